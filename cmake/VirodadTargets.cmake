@@ -1,0 +1,36 @@
+# Warnings for our own code; JUCE's headers come in as system headers.
+function(virodad_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(VIRODAD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# One static library per layer: its .cpp files below the folder, globbed so
+# that a new file needs no list edit. A layer with no sources yet is an
+# interface library, so its dependants link the same way either way.
+# Program entry points live in a "program" subfolder and are left out.
+function(virodad_layer name folder)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  list(FILTER _srcs EXCLUDE REGEX "/program/")
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC virodad_juce ${ARGN})
+    virodad_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE virodad_juce ${ARGN})
+  endif()
+endfunction()
+
+# One GoogleTest executable per layer or group of layers.
+function(virodad_test_exe name folder)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} virodad_test_support GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  virodad_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

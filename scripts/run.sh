@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the main program and starts it (under
+# xvfb-run when there is no display). Arguments are passed to Virodad.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD_DIR="${BUILD_DIR:-build}"
+export CCACHE_BASEDIR="$PWD"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Virodad Zurozuvu
+
+APP="$BUILD_DIR/app/program/Virodad_artefacts/RelWithDebInfo/Virodad"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$APP" "$@"
+else
+  exec "$APP" "$@"
+fi

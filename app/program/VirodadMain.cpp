@@ -8,10 +8,11 @@ class MainWindow final : public juce::DocumentWindow
 public:
     MainWindow()
         : juce::DocumentWindow ("Virodad",
-                                juce::Colours::black,
+                                juce::Colour (0xff1e1e24),
                                 juce::DocumentWindow::allButtons)
     {
-        setUsingNativeTitleBar (true);
+        // JUCE's own title bar: the close button works without a window manager (Xvfb).
+        setUsingNativeTitleBar (false);
         setResizable (true, true);
         centreWithSize (1280, 800);
         setVisible (true);

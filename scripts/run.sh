@@ -8,6 +8,8 @@ bash scripts/install-deps.sh
 
 BUILD_DIR="${BUILD_DIR:-build}"
 export CCACHE_BASEDIR="$PWD"
+# Build folders may differ (CI clones elsewhere): do not key the cache on them.
+export CCACHE_NOHASHDIR=1
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Virodad Zurozuvu
 

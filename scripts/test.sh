@@ -7,6 +7,8 @@ bash scripts/install-deps.sh
 
 BUILD_DIR="${BUILD_DIR:-build}"
 export CCACHE_BASEDIR="$PWD"
+# Build folders may differ (CI clones elsewhere): do not key the cache on them.
+export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 

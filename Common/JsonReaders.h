@@ -1,0 +1,17 @@
+#pragma once
+
+// Tolerant readers for properties of a JSON object. None of them fails: a
+// missing object, property or usable value gives the caller's default.
+// Range checks are the caller's job.
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+bool readJsonBool (const juce::var& object, const juce::String& key, bool defaultValue);
+int readJsonInt (const juce::var& object, const juce::String& key, int defaultValue);
+juce::int64 readJsonInt64 (const juce::var& object, const juce::String& key, juce::int64 defaultValue);
+float readJsonFloat (const juce::var& object, const juce::String& key, float defaultValue);
+double readJsonDouble (const juce::var& object, const juce::String& key, double defaultValue);
+juce::String readJsonString (const juce::var& object, const juce::String& key, const juce::String& defaultValue);
+} // namespace Virodad

@@ -1,0 +1,72 @@
+#include "Common/VarDeepEquals.h"
+
+namespace Virodad
+{
+static bool arraysDeepEqual (const juce::var& a, const juce::var& b)
+{
+    if (!a.isArray() || !b.isArray())
+        return false;
+
+    const auto* arrayA = a.getArray();
+    const auto* arrayB = b.getArray();
+
+    if (arrayA == arrayB)
+        return true;
+
+    if (arrayA->size() != arrayB->size())
+        return false;
+
+    for (int i = 0; i < arrayA->size(); ++i)
+        if (!varDeepEquals (arrayA->getReference (i), arrayB->getReference (i)))
+            return false;
+
+    return true;
+}
+
+static bool objectsDeepEqual (const juce::var& a, const juce::var& b)
+{
+    if (!a.isObject() || !b.isObject())
+        return false;
+
+    auto* objectA = a.getDynamicObject();
+    auto* objectB = b.getDynamicObject();
+
+    if (objectA == objectB)
+        return true;
+
+    // Objects that are not plain JSON objects carry no comparable properties.
+    if (objectA == nullptr || objectB == nullptr)
+        return a == b;
+
+    const auto& propsA = objectA->getProperties();
+    const auto& propsB = objectB->getProperties();
+
+    if (propsA.size() != propsB.size())
+        return false;
+
+    for (int i = 0; i < propsA.size(); ++i)
+    {
+        if (propsA.getName (i) != propsB.getName (i))
+            return false;
+
+        if (!varDeepEquals (propsA.getValueAt (i), propsB.getValueAt (i)))
+            return false;
+    }
+
+    return true;
+}
+
+bool varDeepEquals (const juce::var& a, const juce::var& b)
+{
+    if (a.isVoid() && b.isVoid())
+        return true;
+
+    if (a.isArray() || b.isArray())
+        return arraysDeepEqual (a, b);
+
+    if (a.isObject() || b.isObject())
+        return objectsDeepEqual (a, b);
+
+    return a == b;
+}
+} // namespace Virodad

@@ -1,0 +1,64 @@
+#pragma once
+
+// The whole application state: one value, copied for every change.
+
+#include "Common/VarDeepEquals.h"
+#include "store/AutomationLaneState.h"
+#include "store/ContentState.h"
+#include "store/ControllerMapping.h"
+#include "store/DeviceSlotState.h"
+#include "store/EditorViewState.h"
+#include "store/HarmonyEvents.h"
+#include "store/ProjectState.h"
+#include "store/TrackState.h"
+#include "store/TransportState.h"
+
+#include <juce_core/juce_core.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace VirodadStore
+{
+using Virodad::varDeepEquals;
+
+using ContentMap = std::unordered_map<juce::int64, ContentState>;
+
+struct AppState
+{
+    int automationValueSpace = 2; // 2 is current
+    ProjectState project;
+    std::vector<TrackState> tracks; // a track's position is its track index
+    ContentMap contents;            // every clip, keyed by its id
+    std::vector<ControllerMapping> controllerMappings;
+    TransportState transport;   // runtime
+    EditorViewState editorView; // runtime
+    juce::String filePath;      // runtime: empty for an unsaved project
+    juce::String projectTitle;
+    juce::String comment;
+    juce::String author;
+    juce::String genre;
+    juce::String appVersion;
+    bool isDirty = false;          // runtime
+    juce::int64 lastSavedTime = 0; // runtime: ms since 1970
+    juce::int64 nextContentId = 1;
+    juce::int64 nextTrackId = 1;
+
+    // Index of the first track with the id, -1 when none has it.
+    int findTrackIndex (juce::int64 trackId) const;
+    // The clip with the id, null when absent.
+    const ContentState* findContent (juce::int64 contentId) const;
+    // The track's clips in its contentIds order; ids without a clip are skipped.
+    std::vector<const ContentState*> trackContents (int trackIndex) const;
+    // The latest clip end, never below 0.
+    double projectLengthBeats() const;
+    bool allMixerStripsCollapsed() const;
+    bool allTracksCollapsed() const;
+};
+
+// automationValueSpace takes no part in the comparison.
+bool operator== (const AppState& a, const AppState& b);
+
+// A new project with trackCount instrument tracks ("Track 1", ...); the first one armed.
+AppState makeDefaultAppState (int trackCount);
+} // namespace VirodadStore

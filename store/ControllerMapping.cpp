@@ -1,0 +1,23 @@
+#include "store/ControllerMapping.h"
+
+#include "store/StateCompare.h"
+
+namespace VirodadStore
+{
+bool operator== (const ControllerLink& a, const ControllerLink& b)
+{
+    return a.linkType == b.linkType && a.inputDevice == b.inputDevice && a.midiChannel == b.midiChannel &&
+           a.ccNumber == b.ccNumber && a.formula == b.formula && nearlyEqual (a.inputMin, b.inputMin) &&
+           nearlyEqual (a.inputMax, b.inputMax) && nearlyEqual (a.outputMin, b.outputMin) &&
+           nearlyEqual (a.outputMax, b.outputMax) && a.learnEnabled == b.learnEnabled &&
+           nearlyEqual (a.strength, b.strength) && a.sidechainTrackIndex == b.sidechainTrackIndex &&
+           a.sidechainPreFader == b.sidechainPreFader && nearlyEqual (a.sidechainSensitivity, b.sidechainSensitivity) &&
+           nearlyEqual (a.sidechainAttackMs, b.sidechainAttackMs) &&
+           nearlyEqual (a.sidechainReleaseMs, b.sidechainReleaseMs);
+}
+
+bool operator== (const ControllerMapping& a, const ControllerMapping& b)
+{
+    return a.targetControlId == b.targetControlId && a.links == b.links;
+}
+} // namespace VirodadStore

@@ -1,0 +1,296 @@
+#include "store/StateInvariants.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace VirodadStore
+{
+namespace
+{
+using Id = juce::int64;
+using Issues = std::vector<StateInvariantIssue>;
+
+void report (Issues& issues, const char* code, const juce::String& message)
+{
+    issues.push_back ({ code, message });
+}
+
+juce::String str (Id value)
+{
+    return juce::String (value);
+}
+
+int noteCountOf (const ContentState& content)
+{
+    return content.notesData.isArray() ? content.notesData.size() : 0;
+}
+
+// Positive track ids to the index of the first track holding them.
+std::unordered_map<Id, int> checkTrackIds (const AppState& state, Issues& issues)
+{
+    std::unordered_map<Id, int> indexOfId;
+
+    for (int i = 0; i < (int) state.tracks.size(); ++i)
+    {
+        const auto trackId = state.tracks[(size_t) i].trackId;
+
+        if (trackId <= 0)
+            report (issues, "track_id_invalid", "Track index " + str (i) + " has invalid trackId.");
+        else if (! indexOfId.emplace (trackId, i).second)
+            report (issues, "track_id_duplicate", "Duplicate trackId " + str (trackId) + " detected.");
+    }
+
+    return indexOfId;
+}
+
+void checkTrackContents (const AppState& state, Issues& issues)
+{
+    for (int i = 0; i < (int) state.tracks.size(); ++i)
+    {
+        for (const auto contentId : state.tracks[(size_t) i].contentIds)
+        {
+            const auto found = state.contents.find (contentId);
+
+            if (found == state.contents.end())
+                report (issues, "track_content_missing",
+                        "Track index " + str (i) + " references missing contentId " + str (contentId) + ".");
+            else if (found->second.trackIndex != i)
+                report (issues, "track_content_owner_mismatch",
+                        "contentId " + str (contentId) + " owner mismatch: content.trackIndex="
+                            + str (found->second.trackIndex) + ", track index=" + str (i) + ".");
+        }
+    }
+}
+
+void checkContentOwners (const AppState& state, Issues& issues)
+{
+    const auto trackCount = (int) state.tracks.size();
+
+    for (const auto& [contentId, content] : state.contents)
+    {
+        const auto owner = content.trackIndex;
+
+        if (owner < 0 || owner >= trackCount)
+        {
+            report (issues, "content_track_index_invalid",
+                    "contentId " + str (contentId) + " has invalid trackIndex " + str (owner) + ".");
+            continue;
+        }
+
+        const auto& listed = state.tracks[(size_t) owner].contentIds;
+
+        if (std::find (listed.begin(), listed.end(), contentId) == listed.end())
+            report (issues, "content_not_listed_in_owner",
+                    "contentId " + str (contentId) + " is not listed in owner track index " + str (owner) + ".");
+    }
+}
+
+// Follows the source chain from one clip; true when it comes back to an id already walked.
+bool sourceChainCycles (const ContentMap& contents, Id start)
+{
+    std::unordered_set<Id> visited;
+    auto current = start;
+
+    for (;;)
+    {
+        if (! visited.insert (current).second)
+            return true;
+
+        const auto found = contents.find (current);
+
+        if (found == contents.end())
+            return false;
+
+        const auto next = found->second.resolvedSourceId();
+
+        if (next == current || next == 0)
+            return false;
+
+        current = next;
+    }
+}
+
+void checkAliasSources (const AppState& state, Issues& issues)
+{
+    for (const auto& [contentId, content] : state.contents)
+    {
+        const auto sourceId = content.resolvedSourceId();
+        const auto source = state.contents.find (sourceId);
+
+        if (source == state.contents.end())
+        {
+            report (issues, "alias_source_missing",
+                    "contentId " + str (contentId) + " references missing sourceContentId " + str (sourceId) + ".");
+            continue;
+        }
+
+        if (content.type != source->second.type)
+            report (issues, "alias_source_type_mismatch",
+                    "contentId " + str (contentId) + " type does not match sourceContentId " + str (sourceId) + ".");
+
+        if (contentId != 0 && sourceChainCycles (state.contents, contentId))
+            report (issues, "alias_source_cycle",
+                    "contentId " + str (contentId) + " participates in an alias source cycle.");
+    }
+}
+
+void checkSelections (const AppState& state, Issues& issues)
+{
+    const auto& view = state.editorView;
+    const auto trackCount = (int) state.tracks.size();
+    const auto isContent = [&state] (Id id) { return state.contents.count (id) != 0; };
+
+    for (const auto index : view.selectedTrackIndices)
+        if (index < 0 || index >= trackCount)
+            report (issues, "selected_track_invalid",
+                    "selectedTrackIndices contains invalid index " + str (index) + ".");
+
+    for (const auto id : view.selectedContentIds)
+        if (! isContent (id))
+            report (issues, "selected_content_dangling",
+                    "selectedContentIds contains missing contentId " + str (id) + ".");
+
+    for (const auto& [contentId, content] : state.contents)
+    {
+        const auto noteCount = noteCountOf (content);
+
+        for (const auto index : content.selectedNoteIndices)
+        {
+            if (index >= 0 && index < noteCount)
+                continue;
+
+            report (issues, "note_selection_out_of_range",
+                    "contentId " + str (contentId) + " has selectedNoteIndices value " + str (index) + " outside [0, "
+                        + str (noteCount) + ").");
+            break;
+        }
+    }
+
+    if (view.editingContentId != 0 && ! isContent (view.editingContentId))
+        report (issues, "editing_content_dangling",
+                "editingContentId references missing contentId " + str (view.editingContentId) + ".");
+
+    const auto previewId = state.transport.previewContentId;
+
+    if (previewId != 0 && ! isContent (previewId))
+        report (issues, "preview_content_dangling",
+                "previewContentId references missing contentId " + str (previewId) + ".");
+}
+
+using EdgeTable = std::unordered_map<Id, std::vector<Id>>;
+
+EdgeTable buildRoutingEdges (const AppState& state, const std::unordered_map<Id, int>& indexOfId, Issues& issues)
+{
+    EdgeTable edges;
+
+    for (const auto& track : state.tracks)
+    {
+        std::vector<Id> targets;
+
+        for (const auto target : track.effectOutputBusTargets)
+        {
+            if (target <= 0) // the master bus, or an entry without a target
+                continue;
+
+            if (target == track.trackId)
+                report (issues, "routing_self_edge", "TrackId " + str (track.trackId) + " routes to itself.");
+            else if (indexOfId.count (target) == 0)
+                report (issues, "routing_target_missing",
+                        "TrackId " + str (track.trackId) + " routes to missing target trackId " + str (target) + ".");
+            else if (std::find (targets.begin(), targets.end(), target) == targets.end())
+                targets.push_back (target);
+        }
+
+        // A repeated id (already reported) keeps the edges of its last track.
+        edges[track.trackId] = std::move (targets);
+    }
+
+    return edges;
+}
+
+class CycleSearch
+{
+public:
+    explicit CycleSearch (const EdgeTable& edgeTable) : edges (edgeTable) {}
+
+    // Leaves the path from the root to the repeated node, that node closing it.
+    bool visit (Id node)
+    {
+        auto& colour = colours[node];
+
+        if (colour == onPath)
+        {
+            path.push_back (node);
+            return true;
+        }
+
+        if (colour == finished)
+            return false;
+
+        colour = onPath;
+        path.push_back (node);
+
+        if (const auto found = edges.find (node); found != edges.end())
+            for (const auto target : found->second)
+                if (visit (target))
+                    return true;
+
+        path.pop_back();
+        colours[node] = finished;
+        return false;
+    }
+
+    bool isUnvisited (Id node) const
+    {
+        const auto found = colours.find (node);
+        return found == colours.end() || found->second == unvisited;
+    }
+
+    std::vector<Id> path;
+
+private:
+    enum Colour
+    {
+        unvisited = 0,
+        onPath = 1,
+        finished = 2
+    };
+
+    const EdgeTable& edges;
+    std::unordered_map<Id, int> colours;
+};
+
+void checkRoutingCycle (const AppState& state, const EdgeTable& edges, Issues& issues)
+{
+    CycleSearch search (edges);
+
+    for (const auto& track : state.tracks)
+    {
+        if (! search.isUnvisited (track.trackId) || ! search.visit (track.trackId))
+            continue;
+
+        juce::StringArray ids;
+
+        for (const auto id : search.path)
+            ids.add (str (id));
+
+        report (issues, "routing_cycle", "Detected routing cycle in track graph: " + ids.joinIntoString (" -> "));
+        return;
+    }
+}
+} // namespace
+
+std::vector<StateInvariantIssue> validateStateInvariants (const AppState& state)
+{
+    Issues issues;
+    const auto indexOfId = checkTrackIds (state, issues);
+    checkTrackContents (state, issues);
+    checkContentOwners (state, issues);
+    checkAliasSources (state, issues);
+    checkSelections (state, issues);
+    const auto edges = buildRoutingEdges (state, indexOfId, issues);
+    checkRoutingCycle (state, edges, issues);
+    return issues;
+}
+} // namespace VirodadStore

@@ -67,6 +67,9 @@ bool varDeepEquals (const juce::var& a, const juce::var& b)
     if (a.isObject() || b.isObject())
         return objectsDeepEqual (a, b);
 
-    return a == b;
+    // juce::var's own comparison converts the right side to the left side's
+    // type (0 == void holds, void == 0 does not), so ask both ways to keep the
+    // result independent of argument order.
+    return a == b && b == a;
 }
 } // namespace Virodad

@@ -24,7 +24,7 @@ struct AutomationPointState
 
 using AutomationPointList = std::vector<AutomationPointState>;
 
-// Point lists are shared between state copies and never changed in place.
+// Point lists are shared between state copies; a shared list is never changed in place.
 using SharedAutomationPoints = std::shared_ptr<const AutomationPointList>;
 
 // The one empty list that every lane created without points shares.

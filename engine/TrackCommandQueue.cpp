@@ -1,0 +1,145 @@
+#include "engine/TrackCommandQueue.h"
+
+namespace Virodad
+{
+namespace
+{
+constexpr int maxSlotReadAttempts = 4;
+}
+
+TrackCommandQueue::TrackCommandQueue()
+    : ring (std::make_unique<TrackCommand[]> (ringSize)), slots (std::make_unique<ParameterSlot[]> (slotCount))
+{
+}
+
+TrackCommandQueue::~TrackCommandQueue() = default;
+
+bool TrackCommandQueue::enqueue (const TrackCommand& command)
+{
+    // Once a slot holds this kind and target, later values must follow it
+    // there, or an older slot value could be applied after a newer ring entry.
+    if (claimedSlots != 0)
+    {
+        const auto found = searchSlots (command);
+        if (found.match >= 0)
+        {
+            writeSlot (slots[(size_t) found.match], command);
+            return true;
+        }
+    }
+
+    const auto written = writeCount.load (std::memory_order_relaxed);
+    if (written - readCount.load (std::memory_order_acquire) < ringSize)
+    {
+        ring[written % ringSize] = command;
+        writeCount.store (written + 1, std::memory_order_release);
+        return true;
+    }
+
+    const auto found = searchSlots (command);
+    if (found.match >= 0)
+    {
+        writeSlot (slots[(size_t) found.match], command);
+        return true;
+    }
+
+    if (found.freeCandidate >= 0)
+    {
+        auto& slot = slots[(size_t) found.freeCandidate];
+        writeSlot (slot, command);
+        slot.inUse.store (true, std::memory_order_release);
+        setClaimedSlots (claimedSlots + 1);
+        return true;
+    }
+
+    dropped.fetch_add (1, std::memory_order_relaxed);
+    return false;
+}
+
+TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand& command)
+{
+    SlotSearch result;
+    const auto drainsNow = drains.load (std::memory_order_acquire);
+
+    for (int i = 0; i < slotCount; ++i)
+    {
+        auto& slot = slots[(size_t) i];
+
+        if (! slot.inUse.load (std::memory_order_relaxed))
+        {
+            if (result.freeCandidate < 0)
+                result.freeCandidate = i;
+            continue;
+        }
+
+        if (result.match < 0 && haveSameKindAndTarget (slot.command, command))
+        {
+            result.match = i;
+            continue;
+        }
+
+        // Recycling: a slot seen idle twice, with a drain in between, is free.
+        if (slot.pending.load (std::memory_order_acquire))
+        {
+            slot.idleMark = false;
+        }
+        else if (! slot.idleMark)
+        {
+            slot.idleMark = true;
+            slot.idleSince = drainsNow;
+        }
+        else if (slot.idleSince < drainsNow)
+        {
+            slot.idleMark = false;
+            slot.inUse.store (false, std::memory_order_release);
+            setClaimedSlots (claimedSlots - 1);
+            if (result.freeCandidate < 0)
+                result.freeCandidate = i;
+        }
+    }
+
+    return result;
+}
+
+void TrackCommandQueue::writeSlot (ParameterSlot& slot, const TrackCommand& command) noexcept
+{
+    slot.idleMark = false;
+    const auto seq = slot.sequence.load (std::memory_order_relaxed);
+    slot.sequence.store (seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    slot.command = command;
+    slot.sequence.store (seq + 2, std::memory_order_release);
+    slot.pending.store (true, std::memory_order_release);
+}
+
+void TrackCommandQueue::setClaimedSlots (uint64_t count) noexcept
+{
+    claimedSlots = count;
+    publishedClaimedSlots.store (count, std::memory_order_release);
+}
+
+bool TrackCommandQueue::takePendingSlot (ParameterSlot& slot, TrackCommand& out) noexcept
+{
+    if (! slot.inUse.load (std::memory_order_acquire))
+        return false;
+
+    // A write that completes after this exchange sets pending again, so its
+    // value is applied by a later drain.
+    if (! slot.pending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    for (int attempt = 0; attempt < maxSlotReadAttempts; ++attempt)
+    {
+        const auto before = slot.sequence.load (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+
+        out = slot.command;
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (slot.sequence.load (std::memory_order_relaxed) == before)
+            return true;
+    }
+
+    return false;
+}
+} // namespace Virodad

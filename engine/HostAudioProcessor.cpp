@@ -1,0 +1,355 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "Common/RenderPathGuard.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int retireDrainIntervalMs = 100;
+
+bool idleSkipSwitchedOff()
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable ("VIRODAD_NO_IDLE_SKIP", {}).trim().toLowerCase();
+    return value == "1" || value == "true" || value == "yes" || value == "on";
+}
+
+void addSilencingControllers (juce::MidiBuffer& midi)
+{
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
+        midi.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (channel, 121, 0), 0);
+    }
+}
+} // namespace
+
+HostAudioProcessor::HostAudioProcessor()
+    : blocksCompletedProvider ([this] { return blocksCompleted.load (std::memory_order_acquire); }),
+      aliveToken (std::make_shared<std::atomic<bool>> (true))
+{
+    for (auto& slot : tracks)
+    {
+        slot = std::make_unique<Track>();
+        slot->blocksCompletedProvider = blocksCompletedProvider;
+        slot->retireSink = [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); };
+    }
+
+    nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
+
+    idleSkipEnabled = ! idleSkipSwitchedOff();
+
+    // The first engine graph and the musical-time maps are published here
+    // once the graph snapshot and the maps exist in the engine.
+}
+
+HostAudioProcessor::~HostAudioProcessor()
+{
+    aliveToken->store (false);
+
+    {
+        // The transport's stop goes here, inside this sanctioned scope.
+        const Virodad::TransportMutationScope sanctioned;
+        playing.store (false);
+    }
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        for (auto& track : tracks)
+            track->releaseResources();
+    }
+}
+
+//==============================================================================
+void HostAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareToPlay");
+
+    if (exportInProgress.load())
+    {
+        // The export session applies this when it ends.
+        deferredSampleRate = sampleRate;
+        deferredBlockSize = maximumBlockSize;
+        deferredPreparePending = true;
+        return;
+    }
+
+    const juce::ScopedLock sl (engineLock);
+    prepareLocked (sampleRate, maximumBlockSize);
+}
+
+void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = maximumBlockSize;
+    setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+
+    outputDeclicker.setSampleRate (sampleRate);
+
+    silenceControllersMidi.clear();
+    addSilencingControllers (silenceControllersMidi);
+
+    silenceAllNotesMidi.clear();
+    addSilencingControllers (silenceAllNotesMidi);
+    for (int channel = 1; channel <= 16; ++channel)
+        for (int note = 0; note < 128; ++note)
+            silenceAllNotesMidi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+}
+
+void HostAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (engineLock);
+    for (auto& track : tracks)
+        track->releaseResources();
+}
+
+//==============================================================================
+void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const Virodad::RenderPathScope renderPath;
+
+    // The only lock the audio thread takes, and it never waits for it: a busy
+    // engine (project load, plug-in swap) gets silence, faded from the last
+    // output so the cut does not click. Commands wait for the next block.
+    const juce::ScopedTryLock engineScope (engineLock);
+    if (! engineScope.isLocked())
+    {
+        buffer.clear();
+        midi.clear();
+        outputDeclicker.processSkippedBlock (buffer);
+        return;
+    }
+
+    if (liveCallbackSuspended.load (std::memory_order_acquire))
+    {
+        buffer.clear();
+        outputDeclicker.processSkippedBlock (buffer);
+        return;
+    }
+
+    drainTrackCommands();
+    renderBlock (buffer);
+    blocksCompleted.fetch_add (1, std::memory_order_acq_rel);
+    publishStateSnapshot();
+}
+
+void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
+{
+    // Stand-in until the block render exists: the tracks render nothing.
+    const bool playingNow = playing.load (std::memory_order_acquire);
+    buffer.clear();
+    outputDeclicker.process (buffer, playingNow, playedPreviousBlock);
+    playedPreviousBlock = playingNow;
+}
+
+//==============================================================================
+Track* HostAudioProcessor::getTrack (int index) const noexcept
+{
+    return (unsigned) index < (unsigned) maxTracks ? tracks[(size_t) index].get() : nullptr;
+}
+
+void HostAudioProcessor::drainTrackCommands() noexcept
+{
+    trackCommands.drain ([this] (const Virodad::TrackCommand& command) { applyTrackCommand (command); });
+}
+
+void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command) noexcept
+{
+    const auto id = Virodad::trackIdOf (command);
+    if (id == 0)
+        return;
+
+    if (id == masterTrackId)
+    {
+        // Master volume and pan reach the engine through their own setters;
+        // only the master chain's slot mix and pan travel as commands.
+        const auto* chain = masterChain.readForAudio();
+        if (const auto* mix = std::get_if<Virodad::SetEffectSlotMix> (&command))
+        {
+            if (auto* slot = findEffectSlot (chain, mix->slotId))
+                slot->mix = mix->mix;
+        }
+        else if (const auto* pan = std::get_if<Virodad::SetEffectSlotPan> (&command))
+        {
+            if (auto* slot = findEffectSlot (chain, pan->slotId))
+                slot->pan = pan->pan;
+        }
+        return;
+    }
+
+    for (int i = 0; i < maxTracks; ++i)
+    {
+        auto* track = tracks[(size_t) i].get();
+        if (track == nullptr || track->engineId != id)
+            continue;
+
+        applyTrackCommandToTrack (command, *track);
+
+        if (const auto* monitor = std::get_if<Virodad::SetTrackMonitor> (&command))
+        {
+            const auto bit = uint64_t { 1 } << (i % 64);
+            auto& word = monitorMask[(size_t) (i / 64)];
+            if (monitor->monitored)
+                word.fetch_or (bit, std::memory_order_acq_rel);
+            else
+                word.fetch_and (~bit, std::memory_order_acq_rel);
+        }
+        return;
+    }
+}
+
+bool enqueueTrackCommand (HostAudioProcessor& engine, const Virodad::TrackCommand& command)
+{
+    return engine.trackCommands.enqueue (command);
+}
+
+//==============================================================================
+void HostAudioProcessor::publishMasterEffectChain()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishMasterEffectChain");
+
+    auto chain = std::make_shared<EffectChainPayload>();
+    chain->reserve ((size_t) masterEffectSlots.size());
+    for (auto* slot : masterEffectSlots)
+        if (slot != nullptr)
+            chain->push_back (slot);
+
+    masterChain.publish (std::move (chain), blocksCompletedProvider);
+}
+
+void HostAudioProcessor::retireNode (std::shared_ptr<void> node)
+{
+    nodeRetireBin.retire (std::move (node));
+    armNodeRetireDrain();
+}
+
+void HostAudioProcessor::setNodeRetireDrainSuspended (bool suspended)
+{
+    nodeRetireDrainSuspended.store (suspended);
+    if (! suspended)
+        armNodeRetireDrain();
+}
+
+void HostAudioProcessor::armNodeRetireDrain()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    {
+        // Dropped by JUCE when no message manager exists; the next arm on the
+        // message thread picks the work up.
+        juce::MessageManager::callAsync (
+            [this, token = aliveToken]
+            {
+                if (token != nullptr && token->load())
+                    armNodeRetireDrain();
+            });
+        return;
+    }
+
+    if (nodeRetireDrainArmed || nodeRetireDrainSuspended.load())
+        return;
+
+    if (! anythingWaitsForRetirement())
+        return;
+
+    nodeRetireDrainArmed = true;
+    juce::Timer::callAfterDelay (retireDrainIntervalMs,
+                                 [this, token = aliveToken]
+                                 {
+                                     if (token == nullptr || ! token->load())
+                                         return;
+                                     runNodeRetireDrain();
+                                 });
+}
+
+void HostAudioProcessor::runNodeRetireDrain()
+{
+    nodeRetireDrainArmed = false;
+
+    // Clearing the suspension arms a new drain.
+    if (nodeRetireDrainSuspended.load())
+        return;
+
+    bool remaining = nodeRetireBin.drainExpired();
+    for (auto& track : tracks)
+        if (track != nullptr && track->drainRetiredPayloads())
+            remaining = true;
+
+    if (remaining)
+        armNodeRetireDrain();
+}
+
+bool HostAudioProcessor::anythingWaitsForRetirement() const noexcept
+{
+    if (! nodeRetireBin.isEmpty())
+        return true;
+
+    for (auto& track : tracks)
+        if (track != nullptr && track->hasRetiredPayloads())
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+void HostAudioProcessor::publishStateSnapshot() noexcept
+{
+    Virodad::EngineStateSnapshot snapshot;
+    snapshot.playing = playing.load (std::memory_order_relaxed);
+    snapshot.recording = recording.load (std::memory_order_relaxed);
+    snapshot.midiFilePreviewPlaying = previewKind.load (std::memory_order_relaxed) == 1;
+    snapshot.selectedTrackIndex = selectedTrackIndex.load (std::memory_order_relaxed);
+    snapshot.tempo = tempo.load (std::memory_order_relaxed);
+    snapshot.beatsPerBar = timeSigNumerator.load (std::memory_order_relaxed);
+    snapshot.previewStartSeconds = previewStartSeconds.load (std::memory_order_relaxed);
+    snapshot.previewEndSeconds = previewEndSeconds.load (std::memory_order_relaxed);
+    snapshot.tuningReference = tuningReference.load (std::memory_order_relaxed);
+
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const auto* track = tracks[i].get();
+        if (track == nullptr)
+            continue;
+
+        auto& entry = snapshot.tracks[i];
+        entry.kind = track->kind;
+        entry.volume = track->volume;
+        entry.pan = track->pan;
+        entry.muted = track->muted;
+        entry.soloed = track->soloed;
+        entry.armed = track->recordArmed;
+        entry.monitored = track->monitoring;
+        entry.ignoredLiveNotes = track->ignoredLiveNotes.load (std::memory_order_relaxed);
+    }
+
+    stateSnapshots.publish (snapshot);
+}
+
+Virodad::EngineStateSnapshot HostAudioProcessor::readStateSnapshot() const noexcept
+{
+    return Virodad::readEngineStateSnapshot (stateSnapshots);
+}
+
+//==============================================================================
+juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioProcessor::getPosition() const
+{
+    // Without published musical-time maps: the project tempo in 4/4.
+    const auto samples = positionSamples.load (std::memory_order_acquire);
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const double seconds = (double) samples / rate;
+    const double bpm = tempo.load (std::memory_order_relaxed);
+    const double ppq = bpm * seconds / 60.0;
+
+    juce::AudioPlayHead::PositionInfo info;
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    info.setTimeInSeconds (seconds);
+    info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+    info.setPpqPosition (ppq);
+    info.setBpm (bpm);
+    info.setTimeInSamples (samples);
+    info.setBarCount ((int64_t) (ppq / 4.0));
+    info.setIsPlaying (playing.load (std::memory_order_acquire));
+    return info;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/EffectSlot.h"
+#include "engine/EngineStateSnapshot.h"
+#include "engine/NodeRetireBin.h"
+#include "engine/OutputDeclicker.h"
+#include "engine/PublishedPayload.h"
+#include "engine/Track.h"
+#include "engine/TrackCommand.h"
+#include "engine/TrackCommandQueue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The audio engine: one object per process, attached to the audio device
+// through a juce::AudioProcessorPlayer, and its own play head. It owns 128
+// track slots and the master chain, takes commands and payloads from the
+// message thread and renders every block on the audio thread.
+//
+// Threads: the message thread constructs, prepares, releases, publishes and
+// destroys; the audio thread runs processBlock, which takes the engine lock
+// only by try-lock and never allocates, frees or waits.
+class HostAudioProcessor : public juce::AudioProcessor, public juce::AudioPlayHead
+{
+public:
+    static constexpr int maxTracks = 128;
+    static constexpr uint64_t masterTrackId = 1;
+
+    HostAudioProcessor();
+    ~HostAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "HostProcessor"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    // The play head every hosted plug-in receives; audio and worker threads.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> getPosition() const override;
+
+    //==============================================================================
+    // Renders one block into the device buffer (inputs on entry, outputs on
+    // return). Called with the engine lock held, by processBlock and by the
+    // offline export. Virtual so tests can stand a signal in for the tracks.
+    virtual void renderBlock (juce::AudioBuffer<float>& buffer);
+
+    // The track in slot 0..127, null for any other index.
+    Track* getTrack (int index) const noexcept;
+
+    // Held by the audio callback for a whole block (try-lock only); every
+    // other holder (preparation, plug-in swaps, project load, offline
+    // export) takes it blocking.
+    juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
+
+    //==============================================================================
+    // Track commands. The drain runs once per block under the engine lock.
+    void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
+    void drainTrackCommands() noexcept;
+
+    Virodad::TrackCommandQueue trackCommands;
+
+    // Bit i set while the track in slot i monitors its input; audio thread
+    // writes with atomic OR / AND, anyone reads.
+    std::array<std::atomic<uint64_t>, 2> monitorMask {};
+
+    //==============================================================================
+    // Payload publication and deferred retirement (message thread).
+    void publishMasterEffectChain();
+    void retireNode (std::shared_ptr<void> node);
+    void armNodeRetireDrain();
+    void setNodeRetireDrainSuspended (bool suspended);
+
+    // Completed rendered blocks; stamps every retired payload and node.
+    std::atomic<uint64_t> blocksCompleted { 0 };
+
+    // Returns blocksCompleted; given to every payload slot and retire bin.
+    const std::function<uint64_t()> blocksCompletedProvider;
+
+    //==============================================================================
+    Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;
+
+    bool isIdleSkipEnabled() const noexcept { return idleSkipEnabled; }
+    double getEngineSampleRate() const noexcept { return currentSampleRate; }
+    int getEngineBlockSize() const noexcept { return currentBlockSize; }
+
+    std::atomic<int32_t> selectedTrackIndex { 0 };
+
+    // Master effect chain: slots owned here, guarded by masterChainLock on the
+    // message thread. Hand-off: publishMasterEffectChain publishes the
+    // pointers; the render and the command drain read masterChain's audio
+    // view. Retire rule: the replaced list is freed 2 completed blocks later
+    // on the message thread (PublishedPayload; the engine's own slots are
+    // compacted by their next publish); removed slots go to retireNode.
+    juce::OwnedArray<EffectSlot> masterEffectSlots;
+    juce::SpinLock masterChainLock;
+    PublishedPayload<EffectChainPayload> masterChain;
+
+    // Transport values the callback and the snapshot read (the transport
+    // mutators write them on the message thread).
+    std::atomic<bool> playing { false };
+    std::atomic<bool> recording { false };
+    std::atomic<int64_t> positionSamples { 0 };
+    std::atomic<double> tempo { 120.0 };
+    std::atomic<int32_t> timeSigNumerator { 4 };
+    std::atomic<int32_t> timeSigDenominator { 4 };
+    std::atomic<double> tuningReference { 440.0 };
+
+    // Preview: kind 0 none, 1 MIDI-file preview; range in seconds, end -1 open.
+    std::atomic<int32_t> previewKind { 0 };
+    std::atomic<double> previewStartSeconds { 0.0 };
+    std::atomic<double> previewEndSeconds { -1.0 };
+
+    OutputDeclicker outputDeclicker;
+
+    // Offline export: while exportInProgress, prepareToPlay is deferred; while
+    // liveCallbackSuspended, the callback outputs silence and drains nothing.
+    std::atomic<bool> exportInProgress { false };
+    std::atomic<bool> liveCallbackSuspended { false };
+    std::atomic<bool> offlineRendering { false };
+    bool deferredPreparePending = false;
+    double deferredSampleRate = 0.0;
+    int deferredBlockSize = 0;
+
+    // Render worker count setting: -1 automatic, 0 none, at most 32.
+    int renderWorkerCountSetting = -1;
+
+private:
+    void prepareLocked (double sampleRate, int maximumBlockSize);
+    void runNodeRetireDrain();
+    void publishStateSnapshot() noexcept;
+    bool anythingWaitsForRetirement() const noexcept;
+
+    bool idleSkipEnabled = true;
+
+    // Retired nodes (removed slots, replaced processors). Hand-off: the
+    // message thread retires nodes here only after nothing the audio thread
+    // can reach names them. Retire rule: freed on the message thread by the
+    // periodic drain once blocksCompleted has moved on by 2 (NodeRetireBin).
+    NodeRetireBin nodeRetireBin;
+    bool nodeRetireDrainArmed = false;                  // message thread only
+    std::atomic<bool> nodeRetireDrainSuspended { false }; // set by the project-load thread
+
+    std::array<std::unique_ptr<Track>, maxTracks> tracks;
+
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+
+    // Silencing messages built on preparation: per channel all notes off, all
+    // sound off and reset all controllers; the second also with a note-off for
+    // every note.
+    juce::MidiBuffer silenceControllersMidi;
+    juce::MidiBuffer silenceAllNotesMidi;
+
+    bool playedPreviousBlock = false; // audio thread
+
+    Virodad::EngineStateSnapshotRing stateSnapshots;
+
+    juce::CriticalSection engineLock;
+
+    // Captured by delayed callbacks; false once the engine is being destroyed.
+    std::shared_ptr<std::atomic<bool>> aliveToken;
+};
+
+// The single producer of the engine's track commands (message thread): the
+// newest value per kind and target wins once the ring has overflowed into
+// the parameter slots; false when the command was dropped.
+bool enqueueTrackCommand (HostAudioProcessor& engine, const Virodad::TrackCommand& command);

@@ -1,0 +1,126 @@
+#include "engine/EngineTestHelpers.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+using VirodadTest::renderOnAudioThread;
+
+// Records when and where it was freed.
+struct RetiredNode
+{
+    struct Record
+    {
+        bool destroyed = false;
+        bool onMessageThread = false;
+        uint64_t atBlock = 0;
+    };
+
+    RetiredNode (Record& r, const HostAudioProcessor& e) : record (r), engine (e) {}
+    ~RetiredNode()
+    {
+        record.destroyed = true;
+        record.onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        record.atBlock = engine.blocksCompleted.load();
+    }
+
+    Record& record;
+    const HostAudioProcessor& engine;
+};
+
+// Longer than the drain's interval, so a drain has run in between.
+constexpr int longerThanOneDrainMs = 350;
+
+class NodeRetireDrain : public ::testing::Test
+{
+protected:
+    std::unique_ptr<HostAudioProcessor> engine = std::make_unique<HostAudioProcessor>();
+    RetiredNode::Record record;
+
+    void SetUp() override { engine->prepareToPlay (48000.0, 256); }
+    void retireProbe() { engine->retireNode (std::make_shared<RetiredNode> (record, *engine)); }
+};
+
+TEST_F (NodeRetireDrain, NodeIsFreedOnTheMessageThreadOnlyAfterTwoCompletedBlocks)
+{
+    renderOnAudioThread (*engine, 3);
+    retireProbe(); // stamped 3
+
+    pumpMessages (longerThanOneDrainMs);
+    EXPECT_FALSE (record.destroyed) << "no blocks rendered: the drain keeps waiting";
+
+    renderOnAudioThread (*engine, 1);
+    pumpMessages (longerThanOneDrainMs);
+    EXPECT_FALSE (record.destroyed) << "one block is not enough";
+
+    renderOnAudioThread (*engine, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }));
+    EXPECT_TRUE (record.onMessageThread);
+    EXPECT_GE (record.atBlock, 5u);
+}
+
+TEST_F (NodeRetireDrain, ReplacedTrackPayloadsAreDrainedTooOnceArmed)
+{
+    auto* track = engine->getTrack (12);
+    track->publishEffectChain();
+    track->publishEffectChain();
+    ASSERT_TRUE (track->hasRetiredPayloads());
+
+    engine->armNodeRetireDrain(); // as the sync does after every state change
+    renderOnAudioThread (*engine, 2);
+    EXPECT_TRUE (pumpMessagesUntil ([track] { return ! track->hasRetiredPayloads(); }));
+}
+
+TEST_F (NodeRetireDrain, ArmingFromAnotherThreadIsPostedToTheMessageThread)
+{
+    auto* track = engine->getTrack (0);
+    track->publishEffectChain();
+    track->publishEffectChain();
+    renderOnAudioThread (*engine, 2);
+
+    std::thread loader ([this] { engine->armNodeRetireDrain(); });
+    loader.join();
+    EXPECT_TRUE (track->hasRetiredPayloads());
+    EXPECT_TRUE (pumpMessagesUntil ([track] { return ! track->hasRetiredPayloads(); }));
+}
+
+TEST_F (NodeRetireDrain, SuspensionHoldsTheDrainAndClearingItDrainsAgain)
+{
+    engine->setNodeRetireDrainSuspended (true);
+    retireProbe();
+    renderOnAudioThread (*engine, 2);
+
+    pumpMessages (longerThanOneDrainMs);
+    EXPECT_FALSE (record.destroyed);
+
+    engine->setNodeRetireDrainSuspended (false);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }));
+}
+
+TEST_F (NodeRetireDrain, ADrainDueAfterTheEngineIsGoneDoesNothing)
+{
+    retireProbe(); // arms a drain
+    engine.reset();
+    EXPECT_TRUE (record.destroyed) << "the engine frees what it still holds";
+    pumpMessages (longerThanOneDrainMs); // the timer fires into a dead token
+}
+
+TEST (TrackRetire, RemovedEffectSlotGoesToTheSinkAndStaysAlive)
+{
+    Track track;
+    std::shared_ptr<void> retired;
+    track.retireSink = [&retired] (std::shared_ptr<void> node) { retired = std::move (node); };
+
+    auto slot = std::make_unique<EffectSlot>();
+    slot->serial = 42;
+    auto* raw = slot.get();
+    track.retireEffectSlot (slot);
+
+    EXPECT_EQ (slot, nullptr);
+    ASSERT_NE (retired, nullptr);
+    EXPECT_EQ (raw->serial, 42) << "still alive while the bin holds it";
+}
+} // namespace

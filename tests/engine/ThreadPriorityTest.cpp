@@ -1,0 +1,33 @@
+#include "platform/ThreadPriority.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+
+namespace
+{
+// Where the system refuses real-time scheduling the thread must be left as
+// it was; where it allows it, the thread must really be real-time.
+TEST (ThreadPriority, RaisesToRealTimeOrLeavesTheThreadUnchanged)
+{
+    bool raised = false;
+    int policyBefore = -1, policyAfter = -1;
+
+    std::thread worker (
+        [&]
+        {
+            sched_param param {};
+            pthread_getschedparam (pthread_self(), &policyBefore, &param);
+            raised = Virodad::Platform::raiseCurrentThreadToTimeCritical();
+            pthread_getschedparam (pthread_self(), &policyAfter, &param);
+        });
+    worker.join();
+
+    if (raised)
+        EXPECT_EQ (policyAfter, SCHED_FIFO);
+    else
+        EXPECT_EQ (policyAfter, policyBefore);
+}
+} // namespace

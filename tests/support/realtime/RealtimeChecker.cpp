@@ -1,0 +1,150 @@
+#include "support/realtime/RealtimeChecker.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The C library's own allocator, which the replacements below forward to.
+extern "C" void* __libc_malloc (size_t) noexcept;
+extern "C" void* __libc_calloc (size_t, size_t) noexcept;
+extern "C" void* __libc_realloc (void*, size_t) noexcept;
+extern "C" void __libc_free (void*) noexcept;
+
+namespace
+{
+// Plain thread-locals with constant initialisation: readable from inside the
+// allocator without running any initialiser.
+thread_local bool armed = false;
+thread_local long long allocations = 0;
+thread_local long long frees = 0;
+thread_local long long blockingLocks = 0;
+
+using MutexLockFn = int (*) (pthread_mutex_t*);
+std::atomic<MutexLockFn> realMutexLock { nullptr };
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+{
+    if (armed)
+        ++allocations;
+    const auto align = (std::size_t) alignment;
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    return std::aligned_alloc (align, rounded);
+}
+} // namespace
+
+namespace VirodadTest
+{
+RealtimeChecker::RealtimeChecker() noexcept
+{
+    allocations = 0;
+    frees = 0;
+    blockingLocks = 0;
+    armed = true;
+}
+
+RealtimeChecker::~RealtimeChecker() noexcept { armed = false; }
+
+RealtimeCounts RealtimeChecker::counts() const noexcept
+{
+    RealtimeCounts c;
+    c.allocations = allocations;
+    c.frees = frees;
+    c.blockingLocks = blockingLocks;
+    return c;
+}
+} // namespace VirodadTest
+
+// malloc and friends: JUCE's heap blocks use them directly, and operator new
+// below goes through them, so each allocation is counted once.
+extern "C" void* malloc (size_t size) noexcept
+{
+    if (armed)
+        ++allocations;
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size) noexcept
+{
+    if (armed)
+        ++allocations;
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, size_t size) noexcept
+{
+    if (armed)
+        ++allocations;
+    return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++frees;
+    __libc_free (p);
+}
+
+// Blocking mutex locks, forwarded to the C library's own; try-locks are not
+// replaced, so they are not counted.
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    auto fn = realMutexLock.load (std::memory_order_acquire);
+    if (fn == nullptr)
+    {
+        fn = reinterpret_cast<MutexLockFn> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        if (fn == nullptr)
+            std::abort();
+        realMutexLock.store (fn, std::memory_order_release);
+    }
+
+    if (armed)
+        ++blockingLocks;
+    return fn (mutex);
+}
+
+void* operator new (std::size_t size)
+{
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size) { return ::operator new (size); }
+
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    if (void* p = allocateAligned (size, a))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size, std::align_val_t a) { return ::operator new (size, a); }
+
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateAligned (size, a);
+}
+
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateAligned (size, a);
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }

@@ -13,15 +13,15 @@ constexpr double editToleranceBeats = 0.001;
 
 void sortByPosition (std::vector<AutomationPoint>& points)
 {
-    std::stable_sort (points.begin(), points.end(), [] (const AutomationPoint& a, const AutomationPoint& b) {
-        return a.beatPosition < b.beatPosition;
-    });
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const AutomationPoint& a, const AutomationPoint& b)
+                      { return a.beatPosition < b.beatPosition; });
 }
 
 bool isShaped (const AutomationPoint& p) noexcept
 {
     // NaN counts as a bend, so such points are never thinned away.
-    return ! (p.curve == 0.0f) || p.shape != AutomationPoint::curveShape;
+    return !(p.curve == 0.0f) || p.shape != AutomationPoint::curveShape;
 }
 
 double bentPosition (double t, float curve, std::uint8_t shape) noexcept
@@ -29,7 +29,7 @@ double bentPosition (double t, float curve, std::uint8_t shape) noexcept
     if (curve == 0.0f)
         return t;
 
-    const auto e = std::exp2 (3.0 * (double) curve);
+    const auto e = std::exp2 (3.0 * (double)curve);
     if (shape == AutomationPoint::sCurveShape)
         return t < 0.5 ? 0.5 * std::pow (2.0 * t, e) : 1.0 - 0.5 * std::pow (2.0 - 2.0 * t, e);
     return std::pow (t, e);
@@ -40,17 +40,17 @@ double bentPosition (double t, float curve, std::uint8_t shape) noexcept
 double readFiniteOrZero (const juce::var& object, const char* key, double defaultValue)
 {
     const auto raw = object.getProperty (key, {});
-    if (raw.isDouble() && ! std::isfinite ((double) raw))
+    if (raw.isDouble() && !std::isfinite ((double)raw))
         return 0.0;
-    if (raw.isString() && ! std::isfinite (raw.toString().getDoubleValue()))
+    if (raw.isString() && !std::isfinite (raw.toString().getDoubleValue()))
         return 0.0;
     return Virodad::readJsonDouble (object, key, defaultValue);
 }
 
 float readFiniteFloatOrZero (const juce::var& object, const char* key, float defaultValue)
 {
-    const auto d = readFiniteOrZero (object, key, (double) defaultValue);
-    return std::abs (d) <= (double) std::numeric_limits<float>::max() ? (float) d : 0.0f;
+    const auto d = readFiniteOrZero (object, key, (double)defaultValue);
+    return std::abs (d) <= (double)std::numeric_limits<float>::max() ? (float)d : 0.0f;
 }
 } // namespace
 
@@ -69,25 +69,25 @@ float AutomationLane::valueAtBeat (double beat) const noexcept
     const auto& q = *next;
     const auto& p = *(next - 1);
     const auto span = q.beatPosition - p.beatPosition;
-    if (std::abs (p.beatPosition - beat) < samePositionBeats || p.shape == AutomationPoint::holdShape
-        || span < samePositionBeats)
+    if (std::abs (p.beatPosition - beat) < samePositionBeats || p.shape == AutomationPoint::holdShape ||
+        span < samePositionBeats)
         return p.value;
 
     const auto t = bentPosition ((beat - p.beatPosition) / span, p.curve, p.shape);
-    return (float) ((double) p.value + ((double) q.value - (double) p.value) * t);
+    return (float)((double)p.value + ((double)q.value - (double)p.value) * t);
 }
 
 void AutomationLane::setPointAtBeat (double beat, float value, bool hold)
 {
     removePointsNear (points, beat, editToleranceBeats);
-    points.push_back ({ beat, juce::jlimit (0.0f, 1.0f, value), 0.0f,
-                        hold ? AutomationPoint::holdShape : AutomationPoint::curveShape });
+    points.push_back ({beat, juce::jlimit (0.0f, 1.0f, value), 0.0f,
+                       hold ? AutomationPoint::holdShape : AutomationPoint::curveShape});
     sortByPosition (points);
 }
 
 int AutomationLane::quantizePoints (double grid)
 {
-    if (points.empty() || ! (grid > 0.0))
+    if (points.empty() || !(grid > 0.0))
         return 0;
 
     struct Snapped
@@ -102,36 +102,41 @@ int AutomationLane::quantizePoints (double grid)
     {
         auto p = points[i];
         p.beatPosition = std::max (0.0, std::round (p.beatPosition / grid) * grid);
-        snapped.push_back ({ p, i });
+        snapped.push_back ({p, i});
     }
 
     // Entries are in index order, so a stable sort breaks ties by index.
-    std::stable_sort (snapped.begin(), snapped.end(), [] (const Snapped& a, const Snapped& b) {
-        return a.point.beatPosition < b.point.beatPosition;
-    });
+    std::stable_sort (snapped.begin(), snapped.end(),
+                      [] (const Snapped& a, const Snapped& b) { return a.point.beatPosition < b.point.beatPosition; });
 
     std::vector<AutomationPoint> result;
     result.reserve (snapped.size());
     for (const auto& s : snapped)
     {
-        if (! result.empty() && std::abs (result.back().beatPosition - s.point.beatPosition) < editToleranceBeats)
+        if (!result.empty() && std::abs (result.back().beatPosition - s.point.beatPosition) < editToleranceBeats)
         {
             // A plain point never displaces a shaped one at the same spot.
-            if (! (isShaped (result.back()) && ! isShaped (s.point)))
+            if (!(isShaped (result.back()) && !isShaped (s.point)))
                 result.back() = s.point;
             continue;
         }
         result.push_back (s.point);
     }
 
-    const auto removed = (int) (points.size() - result.size());
+    const auto removed = (int)(points.size() - result.size());
     points = std::move (result);
     return removed;
 }
 
-AutomationLane AutomationLane::fromVar (const juce::var& v) { return automationLaneFromVar (v); }
+AutomationLane AutomationLane::fromVar (const juce::var& v)
+{
+    return automationLaneFromVar (v);
+}
 
-juce::var AutomationLane::toVar() const { return automationLaneToVar (*this); }
+juce::var AutomationLane::toVar() const
+{
+    return automationLaneToVar (*this);
+}
 
 bool AutomationLane::operator== (const AutomationLane& other) const noexcept
 {
@@ -142,8 +147,8 @@ bool AutomationLane::operator== (const AutomationLane& other) const noexcept
     {
         const auto& a = points[i];
         const auto& b = other.points[i];
-        if (std::abs (a.beatPosition - b.beatPosition) > 1.0e-9 || std::abs (a.value - b.value) > 1.0e-6f
-            || std::abs (a.curve - b.curve) > 1.0e-6f || a.shape != b.shape)
+        if (std::abs (a.beatPosition - b.beatPosition) > 1.0e-9 || std::abs (a.value - b.value) > 1.0e-6f ||
+            std::abs (a.curve - b.curve) > 1.0e-6f || a.shape != b.shape)
             return false;
     }
     return true;
@@ -154,9 +159,9 @@ juce::var automationPointToVar (const AutomationPoint& point)
     auto* obj = new juce::DynamicObject();
     juce::var result (obj);
     obj->setProperty ("beatPosition", point.beatPosition);
-    obj->setProperty ("value", (double) point.value);
+    obj->setProperty ("value", (double)point.value);
     if (point.curve != 0.0f)
-        obj->setProperty ("curve", (double) point.curve);
+        obj->setProperty ("curve", (double)point.curve);
     if (point.shape == AutomationPoint::holdShape)
         obj->setProperty ("hold", true);
     else if (point.shape == AutomationPoint::sCurveShape)
@@ -204,7 +209,7 @@ AutomationLane automationLaneFromVar (const juce::var& v)
 
     if (auto* array = v.getProperty ("points", {}).getArray())
     {
-        lane.points.reserve ((size_t) array->size());
+        lane.points.reserve ((size_t)array->size());
         for (const auto& element : *array)
             lane.points.push_back (automationPointFromVar (element));
     }
@@ -216,14 +221,15 @@ bool removePointsNear (std::vector<AutomationPoint>& points, double beat, double
 {
     const auto before = points.size();
     points.erase (std::remove_if (points.begin(), points.end(),
-                                  [=] (const AutomationPoint& p) { return std::abs (p.beatPosition - beat) < tolerance; }),
+                                  [=] (const AutomationPoint& p)
+                                  { return std::abs (p.beatPosition - beat) < tolerance; }),
                   points.end());
     return points.size() != before;
 }
 
 bool removePointAt (std::vector<AutomationPoint>& points, int index)
 {
-    if (index < 0 || (size_t) index >= points.size())
+    if (index < 0 || (size_t)index >= points.size())
         return false;
     points.erase (points.begin() + index);
     return true;
@@ -239,11 +245,11 @@ double deviationFromChord (const std::vector<AutomationPoint>& pts, size_t a, si
     const auto& p = pts[i];
     const auto span = pb.beatPosition - pa.beatPosition;
     if (std::abs (span) < samePositionBeats)
-        return std::abs ((double) p.value - (double) pa.value);
+        return std::abs ((double)p.value - (double)pa.value);
 
-    const auto onLine = (double) pa.value
-                        + ((double) pb.value - (double) pa.value) * (p.beatPosition - pa.beatPosition) / span;
-    return std::abs ((double) p.value - onLine);
+    const auto onLine =
+        (double)pa.value + ((double)pb.value - (double)pa.value) * (p.beatPosition - pa.beatPosition) / span;
+    return std::abs ((double)p.value - onLine);
 }
 
 std::vector<bool> keptPoints (const std::vector<AutomationPoint>& pts, double tolerance)
@@ -264,14 +270,14 @@ std::vector<bool> keptPoints (const std::vector<AutomationPoint>& pts, double to
     std::vector<std::pair<size_t, size_t>> stack;
     for (size_t a = 0, b = 1; b < n; ++b)
     {
-        if (! keep[b])
+        if (!keep[b])
             continue;
         if (b - a > 1)
             stack.emplace_back (a, b);
         a = b;
     }
 
-    while (! stack.empty())
+    while (!stack.empty())
     {
         const auto [a, b] = stack.back();
         stack.pop_back();
@@ -302,7 +308,7 @@ std::vector<bool> keptPoints (const std::vector<AutomationPoint>& pts, double to
 int simplifyAutomationPoints (AutomationLane& lane, double tolerance, bool escalate)
 {
     auto& pts = lane.points;
-    if (pts.size() < 3 || ! (tolerance > 0.0))
+    if (pts.size() < 3 || !(tolerance > 0.0))
         return 0;
 
     for (;;)
@@ -317,12 +323,12 @@ int simplifyAutomationPoints (AutomationLane& lane, double tolerance, bool escal
 
         if (kept.size() < pts.size())
         {
-            const auto removed = (int) (pts.size() - kept.size());
+            const auto removed = (int)(pts.size() - kept.size());
             pts = std::move (kept);
             return removed;
         }
 
-        if (! escalate || tolerance >= 0.5)
+        if (!escalate || tolerance >= 0.5)
             return 0;
         tolerance = std::min (tolerance * 2.0, 0.5);
     }

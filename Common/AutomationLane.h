@@ -20,8 +20,8 @@ struct AutomationPoint
     };
 
     double beatPosition = 0.0;
-    float value = 0.5f;  // 0..1
-    float curve = 0.0f;  // -1..1
+    float value = 0.5f; // 0..1
+    float curve = 0.0f; // -1..1
     std::uint8_t shape = curveShape;
 };
 
@@ -44,7 +44,7 @@ struct AutomationLane
     juce::var toVar() const;
 
     bool operator== (const AutomationLane& other) const noexcept;
-    bool operator!= (const AutomationLane& other) const noexcept { return ! (*this == other); }
+    bool operator!= (const AutomationLane& other) const noexcept { return !(*this == other); }
 };
 
 juce::var automationPointToVar (const AutomationPoint& point);

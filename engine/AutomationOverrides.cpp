@@ -7,14 +7,14 @@ void AutomationOverrideSet::mark (int j, float value) noexcept
 {
     if (j < 0 || j >= size)
         return;
-    current.set ((size_t) j);
-    values[(size_t) j] = std::clamp (value, 0.0f, 1.0f);
+    current.set ((size_t)j);
+    values[(size_t)j] = std::clamp (value, 0.0f, 1.0f);
 }
 
 void AutomationOverrideSet::releaseUnautomated() noexcept
 {
     const auto released = previous & ~current;
-    for (size_t i = 0; i < (size_t) size; ++i)
+    for (size_t i = 0; i < (size_t)size; ++i)
         if (released.test (i))
             values[i] = notOverridden;
     previous = current;

@@ -8,10 +8,13 @@ namespace
 // offsets into the UTF-8 form equal character offsets.
 std::string_view bytesOf (const juce::String& s) noexcept
 {
-    return { s.toRawUTF8(), s.getNumBytesAsUTF8() };
+    return {s.toRawUTF8(), s.getNumBytesAsUTF8()};
 }
 
-bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 bool digitsOnly (std::string_view text, size_t begin, size_t end, int& value) noexcept
 {
@@ -21,11 +24,11 @@ bool digitsOnly (std::string_view text, size_t begin, size_t end, int& value) no
     unsigned int v = 0;
     for (auto i = begin; i < end; ++i)
     {
-        if (! isDigit (text[i]))
+        if (!isDigit (text[i]))
             return false;
-        v = v * 10u + (unsigned int) (text[i] - '0');
+        v = v * 10u + (unsigned int)(text[i] - '0');
     }
-    value = (int) v;
+    value = (int)v;
     return true;
 }
 
@@ -38,18 +41,19 @@ bool startsWith (std::string_view text, std::string_view prefix) noexcept
 bool splitSlot (std::string_view text, size_t prefixLength, int& slot, size_t& restStart) noexcept
 {
     const auto colon = text.find (':', prefixLength);
-    if (colon == std::string_view::npos || ! digitsOnly (text, prefixLength, colon, slot))
+    if (colon == std::string_view::npos || !digitsOnly (text, prefixLength, colon, slot))
         return false;
     restStart = colon + 1;
     return true;
 }
 
 // "effect:" and "master_effect:" parameters: a hosted index or a built-in name.
-void parseSlotParameter (std::string_view text, size_t prefixLength, int& slotOut, int& indexOut, int& nameStartOut) noexcept
+void parseSlotParameter (std::string_view text, size_t prefixLength, int& slotOut, int& indexOut,
+                         int& nameStartOut) noexcept
 {
     int slot = -1;
     size_t rest = 0;
-    if (! splitSlot (text, prefixLength, slot, rest) || rest >= text.size())
+    if (!splitSlot (text, prefixLength, slot, rest) || rest >= text.size())
         return;
 
     slotOut = slot;
@@ -57,7 +61,7 @@ void parseSlotParameter (std::string_view text, size_t prefixLength, int& slotOu
     if (digitsOnly (text, rest, text.size(), index))
         indexOut = index;
     else
-        nameStartOut = (int) rest;
+        nameStartOut = (int)rest;
 }
 
 struct ExactTarget
@@ -67,32 +71,31 @@ struct ExactTarget
 };
 
 constexpr ExactTarget trackAndInstrumentTargets[] = {
-    { "volume", ParsedAutomationTarget::trackVolume },
-    { "track:volume", ParsedAutomationTarget::trackVolume },
-    { "pan", ParsedAutomationTarget::trackPan },
-    { "track:pan", ParsedAutomationTarget::trackPan },
-    { "surround:az", ParsedAutomationTarget::surroundAzimuth },
-    { "track:surround:az", ParsedAutomationTarget::surroundAzimuth },
-    { "surround:el", ParsedAutomationTarget::surroundElevation },
-    { "track:surround:el", ParsedAutomationTarget::surroundElevation },
-    { "surround:width", ParsedAutomationTarget::surroundWidth },
-    { "track:surround:width", ParsedAutomationTarget::surroundWidth },
-    { "surround:lfe", ParsedAutomationTarget::surroundLfe },
-    { "track:surround:lfe", ParsedAutomationTarget::surroundLfe },
-    { "instrument:midi:pitch", ParsedAutomationTarget::midiPitchWheel },
-    { "instrument:midi:modwheel", ParsedAutomationTarget::midiModWheel },
-    { "instrument:midi:aftertouch", ParsedAutomationTarget::midiAftertouch },
+    {"volume", ParsedAutomationTarget::trackVolume},
+    {"track:volume", ParsedAutomationTarget::trackVolume},
+    {"pan", ParsedAutomationTarget::trackPan},
+    {"track:pan", ParsedAutomationTarget::trackPan},
+    {"surround:az", ParsedAutomationTarget::surroundAzimuth},
+    {"track:surround:az", ParsedAutomationTarget::surroundAzimuth},
+    {"surround:el", ParsedAutomationTarget::surroundElevation},
+    {"track:surround:el", ParsedAutomationTarget::surroundElevation},
+    {"surround:width", ParsedAutomationTarget::surroundWidth},
+    {"track:surround:width", ParsedAutomationTarget::surroundWidth},
+    {"surround:lfe", ParsedAutomationTarget::surroundLfe},
+    {"track:surround:lfe", ParsedAutomationTarget::surroundLfe},
+    {"instrument:midi:pitch", ParsedAutomationTarget::midiPitchWheel},
+    {"instrument:midi:modwheel", ParsedAutomationTarget::midiModWheel},
+    {"instrument:midi:aftertouch", ParsedAutomationTarget::midiAftertouch},
 };
 
 constexpr ExactTarget masterAndPostTargets[] = {
-    { "master:volume", ParsedAutomationTarget::masterVolume },
-    { "master:pan", ParsedAutomationTarget::masterPan },
-    { "instrument-post-volume", ParsedAutomationTarget::instrumentPostVolume },
-    { "instrument-post-pan", ParsedAutomationTarget::instrumentPostPan },
+    {"master:volume", ParsedAutomationTarget::masterVolume},
+    {"master:pan", ParsedAutomationTarget::masterPan},
+    {"instrument-post-volume", ParsedAutomationTarget::instrumentPostVolume},
+    {"instrument-post-pan", ParsedAutomationTarget::instrumentPostPan},
 };
 
-template <size_t N>
-int exactKind (std::string_view text, const ExactTarget (&table)[N]) noexcept
+template <size_t N> int exactKind (std::string_view text, const ExactTarget (&table)[N]) noexcept
 {
     for (const auto& t : table)
         if (text == t.id)
@@ -124,8 +127,7 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
     }
 
     int number = -1;
-    if (startsWith (text, polyAftertouchPrefix)
-        && digitsOnly (text, polyAftertouchPrefix.size(), text.size(), number))
+    if (startsWith (text, polyAftertouchPrefix) && digitsOnly (text, polyAftertouchPrefix.size(), text.size(), number))
     {
         t.kind = ParsedAutomationTarget::midiPolyAftertouch;
         t.midiNumber = number;
@@ -148,13 +150,13 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
 
     int slot = -1;
     bool isMix = false;
-    if (parseSlotMixPanTarget (id, effectPrefix.data(), (int) effectPrefix.size(), slot, isMix))
+    if (parseSlotMixPanTarget (id, effectPrefix.data(), (int)effectPrefix.size(), slot, isMix))
     {
         t.kind = isMix ? ParsedAutomationTarget::effectSlotMix : ParsedAutomationTarget::effectSlotPan;
         t.effectSlot = slot;
         return t;
     }
-    if (parseSlotMixPanTarget (id, masterEffectPrefix.data(), (int) masterEffectPrefix.size(), slot, isMix))
+    if (parseSlotMixPanTarget (id, masterEffectPrefix.data(), (int)masterEffectPrefix.size(), slot, isMix))
     {
         t.kind = isMix ? ParsedAutomationTarget::masterEffectSlotMix : ParsedAutomationTarget::masterEffectSlotPan;
         t.masterEffectSlot = slot;
@@ -167,7 +169,7 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
         if (digitsOnly (text, instrumentPrefix.size(), text.size(), index))
             t.instrumentParamIndex = index;
         else
-            t.instrumentParamNameStart = (int) instrumentPrefix.size();
+            t.instrumentParamNameStart = (int)instrumentPrefix.size();
     }
     else if (startsWith (text, effectPrefix))
     {
@@ -184,7 +186,7 @@ ParsedAutomationTarget parseAutomationTarget (const juce::String& id) noexcept
         if (splitSlot (text, midiEffectPrefix.size(), slot, rest) && rest < text.size())
         {
             t.midiEffectSlot = slot;
-            t.midiEffectParamNameStart = (int) rest;
+            t.midiEffectParamNameStart = (int)rest;
         }
     }
     return t;
@@ -194,12 +196,12 @@ bool parseSlotMixPanTarget (const juce::String& id, const char* prefix, int pref
                             bool& isMix) noexcept
 {
     const auto text = bytesOf (id);
-    if (prefix == nullptr || prefixLength < 0 || ! startsWith (text, { prefix, (size_t) prefixLength }))
+    if (prefix == nullptr || prefixLength < 0 || !startsWith (text, {prefix, (size_t)prefixLength}))
         return false;
 
     int parsedSlot = -1;
     size_t rest = 0;
-    if (! splitSlot (text, (size_t) prefixLength, parsedSlot, rest))
+    if (!splitSlot (text, (size_t)prefixLength, parsedSlot, rest))
         return false;
 
     const auto tail = text.substr (rest);
@@ -227,16 +229,16 @@ bool parseDecimalRange (const juce::String& text, int begin, int end, int& value
         const auto c = *p;
         if (c < '0' || c > '9') // also stops at the terminator
             return false;
-        v = v * 10u + (unsigned int) (c - '0');
+        v = v * 10u + (unsigned int)(c - '0');
     }
-    value = (int) v;
+    value = (int)v;
     return true;
 }
 
 bool automationTargetNameEquals (const juce::String& id, int nameStart, const juce::String& name) noexcept
 {
     const auto text = bytesOf (id);
-    if (nameStart < 0 || (size_t) nameStart > text.size())
+    if (nameStart < 0 || (size_t)nameStart > text.size())
         return false;
-    return text.substr ((size_t) nameStart) == bytesOf (name);
+    return text.substr ((size_t)nameStart) == bytesOf (name);
 }

@@ -37,7 +37,7 @@ void AutomationValueList::add (const juce::String& id, float value) noexcept
         return;
     }
 
-    auto& e = entries[(size_t) count++];
+    auto& e = entries[(size_t)count++];
     e.id = &id;
     e.target = parseAutomationTarget (id);
     e.value = value;
@@ -49,9 +49,9 @@ namespace
 int roundedClamped (float x, int hi) noexcept
 {
     const auto r = std::nearbyint (x);
-    if (! (r > 0.0f))
+    if (!(r > 0.0f))
         return 0;
-    return r >= (float) hi ? hi : (int) r;
+    return r >= (float)hi ? hi : (int)r;
 }
 } // namespace
 
@@ -63,22 +63,22 @@ float addAutomationMidiMessage (const AutomationValueList::Entry& entry, int mid
 
     switch (entry.target.kind)
     {
-        case ParsedAutomationTarget::midiPitchWheel:
-            buffer.addEvent (juce::MidiMessage::pitchWheel (midiChannel, roundedClamped (v * 16383.0f, 16383)), 0);
-            return 0.0f;
-        case ParsedAutomationTarget::midiModWheel:
-            buffer.addEvent (juce::MidiMessage::controllerEvent (midiChannel, 1, c), 0);
-            return 0.0f;
-        case ParsedAutomationTarget::midiAftertouch:
-            buffer.addEvent (juce::MidiMessage::channelPressureChange (midiChannel, c), 0);
-            return 0.0f;
-        case ParsedAutomationTarget::midiPolyAftertouch:
-            buffer.addEvent (juce::MidiMessage::aftertouchChange (midiChannel, number, c), 0);
-            return 0.0f;
-        case ParsedAutomationTarget::midiController:
-            buffer.addEvent (juce::MidiMessage::controllerEvent (midiChannel, number, c), 0);
-            return 0.0f;
-        default:
-            return v;
+    case ParsedAutomationTarget::midiPitchWheel:
+        buffer.addEvent (juce::MidiMessage::pitchWheel (midiChannel, roundedClamped (v * 16383.0f, 16383)), 0);
+        return 0.0f;
+    case ParsedAutomationTarget::midiModWheel:
+        buffer.addEvent (juce::MidiMessage::controllerEvent (midiChannel, 1, c), 0);
+        return 0.0f;
+    case ParsedAutomationTarget::midiAftertouch:
+        buffer.addEvent (juce::MidiMessage::channelPressureChange (midiChannel, c), 0);
+        return 0.0f;
+    case ParsedAutomationTarget::midiPolyAftertouch:
+        buffer.addEvent (juce::MidiMessage::aftertouchChange (midiChannel, number, c), 0);
+        return 0.0f;
+    case ParsedAutomationTarget::midiController:
+        buffer.addEvent (juce::MidiMessage::controllerEvent (midiChannel, number, c), 0);
+        return 0.0f;
+    default:
+        return v;
     }
 }

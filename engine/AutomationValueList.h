@@ -35,7 +35,7 @@ struct AutomationValueList
         float value = 0.0f;
     };
 
-    std::array<Entry, capacity> entries {};
+    std::array<Entry, capacity> entries{};
     int count = 0;
     bool overflow = false;
     const Virodad::AutomationWriteMask* writeMask = nullptr;

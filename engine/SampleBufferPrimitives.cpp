@@ -21,7 +21,7 @@ juce::AudioBuffer<float> resampleLinear (const juce::AudioBuffer<float>& input, 
         return out;
     }
 
-    const double step = (double) (len - 1) / (double) (outLen - 1);
+    const double step = (double)(len - 1) / (double)(outLen - 1);
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto* in = input.getReadPointer (ch);
@@ -29,10 +29,10 @@ juce::AudioBuffer<float> resampleLinear (const juce::AudioBuffer<float>& input, 
         for (int j = 0; j < outLen; ++j)
         {
             const double p = j * step;
-            const int i = std::clamp ((int) p, 0, len - 1);
+            const int i = std::clamp ((int)p, 0, len - 1);
             const float a = in[i];
             const float b = in[std::min (i + 1, len - 1)];
-            dst[j] = a + (b - a) * (float) (p - i);
+            dst[j] = a + (b - a) * (float)(p - i);
         }
     }
     return out;
@@ -49,25 +49,25 @@ juce::AudioBuffer<float> stretchOverlapAdd (const juce::AudioBuffer<float>& inpu
 
     const int w = std::clamp (c / 4, 128, 1024);
     const int ha = std::max (w / 4, 1);
-    const int hs = std::max (1, (int) std::round ((double) count / (double) c * ha));
+    const int hs = std::max (1, (int)std::round ((double)count / (double)c * ha));
     const int g = count + w + 2;
 
     juce::AudioBuffer<float> acc (channels, g);
     acc.clear();
-    std::vector<float> weight ((size_t) g, 0.0f);
-    std::vector<float> window ((size_t) w);
-    const double denom = (double) std::max (w - 1, 1);
+    std::vector<float> weight ((size_t)g, 0.0f);
+    std::vector<float> window ((size_t)w);
+    const double denom = (double)std::max (w - 1, 1);
     for (int k = 0; k < w; ++k)
-        window[(size_t) k] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / denom));
+        window[(size_t)k] = (float)(0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / denom));
 
     int u = 0;
     double p = 0.0;
     while (u < g)
     {
-        if ((long long) p >= c)
+        if ((long long)p >= c)
             break;
-        const int s = std::clamp ((int) std::round (p), 0, c - 1);
-        const int m = std::min ({ g - u, c - s, w });
+        const int s = std::clamp ((int)std::round (p), 0, c - 1);
+        const int m = std::min ({g - u, c - s, w});
         if (m < 1)
             break;
 
@@ -76,10 +76,10 @@ juce::AudioBuffer<float> stretchOverlapAdd (const juce::AudioBuffer<float>& inpu
             const auto* in = input.getReadPointer (ch, s);
             auto* dst = acc.getWritePointer (ch, u);
             for (int k = 0; k < m; ++k)
-                dst[k] += in[k] * window[(size_t) k];
+                dst[k] += in[k] * window[(size_t)k];
         }
         for (int k = 0; k < m; ++k)
-            weight[(size_t) (u + k)] += window[(size_t) k];
+            weight[(size_t)(u + k)] += window[(size_t)k];
 
         u += hs;
         p += ha;
@@ -90,7 +90,7 @@ juce::AudioBuffer<float> stretchOverlapAdd (const juce::AudioBuffer<float>& inpu
         const auto* src = acc.getReadPointer (ch);
         auto* dst = out.getWritePointer (ch);
         for (int i = 0; i < count; ++i)
-            dst[i] = weight[(size_t) i] > 1.0e-6f ? src[i] / weight[(size_t) i] : src[i];
+            dst[i] = weight[(size_t)i] > 1.0e-6f ? src[i] / weight[(size_t)i] : src[i];
     }
     return out;
 }

@@ -26,14 +26,14 @@ struct SampleRange
 int secondsToSample (double sampleRate, double seconds, int n)
 {
     const auto x = std::round (sampleRate * seconds);
-    if (! (x > 0.0))
+    if (!(x > 0.0))
         return 0;
-    return x >= (double) n ? n : (int) x;
+    return x >= (double)n ? n : (int)x;
 }
 
 SampleRange rangeOf (const SampleEditOp& op, double sr, int n)
 {
-    SampleRange r { secondsToSample (sr, op.startSec, n), secondsToSample (sr, op.endSec, n) };
+    SampleRange r{secondsToSample (sr, op.startSec, n), secondsToSample (sr, op.endSec, n)};
     if (r.end < r.start)
         std::swap (r.start, r.end);
     return r;
@@ -42,27 +42,27 @@ SampleRange rangeOf (const SampleEditOp& op, double sr, int n)
 SampleRange rangeOrWhole (const SampleEditOp& op, double sr, int n)
 {
     const auto r = rangeOf (op, sr, n);
-    return r.isValid() ? r : SampleRange { 0, n };
+    return r.isValid() ? r : SampleRange{0, n};
 }
 
 // The range of the length-changing edits: compared in seconds, not samples.
 SampleRange lengthChangeRange (const SampleEditOp& op, double sr, int n)
 {
     if (op.startSec < op.endSec)
-        return { secondsToSample (sr, op.startSec, n), secondsToSample (sr, op.endSec, n) };
-    return { 0, n };
+        return {secondsToSample (sr, op.startSec, n), secondsToSample (sr, op.endSec, n)};
+    return {0, n};
 }
 
 // New segment length that makes the total op.value seconds; -1 when that
 // length is beyond what a buffer can hold.
 int targetSegmentLength (const SampleEditOp& op, double sr, int n, int segmentLength)
 {
-    const double seconds = op.value > 0.001f ? (double) op.value : 0.001;
+    const double seconds = op.value > 0.001f ? (double)op.value : 0.001;
     const double total = std::max (1.0, std::round (seconds * sr));
-    const double length = std::max (1.0, (double) segmentLength + total - (double) n);
-    if (length > (double) std::numeric_limits<int>::max() - (double) n)
+    const double length = std::max (1.0, (double)segmentLength + total - (double)n);
+    if (length > (double)std::numeric_limits<int>::max() - (double)n)
         return -1;
-    return (int) length;
+    return (int)length;
 }
 
 Buffer copySegment (const Buffer& work, int start, int length)
@@ -102,7 +102,7 @@ void applyFade (Buffer& work, SampleRange r, bool fadeIn)
         auto* x = work.getWritePointer (ch, r.start);
         for (int i = 0; i < len; ++i)
         {
-            const float rising = (float) i / (float) len;
+            const float rising = (float)i / (float)len;
             x[i] *= fadeIn ? rising : 1.0f - rising;
         }
     }
@@ -120,8 +120,8 @@ void applyMaximize (Buffer& work, SampleRange r, float value)
 // Downward expander below a threshold taken from the stretch's own noise floor.
 void applyDenoise (Buffer& work, SampleRange r, float value)
 {
-    const double strength = std::clamp ((double) value, 0.0, 1.0);
-    if (! (strength > 0.0))
+    const double strength = std::clamp ((double)value, 0.0, 1.0);
+    if (!(strength > 0.0))
         return;
 
     constexpr int blockSize = 1024;
@@ -135,16 +135,16 @@ void applyDenoise (Buffer& work, SampleRange r, float value)
         {
             const auto* x = work.getReadPointer (ch, b);
             for (int i = 0; i < len; ++i)
-                sum += (double) x[i] * (double) x[i];
+                sum += (double)x[i] * (double)x[i];
         }
-        levels.push_back (std::sqrt (sum / ((double) len * channels)));
+        levels.push_back (std::sqrt (sum / ((double)len * channels)));
     }
 
-    const auto count = (int) levels.size();
-    const int k = std::max (0, (int) ((float) count * 0.1f) - 1);
+    const auto count = (int)levels.size();
+    const int k = std::max (0, (int)((float)count * 0.1f) - 1);
     std::nth_element (levels.begin(), levels.begin() + k, levels.end());
-    const double floor = levels[(size_t) k];
-    if (! (floor > 0.0))
+    const double floor = levels[(size_t)k];
+    if (!(floor > 0.0))
         return;
 
     const double threshold = (2.0 * strength + 1.0) * 1.5 * floor;
@@ -153,9 +153,9 @@ void applyDenoise (Buffer& work, SampleRange r, float value)
         auto* x = work.getWritePointer (ch, r.start);
         for (int i = 0; i < r.length(); ++i)
         {
-            const double ratio = std::abs ((double) x[i]) / (threshold + 1.0e-9);
+            const double ratio = std::abs ((double)x[i]) / (threshold + 1.0e-9);
             const double g = ratio < 1.0 ? ratio * ratio : 1.0;
-            x[i] = (float) ((double) x[i] * ((1.0 - strength) + strength * g));
+            x[i] = (float)((double)x[i] * ((1.0 - strength) + strength * g));
         }
     }
 }
@@ -177,7 +177,8 @@ void applyResample (Buffer& work, const SampleEditOp& op, double sr)
         return;
 
     const auto segment = copySegment (work, r.start, r.length());
-    const auto resampled = op.algorithm == 1 ? resampleHighQuality (segment, newLength) : resampleLinear (segment, newLength);
+    const auto resampled =
+        op.algorithm == 1 ? resampleHighQuality (segment, newLength) : resampleLinear (segment, newLength);
     work = spliceSamples (work, r.start, r.length(), resampled);
 }
 
@@ -193,7 +194,7 @@ void applyTimeStretch (Buffer& work, const SampleEditOp& op, double sr)
 
     const auto segment = copySegment (work, r.start, r.length());
     Buffer stretched;
-    if (op.algorithm != 1 || ! timeStretchToLength (segment, sr, newLength, stretched))
+    if (op.algorithm != 1 || !timeStretchToLength (segment, sr, newLength, stretched))
         stretched = stretchOverlapAdd (segment, newLength);
     work = spliceSamples (work, r.start, r.length(), stretched);
 }
@@ -202,8 +203,8 @@ void applyPitchShift (Buffer& work, const SampleEditOp& op, double sr)
 {
     if (std::abs (op.value) < 1.0e-6f)
         return;
-    const double ratio = std::pow (2.0, (double) op.value / 12.0);
-    if (! (ratio > 0.0))
+    const double ratio = std::pow (2.0, (double)op.value / 12.0);
+    if (!(ratio > 0.0))
         return;
 
     const int n = work.getNumSamples();
@@ -216,17 +217,17 @@ void applyPitchShift (Buffer& work, const SampleEditOp& op, double sr)
     if (op.algorithm == 1)
     {
         Buffer shifted;
-        if (pitchShiftSemitones (segment, sr, (double) op.value, shifted))
+        if (pitchShiftSemitones (segment, sr, (double)op.value, shifted))
         {
             work = spliceSamples (work, r.start, len, shifted);
             return;
         }
     }
 
-    const double scaled = std::round ((double) len / ratio);
-    if (! (scaled < (double) std::numeric_limits<int>::max()))
+    const double scaled = std::round ((double)len / ratio);
+    if (!(scaled < (double)std::numeric_limits<int>::max()))
         return;
-    const int squeezed = std::max (1, (int) scaled);
+    const int squeezed = std::max (1, (int)scaled);
     if (squeezed == len)
         return;
     work = spliceSamples (work, r.start, len, stretchOverlapAdd (resampleLinear (segment, squeezed), len));
@@ -242,7 +243,7 @@ void applyToMono (Buffer& work)
     mono.copyFrom (0, 0, work, 0, 0, n);
     for (int ch = 1; ch < channels; ++ch)
         mono.addFrom (0, 0, work, ch, 0, n);
-    mono.applyGain (1.0f / (float) channels);
+    mono.applyGain (1.0f / (float)channels);
     work = std::move (mono);
 }
 
@@ -262,37 +263,58 @@ void applyOne (Buffer& work, const SampleEditOp& op, double sr)
     const int n = work.getNumSamples();
     switch (op.type)
     {
-        case SampleEditOp::cut:
-        {
-            const auto r = rangeOf (op, sr, n);
-            if (r.isValid() && n - r.length() > 0)
-                work = keepRanges (work, { 0, r.start }, { r.end, n });
-            break;
-        }
-        case SampleEditOp::trim:
-        {
-            const auto r = rangeOf (op, sr, n);
-            if (r.isValid())
-                work = copySegment (work, r.start, r.length());
-            break;
-        }
-        case SampleEditOp::fadeIn: applyFade (work, rangeOrWhole (op, sr, n), true); break;
-        case SampleEditOp::fadeOut: applyFade (work, rangeOrWhole (op, sr, n), false); break;
-        case SampleEditOp::maximize: applyMaximize (work, rangeOrWhole (op, sr, n), op.value); break;
-        case SampleEditOp::denoise: applyDenoise (work, rangeOrWhole (op, sr, n), op.value); break;
-        case SampleEditOp::scale: applyScale (work, rangeOrWhole (op, sr, n), op.value); break;
-        case SampleEditOp::resample: applyResample (work, op, sr); break;
-        case SampleEditOp::timeStretch: applyTimeStretch (work, op, sr); break;
-        case SampleEditOp::pitchShift: applyPitchShift (work, op, sr); break;
-        case SampleEditOp::reverse:
-        {
-            const auto r = rangeOrWhole (op, sr, n);
-            work.reverse (r.start, r.length());
-            break;
-        }
-        case SampleEditOp::toMono: applyToMono (work); break;
-        case SampleEditOp::toStereo: applyToStereo (work); break;
-        default: break;
+    case SampleEditOp::cut:
+    {
+        const auto r = rangeOf (op, sr, n);
+        if (r.isValid() && n - r.length() > 0)
+            work = keepRanges (work, {0, r.start}, {r.end, n});
+        break;
+    }
+    case SampleEditOp::trim:
+    {
+        const auto r = rangeOf (op, sr, n);
+        if (r.isValid())
+            work = copySegment (work, r.start, r.length());
+        break;
+    }
+    case SampleEditOp::fadeIn:
+        applyFade (work, rangeOrWhole (op, sr, n), true);
+        break;
+    case SampleEditOp::fadeOut:
+        applyFade (work, rangeOrWhole (op, sr, n), false);
+        break;
+    case SampleEditOp::maximize:
+        applyMaximize (work, rangeOrWhole (op, sr, n), op.value);
+        break;
+    case SampleEditOp::denoise:
+        applyDenoise (work, rangeOrWhole (op, sr, n), op.value);
+        break;
+    case SampleEditOp::scale:
+        applyScale (work, rangeOrWhole (op, sr, n), op.value);
+        break;
+    case SampleEditOp::resample:
+        applyResample (work, op, sr);
+        break;
+    case SampleEditOp::timeStretch:
+        applyTimeStretch (work, op, sr);
+        break;
+    case SampleEditOp::pitchShift:
+        applyPitchShift (work, op, sr);
+        break;
+    case SampleEditOp::reverse:
+    {
+        const auto r = rangeOrWhole (op, sr, n);
+        work.reverse (r.start, r.length());
+        break;
+    }
+    case SampleEditOp::toMono:
+        applyToMono (work);
+        break;
+    case SampleEditOp::toStereo:
+        applyToStereo (work);
+        break;
+    default:
+        break;
     }
 }
 
@@ -305,17 +327,17 @@ void removeDcOffset (Buffer& work)
         double sum = 0.0;
         for (int i = 0; i < n; ++i)
             sum += x[i];
-        const auto mean = (float) (sum / n);
+        const auto mean = (float)(sum / n);
         juce::FloatVectorOperations::add (x, -mean, n);
     }
 }
 
 void normalizePeak (Buffer& work, float gain)
 {
-    const double target = 0.99 / std::max (1.0, (double) gain);
-    const float peak = peakOf (work, { 0, work.getNumSamples() });
+    const double target = 0.99 / std::max (1.0, (double)gain);
+    const float peak = peakOf (work, {0, work.getNumSamples()});
     if (peak > 1.0e-4f)
-        work.applyGain ((float) (target / peak));
+        work.applyGain ((float)(target / peak));
 }
 } // namespace
 
@@ -324,7 +346,7 @@ bool applySampleEditOps (const juce::AudioBuffer<float>& source, double sampleRa
                          juce::AudioBuffer<float>& output, double& outputSampleRate, double& outputLengthSeconds,
                          bool& outputHasAudio, float gain)
 {
-    if (source.getNumChannels() <= 0 || source.getNumSamples() <= 0 || ! (sampleRate > 0.0))
+    if (source.getNumChannels() <= 0 || source.getNumSamples() <= 0 || !(sampleRate > 0.0))
     {
         outputHasAudio = false;
         if (output.getNumChannels() != 0 || output.getNumSamples() != 0)
@@ -358,7 +380,7 @@ bool applySampleEditOps (const juce::AudioBuffer<float>& source, double sampleRa
 
     output = std::move (work);
     outputSampleRate = sampleRate;
-    outputLengthSeconds = (double) n / sampleRate;
+    outputLengthSeconds = (double)n / sampleRate;
     outputHasAudio = n > 0;
     return outputHasAudio;
 }

@@ -31,7 +31,7 @@ struct SampleEditOp
     float value = 0.0f;    // meaning depends on the type
     int algorithm = 0;     // 1 = the higher-quality method (resample, stretch, pitch)
 
-    bool isWholeClip() const noexcept { return ! (endSec > startSec); }
+    bool isWholeClip() const noexcept { return !(endSec > startSec); }
 };
 
 using SampleEditOpList = std::vector<SampleEditOp>;

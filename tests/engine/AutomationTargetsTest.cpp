@@ -1,5 +1,5 @@
-#include "engine/AutomationOverrides.h"
 #include "engine/AutomationTargets.h"
+#include "engine/AutomationOverrides.h"
 #include "engine/AutomationValueList.h"
 
 #include <gtest/gtest.h>
@@ -27,49 +27,52 @@ TEST (AutomationTargetParse, Grammar)
 {
     using P = ParsedAutomationTarget;
     const ParseCase cases[] = {
-        { "singer:anything:at:all", make (K::parameterOrNone) },
-        { "singer:volume", make (K::parameterOrNone) },
-        { "volume", make (K::trackVolume) },
-        { "track:volume", make (K::trackVolume) },
-        { "Volume", make (K::parameterOrNone) },
-        { "pan", make (K::trackPan) },
-        { "track:pan", make (K::trackPan) },
-        { "surround:az", make (K::surroundAzimuth) },
-        { "track:surround:el", make (K::surroundElevation) },
-        { "surround:width", make (K::surroundWidth) },
-        { "track:surround:lfe", make (K::surroundLfe) },
-        { "instrument:midi:pitch", make (K::midiPitchWheel) },
-        { "instrument:midi:modwheel", make (K::midiModWheel) },
-        { "instrument:midi:aftertouch", make (K::midiAftertouch) },
-        { "instrument:midi:poly_aftertouch:64", make (K::midiPolyAftertouch, { { &P::midiNumber, 64 } }) },
-        { "instrument:midi:cc:74", make (K::midiController, { { &P::midiNumber, 74 } }) },
-        { "instrument:midi:cc:", make (K::parameterOrNone) },
-        { "instrument:midi:cc:7a", make (K::parameterOrNone) },
-        { "instrument:midi:other", make (K::parameterOrNone) },
-        { "master:volume", make (K::masterVolume) },
-        { "master:pan", make (K::masterPan) },
-        { "instrument-post-volume", make (K::instrumentPostVolume) },
-        { "instrument-post-pan", make (K::instrumentPostPan) },
-        { "effect:3:slot_mix", make (K::effectSlotMix, { { &P::effectSlot, 3 } }) },
-        { "effect:3:slot_pan", make (K::effectSlotPan, { { &P::effectSlot, 3 } }) },
-        { "effect:3:slot_mixer", make (K::parameterOrNone, { { &P::effectSlot, 3 }, { &P::effectParamNameStart, 9 } }) },
-        { "effect:12:5", make (K::parameterOrNone, { { &P::effectSlot, 12 }, { &P::effectParamIndex, 5 } }) },
-        { "effect:x:5", make (K::parameterOrNone) },
-        { "effect:3:", make (K::parameterOrNone) },
-        { "effect:3", make (K::parameterOrNone) },
-        { "master_effect:0:slot_mix", make (K::masterEffectSlotMix, { { &P::masterEffectSlot, 0 } }) },
-        { "master_effect:1:slot_pan", make (K::masterEffectSlotPan, { { &P::masterEffectSlot, 1 } }) },
-        { "master_effect:0:cutoff", make (K::parameterOrNone, { { &P::masterEffectSlot, 0 }, { &P::masterEffectParamNameStart, 16 } }) },
-        { "master_effect:2:17", make (K::parameterOrNone, { { &P::masterEffectSlot, 2 }, { &P::masterEffectParamIndex, 17 } }) },
-        { "instrument:42", make (K::parameterOrNone, { { &P::instrumentParamIndex, 42 } }) },
-        { "instrument:cutoff", make (K::parameterOrNone, { { &P::instrumentParamNameStart, 11 } }) },
-        { "instrument:", make (K::parameterOrNone) },
-        { "midi_effect:4:rate", make (K::parameterOrNone, { { &P::midiEffectSlot, 4 }, { &P::midiEffectParamNameStart, 14 } }) },
-        { "midi_effect:4:7", make (K::parameterOrNone, { { &P::midiEffectSlot, 4 }, { &P::midiEffectParamNameStart, 14 } }) },
-        { "midi_effect:a:rate", make (K::parameterOrNone) },
-        { "midi_effect:4:", make (K::parameterOrNone) },
-        { "", make (K::parameterOrNone) },
-        { "something else", make (K::parameterOrNone) },
+        {"singer:anything:at:all", make (K::parameterOrNone)},
+        {"singer:volume", make (K::parameterOrNone)},
+        {"volume", make (K::trackVolume)},
+        {"track:volume", make (K::trackVolume)},
+        {"Volume", make (K::parameterOrNone)},
+        {"pan", make (K::trackPan)},
+        {"track:pan", make (K::trackPan)},
+        {"surround:az", make (K::surroundAzimuth)},
+        {"track:surround:el", make (K::surroundElevation)},
+        {"surround:width", make (K::surroundWidth)},
+        {"track:surround:lfe", make (K::surroundLfe)},
+        {"instrument:midi:pitch", make (K::midiPitchWheel)},
+        {"instrument:midi:modwheel", make (K::midiModWheel)},
+        {"instrument:midi:aftertouch", make (K::midiAftertouch)},
+        {"instrument:midi:poly_aftertouch:64", make (K::midiPolyAftertouch, {{&P::midiNumber, 64}})},
+        {"instrument:midi:cc:74", make (K::midiController, {{&P::midiNumber, 74}})},
+        {"instrument:midi:cc:", make (K::parameterOrNone)},
+        {"instrument:midi:cc:7a", make (K::parameterOrNone)},
+        {"instrument:midi:other", make (K::parameterOrNone)},
+        {"master:volume", make (K::masterVolume)},
+        {"master:pan", make (K::masterPan)},
+        {"instrument-post-volume", make (K::instrumentPostVolume)},
+        {"instrument-post-pan", make (K::instrumentPostPan)},
+        {"effect:3:slot_mix", make (K::effectSlotMix, {{&P::effectSlot, 3}})},
+        {"effect:3:slot_pan", make (K::effectSlotPan, {{&P::effectSlot, 3}})},
+        {"effect:3:slot_mixer", make (K::parameterOrNone, {{&P::effectSlot, 3}, {&P::effectParamNameStart, 9}})},
+        {"effect:12:5", make (K::parameterOrNone, {{&P::effectSlot, 12}, {&P::effectParamIndex, 5}})},
+        {"effect:x:5", make (K::parameterOrNone)},
+        {"effect:3:", make (K::parameterOrNone)},
+        {"effect:3", make (K::parameterOrNone)},
+        {"master_effect:0:slot_mix", make (K::masterEffectSlotMix, {{&P::masterEffectSlot, 0}})},
+        {"master_effect:1:slot_pan", make (K::masterEffectSlotPan, {{&P::masterEffectSlot, 1}})},
+        {"master_effect:0:cutoff",
+         make (K::parameterOrNone, {{&P::masterEffectSlot, 0}, {&P::masterEffectParamNameStart, 16}})},
+        {"master_effect:2:17",
+         make (K::parameterOrNone, {{&P::masterEffectSlot, 2}, {&P::masterEffectParamIndex, 17}})},
+        {"instrument:42", make (K::parameterOrNone, {{&P::instrumentParamIndex, 42}})},
+        {"instrument:cutoff", make (K::parameterOrNone, {{&P::instrumentParamNameStart, 11}})},
+        {"instrument:", make (K::parameterOrNone)},
+        {"midi_effect:4:rate",
+         make (K::parameterOrNone, {{&P::midiEffectSlot, 4}, {&P::midiEffectParamNameStart, 14}})},
+        {"midi_effect:4:7", make (K::parameterOrNone, {{&P::midiEffectSlot, 4}, {&P::midiEffectParamNameStart, 14}})},
+        {"midi_effect:a:rate", make (K::parameterOrNone)},
+        {"midi_effect:4:", make (K::parameterOrNone)},
+        {"", make (K::parameterOrNone)},
+        {"something else", make (K::parameterOrNone)},
     };
 
     for (const auto& c : cases)
@@ -118,11 +121,11 @@ struct ValueListFixture : ::testing::Test
 {
     Virodad::AutomationWriteMask mask;
     AutomationValueList list;
-    juce::String pan { "pan" }, trackPan { "track:pan" }, volume { "volume" };
+    juce::String pan{"pan"}, trackPan{"track:pan"}, volume{"volume"};
 
     void SetUp() override
     {
-        mask.entries.push_back ({ "pan", 2 });
+        mask.entries.push_back ({"pan", 2});
         list.writeMask = &mask;
         list.trackIndex = 2;
     }
@@ -149,7 +152,7 @@ TEST_F (ValueListFixture, OverflowKeepsTheFirst256)
 {
     list.writeMask = nullptr;
     for (int i = 0; i < 257; ++i)
-        list.add (volume, (float) i / 1000.0f);
+        list.add (volume, (float)i / 1000.0f);
     EXPECT_EQ (list.count, 256);
     EXPECT_TRUE (list.overflow);
     EXPECT_FLOAT_EQ (list.entries[255].value, 0.255f);
@@ -170,18 +173,18 @@ struct MidiCase
 TEST (AutomationMidi, MessagesPerKind)
 {
     const MidiCase cases[] = {
-        { "instrument:midi:pitch", 0.5f, juce::MidiMessage::pitchWheel (3, 8192) }, // 8191.5 ties to even
-        { "instrument:midi:pitch", 1.0f, juce::MidiMessage::pitchWheel (3, 16383) },
-        { "instrument:midi:modwheel", 0.5f, juce::MidiMessage::controllerEvent (3, 1, 64) }, // 63.5 ties to even
-        { "instrument:midi:aftertouch", 1.0f, juce::MidiMessage::channelPressureChange (3, 127) },
-        { "instrument:midi:poly_aftertouch:200", 0.0f, juce::MidiMessage::aftertouchChange (3, 127, 0) },
-        { "instrument:midi:cc:74", 0.25f, juce::MidiMessage::controllerEvent (3, 74, 32) }, // 31.75
+        {"instrument:midi:pitch", 0.5f, juce::MidiMessage::pitchWheel (3, 8192)}, // 8191.5 ties to even
+        {"instrument:midi:pitch", 1.0f, juce::MidiMessage::pitchWheel (3, 16383)},
+        {"instrument:midi:modwheel", 0.5f, juce::MidiMessage::controllerEvent (3, 1, 64)}, // 63.5 ties to even
+        {"instrument:midi:aftertouch", 1.0f, juce::MidiMessage::channelPressureChange (3, 127)},
+        {"instrument:midi:poly_aftertouch:200", 0.0f, juce::MidiMessage::aftertouchChange (3, 127, 0)},
+        {"instrument:midi:cc:74", 0.25f, juce::MidiMessage::controllerEvent (3, 74, 32)}, // 31.75
     };
 
     for (const auto& c : cases)
     {
         const juce::String id (c.id);
-        AutomationValueList::Entry e { &id, parseAutomationTarget (id), c.value };
+        AutomationValueList::Entry e{&id, parseAutomationTarget (id), c.value};
         juce::MidiBuffer buffer;
         EXPECT_EQ (addAutomationMidiMessage (e, 3, buffer), 0.0f) << c.id;
         ASSERT_EQ (buffer.getNumEvents(), 1) << c.id;
@@ -189,11 +192,11 @@ TEST (AutomationMidi, MessagesPerKind)
         EXPECT_EQ (meta.samplePosition, 0);
         const auto got = meta.getMessage();
         ASSERT_EQ (got.getRawDataSize(), c.expected.getRawDataSize()) << c.id;
-        EXPECT_EQ (0, memcmp (got.getRawData(), c.expected.getRawData(), (size_t) got.getRawDataSize())) << c.id;
+        EXPECT_EQ (0, memcmp (got.getRawData(), c.expected.getRawData(), (size_t)got.getRawDataSize())) << c.id;
     }
 
     const juce::String volume ("volume");
-    AutomationValueList::Entry e { &volume, parseAutomationTarget (volume), 0.7f };
+    AutomationValueList::Entry e{&volume, parseAutomationTarget (volume), 0.7f};
     juce::MidiBuffer buffer;
     EXPECT_FLOAT_EQ (addAutomationMidiMessage (e, 1, buffer), 0.7f);
     EXPECT_TRUE (buffer.isEmpty());

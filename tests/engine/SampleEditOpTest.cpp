@@ -27,21 +27,21 @@ struct ReadCase
 TEST (SampleEditOpJson, ReadDefaultsAndTypeNames)
 {
     const ReadCase cases[] = {
-        { "{}", SampleEditOp::cut, 0, 0, 0, 0 },
-        { "{\"type\": \"Trim\"}", SampleEditOp::cut, 0, 0, 0, 0 }, // case matters
-        { "{\"type\": \"trim\", \"startSec\": 1.5, \"endSec\": 2}", SampleEditOp::trim, 1.5, 2, 0, 0 },
-        { "{\"type\": \"fadeIn\"}", SampleEditOp::fadeIn, 0, 0, 0, 0 },
-        { "{\"type\": \"fadeOut\"}", SampleEditOp::fadeOut, 0, 0, 0, 0 },
-        { "{\"type\": \"maximize\", \"value\": 0.5}", SampleEditOp::maximize, 0, 0, 0.5f, 0 },
-        { "{\"type\": \"denoise\"}", SampleEditOp::denoise, 0, 0, 0, 0 },
-        { "{\"type\": \"scale\", \"value\": \"-6\"}", SampleEditOp::scale, 0, 0, -6.0f, 0 },
-        { "{\"type\": \"resample\", \"algorithm\": 1}", SampleEditOp::resample, 0, 0, 0, 1 },
-        { "{\"type\": \"timeStretch\"}", SampleEditOp::timeStretch, 0, 0, 0, 0 },
-        { "{\"type\": \"pitchShift\", \"value\": 3}", SampleEditOp::pitchShift, 0, 0, 3.0f, 0 },
-        { "{\"type\": \"reverse\"}", SampleEditOp::reverse, 0, 0, 0, 0 },
-        { "{\"type\": \"toMono\"}", SampleEditOp::toMono, 0, 0, 0, 0 },
-        { "{\"type\": \"toStereo\"}", SampleEditOp::toStereo, 0, 0, 0, 0 },
-        { "{\"type\": \"explode\"}", SampleEditOp::cut, 0, 0, 0, 0 },
+        {"{}", SampleEditOp::cut, 0, 0, 0, 0},
+        {"{\"type\": \"Trim\"}", SampleEditOp::cut, 0, 0, 0, 0}, // case matters
+        {"{\"type\": \"trim\", \"startSec\": 1.5, \"endSec\": 2}", SampleEditOp::trim, 1.5, 2, 0, 0},
+        {"{\"type\": \"fadeIn\"}", SampleEditOp::fadeIn, 0, 0, 0, 0},
+        {"{\"type\": \"fadeOut\"}", SampleEditOp::fadeOut, 0, 0, 0, 0},
+        {"{\"type\": \"maximize\", \"value\": 0.5}", SampleEditOp::maximize, 0, 0, 0.5f, 0},
+        {"{\"type\": \"denoise\"}", SampleEditOp::denoise, 0, 0, 0, 0},
+        {"{\"type\": \"scale\", \"value\": \"-6\"}", SampleEditOp::scale, 0, 0, -6.0f, 0},
+        {"{\"type\": \"resample\", \"algorithm\": 1}", SampleEditOp::resample, 0, 0, 0, 1},
+        {"{\"type\": \"timeStretch\"}", SampleEditOp::timeStretch, 0, 0, 0, 0},
+        {"{\"type\": \"pitchShift\", \"value\": 3}", SampleEditOp::pitchShift, 0, 0, 3.0f, 0},
+        {"{\"type\": \"reverse\"}", SampleEditOp::reverse, 0, 0, 0, 0},
+        {"{\"type\": \"toMono\"}", SampleEditOp::toMono, 0, 0, 0, 0},
+        {"{\"type\": \"toStereo\"}", SampleEditOp::toStereo, 0, 0, 0, 0},
+        {"{\"type\": \"explode\"}", SampleEditOp::cut, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -59,10 +59,10 @@ TEST (SampleEditOpJson, WriteKeysAndRoundTrip)
     EXPECT_EQ (juce::JSON::toString (sampleEditOpToVar (op (SampleEditOp::scale, 0.5, 1.0, -3.0f)), true),
                "{\"type\": \"scale\", \"startSec\": 0.5, \"endSec\": 1.0, \"value\": -3.0}");
     EXPECT_EQ (sampleEditOpToVar (op (13))["type"].toString(), "cut");
-    EXPECT_EQ ((int) sampleEditOpToVar (op (SampleEditOp::resample, 0, 0, 2.0f, 1))["algorithm"], 1);
+    EXPECT_EQ ((int)sampleEditOpToVar (op (SampleEditOp::resample, 0, 0, 2.0f, 1))["algorithm"], 1);
 
-    const SampleEditOpList ops { op (SampleEditOp::trim, 0.1, 0.9), op (SampleEditOp::pitchShift, 0, 0, -2.5f, 1),
-                                 op (SampleEditOp::toMono) };
+    const SampleEditOpList ops{op (SampleEditOp::trim, 0.1, 0.9), op (SampleEditOp::pitchShift, 0, 0, -2.5f, 1),
+                               op (SampleEditOp::toMono)};
     SampleEditOpList back;
     sampleEditOpsFromVar (back, juce::JSON::parse (juce::JSON::toString (sampleEditOpsToVar (ops), true, 15)));
     ASSERT_EQ (back.size(), ops.size());
@@ -82,7 +82,7 @@ TEST (SampleEditOpJson, WriteKeysAndRoundTrip)
 
 TEST (SampleEditOpList, MergingRules)
 {
-    SampleEditOpList ops { op (SampleEditOp::trim, 0, 1) };
+    SampleEditOpList ops{op (SampleEditOp::trim, 0, 1)};
     const auto before = ops.size();
 
     addSampleEditOp (ops, op (SampleEditOp::scale, 0.2, 0.4, 3.0f));
@@ -126,8 +126,8 @@ TEST (SampleEditOpList, MergingRules)
 
 TEST (SampleEditOpList, ReplaceWholeClipRate)
 {
-    SampleEditOpList ops { op (SampleEditOp::resample, 0, 0, 3.0f), op (SampleEditOp::timeStretch, 0.5, 1.0, 2.0f),
-                           op (SampleEditOp::timeStretch, 1.0, 1.0, 4.0f) };
+    SampleEditOpList ops{op (SampleEditOp::resample, 0, 0, 3.0f), op (SampleEditOp::timeStretch, 0.5, 1.0, 2.0f),
+                         op (SampleEditOp::timeStretch, 1.0, 1.0, 4.0f)};
     replaceWholeClipRateOp (ops, SampleEditOp::timeStretch, 12.5);
     ASSERT_EQ (ops.size(), 2u);
     EXPECT_EQ (ops[0].type, SampleEditOp::timeStretch);

@@ -1,0 +1,58 @@
+#include "Common/NotesJson.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Virodad
+{
+namespace
+{
+// The note's length from its linked note-off, else from the next note-off
+// (or zero-velocity note-on) of the same note number on any channel.
+std::optional<double> noteDuration (const juce::MidiMessageSequence& notes, int index)
+{
+    const auto* on = notes.getEventPointer (index);
+    const auto onTime = on->message.getTimeStamp();
+    if (on->noteOffObject != nullptr)
+        return on->noteOffObject->message.getTimeStamp() - onTime;
+
+    const auto noteNumber = on->message.getNoteNumber();
+    for (int j = index + 1; j < notes.getNumEvents(); ++j)
+    {
+        const auto& m = notes.getEventPointer (j)->message;
+        if (m.isNoteOff (true) && m.getNoteNumber() == noteNumber)
+            return m.getTimeStamp() - onTime;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOptions& options)
+{
+    juce::Array<juce::var> result;
+    for (int i = 0; i < notes.getNumEvents(); ++i)
+    {
+        const auto& m = notes.getEventPointer (i)->message;
+        if (!m.isNoteOn())
+            continue;
+
+        auto duration = noteDuration (notes, i);
+        if (!duration.has_value())
+        {
+            if (!options.useDefaultDuration)
+                continue;
+            duration = options.defaultDuration;
+        }
+
+        auto* obj = new juce::DynamicObject();
+        obj->setProperty ("note", m.getNoteNumber());
+        obj->setProperty ("velocity", (int)m.getVelocity());
+        if (options.includeChannel)
+            obj->setProperty ("channel", m.getChannel());
+        obj->setProperty ("start", m.getTimeStamp() + options.offset);
+        obj->setProperty ("duration", std::max (*duration, 0.03125));
+        result.add (juce::var (obj));
+    }
+    return result;
+}
+} // namespace Virodad

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace Virodad
+{
+struct NoteJsonOptions
+{
+    double offset = 0.0; // added to every start
+    bool includeChannel = false;
+    double defaultDuration = 1.0;    // for a note-on without a note-off ...
+    bool useDefaultDuration = false; // ... when set; otherwise such notes are left out
+};
+
+// One object per note-on (velocity above 0), in sequence order: "note",
+// "velocity", "channel" (on request), "start", "duration" (at least 1/32 beat).
+juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOptions& options);
+} // namespace Virodad

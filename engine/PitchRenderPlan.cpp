@@ -1,0 +1,69 @@
+#include "engine/PitchRenderPlan.h"
+
+#include "Common/JsonReaders.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+namespace
+{
+// -1 for anything below 0, else at most 1.
+float unsetOrUnit (float v)
+{
+    return v < 0.0f ? -1.0f : std::min (v, 1.0f);
+}
+
+PitchRenderPlan::Note parseNote (const juce::var& v)
+{
+    PitchRenderPlan::Note n;
+    n.id = readJsonInt (v, "id", 0);
+    n.startSample = readJsonInt64 (v, "startSample", 0);
+    n.endSample = readJsonInt64 (v, "endSample", 0);
+    n.medianF0 = readJsonDouble (v, "medianF0", 0.0);
+    n.targetMidi = readJsonInt (v, "targetMidi", -1);
+    n.autoTargetMidi = readJsonInt (v, "autoTargetMidi", -1);
+    n.offsetCents = readJsonFloat (v, "offsetCents", 0.0f);
+    n.strength = readJsonFloat (v, "strength", -1.0f);
+    n.flatten = unsetOrUnit (readJsonFloat (v, "flatten", -1.0f));
+    n.vibratoKeep = unsetOrUnit (readJsonFloat (v, "vibratoKeep", -1.0f));
+    n.detectionOctaveShift = std::clamp (readJsonInt (v, "detectionOctaveShift", 0), -3, 3);
+    return n;
+}
+} // namespace
+
+PitchRenderPlan parsePitchEdits (const juce::var& v)
+{
+    PitchRenderPlan plan;
+    if (v.getDynamicObject() == nullptr)
+    {
+        plan.enabled = false;
+        return plan;
+    }
+
+    plan.version = readJsonInt (v, "version", 1);
+    plan.enabled = readJsonBool (v, "enabled", true);
+    plan.renderSignature = readJsonString (v, "renderSignature", {});
+    plan.keyRoot = std::clamp (readJsonInt (v, "keyRoot", 0), 0, 11);
+    plan.scaleId = readJsonString (v, "scaleId", "chromatic");
+    plan.strength = std::clamp (readJsonFloat (v, "strength", 1.0f), 0.0f, 1.0f);
+    plan.retuneMs = std::clamp (readJsonFloat (v, "retuneMs", 80.0f), 0.0f, 1000.0f);
+    plan.flatten = unsetOrUnit (readJsonFloat (v, "flatten", -1.0f));
+    plan.vibratoKeep = std::clamp (readJsonFloat (v, "vibratoKeep", 0.0f), 0.0f, 1.0f);
+    plan.correctAll = readJsonBool (v, "correctAll", false);
+
+    if (auto* notes = v.getProperty ("notes", {}).getArray())
+    {
+        for (const auto& element : *notes)
+        {
+            auto note = parseNote (element);
+            if (note.startSample < note.endSample)
+                plan.notes.push_back (note);
+        }
+    }
+
+    if (plan.version > 1)
+        plan.enabled = false;
+    return plan;
+}
+} // namespace Virodad

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace Virodad
+{
+// The parsed pitch edits of a sample clip.
+struct PitchRenderPlan
+{
+    struct Note
+    {
+        int id = 0;
+        juce::int64 startSample = 0;
+        juce::int64 endSample = 0;
+        double medianF0 = 0.0;   // detected pitch in Hz
+        int targetMidi = -1;     // explicit target, -1 = none
+        int autoTargetMidi = -1; // automatic scale target, -1 = none
+        float offsetCents = 0.0f;
+        float strength = -1.0f;       // negative = the plan's value
+        float flatten = -1.0f;        // -1 or 0..1
+        float vibratoKeep = -1.0f;    // -1 or 0..1
+        int detectionOctaveShift = 0; // -3..3
+    };
+
+    bool enabled = true;
+    int version = 1;
+    juce::String renderSignature; // processing signature of the audio the notes were found on
+    int keyRoot = 0;              // 0..11, 0 = C
+    juce::String scaleId = "chromatic";
+    float strength = 1.0f;    // 0..1
+    float retuneMs = 80.0f;   // 0..1000
+    float flatten = 0.15f;    // -1 (use strength) or 0..1
+    float vibratoKeep = 1.0f; // 0..1
+    bool correctAll = false;
+    std::vector<Note> notes;
+};
+
+// A value that is not an object gives a disabled plan; an object is read key
+// by key with clamps, and a version above 1 disables the plan.
+PitchRenderPlan parsePitchEdits (const juce::var& v);
+} // namespace Virodad

@@ -1,0 +1,64 @@
+#include "Common/AutomationLane.h"
+#include "engine/AutomationOverrides.h"
+#include "engine/AutomationValueList.h"
+#include "support/realtime/RealtimeChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// What the audio thread does with automation in one block: evaluate lanes,
+// gather values (parsing their ids), emit MIDI, mark overrides. All of it
+// on a thread that must neither allocate nor block.
+TEST (AutomationRealtime, BlockWorkNeitherAllocatesNorLocks)
+{
+    std::vector<AutomationLane> lanes (4);
+    const char* ids[] = {"track:volume", "instrument:midi:cc:74", "master_effect:2:cutoff", "effect:1:slot_pan"};
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        lanes[i].parameterId = ids[i];
+        lanes[i].points = {{0.0, 0.0f, 0.0f, AutomationPoint::holdShape},
+                           {2.0, 0.3f, 0.7f, AutomationPoint::curveShape},
+                           {4.0, 0.9f, -0.4f, AutomationPoint::sCurveShape},
+                           {8.0, 0.1f, 0.0f, AutomationPoint::curveShape}};
+    }
+
+    Virodad::AutomationWriteMask mask;
+    mask.entries.push_back ({"volume", 0});
+    auto list = std::make_unique<AutomationValueList>();
+    list->writeMask = &mask;
+    list->trackIndex = 0;
+    AutomationOverrideSet overrides;
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    VirodadTest::RealtimeCounts counts;
+    float sink = 0.0f;
+    {
+        VirodadTest::RealtimeChecker armed;
+        for (int block = 0; block < 64; ++block)
+        {
+            list->clear();
+            overrides.clearMarks();
+            midi.clear();
+            const double beat = block * 0.15;
+            for (int rep = 0; rep < 100; ++rep) // 300 unmasked values overflow the list
+                for (const auto& lane : lanes)
+                    list->add (lane.parameterId, lane.valueAtBeat (beat + rep * 0.01));
+            for (int i = 0; i < list->count && i < 16; ++i)
+                sink += addAutomationMidiMessage (list->entries[(size_t)i], 1, midi);
+            for (int j = 0; j < 8; ++j)
+                overrides.mark (j, list->entries[(size_t)j].value);
+            overrides.releaseUnautomated();
+        }
+        counts = armed.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
+                                 << counts.blockingLocks << " locks";
+    EXPECT_TRUE (list->overflow);
+    EXPECT_FALSE (midi.isEmpty());
+    EXPECT_GE (sink, 0.0f);
+}
+} // namespace

@@ -13,8 +13,8 @@ class EffectSlot
 public:
     int64_t serial = 0; // the slot id that track commands name
     juce::String name;
-    float mix = 1.0f;   // wet amount 0..1, set by command
-    float pan = 0.0f;   // wet pan -1..1, set by command
+    float mix = 1.0f; // wet amount 0..1, set by command
+    float pan = 0.0f; // wet pan -1..1, set by command
 };
 
 // A published effect chain: the slots in chain order, no null entries. The

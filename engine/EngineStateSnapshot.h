@@ -34,7 +34,7 @@ struct EngineStateSnapshot
     double previewStartSeconds = 0.0;
     double previewEndSeconds = -1.0;
     double tuningReference = 440.0;
-    std::array<TrackEntry, trackCount> tracks {};
+    std::array<TrackEntry, trackCount> tracks{};
 };
 
 // Hand-off: one writer, the audio thread inside the engine lock, copies each
@@ -52,7 +52,7 @@ public:
     void publish (const EngineStateSnapshot& snapshot) noexcept;
 
     std::unique_ptr<EngineStateSnapshot[]> slots;
-    std::atomic<uint64_t> sequence { 0 };
+    std::atomic<uint64_t> sequence{0};
 };
 
 // The newest record; the defaults before the first block.

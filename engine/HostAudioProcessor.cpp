@@ -38,7 +38,7 @@ HostAudioProcessor::HostAudioProcessor()
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
 
-    idleSkipEnabled = ! idleSkipSwitchedOff();
+    idleSkipEnabled = !idleSkipSwitchedOff();
 
     // The first engine graph and the musical-time maps are published here
     // once the graph snapshot and the maps exist in the engine.
@@ -114,7 +114,7 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // engine (project load, plug-in swap) gets silence, faded from the last
     // output so the cut does not click. Commands wait for the next block.
     const juce::ScopedTryLock engineScope (engineLock);
-    if (! engineScope.isLocked())
+    if (!engineScope.isLocked())
     {
         buffer.clear();
         midi.clear();
@@ -147,7 +147,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 //==============================================================================
 Track* HostAudioProcessor::getTrack (int index) const noexcept
 {
-    return (unsigned) index < (unsigned) maxTracks ? tracks[(size_t) index].get() : nullptr;
+    return (unsigned)index < (unsigned)maxTracks ? tracks[(size_t)index].get() : nullptr;
 }
 
 void HostAudioProcessor::drainTrackCommands() noexcept
@@ -181,7 +181,7 @@ void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command
 
     for (int i = 0; i < maxTracks; ++i)
     {
-        auto* track = tracks[(size_t) i].get();
+        auto* track = tracks[(size_t)i].get();
         if (track == nullptr || track->engineId != id)
             continue;
 
@@ -189,8 +189,8 @@ void HostAudioProcessor::applyTrackCommand (const Virodad::TrackCommand& command
 
         if (const auto* monitor = std::get_if<Virodad::SetTrackMonitor> (&command))
         {
-            const auto bit = uint64_t { 1 } << (i % 64);
-            auto& word = monitorMask[(size_t) (i / 64)];
+            const auto bit = uint64_t{1} << (i % 64);
+            auto& word = monitorMask[(size_t)(i / 64)];
             if (monitor->monitored)
                 word.fetch_or (bit, std::memory_order_acq_rel);
             else
@@ -211,7 +211,7 @@ void HostAudioProcessor::publishMasterEffectChain()
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishMasterEffectChain");
 
     auto chain = std::make_shared<EffectChainPayload>();
-    chain->reserve ((size_t) masterEffectSlots.size());
+    chain->reserve ((size_t)masterEffectSlots.size());
     for (auto* slot : masterEffectSlots)
         if (slot != nullptr)
             chain->push_back (slot);
@@ -228,14 +228,14 @@ void HostAudioProcessor::retireNode (std::shared_ptr<void> node)
 void HostAudioProcessor::setNodeRetireDrainSuspended (bool suspended)
 {
     nodeRetireDrainSuspended.store (suspended);
-    if (! suspended)
+    if (!suspended)
         armNodeRetireDrain();
 }
 
 void HostAudioProcessor::armNodeRetireDrain()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    if (mm == nullptr || !mm->isThisTheMessageThread())
     {
         // Dropped by JUCE when no message manager exists; the next arm on the
         // message thread picks the work up.
@@ -251,14 +251,14 @@ void HostAudioProcessor::armNodeRetireDrain()
     if (nodeRetireDrainArmed || nodeRetireDrainSuspended.load())
         return;
 
-    if (! anythingWaitsForRetirement())
+    if (!anythingWaitsForRetirement())
         return;
 
     nodeRetireDrainArmed = true;
     juce::Timer::callAfterDelay (retireDrainIntervalMs,
                                  [this, token = aliveToken]
                                  {
-                                     if (token == nullptr || ! token->load())
+                                     if (token == nullptr || !token->load())
                                          return;
                                      runNodeRetireDrain();
                                  });
@@ -283,7 +283,7 @@ void HostAudioProcessor::runNodeRetireDrain()
 
 bool HostAudioProcessor::anythingWaitsForRetirement() const noexcept
 {
-    if (! nodeRetireBin.isEmpty())
+    if (!nodeRetireBin.isEmpty())
         return true;
 
     for (auto& track : tracks)
@@ -338,18 +338,18 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioProcessor::getPositio
     // Without published musical-time maps: the project tempo in 4/4.
     const auto samples = positionSamples.load (std::memory_order_acquire);
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
-    const double seconds = (double) samples / rate;
+    const double seconds = (double)samples / rate;
     const double bpm = tempo.load (std::memory_order_relaxed);
     const double ppq = bpm * seconds / 60.0;
 
     juce::AudioPlayHead::PositionInfo info;
-    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
     info.setTimeInSeconds (seconds);
     info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
     info.setPpqPosition (ppq);
     info.setBpm (bpm);
     info.setTimeInSamples (samples);
-    info.setBarCount ((int64_t) (ppq / 4.0));
+    info.setBarCount ((int64_t)(ppq / 4.0));
     info.setIsPlaying (playing.load (std::memory_order_acquire));
     return info;
 }

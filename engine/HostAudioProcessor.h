@@ -78,9 +78,10 @@ public:
 
     Virodad::TrackCommandQueue trackCommands;
 
-    // Bit i set while the track in slot i monitors its input; audio thread
-    // writes with atomic OR / AND, anyone reads.
-    std::array<std::atomic<uint64_t>, 2> monitorMask {};
+    // Bit i set while the track in slot i monitors its input. Hand-off: the
+    // audio thread writes with atomic OR / AND, anyone reads. Plain values:
+    // nothing to retire.
+    std::array<std::atomic<uint64_t>, 2> monitorMask{};
 
     //==============================================================================
     // Payload publication and deferred retirement (message thread).
@@ -90,7 +91,7 @@ public:
     void setNodeRetireDrainSuspended (bool suspended);
 
     // Completed rendered blocks; stamps every retired payload and node.
-    std::atomic<uint64_t> blocksCompleted { 0 };
+    std::atomic<uint64_t> blocksCompleted{0};
 
     // Returns blocksCompleted; given to every payload slot and retire bin.
     const std::function<uint64_t()> blocksCompletedProvider;
@@ -102,7 +103,7 @@ public:
     double getEngineSampleRate() const noexcept { return currentSampleRate; }
     int getEngineBlockSize() const noexcept { return currentBlockSize; }
 
-    std::atomic<int32_t> selectedTrackIndex { 0 };
+    std::atomic<int32_t> selectedTrackIndex{0};
 
     // Master effect chain: slots owned here, guarded by masterChainLock on the
     // message thread. Hand-off: publishMasterEffectChain publishes the
@@ -114,28 +115,29 @@ public:
     juce::SpinLock masterChainLock;
     PublishedPayload<EffectChainPayload> masterChain;
 
-    // Transport values the callback and the snapshot read (the transport
-    // mutators write them on the message thread).
-    std::atomic<bool> playing { false };
-    std::atomic<bool> recording { false };
-    std::atomic<int64_t> positionSamples { 0 };
-    std::atomic<double> tempo { 120.0 };
-    std::atomic<int32_t> timeSigNumerator { 4 };
-    std::atomic<int32_t> timeSigDenominator { 4 };
-    std::atomic<double> tuningReference { 440.0 };
+    // Transport values. Hand-off: the transport mutators store them on the
+    // message thread, the callback and the play head load them; single
+    // atomics, so nothing to retire.
+    std::atomic<bool> playing{false};
+    std::atomic<bool> recording{false};
+    std::atomic<int64_t> positionSamples{0};
+    std::atomic<double> tempo{120.0};
+    std::atomic<int32_t> timeSigNumerator{4};
+    std::atomic<int32_t> timeSigDenominator{4};
+    std::atomic<double> tuningReference{440.0};
 
     // Preview: kind 0 none, 1 MIDI-file preview; range in seconds, end -1 open.
-    std::atomic<int32_t> previewKind { 0 };
-    std::atomic<double> previewStartSeconds { 0.0 };
-    std::atomic<double> previewEndSeconds { -1.0 };
+    std::atomic<int32_t> previewKind{0};
+    std::atomic<double> previewStartSeconds{0.0};
+    std::atomic<double> previewEndSeconds{-1.0};
 
     OutputDeclicker outputDeclicker;
 
     // Offline export: while exportInProgress, prepareToPlay is deferred; while
     // liveCallbackSuspended, the callback outputs silence and drains nothing.
-    std::atomic<bool> exportInProgress { false };
-    std::atomic<bool> liveCallbackSuspended { false };
-    std::atomic<bool> offlineRendering { false };
+    std::atomic<bool> exportInProgress{false};
+    std::atomic<bool> liveCallbackSuspended{false};
+    std::atomic<bool> offlineRendering{false};
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;
@@ -156,8 +158,8 @@ private:
     // can reach names them. Retire rule: freed on the message thread by the
     // periodic drain once blocksCompleted has moved on by 2 (NodeRetireBin).
     NodeRetireBin nodeRetireBin;
-    bool nodeRetireDrainArmed = false;                  // message thread only
-    std::atomic<bool> nodeRetireDrainSuspended { false }; // set by the project-load thread
+    bool nodeRetireDrainArmed = false;                 // message thread only
+    std::atomic<bool> nodeRetireDrainSuspended{false}; // set by the project-load thread
 
     std::array<std::unique_ptr<Track>, maxTracks> tracks;
 

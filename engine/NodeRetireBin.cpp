@@ -12,7 +12,7 @@ void NodeRetireBin::retire (std::shared_ptr<void> node)
     if (node == nullptr)
         return;
 
-    if (! blocksCompletedProvider)
+    if (!blocksCompletedProvider)
     {
         node.reset();
         return;
@@ -20,7 +20,7 @@ void NodeRetireBin::retire (std::shared_ptr<void> node)
 
     try
     {
-        entries.push_back ({ node, blocksCompletedProvider() });
+        entries.push_back ({node, blocksCompletedProvider()});
     }
     catch (const std::bad_alloc&)
     {
@@ -35,10 +35,10 @@ bool NodeRetireBin::drainExpired()
 {
     Virodad::warnIfOnRenderPath ("NodeRetireBin::drainExpired");
 
-    if (entries.empty() || ! blocksCompletedProvider)
+    if (entries.empty() || !blocksCompletedProvider)
         return false;
 
     const auto now = blocksCompletedProvider();
     std::erase_if (entries, [now] (const Entry& e) { return hasRetireExpired (e.retiredAtBlock, now); });
-    return ! entries.empty();
+    return !entries.empty();
 }

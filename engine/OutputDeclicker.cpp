@@ -10,12 +10,15 @@ constexpr double tailTimeConstantSeconds = 0.0015;
 
 void OutputDeclicker::setSampleRate (double sampleRate) noexcept
 {
-    decay.store (sampleRate > 0.0 ? (float) std::exp (-1.0 / (sampleRate * tailTimeConstantSeconds)) : 0.0f,
+    decay.store (sampleRate > 0.0 ? (float)std::exp (-1.0 / (sampleRate * tailTimeConstantSeconds)) : 0.0f,
                  std::memory_order_relaxed);
     requestReset();
 }
 
-void OutputDeclicker::requestReset() noexcept { resetRequested.store (true, std::memory_order_release); }
+void OutputDeclicker::requestReset() noexcept
+{
+    resetRequested.store (true, std::memory_order_release);
+}
 
 int OutputDeclicker::channelsOf (const juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -31,7 +34,7 @@ void OutputDeclicker::process (juce::AudioBuffer<float>& buffer, bool playingNow
 
     applyPendingReset();
 
-    if ((playedPreviousBlock && ! playingNow) || wasSkipped)
+    if ((playedPreviousBlock && !playingNow) || wasSkipped)
         captureTails (buffer, channels);
     wasSkipped = false;
 
@@ -48,7 +51,7 @@ void OutputDeclicker::processSkippedBlock (juce::AudioBuffer<float>& buffer) noe
 
     applyPendingReset();
 
-    if (! wasSkipped)
+    if (!wasSkipped)
         captureTails (buffer, channels);
     wasSkipped = true;
 
@@ -58,7 +61,7 @@ void OutputDeclicker::processSkippedBlock (juce::AudioBuffer<float>& buffer) noe
 
 void OutputDeclicker::applyPendingReset() noexcept
 {
-    if (! resetRequested.exchange (false, std::memory_order_acq_rel))
+    if (!resetRequested.exchange (false, std::memory_order_acq_rel))
         return;
 
     lastSample.fill (0.0f);
@@ -72,15 +75,15 @@ void OutputDeclicker::captureTails (const juce::AudioBuffer<float>& buffer, int 
     tailsActive = false;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float step = lastSample[(size_t) ch] - buffer.getSample (ch, 0);
-        tail[(size_t) ch] = std::abs (step) > silentStep ? step : 0.0f;
-        tailsActive = tailsActive || tail[(size_t) ch] != 0.0f;
+        const float step = lastSample[(size_t)ch] - buffer.getSample (ch, 0);
+        tail[(size_t)ch] = std::abs (step) > silentStep ? step : 0.0f;
+        tailsActive = tailsActive || tail[(size_t)ch] != 0.0f;
     }
 }
 
 void OutputDeclicker::addTails (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    if (! tailsActive)
+    if (!tailsActive)
         return;
 
     const float k = decay.load (std::memory_order_relaxed);
@@ -88,7 +91,7 @@ void OutputDeclicker::addTails (juce::AudioBuffer<float>& buffer, int numChannel
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        float t = tail[(size_t) ch];
+        float t = tail[(size_t)ch];
         if (t == 0.0f)
             continue;
 
@@ -101,7 +104,7 @@ void OutputDeclicker::addTails (juce::AudioBuffer<float>& buffer, int numChannel
 
         if (std::abs (t) <= silentStep)
             t = 0.0f;
-        tail[(size_t) ch] = t;
+        tail[(size_t)ch] = t;
         anyLeft = anyLeft || t != 0.0f;
     }
 
@@ -112,5 +115,5 @@ void OutputDeclicker::rememberLastSamples (const juce::AudioBuffer<float>& buffe
                                            int numSamples) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        lastSample[(size_t) ch] = buffer.getSample (ch, numSamples - 1);
+        lastSample[(size_t)ch] = buffer.getSample (ch, numSamples - 1);
 }

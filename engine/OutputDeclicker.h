@@ -36,10 +36,10 @@ private:
     static int channelsOf (const juce::AudioBuffer<float>& buffer) noexcept;
 
     // Written on preparation while a skipped block may be running, hence atomic.
-    std::atomic<float> decay { 0.0f };
-    std::atomic<bool> resetRequested { false };
-    std::array<float, maxChannels> lastSample {};
-    std::array<float, maxChannels> tail {};
+    std::atomic<float> decay{0.0f};
+    std::atomic<bool> resetRequested{false};
+    std::array<float, maxChannels> lastSample{};
+    std::array<float, maxChannels> tail{};
     bool tailsActive = false;
     bool wasSkipped = false;
 };

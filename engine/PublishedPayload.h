@@ -30,8 +30,7 @@ constexpr bool hasRetireExpired (uint64_t retiredAtBlock, uint64_t blocksComplet
 // `publish` or `drainExpired`) once `hasRetireExpired` holds. Without a
 // provider nothing can be dated, so only the 8 newest replaced payloads are
 // kept.
-template <typename T>
-class PublishedPayload
+template <typename T> class PublishedPayload
 {
 public:
     struct RetiredPayload
@@ -56,12 +55,12 @@ public:
 
         const uint64_t now = blocksCompletedProvider ? blocksCompletedProvider() : 0;
         if (old != nullptr)
-            retired.push_back ({ std::move (old), now });
+            retired.push_back ({std::move (old), now});
 
         if (blocksCompletedProvider)
             removeExpired (now);
         else if (retired.size() > undatedRetiredLimit)
-            retired.erase (retired.begin(), retired.end() - (std::ptrdiff_t) undatedRetiredLimit);
+            retired.erase (retired.begin(), retired.end() - (std::ptrdiff_t)undatedRetiredLimit);
     }
 
     // Message thread. Returns whether retired payloads remain.
@@ -71,11 +70,11 @@ public:
 
         if (retired.empty())
             return false;
-        if (! blocksCompletedProvider)
+        if (!blocksCompletedProvider)
             return true;
 
         removeExpired (blocksCompletedProvider());
-        return ! retired.empty();
+        return !retired.empty();
     }
 
     // Audio thread and render workers: valid for the rest of the current block.
@@ -84,10 +83,10 @@ public:
     // Message thread: a counted reference to the published payload.
     std::shared_ptr<const T> readForMessageThread() const { return current.load(); }
 
-    bool hasRetired() const noexcept { return ! retired.empty(); }
+    bool hasRetired() const noexcept { return !retired.empty(); }
 
     std::atomic<std::shared_ptr<const T>> current;
-    std::atomic<const T*> audioView { nullptr };
+    std::atomic<const T*> audioView{nullptr};
     std::vector<RetiredPayload> retired; // oldest first
 
 private:

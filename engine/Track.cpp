@@ -2,7 +2,7 @@
 
 namespace
 {
-std::atomic<uint64_t> nextEngineId { 2 };
+std::atomic<uint64_t> nextEngineId{2};
 }
 
 Track::Track() : uid (juce::Uuid().toString()), engineId (nextEngineId.fetch_add (1)) {}
@@ -20,7 +20,7 @@ void Track::publishEffectChain()
     Virodad::warnIfOnRenderPath ("Track::publishEffectChain");
 
     auto chain = std::make_shared<EffectChainPayload>();
-    chain->reserve ((size_t) effectSlots.size());
+    chain->reserve ((size_t)effectSlots.size());
     for (auto* slot : effectSlots)
         if (slot != nullptr)
             chain->push_back (slot);
@@ -33,7 +33,7 @@ void Track::retireEffectSlot (std::unique_ptr<EffectSlot>& slot)
     if (slot == nullptr)
         return;
 
-    if (! retireSink)
+    if (!retireSink)
     {
         slot.reset();
         return;

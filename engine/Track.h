@@ -60,13 +60,13 @@ public:
     // replaced (PublishedPayload); the slots it names are retired separately.
     PublishedPayload<EffectChainPayload> effectChain;
 
-    juce::String name { "(empty)" };
+    juce::String name{"(empty)"};
     juce::String uid;
     const uint64_t engineId; // from one process-wide counter starting at 2; 1 is the master
 
     // Written by the command drain (kinds in brackets).
-    float volume = 1.0f;                  // (0)
-    float pan = 0.0f;                     // (1)
+    float volume = 1.0f; // (0)
+    float pan = 0.0f;    // (1)
     float outputGain = 1.0f;
     bool muted = false;                   // (2)
     bool soloed = false;                  // (3)
@@ -84,5 +84,5 @@ public:
     float surroundWidth = 60.0f;
     float surroundLfe = 0.0f;
 
-    std::atomic<int32_t> ignoredLiveNotes { 0 };
+    std::atomic<int32_t> ignoredLiveNotes{0};
 };

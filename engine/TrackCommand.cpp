@@ -25,8 +25,7 @@ bool haveSameKindAndTarget (const TrackCommand& a, const TrackCommand& b) noexce
 
 namespace
 {
-template <class... Ts>
-struct Overloaded : Ts...
+template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
@@ -36,37 +35,38 @@ void applyTrackCommandToTrack (const Virodad::TrackCommand& command, Track& trac
 {
     using namespace Virodad;
 
-    std::visit (Overloaded {
-                    [&] (const SetTrackVolume& c) { track.volume = c.volume; },
-                    [&] (const SetTrackPan& c) { track.pan = c.pan; },
-                    [&] (const SetTrackMute& c) { track.muted = c.muted; },
-                    [&] (const SetTrackSolo& c) { track.soloed = c.soloed; },
-                    [&] (const SetTrackRecordArmed& c) { track.recordArmed = c.armed; },
-                    [&] (const SetTrackMonitor& c) { track.monitoring = c.monitored; },
-                    [&] (const SetTrackEffectChainBypassed& c) { track.effectChainBypassed = c.bypassed; },
-                    [&] (const SetTrackAudioInputChannelIndex& c) { track.audioInputChannel = c.channelIndex; },
-                    [&] (const SetTrackAudioInputStereo& c) { track.audioInputStereo = c.stereo; },
-                    [&] (const SetTrackAudioInputGainDb& c) { track.audioInputGainDb = c.gainDb; },
-                    [&] (const SetTrackEffectChainOutputGainDb& c) { track.effectChainOutputGainDb = c.gainDb; },
-                    [&] (const SetTrackInstrumentOutputGainDb& c) { track.instrumentOutputGainDb = c.gainDb; },
-                    [&] (const SetTrackInstrumentOutputPan& c) { track.instrumentOutputPan = c.pan; },
-                    [&] (const SetTrackSurroundPan& c)
-                    {
-                        track.surroundAzimuth = c.azimuthDegrees;
-                        track.surroundElevation = c.elevationDegrees;
-                        track.surroundWidth = c.widthDegrees;
-                        track.surroundLfe = c.lfeSend;
-                    },
-                    [&] (const SetEffectSlotMix& c)
-                    {
-                        if (auto* slot = findEffectSlot (track.effectChain.readForAudio(), c.slotId))
-                            slot->mix = c.mix;
-                    },
-                    [&] (const SetEffectSlotPan& c)
-                    {
-                        if (auto* slot = findEffectSlot (track.effectChain.readForAudio(), c.slotId))
-                            slot->pan = c.pan;
-                    },
-                },
-                command);
+    std::visit (
+        Overloaded{
+            [&] (const SetTrackVolume& c) { track.volume = c.volume; },
+            [&] (const SetTrackPan& c) { track.pan = c.pan; },
+            [&] (const SetTrackMute& c) { track.muted = c.muted; },
+            [&] (const SetTrackSolo& c) { track.soloed = c.soloed; },
+            [&] (const SetTrackRecordArmed& c) { track.recordArmed = c.armed; },
+            [&] (const SetTrackMonitor& c) { track.monitoring = c.monitored; },
+            [&] (const SetTrackEffectChainBypassed& c) { track.effectChainBypassed = c.bypassed; },
+            [&] (const SetTrackAudioInputChannelIndex& c) { track.audioInputChannel = c.channelIndex; },
+            [&] (const SetTrackAudioInputStereo& c) { track.audioInputStereo = c.stereo; },
+            [&] (const SetTrackAudioInputGainDb& c) { track.audioInputGainDb = c.gainDb; },
+            [&] (const SetTrackEffectChainOutputGainDb& c) { track.effectChainOutputGainDb = c.gainDb; },
+            [&] (const SetTrackInstrumentOutputGainDb& c) { track.instrumentOutputGainDb = c.gainDb; },
+            [&] (const SetTrackInstrumentOutputPan& c) { track.instrumentOutputPan = c.pan; },
+            [&] (const SetTrackSurroundPan& c)
+            {
+                track.surroundAzimuth = c.azimuthDegrees;
+                track.surroundElevation = c.elevationDegrees;
+                track.surroundWidth = c.widthDegrees;
+                track.surroundLfe = c.lfeSend;
+            },
+            [&] (const SetEffectSlotMix& c)
+            {
+                if (auto* slot = findEffectSlot (track.effectChain.readForAudio(), c.slotId))
+                    slot->mix = c.mix;
+            },
+            [&] (const SetEffectSlotPan& c)
+            {
+                if (auto* slot = findEffectSlot (track.effectChain.readForAudio(), c.slotId))
+                    slot->pan = c.pan;
+            },
+        },
+        command);
 }

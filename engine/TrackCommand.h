@@ -113,7 +113,7 @@ struct SetEffectSlotPan
     float pan = 0.0f;
 };
 
-// The alternative index is part of the stored value; the order is fixed.
+// The alternative index is stored with the value; the order is fixed.
 using TrackCommand =
     std::variant<SetTrackVolume, SetTrackPan, SetTrackMute, SetTrackSolo, SetTrackRecordArmed, SetTrackMonitor,
                  SetTrackEffectChainBypassed, SetTrackAudioInputChannelIndex, SetTrackAudioInputStereo,

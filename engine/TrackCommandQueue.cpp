@@ -23,7 +23,7 @@ bool TrackCommandQueue::enqueue (const TrackCommand& command)
         const auto found = searchSlots (command);
         if (found.match >= 0)
         {
-            writeSlot (slots[(size_t) found.match], command);
+            writeSlot (slots[(size_t)found.match], command);
             return true;
         }
     }
@@ -39,13 +39,13 @@ bool TrackCommandQueue::enqueue (const TrackCommand& command)
     const auto found = searchSlots (command);
     if (found.match >= 0)
     {
-        writeSlot (slots[(size_t) found.match], command);
+        writeSlot (slots[(size_t)found.match], command);
         return true;
     }
 
     if (found.freeCandidate >= 0)
     {
-        auto& slot = slots[(size_t) found.freeCandidate];
+        auto& slot = slots[(size_t)found.freeCandidate];
         writeSlot (slot, command);
         slot.inUse.store (true, std::memory_order_release);
         setClaimedSlots (claimedSlots + 1);
@@ -63,9 +63,9 @@ TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand
 
     for (int i = 0; i < slotCount; ++i)
     {
-        auto& slot = slots[(size_t) i];
+        auto& slot = slots[(size_t)i];
 
-        if (! slot.inUse.load (std::memory_order_relaxed))
+        if (!slot.inUse.load (std::memory_order_relaxed))
         {
             if (result.freeCandidate < 0)
                 result.freeCandidate = i;
@@ -83,7 +83,7 @@ TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand
         {
             slot.idleMark = false;
         }
-        else if (! slot.idleMark)
+        else if (!slot.idleMark)
         {
             slot.idleMark = true;
             slot.idleSince = drainsNow;
@@ -120,12 +120,12 @@ void TrackCommandQueue::setClaimedSlots (uint64_t count) noexcept
 
 bool TrackCommandQueue::takePendingSlot (ParameterSlot& slot, TrackCommand& out) noexcept
 {
-    if (! slot.inUse.load (std::memory_order_acquire))
+    if (!slot.inUse.load (std::memory_order_acquire))
         return false;
 
     // A write that completes after this exchange sets pending again, so its
     // value is applied by a later drain.
-    if (! slot.pending.exchange (false, std::memory_order_acq_rel))
+    if (!slot.pending.exchange (false, std::memory_order_acq_rel))
         return false;
 
     for (int attempt = 0; attempt < maxSlotReadAttempts; ++attempt)

@@ -41,8 +41,7 @@ public:
     // Consumer: applies the ring entries in order, then every pending slot,
     // then counts one completed drain. Entries added meanwhile wait for the
     // next drain.
-    template <typename Apply>
-    void drain (Apply&& apply) noexcept
+    template <typename Apply> void drain (Apply&& apply) noexcept
     {
         const auto written = writeCount.load (std::memory_order_acquire);
         for (auto r = readCount.load (std::memory_order_relaxed); r != written; ++r)
@@ -53,7 +52,7 @@ public:
         {
             TrackCommand copy;
             for (int i = 0; i < slotCount; ++i)
-                if (takePendingSlot (slots[(size_t) i], copy))
+                if (takePendingSlot (slots[(size_t)i], copy))
                     apply (static_cast<const TrackCommand&> (copy));
         }
 
@@ -67,12 +66,12 @@ public:
 private:
     struct ParameterSlot
     {
-        std::atomic<uint32_t> sequence { 0 }; // odd while the producer writes
-        std::atomic<bool> pending { false };
-        std::atomic<bool> inUse { false };
+        std::atomic<uint32_t> sequence{0}; // odd while the producer writes
+        std::atomic<bool> pending{false};
+        std::atomic<bool> inUse{false};
         bool idleMark = false;  // producer only
         uint64_t idleSince = 0; // producer only: drain count when marked
-        TrackCommand command {};
+        TrackCommand command{};
     };
 
     struct SlotSearch
@@ -87,12 +86,12 @@ private:
     static bool takePendingSlot (ParameterSlot& slot, TrackCommand& out) noexcept;
 
     std::unique_ptr<TrackCommand[]> ring;
-    std::atomic<uint64_t> writeCount { 0 }; // producer
-    std::atomic<uint64_t> readCount { 0 };  // consumer
-    std::atomic<uint64_t> dropped { 0 };
-    std::atomic<uint64_t> drains { 0 };     // consumer
-    uint64_t claimedSlots = 0;              // producer
-    std::atomic<uint64_t> publishedClaimedSlots { 0 };
+    std::atomic<uint64_t> writeCount{0}; // producer
+    std::atomic<uint64_t> readCount{0};  // consumer
+    std::atomic<uint64_t> dropped{0};
+    std::atomic<uint64_t> drains{0}; // consumer
+    uint64_t claimedSlots = 0;       // producer
+    std::atomic<uint64_t> publishedClaimedSlots{0};
     std::unique_ptr<ParameterSlot[]> slots;
 };
 } // namespace Virodad

@@ -13,7 +13,7 @@ bool raiseCurrentThreadToTimeCritical() noexcept
     if (maxPriority < 0 || minPriority < 0)
         return false;
 
-    sched_param param {};
+    sched_param param{};
     param.sched_priority = maxPriority > minPriority + 10 ? maxPriority - 10 : maxPriority;
 
     // Without CAP_SYS_NICE or an rtprio limit this fails with EPERM; the

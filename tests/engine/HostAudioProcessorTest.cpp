@@ -16,7 +16,7 @@ bool allFinite (const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
+            if (!std::isfinite (b.getSample (ch, i)))
                 return false;
     return true;
 }
@@ -79,8 +79,8 @@ TEST_P (EngineSilence, EmptyProjectRendersFiniteSilenceOverTheDeviceInputs)
 }
 
 INSTANTIATE_TEST_SUITE_P (Devices, EngineSilence,
-                          ::testing::Values (DeviceSetup { 44100.0, 512, 2 }, DeviceSetup { 48000.0, 64, 2 },
-                                             DeviceSetup { 96000.0, 1024, 8 }, DeviceSetup { 48000.0, 1, 1 }));
+                          ::testing::Values (DeviceSetup{44100.0, 512, 2}, DeviceSetup{48000.0, 64, 2},
+                                             DeviceSetup{96000.0, 1024, 8}, DeviceSetup{48000.0, 1, 1}));
 
 TEST (HostAudioProcessor, ProcessBlockRunsOnTheRenderPath)
 {
@@ -107,7 +107,7 @@ class BusyEngine : public ::testing::Test
 protected:
     static constexpr int blockSize = 1024;
     ToneEngine engine;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::AudioBuffer<float> buffer{2, blockSize};
     juce::MidiBuffer midi;
 
     void SetUp() override
@@ -118,7 +118,7 @@ protected:
         ASSERT_FLOAT_EQ (buffer.getSample (0, blockSize - 1), 0.5f);
     }
 
-    void addMidiNote() { midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10); }
+    void addMidiNote() { midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 10); }
 };
 
 TEST_F (BusyEngine, LockHeldElsewhereGivesAFadeToSilenceNotAClick)
@@ -127,7 +127,7 @@ TEST_F (BusyEngine, LockHeldElsewhereGivesAFadeToSilenceNotAClick)
     const auto blocksBefore = engine.blocksCompleted.load();
     {
         LockHolder projectLoad (engine.getEngineLock());
-        enqueueTrackCommand (engine, SetTrackVolume { track->engineId, 0.25f });
+        enqueueTrackCommand (engine, SetTrackVolume{track->engineId, 0.25f});
 
         addMidiNote();
         engine.processBlock (buffer, midi);
@@ -149,7 +149,7 @@ TEST_F (BusyEngine, LockHeldElsewhereGivesAFadeToSilenceNotAClick)
             EXPECT_LT (buffer.getSample (ch, blockSize - 1), 1.0e-5f);
         }
 
-        enqueueTrackCommand (engine, SetTrackVolume { track->engineId, 0.75f });
+        enqueueTrackCommand (engine, SetTrackVolume{track->engineId, 0.75f});
         fill (buffer, 0.2f);
         engine.processBlock (buffer, midi);
         EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f) << "the tail has ended; the inputs are not passed on";
@@ -164,7 +164,7 @@ TEST_F (BusyEngine, SuspendedCallbackOutputsSilenceKeepsMidiAndDrainsNothing)
 {
     auto* track = engine.getTrack (0);
     engine.liveCallbackSuspended = true;
-    enqueueTrackCommand (engine, SetTrackMute { track->engineId, true });
+    enqueueTrackCommand (engine, SetTrackMute{track->engineId, true});
 
     addMidiNote();
     engine.processBlock (buffer, midi);
@@ -184,7 +184,7 @@ class EngineCommands : public ::testing::Test
 {
 protected:
     HostAudioProcessor engine;
-    juce::AudioBuffer<float> buffer { 2, 128 };
+    juce::AudioBuffer<float> buffer{2, 128};
     juce::MidiBuffer midi;
 
     void SetUp() override { engine.prepareToPlay (48000.0, 128); }
@@ -196,20 +196,20 @@ TEST_F (EngineCommands, EveryTrackKindStoresItsValueUnclamped)
 {
     const auto id = idOf (3);
     const TrackCommand commands[] = {
-        SetTrackVolume { id, 1.5f },
-        SetTrackPan { id, -3.0f },
-        SetTrackMute { id, true },
-        SetTrackSolo { id, true },
-        SetTrackRecordArmed { id, true },
-        SetTrackMonitor { id, true },
-        SetTrackEffectChainBypassed { id, true },
-        SetTrackAudioInputChannelIndex { id, 7 },
-        SetTrackAudioInputStereo { id, false },
-        SetTrackAudioInputGainDb { id, -6.0f },
-        SetTrackEffectChainOutputGainDb { id, 3.0f },
-        SetTrackInstrumentOutputGainDb { id, -1.5f },
-        SetTrackInstrumentOutputPan { id, 0.25f },
-        SetTrackSurroundPan { id, 30.0f, 10.0f, 90.0f, 0.5f },
+        SetTrackVolume{id, 1.5f},
+        SetTrackPan{id, -3.0f},
+        SetTrackMute{id, true},
+        SetTrackSolo{id, true},
+        SetTrackRecordArmed{id, true},
+        SetTrackMonitor{id, true},
+        SetTrackEffectChainBypassed{id, true},
+        SetTrackAudioInputChannelIndex{id, 7},
+        SetTrackAudioInputStereo{id, false},
+        SetTrackAudioInputGainDb{id, -6.0f},
+        SetTrackEffectChainOutputGainDb{id, 3.0f},
+        SetTrackInstrumentOutputGainDb{id, -1.5f},
+        SetTrackInstrumentOutputPan{id, 0.25f},
+        SetTrackSurroundPan{id, 30.0f, 10.0f, 90.0f, 0.5f},
     };
     for (const auto& c : commands)
         ASSERT_TRUE (enqueueTrackCommand (engine, c));
@@ -242,9 +242,9 @@ TEST_F (EngineCommands, EveryTrackKindStoresItsValueUnclamped)
 TEST_F (EngineCommands, CommandsOfOneBlockApplyInOrderSoTheLastWins)
 {
     const auto id = idOf (0);
-    enqueueTrackCommand (engine, SetTrackVolume { id, 0.1f });
-    enqueueTrackCommand (engine, SetTrackVolume { id, 0.2f });
-    enqueueTrackCommand (engine, SetTrackVolume { id, 0.3f });
+    enqueueTrackCommand (engine, SetTrackVolume{id, 0.1f});
+    enqueueTrackCommand (engine, SetTrackVolume{id, 0.2f});
+    enqueueTrackCommand (engine, SetTrackVolume{id, 0.3f});
     block();
     EXPECT_FLOAT_EQ (engine.getTrack (0)->volume, 0.3f);
 }
@@ -252,7 +252,7 @@ TEST_F (EngineCommands, CommandsOfOneBlockApplyInOrderSoTheLastWins)
 TEST_F (EngineCommands, CommandsWrittenBeforeTheDeviceStartsWaitForTheFirstBlock)
 {
     HostAudioProcessor fresh;
-    enqueueTrackCommand (fresh, SetTrackSolo { fresh.getTrack (9)->engineId, true });
+    enqueueTrackCommand (fresh, SetTrackSolo{fresh.getTrack (9)->engineId, true});
     EXPECT_FALSE (fresh.getTrack (9)->soloed);
     fresh.prepareToPlay (44100.0, 256);
     juce::AudioBuffer<float> b (2, 256);
@@ -262,9 +262,9 @@ TEST_F (EngineCommands, CommandsWrittenBeforeTheDeviceStartsWaitForTheFirstBlock
 
 TEST_F (EngineCommands, UnknownIdsAndTrackKindsForTheMasterAreIgnored)
 {
-    enqueueTrackCommand (engine, SetTrackVolume { 0, 0.5f });
-    enqueueTrackCommand (engine, SetTrackVolume { HostAudioProcessor::masterTrackId, 0.5f });
-    enqueueTrackCommand (engine, SetTrackMute { 987654321, true });
+    enqueueTrackCommand (engine, SetTrackVolume{0, 0.5f});
+    enqueueTrackCommand (engine, SetTrackVolume{HostAudioProcessor::masterTrackId, 0.5f});
+    enqueueTrackCommand (engine, SetTrackMute{987654321, true});
     block();
 
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
@@ -276,21 +276,21 @@ TEST_F (EngineCommands, UnknownIdsAndTrackKindsForTheMasterAreIgnored)
 
 TEST_F (EngineCommands, MonitorCommandSetsAndClearsTheTracksBitInTheMask)
 {
-    enqueueTrackCommand (engine, SetTrackMonitor { idOf (70), true });
-    enqueueTrackCommand (engine, SetTrackMonitor { idOf (2), true });
+    enqueueTrackCommand (engine, SetTrackMonitor{idOf (70), true});
+    enqueueTrackCommand (engine, SetTrackMonitor{idOf (2), true});
     block();
-    EXPECT_EQ (engine.monitorMask[0].load(), uint64_t { 1 } << 2);
-    EXPECT_EQ (engine.monitorMask[1].load(), uint64_t { 1 } << 6);
+    EXPECT_EQ (engine.monitorMask[0].load(), uint64_t{1} << 2);
+    EXPECT_EQ (engine.monitorMask[1].load(), uint64_t{1} << 6);
 
-    enqueueTrackCommand (engine, SetTrackMonitor { idOf (70), false });
+    enqueueTrackCommand (engine, SetTrackMonitor{idOf (70), false});
     block();
     EXPECT_EQ (engine.monitorMask[1].load(), 0u);
-    EXPECT_EQ (engine.monitorMask[0].load(), uint64_t { 1 } << 2);
+    EXPECT_EQ (engine.monitorMask[0].load(), uint64_t{1} << 2);
 }
 
 TEST_F (EngineCommands, EffectSlotMixAndPanReachThePublishedSlotWithThatId)
 {
-    for (int64_t serial : { 11, 12 })
+    for (int64_t serial : {11, 12})
     {
         auto* s = new EffectSlot();
         s->serial = serial;
@@ -304,9 +304,9 @@ TEST_F (EngineCommands, EffectSlotMixAndPanReachThePublishedSlotWithThatId)
     track->effectSlots.add (trackSlot);
     track->publishEffectChain();
 
-    enqueueTrackCommand (engine, SetEffectSlotMix { HostAudioProcessor::masterTrackId, 12, 0.25f });
-    enqueueTrackCommand (engine, SetEffectSlotPan { track->engineId, 12, -0.5f });
-    enqueueTrackCommand (engine, SetEffectSlotMix { track->engineId, 99, 0.0f });
+    enqueueTrackCommand (engine, SetEffectSlotMix{HostAudioProcessor::masterTrackId, 12, 0.25f});
+    enqueueTrackCommand (engine, SetEffectSlotPan{track->engineId, 12, -0.5f});
+    enqueueTrackCommand (engine, SetEffectSlotMix{track->engineId, 99, 0.0f});
     block();
 
     EXPECT_FLOAT_EQ (engine.masterEffectSlots[0]->mix, 1.0f);
@@ -323,7 +323,7 @@ TEST_F (EngineCommands, SlotOfAnUnpublishedChainIsNotReached)
     slot->serial = 3;
     track->effectSlots.add (slot); // not published yet
 
-    enqueueTrackCommand (engine, SetEffectSlotMix { track->engineId, 3, 0.5f });
+    enqueueTrackCommand (engine, SetEffectSlotMix{track->engineId, 3, 0.5f});
     block();
     EXPECT_FLOAT_EQ (slot->mix, 1.0f);
 }
@@ -332,10 +332,10 @@ TEST_F (EngineCommands, OverflowedCommandsAreAppliedWithTheNewestSlotValueLast)
 {
     const auto id = idOf (1);
     for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
-        enqueueTrackCommand (engine, SetTrackPan { id, (float) i / 10000.0f });
-    enqueueTrackCommand (engine, SetTrackVolume { id, 0.4f }); // slot
-    enqueueTrackCommand (engine, SetTrackVolume { id, 0.6f }); // same slot
-    enqueueTrackCommand (engine, SetTrackPan { id, -1.0f });   // another slot, after the ring's pans
+        enqueueTrackCommand (engine, SetTrackPan{id, (float)i / 10000.0f});
+    enqueueTrackCommand (engine, SetTrackVolume{id, 0.4f}); // slot
+    enqueueTrackCommand (engine, SetTrackVolume{id, 0.6f}); // same slot
+    enqueueTrackCommand (engine, SetTrackPan{id, -1.0f});   // another slot, after the ring's pans
 
     block();
     EXPECT_FLOAT_EQ (engine.getTrack (1)->volume, 0.6f);
@@ -359,8 +359,8 @@ TEST (HostAudioProcessor, StateSnapshotShowsDefaultsBeforeTheFirstBlockThenTheTr
     engine.prepareToPlay (48000.0, 64);
     engine.selectedTrackIndex = 7;
     engine.getTrack (2)->kind = 1;
-    enqueueTrackCommand (engine, SetTrackVolume { engine.getTrack (2)->engineId, 0.5f });
-    enqueueTrackCommand (engine, SetTrackRecordArmed { engine.getTrack (2)->engineId, true });
+    enqueueTrackCommand (engine, SetTrackVolume{engine.getTrack (2)->engineId, 0.5f});
+    enqueueTrackCommand (engine, SetTrackRecordArmed{engine.getTrack (2)->engineId, true});
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -401,10 +401,10 @@ TEST_P (IdleSkipSwitch, IsReadOnceFromTheEnvironment)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, IdleSkipSwitch,
-                          ::testing::Values (IdleSkipCase { nullptr, true }, IdleSkipCase { " On ", false },
-                                             IdleSkipCase { "1", false }, IdleSkipCase { "TRUE", false },
-                                             IdleSkipCase { "yes", false }, IdleSkipCase { "2", true },
-                                             IdleSkipCase { "off", true }, IdleSkipCase { "", true }));
+                          ::testing::Values (IdleSkipCase{nullptr, true}, IdleSkipCase{" On ", false},
+                                             IdleSkipCase{"1", false}, IdleSkipCase{"TRUE", false},
+                                             IdleSkipCase{"yes", false}, IdleSkipCase{"2", true},
+                                             IdleSkipCase{"off", true}, IdleSkipCase{"", true}));
 
 TEST (HostAudioProcessor, PreparationDuringAnExportIsOnlyRecorded)
 {

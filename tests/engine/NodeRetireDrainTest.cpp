@@ -71,7 +71,7 @@ TEST_F (NodeRetireDrain, ReplacedTrackPayloadsAreDrainedTooOnceArmed)
 
     engine->armNodeRetireDrain(); // as the sync does after every state change
     renderOnAudioThread (*engine, 2);
-    EXPECT_TRUE (pumpMessagesUntil ([track] { return ! track->hasRetiredPayloads(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([track] { return !track->hasRetiredPayloads(); }));
 }
 
 TEST_F (NodeRetireDrain, ArmingFromAnotherThreadIsPostedToTheMessageThread)
@@ -84,7 +84,7 @@ TEST_F (NodeRetireDrain, ArmingFromAnotherThreadIsPostedToTheMessageThread)
     std::thread loader ([this] { engine->armNodeRetireDrain(); });
     loader.join();
     EXPECT_TRUE (track->hasRetiredPayloads());
-    EXPECT_TRUE (pumpMessagesUntil ([track] { return ! track->hasRetiredPayloads(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([track] { return !track->hasRetiredPayloads(); }));
 }
 
 TEST_F (NodeRetireDrain, SuspensionHoldsTheDrainAndClearingItDrainsAgain)

@@ -1,5 +1,5 @@
-#include "engine/NodeRetireBin.h"
 #include "engine/PublishedPayload.h"
+#include "engine/NodeRetireBin.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F (PublishedPayloadTest, MessageThreadCopyKeepsARetiredPayloadAlive)
 TEST (NodeRetireBin, NullNodeChangesNothing)
 {
     NodeRetireBin bin;
-    bin.blocksCompletedProvider = [] { return uint64_t { 0 }; };
+    bin.blocksCompletedProvider = [] { return uint64_t{0}; };
     bin.retire (nullptr);
     EXPECT_TRUE (bin.isEmpty());
 }

@@ -10,7 +10,10 @@
 namespace
 {
 // Keeps the compiler from eliding an allocation it can see is unused.
-void escape (void* p) { asm volatile ("" : : "g"(p) : "memory"); }
+void escape (void* p)
+{
+    asm volatile("" : : "g"(p) : "memory");
+}
 
 TEST (RealtimeChecker, CountsAllocationsFreesAndLocksOfTheArmedThread)
 {

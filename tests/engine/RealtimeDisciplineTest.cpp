@@ -12,8 +12,8 @@ using VirodadTest::RealtimeCounts;
 
 std::string describe (const RealtimeCounts& c)
 {
-    return std::to_string (c.allocations) + " allocations, " + std::to_string (c.frees) + " frees, "
-           + std::to_string (c.blockingLocks) + " blocking locks";
+    return std::to_string (c.allocations) + " allocations, " + std::to_string (c.frees) + " frees, " +
+           std::to_string (c.blockingLocks) + " blocking locks";
 }
 
 class RealtimeDiscipline : public ::testing::Test
@@ -21,7 +21,7 @@ class RealtimeDiscipline : public ::testing::Test
 protected:
     static constexpr int blockSize = 512;
     HostAudioProcessor engine;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::AudioBuffer<float> buffer{2, blockSize};
     juce::MidiBuffer midi;
 
     void SetUp() override
@@ -43,10 +43,10 @@ protected:
     {
         const auto id = engine.getTrack (3)->engineId;
         for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
-            enqueueTrackCommand (engine, SetTrackPan { id, 0.0f });
-        enqueueTrackCommand (engine, SetTrackVolume { id, 0.5f });
-        enqueueTrackCommand (engine, SetTrackMonitor { id, true });
-        enqueueTrackCommand (engine, SetEffectSlotMix { HostAudioProcessor::masterTrackId, 5, 0.5f });
+            enqueueTrackCommand (engine, SetTrackPan{id, 0.0f});
+        enqueueTrackCommand (engine, SetTrackVolume{id, 0.5f});
+        enqueueTrackCommand (engine, SetTrackMonitor{id, true});
+        enqueueTrackCommand (engine, SetEffectSlotMix{HostAudioProcessor::masterTrackId, 5, 0.5f});
     }
 };
 

@@ -18,7 +18,7 @@ TEST (ThreadPriority, RaisesToRealTimeOrLeavesTheThreadUnchanged)
     std::thread worker (
         [&]
         {
-            sched_param param {};
+            sched_param param{};
             pthread_getschedparam (pthread_self(), &policyBefore, &param);
             raised = Virodad::Platform::raiseCurrentThreadToTimeCritical();
             pthread_getschedparam (pthread_self(), &policyAfter, &param);

@@ -24,7 +24,7 @@ protected:
     void fillRing (uint64_t trackId)
     {
         for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
-            ASSERT_TRUE (queue.enqueue (SetTrackVolume { trackId, (float) i }));
+            ASSERT_TRUE (queue.enqueue (SetTrackVolume{trackId, (float)i}));
     }
 
     static float volumeOf (const TrackCommand& c) { return std::get<SetTrackVolume> (c).volume; }
@@ -32,9 +32,9 @@ protected:
 
 TEST_F (TrackCommandQueueTest, RingEntriesAreAppliedInOrderOncePerDrain)
 {
-    queue.enqueue (SetTrackVolume { 5, 0.25f });
-    queue.enqueue (SetTrackPan { 5, -0.5f });
-    queue.enqueue (SetTrackVolume { 5, 0.75f });
+    queue.enqueue (SetTrackVolume{5, 0.25f});
+    queue.enqueue (SetTrackPan{5, -0.5f});
+    queue.enqueue (SetTrackVolume{5, 0.75f});
     drain();
 
     ASSERT_EQ (applied.size(), 3u);
@@ -51,18 +51,18 @@ TEST_F (TrackCommandQueueTest, RingEntriesAreAppliedInOrderOncePerDrain)
 TEST_F (TrackCommandQueueTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewestWins)
 {
     fillRing (5);
-    ASSERT_TRUE (queue.enqueue (SetTrackVolume { 5, 100.0f }));
+    ASSERT_TRUE (queue.enqueue (SetTrackVolume{5, 100.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 1u);
-    ASSERT_TRUE (queue.enqueue (SetTrackVolume { 5, 200.0f }));
+    ASSERT_TRUE (queue.enqueue (SetTrackVolume{5, 200.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 1u) << "same kind and target overwrites its slot";
-    ASSERT_TRUE (queue.enqueue (SetTrackVolume { 6, 300.0f }));
+    ASSERT_TRUE (queue.enqueue (SetTrackVolume{6, 300.0f}));
     EXPECT_EQ (queue.claimedSlotCount(), 2u) << "another target takes its own slot";
 
     drain();
 
     ASSERT_EQ (applied.size(), TrackCommandQueue::ringSize + 2);
     for (uint64_t i = 0; i < TrackCommandQueue::ringSize; ++i)
-        ASSERT_FLOAT_EQ (volumeOf (applied[i]), (float) i);
+        ASSERT_FLOAT_EQ (volumeOf (applied[i]), (float)i);
     EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandQueue::ringSize]), 200.0f) << "slot values come after the ring";
     EXPECT_FLOAT_EQ (volumeOf (applied[TrackCommandQueue::ringSize + 1]), 300.0f);
     EXPECT_EQ (queue.droppedCount(), 0u);
@@ -71,9 +71,9 @@ TEST_F (TrackCommandQueueTest, OverflowGoesToOneSlotPerKindAndTargetWhereTheNewe
 TEST_F (TrackCommandQueueTest, EffectSlotCommandsTargetTheSlotIdToo)
 {
     fillRing (5);
-    queue.enqueue (SetEffectSlotMix { 5, 11, 0.1f });
-    queue.enqueue (SetEffectSlotMix { 5, 12, 0.2f });
-    queue.enqueue (SetEffectSlotMix { 5, 11, 0.3f });
+    queue.enqueue (SetEffectSlotMix{5, 11, 0.1f});
+    queue.enqueue (SetEffectSlotMix{5, 12, 0.2f});
+    queue.enqueue (SetEffectSlotMix{5, 11, 0.3f});
     EXPECT_EQ (queue.claimedSlotCount(), 2u);
 
     drain();
@@ -85,13 +85,13 @@ TEST_F (TrackCommandQueueTest, EffectSlotCommandsTargetTheSlotIdToo)
 TEST_F (TrackCommandQueueTest, AClaimedSlotKeepsItsKindEvenWhenTheRingHasRoomAgain)
 {
     fillRing (5);
-    queue.enqueue (SetTrackPan { 5, 0.1f }); // claims a slot
+    queue.enqueue (SetTrackPan{5, 0.1f}); // claims a slot
     drain();
     applied.clear();
 
     // Were the pan to go into the ring, it would be applied before the volume.
-    queue.enqueue (SetTrackPan { 5, 0.9f });
-    queue.enqueue (SetTrackVolume { 7, 0.5f });
+    queue.enqueue (SetTrackPan{5, 0.9f});
+    queue.enqueue (SetTrackVolume{7, 0.5f});
     drain();
 
     ASSERT_EQ (applied.size(), 2u);
@@ -102,15 +102,15 @@ TEST_F (TrackCommandQueueTest, AClaimedSlotKeepsItsKindEvenWhenTheRingHasRoomAga
 TEST_F (TrackCommandQueueTest, ASlotIsReleasedOnlyAfterTwoIdleSearchesWithADrainBetween)
 {
     fillRing (5);
-    queue.enqueue (SetTrackPan { 5, 0.1f });
+    queue.enqueue (SetTrackPan{5, 0.1f});
     drain(); // the slot is no longer pending
 
-    queue.enqueue (SetTrackVolume { 9, 1.0f }); // first search: marked idle
-    queue.enqueue (SetTrackVolume { 9, 1.0f }); // no drain since: kept
+    queue.enqueue (SetTrackVolume{9, 1.0f}); // first search: marked idle
+    queue.enqueue (SetTrackVolume{9, 1.0f}); // no drain since: kept
     EXPECT_EQ (queue.claimedSlotCount(), 1u);
 
     drain();
-    queue.enqueue (SetTrackVolume { 9, 1.0f }); // idle again after a drain: released
+    queue.enqueue (SetTrackVolume{9, 1.0f}); // idle again after a drain: released
     EXPECT_EQ (queue.claimedSlotCount(), 0u);
 }
 
@@ -118,12 +118,12 @@ TEST_F (TrackCommandQueueTest, WithRingAndAllSlotsTakenACommandIsDroppedAndCount
 {
     fillRing (5);
     for (int i = 0; i < TrackCommandQueue::slotCount; ++i)
-        ASSERT_TRUE (queue.enqueue (SetTrackVolume { (uint64_t) (1000 + i), 1.0f }));
-    EXPECT_EQ (queue.claimedSlotCount(), (uint64_t) TrackCommandQueue::slotCount);
+        ASSERT_TRUE (queue.enqueue (SetTrackVolume{(uint64_t)(1000 + i), 1.0f}));
+    EXPECT_EQ (queue.claimedSlotCount(), (uint64_t)TrackCommandQueue::slotCount);
 
-    EXPECT_FALSE (queue.enqueue (SetTrackVolume { 99999, 1.0f }));
+    EXPECT_FALSE (queue.enqueue (SetTrackVolume{99999, 1.0f}));
     EXPECT_EQ (queue.droppedCount(), 1u);
-    EXPECT_TRUE (queue.enqueue (SetTrackVolume { 1000, 2.0f })) << "an existing slot still takes its own kind";
+    EXPECT_TRUE (queue.enqueue (SetTrackVolume{1000, 2.0f})) << "an existing slot still takes its own kind";
     EXPECT_EQ (queue.droppedCount(), 1u);
 }
 
@@ -132,12 +132,12 @@ TEST_F (TrackCommandQueueTest, WithRingAndAllSlotsTakenACommandIsDroppedAndCount
 TEST_F (TrackCommandQueueTest, ConcurrentSlotWritesAreNeverTornOrReordered)
 {
     fillRing (5);
-    queue.enqueue (SetTrackSurroundPan { 5, 0.0f, 0.0f, 0.0f, 0.0f });
+    queue.enqueue (SetTrackSurroundPan{5, 0.0f, 0.0f, 0.0f, 0.0f});
     ASSERT_EQ (queue.claimedSlotCount(), 1u);
 
     constexpr int writes = 200000;
-    std::atomic<bool> producerDone { false };
-    std::atomic<int> torn { 0 }, backwards { 0 };
+    std::atomic<bool> producerDone{false};
+    std::atomic<int> torn{0}, backwards{0};
     float lastSeen = -1.0f;
 
     auto consume = [&] (const TrackCommand& c)
@@ -145,8 +145,8 @@ TEST_F (TrackCommandQueueTest, ConcurrentSlotWritesAreNeverTornOrReordered)
         const auto* s = std::get_if<SetTrackSurroundPan> (&c);
         if (s == nullptr)
             return;
-        if (s->azimuthDegrees != s->elevationDegrees || s->azimuthDegrees != s->widthDegrees
-            || s->azimuthDegrees != s->lfeSend)
+        if (s->azimuthDegrees != s->elevationDegrees || s->azimuthDegrees != s->widthDegrees ||
+            s->azimuthDegrees != s->lfeSend)
             ++torn;
         if (s->azimuthDegrees < lastSeen)
             ++backwards;
@@ -156,21 +156,21 @@ TEST_F (TrackCommandQueueTest, ConcurrentSlotWritesAreNeverTornOrReordered)
     std::thread consumer (
         [&]
         {
-            while (! producerDone.load())
+            while (!producerDone.load())
                 queue.drain (consume);
             queue.drain (consume);
         });
 
     for (int i = 1; i <= writes; ++i)
     {
-        const auto v = (float) i;
-        queue.enqueue (SetTrackSurroundPan { 5, v, v, v, v });
+        const auto v = (float)i;
+        queue.enqueue (SetTrackSurroundPan{5, v, v, v, v});
     }
     producerDone = true;
     consumer.join();
 
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (backwards.load(), 0);
-    EXPECT_FLOAT_EQ (lastSeen, (float) writes) << "the newest value is applied in the end";
+    EXPECT_FLOAT_EQ (lastSeen, (float)writes) << "the newest value is applied in the end";
 }
 } // namespace

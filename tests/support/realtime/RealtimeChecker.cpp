@@ -23,13 +23,13 @@ thread_local long long frees = 0;
 thread_local long long blockingLocks = 0;
 
 using MutexLockFn = int (*) (pthread_mutex_t*);
-std::atomic<MutexLockFn> realMutexLock { nullptr };
+std::atomic<MutexLockFn> realMutexLock{nullptr};
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
     if (armed)
         ++allocations;
-    const auto align = (std::size_t) alignment;
+    const auto align = (std::size_t)alignment;
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
     return std::aligned_alloc (align, rounded);
 }
@@ -45,7 +45,10 @@ RealtimeChecker::RealtimeChecker() noexcept
     armed = true;
 }
 
-RealtimeChecker::~RealtimeChecker() noexcept { armed = false; }
+RealtimeChecker::~RealtimeChecker() noexcept
+{
+    armed = false;
+}
 
 RealtimeCounts RealtimeChecker::counts() const noexcept
 {
@@ -112,10 +115,19 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size) { return ::operator new (size); }
+void* operator new[] (std::size_t size)
+{
+    return ::operator new (size);
+}
 
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc (size == 0 ? 1 : size);
+}
 
 void* operator new (std::size_t size, std::align_val_t a)
 {
@@ -124,7 +136,10 @@ void* operator new (std::size_t size, std::align_val_t a)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size, std::align_val_t a) { return ::operator new (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return ::operator new (size, a);
+}
 
 void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
@@ -136,15 +151,51 @@ void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t
     return allocateAligned (size, a);
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}

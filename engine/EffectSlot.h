@@ -1,20 +1,23 @@
 #pragma once
 
+#include "engine/ModulatorEngine.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <vector>
 
 // One audio effect of a track chain or of the master chain. Only what the
-// track commands address is here so far; the processor, its buffers and the
-// mix and pan render join it with the effect chain render.
+// track commands and the modulators address is here so far; the processor,
+// its buffers and the mix and pan render join it with the effect chain render.
 class EffectSlot
 {
 public:
     int64_t serial = 0; // the slot id that track commands name
     juce::String name;
-    float mix = 1.0f; // wet amount 0..1, set by command
-    float pan = 0.0f; // wet pan -1..1, set by command
+    float mix = 1.0f;           // wet amount 0..1, set by command
+    float pan = 0.0f;           // wet pan -1..1, set by command
+    ModulatorEngine modulators; // drives the effect's parameters
 };
 
 // A published effect chain: the slots in chain order, no null entries. The

@@ -7,14 +7,14 @@ namespace CrashReporter
 {
 namespace
 {
-BreadcrumbSlot slots[breadcrumbSlotCount] {};
-std::atomic<std::uint32_t> slotCounter { 0 };
+BreadcrumbSlot slots[breadcrumbSlotCount]{};
+std::atomic<std::uint32_t> slotCounter{0};
 
 // Bounded length of the text's UTF-8 bytes, without copying them.
 std::size_t cutLength (const char* utf8) noexcept
 {
     std::size_t n = 0;
-    while (n < (std::size_t) breadcrumbMaxBytes && utf8[n] != 0)
+    while (n < (std::size_t)breadcrumbMaxBytes && utf8[n] != 0)
         ++n;
     return n;
 }
@@ -23,12 +23,12 @@ std::size_t cutLength (const char* utf8) noexcept
 std::size_t completeUtf8Length (const char* text, std::size_t length) noexcept
 {
     std::size_t lead = length;
-    while (lead > 0 && (((unsigned char) text[lead - 1]) & 0xc0) == 0x80)
+    while (lead > 0 && (((unsigned char)text[lead - 1]) & 0xc0) == 0x80)
         --lead;
     if (lead == 0)
         return 0;
 
-    const auto b = (unsigned char) text[lead - 1];
+    const auto b = (unsigned char)text[lead - 1];
     const std::size_t need = b < 0x80 ? 1 : (b >= 0xf0 ? 4 : (b >= 0xe0 ? 3 : 2));
     return (length - (lead - 1) >= need) ? length : lead - 1;
 }
@@ -69,7 +69,7 @@ juce::StringArray recentBreadcrumbs()
     if (c == 0)
         return lines;
 
-    const auto n = juce::jmin (c, (std::uint32_t) breadcrumbSlotCount);
+    const auto n = juce::jmin (c, (std::uint32_t)breadcrumbSlotCount);
     for (std::uint32_t i = 0; i < n; ++i)
     {
         const auto& slot = slots[(i + c - n) % breadcrumbSlotCount];
@@ -77,8 +77,8 @@ juce::StringArray recentBreadcrumbs()
         std::memcpy (text, slot.text, sizeof (text));
         text[breadcrumbMaxBytes] = 0;
         const auto length = completeUtf8Length (text, std::strlen (text));
-        lines.add (juce::Time (slot.timeMs).toString (false, true, true, true) + "  "
-                   + juce::String::fromUTF8 (text, (int) length));
+        lines.add (juce::Time (slot.timeMs).toString (false, true, true, true) + "  " +
+                   juce::String::fromUTF8 (text, (int)length));
     }
     return lines;
 }

@@ -15,9 +15,9 @@ bool contentMapsEqual (const ContentMap& a, const ContentMap& b, bool ignoreSele
         if (it == b.end())
             return false;
 
-        if (! ignoreSelection)
+        if (!ignoreSelection)
         {
-            if (! (content == it->second))
+            if (!(content == it->second))
                 return false;
             continue;
         }
@@ -25,7 +25,7 @@ bool contentMapsEqual (const ContentMap& a, const ContentMap& b, bool ignoreSele
         auto other = it->second;
         other.selected = content.selected;
         other.selectedNoteIndices = content.selectedNoteIndices;
-        if (! (content == other))
+        if (!(content == other))
             return false;
     }
     return true;
@@ -34,16 +34,16 @@ bool contentMapsEqual (const ContentMap& a, const ContentMap& b, bool ignoreSele
 
 bool documentPartsDiffer (const AppState& a, const AppState& b)
 {
-    return ! (a.project == b.project) || ! (a.tracks == b.tracks) || ! contentMapsEqual (a.contents, b.contents, false)
-           || ! (a.controllerMappings == b.controllerMappings);
+    return !(a.project == b.project) || !(a.tracks == b.tracks) || !contentMapsEqual (a.contents, b.contents, false) ||
+           !(a.controllerMappings == b.controllerMappings);
 }
 
 bool matchesSavedDocument (const AppState& state, const AppState& saved)
 {
-    return state.project == saved.project && state.tracks == saved.tracks
-           && contentMapsEqual (state.contents, saved.contents, true)
-           && state.controllerMappings == saved.controllerMappings && state.projectTitle == saved.projectTitle
-           && state.comment == saved.comment && state.author == saved.author && state.genre == saved.genre
-           && state.appVersion == saved.appVersion;
+    return state.project == saved.project && state.tracks == saved.tracks &&
+           contentMapsEqual (state.contents, saved.contents, true) &&
+           state.controllerMappings == saved.controllerMappings && state.projectTitle == saved.projectTitle &&
+           state.comment == saved.comment && state.author == saved.author && state.genre == saved.genre &&
+           state.appVersion == saved.appVersion;
 }
 } // namespace VirodadStore

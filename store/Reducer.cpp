@@ -77,22 +77,22 @@ AppState reduce (const AppState& state, const Action& action)
 
     switch (groupOf (action.index()))
     {
-        case CaseGroup::projectSettings:
-            return reduceProjectSettings (state, action);
-        case CaseGroup::trackList:
-            return reduceTrackList (state, action);
-        case CaseGroup::trackProperties:
-            return reduceTrackProperties (state, action);
-        case CaseGroup::devices:
-            return reduceDevices (state, action);
-        case CaseGroup::midiAndMasterEffects:
-            return reduceMidiAndMasterEffects (state, action);
-        case CaseGroup::automation:
-            return reduceAutomation (state, action);
-        case CaseGroup::clips:
-            return reduceClips (state, action);
-        case CaseGroup::sessionAndView:
-            return reduceSessionAndView (state, action);
+    case CaseGroup::projectSettings:
+        return reduceProjectSettings (state, action);
+    case CaseGroup::trackList:
+        return reduceTrackList (state, action);
+    case CaseGroup::trackProperties:
+        return reduceTrackProperties (state, action);
+    case CaseGroup::devices:
+        return reduceDevices (state, action);
+    case CaseGroup::midiAndMasterEffects:
+        return reduceMidiAndMasterEffects (state, action);
+    case CaseGroup::automation:
+        return reduceAutomation (state, action);
+    case CaseGroup::clips:
+        return reduceClips (state, action);
+    case CaseGroup::sessionAndView:
+        return reduceSessionAndView (state, action);
     }
     return state;
 }
@@ -108,9 +108,9 @@ AppState withProject (const AppState& state, ProjectState project)
 AppState withTrack (const AppState& state, int trackIndex, TrackState track)
 {
     auto next = state;
-    if (trackIndex >= 0 && trackIndex < (int) next.tracks.size())
+    if (trackIndex >= 0 && trackIndex < (int)next.tracks.size())
     {
-        next.tracks[(std::size_t) trackIndex] = std::move (track);
+        next.tracks[(std::size_t)trackIndex] = std::move (track);
         next.isDirty = true;
     }
     return next;

@@ -26,18 +26,18 @@ void StateMemoryEstimate::addVar (const juce::var& value)
     }
     else if (auto* array = value.getArray())
     {
-        if (! isNewBlock (array))
+        if (!isNewBlock (array))
             return;
-        total += 48 + 16 * (juce::uint64) array->size();
+        total += 48 + 16 * (juce::uint64)array->size();
         for (const auto& element : *array)
             addVar (element);
     }
     else if (auto* object = value.getDynamicObject())
     {
-        if (! isNewBlock (object))
+        if (!isNewBlock (object))
             return;
         const auto& properties = object->getProperties();
-        total += 64 + 40 * (juce::uint64) properties.size();
+        total += 64 + 40 * (juce::uint64)properties.size();
         for (const auto& property : properties)
             addVar (property.value);
     }
@@ -48,18 +48,17 @@ void StateMemoryEstimate::addVar (const juce::var& value)
     }
 }
 
-template <typename Element>
-void StateMemoryEstimate::addList (const std::vector<Element>& list)
+template <typename Element> void StateMemoryEstimate::addList (const std::vector<Element>& list)
 {
-    if (! list.empty())
+    if (!list.empty())
         total += list.size() * sizeof (Element) + blockOverhead;
 }
 
 void StateMemoryEstimate::addEffectSlot (const EffectSlotState& slot)
 {
     total += sizeof (EffectSlotState);
-    for (const auto* text : { &slot.uid, &slot.pluginPath, &slot.pluginStateBase64, &slot.name, &slot.iconFileName,
-                              &slot.internalPluginId, &slot.sidechainInputName })
+    for (const auto* text : {&slot.uid, &slot.pluginPath, &slot.pluginStateBase64, &slot.name, &slot.iconFileName,
+                             &slot.internalPluginId, &slot.sidechainInputName})
         addText (*text);
     addVar (slot.internalState);
     addVar (slot.modulatorSlots);
@@ -68,7 +67,7 @@ void StateMemoryEstimate::addEffectSlot (const EffectSlotState& slot)
 void StateMemoryEstimate::addMidiEffectSlot (const MidiEffectSlotState& slot)
 {
     total += sizeof (MidiEffectSlotState);
-    for (const auto* text : { &slot.uid, &slot.internalPluginId, &slot.pluginPath, &slot.pluginStateBase64, &slot.name })
+    for (const auto* text : {&slot.uid, &slot.internalPluginId, &slot.pluginPath, &slot.pluginStateBase64, &slot.name})
         addText (*text);
     addVar (slot.state);
     addVar (slot.modulatorSlots);
@@ -78,7 +77,7 @@ void StateMemoryEstimate::addLane (const AutomationLaneState& lane)
 {
     total += sizeof (AutomationLaneState);
     addText (lane.parameterId);
-    if (lane.points != nullptr && ! lane.points->empty() && isNewBlock (lane.points.get()))
+    if (lane.points != nullptr && !lane.points->empty() && isNewBlock (lane.points.get()))
         total += (lane.points->size() + 2) * sizeof (AutomationPointState);
 }
 
@@ -86,9 +85,9 @@ void StateMemoryEstimate::addTrack (const TrackState& track)
 {
     total += sizeof (TrackState);
     for (const auto* text :
-         { &track.name, &track.trackUid, &track.customColor, &track.iconFileName, &track.instrumentPluginPath,
-           &track.instrumentPluginStateBase64, &track.internalInstrumentId, &track.beatsKitName,
-           &track.visibleAutomationParam, &track.freezeFilePath, &track.instrumentSidechainInputName })
+         {&track.name, &track.trackUid, &track.customColor, &track.iconFileName, &track.instrumentPluginPath,
+          &track.instrumentPluginStateBase64, &track.internalInstrumentId, &track.beatsKitName,
+          &track.visibleAutomationParam, &track.freezeFilePath, &track.instrumentSidechainInputName})
         addText (*text);
     addVar (track.internalInstrumentState);
     addVar (track.instrumentModulatorSlots);
@@ -117,17 +116,16 @@ void StateMemoryEstimate::addTrack (const TrackState& track)
 void StateMemoryEstimate::addContent (const ContentState& content)
 {
     total += sizeof (ContentMap::value_type);
-    for (const auto* text :
-         { &content.name, &content.sampleFilePath, &content.sampleHash, &content.beatsGridData,
-           &content.beatsVelocityData, &content.beatsPanData, &content.singerLyrics, &content.singerPhonemeOverrides,
-           &content.singerPhonemeTiming, &content.singerSubbank, &content.singerRenderedAudioPath,
-           &content.singerRenderedSignature })
+    for (const auto* text : {&content.name, &content.sampleFilePath, &content.sampleHash, &content.beatsGridData,
+                             &content.beatsVelocityData, &content.beatsPanData, &content.singerLyrics,
+                             &content.singerPhonemeOverrides, &content.singerPhonemeTiming, &content.singerSubbank,
+                             &content.singerRenderedAudioPath, &content.singerRenderedSignature})
         addText (*text);
-    for (const auto* value : { &content.notesData, &content.clipAutomationData, &content.sampleEditOpsData,
-                               &content.slicePointsData, &content.pitchEditsData, &content.generatorState })
+    for (const auto* value : {&content.notesData, &content.clipAutomationData, &content.sampleEditOpsData,
+                              &content.slicePointsData, &content.pitchEditsData, &content.generatorState})
         addVar (*value);
 
-    total += 48 * (juce::uint64) content.singerLyricGroups.size();
+    total += 48 * (juce::uint64)content.singerLyricGroups.size();
     addList (content.selectedNoteIndices);
 }
 
@@ -149,12 +147,12 @@ void StateMemoryEstimate::addState (const AppState& state)
     for (const auto& content : state.editorView.clipboardContents)
         addContent (content);
 
-    total += 96 * (juce::uint64) state.controllerMappings.size();
+    total += 96 * (juce::uint64)state.controllerMappings.size();
     addList (state.editorView.selectedContentIds);
     addList (state.editorView.selectedTrackIndices);
 
     for (const auto* text :
-         { &state.filePath, &state.projectTitle, &state.comment, &state.author, &state.genre, &state.appVersion })
+         {&state.filePath, &state.projectTitle, &state.comment, &state.author, &state.genre, &state.appVersion})
         addText (*text);
 }
 } // namespace VirodadStore

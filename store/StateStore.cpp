@@ -3,8 +3,8 @@
 #include "Common/CrashBreadcrumbs.h"
 #include "Common/RenderPathGuard.h"
 #include "store/ActionKinds.h"
-#include "store/StateNormalizer.h"
 #include "store/Reducer.h"
+#include "store/StateNormalizer.h"
 #include "store/UndoHistory.h"
 
 namespace VirodadStore
@@ -27,7 +27,7 @@ private:
 
 juce::int64 drawIdBase()
 {
-    const auto r = (std::uint32_t) juce::Random::getSystemRandom().nextInt();
+    const auto r = (std::uint32_t)juce::Random::getSystemRandom().nextInt();
     return (juce::int64) (((juce::uint64) (r & 0x3FFFFFu) | 0x400000u) << 30);
 }
 
@@ -37,17 +37,15 @@ juce::int64 wallClock()
 }
 
 // Every record ends with its head; one table of readers, indexed by kind.
-template <std::size_t Index>
-const ActionUndoInfo& headAt (const Action& action)
+template <std::size_t Index> const ActionUndoInfo& headAt (const Action& action)
 {
     return std::get<Index> (action).undo;
 }
 
-template <std::size_t... Indices>
-const ActionUndoInfo& headOf (const Action& action, std::index_sequence<Indices...>)
+template <std::size_t... Indices> const ActionUndoInfo& headOf (const Action& action, std::index_sequence<Indices...>)
 {
-    using Reader = const ActionUndoInfo& (*) (const Action&);
-    static constexpr Reader readers[] = { &headAt<Indices>... };
+    using Reader = const ActionUndoInfo& (*)(const Action&);
+    static constexpr Reader readers[] = {&headAt<Indices>...};
     if (action.valueless_by_exception())
         throw std::bad_variant_access();
     return readers[action.index()](action);
@@ -55,7 +53,7 @@ const ActionUndoInfo& headOf (const Action& action, std::index_sequence<Indices.
 
 const ActionUndoInfo& getActionHead (const Action& action)
 {
-    return headOf (action, std::make_index_sequence<actionKindCount> {});
+    return headOf (action, std::make_index_sequence<actionKindCount>{});
 }
 } // namespace
 
@@ -87,7 +85,7 @@ struct StateStore::Notification
 
 StateStore::StateStore() : state (normalizeState (makeDefaultAppState (8))), idBase (drawIdBase())
 {
-    if (! state.isDirty)
+    if (!state.isDirty)
         savedState = state;
 }
 
@@ -114,7 +112,7 @@ void StateStore::dispatch (const Action& action)
         const std::lock_guard<std::mutex> guard (lock);
         gate = middleware;
     }
-    if (gate && ! gate (action))
+    if (gate && !gate (action))
         return;
 
     CrashReporter::addBreadcrumb (getActionLabel (action));
@@ -122,7 +120,7 @@ void StateStore::dispatch (const Action& action)
     Notification note;
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (! applyLocked (action, note))
+        if (!applyLocked (action, note))
             return;
     }
 
@@ -144,7 +142,7 @@ bool StateStore::applyLocked (const Action& action, Notification& note)
     {
         note.before = state;
         const bool done = std::holds_alternative<UndoAction> (action) ? undo() : redo();
-        if (! done)
+        if (!done)
             return false;
     }
     else if (transactionDepth == 0 && isMergeable (action) && canMergeWithLastEntry (action))
@@ -202,7 +200,7 @@ bool StateStore::applyLocked (const Action& action, Notification& note)
 void StateStore::installState (AppState next)
 {
     state = std::move (next);
-    if (! state.isDirty)
+    if (!state.isDirty)
         savedState = state;
 }
 
@@ -262,11 +260,10 @@ void StateStore::restoreSelection (const std::vector<juce::int64>& contentIds, c
 
         std::vector<int> keptTracks;
         for (const auto index : trackIndices)
-            if (index >= 0 && index < (int) state.tracks.size())
+            if (index >= 0 && index < (int)state.tracks.size())
                 keptTracks.push_back (index);
 
-        if (keptContents == state.editorView.selectedContentIds
-            && keptTracks == state.editorView.selectedTrackIndices)
+        if (keptContents == state.editorView.selectedContentIds && keptTracks == state.editorView.selectedTrackIndices)
             return;
 
         state.editorView.selectedContentIds = std::move (keptContents);
@@ -300,7 +297,7 @@ void StateStore::restoreArmedTracks (const std::vector<TrackArmedFlag>& flags)
             track.armed = armed;
         }
 
-        if (! changed)
+        if (!changed)
             return;
 
         snapshot = state;

@@ -161,11 +161,11 @@ private:
     mutable std::mutex lock;
     AppState state;
     juce::int64 idBase = 0;
-    std::atomic<std::uint32_t> idCounter { 0 };
-    std::atomic<int> dispatchDepth { 0 };
+    std::atomic<std::uint32_t> idCounter{0};
+    std::atomic<int> dispatchDepth{0};
     std::deque<UndoEntry> undoHistory;
     std::deque<UndoEntry> redoHistory;
-    std::atomic<juce::uint64> historyRevision { 0 };
+    std::atomic<juce::uint64> historyRevision{0};
     const std::size_t entryLimit = 50;
     const juce::int64 mergeWindowMs = 500;
     juce::int64 nextSequence = 0;

@@ -12,13 +12,13 @@ juce::String StateStore::entryLabel (const UndoEntry& entry)
 
 StateStore::HistoryItem StateStore::itemOf (const UndoEntry& entry)
 {
-    return { entryLabel (entry), entry.timeMs, entry.sequence };
+    return {entryLabel (entry), entry.timeMs, entry.sequence};
 }
 
 void StateStore::pushUndoEntry (const Action& action)
 {
     const auto sequence = nextSequence++;
-    undoHistory.push_back ({ state, action, now(), sequence, {} });
+    undoHistory.push_back ({state, action, now(), sequence, {}});
     while (undoHistory.size() > entryLimit)
     {
         undoHistory.pop_front();
@@ -47,7 +47,7 @@ void StateStore::keepSaveFacts (AppState& restored) const
     restored.filePath = state.filePath;
     restored.lastSavedTime = state.lastSavedTime;
     if (savedState.has_value())
-        restored.isDirty = ! matchesSavedDocument (restored, *savedState);
+        restored.isDirty = !matchesSavedDocument (restored, *savedState);
 }
 
 AppState StateStore::restoredFromSnapshot (const AppState& snapshot) const
@@ -64,7 +64,7 @@ bool StateStore::undo()
         return false;
 
     const auto& entry = undoHistory.back();
-    redoHistory.push_back ({ state, entry.action, entry.timeMs, entry.sequence, entry.groupLabel });
+    redoHistory.push_back ({state, entry.action, entry.timeMs, entry.sequence, entry.groupLabel});
     installState (restoredFromSnapshot (entry.state));
     undoHistory.pop_back();
     ++historyRevision;
@@ -77,7 +77,7 @@ bool StateStore::redo()
         return false;
 
     const auto& entry = redoHistory.back();
-    undoHistory.push_back ({ state, entry.action, entry.timeMs, entry.sequence, entry.groupLabel });
+    undoHistory.push_back ({state, entry.action, entry.timeMs, entry.sequence, entry.groupLabel});
     installState (restoredFromSnapshot (entry.state));
     redoHistory.pop_back();
     ++historyRevision;
@@ -112,7 +112,7 @@ void StateStore::endTransaction()
     AppState after;
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (--transactionDepth != 0 || ! transactionChanged)
+        if (--transactionDepth != 0 || !transactionChanged)
             return;
 
         const auto sequence = nextSequence++;
@@ -122,7 +122,7 @@ void StateStore::endTransaction()
         grouped.undo.recordsUndo = false;
         grouped.undo.mergeable = false;
 
-        undoHistory.push_back ({ transactionSnapshot, grouped, now(), sequence, transactionLabel });
+        undoHistory.push_back ({transactionSnapshot, grouped, now(), sequence, transactionLabel});
         while (undoHistory.size() > entryLimit)
         {
             undoHistory.pop_front();
@@ -131,7 +131,7 @@ void StateStore::endTransaction()
         redoHistory.clear();
         ++historyRevision;
 
-        if (! onUndoEntryPushed)
+        if (!onUndoEntryPushed)
             return;
 
         callback = onUndoEntryPushed;
@@ -154,13 +154,13 @@ StateStore::ScopedTransaction::~ScopedTransaction()
 bool StateStore::canUndo() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return ! undoHistory.empty();
+    return !undoHistory.empty();
 }
 
 bool StateStore::canRedo() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return ! redoHistory.empty();
+    return !redoHistory.empty();
 }
 
 std::size_t StateStore::getUndoCount() const
@@ -220,11 +220,11 @@ bool StateStore::isInTransaction() const
 bool StateStore::isInitialStateReachable() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    if (! undoHistory.empty())
+    if (!undoHistory.empty())
         return undoHistory.front().sequence == 0;
-    if (! redoHistory.empty())
+    if (!redoHistory.empty())
         return redoHistory.back().sequence == 0;
-    return ! historyTrimmed;
+    return !historyTrimmed;
 }
 
 juce::int64 StateStore::getOldestUndoTime() const
@@ -240,7 +240,7 @@ StateStore::HistoryFootprint StateStore::getHistoryFootprint() const
     estimate.addState (state);
     const auto baseline = estimate.getTotal();
 
-    for (const auto* history : { &undoHistory, &redoHistory })
+    for (const auto* history : {&undoHistory, &redoHistory})
     {
         for (const auto& entry : *history)
         {
@@ -249,14 +249,14 @@ StateStore::HistoryFootprint StateStore::getHistoryFootprint() const
         }
     }
 
-    return { (juce::uint64) (undoHistory.size() + redoHistory.size()), estimate.getTotal() - baseline };
+    return {(juce::uint64) (undoHistory.size() + redoHistory.size()), estimate.getTotal() - baseline};
 }
 
 std::size_t StateStore::trimOldestUndoEntries (std::size_t n)
 {
     const std::lock_guard<std::mutex> guard (lock);
     std::size_t dropped = 0;
-    while (dropped < n && ! undoHistory.empty())
+    while (dropped < n && !undoHistory.empty())
     {
         undoHistory.pop_front();
         ++dropped;
@@ -312,7 +312,7 @@ void StateStore::truncateUndoHistory (juce::uint64 keep)
     const std::lock_guard<std::mutex> guard (lock);
     if (undoHistory.size() <= keep)
         return;
-    undoHistory.erase (undoHistory.begin() + (std::ptrdiff_t) keep, undoHistory.end());
+    undoHistory.erase (undoHistory.begin() + (std::ptrdiff_t)keep, undoHistory.end());
     ++historyRevision;
 }
 
@@ -327,7 +327,7 @@ void StateStore::rewindToInitialState (const AppState& initial)
         std::deque<UndoEntry> rewound;
         for (auto it = undoHistory.rbegin(); it != undoHistory.rend(); ++it)
         {
-            rewound.push_back ({ current, it->action, it->timeMs, it->sequence, it->groupLabel });
+            rewound.push_back ({current, it->action, it->timeMs, it->sequence, it->groupLabel});
             current = it->state;
         }
 

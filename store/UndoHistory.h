@@ -36,8 +36,7 @@ private:
     bool isNewBlock (const void* block);
     void addText (const juce::String& text);
     void addVar (const juce::var& value);
-    template <typename Element>
-    void addList (const std::vector<Element>& list);
+    template <typename Element> void addList (const std::vector<Element>& list);
     void addEffectSlot (const EffectSlotState& slot);
     void addMidiEffectSlot (const MidiEffectSlotState& slot);
     void addLane (const AutomationLaneState& lane);

@@ -47,7 +47,8 @@ bool actionsShareMergeTarget (const Action& newest, const Action& incoming)
 
     if (tryKinds<SetEffectOutputBusTargetLevelAction> (
             newest, incoming,
-            [] (const auto& a, const auto& b) { return a.trackIndex == b.trackIndex && a.targetTrackId == b.targetTrackId; },
+            [] (const auto& a, const auto& b)
+            { return a.trackIndex == b.trackIndex && a.targetTrackId == b.targetTrackId; },
             result))
         return result;
 
@@ -73,9 +74,10 @@ bool actionsShareMergeTarget (const Action& newest, const Action& incoming)
         return result;
 
     if (tryKinds<MoveContentAction, ResizeContentAction, SetContentNotesAction, SetContentSelectedNotesAction,
-                 SetContentSingerLyricsAction, SetContentSingerLyricGroupsAction, SetContentSingerPhonemeOverridesAction,
-                 SetContentSingerPhonemeTimingAction, SetContentSingerSubbankAction, SetSampleGainAction,
-                 SetContentFadesAction, SetContentGeneratorConfigAction> (newest, incoming, sameContent, result))
+                 SetContentSingerLyricsAction, SetContentSingerLyricGroupsAction,
+                 SetContentSingerPhonemeOverridesAction, SetContentSingerPhonemeTimingAction,
+                 SetContentSingerSubbankAction, SetSampleGainAction, SetContentFadesAction,
+                 SetContentGeneratorConfigAction> (newest, incoming, sameContent, result))
         return result;
 
     if (tryKinds<SetBeatsDrumParamAction> (

@@ -10,7 +10,7 @@ AppState setBpm (const AppState& state, const SetBpmAction& action)
 {
     auto project = state.project;
     project.bpm = clampToRange (action.bpm, 1.0, 999.0);
-    if (! project.tempoPoints.empty())
+    if (!project.tempoPoints.empty())
         project.tempoPoints.front().bpm = project.bpm;
     return withProject (state, std::move (project));
 }

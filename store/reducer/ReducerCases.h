@@ -20,25 +20,23 @@ AppState reduceClips (const AppState& state, const Action& action);             
 AppState reduceSessionAndView (const AppState& state, const Action& action);       // 173-200
 
 // The reducer's clamp: below lo gives lo, anything else is limited to hi.
-template <typename T>
-T clampToRange (T value, T lo, T hi)
+template <typename T> T clampToRange (T value, T lo, T hi)
 {
     return value < lo ? lo : (hi < value ? hi : value);
 }
 inline bool isValidTrackIndex (const AppState& state, int trackIndex)
 {
-    return trackIndex >= 0 && trackIndex < (int) state.tracks.size();
+    return trackIndex >= 0 && trackIndex < (int)state.tracks.size();
 }
 
 // Single-track cases: copy the addressed track, let the edit change the copy and
 // put it back (marking the state dirty); an invalid index leaves the state as it was.
-template <typename Edit>
-AppState editTrack (const AppState& state, int trackIndex, Edit edit)
+template <typename Edit> AppState editTrack (const AppState& state, int trackIndex, Edit edit)
 {
-    if (! isValidTrackIndex (state, trackIndex))
+    if (!isValidTrackIndex (state, trackIndex))
         return state;
 
-    auto track = state.tracks[(std::size_t) trackIndex];
+    auto track = state.tracks[(std::size_t)trackIndex];
     edit (track);
     return withTrack (state, trackIndex, std::move (track));
 }

@@ -7,7 +7,8 @@ namespace
 TEST (AppLog, AppendsTimedLinesWithCrLf)
 {
     const juce::TemporaryFile temp (".log");
-    const auto folder = temp.getFile().getSiblingFile ("applog-test-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    const auto folder =
+        temp.getFile().getSiblingFile ("applog-test-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
     const auto file = folder.getChildFile ("Virodad_Debug.log");
     const auto previous = Virodad::AppLog::getLogFile();
     Virodad::AppLog::setLogFile (file);

@@ -50,6 +50,7 @@ TEST (CrashBreadcrumbs, CutInsideAMultiByteCharacterReadsBackAsValidText)
     // 158 ASCII bytes, then a two-byte character that the cut splits.
     const auto text = juce::String::repeatedString ("z", 158) + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"));
     CrashReporter::addBreadcrumb (text);
-    EXPECT_TRUE (CrashReporter::recentBreadcrumbs().strings.getLast().endsWith (juce::String::repeatedString ("z", 158)));
+    EXPECT_TRUE (
+        CrashReporter::recentBreadcrumbs().strings.getLast().endsWith (juce::String::repeatedString ("z", 158)));
 }
 } // namespace

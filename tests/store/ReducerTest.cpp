@@ -16,7 +16,7 @@ AppState cleanProject()
 TEST (Reducer, InvalidTrackIndexLeavesStateAsItWas)
 {
     const auto state = cleanProject();
-    for (int index : { -1, 3 })
+    for (int index : {-1, 3})
     {
         SCOPED_TRACE (index);
         const auto next = reduce (state, trackVolume (index, 0.5f));
@@ -64,7 +64,7 @@ TEST (Reducer, ValuesAreClamped)
 TEST (Reducer, TempoFollowsIntoTheFirstTempoPoint)
 {
     auto state = cleanProject();
-    state.project.tempoPoints = { { 0.0, 100.0 }, { 16.0, 140.0 } };
+    state.project.tempoPoints = {{0.0, 100.0}, {16.0, 140.0}};
 
     const auto next = reduce (state, bpm (90.0));
     EXPECT_DOUBLE_EQ (next.project.tempoPoints[0].bpm, 90.0);
@@ -89,7 +89,7 @@ TEST (Reducer, InputIsNeverModified)
 TEST (Reducer, WithTrackIgnoresAnInvalidIndex)
 {
     const auto state = cleanProject();
-    const auto next = withTrack (state, 5, TrackState {});
+    const auto next = withTrack (state, 5, TrackState{});
     EXPECT_TRUE (next == state);
     EXPECT_FALSE (next.isDirty);
 }
@@ -97,7 +97,7 @@ TEST (Reducer, WithTrackIgnoresAnInvalidIndex)
 TEST (Reducer, WithSelectedContentsSetsTheSelectedFlags)
 {
     auto state = cleanProject();
-    for (juce::int64 id : { 11, 12, 13 })
+    for (juce::int64 id : {11, 12, 13})
     {
         ContentState clip;
         clip.id = id;
@@ -105,8 +105,8 @@ TEST (Reducer, WithSelectedContentsSetsTheSelectedFlags)
         state.contents[id] = clip;
     }
 
-    const auto next = withSelectedContents (state, { 13, 12, 13 });
-    EXPECT_EQ (next.editorView.selectedContentIds, (std::vector<juce::int64> { 13, 12, 13 }));
+    const auto next = withSelectedContents (state, {13, 12, 13});
+    EXPECT_EQ (next.editorView.selectedContentIds, (std::vector<juce::int64>{13, 12, 13}));
     EXPECT_FALSE (next.contents.at (11).selected);
     EXPECT_TRUE (next.contents.at (12).selected);
     EXPECT_TRUE (next.contents.at (13).selected);
@@ -146,8 +146,8 @@ TEST (Reducer, CreationUnderATakenIdIsRefused)
     duplicateClip.contentId = 500;
     duplicateClip.newContentId = 500;
 
-    for (const auto& action : { Action (withHead (addTrack)), Action (withHead (duplicateTrack)),
-                                Action (withHead (createClip)), Action (withHead (duplicateClip)) })
+    for (const auto& action : {Action (withHead (addTrack)), Action (withHead (duplicateTrack)),
+                               Action (withHead (createClip)), Action (withHead (duplicateClip))})
     {
         SCOPED_TRACE (action.index());
         EXPECT_TRUE (reduce (state, action) == state);

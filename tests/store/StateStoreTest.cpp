@@ -1,5 +1,5 @@
-#include "Common/CrashBreadcrumbs.h"
 #include "store/StateStore.h"
+#include "Common/CrashBreadcrumbs.h"
 #include "store/StoreTestActions.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
         store.setClock ([this] { return nowMs; });
     }
 
-    float volumeOf (int track) const { return store.getState().tracks[(size_t) track].volume; }
+    float volumeOf (int track) const { return store.getState().tracks[(size_t)track].volume; }
 
     // Every observer slot appends its name to the log.
     void recordAllObservers()
@@ -48,7 +48,7 @@ bool breadcrumbsMention (const juce::String& text)
 TEST_F (StateStoreTest, VetoedActionEndsSilently)
 {
     recordAllObservers();
-    store.setMiddleware ([] (const Action& a) { return ! std::holds_alternative<SetTrackNameAction> (a); });
+    store.setMiddleware ([] (const Action& a) { return !std::holds_alternative<SetTrackNameAction> (a); });
 
     SetTrackNameAction vetoed;
     vetoed.trackIndex = 0;
@@ -89,7 +89,7 @@ TEST_F (StateStoreTest, ActionThatChangesNothingReachesNoObserver)
     log.clear();
 
     store.dispatch (trackVolume (-1, 0.3f));
-    store.dispatch (trackVolume ((int) store.getState().tracks.size(), 0.3f));
+    store.dispatch (trackVolume ((int)store.getState().tracks.size(), 0.3f));
     EXPECT_TRUE (log.empty());
     EXPECT_EQ (store.getRedoCount(), 1u);
 }
@@ -99,16 +99,16 @@ TEST_F (StateStoreTest, ObserversHearInFixedOrder)
     recordAllObservers();
 
     store.dispatch (trackVolume (0, 0.5f));
-    EXPECT_EQ (log, (std::vector<std::string> { "sub1", "sub2", "pushed", "listener" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"sub1", "sub2", "pushed", "listener"}));
 
     log.clear();
     nowMs += 100;
     store.dispatch (trackVolume (0, 0.6f));
-    EXPECT_EQ (log, (std::vector<std::string> { "sub1", "sub2", "merged", "listener" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"sub1", "sub2", "merged", "listener"}));
 
     log.clear();
     store.dispatch (undoAction());
-    EXPECT_EQ (log, (std::vector<std::string> { "sub1", "sub2", "listener" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"sub1", "sub2", "listener"}));
 }
 
 TEST_F (StateStoreTest, UndoReachesSubscribersWithBeforeAndAfter)
@@ -144,7 +144,7 @@ TEST_F (StateStoreTest, NestedDispatchFromObserverCompletesFirst)
         [&] (const Action& a, const AppState&, const AppState&)
         {
             const auto* volume = std::get_if<SetTrackVolumeAction> (&a);
-            if (volume != nullptr && volume->trackIndex == 0 && ! nestedDone)
+            if (volume != nullptr && volume->trackIndex == 0 && !nestedDone)
             {
                 nestedDone = true;
                 log.push_back ("outer sub1");
@@ -166,14 +166,13 @@ TEST_F (StateStoreTest, NestedDispatchFromObserverCompletesFirst)
                 EXPECT_FLOAT_EQ (after.tracks[1].volume, 1.0f); // its own after, older than the store's state
             }
         });
-    store.subscribe (
-        [&] (const AppState& after)
-        { log.push_back (after.tracks[1].volume < 0.9f ? "nested listener" : "outer listener"); });
+    store.subscribe ([&] (const AppState& after)
+                     { log.push_back (after.tracks[1].volume < 0.9f ? "nested listener" : "outer listener"); });
 
     store.dispatch (trackVolume (0, 0.3f));
 
-    EXPECT_EQ (log, (std::vector<std::string> { "outer sub1", "nested sub1", "nested sub2", "nested listener",
-                                                "outer sub2", "outer listener" }));
+    EXPECT_EQ (log, (std::vector<std::string>{"outer sub1", "nested sub1", "nested sub2", "nested listener",
+                                              "outer sub2", "outer listener"}));
     EXPECT_EQ (depthSeenInNested, 2);
     EXPECT_EQ (store.getDispatchDepth(), 0);
     EXPECT_FLOAT_EQ (volumeOf (0), 0.3f);
@@ -248,14 +247,14 @@ TEST (StateStoreMerge, QuickRepeatsFoldIntoOneStepWithinTheWindow)
         size_t expectedEntries;
     };
 
-    for (const auto& c : { Case { 300, 1 }, Case { 500, 1 }, Case { 501, 4 }, Case { 600, 4 } })
+    for (const auto& c : {Case{300, 1}, Case{500, 1}, Case{501, 4}, Case{600, 4}})
     {
         SCOPED_TRACE (c.gapMs);
         StateStore store;
         juce::int64 now = 50'000;
         store.setClock ([&] { return now; });
 
-        for (float v : { 0.2f, 0.4f, 0.6f, 0.8f })
+        for (float v : {0.2f, 0.4f, 0.6f, 0.8f})
         {
             store.dispatch (trackVolume (0, v));
             now += c.gapMs;
@@ -335,20 +334,20 @@ TEST_F (StateStoreTest, RestoreSelectionKeepsOnlyWhatExists)
     int listenerCalls = 0;
     store.subscribe ([&] (const AppState&) { ++listenerCalls; });
 
-    const int trackCount = (int) store.getState().tracks.size();
-    store.restoreSelection ({ 12345 }, { 2, trackCount, 5 });
+    const int trackCount = (int)store.getState().tracks.size();
+    store.restoreSelection ({12345}, {2, trackCount, 5});
     EXPECT_TRUE (store.getState().editorView.selectedContentIds.empty());
-    EXPECT_EQ (store.getState().editorView.selectedTrackIndices, (std::vector<int> { 2, 5 }));
+    EXPECT_EQ (store.getState().editorView.selectedTrackIndices, (std::vector<int>{2, 5}));
     EXPECT_EQ (listenerCalls, 1);
 
-    store.restoreSelection ({ 999 }, { 2, 5, -1 });
+    store.restoreSelection ({999}, {2, 5, -1});
     EXPECT_EQ (listenerCalls, 1);
 }
 
 TEST_F (StateStoreTest, RestoreArmedTracksDisarmsUnnamedTracks)
 {
     const auto secondId = store.getState().tracks[1].trackId;
-    store.restoreArmedTracks ({ { secondId, true } });
+    store.restoreArmedTracks ({{secondId, true}});
     EXPECT_FALSE (store.getState().tracks[0].armed);
     EXPECT_TRUE (store.getState().tracks[1].armed);
 
@@ -373,8 +372,8 @@ TEST_F (StateStoreTest, SubscriptionTokensStartAtOne)
 TEST_F (StateStoreTest, EntityIdsLieBetweenTwoToThe52And53)
 {
     const auto first = store.nextEntityId();
-    EXPECT_GE (first, (juce::int64) 1 << 52);
-    EXPECT_LT (first, (juce::int64) 1 << 53);
+    EXPECT_GE (first, (juce::int64)1 << 52);
+    EXPECT_LT (first, (juce::int64)1 << 53);
     EXPECT_EQ (first & 0x3FFFFFFF, 0); // the first id of a run is the base itself
 
     const auto second = store.nextEntityId();

@@ -10,8 +10,7 @@ namespace VirodadStoreTest
 {
 using namespace VirodadStore;
 
-template <typename Kind>
-Kind withHead (Kind action)
+template <typename Kind> Kind withHead (Kind action)
 {
     action.undo = makeActionUndoInfoFor<Kind>();
     return action;
@@ -57,11 +56,11 @@ inline Action projectPath (const juce::String& path)
 
 inline Action undoAction()
 {
-    return withHead (UndoAction {});
+    return withHead (UndoAction{});
 }
 
 inline Action redoAction()
 {
-    return withHead (RedoAction {});
+    return withHead (RedoAction{});
 }
 } // namespace VirodadStoreTest

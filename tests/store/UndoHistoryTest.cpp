@@ -1,6 +1,6 @@
+#include "store/UndoHistory.h"
 #include "store/StateStore.h"
 #include "store/StoreTestActions.h"
-#include "store/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,10 @@ namespace
 using namespace VirodadStore;
 using namespace VirodadStoreTest;
 
-template <std::size_t... Indices>
-Action defaultOfKind (std::size_t index, std::index_sequence<Indices...>)
+template <std::size_t... Indices> Action defaultOfKind (std::size_t index, std::index_sequence<Indices...>)
 {
     Action result;
-    ((Indices == index ? (void) (result = std::variant_alternative_t<Indices, Action> {}) : (void) 0), ...);
+    ((Indices == index ? (void)(result = std::variant_alternative_t<Indices, Action>{}) : (void)0), ...);
     return result;
 }
 
@@ -24,7 +23,7 @@ TEST (UndoMergeRule, CoversExactlyTheMergeCapableKinds)
     for (std::size_t i = 0; i < actionKindCount; ++i)
     {
         SCOPED_TRACE (i);
-        const auto action = defaultOfKind (i, std::make_index_sequence<actionKindCount> {});
+        const auto action = defaultOfKind (i, std::make_index_sequence<actionKindCount>{});
         EXPECT_EQ (actionsShareMergeTarget (action, action), getActionKindFacts (i).mergeable);
     }
 }
@@ -88,23 +87,23 @@ TEST (UndoMergeRule, ComparesTheTargetOfEachKind)
     };
 
     const Case cases[] = {
-        { "fader on another track", trackVolume (1, 0.2f), trackVolume (2, 0.9f), true },
-        { "another kind", trackVolume (1, 0.2f), trackPan (1, 0.2f), false },
-        { "input gain, same track", inputGain (3), inputGain (3), true },
-        { "input gain, other track", inputGain (3), inputGain (4), false },
-        { "bus level, same target", busLevel (1, 7), busLevel (1, 7), true },
-        { "bus level, other target", busLevel (1, 7), busLevel (1, 8), false },
-        { "automation point, same point", pointMove ("volume", 2), pointMove ("volume", 2), true },
-        { "automation point, other lane", pointMove ("volume", 2), pointMove ("pan", 2), false },
-        { "automation point, other point", pointMove ("volume", 2), pointMove ("volume", 3), false },
-        { "clip move, same clip", clipMove (5, 1.0), clipMove (5, 2.0), true },
-        { "clip move, other clip", clipMove (5, 1.0), clipMove (6, 1.0), false },
-        { "drum parameter, same", drumParam (1, "tune"), drumParam (1, "tune"), true },
-        { "drum parameter, other parameter", drumParam (1, "tune"), drumParam (1, "decay"), false },
-        { "master slot, same", masterSlot (0), masterSlot (0), true },
-        { "master slot, other", masterSlot (0), masterSlot (1), false },
-        { "effect slot, other track", effectSlot (0, 1), effectSlot (1, 1), false },
-        { "rename is never merged", trackName (0, "a"), trackName (0, "b"), false },
+        {"fader on another track", trackVolume (1, 0.2f), trackVolume (2, 0.9f), true},
+        {"another kind", trackVolume (1, 0.2f), trackPan (1, 0.2f), false},
+        {"input gain, same track", inputGain (3), inputGain (3), true},
+        {"input gain, other track", inputGain (3), inputGain (4), false},
+        {"bus level, same target", busLevel (1, 7), busLevel (1, 7), true},
+        {"bus level, other target", busLevel (1, 7), busLevel (1, 8), false},
+        {"automation point, same point", pointMove ("volume", 2), pointMove ("volume", 2), true},
+        {"automation point, other lane", pointMove ("volume", 2), pointMove ("pan", 2), false},
+        {"automation point, other point", pointMove ("volume", 2), pointMove ("volume", 3), false},
+        {"clip move, same clip", clipMove (5, 1.0), clipMove (5, 2.0), true},
+        {"clip move, other clip", clipMove (5, 1.0), clipMove (6, 1.0), false},
+        {"drum parameter, same", drumParam (1, "tune"), drumParam (1, "tune"), true},
+        {"drum parameter, other parameter", drumParam (1, "tune"), drumParam (1, "decay"), false},
+        {"master slot, same", masterSlot (0), masterSlot (0), true},
+        {"master slot, other", masterSlot (0), masterSlot (1), false},
+        {"effect slot, other track", effectSlot (0, 1), effectSlot (1, 1), false},
+        {"rename is never merged", trackName (0, "a"), trackName (0, "b"), false},
     };
 
     for (const auto& c : cases)
@@ -129,7 +128,7 @@ protected:
             store.dispatch (trackName (0, "Name " + juce::String (++renameCounter)));
     }
 
-    float volumeOf (int track) const { return store.getState().tracks[(size_t) track].volume; }
+    float volumeOf (int track) const { return store.getState().tracks[(size_t)track].volume; }
 
     StateStore store;
     juce::int64 nowMs = 2'000'000;

@@ -39,3 +39,41 @@ inline bool hasKey (const juce::var& object, const char* key)
     return dynamicObject != nullptr && dynamicObject->hasProperty (key);
 }
 } // namespace VirodadStoreTest
+
+#include <gtest/gtest.h>
+
+namespace VirodadStoreTest
+{
+// Compares two JSON trees: the same keys in the same order, arrays element by
+// element, leaves by kind (void, bool, text, number) and value, so 1 and 1.0
+// are equal but 1 and true are not. Reports the first
+// difference of every branch with its path.
+inline void expectSameJson (const juce::var& actual, const juce::var& expected, const juce::String& path = "$")
+{
+    if (expected.isObject())
+    {
+        ASSERT_TRUE (actual.isObject()) << path << " is no object";
+        ASSERT_EQ (keysOf (actual).joinIntoString (","), keysOf (expected).joinIntoString (",")) << path;
+
+        for (const auto& key : keysOf (expected))
+            expectSameJson (actual[juce::Identifier (key)], expected[juce::Identifier (key)], path + "." + key);
+        return;
+    }
+
+    if (expected.isArray())
+    {
+        ASSERT_TRUE (actual.isArray()) << path << " is no array";
+        ASSERT_EQ (actual.size(), expected.size()) << path;
+
+        for (int i = 0; i < expected.size(); ++i)
+            expectSameJson (actual[i], expected[i], path + "[" + juce::String (i) + "]");
+        return;
+    }
+
+    const auto kind = [] (const juce::var& v) { return v.isVoid() ? 0 : v.isBool() ? 1 : v.isString() ? 2 : 3; };
+
+    EXPECT_TRUE (kind (actual) == kind (expected) && actual == expected)
+        << path << ": " << juce::JSON::toString (actual).toStdString() << " instead of "
+        << juce::JSON::toString (expected).toStdString();
+}
+} // namespace VirodadStoreTest

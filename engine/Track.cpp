@@ -1,18 +1,137 @@
 #include "engine/Track.h"
 
+#include "Common/RenderPathGuard.h"
+#include "plugins/PluginInstanceLifetime.h"
+
+#include <algorithm>
+#include <new>
+
 namespace
 {
 std::atomic<uint64_t> nextEngineId{2};
+
+template <typename T> void storeRelaxed (T& value, T newValue) noexcept
+{
+    std::atomic_ref<T> (value).store (newValue, std::memory_order_relaxed);
+}
+} // namespace
+
+void stopAllBeatsVoices (BeatsEngine& beats) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (beats.voiceLock);
+    for (auto& row : beats.rows)
+        for (auto& voice : row.voices)
+            voice.active = false;
 }
 
-Track::Track() : uid (juce::Uuid().toString()), engineId (nextEngineId.fetch_add (1)) {}
+//==============================================================================
+Track::DetachedInstrument::DetachedInstrument (DetachedInstrument&& other) noexcept
+    : plugin (std::exchange (other.plugin, nullptr)), crashed (std::exchange (other.crashed, false)),
+      builtIn (std::exchange (other.builtIn, nullptr)), beats (std::exchange (other.beats, nullptr))
+{
+}
 
-Track::~Track() = default;
+Track::DetachedInstrument& Track::DetachedInstrument::operator= (DetachedInstrument&& other) noexcept
+{
+    if (this != &other)
+    {
+        free();
+        plugin = std::exchange (other.plugin, nullptr);
+        crashed = std::exchange (other.crashed, false);
+        builtIn = std::exchange (other.builtIn, nullptr);
+        beats = std::exchange (other.beats, nullptr);
+    }
+    return *this;
+}
+
+Track::DetachedInstrument::~DetachedInstrument()
+{
+    free();
+}
+
+void Track::DetachedInstrument::free() noexcept
+{
+    if (plugin != nullptr && !crashed)
+        plugin->releaseResources();
+    destroyPluginInstance (std::exchange (plugin, nullptr));
+    delete std::exchange (builtIn, nullptr);
+    delete std::exchange (beats, nullptr);
+    crashed = false;
+}
+
+//==============================================================================
+Track::ContentsLockedModifier::ContentsLockedModifier (Track* t) : track (t)
+{
+    Virodad::warnIfOnRenderPath ("Track::ContentsLockedModifier");
+    if (track == nullptr)
+        return;
+
+    track->contentsDirty = true;
+    track->contentsLock.enter();
+}
+
+Track::ContentsLockedModifier::~ContentsLockedModifier()
+{
+    if (track == nullptr)
+        return;
+
+    track->publishClipSnapshot();
+    track->contentsLock.exit();
+    track->contentsDirty = false;
+}
+
+Track::ContentsModifyGuard::ContentsModifyGuard (Track* t) : track (t)
+{
+    Virodad::warnIfOnRenderPath ("Track::ContentsModifyGuard");
+    if (track != nullptr)
+        track->contentsDirty = true;
+}
+
+Track::ContentsModifyGuard::~ContentsModifyGuard()
+{
+    if (track == nullptr)
+        return;
+
+    track->publishClipSnapshot();
+    track->contentsDirty = false;
+}
+
+//==============================================================================
+Track::Track() : uid (juce::Uuid().toString()), engineId (nextEngineId.fetch_add (1))
+{
+    delayLine.clear();
+}
+
+Track::~Track()
+{
+    // The engine destroys a track only once nothing renders it, so the
+    // owned objects go directly.
+    delete std::exchange (beatsEngine, nullptr);
+    effectSlots.clear (true);
+    midiEffectSlots.clear (true);
+    delete std::exchange (builtInInstrument, nullptr);
+    destroyPluginInstance (std::exchange (hostedInstrument, nullptr));
+    contents.clear (true);
+}
 
 void Track::releaseResources()
 {
-    // Nothing is prepared per track yet: the instrument and the slots' plug-ins
-    // are released here once the track holds them.
+    if (hostedInstrument != nullptr && !instrumentCrashed.load())
+        hostedInstrument->releaseResources();
+    if (builtInInstrument != nullptr)
+        builtInInstrument->reset();
+    if (beatsEngine != nullptr)
+        stopAllBeatsVoices (*beatsEngine);
+
+    // The MIDI-effect and effect slots release their processors here once
+    // slots hold processors.
+}
+
+//==============================================================================
+void Track::publishClipSnapshot()
+{
+    Virodad::warnIfOnRenderPath ("Track::publishClipSnapshot");
+    clipSnapshot.publish (buildClipSnapshot (contents), blocksCompletedProvider);
 }
 
 void Track::publishEffectChain()
@@ -22,32 +141,288 @@ void Track::publishEffectChain()
     auto chain = std::make_shared<EffectChainPayload>();
     chain->reserve ((size_t)effectSlots.size());
     for (auto* slot : effectSlots)
-        if (slot != nullptr)
-            chain->push_back (slot);
+    {
+        if (slot == nullptr)
+            continue;
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        chain->push_back (slot);
+    }
 
     effectChain.publish (std::move (chain), blocksCompletedProvider);
 }
 
-void Track::retireEffectSlot (std::unique_ptr<EffectSlot>& slot)
+void Track::publishMidiEffectChain()
 {
-    if (slot == nullptr)
-        return;
+    Virodad::warnIfOnRenderPath ("Track::publishMidiEffectChain");
 
-    if (!retireSink)
+    auto chain = std::make_shared<MidiChainPayload>();
+    chain->entries.reserve ((size_t)midiEffectSlots.size());
+    for (auto* slot : midiEffectSlots)
     {
-        slot.reset();
-        return;
+        if (slot == nullptr)
+            continue;
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+
+        chain->entries.push_back ({slot, slot->name, slot->muted, slot->soloed,
+                                   dynamic_cast<MidiRouterMidiProcessor*> (slot->builtInProcessor.get())});
     }
 
-    retireSink (std::make_shared<std::unique_ptr<EffectSlot>> (std::move (slot)));
+    midiChain.publish (std::move (chain), blocksCompletedProvider);
+}
+
+void Track::publishAutomationLanes()
+{
+    Virodad::warnIfOnRenderPath ("Track::publishAutomationLanes");
+
+    std::shared_ptr<std::vector<AutomationLane>> lanes;
+    {
+        const juce::SpinLock::ScopedLockType sl (lanesLock);
+        lanes = std::make_shared<std::vector<AutomationLane>> (automationLanes);
+    }
+    lanesPayload.publish (std::move (lanes), blocksCompletedProvider);
+}
+
+void Track::publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds)
+{
+    Virodad::warnIfOnRenderPath ("Track::publishFrozenAudio");
+    frozenAudio.publish (std::make_shared<FrozenAudio> (FrozenAudio{std::move (audio), startSeconds}),
+                         blocksCompletedProvider);
+}
+
+void Track::republishPlaybackNotes (std::shared_ptr<const PlaybackNotesPayload> payload)
+{
+    Virodad::warnIfOnRenderPath ("Track::republishPlaybackNotes");
+    playbackNotes.publish (std::move (payload), blocksCompletedProvider);
 }
 
 bool Track::drainRetiredPayloads()
 {
-    return effectChain.drainExpired (blocksCompletedProvider);
+    bool remaining = clipSnapshot.drainExpired (blocksCompletedProvider);
+    remaining = playbackNotes.drainExpired (blocksCompletedProvider) || remaining;
+    remaining = midiChain.drainExpired (blocksCompletedProvider) || remaining;
+    remaining = effectChain.drainExpired (blocksCompletedProvider) || remaining;
+    remaining = lanesPayload.drainExpired (blocksCompletedProvider) || remaining;
+    remaining = frozenAudio.drainExpired (blocksCompletedProvider) || remaining;
+
+    if (!heldNodes.empty() && blocksCompletedProvider)
+    {
+        const auto now = blocksCompletedProvider();
+        std::erase_if (heldNodes,
+                       [now] (const NodeRetireBin::Entry& e) { return hasRetireExpired (e.retiredAtBlock, now); });
+    }
+
+    return remaining || !heldNodes.empty();
 }
 
 bool Track::hasRetiredPayloads() const noexcept
 {
-    return effectChain.hasRetired();
+    return clipSnapshot.hasRetired() || playbackNotes.hasRetired() || midiChain.hasRetired() ||
+           effectChain.hasRetired() || lanesPayload.hasRetired() || frozenAudio.hasRetired() || !heldNodes.empty();
+}
+
+//==============================================================================
+void Track::retireNode (std::shared_ptr<void> node)
+{
+    if (retireSink)
+    {
+        retireSink (std::move (node));
+        return;
+    }
+
+    heldNodes.push_back ({std::move (node), blocksCompletedProvider ? blocksCompletedProvider() : 0});
+}
+
+namespace
+{
+// Moves a removed slot into the track's retire step. A failure on the way
+// (out of memory) leaks the slot rather than free it under a render.
+template <typename Slot, typename Retire> void retireSlot (std::unique_ptr<Slot>& slot, Retire&& retire)
+{
+    if (slot == nullptr)
+        return;
+
+    try
+    {
+        retire (std::make_shared<std::unique_ptr<Slot>> (std::move (slot)));
+    }
+    catch (...)
+    {
+        (void)slot.release();
+    }
+}
+} // namespace
+
+void Track::retireEffectSlot (std::unique_ptr<EffectSlot>& slot)
+{
+    retireSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
+}
+
+void Track::retireMidiEffectSlot (std::unique_ptr<MidiEffectSlot>& slot)
+{
+    retireSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
+}
+
+//==============================================================================
+bool Track::hasAutomation (const juce::String& parameterId) const
+{
+    const auto lanes = lanesPayload.readForMessageThread();
+    if (lanes == nullptr)
+        return false;
+
+    return std::any_of (lanes->begin(), lanes->end(),
+                        [&] (const AutomationLane& lane)
+                        { return lane.parameterId == parameterId && !lane.points.empty(); });
+}
+
+AutomationLane* Track::findAutomationLane (const juce::String& parameterId)
+{
+    for (auto& lane : automationLanes)
+        if (lane.parameterId == parameterId)
+            return &lane;
+    return nullptr;
+}
+
+int32_t Track::getMidiPlaybackOffsetMs()
+{
+    const juce::SpinLock::ScopedLockType sl (contentsLock);
+    return midiPlaybackOffsetMs;
+}
+
+void Track::setDelayOffsetSamples (int samples)
+{
+    const int n = std::clamp (samples, 0, maxDelayOffsetSamples);
+    delayOffsetSamples.store (n);
+
+    const int size = std::max (2, n + latencyCompensationSamples + 1);
+    if (delayLine.getNumChannels() != 2 || delayLine.getNumSamples() != size)
+    {
+        delayLine.setSize (2, size, false, true, false);
+        delayLine.clear();
+    }
+    delayLineWritePos = 0;
+}
+
+void Track::setLatencyCompensationSamples (int samples)
+{
+    latencyCompensationSamples = std::max (samples, 0);
+
+    const int size = std::max (2, latencyCompensationSamples + delayOffsetSamples.load() + 1);
+    if (delayLine.getNumSamples() >= size)
+    {
+        delayLineNeedsClear.store (true);
+        return;
+    }
+
+    delayLine.setSize (2, size, false, true, false);
+    delayLine.clear();
+    delayLineWritePos = 0;
+}
+
+//==============================================================================
+void Track::resetModulationTargets()
+{
+    if (!modulators.blocksCompletedProvider)
+        modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+    modulators.targets.publish (std::make_shared<ModulatorEngine::TargetTable>(), modulators.blocksCompletedProvider);
+    modulationTargetsVersion = 0;
+}
+
+Track::DetachedInstrument Track::resetAndDetach()
+{
+    Virodad::warnIfOnRenderPath ("Track::resetAndDetach");
+    kind = 0;
+    silentSamples = 0;
+
+    {
+        const ContentsLockedModifier modifier (this);
+        contents.clear (true);
+        midiPlaybackOffsetMs = 0;
+        notesLoopStartSeconds = 0.0;
+        notesLoopEndSeconds = -1.0;
+    }
+
+    clearPlaybackNotes();
+    clearPreviewNotesOverride();
+
+    resetModulationTargets();
+
+    DetachedInstrument detached;
+    detached.crashed = instrumentCrashed.load();
+    detached.plugin = std::exchange (hostedInstrument, nullptr);
+
+    if (builtInInstrument != nullptr)
+        builtInInstrument->reset();
+    detached.builtIn = std::exchange (builtInInstrument, nullptr);
+    builtInInstrumentId = {};
+
+    if (beatsEngine != nullptr)
+        stopAllBeatsVoices (*beatsEngine);
+    detached.beats = std::exchange (beatsEngine, nullptr);
+
+    {
+        const juce::SpinLock::ScopedLockType sl (midiChainLock);
+        std::vector<std::unique_ptr<MidiEffectSlot>> taken;
+        for (int i = midiEffectSlots.size(); --i >= 0;)
+            taken.emplace_back (midiEffectSlots.removeAndReturn (i));
+        midiEffectSlots.clear (true);
+        publishMidiEffectChain();
+        for (auto& slot : taken)
+            retireMidiEffectSlot (slot);
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType sl (effectChainLock);
+        std::vector<std::unique_ptr<EffectSlot>> taken;
+        for (int i = effectSlots.size(); --i >= 0;)
+            taken.emplace_back (effectSlots.removeAndReturn (i));
+        effectSlots.clear (true);
+        publishEffectChain();
+        for (auto& slot : taken)
+            retireEffectSlot (slot);
+    }
+
+    frozen = false;
+    publishFrozenAudio (nullptr, 0.0);
+    freezeFilePath = {};
+
+    hostedInstrumentDescription = {};
+    renderState.fill (0);
+    renderStateFlag = false;
+    instrumentText = {};
+    instrumentFlag = false;
+    name = "(empty)";
+    uid = juce::Uuid().toString();
+    engineText = {};
+    instrumentPrepared.store (false);
+    instrumentCrashed.store (false);
+    instrumentCrashReported.store (false);
+    instrumentLoadingPending.store (false);
+    instrumentGeneration.fetch_add (1);
+    instrumentOutputChannels.store (2);
+
+    instrumentAuxTargets.clear();
+    instrumentSidechainSourceId = 0;
+    instrumentSidechainIndex = -1;
+
+    storeRelaxed (volume, 1.0f);
+    storeRelaxed (pan, 0.0f);
+    storeRelaxed (muted, false);
+    storeRelaxed (soloed, false);
+    storeRelaxed (recordArmed, false);
+    ignoredLiveNotes.store (0);
+    storeRelaxed (monitoring, false);
+    storeRelaxed (effectChainBypassed, false);
+    storeRelaxed (effectChainOutputGainDb, 0.0f);
+    storeRelaxed (instrumentOutputGainDb, 0.0f);
+    storeRelaxed (instrumentOutputPan, 0.0f);
+
+    {
+        const juce::SpinLock::ScopedLockType sl (lanesLock);
+        automationLanes.clear();
+    }
+    publishAutomationLanes();
+
+    return detached;
 }

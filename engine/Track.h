@@ -1,26 +1,135 @@
 #pragma once
 
+#include "Common/AutomationLane.h"
+#include "Common/MusicalTime.h"
+#include "editors/BeatsEngine.h"
+#include "engine/ClipSnapshot.h"
 #include "engine/EffectSlot.h"
+#include "engine/MidiEffectSlot.h"
+#include "engine/ModulatorEngine.h"
+#include "engine/NodeRetireBin.h"
 #include "engine/PublishedPayload.h"
+#include "engine/TrackContent.h"
+#include "instruments/InternalInstrumentProcessor.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 // The engine's object for one track. The message thread changes its members;
-// the audio thread reads only its published payloads, its atomics and the
-// values that the command drain writes (the drain runs under the engine lock,
-// as do all message-thread writers of those values).
+// the audio thread reads only its six published payloads (clip snapshot,
+// playback notes, MIDI-effect chain, effect chain, automation lanes, frozen
+// audio), its atomics and the values that the command drain writes (the
+// drain runs under the engine lock, as do all message-thread writers of
+// those values).
 //
-// So far this holds what the engine shell and the track commands need; the
-// clips, instrument, MIDI chain, lanes and frozen audio join it as they are
-// built, each with its own payload slot visited by the retire drain.
+// Every payload slot follows one hand-off and retire rule: the message thread
+// publishes a new immutable payload; the render loads the slot's audio view
+// once per block; the replaced payload is freed on the message thread 2
+// completed blocks later (PublishedPayload), by drainRetiredPayloads.
 class Track
 {
 public:
+    // A timed MIDI message of the flat, time-sorted playback arrays.
+    struct TimedMidiEvent
+    {
+        double timeSeconds = 0.0;
+        juce::MidiMessage message;
+    };
+
+    // All notes of the track's note clips on the tempo-mapped timeline, loops
+    // unrolled; immutable once published.
+    struct PlaybackNotesPayload
+    {
+        juce::MidiMessageSequence notes;     // seconds; note-ons linked to note-offs
+        double offsetSeconds = 0.0;          // the MIDI playback offset, already applied
+        juce::MidiMessageSequence loopNotes; // re-timed into the loop range (offset tracks only)
+        std::vector<TimedMidiEvent> loopEvents;
+        double loopEventsEndSeconds = 0.0;
+        double loopStartSeconds = 0.0;
+        double loopEndSeconds = -1.0; // -1 without a looped copy
+        std::vector<TimedMidiEvent> events;
+        double eventsEndSeconds = 0.0;
+
+        // Render thread: the index of the first event at or after the time
+        // (the size when there is none). Binary search, no allocation.
+        static size_t firstEventAtOrAfter (const std::vector<TimedMidiEvent>& list, double seconds) noexcept;
+    };
+
+    struct FrozenAudio
+    {
+        std::shared_ptr<juce::AudioBuffer<float>> audio;
+        double startSeconds = 0.0;
+    };
+
+    struct MidiInputFilter
+    {
+        juce::String deviceName;
+        int32_t channel = 0;
+    };
+
+    // One entry of the MIDI record ring; the captured event's fields join it
+    // with the track MIDI render.
+    struct MidiRecordEntry
+    {
+        std::atomic<int32_t> sequence{-1};
+    };
+
+    static constexpr int midiRecordRingSize = 256;
+    static constexpr int maxDelayOffsetSamples = 96000;
+
+    // What resetAndDetach hands back: the outgoing instrument, freed when
+    // this is destroyed (after the caller has made sure nothing renders it).
+    struct DetachedInstrument
+    {
+        juce::AudioPluginInstance* plugin = nullptr;
+        bool crashed = false; // a crashed plug-in is never asked to release
+        InternalInstrumentProcessor* builtIn = nullptr;
+        BeatsEngine* beats = nullptr;
+
+        DetachedInstrument() = default;
+        DetachedInstrument (DetachedInstrument&& other) noexcept;
+        DetachedInstrument& operator= (DetachedInstrument&& other) noexcept;
+        ~DetachedInstrument();
+
+    private:
+        void free() noexcept;
+    };
+
+    // Scoped content edit: takes `contentsLock`, and publishes the clip
+    // snapshot before releasing it. Null track allowed.
+    class ContentsLockedModifier
+    {
+    public:
+        explicit ContentsLockedModifier (Track* track);
+        ~ContentsLockedModifier();
+        ContentsLockedModifier (const ContentsLockedModifier&) = delete;
+        ContentsLockedModifier& operator= (const ContentsLockedModifier&) = delete;
+
+    private:
+        Track* track;
+    };
+
+    // Scoped edit that only the message thread sees until the snapshot is
+    // published at its end; takes no lock. Null track allowed.
+    class ContentsModifyGuard
+    {
+    public:
+        explicit ContentsModifyGuard (Track* track);
+        ~ContentsModifyGuard();
+        ContentsModifyGuard (const ContentsModifyGuard&) = delete;
+        ContentsModifyGuard& operator= (const ContentsModifyGuard&) = delete;
+
+    private:
+        Track* track;
+    };
+
     Track();
     ~Track();
 
@@ -30,52 +139,128 @@ public:
     // Releases what the track prepared for playback; keeps its contents.
     void releaseResources();
 
-    // Message thread: publishes `effectSlots` as the chain the render reads.
-    // Callers that change the array hold `effectChainLock` around change and
-    // publication.
+    //==============================================================================
+    // Publication (message thread). The clip snapshot reads `contents`
+    // without locking: callers hold `contentsLock` or are its only writer.
+    // The chains read their slot arrays likewise, under the chain's lock when
+    // they change it; the lanes are copied under `lanesLock`.
+    void publishClipSnapshot();
     void publishEffectChain();
+    void publishMidiEffectChain();
+    void publishAutomationLanes();
+    void publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> audio, double startSeconds);
+    void republishPlaybackNotes (std::shared_ptr<const PlaybackNotesPayload> payload);
 
-    // Hands a removed slot to the engine's retire bin through `retireSink`
-    // (deleted at once without a sink). The caller's pointer is empty after.
-    void retireEffectSlot (std::unique_ptr<EffectSlot>& slot);
-
-    // Message thread: frees expired replaced payloads; true while any remain.
+    // Message thread: frees expired replaced payloads and retired slots; true
+    // while any remain.
     bool drainRetiredPayloads();
     bool hasRetiredPayloads() const noexcept;
 
+    //==============================================================================
+    // Hands a removed slot to the engine's retire bin through `retireSink`.
+    // Without a sink the track keeps it itself until 2 more blocks have
+    // completed (or, with no block count either, until it is destroyed): a
+    // render may still hold it. The caller's pointer is empty afterwards.
+    void retireEffectSlot (std::unique_ptr<EffectSlot>& slot);
+    void retireMidiEffectSlot (std::unique_ptr<MidiEffectSlot>& slot);
+
+    // Any thread: whether the published lanes hold a lane with this id that
+    // has points.
+    bool hasAutomation (const juce::String& parameterId) const;
+
+    // Message thread: the first lane with this id in `automationLanes`.
+    AutomationLane* findAutomationLane (const juce::String& parameterId);
+
+    int32_t getMidiPlaybackOffsetMs();
+
+    // Under the engine lock: the track's own delay (0..96000 samples) and
+    // the delay the latency plan adds; both size the delay line.
+    void setDelayOffsetSamples (int samples);
+    void setLatencyCompensationSamples (int samples);
+
+    // The track slot is reused: everything goes back to its defaults and
+    // every payload is published empty; the engine id, the delay offset, the
+    // output targets, the MIDI input filters and the input settings stay.
+    DetachedInstrument resetAndDetach();
+
+    //==============================================================================
+    // Playback notes (message thread).
+    void rebuildNotesFromContent (const Virodad::TempoMap& tempoMap);
+    void replacePlaybackNotes (juce::MidiMessageSequence notes, double offsetSeconds,
+                               juce::MidiMessageSequence loopNotes, double loopStartSeconds, double loopEndSeconds);
+    void clearPlaybackNotes();
+    void setMidiPlaybackOffsetAndLoop (int offsetMs, const Virodad::TempoMap& tempoMap, double loopStartSeconds,
+                                       double loopEndSeconds);
+    void setPreviewNotesOverride (uint64_t contentId, juce::MidiMessageSequence&& notes);
+    bool clearPreviewNotesOverride();
+
+    static uint64_t notesHash (const juce::MidiMessageSequence& sequence) noexcept;
+    static constexpr uint64_t emptyNotesHash = 0x44BD2BD473CCF799ull;
+
+    //==============================================================================
     int32_t kind = 0; // 0 instrument, 1 audio, 2 drums, 3 bus
+
+    juce::OwnedArray<TrackContent> contents;
+    juce::SpinLock contentsLock; // guards contents, the notes offset and loop, the preview override
+    bool contentsDirty = false;  // while a content modifier or guard lives
+    PublishedPayload<ClipSnapshot> clipSnapshot;
 
     // Installed by the engine: the blocks-completed count that stamps this
     // track's replaced payloads.
     std::function<uint64_t()> blocksCompletedProvider;
+
+    PublishedPayload<PlaybackNotesPayload> playbackNotes;
+    juce::MidiMessageSequence notesCopy; // message-thread copy of the last published notes
+    std::vector<TimedMidiEvent> notesEvents;
+    double notesEventsEndSeconds = 0.0;
+    juce::SpinLock notesLock;
+    double notesEndSeconds = 0.0;
+
+    juce::AudioPluginInstance* hostedInstrument = nullptr; // owned; freed through destroyPluginInstance
+    juce::PluginDescription hostedInstrumentDescription;
+    std::atomic<int32_t> instrumentOutputChannels{2};
+    std::array<uint64_t, 16> renderState{}; // the track render's own words
+    bool renderStateFlag = false;
+    juce::String instrumentText;
+    bool instrumentFlag = false;
+    InternalInstrumentProcessor* builtInInstrument = nullptr; // owned
+    juce::String builtInInstrumentId;
+
+    juce::OwnedArray<MidiEffectSlot> midiEffectSlots;
+    juce::SpinLock midiChainLock;
+    PublishedPayload<MidiChainPayload> midiChain;
 
     // Installed by the engine: takes removed slots into its retire bin.
     std::function<void (std::shared_ptr<void>)> retireSink;
 
     juce::OwnedArray<EffectSlot> effectSlots;
     juce::SpinLock effectChainLock;
-
-    // Hand-off of the effect chain to the render. Retire rule: the replaced
-    // chain is freed on the message thread 2 completed blocks after it was
-    // replaced (PublishedPayload); the slots it names are retired separately.
     PublishedPayload<EffectChainPayload> effectChain;
+
+    std::atomic<bool> instrumentPrepared{false};
+    std::atomic<bool> instrumentCrashed{false};       // quarantined hosted instrument
+    std::atomic<bool> instrumentCrashReported{false}; // the user was told once
+    std::atomic<bool> instrumentLoadingPending{false};
+    std::atomic<uint64_t> instrumentGeneration{0}; // incremented by every reset
 
     juce::String name{"(empty)"};
     juce::String uid;
     const uint64_t engineId; // from one process-wide counter starting at 2; 1 is the master
+    juce::String engineText;
 
     // Written by the command drain (kinds in brackets).
     float volume = 1.0f; // (0)
     float pan = 0.0f;    // (1)
     float outputGain = 1.0f;
-    bool muted = false;                   // (2)
-    bool soloed = false;                  // (3)
-    bool recordArmed = false;             // (4)
-    bool monitoring = false;              // (5)
-    bool effectChainBypassed = false;     // (6)
-    int32_t audioInputChannel = -1;       // (7) -1 none
-    bool audioInputStereo = true;         // (8)
-    float audioInputGainDb = 0.0f;        // (9)
+    bool muted = false;               // (2)
+    bool soloed = false;              // (3)
+    bool recordArmed = false;         // (4)
+    bool monitoring = false;          // (5)
+    bool effectChainBypassed = false; // (6)
+    int32_t audioInputChannel = -1;   // (7) -1 none
+    bool audioInputStereo = true;     // (8)
+    float audioInputGainDb = 0.0f;    // (9)
+    std::atomic<int32_t> delayOffsetSamples{0};
     float effectChainOutputGainDb = 0.0f; // (10)
     float instrumentOutputGainDb = 0.0f;  // (11)
     float instrumentOutputPan = 0.0f;     // (12)
@@ -84,5 +269,79 @@ public:
     float surroundWidth = 60.0f;
     float surroundLfe = 0.0f;
 
+    // What automation applied in the last block, for display.
+    float automatedVolume = -1.0f;             // -1: not automated
+    float automatedPan = -2.0f;                // -2: not automated
+    float automatedSurroundAzimuth = -1000.0f; // -1000: not automated
+    float automatedSurroundElevation = -1000.0f;
+    float automatedSurroundWidth = -1000.0f;
+    float automatedSurroundLfe = -1000.0f;
+
     std::atomic<int32_t> ignoredLiveNotes{0};
+    std::atomic<bool> flushRequested{false};
+    std::array<MidiRecordEntry, midiRecordRingSize> midiRecordRing;
+    int32_t midiRecordWriteCount = 0;
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> delayLineNeedsClear{false};
+    std::atomic<int32_t> notesVersion{0}; // moves whenever the published notes change
+    int32_t midiPlaybackOffsetMs = 0;     // -500..500
+    double notesLoopStartSeconds = 0.0;
+    double notesLoopEndSeconds = -1.0;  // -1: no loop
+    uint64_t previewNotesContentId = 0; // 0: no override
+    juce::MidiMessageSequence previewNotes;
+    int32_t notesVersionSeen = 0;
+    std::array<std::array<uint8_t, 128>, 16> clipHeldNotes{};
+    std::array<std::array<uint8_t, 128>, 16> liveHeldNotes{};
+    std::array<std::array<uint8_t, 128>, 16> liveNoteVelocities{};
+    uint64_t lastNotesHash = emptyNotesHash; // hash of the last published notes
+
+    ModulatorEngine modulators; // the instrument's modulators
+    juce::var modulatorState;
+    uint64_t modulationTargetsVersion = 0;
+    bool monitorFlag = false;
+
+    juce::AudioBuffer<float> delayLine{2, 2};
+    int32_t delayLineWritePos = 0;
+    int32_t latencyCompensationSamples = 0;
+    juce::Array<MidiInputFilter> midiInputFilters;
+
+    float smoothedGain = std::numeric_limits<float>::quiet_NaN();
+    float smoothedPan = std::numeric_limits<float>::quiet_NaN();
+    int64_t silentSamples = 0;
+    float smoothedInstrumentGain = std::numeric_limits<float>::quiet_NaN();
+    float smoothedInstrumentPan = std::numeric_limits<float>::quiet_NaN();
+    float normalisedVolume = -1.0f;
+    float normalisedPan = -1.0f;
+
+    uint64_t stateTrackId = 0;
+    int32_t stateKind = 0;
+    std::vector<int64_t> outputTargets{0};
+    std::vector<float> outputTargetLevels{1.0f};
+    std::vector<std::vector<int64_t>> instrumentAuxTargets;
+    int64_t instrumentSidechainSourceId = 0;
+    juce::String instrumentSidechainSourceName;
+    int32_t instrumentSidechainIndex = -1;
+
+    std::vector<AutomationLane> automationLanes;
+    juce::SpinLock lanesLock;
+    PublishedPayload<std::vector<AutomationLane>> lanesPayload;
+
+    bool frozen = false;
+    PublishedPayload<FrozenAudio> frozenAudio;
+    juce::String freezeFilePath;
+
+    BeatsEngine* beatsEngine = nullptr; // owned; drums tracks only
+
+private:
+    void retireNode (std::shared_ptr<void> node);
+    void resetModulationTargets();
+
+    // Removed slots kept here while no engine bin is installed (retireSink
+    // empty). Retire rule as for the payloads: freed on the message thread 2
+    // completed blocks after they were retired, or with the track when no
+    // block count is installed.
+    std::vector<NodeRetireBin::Entry> heldNodes;
 };
+
+// Stops every voice of a drum step engine, under its voice lock.
+void stopAllBeatsVoices (BeatsEngine& beats) noexcept;

@@ -1,7 +1,7 @@
 #include "store/json/AutomationLaneJson.h"
 
 #include "Common/JsonReaders.h"
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 
 #include <algorithm>
 
@@ -49,7 +49,7 @@ AutomationLaneState automationLaneFromVar (const juce::var& object)
     lane.enabled = Virodad::readJsonBool (object, "enabled", true);
 
     // A lane without points keeps sharing the one empty list.
-    const auto* array = object.getProperty ("points", {}).getArray();
+    const auto* array = jsonProperty (object, "points").getArray();
 
     if (array != nullptr && !array->isEmpty())
     {

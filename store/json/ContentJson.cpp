@@ -1,6 +1,7 @@
 #include "store/json/ContentJson.h"
 
 #include "Common/JsonReaders.h"
+#include "store/json/JsonHelpers.h"
 #include "store/json/SingerLyricGroups.h"
 
 namespace VirodadStore
@@ -87,7 +88,6 @@ juce::var contentStateToVar (const ContentState& clip)
 ContentState contentStateFromVar (const juce::var& object)
 {
     const ContentState defaults;
-    const auto payload = [&object] (const char* key) { return object.getProperty (key, {}); };
 
     ContentState clip;
     clip.id = readJsonInt64 (object, "id", 0);
@@ -102,17 +102,17 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.contentStartOffset = readJsonDouble (object, "contentStartOffset", defaults.contentStartOffset);
     clip.loopLengthBeats = juce::jmax (0.0, readJsonDouble (object, "loopLengthBeats", 0.0));
     clip.loopDisabled = readJsonBool (object, "loopDisabled", false);
-    clip.notesData = payload ("notesData");
-    clip.clipAutomationData = payload ("clipAutomationData");
+    clip.notesData = jsonProperty (object, "notesData");
+    clip.clipAutomationData = jsonProperty (object, "clipAutomationData");
     clip.sampleFilePath = readJsonString (object, "sampleFilePath", {});
     clip.sampleHash = readJsonString (object, "sampleHash", {});
     clip.sampleRate = readJsonDouble (object, "sampleRate", defaults.sampleRate);
     clip.sampleLengthSeconds = readJsonDouble (object, "sampleLengthSeconds", defaults.sampleLengthSeconds);
     clip.sampleGain = readJsonFloat (object, "sampleGain", defaults.sampleGain);
     clip.sampleLoaded = readJsonBool (object, "sampleLoaded", false);
-    clip.sampleEditOpsData = payload ("sampleEditOpsData");
-    clip.slicePointsData = payload ("slicePointsData");
-    clip.pitchEditsData = payload ("pitchEditsData");
+    clip.sampleEditOpsData = jsonProperty (object, "sampleEditOpsData");
+    clip.slicePointsData = jsonProperty (object, "slicePointsData");
+    clip.pitchEditsData = jsonProperty (object, "pitchEditsData");
     clip.fadeInBeats = readJsonDouble (object, "fadeInBeats", defaults.fadeInBeats);
     clip.fadeOutBeats = readJsonDouble (object, "fadeOutBeats", defaults.fadeOutBeats);
     clip.fadeInCurveY = readJsonFloat (object, "fadeInCurveY", defaults.fadeInCurveY);
@@ -131,9 +131,9 @@ ContentState contentStateFromVar (const juce::var& object)
     clip.beatsNumSteps = readJsonInt (object, "beatsNumSteps", defaults.beatsNumSteps);
     clip.generatorType = readJsonInt (object, "generatorType", defaults.generatorType);
     clip.generatorMode = readJsonInt (object, "generatorMode", defaults.generatorMode);
-    clip.generatorState = payload ("generatorState");
+    clip.generatorState = jsonProperty (object, "generatorState");
     clip.singerLyrics = readJsonString (object, "singerLyrics", {});
-    clip.singerLyricGroups = singerLyricGroupsFromVar (payload ("singerLyricGroups"));
+    clip.singerLyricGroups = singerLyricGroupsFromVar (jsonProperty (object, "singerLyricGroups"));
     clip.singerPhonemeOverrides = readJsonString (object, "singerPhonemeOverrides", {});
     clip.singerPhonemeTiming = readJsonString (object, "singerPhonemeTiming", {});
     clip.singerSubbank = readJsonString (object, "singerSubbank", {});

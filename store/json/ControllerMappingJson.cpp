@@ -1,7 +1,7 @@
 #include "store/json/ControllerMappingJson.h"
 
 #include "Common/JsonReaders.h"
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 
 namespace VirodadStore
 {
@@ -84,7 +84,7 @@ ControllerMapping controllerMappingFromVar (const juce::var& object)
 {
     ControllerMapping mapping;
     mapping.targetControlId = readJsonString (object, "targetControlId", {});
-    mapping.links = listFromVar<ControllerLink> (object.getProperty ("links", {}), controllerLinkFromVar);
+    mapping.links = listFromVar<ControllerLink> (jsonProperty (object, "links"), controllerLinkFromVar);
     return mapping;
 }
 } // namespace VirodadStore

@@ -1,6 +1,7 @@
 #include "store/json/DeviceSlotJson.h"
 
 #include "Common/JsonReaders.h"
+#include "store/json/JsonHelpers.h"
 
 namespace VirodadStore
 {
@@ -26,10 +27,6 @@ juce::String uidOrFresh (const juce::String& uid)
     return uid.isNotEmpty() ? uid : juce::Uuid().toString();
 }
 
-juce::var payload (const juce::var& object, const char* key)
-{
-    return object.getProperty (key, {});
-}
 } // namespace
 
 juce::var effectSlotStateToVar (const EffectSlotState& slot)
@@ -83,10 +80,10 @@ EffectSlotState effectSlotStateFromVar (const juce::var& object)
     slot.iconFileName = readJsonString (object, "iconFileName", {});
     slot.isInternal = readJsonBool (object, "isInternal", false);
     slot.internalPluginId = readJsonString (object, "internalPluginId", {});
-    slot.internalState = payload (object, "internalState");
+    slot.internalState = jsonProperty (object, "internalState");
     slot.internalCollapsed = readJsonBool (object, "internalCollapsed", false);
     slot.vstCollapsed = readJsonBool (object, "vstCollapsed", false);
-    slot.modulatorSlots = payload (object, "modulatorSlots");
+    slot.modulatorSlots = jsonProperty (object, "modulatorSlots");
     slot.modulatorsPanelOpen = readJsonBool (object, "modulatorsPanelOpen", false);
     slot.sidechainSourceTrackId = readJsonInt64 (object, "sidechainSourceTrackId", 0);
     slot.sidechainInputName = readJsonString (object, "sidechainInputName", {});
@@ -140,8 +137,8 @@ MidiEffectSlotState midiEffectSlotStateFromVar (const juce::var& object)
     slot.bypass = readJsonBool (object, "bypass", false);
     slot.solo = readJsonBool (object, "solo", false);
     slot.collapsed = readJsonBool (object, "collapsed", false);
-    slot.state = payload (object, "state");
-    slot.modulatorSlots = payload (object, "modulatorSlots");
+    slot.state = jsonProperty (object, "state");
+    slot.modulatorSlots = jsonProperty (object, "modulatorSlots");
     slot.modulatorsPanelOpen = readJsonBool (object, "modulatorsPanelOpen", false);
     return slot;
 }

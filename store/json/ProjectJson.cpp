@@ -5,7 +5,7 @@
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 #include "store/json/TimelineEventsJson.h"
 #include "store/json/TrackJson.h"
 
@@ -17,20 +17,9 @@ namespace
 {
 constexpr int documentVersion = 1;
 
-juce::var property (const juce::var& object, const char* key)
-{
-    return object.getProperty (key, {});
-}
-
-bool hasKey (const juce::var& object, const char* key)
-{
-    auto* dynamicObject = object.getDynamicObject();
-    return dynamicObject != nullptr && dynamicObject->hasProperty (key);
-}
-
 int automationModeFromVar (const juce::var& object)
 {
-    if (hasKey (object, "automationMode"))
+    if (hasJsonProperty (object, "automationMode"))
         return juce::jlimit (0, 3, readJsonInt (object, "automationMode", 0));
 
     // Older files had a record switch only; it meant mode 2.
@@ -102,13 +91,13 @@ ProjectState projectStateFromVar (const juce::var& object)
     project.bpm = readJsonDouble (object, "bpm", defaults.bpm);
     project.beatsPerBar = readJsonInt (object, "beatsPerBar", defaults.beatsPerBar);
     project.beatUnit = readJsonInt (object, "beatUnit", defaults.beatUnit);
-    project.tempoPoints = listFromVar<TempoPoint> (property (object, "tempoPoints"), tempoPointFromVar);
-    project.meterPoints = listFromVar<MeterPoint> (property (object, "meterPoints"), meterPointFromVar);
-    project.markers = listFromVar<MarkerState> (property (object, "markers"), markerFromVar);
+    project.tempoPoints = listFromVar<TempoPoint> (jsonProperty (object, "tempoPoints"), tempoPointFromVar);
+    project.meterPoints = listFromVar<MeterPoint> (jsonProperty (object, "meterPoints"), meterPointFromVar);
+    project.markers = listFromVar<MarkerState> (jsonProperty (object, "markers"), markerFromVar);
     project.harmonyScaleEvents =
-        listFromVar<HarmonyScaleEvent> (property (object, "harmonyScaleEvents"), harmonyScaleEventFromVar);
+        listFromVar<HarmonyScaleEvent> (jsonProperty (object, "harmonyScaleEvents"), harmonyScaleEventFromVar);
     project.harmonyChordEvents =
-        listFromVar<HarmonyChordEvent> (property (object, "harmonyChordEvents"), harmonyChordEventFromVar);
+        listFromVar<HarmonyChordEvent> (jsonProperty (object, "harmonyChordEvents"), harmonyChordEventFromVar);
     project.songStartBeat = juce::jmax (0.0, readJsonDouble (object, "songStartBeat", 0.0));
     project.songEndBeat = readJsonDouble (object, "songEndBeat", -1.0);
     project.scaleRoot = juce::jlimit (0, 11, readJsonInt (object, "scaleRoot", 0));
@@ -137,8 +126,9 @@ ProjectState projectStateFromVar (const juce::var& object)
     project.trackTypeFilter = readJsonInt (object, "trackTypeFilter", defaults.trackTypeFilter);
     project.mixerTrackTypeFilter = readJsonInt (object, "mixerTrackTypeFilter", defaults.mixerTrackTypeFilter);
     project.masterAutomationLanes =
-        listFromVar<AutomationLaneState> (property (object, "masterAutomationLanes"), automationLaneFromVar);
-    project.masterEffects = listFromVar<EffectSlotState> (property (object, "masterEffects"), effectSlotStateFromVar);
+        listFromVar<AutomationLaneState> (jsonProperty (object, "masterAutomationLanes"), automationLaneFromVar);
+    project.masterEffects =
+        listFromVar<EffectSlotState> (jsonProperty (object, "masterEffects"), effectSlotStateFromVar);
     return project;
 }
 
@@ -177,7 +167,7 @@ AppState appStateFromVar (const juce::var& document)
 
     // Files of every version are read alike.
     state.automationValueSpace = readJsonInt (document, "automationValueSpace", 0);
-    state.project = projectStateFromVar (property (document, "global"));
+    state.project = projectStateFromVar (jsonProperty (document, "global"));
     state.editorView.gridSnapBeats = -1.0;
 
     state.nextContentId = readJsonInt64 (document, "nextContentId", 1);
@@ -188,13 +178,13 @@ AppState appStateFromVar (const juce::var& document)
     state.author = readJsonString (document, "author", {});
     state.genre = readJsonString (document, "genre", {});
 
-    state.tracks = listFromVar<TrackState> (property (document, "tracks"), trackStateFromVar);
+    state.tracks = listFromVar<TrackState> (jsonProperty (document, "tracks"), trackStateFromVar);
 
     for (auto& track : state.tracks)
         if (track.trackId == 0)
             track.trackId = state.nextTrackId++;
 
-    if (const auto* contents = property (document, "contents").getArray())
+    if (const auto* contents = jsonProperty (document, "contents").getArray())
     {
         for (const auto& element : *contents)
         {
@@ -205,7 +195,7 @@ AppState appStateFromVar (const juce::var& document)
     }
 
     state.controllerMappings =
-        listFromVar<ControllerMapping> (property (document, "controllerMappings"), controllerMappingFromVar);
+        listFromVar<ControllerMapping> (jsonProperty (document, "controllerMappings"), controllerMappingFromVar);
     return state;
 }
 } // namespace VirodadStore

@@ -1,7 +1,7 @@
 #include "store/json/SingerLyricGroups.h"
 
 #include "Common/JsonReaders.h"
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 
 namespace VirodadStore
 {

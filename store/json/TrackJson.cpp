@@ -3,7 +3,7 @@
 #include "Common/DrumKitNames.h"
 #include "Common/JsonReaders.h"
 #include "store/json/AutomationLaneJson.h"
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 
 #include <algorithm>
 
@@ -13,17 +13,6 @@ using namespace Virodad;
 
 namespace
 {
-juce::var payload (const juce::var& object, const char* key)
-{
-    return object.getProperty (key, {});
-}
-
-bool hasKey (const juce::var& object, const char* key)
-{
-    auto* dynamicObject = object.getDynamicObject();
-    return dynamicObject != nullptr && dynamicObject->hasProperty (key);
-}
-
 juce::var int64ListToVar (const std::vector<juce::int64>& values)
 {
     return listToVar (values, [] (juce::int64 value) { return juce::var (value); });
@@ -75,7 +64,7 @@ int midiChannelFrom (const juce::var& object, const char* key)
 std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object)
 {
     std::vector<MidiDeviceFilter> filters;
-    const auto current = payload (object, "midiFilters");
+    const auto current = jsonProperty (object, "midiFilters");
 
     if (const auto* array = current.getArray())
     {
@@ -93,7 +82,7 @@ std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object)
     // Older files: device names with one channel for all of them.
     const auto channel = midiChannelFrom (object, "midiInputChannel");
 
-    if (const auto* names = payload (object, "midiInputDeviceNames").getArray())
+    if (const auto* names = jsonProperty (object, "midiInputDeviceNames").getArray())
     {
         for (const auto& name : *names)
             filters.push_back ({name.toString(), channel});
@@ -111,7 +100,7 @@ std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object)
 
 TrackState::Type trackTypeFromVar (const juce::var& object)
 {
-    const auto value = payload (object, "type");
+    const auto value = jsonProperty (object, "type");
 
     // Older files name the type.
     if (value.isString())
@@ -135,7 +124,7 @@ TrackState::Type trackTypeFromVar (const juce::var& object)
 void readDrumKit (const juce::var& object, TrackState& track)
 {
     track.beatsKitName = canonicalDrumKitName (readJsonString (object, "beatsKitName", {}));
-    track.beatsEngineState = payload (object, "beatsEngineState");
+    track.beatsEngineState = jsonProperty (object, "beatsEngineState");
 
     if (!track.beatsEngineState.isObject())
         return;
@@ -153,8 +142,8 @@ void readDrumKit (const juce::var& object, TrackState& track)
 
 std::vector<EffectSlotState> effectsFromVar (const juce::var& object)
 {
-    if (hasKey (object, "effects"))
-        return listFromVar<EffectSlotState> (payload (object, "effects"), effectSlotStateFromVar);
+    if (hasJsonProperty (object, "effects"))
+        return listFromVar<EffectSlotState> (jsonProperty (object, "effects"), effectSlotStateFromVar);
 
     // Older files hold at most one plug-in effect per track.
     const auto pluginPath = readJsonString (object, "effectPluginPath", {});
@@ -170,12 +159,12 @@ std::vector<EffectSlotState> effectsFromVar (const juce::var& object)
 
 void readOutputRouting (const juce::var& object, TrackState& track)
 {
-    const auto targets = payload (object, "effectOutputBusTargets");
+    const auto targets = jsonProperty (object, "effectOutputBusTargets");
 
     if (targets.size() > 0)
         track.effectOutputBusTargets = int64ListFromVar (targets);
 
-    const auto levels = payload (object, "effectOutputBusSendLevels");
+    const auto levels = jsonProperty (object, "effectOutputBusSendLevels");
 
     if (levels.size() > 0)
         track.effectOutputBusSendLevels =
@@ -321,11 +310,12 @@ TrackState trackStateFromVar (const juce::var& object)
     track.instrumentPluginUniqueId = readJsonInt (object, "instrumentPluginUniqueId", 0);
     track.instrumentPluginStateBase64 = readJsonString (object, "instrumentPluginStateBase64", {});
     track.internalInstrumentId = readJsonString (object, "internalInstrumentId", {});
-    track.internalInstrumentState = payload (object, "internalInstrumentState");
-    track.instrumentModulatorSlots = payload (object, "instrumentModulatorSlots");
+    track.internalInstrumentState = jsonProperty (object, "internalInstrumentState");
+    track.instrumentModulatorSlots = jsonProperty (object, "instrumentModulatorSlots");
     track.instrumentModulatorsPanelOpen = readJsonBool (object, "instrumentModulatorsPanelOpen", false);
     readDrumKit (object, track);
-    track.midiEffects = listFromVar<MidiEffectSlotState> (payload (object, "midiEffects"), midiEffectSlotStateFromVar);
+    track.midiEffects =
+        listFromVar<MidiEffectSlotState> (jsonProperty (object, "midiEffects"), midiEffectSlotStateFromVar);
     track.effects = effectsFromVar (object);
     track.collapsed = readJsonBool (object, "collapsed", false);
     track.mixerCollapsed = readJsonBool (object, "mixerCollapsed", false);
@@ -335,9 +325,9 @@ TrackState trackStateFromVar (const juce::var& object)
     track.automationSpace = automationSpace < 0 ? -1 : automationSpace;
 
     track.automationLanes =
-        listFromVar<AutomationLaneState> (payload (object, "automationLanes"), automationLaneFromVar);
+        listFromVar<AutomationLaneState> (jsonProperty (object, "automationLanes"), automationLaneFromVar);
     track.automationLanesInHeight =
-        hasKey (object, "automationLanesInHeight")
+        hasJsonProperty (object, "automationLanesInHeight")
             ? juce::jmax (0, readJsonInt (object, "automationLanesInHeight", 0))
             : (int)std::count_if (track.automationLanes.begin(), track.automationLanes.end(),
                                   [] (const auto& lane) { return lane.enabled; });
@@ -358,7 +348,7 @@ TrackState trackStateFromVar (const juce::var& object)
     track.freezeSignature = readJsonInt64 (object, "freezeSignature", 0);
 
     track.instrumentAuxOutputTargets =
-        listFromVar<std::vector<juce::int64>> (payload (object, "instrumentAuxOutputTargets"), int64ListFromVar);
+        listFromVar<std::vector<juce::int64>> (jsonProperty (object, "instrumentAuxOutputTargets"), int64ListFromVar);
     track.instrumentSidechainSourceTrackId = readJsonInt64 (object, "instrumentSidechainSourceTrackId", 0);
     track.instrumentSidechainInputName = readJsonString (object, "instrumentSidechainInputName", {});
 
@@ -367,7 +357,7 @@ TrackState trackStateFromVar (const juce::var& object)
     track.surroundWidthDeg = juce::jlimit (0.0f, 180.0f, readJsonFloat (object, "surroundWidthDeg", 60.0f));
     track.surroundLfeSend = juce::jlimit (0.0f, 1.0f, readJsonFloat (object, "surroundLfeSend", 0.0f));
 
-    track.contentIds = int64ListFromVar (payload (object, "contentIds"));
+    track.contentIds = int64ListFromVar (jsonProperty (object, "contentIds"));
     track.automationVisible = readJsonBool (object, "automationVisible", false);
     track.visibleAutomationParam = readJsonString (object, "visibleAutomationParam", defaults.visibleAutomationParam);
     return track;

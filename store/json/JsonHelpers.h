@@ -1,6 +1,6 @@
 #pragma once
 
-// List conversions shared by the project JSON writers and readers.
+// Helpers shared by the project JSON writers and readers.
 
 #include <juce_core/juce_core.h>
 
@@ -8,6 +8,19 @@
 
 namespace VirodadStore
 {
+// The property as it is (a payload), void when absent or when the value is no object.
+inline juce::var jsonProperty (const juce::var& object, const char* key)
+{
+    return object.getProperty (key, {});
+}
+
+// Presence, whatever the value; older keys are read only when a newer one is absent.
+inline bool hasJsonProperty (const juce::var& object, const char* key)
+{
+    auto* dynamicObject = object.getDynamicObject();
+    return dynamicObject != nullptr && dynamicObject->hasProperty (key);
+}
+
 // A JSON array with write (item) for every item, in order; empty but never void.
 template <typename Item, typename Write> juce::var listToVar (const std::vector<Item>& items, Write&& write)
 {

@@ -1,4 +1,4 @@
-#include "store/json/JsonLists.h"
+#include "store/json/JsonHelpers.h"
 
 #include "Common/JsonReaders.h"
 

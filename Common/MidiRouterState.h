@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The state of the built-in MIDI effect "midi_router": which messages it
+// copies, the note range, and where it copies them. Shared by the router's
+// processor, its editor and the state model, which seeds new router slots.
+struct MidiRouterState
+{
+    struct Output
+    {
+        enum Type
+        {
+            track = 0,
+            device = 1
+        };
+
+        bool enabled = true;
+        int type = track;
+        juce::String targetId; // a track's uid or a MIDI output device id
+        juce::String targetName;
+        int remapChannel = 0; // 0 keeps the channel, 1..16 sends on that one
+
+        bool operator== (const Output& other) const;
+    };
+
+    juce::String instanceId = juce::Uuid().toString();
+    bool consumeInput = false;
+    bool sendNotes = true;
+    bool sendVelocity = true;
+    bool sendAftertouch = true;
+    bool sendChannelPressure = true;
+    bool sendPitchBend = true;
+    bool sendModWheel = true;
+    bool sendOtherCC = true;
+    bool sendProgramChange = true;
+    int noteRangeLow = 0; // 0..127, never above noteRangeHigh
+    int noteRangeHigh = 127;
+    std::vector<Output> outputs;
+
+    // Never fails: anything missing or unusable keeps its default; a missing
+    // or empty instance id is replaced by a new one.
+    static MidiRouterState fromVar (const juce::var& json);
+    juce::var toVar() const;
+
+    bool operator== (const MidiRouterState& other) const;
+};

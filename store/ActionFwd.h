@@ -1,9 +1,9 @@
 #pragma once
 
-// Names the action variant without defining its 201 records, so headers can
-// take an Action by reference without pulling in every record and the state
-// types behind them. Include store/Action.h only where actions are built,
-// inspected or copied.
+// Declares the action type and names its alternatives without defining the
+// 201 records, so headers can take an Action by reference without pulling in
+// every record and the state types behind them. Include store/Action.h only
+// where actions are built, inspected or copied.
 
 #include "store/ActionKindList.h"
 
@@ -28,40 +28,43 @@ template <typename Head, typename... Kinds> struct ActionVariantOf
     using type = std::variant<Kinds...>;
 };
 
-template <typename Kind, typename Variant> struct ActionKindIndexOf;
-
-template <typename Kind, typename... Kinds> struct ActionKindIndexOf<Kind, std::variant<Kinds...>>
+// Position of Kind among the alternatives, or their count when it is not one
+// of them exactly once.
+template <typename Kind, typename... Kinds> constexpr std::size_t findActionKind (const std::variant<Kinds...>*)
 {
-    static constexpr std::size_t find()
+    constexpr bool matches[] = {std::is_same_v<Kind, Kinds>...};
+    std::size_t found = sizeof...(Kinds);
+    std::size_t count = 0;
+
+    for (std::size_t i = 0; i < sizeof...(Kinds); ++i)
     {
-        constexpr bool matches[] = {std::is_same_v<Kind, Kinds>...};
-        std::size_t found = sizeof...(Kinds);
-        std::size_t count = 0;
-
-        for (std::size_t i = 0; i < sizeof...(Kinds); ++i)
+        if (matches[i])
         {
-            if (matches[i])
-            {
-                found = i;
-                ++count;
-            }
+            found = i;
+            ++count;
         }
-
-        return count == 1 ? found : sizeof...(Kinds);
     }
 
-    static constexpr std::size_t value = find();
-    static_assert (value < sizeof...(Kinds), "not an action kind, or listed twice");
-};
+    return count == 1 ? found : sizeof...(Kinds);
+}
 } // namespace detail
 
 #define VIRODAD_STORE_ACTION_TYPE(name, label, flags) , name
-using Action =
+using ActionVariant =
     detail::ActionVariantOf<detail::ActionListHead VIRODAD_STORE_ACTION_KINDS (VIRODAD_STORE_ACTION_TYPE)>::type;
 #undef VIRODAD_STORE_ACTION_TYPE
 
-inline constexpr std::size_t actionKindCount = std::variant_size_v<Action>;
+// The variant itself, as a class so that copying and destroying it is compiled
+// once (store/Action.cpp) instead of in every file that passes actions around.
+struct Action;
+
+inline constexpr std::size_t actionKindCount = std::variant_size_v<ActionVariant>;
+
+template <typename Kind>
+inline constexpr bool isActionKind = detail::findActionKind<Kind> ((const ActionVariant*)nullptr) < actionKindCount;
 
 // Variant index of a record type, known at compile time.
-template <typename Kind> inline constexpr std::size_t actionKindIndex = detail::ActionKindIndexOf<Kind, Action>::value;
+template <typename Kind>
+requires isActionKind<Kind>
+inline constexpr std::size_t actionKindIndex = detail::findActionKind<Kind> ((const ActionVariant*)nullptr);
 } // namespace VirodadStore

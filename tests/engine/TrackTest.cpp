@@ -424,6 +424,39 @@ TEST (TrackRetire, WithoutABlockCountRemovedSlotsLiveAsLongAsTheTrack)
     EXPECT_TRUE (record.freed);
 }
 
+// A replaced payload goes through the engine's periodic drain: freed on the
+// message thread once 2 more blocks have completed.
+TEST (TrackRetire, ReplacedPayloadIsFreedByTheEngineDrainTwoBlocksLater)
+{
+    HostAudioProcessor engine;
+    engine.prepareToPlay (48000.0, 256);
+    auto& track = *engine.getTrack (2);
+    FreeRecord record;
+    track.publishFrozenAudio (std::shared_ptr<juce::AudioBuffer<float>> (
+                                  new juce::AudioBuffer<float> (2, 16),
+                                  [&] (juce::AudioBuffer<float>* a)
+                                  {
+                                      record.freed = true;
+                                      record.onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+                                      record.atBlock = engine.blocksCompleted.load();
+                                      delete a;
+                                  }),
+                              0.0);
+
+    renderOnAudioThread (engine, 3);
+    track.publishFrozenAudio (nullptr, 0.0); // replaced at block 3
+    engine.armNodeRetireDrain();
+
+    renderOnAudioThread (engine, 1);
+    pumpMessages (350);
+    EXPECT_FALSE (record.freed);
+
+    renderOnAudioThread (engine, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&record] { return record.freed; }));
+    EXPECT_TRUE (record.onMessageThread);
+    EXPECT_GE (record.atBlock, 5u);
+}
+
 //==============================================================================
 TEST (TrackDelayLine, OffsetIsClampedAndSizesTheLine)
 {

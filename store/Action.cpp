@@ -41,9 +41,6 @@ struct ThrowsOnConversion
 };
 } // namespace
 
-// Copies of a valueless action are valueless, as with a plain variant. A
-// failed emplace is the only way to get there without the variant's own
-// assignment.
 // Every access below goes through a non-const view, read-only where the
 // action is const: the variant instantiates its access chain per const-ness,
 // and one chain is already more code than everything else here.
@@ -52,6 +49,9 @@ static ActionVariant& mutableView (const Action& action)
     return const_cast<Action&> (action);
 }
 
+// Copies of a valueless action are valueless, as with a plain variant. A
+// failed emplace is the only way to get there without the variant's own
+// assignment.
 void Action::becomeValueless() noexcept
 {
     try

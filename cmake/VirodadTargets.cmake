@@ -32,5 +32,6 @@ function(virodad_test_exe name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} virodad_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Parameter values can hold pointers: name cases by index so names stay stable.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,41 @@
+#include "Common/MatchedNotePairs.h"
+#include "Common/SyncDivision.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MidiMessage at (juce::MidiMessage m, double t)
+{
+    m.setTimeStamp (t);
+    return m;
+}
+
+TEST (MatchedNotePairs, OverlappingNotesPairLastInFirstOutPerChannelAndNote)
+{
+    juce::MidiMessageSequence seq;
+    seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0.0)); // 0
+    seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 1.0));  // 1
+    seq.addEvent (at (juce::MidiMessage::noteOn (2, 60, (juce::uint8)80), 1.5));  // 2, other channel
+    seq.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8)0), 2.0));   // 3, velocity 0 ends a note
+    seq.addEvent (at (juce::MidiMessage::noteOff (1, 60), 3.0));                  // 4
+    seq.addEvent (at (juce::MidiMessage::noteOff (2, 60), 4.0));                  // 5
+    seq.addEvent (at (juce::MidiMessage::noteOn (1, 62, (juce::uint8)70), 5.0));  // 6, never ends
+
+    Virodad::updateMatchedNotePairs (seq);
+
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (1), 3) << "the latest open note ends first";
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (0), 4);
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (2), 5);
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (6), -1);
+}
+
+TEST (SyncDivision, BeatsPerCycleByCode)
+{
+    const std::pair<int, float> cases[] = {{1, 16.0f},  {2, 8.0f},    {3, 4.0f},    {4, 4.0f},     {8, 2.0f},
+                                           {16, 1.0f},  {32, 0.5f},   {64, 0.25f},  {128, 0.125f}, {-1, 32.0f},
+                                           {-2, 64.0f}, {-3, 128.0f}, {-4, 256.0f}, {0, 1.0f},     {7, 1.0f}};
+    for (auto [code, beats] : cases)
+        EXPECT_EQ (Virodad::syncDivisionBeats (code), beats) << "code " << code;
+}
+} // namespace

@@ -1,6 +1,7 @@
 #include "store/Action.h"
 #include "store/Reducer.h"
 #include "store/reducer/ClipDataCaseList.h"
+#include "store/reducer/DrumGridLimits.h"
 #include "store/reducer/ReducerCases.h"
 
 #include <vector>
@@ -9,11 +10,6 @@ namespace VirodadStore
 {
 namespace
 {
-constexpr int drumLaneCount = 24;
-constexpr int maxPatternSteps = 64;
-constexpr int minPatternSteps = 4;
-constexpr double beatsPerStep = 0.25;
-
 const ContentState* findBeatsClip (const AppState& state, juce::int64 contentId)
 {
     const auto* clip = state.findContent (contentId);

@@ -1,6 +1,7 @@
 #include "Common/JsonReaders.h"
 #include "store/Action.h"
 #include "store/reducer/ClipDataCaseList.h"
+#include "store/reducer/DrumGridLimits.h"
 #include "store/reducer/ReducerCases.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@ namespace VirodadStore
 {
 namespace
 {
-constexpr int drumLaneCount = 24;
-
 const juce::Identifier kitNameKey ("kitName");
 const juce::Identifier numTracksKey ("numTracks");
 const juce::Identifier drumTracksKey ("drumTracks");

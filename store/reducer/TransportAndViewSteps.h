@@ -12,10 +12,7 @@ AppState withTransport (const AppState& state, TransportState transport);
 
 // The state with the whole editor view replaced.
 AppState withEditorView (const AppState& state, EditorViewState editorView);
-} // namespace VirodadStore
 
-namespace VirodadStore
-{
 // withTransport and withEditorView for a case that edits the current record:
 // the state is copied once and its record changed in place.
 template <typename Edit> AppState editTransport (const AppState& state, Edit edit)

@@ -29,8 +29,7 @@ ClipNote readClipNote (const juce::var& object, double missingDuration);
 juce::var clipNoteToVar (const ClipNote& note);
 
 // Calls visit with every note object of the array; anything else is skipped.
-template <typename Visit>
-void forEachNoteObject (const juce::var& notesData, Visit visit)
+template <typename Visit> void forEachNoteObject (const juce::var& notesData, Visit visit)
 {
     if (const auto* notes = notesData.getArray())
         for (const auto& note : *notes)

@@ -3,12 +3,14 @@
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/reducer/ClipLoopRule.h"
-#include "store/reducer/ClipNotes.h"
 #include "store/reducer/ContentHelpers.h"
+#include "store/reducer/GeneratedClips.h"
+#include "store/reducer/NoteExtent.h"
 #include "store/reducer/ReducerCases.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VirodadStore
 {
@@ -19,7 +21,7 @@ using Id = juce::int64;
 constexpr double shortestClipBeats = 0.25;
 constexpr int longestClipName = 256;
 // Ids from 2^52 up come from the store's allocator, never from the counter.
-constexpr Id firstAllocatedId = (Id) 1 << 52;
+constexpr Id firstAllocatedId = (Id)1 << 52;
 
 bool contains (const std::vector<Id>& ids, Id id)
 {
@@ -28,7 +30,7 @@ bool contains (const std::vector<Id>& ids, Id id)
 
 void appendUnlessListed (std::vector<Id>& ids, Id id)
 {
-    if (! contains (ids, id))
+    if (!contains (ids, id))
         ids.push_back (id);
 }
 
@@ -48,7 +50,7 @@ Id takeContentId (AppState& state, Id requested)
 }
 
 // A bassist that follows the project plays over the harmony at its new place.
-void followHarmonyAfterMove (ContentState& content, const AppState& previous)
+void followHarmonyAfterMove (ContentState& content, Id contentId, const AppState& previous)
 {
     const auto& project = previous.project;
 
@@ -58,14 +60,14 @@ void followHarmonyAfterMove (ContentState& content, const AppState& previous)
     if (project.harmonyChordEvents.empty() && project.harmonyScaleEvents.empty())
         return;
 
-    // regenerate generated clips
+    regenerateGeneratedContent (content, contentId, previous, project);
 }
 
 // Shortening a note clip drops the clip automation past its new end.
 void trimClipAutomation (ContentState& content, double oldLengthBeats)
 {
-    if (content.type != ContentState::Type::Notes || ! (content.lengthBeats < oldLengthBeats - 1e-9)
-        || ! content.clipAutomationData.isArray())
+    if (content.type != ContentState::Type::Notes || !(content.lengthBeats < oldLengthBeats - 1e-9) ||
+        !content.clipAutomationData.isArray())
         return;
 
     auto lanes = automationLanesFromVar (content.clipAutomationData);
@@ -92,36 +94,21 @@ std::optional<double> fittedLength (const ContentState& content, const ProjectSt
 
     switch (content.type)
     {
-        case ContentState::Type::Notes:
-        {
-            double latestEnd = 0.0, latestStart = 0.0;
-            bool anyNote = false, anyExtent = false;
+    case ContentState::Type::Notes:
+        if (const auto end = notesEndBeat (content.notesData))
+            return std::max (std::ceil (*end - offset), 1.0);
+        return std::nullopt;
 
-            forEachNoteObject (content.notesData, [&] (const juce::var& object) {
-                const auto note = readClipNote (object, 1.0);
-                latestEnd = anyNote ? std::max (latestEnd, note.start + note.duration) : note.start + note.duration;
-                latestStart = anyNote ? std::max (latestStart, note.start) : note.start;
-                anyExtent = anyExtent || note.start > 0.0 || note.duration > 0.0;
-                anyNote = true;
-            });
+    case ContentState::Type::Sample:
+        if (project.bpm > 0.0 && content.sampleLengthSeconds > 0.0)
+            return std::max (project.bpm / 60.0 * content.sampleLengthSeconds - offset, 1e-6);
+        return std::nullopt;
 
-            if (! anyExtent)
-                return std::nullopt;
+    case ContentState::Type::Beats:
+        return std::max (content.beatsNumSteps * 0.25 - offset, shortestClipBeats);
 
-            const auto end = latestEnd > 0.0 ? latestEnd : latestStart + 1.0;
-            return std::max (std::ceil (end - offset), 1.0);
-        }
-
-        case ContentState::Type::Sample:
-            if (project.bpm > 0.0 && content.sampleLengthSeconds > 0.0)
-                return std::max (project.bpm / 60.0 * content.sampleLengthSeconds - offset, 1e-6);
-            return std::nullopt;
-
-        case ContentState::Type::Beats:
-            return std::max (content.beatsNumSteps * 0.25 - offset, shortestClipBeats);
-
-        case ContentState::Type::Automation:
-            break;
+    case ContentState::Type::Automation:
+        break;
     }
 
     return std::nullopt;
@@ -143,7 +130,7 @@ AppState reduceCreateContent (const AppState& state, const CreateContentAction& 
 {
     const auto trackIndex = action.targetTrackId != 0 ? state.findTrackIndex (action.targetTrackId) : action.trackIndex;
 
-    if (! isValidTrackIndex (state, trackIndex))
+    if (!isValidTrackIndex (state, trackIndex))
         return state;
 
     auto next = state;
@@ -153,7 +140,7 @@ AppState reduceCreateContent (const AppState& state, const CreateContentAction& 
     content.id = id;
     content.sourceContentId = id;
     content.trackIndex = trackIndex;
-    content.type = (ContentState::Type) clampToRange (action.type, 0, 3);
+    content.type = (ContentState::Type)clampToRange (action.type, 0, 3);
     content.name = action.name.isNotEmpty() ? action.name : "Clip " + juce::String (id);
     content.startBeat = std::max (0.0, action.startBeat);
     content.lengthBeats = std::max (shortestClipBeats, action.lengthBeats);
@@ -167,7 +154,7 @@ AppState reduceCreateContent (const AppState& state, const CreateContentAction& 
     }
 
     next.contents.insert_or_assign (id, std::move (content));
-    appendUnlessListed (next.tracks[(std::size_t) trackIndex].contentIds, id);
+    appendUnlessListed (next.tracks[(std::size_t)trackIndex].contentIds, id);
     next.editorView.selectedTrackIndices = {trackIndex};
     next.isDirty = true;
     return withSelectedContents (next, {id});
@@ -189,7 +176,7 @@ AppState reduceUpsertContent (const AppState& state, const UpsertContentAction& 
 
     const auto trackIndex = content.trackIndex;
 
-    if (! isValidTrackIndex (state, trackIndex))
+    if (!isValidTrackIndex (state, trackIndex))
         return state;
 
     auto next = state;
@@ -198,12 +185,12 @@ AppState reduceUpsertContent (const AppState& state, const UpsertContentAction& 
     if (const auto* existing = state.findContent (id);
         existing != nullptr && existing->trackIndex != trackIndex && isValidTrackIndex (state, existing->trackIndex))
     {
-        auto& oldIds = next.tracks[(std::size_t) existing->trackIndex].contentIds;
+        auto& oldIds = next.tracks[(std::size_t)existing->trackIndex].contentIds;
         oldIds.erase (std::remove (oldIds.begin(), oldIds.end(), id), oldIds.end());
     }
 
     next.contents.insert_or_assign (id, std::move (content));
-    appendUnlessListed (next.tracks[(std::size_t) trackIndex].contentIds, id);
+    appendUnlessListed (next.tracks[(std::size_t)trackIndex].contentIds, id);
 
     if (id < firstAllocatedId && id >= next.nextContentId)
         next.nextContentId = id + 1;
@@ -235,7 +222,7 @@ AppState reduceMoveContent (const AppState& state, const MoveContentAction& acti
 
     auto content = *found;
     content.startBeat = std::max (0.0, action.newStartBeat);
-    followHarmonyAfterMove (content, state);
+    followHarmonyAfterMove (content, action.contentId, state);
     return withContent (state, action.contentId, std::move (content));
 }
 
@@ -243,21 +230,21 @@ AppState reduceMoveContentToTrack (const AppState& state, const MoveContentToTra
 {
     const auto* found = state.findContent (action.contentId);
 
-    if (found == nullptr || ! isValidTrackIndex (state, action.newTrackIndex))
+    if (found == nullptr || !isValidTrackIndex (state, action.newTrackIndex))
         return state;
 
     const auto oldTrackIndex = found->trackIndex;
     auto content = *found;
     content.trackIndex = action.newTrackIndex;
     content.startBeat = std::max (0.0, action.newStartBeat);
-    followHarmonyAfterMove (content, state);
+    followHarmonyAfterMove (content, action.contentId, state);
 
     auto next = withContent (state, action.contentId, std::move (content));
 
     if (isValidTrackIndex (next, oldTrackIndex))
-        eraseFirst (next.tracks[(std::size_t) oldTrackIndex].contentIds, action.contentId);
+        eraseFirst (next.tracks[(std::size_t)oldTrackIndex].contentIds, action.contentId);
 
-    next.tracks[(std::size_t) action.newTrackIndex].contentIds.push_back (action.contentId);
+    next.tracks[(std::size_t)action.newTrackIndex].contentIds.push_back (action.contentId);
     return next;
 }
 
@@ -276,14 +263,12 @@ AppState reduceResizeContent (const AppState& state, const ResizeContentAction& 
 
     // Negative (or NaN) keeps the loop; below the shortest loop clears it.
     const auto requested = action.newLoopLengthBeats;
-    const auto wanted = ! (requested >= 0.0) ? content.loopLengthBeats
-                                             : (requested >= shortestLoopBeats ? requested : 0.0);
+    const auto wanted =
+        !(requested >= 0.0) ? content.loopLengthBeats : (requested >= shortestLoopBeats ? requested : 0.0);
     content.loopLengthBeats = loopLengthKeptFor (wanted, content.lengthBeats);
 
     if (content.generatorType != 0 && content.generatorMode == 0)
-    {
-        // regenerate generated clips
-    }
+        regenerateGeneratedContent (content, action.contentId, state, state.project);
 
     trimClipAutomation (content, found->lengthBeats);
     return withContent (state, action.contentId, std::move (content));
@@ -297,7 +282,7 @@ AppState reduceSetContentLoop (const AppState& state, const SetContentLoopAction
         return state;
 
     const auto loop = action.allowLooping ? loopLengthKeptFor (action.loopLengthBeats, found->lengthBeats) : 0.0;
-    const auto disabled = ! action.allowLooping;
+    const auto disabled = !action.allowLooping;
 
     if (std::abs (loop - found->loopLengthBeats) < 1e-9 && found->loopDisabled == disabled)
         return state;
@@ -347,7 +332,7 @@ AppState reduceConvertAliasContents (const AppState& state, const ConvertAliasCo
         converted = true;
     }
 
-    if (! converted)
+    if (!converted)
         return state;
 
     next.isDirty = true;
@@ -377,7 +362,7 @@ AppState reduceDuplicateContent (const AppState& state, const DuplicateContentAc
     next.contents.insert_or_assign (id, std::move (copy));
 
     if (isValidTrackIndex (next, trackIndex))
-        next.tracks[(std::size_t) trackIndex].contentIds.push_back (id);
+        next.tracks[(std::size_t)trackIndex].contentIds.push_back (id);
 
     next.isDirty = true;
     return next;
@@ -387,7 +372,7 @@ AppState reduceDuplicateContentToTrack (const AppState& state, const DuplicateCo
 {
     const auto* found = state.findContent (action.contentId);
 
-    if (found == nullptr || ! isValidTrackIndex (state, action.destTrackIndex))
+    if (found == nullptr || !isValidTrackIndex (state, action.destTrackIndex))
         return state;
 
     auto next = state;
@@ -397,7 +382,7 @@ AppState reduceDuplicateContentToTrack (const AppState& state, const DuplicateCo
     copy.startBeat = std::max (0.0, action.destStartBeat);
 
     next.contents.insert_or_assign (id, std::move (copy));
-    next.tracks[(std::size_t) action.destTrackIndex].contentIds.push_back (id);
+    next.tracks[(std::size_t)action.destTrackIndex].contentIds.push_back (id);
     next.isDirty = true;
 
     // The clone takes the original's place in the selection.

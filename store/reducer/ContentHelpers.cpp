@@ -88,7 +88,7 @@ AppState withoutContent (const AppState& state, juce::int64 contentId)
 
 int aliasGroupSize (const AppState& state, juce::int64 sourceId)
 {
-    return (int) std::count_if (state.contents.begin(), state.contents.end(),
-                                [sourceId] (const auto& entry) { return entry.second.resolvedSourceId() == sourceId; });
+    return (int)std::count_if (state.contents.begin(), state.contents.end(),
+                               [sourceId] (const auto& entry) { return entry.second.resolvedSourceId() == sourceId; });
 }
 } // namespace VirodadStore

@@ -30,8 +30,7 @@ int aliasGroupSize (const AppState& state, juce::int64 sourceId);
 // A group write: every member of the named clip's alias group is passed to
 // edit and made to name its source explicitly; the state is marked dirty.
 // Unchanged when no clip has the id.
-template <typename Edit>
-AppState editAliasGroup (const AppState& state, juce::int64 contentId, Edit edit)
+template <typename Edit> AppState editAliasGroup (const AppState& state, juce::int64 contentId, Edit edit)
 {
     const auto* named = state.findContent (contentId);
 

@@ -13,7 +13,7 @@ constexpr double stepIndexBound = 1.0e9;
 
 int stepIndex (double steps)
 {
-    return (int) std::clamp (steps, -stepIndexBound, stepIndexBound);
+    return (int)std::clamp (steps, -stepIndexBound, stepIndexBound);
 }
 
 juce::StringArray splitRows (const juce::String& text)
@@ -30,8 +30,7 @@ juce::String cutGrid (const juce::String& grid, const DrumStepRange& range)
     auto rows = splitRows (grid);
 
     for (auto& row : rows)
-        row = row.substring (range.firstStep, range.firstStep + range.stepCount)
-                  .paddedRight ('0', range.stepCount);
+        row = row.substring (range.firstStep, range.firstStep + range.stepCount).paddedRight ('0', range.stepCount);
 
     return rows.joinIntoString ("|");
 }

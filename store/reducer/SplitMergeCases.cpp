@@ -27,11 +27,13 @@ constexpr double epsilon = 1e-9;
 // the selection or of the sort, so every peer merges alike.
 std::vector<Id> mergeOrder (const AppState& state, std::vector<Id> ids)
 {
-    std::stable_sort (ids.begin(), ids.end(), [&state] (Id a, Id b) {
-        const auto startA = state.contents.at (a).startBeat;
-        const auto startB = state.contents.at (b).startBeat;
-        return startA < startB || (startA == startB && a < b);
-    });
+    std::stable_sort (ids.begin(), ids.end(),
+                      [&state] (Id a, Id b)
+                      {
+                          const auto startA = state.contents.at (a).startBeat;
+                          const auto startB = state.contents.at (b).startBeat;
+                          return startA < startB || (startA == startB && a < b);
+                      });
     return ids;
 }
 
@@ -52,7 +54,7 @@ public:
         const auto key = std::make_pair (note.pitch, inMillionths (note.start));
         const auto [found, inserted] = byPitchAndStart.try_emplace (key, note);
 
-        if (! inserted && inMillionths (note.duration) > inMillionths (found->second.duration))
+        if (!inserted && inMillionths (note.duration) > inMillionths (found->second.duration))
             found->second = note;
     }
 
@@ -67,13 +69,14 @@ public:
         for (const auto& [key, note] : byPitchAndStart)
             notes.push_back (note);
 
-        std::stable_sort (notes.begin(), notes.end(), [] (const ClipNote& a, const ClipNote& b) {
-            return std::tie (a.start, a.pitch, a.duration, a.velocity)
-                   < std::tie (b.start, b.pitch, b.duration, b.velocity);
-        });
+        std::stable_sort (notes.begin(), notes.end(),
+                          [] (const ClipNote& a, const ClipNote& b) {
+                              return std::tie (a.start, a.pitch, a.duration, a.velocity) <
+                                     std::tie (b.start, b.pitch, b.duration, b.velocity);
+                          });
 
         juce::Array<juce::var> array;
-        array.ensureStorageAllocated ((int) notes.size());
+        array.ensureStorageAllocated ((int)notes.size());
 
         for (const auto& note : notes)
             array.add (clipNoteToVar (note));
@@ -91,25 +94,27 @@ void gatherVisibleNotes (const ContentState& clip, double mergeStart, MergedNote
     const auto offset = clip.contentStartOffset;
     const auto windowEnd = offset + clip.lengthBeats;
 
-    forEachNoteObject (clip.notesData, [&] (const juce::var& object) {
-        auto note = readClipNote (object, 0.0);
-        const auto end = note.start + note.duration;
+    forEachNoteObject (clip.notesData,
+                       [&] (const juce::var& object)
+                       {
+                           auto note = readClipNote (object, 0.0);
+                           const auto end = note.start + note.duration;
 
-        if (offset >= end || note.start >= windowEnd)
-            return;
+                           if (offset >= end || note.start >= windowEnd)
+                               return;
 
-        const auto visibleStart = std::max (offset, note.start);
-        const auto visibleLength = std::min (windowEnd, end) - visibleStart;
+                           const auto visibleStart = std::max (offset, note.start);
+                           const auto visibleLength = std::min (windowEnd, end) - visibleStart;
 
-        if (visibleLength <= epsilon)
-            return;
+                           if (visibleLength <= epsilon)
+                               return;
 
-        note.start = visibleStart + clip.startBeat - offset - mergeStart;
-        if (std::abs (note.start) <= epsilon)
-            note.start = 0.0;
-        note.duration = visibleLength;
-        notes.add (note);
-    });
+                           note.start = visibleStart + clip.startBeat - offset - mergeStart;
+                           if (std::abs (note.start) <= epsilon)
+                               note.start = 0.0;
+                           note.duration = visibleLength;
+                           notes.add (note);
+                       });
 }
 
 // The selected note clips, each once, in selection order.
@@ -144,33 +149,35 @@ DividedNotes divideNotes (const ContentState& clip, double cutInContent)
     const auto windowEnd = offset + clip.lengthBeats;
     juce::Array<juce::var> left, right;
 
-    forEachNoteObject (clip.notesData, [&] (const juce::var& object) {
-        const auto note = readClipNote (object, 1.0);
-        const auto from = std::max (offset, note.start);
-        const auto to = std::min (note.start + note.duration, windowEnd);
+    forEachNoteObject (clip.notesData,
+                       [&] (const juce::var& object)
+                       {
+                           const auto note = readClipNote (object, 1.0);
+                           const auto from = std::max (offset, note.start);
+                           const auto to = std::min (note.start + note.duration, windowEnd);
 
-        if (from >= to)
-            return;
+                           if (from >= to)
+                               return;
 
-        if (cutInContent > from)
-        {
-            auto part = note;
-            part.start = from - offset;
-            part.duration = std::min (cutInContent, to) - from;
-            if (part.duration > epsilon)
-                left.add (clipNoteToVar (part));
-        }
+                           if (cutInContent > from)
+                           {
+                               auto part = note;
+                               part.start = from - offset;
+                               part.duration = std::min (cutInContent, to) - from;
+                               if (part.duration > epsilon)
+                                   left.add (clipNoteToVar (part));
+                           }
 
-        if (cutInContent < to)
-        {
-            const auto partFrom = std::max (from, cutInContent);
-            auto part = note;
-            part.start = partFrom - cutInContent;
-            part.duration = to - partFrom;
-            if (part.duration > epsilon)
-                right.add (clipNoteToVar (part));
-        }
-    });
+                           if (cutInContent < to)
+                           {
+                               const auto partFrom = std::max (from, cutInContent);
+                               auto part = note;
+                               part.start = partFrom - cutInContent;
+                               part.duration = to - partFrom;
+                               if (part.duration > epsilon)
+                                   right.add (clipNoteToVar (part));
+                           }
+                       });
 
     return {juce::var (std::move (left)), juce::var (std::move (right))};
 }
@@ -189,7 +196,7 @@ AppState splitContent (const AppState& state, Id contentId, double splitAtBeat)
 {
     const auto* found = state.findContent (contentId);
 
-    if (found == nullptr || ! strictlyInside (*found, splitAtBeat))
+    if (found == nullptr || !strictlyInside (*found, splitAtBeat))
         return state;
 
     const auto& clip = *found;
@@ -256,7 +263,7 @@ AppState splitContent (const AppState& state, Id contentId, double splitAtBeat)
     next.contents.insert_or_assign (rightId, std::move (right));
 
     if (isValidTrackIndex (next, trackIndex))
-        next.tracks[(std::size_t) trackIndex].contentIds.push_back (rightId);
+        next.tracks[(std::size_t)trackIndex].contentIds.push_back (rightId);
 
     next.isDirty = true;
     return next;
@@ -270,7 +277,7 @@ AppState reduceMergeSelectedClips (const AppState& state, const MergeSelectedCli
 
     const auto collected = selectedNoteClips (state);
 
-    if (collected.size() < 2 || ! isValidTrackIndex (state, action.targetTrackIndex))
+    if (collected.size() < 2 || !isValidTrackIndex (state, action.targetTrackIndex))
         return state;
 
     const auto ordered = mergeOrder (state, collected);
@@ -311,7 +318,7 @@ AppState reduceMergeSelectedClips (const AppState& state, const MergeSelectedCli
     merged.notesData = notes.toVar();
 
     next.contents.insert_or_assign (mergedId, std::move (merged));
-    next.tracks[(std::size_t) action.targetTrackIndex].contentIds.push_back (mergedId);
+    next.tracks[(std::size_t)action.targetTrackIndex].contentIds.push_back (mergedId);
     next.isDirty = true;
     return withSelectedContents (next, {mergedId});
 }
@@ -336,7 +343,7 @@ AppState reduceSplitSelectedClips (const AppState& state, const SplitSelectedCli
     {
         const auto* clip = working.findContent (id);
 
-        if (clip == nullptr || ! strictlyInside (*clip, action.splitAtBeat))
+        if (clip == nullptr || !strictlyInside (*clip, action.splitAtBeat))
             continue;
 
         const auto rightId = working.nextContentId;
@@ -350,7 +357,7 @@ AppState reduceSplitSelectedClips (const AppState& state, const SplitSelectedCli
         }
     }
 
-    if (! anySplit)
+    if (!anySplit)
         return state;
 
     return withSelectedContents (working, selection);

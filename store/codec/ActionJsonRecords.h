@@ -1,0 +1,125 @@
+#pragma once
+
+// Per-record payload writers and readers, one pair per kind the codec covers.
+// Only ActionJson.cpp dispatches to them; a kind without a pair here has no
+// JSON form yet.
+
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/TrackActions.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace VirodadStore::ActionJson
+{
+// A payload object under construction; keys keep the order they are set in.
+class PayloadWriter
+{
+public:
+    PayloadWriter();
+
+    PayloadWriter& set (const char* key, int value);
+    PayloadWriter& set (const char* key, juce::int64 value);
+    PayloadWriter& set (const char* key, double value);
+    // The float's exact value as a double: 0.8f travels as 0.800000011920929.
+    PayloadWriter& set (const char* key, float value);
+    PayloadWriter& set (const char* key, bool value);
+    PayloadWriter& set (const char* key, const juce::String& value);
+    PayloadWriter& set (const char* key, const juce::var& value);
+    // A text literal would otherwise pick the bool overload.
+    PayloadWriter& set (const char* key, const char* value) = delete;
+    PayloadWriter& setIfNotEmpty (const char* key, const juce::String& value);
+
+    juce::var result() const { return payload; }
+
+private:
+    juce::var payload;
+    juce::DynamicObject* object = nullptr;
+};
+
+// Lists built element by element: no element leaves the value void (null in
+// JSON text), not an empty array.
+juce::var appendedList (const std::vector<int>& values);
+juce::var appendedList (const std::vector<juce::int64>& values);
+
+// Arrays of numbers read with the JSON value's own conversion (a number
+// truncated, a text by its leading integer, true as 1, anything else 0);
+// any other value gives an empty list.
+std::vector<int> intListFromVar (const juce::var& value);
+std::vector<juce::int64> int64ListFromVar (const juce::var& value);
+
+#define VIRODAD_STORE_DECLARE_ACTION_JSON(Record)                                                                      \
+    void writePayload (const Record& record, PayloadWriter& out);                                                      \
+    void readPayload (const juce::var& in, Record& record);
+
+#define VIRODAD_STORE_ACTION_JSON_PROJECT_SETTINGS(X)                                                                  \
+    X (SetBpmAction)                                                                                                   \
+    X (SetMasterVolumeAction)                                                                                          \
+    X (SetMasterPanAction)                                                                                             \
+    X (SetMasterLayoutAction)                                                                                          \
+    X (SetTuningFrequencyAction)                                                                                       \
+    X (SetTimeSignatureAction)                                                                                         \
+    X (SetTempoMapAction)                                                                                              \
+    X (SetMeterMapAction)                                                                                              \
+    X (SetMarkersAction)                                                                                               \
+    X (SetSongBoundsAction)                                                                                            \
+    X (SetHarmonyScaleEventsAction)                                                                                    \
+    X (SetHarmonyChordEventsAction)                                                                                    \
+    X (SetProjectScaleRootAction)                                                                                      \
+    X (SetProjectScaleTypeAction)                                                                                      \
+    X (SetLoopEnabledAction)                                                                                           \
+    X (SetLoopRangeAction)                                                                                             \
+    X (SetMetronomeAction)                                                                                             \
+    X (SetMetronomeAccentAction)                                                                                       \
+    X (SetRecordAutomationAction)                                                                                      \
+    X (SetAutomationModeAction)
+
+#define VIRODAD_STORE_ACTION_JSON_TRACKS(X)                                                                            \
+    X (AddTrackAction)                                                                                                 \
+    X (RemoveTrackAction)                                                                                              \
+    X (RemoveTracksAction)                                                                                             \
+    X (DuplicateTrackAction)                                                                                           \
+    X (SetTrackNameAction)                                                                                             \
+    X (SetEffectOutputBusAction)                                                                                       \
+    X (AddEffectOutputBusTargetAction)                                                                                 \
+    X (RemoveEffectOutputBusTargetAction)                                                                              \
+    X (SetEffectOutputBusTargetLevelAction)                                                                            \
+    X (SetEffectChainOutputGainAction)                                                                                 \
+    X (SetInstrumentOutputGainAction)                                                                                  \
+    X (SetInstrumentOutputPanAction)                                                                                   \
+    X (SetTrackVolumeAction)                                                                                           \
+    X (SetTrackPanAction)                                                                                              \
+    X (SetTrackSurroundPanAction)                                                                                      \
+    X (SetTrackMuteAction)                                                                                             \
+    X (SetTrackSoloAction)                                                                                             \
+    X (SetTrackArmedAction)                                                                                            \
+    X (SetTrackMonitorAction)                                                                                          \
+    X (SetTrackEffectChainBypassedAction)                                                                              \
+    X (SetTrackAudioInputChannelAction)                                                                                \
+    X (SetTrackInputGainAction)                                                                                        \
+    X (SetTrackDelayOffsetAction)                                                                                      \
+    X (SetTrackMidiPlaybackOffsetAction)                                                                               \
+    X (SetTrackFrozenAction)                                                                                           \
+    X (ApplyFreezeResultAction)                                                                                        \
+    X (SetTrackMidiInputAction)                                                                                        \
+    X (SetTrackColorAction)                                                                                            \
+    X (SetMasterBusColorAction)                                                                                        \
+    X (SetTrackIconAction)                                                                                             \
+    X (SetTrackCollapsedAction)                                                                                        \
+    X (SetAllTracksCollapsedAction)                                                                                    \
+    X (SetMasterCollapsedAction)                                                                                       \
+    X (SetTrackMixerCollapsedAction)                                                                                   \
+    X (SetMasterMixerCollapsedAction)                                                                                  \
+    X (SetAllMixerChannelsCollapsedAction)                                                                             \
+    X (SetAllEffectsCollapsedAction)                                                                                   \
+    X (SetTrackTypeFilterAction)                                                                                       \
+    X (SetMixerTrackTypeFilterAction)                                                                                  \
+    X (ReplaceTrackStateAction)                                                                                        \
+    X (SetTrackHeightAction)                                                                                           \
+    X (SetControlMappingAction)                                                                                        \
+    X (MoveTrackAction)
+
+VIRODAD_STORE_ACTION_JSON_PROJECT_SETTINGS (VIRODAD_STORE_DECLARE_ACTION_JSON)
+VIRODAD_STORE_ACTION_JSON_TRACKS (VIRODAD_STORE_DECLARE_ACTION_JSON)
+} // namespace VirodadStore::ActionJson

@@ -28,8 +28,7 @@ juce::String makeDuplicateTrackName (const AppState& state, const juce::String& 
 
 void rekeyDuplicatedTrack (TrackState& track, juce::int64 oldTrackId, const juce::String& oldTrackUid)
 {
-    std::replace (track.effectOutputBusTargets.begin(), track.effectOutputBusTargets.end(), oldTrackId,
-                  track.trackId);
+    std::replace (track.effectOutputBusTargets.begin(), track.effectOutputBusTargets.end(), oldTrackId, track.trackId);
 
     for (std::size_t i = 0; i < track.effects.size(); ++i)
         track.effects[i].uid = track.trackUid + "-e" + juce::String ((int)i);

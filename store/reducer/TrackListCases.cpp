@@ -30,11 +30,16 @@ juce::String defaultTrackName (int trackType, int number)
 {
     switch (trackType)
     {
-    case 0: return "Instrument " + juce::String (number);
-    case 1: return "Audio " + juce::String (number);
-    case 2: return "Drums " + juce::String (number);
-    case 3: return "Bus " + juce::String (number);
-    default: return {};
+    case 0:
+        return "Instrument " + juce::String (number);
+    case 1:
+        return "Audio " + juce::String (number);
+    case 2:
+        return "Drums " + juce::String (number);
+    case 3:
+        return "Bus " + juce::String (number);
+    default:
+        return {};
     }
 }
 
@@ -150,21 +155,21 @@ AppState duplicateTrack (const AppState& state, const DuplicateTrackAction& acti
     auto copies = contentsToDuplicate (state, action);
     auto next = state;
     const int count = (int)state.tracks.size();
-    const int at = action.insertIndex >= 0 ? std::min (action.insertIndex, count)
-                                           : std::min (action.sourceTrackIndex + 1, count);
+    const int at =
+        action.insertIndex >= 0 ? std::min (action.insertIndex, count) : std::min (action.sourceTrackIndex + 1, count);
 
     for (auto& [id, content] : next.contents)
         if (content.trackIndex >= at)
             ++content.trackIndex;
 
-    TrackState track = action.trackSnapshot.trackId != 0 ? action.trackSnapshot
-                                                         : state.tracks[(std::size_t)action.sourceTrackIndex];
+    TrackState track =
+        action.trackSnapshot.trackId != 0 ? action.trackSnapshot : state.tracks[(std::size_t)action.sourceTrackIndex];
     const auto oldId = track.trackId;
     const auto oldUid = track.trackUid;
 
-    track.trackId = action.newTrackId != 0
-                        ? action.newTrackId
-                        : takeFreshId (next.nextTrackId, [&] (juce::int64 id) { return state.findTrackIndex (id) >= 0; });
+    track.trackId = action.newTrackId != 0 ? action.newTrackId
+                                           : takeFreshId (next.nextTrackId, [&] (juce::int64 id)
+                                                          { return state.findTrackIndex (id) >= 0; });
     track.trackUid = action.newTrackUid.isNotEmpty() ? action.newTrackUid : juce::Uuid().toString();
     track.index = at;
     track.name = makeDuplicateTrackName (state, track.name);
@@ -174,8 +179,8 @@ AppState duplicateTrack (const AppState& state, const DuplicateTrackAction& acti
 
     std::unordered_map<juce::int64, juce::int64> newIdOf;
     for (const auto& copy : copies)
-        newIdOf[copy.id] = takeFreshId (next.nextContentId,
-                                        [&] (juce::int64 id) { return state.findContent (id) != nullptr; });
+        newIdOf[copy.id] =
+            takeFreshId (next.nextContentId, [&] (juce::int64 id) { return state.findContent (id) != nullptr; });
 
     for (auto& copy : copies)
     {

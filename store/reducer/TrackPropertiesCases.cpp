@@ -144,8 +144,8 @@ AppState reduceCase (const AppState& s, const SetTrackMidiPlaybackOffsetAction& 
 
 AppState reduceCase (const AppState& s, const SetTrackFrozenAction& a)
 {
-    if (!isValidTrackIndex (s, a.trackIndex)
-        || (a.frozen && s.tracks[(std::size_t)a.trackIndex].freezeFilePath.isEmpty()))
+    if (!isValidTrackIndex (s, a.trackIndex) ||
+        (a.frozen && s.tracks[(std::size_t)a.trackIndex].freezeFilePath.isEmpty()))
         return s;
     return editTrack (s, a.trackIndex, [&] (TrackState& t) { t.frozen = a.frozen; });
 }
@@ -301,8 +301,9 @@ AppState reduceCase (const AppState& s, const SetControlMappingAction& a)
         return s;
 
     const auto& mappings = s.controllerMappings;
-    const auto found = std::find_if (mappings.begin(), mappings.end(), [&] (const ControllerMapping& m)
-                                     { return m.targetControlId == a.targetControlId; });
+    const auto found =
+        std::find_if (mappings.begin(), mappings.end(),
+                      [&] (const ControllerMapping& m) { return m.targetControlId == a.targetControlId; });
     const auto position = found - mappings.begin();
 
     if (a.links.empty() && found == mappings.end())
@@ -332,18 +333,17 @@ template <typename Kind, typename... Rest> AppState reduceFirstOf (const AppStat
 
 AppState reduceTrackProperties (const AppState& state, const Action& action)
 {
-    return reduceFirstOf<SetTrackNameAction, SetEffectOutputBusAction, AddEffectOutputBusTargetAction,
-                         RemoveEffectOutputBusTargetAction, SetEffectOutputBusTargetLevelAction,
-                         SetEffectChainOutputGainAction, SetInstrumentOutputGainAction, SetInstrumentOutputPanAction,
-                         SetTrackVolumeAction, SetTrackPanAction, SetTrackSurroundPanAction, SetTrackMuteAction,
-                         SetTrackSoloAction, SetTrackArmedAction, SetTrackMonitorAction,
-                         SetTrackEffectChainBypassedAction, SetTrackAudioInputChannelAction, SetTrackInputGainAction,
-                         SetTrackDelayOffsetAction, SetTrackMidiPlaybackOffsetAction, SetTrackFrozenAction,
-                         ApplyFreezeResultAction, SetTrackMidiInputAction, SetTrackColorAction,
-                         SetMasterBusColorAction, SetTrackIconAction, SetTrackCollapsedAction,
-                         SetAllTracksCollapsedAction, SetMasterCollapsedAction, SetTrackMixerCollapsedAction,
-                         SetMasterMixerCollapsedAction, SetAllMixerChannelsCollapsedAction,
-                         SetAllEffectsCollapsedAction, SetTrackTypeFilterAction, SetMixerTrackTypeFilterAction,
-                         SetTrackHeightAction, SetControlMappingAction> (state, action);
+    return reduceFirstOf<
+        SetTrackNameAction, SetEffectOutputBusAction, AddEffectOutputBusTargetAction, RemoveEffectOutputBusTargetAction,
+        SetEffectOutputBusTargetLevelAction, SetEffectChainOutputGainAction, SetInstrumentOutputGainAction,
+        SetInstrumentOutputPanAction, SetTrackVolumeAction, SetTrackPanAction, SetTrackSurroundPanAction,
+        SetTrackMuteAction, SetTrackSoloAction, SetTrackArmedAction, SetTrackMonitorAction,
+        SetTrackEffectChainBypassedAction, SetTrackAudioInputChannelAction, SetTrackInputGainAction,
+        SetTrackDelayOffsetAction, SetTrackMidiPlaybackOffsetAction, SetTrackFrozenAction, ApplyFreezeResultAction,
+        SetTrackMidiInputAction, SetTrackColorAction, SetMasterBusColorAction, SetTrackIconAction,
+        SetTrackCollapsedAction, SetAllTracksCollapsedAction, SetMasterCollapsedAction, SetTrackMixerCollapsedAction,
+        SetMasterMixerCollapsedAction, SetAllMixerChannelsCollapsedAction, SetAllEffectsCollapsedAction,
+        SetTrackTypeFilterAction, SetMixerTrackTypeFilterAction, SetTrackHeightAction, SetControlMappingAction> (
+        state, action);
 }
 } // namespace VirodadStore

@@ -19,7 +19,7 @@ bool isRouted (const TrackState& track, juce::int64 targetId)
 std::size_t firstPosition (const TrackState& track, juce::int64 targetId)
 {
     const auto& targets = track.effectOutputBusTargets;
-    return (std::size_t)(std::find (targets.begin(), targets.end(), targetId) - targets.begin());
+    return (std::size_t) (std::find (targets.begin(), targets.end(), targetId) - targets.begin());
 }
 
 void routeOnlyTo (TrackState& track, juce::int64 targetId)
@@ -63,8 +63,10 @@ bool routeWouldCycle (const AppState& state, int trackIndex, juce::int64 targetI
 void rerouteRemovedTargetsToMaster (std::vector<TrackState>& tracks, const std::vector<juce::int64>& removedTrackIds)
 {
     const auto isRemoved = [&] (juce::int64 id)
-    { return id != masterBusTargetId && id != noOutputTargetId
-             && std::find (removedTrackIds.begin(), removedTrackIds.end(), id) != removedTrackIds.end(); };
+    {
+        return id != masterBusTargetId && id != noOutputTargetId &&
+               std::find (removedTrackIds.begin(), removedTrackIds.end(), id) != removedTrackIds.end();
+    };
 
     for (auto& track : tracks)
     {
@@ -92,14 +94,16 @@ void rerouteRemovedTargetsToMaster (std::vector<TrackState>& tracks, const std::
 
 AppState setEffectOutputBus (const AppState& state, const SetEffectOutputBusAction& action)
 {
-    if (!isValidTrackIndex (state, action.trackIndex) || routeWouldCycle (state, action.trackIndex, action.targetTrackId))
+    if (!isValidTrackIndex (state, action.trackIndex) ||
+        routeWouldCycle (state, action.trackIndex, action.targetTrackId))
         return state;
     return editTrack (state, action.trackIndex, [&] (TrackState& t) { routeOnlyTo (t, action.targetTrackId); });
 }
 
 AppState addEffectOutputBusTarget (const AppState& state, const AddEffectOutputBusTargetAction& action)
 {
-    if (!isValidTrackIndex (state, action.trackIndex) || routeWouldCycle (state, action.trackIndex, action.targetTrackId))
+    if (!isValidTrackIndex (state, action.trackIndex) ||
+        routeWouldCycle (state, action.trackIndex, action.targetTrackId))
         return state;
 
     auto track = state.tracks[(std::size_t)action.trackIndex];

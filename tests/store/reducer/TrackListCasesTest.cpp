@@ -14,11 +14,9 @@ namespace
 AppState add (const AppState& s, int type, int insertIndex = -1, juce::int64 id = 0, juce::String name = {},
               int colour = -1)
 {
-    return reduce (s, Action{AddTrackAction{.trackType = type,
-                                            .insertIndex = insertIndex,
-                                            .trackId = id,
-                                            .name = name,
-                                            .colorIndex = colour}});
+    return reduce (
+        s, Action{AddTrackAction{
+               .trackType = type, .insertIndex = insertIndex, .trackId = id, .name = name, .colorIndex = colour}});
 }
 
 std::vector<juce::int64> routes (const TrackState& t)

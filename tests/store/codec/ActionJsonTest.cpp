@@ -1,0 +1,465 @@
+#include "store/json/JsonTestHelpers.h"
+
+#include "store/Action.h"
+#include "store/ActionKinds.h"
+#include "store/codec/ActionJson.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace
+{
+using namespace VirodadStore;
+using namespace VirodadStoreTest;
+
+// One record of every covered kind, each field away from its reading default.
+std::vector<Action> sampleActions()
+{
+    std::vector<Action> actions;
+    const auto add = [&actions] (auto record) { actions.push_back (Action (std::move (record))); };
+
+    add (SetBpmAction{97.5, {}});
+    add (SetMasterVolumeAction{0.8f, {}});
+    add (SetMasterPanAction{-0.3f, {}});
+    add (SetMasterLayoutAction{2, {}});
+    add (SetTuningFrequencyAction{432.0, {}});
+    add (SetTimeSignatureAction{7, 8, {}});
+    add (SetTempoMapAction{{{0.0, 100.0, true, 0.25f, true}, {16.0, 140.0, false, -1.0f, false}}, {}});
+    add (SetMeterMapAction{{{0, 3, 4, 0xFF112233u}, {8, 5, 8, 0u}}, {}});
+    add (SetMarkersAction{{{4.0, "Verse", "quiet", 7}, {12.5, "Chorus", {}, 0}}, {}});
+    add (SetSongBoundsAction{2.0, 64.0, {}});
+    add (SetHarmonyScaleEventsAction{{{0.0, 2, "dorian"}, {32.0, 9, "minor"}}, {}});
+    add (SetHarmonyChordEventsAction{{{11, 0.0, 2.0, 5, "min7", 4, 1}, {12, 2.0, 4.0, 7, "maj", -1, 0}}, {}});
+    add (SetProjectScaleRootAction{3, {}});
+    add (SetProjectScaleTypeAction{5, {}});
+    add (SetLoopEnabledAction{true, {}});
+    add (SetLoopRangeAction{8.0, 16.0, 4503599627370497LL, {}});
+    add (SetMetronomeAction{true, 0.1f, {}});
+    add (SetMetronomeAccentAction{false, {}});
+    add (SetRecordAutomationAction{true, {}});
+    add (SetAutomationModeAction{2, {}});
+
+    add (AddTrackAction{1, 3, 4503599627370500LL, "0123456789abcdef0123456789abcdef", "Bass", 5, {}});
+    add (RemoveTrackAction{2, 4503599627370501LL, {}});
+    add (RemoveTracksAction{{1, 3}, {10, 12, 4503599627370502LL}, {}});
+
+    DuplicateTrackAction duplicate;
+    duplicate.sourceTrackIndex = 1;
+    duplicate.insertIndex = 2;
+    duplicate.trackSnapshot.trackId = 77;
+    duplicate.trackSnapshot.name = "Keys";
+    duplicate.trackSnapshot.trackUid = "fedcba9876543210fedcba9876543210";
+    duplicate.trackSnapshot.volume = 0.5f;
+    ContentState clip;
+    clip.id = 901;
+    clip.trackIndex = 1;
+    clip.name = "Intro";
+    clip.startBeat = 4.0;
+    duplicate.contentSnapshots = {clip};
+    duplicate.newTrackId = 4503599627370503LL;
+    duplicate.newTrackUid = "00112233445566778899aabbccddeeff";
+    add (duplicate);
+
+    add (SetTrackNameAction{1, "Lead", {}});
+    add (SetEffectOutputBusAction{1, 42, {}});
+    add (AddEffectOutputBusTargetAction{2, 43, {}});
+    add (RemoveEffectOutputBusTargetAction{3, 44, {}});
+    add (SetEffectOutputBusTargetLevelAction{1, 45, 0.7f, {}});
+    add (SetEffectChainOutputGainAction{1, -6.5f, {}});
+    add (SetInstrumentOutputGainAction{2, 3.25f, {}});
+    add (SetInstrumentOutputPanAction{3, 0.4f, {}});
+    add (SetTrackVolumeAction{2, 0.8f, {}});
+    add (SetTrackPanAction{4, -0.9f, {}});
+    add (SetTrackSurroundPanAction{1, 30.0f, 15.0f, 90.0f, 0.2f, {}});
+    add (SetTrackMuteAction{1, true, {}});
+    add (SetTrackSoloAction{2, true, {}});
+    add (SetTrackArmedAction{3, true, {}});
+    add (SetTrackMonitorAction{4, true, {}});
+    add (SetTrackEffectChainBypassedAction{5, true, {}});
+    add (SetTrackAudioInputChannelAction{1, 3, false, {}});
+    add (SetTrackInputGainAction{2, -12.0f, {}});
+    add (SetTrackDelayOffsetAction{3, -128, {}});
+    add (SetTrackMidiPlaybackOffsetAction{4, 25, {}});
+    add (SetTrackFrozenAction{1, true, {}});
+    add (ApplyFreezeResultAction{1, "/tmp/freeze.wav", 48000.0, 12.5, 987654321012LL, {}});
+    add (SetTrackMidiInputAction{2, {{"Keyboard", 0}, {"Pads", 10}}, {}});
+    add (SetTrackColorAction{1, 6, "#ff8800", {}});
+    add (SetMasterBusColorAction{"#123456", {}});
+    add (SetTrackIconAction{1, "piano.svg", {}});
+    add (SetTrackCollapsedAction{2, true, {}});
+    add (SetAllTracksCollapsedAction{true, {}});
+    add (SetMasterCollapsedAction{true, {}});
+    add (SetTrackMixerCollapsedAction{3, true, {}});
+    add (SetMasterMixerCollapsedAction{true, {}});
+    add (SetAllMixerChannelsCollapsedAction{true, {}});
+    add (SetAllEffectsCollapsedAction{4, true, true, {}});
+    add (SetTrackTypeFilterAction{5, {}});
+    add (SetMixerTrackTypeFilterAction{9, {}});
+
+    ReplaceTrackStateAction replace;
+    replace.trackIndex = 2;
+    replace.trackState.name = "Preset";
+    replace.trackState.trackUid = "abcdefabcdefabcdefabcdefabcdefab";
+    replace.trackState.pan = 0.25f;
+    add (replace);
+
+    add (SetTrackHeightAction{-1, 120, 3, 1, {}});
+
+    SetControlMappingAction mapping;
+    mapping.targetControlId = "track/2/volume";
+    ControllerLink cc;
+    cc.ccNumber = 7;
+    cc.midiChannel = 2;
+    ControllerLink sidechain;
+    sidechain.linkType = "sidechain";
+    sidechain.sidechainTrackIndex = 3;
+    sidechain.sidechainAttackMs = 25.0f;
+    mapping.links = {cc, sidechain};
+    add (mapping);
+
+    add (MoveTrackAction{0, 2, 7, {}});
+    return actions;
+}
+
+class ActionJsonRoundTrip : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P (ActionJsonRoundTrip, DecodedRecordMatchesAndGetsAFreshHead)
+{
+    const auto actions = sampleActions();
+    const auto& original = actions.at (GetParam());
+    const auto kind = original.index();
+    const auto& facts = getActionKindFacts (kind);
+    SCOPED_TRACE (std::string (facts.name));
+
+    const auto document = makeActionDocument (original);
+    EXPECT_EQ (document["type"].toString(), getActionTypeName (original));
+
+    const auto before = juce::Time::currentTimeMillis();
+    bool succeeded = false;
+    const auto decoded = decodeAction (document["type"].toString(), document["data"], succeeded);
+    const auto after = juce::Time::currentTimeMillis();
+
+    ASSERT_TRUE (succeeded);
+    ASSERT_EQ (decoded.index(), kind);
+    expectSameJson (encodeActionPayload (decoded), document["data"]);
+
+    const auto& head = getActionUndoInfo (decoded);
+    EXPECT_EQ (head.label, juce::String (std::string (facts.undoLabel)));
+    EXPECT_EQ (head.recordsUndo, facts.recordsUndo);
+    EXPECT_EQ (head.mergeable, facts.mergeable);
+    EXPECT_GE (head.timestampMs, before);
+    EXPECT_LE (head.timestampMs, after);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryCoveredKind, ActionJsonRoundTrip,
+                          ::testing::Range<std::size_t> (0, sampleActions().size()));
+
+TEST (ActionJson, TheSampleTableCoversEveryKindTheCodecKnows)
+{
+    std::set<std::size_t> sampled;
+
+    for (const auto& action : sampleActions())
+        sampled.insert (action.index());
+
+    for (std::size_t kind = 0; kind < actionKindCount; ++kind)
+        EXPECT_EQ (hasActionJsonCodec (kind), sampled.count (kind) == 1) << getActionKindName (kind);
+
+    EXPECT_EQ (sampled.size(), 63u);
+    EXPECT_EQ (*sampled.rbegin(), 62u);
+}
+
+TEST (ActionJson, TheSenderHeadNeverTravels)
+{
+    SetBpmAction bpm{140.0, {"Dragged tempo", 12345, false, false}};
+    const auto payload = encodeActionPayload (bpm);
+    expectSameJson (payload, parseJson (R"({"bpm": 140})"));
+
+    const auto decoded = decodeAction ("SetBpmAction", payload);
+    const auto& head = getActionUndoInfo (decoded);
+    EXPECT_EQ (head.label, "Set BPM");
+    EXPECT_TRUE (head.recordsUndo);
+    EXPECT_TRUE (head.mergeable);
+    EXPECT_NE (head.timestampMs, 12345);
+}
+
+struct WrittenCase
+{
+    const char* what;
+    std::function<Action()> make;
+    const char* payload;
+};
+
+class ActionJsonWritten : public ::testing::TestWithParam<WrittenCase>
+{
+};
+
+TEST_P (ActionJsonWritten, KeysValuesAndOrder)
+{
+    // Compared as trees: key order and value kinds matter, voids stay void.
+    expectSameJson (encodeActionPayload (GetParam().make()), parseJson (GetParam().payload));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ActionJsonWritten,
+    ::testing::Values (
+        WrittenCase{"bpm", [] { return Action (SetBpmAction{128.0, {}}); }, R"({"bpm": 128})"},
+        WrittenCase{"float volume keeps its exact value",
+                    [] { return Action (SetTrackVolumeAction{2, 0.8f, {}}); },
+                    R"({"trackIndex": 2, "volume": 0.800000011920929})"},
+        WrittenCase{"add track leaves out empty texts and a negative colour",
+                    [] { return Action (AddTrackAction{0, -1, 9, {}, {}, -1, {}}); },
+                    R"({"trackType": 0, "insertIndex": -1, "trackId": 9})"},
+        WrittenCase{"add track with everything",
+                    [] { return Action (AddTrackAction{1, -1, 42, "u", "Bass", 3, {}}); },
+                    R"({"trackType": 1, "insertIndex": -1, "trackId": 42, "trackUid": "u", "name": "Bass",
+                        "colorIndex": 3})"},
+        WrittenCase{"empty appended lists hold the empty value",
+                    [] { return Action (RemoveTracksAction{}); }, R"({"trackIndices": null, "trackIds": null})"},
+        WrittenCase{"appended lists in order", [] { return Action (RemoveTracksAction{{1, 3}, {10, 12}, {}}); },
+                    R"({"trackIndices": [1, 3], "trackIds": [10, 12]})"},
+        WrittenCase{"no MIDI filters", [] { return Action (SetTrackMidiInputAction{4, {}, {}}); },
+                    R"({"trackIndex": 4, "filters": null})"},
+        WrittenCase{"track height leaves out -2",
+                    [] { return Action (SetTrackHeightAction{1, 90, 3, -2, {}}); },
+                    R"({"trackIndex": 1, "height": 90, "automationSpace": 3})"},
+        WrittenCase{"tempo point always has ramp and curve",
+                    [] { return Action (SetTempoMapAction{{{0.0, 120.0, false, 0.0f, false}}, {}}); },
+                    R"({"points": [{"beat": 0, "bpm": 120, "ramp": false, "curve": 0}]})"},
+        WrittenCase{"marker without comment and colour",
+                    [] { return Action (SetMarkersAction{{{2.0, "A", {}, 0}}, {}}); },
+                    R"({"markers": [{"beat": 2, "name": "A"}]})"},
+        WrittenCase{"chord without bass and inversion",
+                    [] { return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", -1, 0}}, {}}); },
+                    R"({"events": [{"id": 5, "beat": 0, "length": 4, "root": 0, "qualityId": "maj"}]})"},
+        WrittenCase{"chord with bass and inversion",
+                    [] { return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", 4, 1}}, {}}); },
+                    R"({"events": [{"id": 5, "beat": 0, "length": 4, "root": 0, "qualityId": "maj", "bass": 4,
+                        "inversion": 1}]})"},
+        WrittenCase{"loop range owned by no clip", [] { return Action (SetLoopRangeAction{8.0, 16.0, 0, {}}); },
+                    R"({"startBeat": 8, "endBeat": 16, "ownerContentId": 0})"},
+        WrittenCase{"move track", [] { return Action (MoveTrackAction{0, 2, 7, {}}); },
+                    R"({"fromIndex": 0, "toIndex": 2, "fromTrackId": 7})"}),
+    [] (const auto& info) { return "case" + std::to_string (info.index); });
+
+TEST (ActionJson, IdsTravelAsWholeNumbers)
+{
+    const auto payload = encodeActionPayload (RemoveTrackAction{0, 9007199254740991LL, {}});
+    EXPECT_TRUE (payload["trackId"].isInt64());
+    EXPECT_EQ ((juce::int64)payload["trackId"], 9007199254740991LL);
+}
+
+struct DefaultsCase
+{
+    const char* type;
+    const char* payloadAfterDecoding;
+};
+
+class ActionJsonDefaults : public ::testing::TestWithParam<DefaultsCase>
+{
+};
+
+// A missing key reads as its default; re-encoding shows every field at once.
+TEST_P (ActionJsonDefaults, EmptyPayloadReadsTheDefaults)
+{
+    const auto expected = parseJson (GetParam().payloadAfterDecoding);
+
+    for (const auto& payload : {parseJson ("{}"), juce::var(), juce::var (12), juce::var ("text"), parseJson ("[1]")})
+    {
+        bool succeeded = false;
+        const auto decoded = decodeAction (GetParam().type, payload, succeeded);
+        ASSERT_TRUE (succeeded);
+        EXPECT_EQ (getActionTypeName (decoded), GetParam().type);
+        expectSameJson (encodeActionPayload (decoded), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ActionJsonDefaults,
+    ::testing::Values (
+        DefaultsCase{"SetBpmAction", R"({"bpm": 120})"}, DefaultsCase{"SetMasterVolumeAction", R"({"volume": 1})"},
+        DefaultsCase{"SetTuningFrequencyAction", R"({"frequency": 440})"},
+        DefaultsCase{"SetTimeSignatureAction", R"({"beatsPerBar": 4, "beatUnit": 4})"},
+        DefaultsCase{"SetTempoMapAction", R"({"points": []})"},
+        DefaultsCase{"SetSongBoundsAction", R"({"startBeat": 0, "endBeat": -1})"},
+        DefaultsCase{"SetLoopRangeAction", R"({"startBeat": 0, "endBeat": 4, "ownerContentId": 0})"},
+        DefaultsCase{"SetMetronomeAction", R"({"enabled": false, "volume": 0.5})"},
+        DefaultsCase{"SetMetronomeAccentAction", R"({"enabled": true})"},
+        DefaultsCase{"AddTrackAction", R"({"trackType": 0, "insertIndex": -1, "trackId": 0})"},
+        DefaultsCase{"RemoveTracksAction", R"({"trackIndices": null, "trackIds": null})"},
+        DefaultsCase{"SetEffectOutputBusTargetLevelAction", R"({"trackIndex": 0, "targetTrackId": 0, "level": 1})"},
+        DefaultsCase{"SetTrackVolumeAction", R"({"trackIndex": 0, "volume": 1})"},
+        DefaultsCase{"SetTrackSurroundPanAction",
+                     R"({"trackIndex": 0, "azimuthDeg": 0, "elevationDeg": 0, "widthDeg": 60, "lfeSend": 0})"},
+        DefaultsCase{"SetTrackAudioInputChannelAction", R"({"trackIndex": 0, "channelIndex": -1, "stereo": true})"},
+        DefaultsCase{"SetTrackMidiInputAction", R"({"trackIndex": 0, "filters": null})"},
+        DefaultsCase{"SetTrackTypeFilterAction", R"({"filterMask": 15})"},
+        DefaultsCase{"SetMixerTrackTypeFilterAction", R"({"filterMask": 15})"},
+        DefaultsCase{"SetTrackHeightAction", R"({"trackIndex": 0, "height": 80})"},
+        DefaultsCase{"SetControlMappingAction", R"({"targetControlId": "", "links": []})"}),
+    [] (const auto& info) { return std::string (info.param.type); });
+
+TEST (ActionJson, DuplicateTrackDefaults)
+{
+    const auto decoded = decodeAction ("DuplicateTrackAction", parseJson (R"({"contentSnapshots": {"id": 3}})"));
+    const auto* duplicate = std::get_if<DuplicateTrackAction> (&decoded);
+    ASSERT_NE (duplicate, nullptr);
+    EXPECT_EQ (duplicate->sourceTrackIndex, -1);
+    EXPECT_EQ (duplicate->insertIndex, -1);
+    EXPECT_TRUE (duplicate->contentSnapshots.empty());
+    EXPECT_EQ (duplicate->trackSnapshot.volume, TrackState{}.volume);
+}
+
+TEST (ActionJson, ListElementsThatAreNoObjectsStillGiveOneRecordEach)
+{
+    const auto decoded = decodeAction ("SetTempoMapAction", parseJson (R"({"points": [7, {"curve": 3},
+                                                                                  {"curve": -7}]})"));
+    const auto* tempo = std::get_if<SetTempoMapAction> (&decoded);
+    ASSERT_NE (tempo, nullptr);
+    ASSERT_EQ (tempo->points.size(), 3u);
+    EXPECT_EQ (tempo->points[0].beat, 0.0);
+    EXPECT_EQ (tempo->points[0].bpm, 120.0);
+    EXPECT_FALSE (tempo->points[0].ramp);
+    EXPECT_EQ (tempo->points[0].curve, 0.0f);
+    EXPECT_EQ (tempo->points[1].curve, 1.0f);
+    EXPECT_EQ (tempo->points[2].curve, -1.0f);
+}
+
+TEST (ActionJson, InputGainIsLimited)
+{
+    for (const auto& [given, expected] : {std::pair{40.0, 20.0f}, std::pair{-500.0, -100.0f}})
+    {
+        auto* object = new juce::DynamicObject();
+        juce::var payload (object);
+        object->setProperty ("gainDb", given);
+        const auto decoded = decodeAction ("SetTrackInputGainAction", payload);
+        EXPECT_EQ (std::get_if<SetTrackInputGainAction> (&decoded)->gainDb, expected);
+    }
+}
+
+TEST (ActionJson, NumberListsReadArraysOnly)
+{
+    const auto read = [] (const char* payload)
+    { return std::get<RemoveTracksAction> (decodeAction ("RemoveTracksAction", parseJson (payload))); };
+
+    EXPECT_EQ (read (R"({"trackIds": ["5", 7.9, true, {}], "trackIndices": [2, 2]})").trackIds,
+               (std::vector<juce::int64>{5, 7, 1, 0}));
+    EXPECT_EQ (read (R"({"trackIndices": [2, 2]})").trackIndices, (std::vector<int>{2, 2}));
+
+    for (const auto* payload : {R"({"trackIds": null})", R"({"trackIds": {"a": 1}})", R"({"trackIds": "5"})", "{}"})
+        EXPECT_TRUE (read (payload).trackIds.empty()) << payload;
+}
+
+struct MidiInputCase
+{
+    const char* payload;
+    std::vector<MidiDeviceFilter> filters;
+    int trackIndex;
+};
+
+class ActionJsonMidiInput : public ::testing::TestWithParam<MidiInputCase>
+{
+};
+
+TEST_P (ActionJsonMidiInput, CurrentAndOlderForms)
+{
+    const auto decoded = decodeAction ("SetTrackMidiInputAction", parseJson (GetParam().payload));
+    const auto& input = std::get<SetTrackMidiInputAction> (decoded);
+    EXPECT_EQ (input.trackIndex, GetParam().trackIndex);
+    ASSERT_EQ (input.filters.size(), GetParam().filters.size());
+
+    for (size_t i = 0; i < input.filters.size(); ++i)
+    {
+        EXPECT_EQ (input.filters[i].name, GetParam().filters[i].name);
+        EXPECT_EQ (input.filters[i].channel, GetParam().filters[i].channel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ActionJsonMidiInput,
+    ::testing::Values (
+        MidiInputCase{R"({"filters": [{"name": "", "channel": 3}, {"name": "Pads", "channel": 40}]})",
+                      {{"Pads", 16}},
+                      0},
+        MidiInputCase{R"({"deviceName": "Keys", "channel": -4, "trackIndex": 2})", {{"Keys", 0}}, 2},
+        MidiInputCase{R"({"filters": [], "deviceName": "Keys"})", {}, 0},
+        MidiInputCase{R"({"filters": null, "deviceNames": ["A", "B"], "deviceName": "C", "channel": 5})",
+                      {{"A", 5}, {"B", 5}},
+                      0},
+        MidiInputCase{R"({"deviceName": "", "trackIndex": 1})", {}, 1}));
+
+// A mapping document carries its links, so a peer or a replay applies the
+// mapping instead of removing it; a document without links still removes it.
+TEST (ActionJson, ControlMappingLinksTravel)
+{
+    SetControlMappingAction mapping;
+    mapping.targetControlId = "master/volume";
+    ControllerLink link;
+    link.ccNumber = 74;
+    link.outputMax = 0.5f;
+    mapping.links = {link};
+
+    const auto decoded = std::get<SetControlMappingAction> (decodeAction ("SetControlMappingAction",
+                                                                          encodeActionPayload (mapping)));
+    EXPECT_EQ (decoded.targetControlId, "master/volume");
+    ASSERT_EQ (decoded.links.size(), 1u);
+    EXPECT_TRUE (decoded.links[0] == link);
+
+    const auto removal = std::get<SetControlMappingAction> (
+        decodeAction ("SetControlMappingAction", parseJson (R"({"targetControlId": "master/volume"})")));
+    EXPECT_EQ (removal.targetControlId, "master/volume");
+    EXPECT_TRUE (removal.links.empty());
+}
+
+TEST (ActionJson, SamePayloadTwiceDiffersAtMostInTime)
+{
+    const auto payload = parseJson (R"({"trackIndex": 3, "volume": 0.25})");
+    const auto first = decodeAction ("SetTrackVolumeAction", payload);
+    const auto second = decodeAction ("SetTrackVolumeAction", payload);
+    expectSameJson (encodeActionPayload (first), encodeActionPayload (second));
+    EXPECT_EQ (getActionUndoInfo (first).label, getActionUndoInfo (second).label);
+}
+
+// Names that are no kind, and kinds whose JSON form is not built yet, are
+// both reported as unknown and give the same harmless fallback.
+TEST (ActionJson, UnknownAndUnsupportedTypesAreReported)
+{
+    for (const auto* type : {"setBpmAction", "", "SetBpm", " SetBpmAction", "LoadInstrumentAction",
+                             "AddAutomationPointAction", "CreateContentAction", "PlayAction", "RedoAction"})
+    {
+        SCOPED_TRACE (type);
+
+        for (int form = 0; form < 2; ++form)
+        {
+            bool succeeded = true;
+            const auto decoded = form == 0 ? decodeAction (type, parseJson (R"({"bpm": 90})"), succeeded)
+                                           : decodeAction (type, parseJson (R"({"bpm": 90})"));
+            if (form == 0)
+            {
+                EXPECT_FALSE (succeeded);
+            }
+
+            ASSERT_NE (std::get_if<DeselectAllAction> (&decoded), nullptr);
+            const auto& head = getActionUndoInfo (decoded);
+            EXPECT_EQ (head.label, "Deselect all");
+            EXPECT_FALSE (head.recordsUndo);
+            EXPECT_FALSE (head.mergeable);
+            EXPECT_GT (head.timestampMs, 0);
+        }
+    }
+}
+
+TEST (ActionJson, KindsWithoutACodecYetEncodeToNoPayload)
+{
+    for (std::size_t kind = 63; kind < actionKindCount; ++kind)
+        EXPECT_FALSE (hasActionJsonCodec (kind)) << getActionKindName (kind);
+
+    const auto document = makeActionDocument (Action (UndoAction{}));
+    EXPECT_EQ (document["type"].toString(), "UndoAction");
+    EXPECT_TRUE (document["data"].isVoid());
+    EXPECT_FALSE (hasActionJsonCodec (actionKindCount));
+}
+} // namespace

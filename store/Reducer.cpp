@@ -3,6 +3,7 @@
 #include "store/Action.h"
 #include "store/reducer/ReducerCases.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace VirodadStore
@@ -65,6 +66,35 @@ bool createsUnderTakenId (const AppState& state, const Action& action)
         return contentIdTaken (state, a->newContentId);
     return false;
 }
+
+// Kinds whose cases may take new ids from the state's own counters.
+bool allocatesFromCounters (const Action& action)
+{
+    return std::holds_alternative<AddTrackAction> (action) || std::holds_alternative<DuplicateTrackAction> (action)
+           || std::holds_alternative<CreateContentAction> (action)
+           || std::holds_alternative<UpsertContentAction> (action)
+           || std::holds_alternative<DuplicateContentAction> (action)
+           || std::holds_alternative<DuplicateContentToTrackAction> (action)
+           || std::holds_alternative<SplitContentAction> (action)
+           || std::holds_alternative<SplitSelectedClipsAction> (action)
+           || std::holds_alternative<MergeSelectedClipsAction> (action) || std::holds_alternative<PasteAction> (action);
+}
+
+// A counter behind the ids in use (a hand-edited or damaged file, a state
+// received from elsewhere) would hand out an id that names an existing track
+// or clip, and the new entity would silently replace it.
+bool countersBehindIdsInUse (const AppState& state, juce::int64& maxTrackId, juce::int64& maxContentId)
+{
+    maxTrackId = 0;
+    maxContentId = 0;
+    for (const auto& t : state.tracks)
+        maxTrackId = std::max (maxTrackId, t.trackId);
+    for (const auto& [id, content] : state.contents)
+        maxContentId = std::max (maxContentId, id);
+    return state.nextTrackId <= maxTrackId || state.nextContentId <= maxContentId;
+}
+
+AppState reduceGroup (const AppState& state, const Action& action);
 } // namespace
 
 AppState reduce (const AppState& state, const Action& action)
@@ -75,6 +105,25 @@ AppState reduce (const AppState& state, const Action& action)
     if (createsUnderTakenId (state, action))
         return state;
 
+    juce::int64 maxTrackId = 0, maxContentId = 0;
+    if (allocatesFromCounters (action) && countersBehindIdsInUse (state, maxTrackId, maxContentId))
+    {
+        auto repaired = state;
+        repaired.nextTrackId = std::max (repaired.nextTrackId, maxTrackId + 1);
+        repaired.nextContentId = std::max (repaired.nextContentId, maxContentId + 1);
+        auto next = reduceGroup (repaired, action);
+        if (next == repaired)
+            return state;
+        return next;
+    }
+
+    return reduceGroup (state, action);
+}
+
+namespace
+{
+AppState reduceGroup (const AppState& state, const Action& action)
+{
     switch (groupOf (action.index()))
     {
     case CaseGroup::projectSettings:
@@ -96,6 +145,7 @@ AppState reduce (const AppState& state, const Action& action)
     }
     return state;
 }
+} // namespace
 
 AppState withProject (const AppState& state, ProjectState project)
 {

@@ -153,4 +153,38 @@ TEST (Reducer, CreationUnderATakenIdIsRefused)
         EXPECT_TRUE (reduce (state, action) == state);
     }
 }
+TEST (Reducer, CountersBehindTheIdsInUseNeverHandOutATakenId)
+{
+    auto state = cleanProject();
+    ContentState clip;
+    clip.id = 7;
+    clip.trackIndex = 0;
+    clip.lengthBeats = 4.0;
+    clip.name = "Existing";
+    state.contents[clip.id] = clip;
+    state.tracks[0].contentIds.push_back (clip.id);
+    state.nextContentId = 7;                     // as a damaged file could leave it
+    state.nextTrackId = state.tracks[2].trackId; // likewise
+
+    CreateContentAction createClip;
+    createClip.trackIndex = 1;
+    createClip.lengthBeats = 2.0;
+    const auto afterCreate = reduce (state, Action (withHead (createClip)));
+    ASSERT_EQ (afterCreate.contents.size(), 2u);
+    ASSERT_NE (afterCreate.findContent (7), nullptr);
+    EXPECT_EQ (afterCreate.findContent (7)->name, "Existing");
+
+    AddTrackAction addTrack;
+    addTrack.trackType = 1;
+    addTrack.insertIndex = -1;
+    const auto afterAdd = reduce (state, Action (withHead (addTrack)));
+    ASSERT_EQ (afterAdd.tracks.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE (afterAdd.tracks[3].trackId, afterAdd.tracks[i].trackId);
+
+    // A creating action that cannot apply still leaves the state as it was.
+    CreateContentAction invalid = createClip;
+    invalid.trackIndex = 99;
+    EXPECT_TRUE (reduce (state, Action (withHead (invalid))) == state);
+}
 } // namespace

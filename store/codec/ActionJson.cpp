@@ -17,7 +17,8 @@ namespace
 {
 template <typename Record>
 concept HasPayloadCodec = requires (const Record& record, Record& target, ActionJson::PayloadWriter& out,
-                                    const juce::var& in) {
+                                    const juce::var& in)
+{
     ActionJson::writePayload (record, out);
     ActionJson::readPayload (in, target);
 };

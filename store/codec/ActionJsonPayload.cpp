@@ -1,5 +1,7 @@
 #include "store/codec/ActionJsonRecords.h"
 
+#include "Common/JsonReaders.h"
+
 namespace VirodadStore::ActionJson
 {
 namespace
@@ -77,6 +79,12 @@ PayloadWriter& PayloadWriter::set (const char* key, const juce::var& value)
     return *this;
 }
 
+PayloadWriter& PayloadWriter::set (const char* key, juce::Colour value)
+{
+    object->setProperty (key, (int)value.getARGB());
+    return *this;
+}
+
 PayloadWriter& PayloadWriter::setIfNotEmpty (const char* key, const juce::String& value)
 {
     if (value.isNotEmpty())
@@ -103,5 +111,10 @@ std::vector<int> intListFromVar (const juce::var& value)
 std::vector<juce::int64> int64ListFromVar (const juce::var& value)
 {
     return numbersFromArray<juce::int64> (value);
+}
+juce::Colour slotColourFrom (const juce::var& object, const char* key)
+{
+    // Wide enough for the word written signed (opaque colours are negative) or unsigned.
+    return juce::Colour ((juce::uint32)Virodad::readJsonInt64 (object, key, 0));
 }
 } // namespace VirodadStore::ActionJson

@@ -180,7 +180,9 @@ void readPayload (const juce::var& in, SetLoopEnabledAction& record)
 
 void writePayload (const SetLoopRangeAction& record, PayloadWriter& out)
 {
-    out.set ("startBeat", record.startBeat).set ("endBeat", record.endBeat).set ("ownerContentId", record.ownerContentId);
+    out.set ("startBeat", record.startBeat)
+        .set ("endBeat", record.endBeat)
+        .set ("ownerContentId", record.ownerContentId);
 }
 
 void readPayload (const juce::var& in, SetLoopRangeAction& record)

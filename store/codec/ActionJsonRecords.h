@@ -4,10 +4,14 @@
 // Only ActionJson.cpp dispatches to them; a kind without a pair here has no
 // JSON form yet.
 
+#include "store/actions/AutomationActions.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/TrackActions.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -27,6 +31,8 @@ public:
     PayloadWriter& set (const char* key, bool value);
     PayloadWriter& set (const char* key, const juce::String& value);
     PayloadWriter& set (const char* key, const juce::var& value);
+    // A slot colour: its ARGB word as a signed number, so opaque colours are negative.
+    PayloadWriter& set (const char* key, juce::Colour value);
     // A text literal would otherwise pick the bool overload.
     PayloadWriter& set (const char* key, const char* value) = delete;
     PayloadWriter& setIfNotEmpty (const char* key, const juce::String& value);
@@ -48,6 +54,9 @@ juce::var appendedList (const std::vector<juce::int64>& values);
 // any other value gives an empty list.
 std::vector<int> intListFromVar (const juce::var& value);
 std::vector<juce::int64> int64ListFromVar (const juce::var& value);
+
+// A slot colour read as its ARGB word, signed or not; missing is ARGB 0.
+juce::Colour slotColourFrom (const juce::var& object, const char* key);
 
 #define VIRODAD_STORE_DECLARE_ACTION_JSON(Record)                                                                      \
     void writePayload (const Record& record, PayloadWriter& out);                                                      \
@@ -120,6 +129,78 @@ std::vector<juce::int64> int64ListFromVar (const juce::var& value);
     X (SetControlMappingAction)                                                                                        \
     X (MoveTrackAction)
 
+#define VIRODAD_STORE_ACTION_JSON_DEVICES(X)                                                                           \
+    X (LoadInstrumentAction)                                                                                           \
+    X (LoadEffectAction)                                                                                               \
+    X (AddEffectAction)                                                                                                \
+    X (RemoveInstrumentAction)                                                                                         \
+    X (LoadInternalInstrumentAction)                                                                                   \
+    X (SetInternalInstrumentStateAction)                                                                               \
+    X (SetInternalInstrumentVisualStateAction)                                                                         \
+    X (SetInstrumentModulatorStateAction)                                                                              \
+    X (RemoveEffectAction)                                                                                             \
+    X (PasteEffectSlotsAction)                                                                                         \
+    X (MoveEffectAction)                                                                                               \
+    X (SetEffectPropertiesAction)                                                                                      \
+    X (SetEffectColorAction)                                                                                           \
+    X (SetEffectMuteAction)                                                                                            \
+    X (SetEffectSoloAction)                                                                                            \
+    X (SetEffectSidechainSourceAction)                                                                                 \
+    X (SetInstrumentAuxOutputTargetsAction)                                                                            \
+    X (SetInstrumentSidechainSourceAction)                                                                             \
+    X (SetEffectIconAction)                                                                                            \
+    X (AddInternalEffectAction)                                                                                        \
+    X (SetInternalEffectStateAction)                                                                                   \
+    X (SetEffectModulatorStateAction)                                                                                  \
+    X (SetEffectModulatorsOpenAction)                                                                                  \
+    X (SetMidiEffectModulatorsOpenAction)                                                                              \
+    X (SetMasterEffectModulatorsOpenAction)                                                                            \
+    X (SetInstrumentModulatorsOpenAction)                                                                              \
+    X (SetInternalEffectCollapsedAction)                                                                               \
+    X (SetVSTEffectCollapsedAction)                                                                                    \
+    X (SetInternalEffectBypassAction)                                                                                  \
+    X (AddMidiEffectAction)                                                                                            \
+    X (LoadMidiEffectAction)                                                                                           \
+    X (RemoveMidiEffectAction)                                                                                         \
+    X (MoveMidiEffectAction)                                                                                           \
+    X (PasteMidiEffectSlotsAction)                                                                                     \
+    X (SetMidiEffectStateAction)                                                                                       \
+    X (SetMidiEffectBypassAction)                                                                                      \
+    X (SetMidiEffectSoloAction)                                                                                        \
+    X (SetMidiEffectCollapsedAction)                                                                                   \
+    X (SetMidiEffectColorAction)                                                                                       \
+    X (SetMidiEffectModulatorStateAction)                                                                              \
+    X (LoadMasterEffectAction)                                                                                         \
+    X (AddMasterEffectAction)                                                                                          \
+    X (RemoveMasterEffectAction)                                                                                       \
+    X (PasteMasterEffectSlotsAction)                                                                                   \
+    X (MoveMasterEffectAction)                                                                                         \
+    X (SetMasterEffectPropertiesAction)                                                                                \
+    X (SetMasterEffectMuteAction)                                                                                      \
+    X (SetMasterEffectSoloAction)                                                                                      \
+    X (SetMasterInternalEffectStateAction)                                                                             \
+    X (SetMasterEffectModulatorStateAction)                                                                            \
+    X (SetMasterInternalEffectCollapsedAction)                                                                         \
+    X (SetMasterVSTEffectCollapsedAction)
+
+#define VIRODAD_STORE_ACTION_JSON_AUTOMATION(X)                                                                        \
+    X (AddAutomationPointAction)                                                                                       \
+    X (MoveAutomationPointAction)                                                                                      \
+    X (SetAutomationPointCurveAction)                                                                                  \
+    X (SetAutomationPointShapeAction)                                                                                  \
+    X (ReplaceAutomationRangeAction)                                                                                   \
+    X (DeleteAutomationPointAction)                                                                                    \
+    X (CollapseColocatedAutomationPointsAction)                                                                        \
+    X (SimplifyAutomationLaneAction)                                                                                   \
+    X (QuantizeAutomationLaneAction)                                                                                   \
+    X (SetAutomationVisibleAction)                                                                                     \
+    X (SetVisibleAutomationParamAction)                                                                                \
+    X (ClearAutomationLaneAction)                                                                                      \
+    X (SetAutomationLaneEnabledAction)                                                                                 \
+    X (RenameAutomationLaneAction)
+
 VIRODAD_STORE_ACTION_JSON_PROJECT_SETTINGS (VIRODAD_STORE_DECLARE_ACTION_JSON)
 VIRODAD_STORE_ACTION_JSON_TRACKS (VIRODAD_STORE_DECLARE_ACTION_JSON)
+VIRODAD_STORE_ACTION_JSON_DEVICES (VIRODAD_STORE_DECLARE_ACTION_JSON)
+VIRODAD_STORE_ACTION_JSON_AUTOMATION (VIRODAD_STORE_DECLARE_ACTION_JSON)
 } // namespace VirodadStore::ActionJson

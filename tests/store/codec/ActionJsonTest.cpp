@@ -206,42 +206,74 @@ TEST_P (ActionJsonWritten, KeysValuesAndOrder)
 INSTANTIATE_TEST_SUITE_P (
     Cases, ActionJsonWritten,
     ::testing::Values (
-        WrittenCase{"bpm", [] { return Action (SetBpmAction{128.0, {}}); }, R"({"bpm": 128})"},
+        WrittenCase{"bpm",
+                    [] {
+                        return Action (SetBpmAction{128.0, {}});
+                    },
+                    R"({"bpm": 128})"},
         WrittenCase{"float volume keeps its exact value",
-                    [] { return Action (SetTrackVolumeAction{2, 0.8f, {}}); },
+                    [] {
+                        return Action (SetTrackVolumeAction{2, 0.8f, {}});
+                    },
                     R"({"trackIndex": 2, "volume": 0.800000011920929})"},
         WrittenCase{"add track leaves out empty texts and a negative colour",
-                    [] { return Action (AddTrackAction{0, -1, 9, {}, {}, -1, {}}); },
+                    [] {
+                        return Action (AddTrackAction{0, -1, 9, {}, {}, -1, {}});
+                    },
                     R"({"trackType": 0, "insertIndex": -1, "trackId": 9})"},
         WrittenCase{"add track with everything",
-                    [] { return Action (AddTrackAction{1, -1, 42, "u", "Bass", 3, {}}); },
+                    [] {
+                        return Action (AddTrackAction{1, -1, 42, "u", "Bass", 3, {}});
+                    },
                     R"({"trackType": 1, "insertIndex": -1, "trackId": 42, "trackUid": "u", "name": "Bass",
                         "colorIndex": 3})"},
-        WrittenCase{"empty appended lists hold the empty value",
-                    [] { return Action (RemoveTracksAction{}); }, R"({"trackIndices": null, "trackIds": null})"},
-        WrittenCase{"appended lists in order", [] { return Action (RemoveTracksAction{{1, 3}, {10, 12}, {}}); },
+        WrittenCase{"empty appended lists hold the empty value", [] { return Action (RemoveTracksAction{}); },
+                    R"({"trackIndices": null, "trackIds": null})"},
+        WrittenCase{"appended lists in order",
+                    [] {
+                        return Action (RemoveTracksAction{{1, 3}, {10, 12}, {}});
+                    },
                     R"({"trackIndices": [1, 3], "trackIds": [10, 12]})"},
-        WrittenCase{"no MIDI filters", [] { return Action (SetTrackMidiInputAction{4, {}, {}}); },
+        WrittenCase{"no MIDI filters",
+                    [] {
+                        return Action (SetTrackMidiInputAction{4, {}, {}});
+                    },
                     R"({"trackIndex": 4, "filters": null})"},
         WrittenCase{"track height leaves out -2",
-                    [] { return Action (SetTrackHeightAction{1, 90, 3, -2, {}}); },
+                    [] {
+                        return Action (SetTrackHeightAction{1, 90, 3, -2, {}});
+                    },
                     R"({"trackIndex": 1, "height": 90, "automationSpace": 3})"},
         WrittenCase{"tempo point always has ramp and curve",
-                    [] { return Action (SetTempoMapAction{{{0.0, 120.0, false, 0.0f, false}}, {}}); },
+                    [] {
+                        return Action (SetTempoMapAction{{{0.0, 120.0, false, 0.0f, false}}, {}});
+                    },
                     R"({"points": [{"beat": 0, "bpm": 120, "ramp": false, "curve": 0}]})"},
         WrittenCase{"marker without comment and colour",
-                    [] { return Action (SetMarkersAction{{{2.0, "A", {}, 0}}, {}}); },
+                    [] {
+                        return Action (SetMarkersAction{{{2.0, "A", {}, 0}}, {}});
+                    },
                     R"({"markers": [{"beat": 2, "name": "A"}]})"},
         WrittenCase{"chord without bass and inversion",
-                    [] { return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", -1, 0}}, {}}); },
+                    [] {
+                        return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", -1, 0}}, {}});
+                    },
                     R"({"events": [{"id": 5, "beat": 0, "length": 4, "root": 0, "qualityId": "maj"}]})"},
         WrittenCase{"chord with bass and inversion",
-                    [] { return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", 4, 1}}, {}}); },
+                    [] {
+                        return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", 4, 1}}, {}});
+                    },
                     R"({"events": [{"id": 5, "beat": 0, "length": 4, "root": 0, "qualityId": "maj", "bass": 4,
                         "inversion": 1}]})"},
-        WrittenCase{"loop range owned by no clip", [] { return Action (SetLoopRangeAction{8.0, 16.0, 0, {}}); },
+        WrittenCase{"loop range owned by no clip",
+                    [] {
+                        return Action (SetLoopRangeAction{8.0, 16.0, 0, {}});
+                    },
                     R"({"startBeat": 8, "endBeat": 16, "ownerContentId": 0})"},
-        WrittenCase{"move track", [] { return Action (MoveTrackAction{0, 2, 7, {}}); },
+        WrittenCase{"move track",
+                    [] {
+                        return Action (MoveTrackAction{0, 2, 7, {}});
+                    },
                     R"({"fromIndex": 0, "toIndex": 2, "fromTrackId": 7})"}),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
@@ -380,16 +412,15 @@ TEST_P (ActionJsonMidiInput, CurrentAndOlderForms)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ActionJsonMidiInput,
-    ::testing::Values (
-        MidiInputCase{R"({"filters": [{"name": "", "channel": 3}, {"name": "Pads", "channel": 40}]})",
-                      {{"Pads", 16}},
-                      0},
-        MidiInputCase{R"({"deviceName": "Keys", "channel": -4, "trackIndex": 2})", {{"Keys", 0}}, 2},
-        MidiInputCase{R"({"filters": [], "deviceName": "Keys"})", {}, 0},
-        MidiInputCase{R"({"filters": null, "deviceNames": ["A", "B"], "deviceName": "C", "channel": 5})",
-                      {{"A", 5}, {"B", 5}},
-                      0},
-        MidiInputCase{R"({"deviceName": "", "trackIndex": 1})", {}, 1}));
+    ::testing::Values (MidiInputCase{R"({"filters": [{"name": "", "channel": 3}, {"name": "Pads", "channel": 40}]})",
+                                     {{"Pads", 16}},
+                                     0},
+                       MidiInputCase{R"({"deviceName": "Keys", "channel": -4, "trackIndex": 2})", {{"Keys", 0}}, 2},
+                       MidiInputCase{R"({"filters": [], "deviceName": "Keys"})", {}, 0},
+                       MidiInputCase{R"({"filters": null, "deviceNames": ["A", "B"], "deviceName": "C", "channel": 5})",
+                                     {{"A", 5}, {"B", 5}},
+                                     0},
+                       MidiInputCase{R"({"deviceName": "", "trackIndex": 1})", {}, 1}));
 
 // A mapping document carries its links, so a peer or a replay applies the
 // mapping instead of removing it; a document without links still removes it.
@@ -402,8 +433,8 @@ TEST (ActionJson, ControlMappingLinksTravel)
     link.outputMax = 0.5f;
     mapping.links = {link};
 
-    const auto decoded = std::get<SetControlMappingAction> (decodeAction ("SetControlMappingAction",
-                                                                          encodeActionPayload (mapping)));
+    const auto decoded =
+        std::get<SetControlMappingAction> (decodeAction ("SetControlMappingAction", encodeActionPayload (mapping)));
     EXPECT_EQ (decoded.targetControlId, "master/volume");
     ASSERT_EQ (decoded.links.size(), 1u);
     EXPECT_TRUE (decoded.links[0] == link);

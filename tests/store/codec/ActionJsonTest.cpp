@@ -120,6 +120,95 @@ std::vector<Action> sampleActions()
     add (mapping);
 
     add (MoveTrackAction{0, 2, 7, {}});
+
+    const auto state = parseJson (R"({"gain": 0.5, "bands": [[1, 2], {"q": 0.7}]})");
+    EffectSlotState slot;
+    slot.uid = "11112222333344445555666677778888";
+    slot.name = "EQ";
+    slot.mixLevel = 0.75f;
+    MidiEffectSlotState midiSlot;
+    midiSlot.uid = "99990000aaaabbbbccccddddeeeeffff";
+    midiSlot.internalPluginId = "midi_arpeggiator";
+    const juce::Colour red (0xffcc2200);
+
+    add (LoadInstrumentAction{1, "/plugins/synth.vst3", 7, {}});
+    add (LoadEffectAction{1, 2, "/plugins/comp.vst3", -3, {}});
+    add (AddEffectAction{2, 1, {}});
+    add (RemoveInstrumentAction{3, {}});
+    add (LoadInternalInstrumentAction{1, "sampler", state, {}});
+    add (SetInternalInstrumentStateAction{2, state, {}});
+    add (SetInternalInstrumentVisualStateAction{3, state, {}});
+    add (SetInstrumentModulatorStateAction{4, state, {}});
+    add (RemoveEffectAction{1, 2, {}});
+    add (PasteEffectSlotsAction{1, {slot, slot}, 0, {}});
+    add (MoveEffectAction{1, 0, 3, {}});
+    add (SetEffectPropertiesAction{1, 2, "Glue", red, 0.5f, -0.25f, {}});
+    add (SetEffectColorAction{1, 2, red, {}});
+    add (SetEffectMuteAction{1, 2, true, {}});
+    add (SetEffectSoloAction{1, 2, true, {}});
+    add (SetEffectSidechainSourceAction{1, 2, 4503599627370510LL, "Kick", {}});
+    add (SetInstrumentAuxOutputTargetsAction{1, 3, {20, 21}, {}});
+    add (SetInstrumentSidechainSourceAction{1, 22, "Side", {}});
+    add (SetEffectIconAction{1, 2, "fx.svg", {}});
+    add (AddInternalEffectAction{1, "reverb", 2, state, {}});
+    add (SetInternalEffectStateAction{1, 2, state, {}});
+    add (SetEffectModulatorStateAction{1, 2, state, {}});
+    add (SetEffectModulatorsOpenAction{1, 2, true, {}});
+    add (SetMidiEffectModulatorsOpenAction{1, 2, true, {}});
+    add (SetMasterEffectModulatorsOpenAction{2, true, {}});
+    add (SetInstrumentModulatorsOpenAction{3, true, {}});
+    add (SetInternalEffectCollapsedAction{1, 2, true, {}});
+    add (SetVSTEffectCollapsedAction{1, 2, true, {}});
+    add (SetInternalEffectBypassAction{1, 2, true, {}});
+    add (AddMidiEffectAction{1, "cabinet", 2, state, {}});
+    add (LoadMidiEffectAction{1, "/plugins/arp.vst3", "Arp", 2, 9, {}});
+    add (RemoveMidiEffectAction{1, 2, {}});
+    add (MoveMidiEffectAction{1, 2, 0, {}});
+    add (PasteMidiEffectSlotsAction{1, {midiSlot}, 2, {}});
+    add (SetMidiEffectStateAction{1, 2, state, {}});
+    add (SetMidiEffectBypassAction{1, 2, true, {}});
+    add (SetMidiEffectSoloAction{1, 2, true, {}});
+    add (SetMidiEffectCollapsedAction{1, 2, true, {}});
+    add (SetMidiEffectColorAction{1, 2, red, {}});
+    add (SetMidiEffectModulatorStateAction{1, 2, state, {}});
+    add (LoadMasterEffectAction{1, "/plugins/limiter.vst3", 11, {}});
+    add (AddMasterEffectAction{true, "ir", "Room", red, {}, 1, state, {}});
+    add (RemoveMasterEffectAction{2, {}});
+    add (PasteMasterEffectSlotsAction{{slot}, 1, {}});
+    add (MoveMasterEffectAction{2, 0, {}});
+    add (SetMasterEffectPropertiesAction{1, "Bus", red, 0.25f, 0.5f, {}});
+    add (SetMasterEffectMuteAction{1, true, {}});
+    add (SetMasterEffectSoloAction{1, true, {}});
+    add (SetMasterInternalEffectStateAction{1, state, {}});
+    add (SetMasterEffectModulatorStateAction{1, state, {}});
+    add (SetMasterInternalEffectCollapsedAction{1, true, {}});
+    add (SetMasterVSTEffectCollapsedAction{1, true, {}});
+
+    add (AddAutomationPointAction{1, "pan", 2.5, 0.25f, {}});
+    add (MoveAutomationPointAction{1, "pan", 3, 4.0, 0.75f, {}});
+    add (SetAutomationPointCurveAction{1, "pan", 3, -0.5f, {}});
+    add (SetAutomationPointShapeAction{1, "pan", 3, 2, {}});
+
+    ReplaceAutomationRangeAction range;
+    range.trackIndex = -1;
+    range.parameterId = "master/volume";
+    range.startBeat = 4.0;
+    range.endBeat = 8.0;
+    AutomationPointState point;
+    point.beatPosition = 6.0;
+    point.value = 0.25f;
+    range.points = {point, point};
+    add (range);
+
+    add (DeleteAutomationPointAction{1, "pan", 3.0, 2, {}});
+    add (CollapseColocatedAutomationPointsAction{1, "pan", 3.0, 1, {}});
+    add (SimplifyAutomationLaneAction{1, "pan", 0.05, {}});
+    add (QuantizeAutomationLaneAction{1, "pan", 0.5, {}});
+    add (SetAutomationVisibleAction{1, true, {}});
+    add (SetVisibleAutomationParamAction{1, "pan", {}});
+    add (ClearAutomationLaneAction{1, "pan", {}});
+    add (SetAutomationLaneEnabledAction{1, "pan", false, {}});
+    add (RenameAutomationLaneAction{1, "old", "new", {}});
     return actions;
 }
 
@@ -168,8 +257,8 @@ TEST (ActionJson, TheSampleTableCoversEveryKindTheCodecKnows)
     for (std::size_t kind = 0; kind < actionKindCount; ++kind)
         EXPECT_EQ (hasActionJsonCodec (kind), sampled.count (kind) == 1) << getActionKindName (kind);
 
-    EXPECT_EQ (sampled.size(), 63u);
-    EXPECT_EQ (*sampled.rbegin(), 62u);
+    EXPECT_EQ (sampled.size(), 129u);
+    EXPECT_EQ (*sampled.rbegin(), 128u);
 }
 
 TEST (ActionJson, TheSenderHeadNeverTravels)
@@ -274,7 +363,43 @@ INSTANTIATE_TEST_SUITE_P (
                     [] {
                         return Action (MoveTrackAction{0, 2, 7, {}});
                     },
-                    R"({"fromIndex": 0, "toIndex": 2, "fromTrackId": 7})"}),
+                    R"({"fromIndex": 0, "toIndex": 2, "fromTrackId": 7})"},
+        WrittenCase{"no plug-in unique id",
+                    [] {
+                        return Action (LoadInstrumentAction{1, "/p", 0, {}});
+                    },
+                    R"({"trackIndex": 1, "pluginPath": "/p"})"},
+        WrittenCase{"slot colours are signed ARGB words",
+                    [] {
+                        return Action (SetEffectColorAction{0, 1, juce::Colour (0xff808080), {}});
+                    },
+                    R"({"trackIndex": 0, "slotIndex": 1, "color": -8355712})"},
+        WrittenCase{"effect properties",
+                    [] {
+                        return Action (SetEffectPropertiesAction{0, 1, "A", juce::Colour(), 0.5f, -0.25f, {}});
+                    },
+                    R"({"trackIndex": 0, "slotIndex": 1, "name": "A", "color": 0, "mixLevel": 0.5, "pan": -0.25})"},
+        WrittenCase{"hosted master effect writes all seven keys",
+                    [] {
+                        return Action (AddMasterEffectAction{false, {}, "Lim", juce::Colour(), "/l", -1, {}, {}});
+                    },
+                    R"({"isInternal": false, "internalPluginId": "", "name": "Lim", "color": 0, "pluginPath": "/l",
+                        "insertIndex": -1, "initialState": null})"},
+        WrittenCase{"no slots to paste",
+                    [] {
+                        return Action (PasteEffectSlotsAction{2, {}, -1, {}});
+                    },
+                    R"({"trackIndex": 2, "insertIndex": -1, "slots": []})"},
+        WrittenCase{"delete the point nearest a beat",
+                    [] {
+                        return Action (DeleteAutomationPointAction{1, "volume", 2.0, -1, {}});
+                    },
+                    R"({"trackIndex": 1, "parameterId": "volume", "beatPosition": 2})"},
+        WrittenCase{"rename writes the old id first",
+                    [] {
+                        return Action (RenameAutomationLaneAction{1, "a", "b", {}});
+                    },
+                    R"({"trackIndex": 1, "oldParameterId": "a", "newParameterId": "b"})"}),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST (ActionJson, IdsTravelAsWholeNumbers)
@@ -331,7 +456,27 @@ INSTANTIATE_TEST_SUITE_P (
         DefaultsCase{"SetTrackTypeFilterAction", R"({"filterMask": 15})"},
         DefaultsCase{"SetMixerTrackTypeFilterAction", R"({"filterMask": 15})"},
         DefaultsCase{"SetTrackHeightAction", R"({"trackIndex": 0, "height": 80})"},
-        DefaultsCase{"SetControlMappingAction", R"({"targetControlId": "", "links": []})"}),
+        DefaultsCase{"SetControlMappingAction", R"({"targetControlId": "", "links": []})"},
+        DefaultsCase{"AddEffectAction", R"({"trackIndex": 0, "insertIndex": -1})"},
+        DefaultsCase{"SetEffectPropertiesAction",
+                     R"({"trackIndex": 0, "slotIndex": 0, "name": "", "color": 0, "mixLevel": 1, "pan": 0})"},
+        DefaultsCase{"SetEffectModulatorsOpenAction", R"({"trackIndex": -1, "slotIndex": -1, "open": false})"},
+        DefaultsCase{"SetMasterEffectModulatorsOpenAction", R"({"slotIndex": -1, "open": false})"},
+        DefaultsCase{"SetInstrumentModulatorsOpenAction", R"({"trackIndex": -1, "open": false})"},
+        DefaultsCase{"AddMidiEffectAction",
+                     R"({"trackIndex": 0, "internalPluginId": "", "insertIndex": -1, "initialState": null})"},
+        DefaultsCase{"LoadMidiEffectAction",
+                     R"({"trackIndex": -1, "pluginPath": "", "displayName": "", "insertIndex": -1})"},
+        DefaultsCase{"PasteMasterEffectSlotsAction", R"({"insertIndex": -1, "slots": []})"},
+        DefaultsCase{"AddAutomationPointAction",
+                     R"({"trackIndex": 0, "parameterId": "volume", "beatPosition": 0, "value": 0.5})"},
+        DefaultsCase{"DeleteAutomationPointAction", R"({"trackIndex": 0, "parameterId": "volume", "beatPosition": 0})"},
+        DefaultsCase{"SimplifyAutomationLaneAction", R"({"trackIndex": 0, "parameterId": "volume", "epsilon": 0.01})"},
+        DefaultsCase{"QuantizeAutomationLaneAction",
+                     R"({"trackIndex": 0, "parameterId": "volume", "snapBeats": 0.25})"},
+        DefaultsCase{"SetAutomationLaneEnabledAction",
+                     R"({"trackIndex": 0, "parameterId": "volume", "enabled": true})"},
+        DefaultsCase{"RenameAutomationLaneAction", R"({"trackIndex": 0, "oldParameterId": "", "newParameterId": ""})"}),
     [] (const auto& info) { return std::string (info.param.type); });
 
 TEST (ActionJson, DuplicateTrackDefaults)
@@ -370,6 +515,47 @@ TEST (ActionJson, InputGainIsLimited)
         const auto decoded = decodeAction ("SetTrackInputGainAction", payload);
         EXPECT_EQ (std::get_if<SetTrackInputGainAction> (&decoded)->gainDb, expected);
     }
+}
+
+TEST (ActionJson, TheCabinetEffectIsReadAsTheImpulseResponseEffect)
+{
+    const auto payload = parseJson (R"({"internalPluginId": "cabinet"})");
+    EXPECT_EQ (std::get<AddInternalEffectAction> (decodeAction ("AddInternalEffectAction", payload)).internalPluginId,
+               "ir");
+    EXPECT_EQ (std::get<AddMasterEffectAction> (decodeAction ("AddMasterEffectAction", payload)).internalPluginId,
+               "ir");
+    EXPECT_EQ (std::get<AddMidiEffectAction> (decodeAction ("AddMidiEffectAction", payload)).internalPluginId,
+               "cabinet");
+}
+
+TEST (ActionJson, SlotColoursAndStoredValues)
+{
+    const auto colour =
+        std::get<SetEffectColorAction> (decodeAction ("SetEffectColorAction", parseJson (R"({"color": -16777216})")))
+            .color;
+    EXPECT_EQ (colour.getARGB(), 0xff000000u);
+    EXPECT_EQ (
+        std::get<AddMasterEffectAction> (decodeAction ("AddMasterEffectAction", parseJson ("{}"))).color.getARGB(), 0u);
+
+    // Stored values travel by reference, unchanged, both ways.
+    const auto state = parseJson (R"({"bands": [[1, 2], {"q": 0.7}]})");
+    const auto payload = encodeActionPayload (SetInternalEffectStateAction{0, 1, state, {}});
+    EXPECT_EQ (payload["newState"].getDynamicObject(), state.getDynamicObject());
+    const auto decoded =
+        std::get<SetInternalEffectStateAction> (decodeAction ("SetInternalEffectStateAction", payload));
+    EXPECT_EQ (decoded.newState.getDynamicObject(), state.getDynamicObject());
+}
+
+TEST (ActionJson, EveryElementOfASlotListGivesOneSlot)
+{
+    const auto read = [] (const char* payload)
+    { return std::get<PasteEffectSlotsAction> (decodeAction ("PasteEffectSlotsAction", parseJson (payload))).slots; };
+
+    EXPECT_TRUE (read (R"({"slots": {"name": "x"}})").empty());
+    const auto slots = read (R"({"slots": [1, {}]})");
+    ASSERT_EQ (slots.size(), 2u);
+    EXPECT_EQ (slots[0].mixLevel, EffectSlotState{}.mixLevel);
+    EXPECT_EQ (slots[1].color, EffectSlotState{}.color);
 }
 
 TEST (ActionJson, NumberListsReadArraysOnly)
@@ -458,8 +644,8 @@ TEST (ActionJson, SamePayloadTwiceDiffersAtMostInTime)
 // both reported as unknown and give the same harmless fallback.
 TEST (ActionJson, UnknownAndUnsupportedTypesAreReported)
 {
-    for (const auto* type : {"setBpmAction", "", "SetBpm", " SetBpmAction", "LoadInstrumentAction",
-                             "AddAutomationPointAction", "CreateContentAction", "PlayAction", "RedoAction"})
+    for (const auto* type :
+         {"setBpmAction", "", "SetBpm", " SetBpmAction", "CreateContentAction", "PlayAction", "RedoAction"})
     {
         SCOPED_TRACE (type);
 
@@ -485,7 +671,7 @@ TEST (ActionJson, UnknownAndUnsupportedTypesAreReported)
 
 TEST (ActionJson, KindsWithoutACodecYetEncodeToNoPayload)
 {
-    for (std::size_t kind = 63; kind < actionKindCount; ++kind)
+    for (std::size_t kind = 129; kind < actionKindCount; ++kind)
         EXPECT_FALSE (hasActionJsonCodec (kind)) << getActionKindName (kind);
 
     const auto document = makeActionDocument (Action (UndoAction{}));

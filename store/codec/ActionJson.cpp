@@ -28,28 +28,24 @@ template <std::size_t Index> using RecordAt = std::variant_alternative_t<Index, 
 using Encoder = juce::var (*) (const Action&);
 using Decoder = Action (*) (const juce::var&);
 
+template <std::size_t... Indices> constexpr bool everyKindHasACodec (std::index_sequence<Indices...>)
+{
+    return (HasPayloadCodec<RecordAt<Indices>> && ...);
+}
+
+static_assert (everyKindHasACodec (std::make_index_sequence<actionKindCount>()),
+               "every action kind needs a payload writer and reader");
+
 template <std::size_t Index> juce::var encodeAt (const Action& action)
 {
-    using Record = RecordAt<Index>;
-
-    if constexpr (HasPayloadCodec<Record>)
-    {
-        ActionJson::PayloadWriter out;
-        ActionJson::writePayload (*std::get_if<Index> (static_cast<const ActionVariant*> (&action)), out);
-        return out.result();
-    }
-    else
-    {
-        return {};
-    }
+    ActionJson::PayloadWriter out;
+    ActionJson::writePayload (*std::get_if<Index> (static_cast<const ActionVariant*> (&action)), out);
+    return out.result();
 }
 
 template <std::size_t Index> Action decodeAt (const juce::var& payload)
 {
-    using Record = RecordAt<Index>;
-    static_assert (HasPayloadCodec<Record>);
-
-    Record record{};
+    RecordAt<Index> record{};
     ActionJson::readPayload (payload, record);
     record.undo = makeActionUndoInfoForKind (Index);
     return Action (std::move (record));
@@ -60,17 +56,9 @@ template <std::size_t... Indices> constexpr auto makeEncoders (std::index_sequen
     return std::array<Encoder, sizeof...(Indices)>{&encodeAt<Indices>...};
 }
 
-template <std::size_t Index> constexpr Decoder decoderAt()
-{
-    if constexpr (HasPayloadCodec<RecordAt<Index>>)
-        return &decodeAt<Index>;
-    else
-        return nullptr;
-}
-
 template <std::size_t... Indices> constexpr auto makeDecoders (std::index_sequence<Indices...>)
 {
-    return std::array<Decoder, sizeof...(Indices)>{decoderAt<Indices>()...};
+    return std::array<Decoder, sizeof...(Indices)>{&decodeAt<Indices>...};
 }
 
 constexpr auto encoders = makeEncoders (std::make_index_sequence<actionKindCount>());
@@ -83,11 +71,6 @@ Action unknownTypeFallback()
     return Action (std::move (fallback));
 }
 } // namespace
-
-bool hasActionJsonCodec (std::size_t kindIndex) noexcept
-{
-    return kindIndex < decoders.size() && decoders[kindIndex] != nullptr;
-}
 
 juce::var encodeActionPayload (const Action& action)
 {
@@ -111,7 +94,7 @@ Action decodeAction (const juce::String& typeName, const juce::var& payload, boo
     succeeded = true;
     const auto name = typeName.toStdString();
 
-    if (const auto index = findActionKindIndex (name); index.has_value() && hasActionJsonCodec (*index))
+    if (const auto index = findActionKindIndex (name); index.has_value())
         return decoders[*index](payload);
 
     succeeded = false;

@@ -9,14 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
-
 namespace VirodadStore
 {
-// Whether the codec has a payload form for the kind yet. Kinds without one are
-// encoded as a void payload and decoded as unknown types.
-bool hasActionJsonCodec (std::size_t kindIndex) noexcept;
-
 // A new object of the held record's fields; the action is not changed.
 // Throws std::bad_variant_access for a valueless action.
 juce::var encodeActionPayload (const Action& action);

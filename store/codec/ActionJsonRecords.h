@@ -1,13 +1,16 @@
 #pragma once
 
-// Per-record payload writers and readers, one pair per kind the codec covers.
-// Only ActionJson.cpp dispatches to them; a kind without a pair here has no
-// JSON form yet.
+// Per-record payload writers and readers, one pair per action kind. Only
+// ActionJson.cpp dispatches to them, and it refuses to compile while a kind
+// lacks its pair.
 
 #include "store/actions/AutomationActions.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 
 #include <juce_core/juce_core.h>
@@ -199,8 +202,86 @@ juce::Colour slotColourFrom (const juce::var& object, const char* key);
     X (SetAutomationLaneEnabledAction)                                                                                 \
     X (RenameAutomationLaneAction)
 
+#define VIRODAD_STORE_ACTION_JSON_CONTENTS(X)                                                                          \
+    X (CreateContentAction)                                                                                            \
+    X (DeleteContentAction)                                                                                            \
+    X (UpsertContentAction)                                                                                            \
+    X (SetContentSampleHashAction)                                                                                     \
+    X (SetContentSamplePathLocalAction)                                                                                \
+    X (DeleteSelectedContentsAction)                                                                                   \
+    X (MergeSelectedClipsAction)                                                                                       \
+    X (SplitSelectedClipsAction)                                                                                       \
+    X (MoveContentAction)                                                                                              \
+    X (MoveContentToTrackAction)                                                                                       \
+    X (ResizeContentAction)                                                                                            \
+    X (SetContentLoopAction)                                                                                           \
+    X (ResetContentLengthToAutoAction)                                                                                 \
+    X (ConvertAliasContentsAction)                                                                                     \
+    X (RenameContentAction)                                                                                            \
+    X (DuplicateContentAction)                                                                                         \
+    X (DuplicateContentToTrackAction)                                                                                  \
+    X (SplitContentAction)                                                                                             \
+    X (SetContentNotesAction)                                                                                          \
+    X (SetContentSelectedNotesAction)                                                                                  \
+    X (SetContentClipAutomationAction)                                                                                 \
+    X (SetContentSingerLyricsAction)                                                                                   \
+    X (SetContentSingerLyricGroupsAction)                                                                              \
+    X (SetContentSingerPhonemeOverridesAction)                                                                         \
+    X (SetContentSingerPhonemeTimingAction)                                                                            \
+    X (SetContentSingerSubbankAction)                                                                                  \
+    X (SetContentSingerRenderedAudioAction)                                                                            \
+    X (SetSampleGainAction)                                                                                            \
+    X (SetContentFadesAction)                                                                                          \
+    X (ModifySampleBufferAction)                                                                                       \
+    X (ReplaceSampleSourceAction)                                                                                      \
+    X (SetSamplePlaybackOptionsAction)                                                                                 \
+    X (SetSliceMarkersAction)                                                                                          \
+    X (SetPitchEditsAction)                                                                                            \
+    X (SetContentGeneratorConfigAction)                                                                                \
+    X (RegenerateGeneratedContentAction)                                                                               \
+    X (ConvertGeneratedContentToManualAction)                                                                          \
+    X (SetBeatsEditorSettingsAction)                                                                                   \
+    X (SetBeatsStepAction)                                                                                             \
+    X (SetBeatsPatternAction)                                                                                          \
+    X (SetBeatsDrumParamAction)                                                                                        \
+    X (LoadBeatsKitAction)                                                                                             \
+    X (SetBeatsNumStepsAction)                                                                                         \
+    X (SetBeatsEngineStateAction)
+
+#define VIRODAD_STORE_ACTION_JSON_SESSION(X)                                                                           \
+    X (SelectContentAction)                                                                                            \
+    X (SelectContentsAction)                                                                                           \
+    X (SelectAllContentsAction)                                                                                        \
+    X (DeselectAllAction)                                                                                              \
+    X (SelectTrackAction)                                                                                              \
+    X (SelectTracksAction)                                                                                             \
+    X (PlayAction)                                                                                                     \
+    X (StopAction)                                                                                                     \
+    X (PauseAction)                                                                                                    \
+    X (SetPlayheadPositionAction)                                                                                      \
+    X (StartRecordingAction)                                                                                           \
+    X (StopRecordingAction)                                                                                            \
+    X (SetPreviewModeAction)                                                                                           \
+    X (SetEditorModeAction)                                                                                            \
+    X (SetZoomAction)                                                                                                  \
+    X (SetScrollPositionAction)                                                                                        \
+    X (SetGridSnapAction)                                                                                              \
+    X (CopySelectionAction)                                                                                            \
+    X (CutSelectionAction)                                                                                             \
+    X (PasteAction)                                                                                                    \
+    X (NewProjectAction)                                                                                               \
+    X (LoadProjectAction)                                                                                              \
+    X (SaveProjectAction)                                                                                              \
+    X (SetProjectMetadataAction)                                                                                       \
+    X (SetProjectPathAction)                                                                                           \
+    X (PluginRescanCompleteAction)                                                                                     \
+    X (UndoAction)                                                                                                     \
+    X (RedoAction)
+
 VIRODAD_STORE_ACTION_JSON_PROJECT_SETTINGS (VIRODAD_STORE_DECLARE_ACTION_JSON)
 VIRODAD_STORE_ACTION_JSON_TRACKS (VIRODAD_STORE_DECLARE_ACTION_JSON)
 VIRODAD_STORE_ACTION_JSON_DEVICES (VIRODAD_STORE_DECLARE_ACTION_JSON)
 VIRODAD_STORE_ACTION_JSON_AUTOMATION (VIRODAD_STORE_DECLARE_ACTION_JSON)
+VIRODAD_STORE_ACTION_JSON_CONTENTS (VIRODAD_STORE_DECLARE_ACTION_JSON)
+VIRODAD_STORE_ACTION_JSON_SESSION (VIRODAD_STORE_DECLARE_ACTION_JSON)
 } // namespace VirodadStore::ActionJson

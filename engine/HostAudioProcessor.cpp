@@ -40,8 +40,10 @@ HostAudioProcessor::HostAudioProcessor()
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 
-    // The first engine graph and the musical-time maps are published here
-    // once the graph snapshot and the maps exist in the engine.
+    // The first engine graph is published here once the graph snapshot
+    // exists in the engine, before the maps.
+    publishMusicalTime (Virodad::TempoMap (tempo.load()),
+                        Virodad::MeterMap (timeSigNumerator.load(), timeSigDenominator.load()));
 }
 
 HostAudioProcessor::~HostAudioProcessor()
@@ -150,6 +152,12 @@ Track* HostAudioProcessor::getTrack (int index) const noexcept
     return (unsigned)index < (unsigned)maxTracks ? tracks[(size_t)index].get() : nullptr;
 }
 
+void HostAudioProcessor::requestTrackDelayLineClear (int trackIndex) noexcept
+{
+    if (auto* track = getTrack (trackIndex))
+        track->delayLineNeedsClear.store (true, std::memory_order_release);
+}
+
 void HostAudioProcessor::drainTrackCommands() noexcept
 {
     trackCommands.drain ([this] (const Virodad::TrackCommand& command) { applyTrackCommand (command); });
@@ -219,6 +227,100 @@ void HostAudioProcessor::publishMasterEffectChain()
     masterChain.publish (std::move (chain), blocksCompletedProvider);
 }
 
+//==============================================================================
+void HostAudioProcessor::publishMusicalTime (Virodad::TempoMap tempoMap, Virodad::MeterMap meterMap)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishMusicalTime");
+
+    if (musicalTime.readForMessageThread() != nullptr && tempoMap.getPoints() == tempoMapCopy.getPoints() &&
+        meterMap.getPoints() == meterMapCopy.getPoints())
+        return;
+
+    const auto meterAtStart = meterMap.meterAtBar (0);
+    tempo.store (tempoMap.initialTempo());
+    timeSigNumerator.store (meterAtStart.numerator < 2 ? 1 : meterAtStart.numerator);
+    timeSigDenominator.store (meterAtStart.denominator);
+
+    tempoMapCopy = tempoMap;
+    meterMapCopy = meterMap;
+
+    musicalTime.publish (std::make_shared<const Virodad::MusicalTimeMaps> (std::move (tempoMap), std::move (meterMap)),
+                         blocksCompletedProvider);
+}
+
+void HostAudioProcessor::setTempo (double bpm)
+{
+    // Sanitised first, so the atomic tempo always agrees with the map that is
+    // published (a 0 or NaN tempo would otherwise stay in the atomic).
+    bpm = Virodad::sanitizeBpm (bpm);
+
+    const double previous = tempo.exchange (bpm);
+    if (previous > 1.0e-6 && bpm > 1.0e-6 && std::abs (previous - bpm) > 1.0e-9)
+        rescaleLoopForTempoChange (previous / bpm);
+
+    if (std::abs (bpm - tempoMapCopy.initialTempo()) <= 1.0e-9)
+        return;
+
+    Virodad::TempoMap next (bpm);
+    if (tempoMapCopy.getPoints().size() > 1)
+    {
+        auto points = tempoMapCopy.getPoints();
+        points.front().bpm = bpm;
+        next.setPoints (std::move (points));
+    }
+
+    publishMusicalTime (std::move (next), meterMapCopy);
+}
+
+void HostAudioProcessor::rescaleLoopForTempoChange (double ratio)
+{
+    // SEAM: the loop state manager is not part of the engine yet. Once it is,
+    // its range start and end (seconds) are each multiplied by the ratio when
+    // positive and handed, with the ratio, to LoopStateManager::rescaleLoop,
+    // so a range measured in seconds keeps its musical length.
+    juce::ignoreUnused (ratio);
+}
+
+void HostAudioProcessor::setTimeSignatureNumerator (int32_t numerator)
+{
+    numerator = numerator < 2 ? 1 : numerator;
+    timeSigNumerator.store (numerator);
+    meterChanged.store (true);
+
+    publishMeterIfSingle (numerator, meterMapCopy.meterAtBar (0).denominator);
+}
+
+void HostAudioProcessor::setTimeSignatureDenominator (int32_t denominator)
+{
+    denominator = denominator == 8 ? 8 : 4;
+    timeSigDenominator.store (denominator);
+    meterChanged.store (true);
+
+    publishMeterIfSingle (meterMapCopy.meterAtBar (0).numerator, denominator);
+}
+
+void HostAudioProcessor::publishMeterIfSingle (int32_t numerator, int32_t denominator)
+{
+    // A meter map with several points comes from the project and is never
+    // overridden by a single time signature.
+    if (meterMapCopy.getPoints().size() > 1)
+        return;
+
+    const auto current = meterMapCopy.meterAtBar (0);
+    if (current.numerator == numerator && current.denominator == denominator)
+        return;
+
+    publishMusicalTime (tempoMapCopy, Virodad::MeterMap (numerator, denominator));
+}
+
+void HostAudioProcessor::rebuildAllPlaybackNotes()
+{
+    for (auto& track : tracks)
+        if (track != nullptr)
+            track->rebuildNotesFromContent (tempoMapCopy);
+}
+
+//==============================================================================
 void HostAudioProcessor::retireNode (std::shared_ptr<void> node)
 {
     nodeRetireBin.retire (std::move (node));

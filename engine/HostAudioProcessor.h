@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/MusicalTime.h"
 #include "engine/EffectSlot.h"
 #include "engine/EngineStateSnapshot.h"
 #include "engine/NodeRetireBin.h"
@@ -97,6 +98,37 @@ public:
     const std::function<uint64_t()> blocksCompletedProvider;
 
     //==============================================================================
+    // Musical time (message thread). publishMusicalTime skips maps equal to
+    // the last published ones; otherwise it updates the tempo and meter
+    // atomics and the message-thread copies, then publishes both maps.
+    void publishMusicalTime (Virodad::TempoMap tempoMap, Virodad::MeterMap meterMap);
+    void setTempo (double bpm);
+    void setTimeSignatureNumerator (int32_t numerator);
+    void setTimeSignatureDenominator (int32_t denominator);
+
+    // Re-derives every track's note timing under the current tempo map.
+    void rebuildAllPlaybackNotes();
+
+    // The last published maps (message thread).
+    const Virodad::TempoMap& getTempoMap() const noexcept { return tempoMapCopy; }
+    const Virodad::MeterMap& getMeterMap() const noexcept { return meterMapCopy; }
+
+    // Hand-off: publishMusicalTime publishes immutable maps; the render loads
+    // the audio view once per block. Retire rule: the replaced maps are freed
+    // on the message thread by the next publication once 2 more blocks have
+    // completed (PublishedPayload; the retire drain does not visit this slot).
+    PublishedPayload<const Virodad::MusicalTimeMaps> musicalTime;
+
+    // Set by both time-signature setters; the metronome render clears it and
+    // restarts its click counting.
+    std::atomic<bool> meterChanged{false};
+
+    //==============================================================================
+    // The track in that slot zeroes its delay line before its next delay
+    // step, so nothing delayed from before is heard; other indices are ignored.
+    void requestTrackDelayLineClear (int trackIndex) noexcept;
+
+    //==============================================================================
     Virodad::EngineStateSnapshot readStateSnapshot() const noexcept;
 
     bool isIdleSkipEnabled() const noexcept { return idleSkipEnabled; }
@@ -121,6 +153,9 @@ public:
     std::atomic<bool> playing{false};
     std::atomic<bool> recording{false};
     std::atomic<int64_t> positionSamples{0};
+    // The tempo is the first point of the published tempo map (or the value
+    // given to setTempo); numerator and denominator are the meter at bar 0,
+    // used before any maps are published and by the metronome.
     std::atomic<double> tempo{120.0};
     std::atomic<int32_t> timeSigNumerator{4};
     std::atomic<int32_t> timeSigDenominator{4};
@@ -150,6 +185,8 @@ private:
     void runNodeRetireDrain();
     void publishStateSnapshot() noexcept;
     bool anythingWaitsForRetirement() const noexcept;
+    void rescaleLoopForTempoChange (double ratio);
+    void publishMeterIfSingle (int32_t numerator, int32_t denominator);
 
     bool idleSkipEnabled = true;
 
@@ -162,6 +199,10 @@ private:
     std::atomic<bool> nodeRetireDrainSuspended{false}; // set by the project-load thread
 
     std::array<std::unique_ptr<Track>, maxTracks> tracks;
+
+    // Copies of the maps last published to musicalTime (message thread).
+    Virodad::TempoMap tempoMapCopy;
+    Virodad::MeterMap meterMapCopy;
 
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;

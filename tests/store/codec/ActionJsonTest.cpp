@@ -209,6 +209,82 @@ std::vector<Action> sampleActions()
     add (ClearAutomationLaneAction{1, "pan", {}});
     add (SetAutomationLaneEnabledAction{1, "pan", false, {}});
     add (RenameAutomationLaneAction{1, "old", "new", {}});
+
+    const auto data = parseJson (R"({"notes": [{"pitch": 60, "start": 0.5}], "rows": "x..x|..x."})");
+    const juce::int64 clipId = 4503599627370600LL;
+    add (CreateContentAction{1, 1, 4.0, 8.0, "Take", "/audio/take.wav", 48000.0, 3.5, true, clipId, 77, {}});
+    add (DeleteContentAction{clipId, {}});
+    add (UpsertContentAction{clipId, data, {}});
+    add (SetContentSampleHashAction{clipId, "abc123", {}});
+    add (SetContentSamplePathLocalAction{clipId, "/local/take.wav", {}});
+    add (DeleteSelectedContentsAction{});
+    add (MergeSelectedClipsAction{2, {}});
+    add (SplitSelectedClipsAction{6.5, {}});
+    add (MoveContentAction{clipId, 3.5, {}});
+    add (MoveContentToTrackAction{clipId, 2, 5.0, {}});
+    add (ResizeContentAction{clipId, 1.0, 6.0, 0.5, 2.0, {}});
+    add (SetContentLoopAction{clipId, 4.0, false, {}});
+    add (ResetContentLengthToAutoAction{clipId, {}});
+    add (ConvertAliasContentsAction{{clipId, 5}, {}});
+    add (RenameContentAction{clipId, "Hook", {}});
+    add (DuplicateContentAction{clipId, 4.0, true, clipId + 1, {}});
+    add (DuplicateContentToTrackAction{clipId, 3, 12.0, true, {}});
+    add (SplitContentAction{clipId, 2.25, {}});
+    add (SetContentNotesAction{clipId, data, {}});
+    add (SetContentSelectedNotesAction{clipId, {3, 1, 3}, {}});
+    add (SetContentClipAutomationAction{clipId, data, {}});
+    add (SetContentSingerLyricsAction{clipId, "la la", {}});
+    add (SetContentSingerLyricGroupsAction{clipId, {{0, 2, "la"}, {2, 1, "lo"}}, {}});
+    add (SetContentSingerPhonemeOverridesAction{clipId, "l a", {}});
+    add (SetContentSingerPhonemeTimingAction{clipId, "0.1", {}});
+    add (SetContentSingerSubbankAction{clipId, "soft", {}});
+    add (SetContentSingerRenderedAudioAction{clipId, "/render.wav", "sig", {}});
+    add (SetSampleGainAction{clipId, 0.7f, {}});
+    add (SetContentFadesAction{clipId, 1.0, 2.0, 0.25f, 0.75f, true, false, true, false, {}});
+    add (ModifySampleBufferAction{clipId, 99, "Reverse", data, 3.25, {}});
+    add (ReplaceSampleSourceAction{clipId, "/new.wav", 96000.0, 2.0, true, data, true, false, true, false, {}});
+    add (SetSamplePlaybackOptionsAction{clipId, false, true, false, true, {}});
+    add (SetSliceMarkersAction{clipId, data, {}});
+    add (SetPitchEditsAction{clipId, data, {}});
+    add (SetContentGeneratorConfigAction{clipId, 1, 2, data, false, {}});
+    add (RegenerateGeneratedContentAction{clipId, {}});
+    add (ConvertGeneratedContentToManualAction{clipId, {}});
+    add (SetBeatsEditorSettingsAction{1, 32, 4, {}});
+    add (SetBeatsStepAction{clipId, 2, 15, true, 0.7f, -0.5f, {}});
+    add (SetBeatsPatternAction{clipId, data, data, data, 16, {}});
+    add (SetBeatsDrumParamAction{1, 3, "tune", 0.25f, {}});
+    add (LoadBeatsKitAction{1, "808", {}});
+    add (SetBeatsNumStepsAction{clipId, 64, {}});
+    add (SetBeatsEngineStateAction{1, data, {}});
+
+    add (SelectContentAction{clipId, true, {}});
+    add (SelectContentsAction{{clipId, 5, 5}, {}});
+    add (SelectAllContentsAction{});
+    add (DeselectAllAction{});
+    add (SelectTrackAction{2, true, {}});
+    add (SelectTracksAction{1, {0, 1, 4}, {}});
+    add (PlayAction{});
+    add (StopAction{8.0, {}});
+    add (PauseAction{});
+    add (SetPlayheadPositionAction{12.0, {}});
+    add (StartRecordingAction{});
+    add (StopRecordingAction{});
+    add (SetPreviewModeAction{2, clipId, {}});
+    add (SetEditorModeAction{1, clipId, {}});
+    add (SetZoomAction{0.125, {}});
+    add (SetScrollPositionAction{32.0, {}});
+    add (SetGridSnapAction{-1.0, {}});
+    add (CopySelectionAction{});
+    add (CutSelectionAction{});
+    add (PasteAction{8.0, 1, true, {}});
+    add (NewProjectAction{4, {}});
+    add (LoadProjectAction{"/songs/a.kelv", {}});
+    add (SaveProjectAction{});
+    add (SetProjectMetadataAction{"Song", "Demo", "Me", "Pop", {}});
+    add (SetProjectPathAction{});
+    add (PluginRescanCompleteAction{});
+    add (UndoAction{});
+    add (RedoAction{});
     return actions;
 }
 
@@ -247,18 +323,14 @@ TEST_P (ActionJsonRoundTrip, DecodedRecordMatchesAndGetsAFreshHead)
 INSTANTIATE_TEST_SUITE_P (EveryCoveredKind, ActionJsonRoundTrip,
                           ::testing::Range<std::size_t> (0, sampleActions().size()));
 
-TEST (ActionJson, TheSampleTableCoversEveryKindTheCodecKnows)
+TEST (ActionJson, TheSampleTableCoversEveryKind)
 {
     std::set<std::size_t> sampled;
 
     for (const auto& action : sampleActions())
         sampled.insert (action.index());
 
-    for (std::size_t kind = 0; kind < actionKindCount; ++kind)
-        EXPECT_EQ (hasActionJsonCodec (kind), sampled.count (kind) == 1) << getActionKindName (kind);
-
-    EXPECT_EQ (sampled.size(), 129u);
-    EXPECT_EQ (*sampled.rbegin(), 128u);
+    EXPECT_EQ (sampled.size(), actionKindCount);
 }
 
 TEST (ActionJson, TheSenderHeadNeverTravels)
@@ -399,7 +471,62 @@ INSTANTIATE_TEST_SUITE_P (
                     [] {
                         return Action (RenameAutomationLaneAction{1, "a", "b", {}});
                     },
-                    R"({"trackIndex": 1, "oldParameterId": "a", "newParameterId": "b"})"}),
+                    R"({"trackIndex": 1, "oldParameterId": "a", "newParameterId": "b"})"},
+        WrittenCase{"a MIDI clip still writes all eleven keys",
+                    [] {
+                        return Action (CreateContentAction{0, 0, 1.0, 4.0, "M", {}, 0.0, 0.0, false, 0, 0, {}});
+                    },
+                    R"({"trackIndex": 0, "type": 0, "startBeat": 1, "lengthBeats": 4, "name": "M",
+                        "sampleFilePath": "", "sampleRate": 0, "sampleLengthSeconds": 0, "sampleLoaded": false,
+                        "contentId": 0, "targetTrackId": 0})"},
+        WrittenCase{"move clip",
+                    [] {
+                        return Action (MoveContentAction{12, 3.5, {}});
+                    },
+                    R"({"contentId": 12, "newStartBeat": 3.5})"},
+        WrittenCase{"no selected notes is an empty array",
+                    [] {
+                        return Action (SetContentSelectedNotesAction{3, {}, {}});
+                    },
+                    R"({"contentId": 3, "selectedNoteIndices": []})"},
+        WrittenCase{"no selected clips is the empty value", [] { return Action (SelectContentsAction{}); },
+                    R"({"contentIds": null})"},
+        WrittenCase{"no selected tracks is the empty value",
+                    [] {
+                        return Action (SelectTracksAction{2, {}, {}});
+                    },
+                    R"({"primaryTrackIndex": 2, "selectedTrackIndices": null})"},
+        WrittenCase{"drum step floats",
+                    [] {
+                        return Action (SetBeatsStepAction{1, 0, 3, true, 0.7f, 0.0f, {}});
+                    },
+                    R"({"contentId": 1, "drumTrack": 0, "step": 3, "active": true, "velocity": 0.699999988079071,
+                        "pan": 0})"},
+        WrittenCase{"stop at a position",
+                    [] {
+                        return Action (StopAction{4.0, {}});
+                    },
+                    R"({"positionBeats": 4})"},
+        WrittenCase{"stop at the return position",
+                    [] {
+                        return Action (StopAction{-1.0, {}});
+                    },
+                    "{}"},
+        WrittenCase{"stop at the start",
+                    [] {
+                        return Action (StopAction{0.0, {}});
+                    },
+                    R"({"positionBeats": 0})"},
+        WrittenCase{"paste",
+                    [] {
+                        return Action (PasteAction{8.0, 1, true, {}});
+                    },
+                    R"({"atBeat": 8, "trackIndex": 1, "asAlias": true})"},
+        WrittenCase{"new project",
+                    [] {
+                        return Action (NewProjectAction{8, {}});
+                    },
+                    R"({"numTracks": 8})"}),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST (ActionJson, IdsTravelAsWholeNumbers)
@@ -476,7 +603,35 @@ INSTANTIATE_TEST_SUITE_P (
                      R"({"trackIndex": 0, "parameterId": "volume", "snapBeats": 0.25})"},
         DefaultsCase{"SetAutomationLaneEnabledAction",
                      R"({"trackIndex": 0, "parameterId": "volume", "enabled": true})"},
-        DefaultsCase{"RenameAutomationLaneAction", R"({"trackIndex": 0, "oldParameterId": "", "newParameterId": ""})"}),
+        DefaultsCase{"RenameAutomationLaneAction", R"({"trackIndex": 0, "oldParameterId": "", "newParameterId": ""})"},
+        DefaultsCase{"CreateContentAction",
+                     R"({"trackIndex": 0, "type": 0, "startBeat": 0, "lengthBeats": 1, "name": "",
+                         "sampleFilePath": "", "sampleRate": 44100, "sampleLengthSeconds": 0, "sampleLoaded": false,
+                         "contentId": 0, "targetTrackId": 0})"},
+        DefaultsCase{"ResizeContentAction",
+                     R"({"contentId": 0, "newStartBeat": 0, "newLengthBeats": 1, "newContentStartOffset": 0,
+                         "newLoopLengthBeats": -1})"},
+        DefaultsCase{"SetContentLoopAction", R"({"contentId": 0, "loopLengthBeats": 0, "allowLooping": true})"},
+        DefaultsCase{"SetSampleGainAction", R"({"contentId": 0, "gain": 1})"},
+        DefaultsCase{"SetContentFadesAction",
+                     R"({"contentId": 0, "fadeInBeats": 0, "fadeOutBeats": 0, "fadeInCurveY": 0.5,
+                         "fadeOutCurveY": 0.5, "fadeInIsAuto": false, "fadeOutIsAuto": false,
+                         "fadeInUserSized": false, "fadeOutUserSized": false})"},
+        DefaultsCase{"SetContentGeneratorConfigAction",
+                     R"({"contentId": 0, "generatorType": 0, "generatorMode": 0, "generatorState": null,
+                         "regenerateNow": true})"},
+        DefaultsCase{"SetBeatsEditorSettingsAction", R"({"colorScheme": 2, "cellWidth": 28, "maxVoices": 1})"},
+        DefaultsCase{"SetBeatsStepAction",
+                     R"({"contentId": 0, "drumTrack": 0, "step": 0, "active": false, "velocity": 1, "pan": 0})"},
+        DefaultsCase{"SetBeatsPatternAction",
+                     R"({"contentId": 0, "gridData": null, "velocityData": null, "panData": null, "numSteps": 32})"},
+        DefaultsCase{"SetBeatsDrumParamAction", R"({"trackIndex": 0, "drumTrack": 0, "param": "volume", "value": 0})"},
+        DefaultsCase{"SetBeatsNumStepsAction", R"({"contentId": 0, "numSteps": 32})"}, DefaultsCase{"StopAction", "{}"},
+        DefaultsCase{"SetZoomAction", R"({"beatsPerPixel": 1})"},
+        DefaultsCase{"SetGridSnapAction", R"({"snapBeats": 4})"},
+        DefaultsCase{"NewProjectAction", R"({"numTracks": 8})"},
+        DefaultsCase{"SetProjectMetadataAction", R"({"projectTitle": "", "comment": "", "author": "", "genre": ""})"},
+        DefaultsCase{"RedoAction", "{}"}),
     [] (const auto& info) { return std::string (info.param.type); });
 
 TEST (ActionJson, DuplicateTrackDefaults)
@@ -640,12 +795,11 @@ TEST (ActionJson, SamePayloadTwiceDiffersAtMostInTime)
     EXPECT_EQ (getActionUndoInfo (first).label, getActionUndoInfo (second).label);
 }
 
-// Names that are no kind, and kinds whose JSON form is not built yet, are
-// both reported as unknown and give the same harmless fallback.
+// Names that are no kind give a harmless fallback and a false flag.
 TEST (ActionJson, UnknownAndUnsupportedTypesAreReported)
 {
     for (const auto* type :
-         {"setBpmAction", "", "SetBpm", " SetBpmAction", "CreateContentAction", "PlayAction", "RedoAction"})
+         {"setBpmAction", "", "SetBpm", " SetBpmAction", "SetBpmAction ", "Action", "VirodadStore::UndoAction"})
     {
         SCOPED_TRACE (type);
 
@@ -669,14 +823,75 @@ TEST (ActionJson, UnknownAndUnsupportedTypesAreReported)
     }
 }
 
-TEST (ActionJson, KindsWithoutACodecYetEncodeToNoPayload)
+TEST (ActionJson, KindsWithoutFieldsGiveAnEmptyObject)
 {
-    for (std::size_t kind = 129; kind < actionKindCount; ++kind)
-        EXPECT_FALSE (hasActionJsonCodec (kind)) << getActionKindName (kind);
-
     const auto document = makeActionDocument (Action (UndoAction{}));
     EXPECT_EQ (document["type"].toString(), "UndoAction");
-    EXPECT_TRUE (document["data"].isVoid());
-    EXPECT_FALSE (hasActionJsonCodec (actionKindCount));
+    EXPECT_TRUE (document["data"].isObject());
+    expectSameJson (document["data"], parseJson ("{}"));
+}
+
+TEST (ActionJson, LocalPathsDoNotTravel)
+{
+    SaveProjectAction save;
+    save.filePath = "/home/me/song.kelv";
+    SetProjectPathAction path;
+    path.filePath = "/home/me/song.kelv";
+    expectSameJson (encodeActionPayload (save), parseJson ("{}"));
+    expectSameJson (encodeActionPayload (path), parseJson ("{}"));
+
+    const auto withPath = parseJson (R"({"filePath": "/elsewhere.kelv"})");
+    EXPECT_TRUE (std::get<SaveProjectAction> (decodeAction ("SaveProjectAction", withPath)).filePath.isEmpty());
+    EXPECT_TRUE (std::get<SetProjectPathAction> (decodeAction ("SetProjectPathAction", withPath)).filePath.isEmpty());
+}
+
+// The reducer replaces all four texts, so they travel; a document without
+// them still clears the project info.
+TEST (ActionJson, ProjectInfoTravelsWithItsTexts)
+{
+    const auto payload = encodeActionPayload (SetProjectMetadataAction{"T", "C", "A", "G", {}});
+    const auto decoded = std::get<SetProjectMetadataAction> (decodeAction ("SetProjectMetadataAction", payload));
+    EXPECT_EQ (decoded.projectTitle, "T");
+    EXPECT_EQ (decoded.comment, "C");
+    EXPECT_EQ (decoded.author, "A");
+    EXPECT_EQ (decoded.genre, "G");
+
+    const auto cleared =
+        std::get<SetProjectMetadataAction> (decodeAction ("SetProjectMetadataAction", parseJson ("{}")));
+    EXPECT_TRUE (cleared.projectTitle.isEmpty() && cleared.author.isEmpty());
+}
+
+TEST (ActionJson, LyricGroupsAreKeptInRange)
+{
+    const auto payload = parseJson (R"({"singerLyricGroups": [{"noteStartIndex": -3, "noteCount": 0}, 5]})");
+    const auto groups =
+        std::get<SetContentSingerLyricGroupsAction> (decodeAction ("SetContentSingerLyricGroupsAction", payload))
+            .singerLyricGroups;
+    ASSERT_EQ (groups.size(), 2u);
+    EXPECT_EQ (groups[0].noteStartIndex, 0);
+    EXPECT_EQ (groups[0].noteCount, 1);
+    EXPECT_TRUE (groups[0].displayLyric.isEmpty());
+    EXPECT_EQ (groups[1].noteCount, 1);
+}
+
+TEST (ActionJson, SelectionListsKeepOrderAndDuplicates)
+{
+    const auto notes = parseJson (R"({"selectedNoteIndices": [2, 2, "5"]})");
+    EXPECT_EQ (std::get<SetContentSelectedNotesAction> (decodeAction ("SetContentSelectedNotesAction", notes))
+                   .selectedNoteIndices,
+               (std::vector<int>{2, 2, 5}));
+
+    const auto tracks = std::get<SelectTracksAction> (
+        decodeAction ("SelectTracksAction", parseJson (R"({"selectedTrackIndices": null})")));
+    EXPECT_TRUE (tracks.selectedTrackIndices.empty());
+    EXPECT_EQ (tracks.primaryTrackIndex, 0);
+
+    const auto clips = [] (const char* payload)
+    { return std::get<SelectContentsAction> (decodeAction ("SelectContentsAction", parseJson (payload))).contentIds; };
+
+    for (const auto* payload : {R"({"contentIds": null})", "{}", R"({"contentIds": {"a": 1}})"})
+        EXPECT_TRUE (clips (payload).empty()) << payload;
+
+    EXPECT_EQ (clips (R"({"contentIds": ["5", 7.9]})"), (std::vector<juce::int64>{5, 7}));
 }
 } // namespace

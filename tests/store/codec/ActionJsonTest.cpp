@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace
@@ -119,7 +120,7 @@ std::vector<Action> sampleActions()
     mapping.links = {cc, sidechain};
     add (mapping);
 
-    add (MoveTrackAction{0, 2, 7, {}});
+    add (MoveTrackAction{1, 2, 7, {}});
 
     const auto state = parseJson (R"({"gain": 0.5, "bands": [[1, 2], {"q": 0.7}]})");
     EffectSlotState slot;
@@ -141,7 +142,7 @@ std::vector<Action> sampleActions()
     add (SetInstrumentModulatorStateAction{4, state, {}});
     add (RemoveEffectAction{1, 2, {}});
     add (PasteEffectSlotsAction{1, {slot, slot}, 0, {}});
-    add (MoveEffectAction{1, 0, 3, {}});
+    add (MoveEffectAction{1, 4, 3, {}});
     add (SetEffectPropertiesAction{1, 2, "Glue", red, 0.5f, -0.25f, {}});
     add (SetEffectColorAction{1, 2, red, {}});
     add (SetEffectMuteAction{1, 2, true, {}});
@@ -163,7 +164,7 @@ std::vector<Action> sampleActions()
     add (AddMidiEffectAction{1, "cabinet", 2, state, {}});
     add (LoadMidiEffectAction{1, "/plugins/arp.vst3", "Arp", 2, 9, {}});
     add (RemoveMidiEffectAction{1, 2, {}});
-    add (MoveMidiEffectAction{1, 2, 0, {}});
+    add (MoveMidiEffectAction{1, 2, 3, {}});
     add (PasteMidiEffectSlotsAction{1, {midiSlot}, 2, {}});
     add (SetMidiEffectStateAction{1, 2, state, {}});
     add (SetMidiEffectBypassAction{1, 2, true, {}});
@@ -172,10 +173,10 @@ std::vector<Action> sampleActions()
     add (SetMidiEffectColorAction{1, 2, red, {}});
     add (SetMidiEffectModulatorStateAction{1, 2, state, {}});
     add (LoadMasterEffectAction{1, "/plugins/limiter.vst3", 11, {}});
-    add (AddMasterEffectAction{true, "ir", "Room", red, {}, 1, state, {}});
+    add (AddMasterEffectAction{true, "ir", "Room", red, "/unused.vst3", 1, state, {}});
     add (RemoveMasterEffectAction{2, {}});
     add (PasteMasterEffectSlotsAction{{slot}, 1, {}});
-    add (MoveMasterEffectAction{2, 0, {}});
+    add (MoveMasterEffectAction{2, 1, {}});
     add (SetMasterEffectPropertiesAction{1, "Bus", red, 0.25f, 0.5f, {}});
     add (SetMasterEffectMuteAction{1, true, {}});
     add (SetMasterEffectSoloAction{1, true, {}});
@@ -288,6 +289,215 @@ std::vector<Action> sampleActions()
     return actions;
 }
 
+// Every kind's keys in written order, for the sample records above (all
+// conditional keys present).
+const std::map<juce::String, juce::String> writtenKeys{
+    {"SetBpmAction", "bpm"},
+    {"SetMasterVolumeAction", "volume"},
+    {"SetMasterPanAction", "pan"},
+    {"SetMasterLayoutAction", "layout"},
+    {"SetTuningFrequencyAction", "frequency"},
+    {"SetTimeSignatureAction", "beatsPerBar,beatUnit"},
+    {"SetTempoMapAction", "points"},
+    {"SetMeterMapAction", "points"},
+    {"SetMarkersAction", "markers"},
+    {"SetSongBoundsAction", "startBeat,endBeat"},
+    {"SetHarmonyScaleEventsAction", "events"},
+    {"SetHarmonyChordEventsAction", "events"},
+    {"SetProjectScaleRootAction", "scaleRoot"},
+    {"SetProjectScaleTypeAction", "scaleType"},
+    {"SetLoopEnabledAction", "enabled"},
+    {"SetLoopRangeAction", "startBeat,endBeat,ownerContentId"},
+    {"SetMetronomeAction", "enabled,volume"},
+    {"SetMetronomeAccentAction", "enabled"},
+    {"SetRecordAutomationAction", "enabled"},
+    {"SetAutomationModeAction", "mode"},
+    {"AddTrackAction", "trackType,insertIndex,trackId,trackUid,name,colorIndex"},
+    {"RemoveTrackAction", "trackIndex,trackId"},
+    {"RemoveTracksAction", "trackIndices,trackIds"},
+    {"DuplicateTrackAction", "sourceTrackIndex,insertIndex,trackSnapshot,contentSnapshots,newTrackId,newTrackUid"},
+    {"SetTrackNameAction", "trackIndex,name"},
+    {"SetEffectOutputBusAction", "trackIndex,targetTrackId"},
+    {"AddEffectOutputBusTargetAction", "trackIndex,targetTrackId"},
+    {"RemoveEffectOutputBusTargetAction", "trackIndex,targetTrackId"},
+    {"SetEffectOutputBusTargetLevelAction", "trackIndex,targetTrackId,level"},
+    {"SetEffectChainOutputGainAction", "trackIndex,gainDb"},
+    {"SetInstrumentOutputGainAction", "trackIndex,gainDb"},
+    {"SetInstrumentOutputPanAction", "trackIndex,pan"},
+    {"SetTrackVolumeAction", "trackIndex,volume"},
+    {"SetTrackPanAction", "trackIndex,pan"},
+    {"SetTrackSurroundPanAction", "trackIndex,azimuthDeg,elevationDeg,widthDeg,lfeSend"},
+    {"SetTrackMuteAction", "trackIndex,mute"},
+    {"SetTrackSoloAction", "trackIndex,solo"},
+    {"SetTrackArmedAction", "trackIndex,armed"},
+    {"SetTrackMonitorAction", "trackIndex,monitor"},
+    {"SetTrackEffectChainBypassedAction", "trackIndex,bypassed"},
+    {"SetTrackAudioInputChannelAction", "trackIndex,channelIndex,stereo"},
+    {"SetTrackInputGainAction", "trackIndex,gainDb"},
+    {"SetTrackDelayOffsetAction", "trackIndex,delayOffsetSamples"},
+    {"SetTrackMidiPlaybackOffsetAction", "trackIndex,offsetMs"},
+    {"SetTrackFrozenAction", "trackIndex,frozen"},
+    {"ApplyFreezeResultAction", "trackIndex,freezeFilePath,freezeSampleRate,freezeLengthSeconds,freezeSignature"},
+    {"SetTrackMidiInputAction", "trackIndex,filters"},
+    {"SetTrackColorAction", "trackIndex,colorIndex,customColor"},
+    {"SetMasterBusColorAction", "color"},
+    {"SetTrackIconAction", "trackIndex,iconFileName"},
+    {"SetTrackCollapsedAction", "trackIndex,collapsed"},
+    {"SetAllTracksCollapsedAction", "collapsed"},
+    {"SetMasterCollapsedAction", "collapsed"},
+    {"SetTrackMixerCollapsedAction", "trackIndex,collapsed"},
+    {"SetMasterMixerCollapsedAction", "collapsed"},
+    {"SetAllMixerChannelsCollapsedAction", "collapsed"},
+    {"SetAllEffectsCollapsedAction", "trackIndex,isMaster,collapsed"},
+    {"SetTrackTypeFilterAction", "filterMask"},
+    {"SetMixerTrackTypeFilterAction", "filterMask"},
+    {"ReplaceTrackStateAction", "trackIndex,trackState"},
+    {"SetTrackHeightAction", "trackIndex,height,automationSpace,automationLanesInHeight"},
+    {"SetControlMappingAction", "targetControlId,links"},
+    {"MoveTrackAction", "fromIndex,toIndex,fromTrackId"},
+    {"LoadInstrumentAction", "trackIndex,pluginPath,pluginUniqueId"},
+    {"LoadEffectAction", "trackIndex,slotIndex,pluginPath,pluginUniqueId"},
+    {"AddEffectAction", "trackIndex,insertIndex"},
+    {"RemoveInstrumentAction", "trackIndex"},
+    {"LoadInternalInstrumentAction", "trackIndex,instrumentId,initialState"},
+    {"SetInternalInstrumentStateAction", "trackIndex,newState"},
+    {"SetInternalInstrumentVisualStateAction", "trackIndex,newState"},
+    {"SetInstrumentModulatorStateAction", "trackIndex,newState"},
+    {"RemoveEffectAction", "trackIndex,slotIndex"},
+    {"PasteEffectSlotsAction", "trackIndex,insertIndex,slots"},
+    {"MoveEffectAction", "trackIndex,fromIndex,toIndex"},
+    {"SetEffectPropertiesAction", "trackIndex,slotIndex,name,color,mixLevel,pan"},
+    {"SetEffectColorAction", "trackIndex,slotIndex,color"},
+    {"SetEffectMuteAction", "trackIndex,slotIndex,mute"},
+    {"SetEffectSoloAction", "trackIndex,slotIndex,solo"},
+    {"SetEffectSidechainSourceAction", "trackIndex,slotIndex,sourceTrackId,sourceInputName"},
+    {"SetInstrumentAuxOutputTargetsAction", "trackIndex,busIndex,targets"},
+    {"SetInstrumentSidechainSourceAction", "trackIndex,sourceTrackId,sourceInputName"},
+    {"SetEffectIconAction", "trackIndex,slotIndex,iconFileName"},
+    {"AddInternalEffectAction", "trackIndex,internalPluginId,insertIndex,initialState"},
+    {"SetInternalEffectStateAction", "trackIndex,slotIndex,newState"},
+    {"SetEffectModulatorStateAction", "trackIndex,slotIndex,newState"},
+    {"SetEffectModulatorsOpenAction", "trackIndex,slotIndex,open"},
+    {"SetMidiEffectModulatorsOpenAction", "trackIndex,slotIndex,open"},
+    {"SetMasterEffectModulatorsOpenAction", "slotIndex,open"},
+    {"SetInstrumentModulatorsOpenAction", "trackIndex,open"},
+    {"SetInternalEffectCollapsedAction", "trackIndex,slotIndex,collapsed"},
+    {"SetVSTEffectCollapsedAction", "trackIndex,slotIndex,collapsed"},
+    {"SetInternalEffectBypassAction", "trackIndex,slotIndex,bypassed"},
+    {"AddMidiEffectAction", "trackIndex,internalPluginId,insertIndex,initialState"},
+    {"LoadMidiEffectAction", "trackIndex,pluginPath,displayName,insertIndex,pluginUniqueId"},
+    {"RemoveMidiEffectAction", "trackIndex,slotIndex"},
+    {"MoveMidiEffectAction", "trackIndex,fromIndex,toIndex"},
+    {"PasteMidiEffectSlotsAction", "trackIndex,insertIndex,slots"},
+    {"SetMidiEffectStateAction", "trackIndex,slotIndex,newState"},
+    {"SetMidiEffectBypassAction", "trackIndex,slotIndex,bypass"},
+    {"SetMidiEffectSoloAction", "trackIndex,slotIndex,solo"},
+    {"SetMidiEffectCollapsedAction", "trackIndex,slotIndex,collapsed"},
+    {"SetMidiEffectColorAction", "trackIndex,slotIndex,color"},
+    {"SetMidiEffectModulatorStateAction", "trackIndex,slotIndex,newState"},
+    {"LoadMasterEffectAction", "slotIndex,pluginPath,pluginUniqueId"},
+    {"AddMasterEffectAction", "isInternal,internalPluginId,name,color,pluginPath,insertIndex,initialState"},
+    {"RemoveMasterEffectAction", "slotIndex"},
+    {"PasteMasterEffectSlotsAction", "insertIndex,slots"},
+    {"MoveMasterEffectAction", "fromIndex,toIndex"},
+    {"SetMasterEffectPropertiesAction", "slotIndex,name,color,mixLevel,pan"},
+    {"SetMasterEffectMuteAction", "slotIndex,mute"},
+    {"SetMasterEffectSoloAction", "slotIndex,solo"},
+    {"SetMasterInternalEffectStateAction", "slotIndex,newState"},
+    {"SetMasterEffectModulatorStateAction", "slotIndex,newState"},
+    {"SetMasterInternalEffectCollapsedAction", "slotIndex,collapsed"},
+    {"SetMasterVSTEffectCollapsedAction", "slotIndex,collapsed"},
+    {"AddAutomationPointAction", "trackIndex,parameterId,beatPosition,value"},
+    {"MoveAutomationPointAction", "trackIndex,parameterId,pointIndex,newBeatPosition,newValue"},
+    {"SetAutomationPointCurveAction", "trackIndex,parameterId,pointIndex,curve"},
+    {"SetAutomationPointShapeAction", "trackIndex,parameterId,pointIndex,shape"},
+    {"ReplaceAutomationRangeAction", "trackIndex,parameterId,startBeat,endBeat,points"},
+    {"DeleteAutomationPointAction", "trackIndex,parameterId,beatPosition,pointIndex"},
+    {"CollapseColocatedAutomationPointsAction", "trackIndex,parameterId,beatPosition,keepPointIndex"},
+    {"SimplifyAutomationLaneAction", "trackIndex,parameterId,epsilon"},
+    {"QuantizeAutomationLaneAction", "trackIndex,parameterId,snapBeats"},
+    {"SetAutomationVisibleAction", "trackIndex,visible"},
+    {"SetVisibleAutomationParamAction", "trackIndex,parameterId"},
+    {"ClearAutomationLaneAction", "trackIndex,parameterId"},
+    {"SetAutomationLaneEnabledAction", "trackIndex,parameterId,enabled"},
+    {"RenameAutomationLaneAction", "trackIndex,oldParameterId,newParameterId"},
+    {"CreateContentAction", "trackIndex,type,startBeat,lengthBeats,name,sampleFilePath,sampleRate,sampleLengthSeconds,"
+                            "sampleLoaded,contentId,targetTrackId"},
+    {"DeleteContentAction", "contentId"},
+    {"UpsertContentAction", "contentId,contentData"},
+    {"SetContentSampleHashAction", "contentId,sampleHash"},
+    {"SetContentSamplePathLocalAction", "contentId,sampleFilePath"},
+    {"DeleteSelectedContentsAction", ""},
+    {"MergeSelectedClipsAction", "targetTrackIndex"},
+    {"SplitSelectedClipsAction", "splitAtBeat"},
+    {"MoveContentAction", "contentId,newStartBeat"},
+    {"MoveContentToTrackAction", "contentId,newTrackIndex,newStartBeat"},
+    {"ResizeContentAction", "contentId,newStartBeat,newLengthBeats,newContentStartOffset,newLoopLengthBeats"},
+    {"SetContentLoopAction", "contentId,loopLengthBeats,allowLooping"},
+    {"ResetContentLengthToAutoAction", "contentId"},
+    {"ConvertAliasContentsAction", "contentIds"},
+    {"RenameContentAction", "contentId,newName"},
+    {"DuplicateContentAction", "contentId,offsetBeats,asAlias,newContentId"},
+    {"DuplicateContentToTrackAction", "contentId,destTrackIndex,destStartBeat,asAlias"},
+    {"SplitContentAction", "contentId,splitAtBeat"},
+    {"SetContentNotesAction", "contentId,notesData"},
+    {"SetContentSelectedNotesAction", "contentId,selectedNoteIndices"},
+    {"SetContentClipAutomationAction", "contentId,clipAutomationData"},
+    {"SetContentSingerLyricsAction", "contentId,singerLyrics"},
+    {"SetContentSingerLyricGroupsAction", "contentId,singerLyricGroups"},
+    {"SetContentSingerPhonemeOverridesAction", "contentId,singerPhonemeOverrides"},
+    {"SetContentSingerPhonemeTimingAction", "contentId,singerPhonemeTiming"},
+    {"SetContentSingerSubbankAction", "contentId,singerSubbank"},
+    {"SetContentSingerRenderedAudioAction", "contentId,audioFilePath,signature"},
+    {"SetSampleGainAction", "contentId,gain"},
+    {"SetContentFadesAction", "contentId,fadeInBeats,fadeOutBeats,fadeInCurveY,fadeOutCurveY,fadeInIsAuto,"
+                              "fadeOutIsAuto,fadeInUserSized,fadeOutUserSized"},
+    {"ModifySampleBufferAction", "contentId,snapshotId,description,sampleEditOpsData,sampleLengthSeconds"},
+    {"ReplaceSampleSourceAction", "contentId,sampleFilePath,sampleRate,sampleLengthSeconds,sampleLoaded,"
+                                  "sampleEditOpsData,reverse,removeDc,reversePolarity,normalize"},
+    {"SetSamplePlaybackOptionsAction", "contentId,reverse,removeDc,reversePolarity,normalize"},
+    {"SetSliceMarkersAction", "contentId,slicePointsData"},
+    {"SetPitchEditsAction", "contentId,pitchEditsData"},
+    {"SetContentGeneratorConfigAction", "contentId,generatorType,generatorMode,generatorState,regenerateNow"},
+    {"RegenerateGeneratedContentAction", "contentId"},
+    {"ConvertGeneratedContentToManualAction", "contentId"},
+    {"SetBeatsEditorSettingsAction", "colorScheme,cellWidth,maxVoices"},
+    {"SetBeatsStepAction", "contentId,drumTrack,step,active,velocity,pan"},
+    {"SetBeatsPatternAction", "contentId,gridData,velocityData,panData,numSteps"},
+    {"SetBeatsDrumParamAction", "trackIndex,drumTrack,param,value"},
+    {"LoadBeatsKitAction", "trackIndex,kitName"},
+    {"SetBeatsNumStepsAction", "contentId,numSteps"},
+    {"SetBeatsEngineStateAction", "trackIndex,newState"},
+    {"SelectContentAction", "contentId,addToSelection"},
+    {"SelectContentsAction", "contentIds"},
+    {"SelectAllContentsAction", ""},
+    {"DeselectAllAction", ""},
+    {"SelectTrackAction", "trackIndex,addToSelection"},
+    {"SelectTracksAction", "primaryTrackIndex,selectedTrackIndices"},
+    {"PlayAction", ""},
+    {"StopAction", "positionBeats"},
+    {"PauseAction", ""},
+    {"SetPlayheadPositionAction", "positionBeats"},
+    {"StartRecordingAction", ""},
+    {"StopRecordingAction", ""},
+    {"SetPreviewModeAction", "mode,contentId"},
+    {"SetEditorModeAction", "mode,contentId"},
+    {"SetZoomAction", "beatsPerPixel"},
+    {"SetScrollPositionAction", "positionBeats"},
+    {"SetGridSnapAction", "snapBeats"},
+    {"CopySelectionAction", ""},
+    {"CutSelectionAction", ""},
+    {"PasteAction", "atBeat,trackIndex,asAlias"},
+    {"NewProjectAction", "numTracks"},
+    {"LoadProjectAction", "filePath"},
+    {"SaveProjectAction", ""},
+    {"SetProjectMetadataAction", "projectTitle,comment,author,genre"},
+    {"SetProjectPathAction", ""},
+    {"PluginRescanCompleteAction", ""},
+    {"UndoAction", ""},
+    {"RedoAction", ""},
+};
+
 class ActionJsonRoundTrip : public ::testing::TestWithParam<std::size_t>
 {
 };
@@ -331,6 +541,18 @@ TEST (ActionJson, TheSampleTableCoversEveryKind)
         sampled.insert (action.index());
 
     EXPECT_EQ (sampled.size(), actionKindCount);
+}
+
+TEST (ActionJson, EveryKindWritesItsKeysInOrder)
+{
+    ASSERT_EQ (writtenKeys.size(), actionKindCount);
+
+    for (const auto& action : sampleActions())
+    {
+        const auto name = getActionTypeName (action);
+        ASSERT_EQ (writtenKeys.count (name), 1u) << name;
+        EXPECT_EQ (keysOf (encodeActionPayload (action)).joinIntoString (","), writtenKeys.at (name)) << name;
+    }
 }
 
 TEST (ActionJson, TheSenderHeadNeverTravels)

@@ -360,7 +360,7 @@ struct SetTrackHeightAction
 struct SetControlMappingAction
 {
     juce::String targetControlId;
-    std::vector<ControllerLink> links; // kept in memory only; the JSON form carries the id alone
+    std::vector<ControllerLink> links; // the JSON form carries them too, so a peer or a replay gets the same mapping
     ActionUndoInfo undo;
 };
 

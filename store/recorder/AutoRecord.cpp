@@ -1,0 +1,59 @@
+#include "store/recorder/AutoRecord.h"
+
+#include "Common/AppLog.h"
+#include "store/recorder/ActionRecorder.h"
+
+#include <cstdlib>
+
+namespace VirodadStore
+{
+bool isAutoRecordRequested (const std::optional<juce::String>& value)
+{
+    if (!value.has_value())
+        return false;
+
+    const auto text = value->trim();
+    return text.isNotEmpty() && text != "0" && !text.equalsIgnoreCase ("false");
+}
+
+bool startAutoRecordingIfRequested (ActionRecorder& recorder)
+{
+    std::optional<juce::String> value;
+    if (const auto* raw = std::getenv (autoRecordVariable))
+        value = juce::String::fromUTF8 (raw);
+
+    if (!isAutoRecordRequested (value))
+    {
+        Virodad::AppLog::write ("Action auto-recording disabled (set VIRODAD_AUTO_RECORD_ACTIONS=1 to enable).");
+        return false;
+    }
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (autoRecordFileName);
+    Virodad::AppLog::write ("Action auto-recording enabled via VIRODAD_AUTO_RECORD_ACTIONS: " + file.getFullPathName());
+    return recorder.startRecording (file);
+}
+
+bool replayTraceAtStartup (ActionRecorder& recorder, const juce::File& traceFile)
+{
+    Virodad::AppLog::write ("Starting action replay...");
+
+    if (!traceFile.existsAsFile() || !recorder.loadFromFile (traceFile))
+    {
+        Virodad::AppLog::write ("Action replay failed - check file path: " + traceFile.getFullPathName());
+        return false;
+    }
+
+    const auto result = recorder.replayWithProgress (
+        100, [] (const Action&, int index, int count)
+        { Virodad::AppLog::write ("Replaying action " + juce::String (index + 1) + "/" + juce::String (count)); });
+
+    if (!result.succeeded)
+    {
+        Virodad::AppLog::write ("Action replay failed - unknown action type: " + result.unknownType);
+        return false;
+    }
+
+    Virodad::AppLog::write ("Action replay completed successfully");
+    return true;
+}
+} // namespace VirodadStore

@@ -1,0 +1,209 @@
+#include "store/recorder/ActionRecorder.h"
+#include "store/StateStore.h"
+#include "store/StoreTestActions.h"
+#include "store/codec/ActionJson.h"
+#include "store/json/ProjectJson.h"
+#include "store/recorder/AutoRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using namespace VirodadStore;
+using namespace VirodadStoreTest;
+
+Action addTrack (juce::int64 id, const juce::String& uid, const juce::String& name)
+{
+    AddTrackAction a;
+    a.insertIndex = -1;
+    a.trackId = id;
+    a.trackUid = uid;
+    a.name = name;
+    return withHead (a);
+}
+
+class ActionRecorderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("ActionRecorderTest", "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        traceFile = folder.getChildFile ("trace.json");
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    static juce::var readTrace (const juce::File& file) { return juce::JSON::parse (file.loadFileAsString()); }
+
+    // Writes a trace from the store's current state followed by the given {type, data} pairs.
+    void writeTrace (const StateStore& from, const std::vector<std::pair<juce::String, juce::var>>& actions)
+    {
+        std::vector<ActionRecorder::TraceEntry> trace;
+        trace.push_back ({ActionRecorder::initialStateType, appStateToVar (from.getState()), 0, 0});
+        for (const auto& [type, data] : actions)
+            trace.push_back ({type, data, 0, 0});
+        ASSERT_TRUE (traceFile.replaceWithText (ActionRecorder::makeTraceText (trace)));
+    }
+
+    static juce::var bpmPayload (double value)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("bpm", value);
+        return juce::var (object);
+    }
+
+    juce::File folder;
+    juce::File traceFile;
+    StateStore store;
+};
+
+TEST_F (ActionRecorderTest, RecordedTraceReplaysIntoAFreshStore)
+{
+    store.dispatch (bpm (100.0)); // before the recording: part of the initial state
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.startRecording (traceFile));
+    EXPECT_FALSE (recorder.startRecording (traceFile)) << "a second start must not restart the trace";
+
+    const std::vector<Action> actions{
+        bpm (130.0), addTrack (0x10000000000001, "0123456789abcdef0123456789abcdef", "Bass"), trackName (0, "Lead")};
+    for (const auto& action : actions)
+        store.dispatch (action);
+    store.dispatch (bpm (130.0)); // changes nothing, so it is not recorded
+    ASSERT_TRUE (recorder.stopRecording());
+    EXPECT_FALSE (recorder.stopRecording());
+
+    const auto text = traceFile.loadFileAsString();
+    EXPECT_FALSE (text.containsChar ('\n'));
+    const auto root = readTrace (traceFile);
+    ASSERT_TRUE (root.isObject());
+    const auto keys = root.getDynamicObject()->getProperties();
+    ASSERT_EQ (keys.size(), 4);
+    EXPECT_EQ (keys.getName (0).toString(), "version");
+    EXPECT_EQ (keys.getName (1).toString(), "recordedAt");
+    EXPECT_EQ (keys.getName (2).toString(), "actionCount");
+    EXPECT_EQ (keys.getName (3).toString(), "actions");
+    EXPECT_EQ (root["version"].toString(), "1.0");
+    EXPECT_EQ ((int)root["actionCount"], 4);
+
+    const auto* list = root["actions"].getArray();
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (list->size(), 4);
+    EXPECT_EQ ((*list)[0]["type"].toString(), "__INITIAL_STATE__");
+    EXPECT_EQ ((juce::int64) (*list)[0]["relativeTime"], 0);
+    EXPECT_EQ (appStateFromVar ((*list)[0]["data"]).project.bpm, 100.0);
+    for (size_t i = 0; i < actions.size(); ++i)
+    {
+        const auto& element = (*list)[(int)i + 1];
+        const auto document = makeActionDocument (actions[i]);
+        EXPECT_EQ (element["type"].toString(), document["type"].toString());
+        EXPECT_EQ (juce::JSON::toString (element["data"], true), juce::JSON::toString (document["data"], true));
+        EXPECT_GE ((juce::int64)element["relativeTime"], 0);
+        EXPECT_GT ((juce::int64)element["timestamp"], 0);
+    }
+
+    StateStore fresh;
+    fresh.dispatch (bpm (77.0)); // leaves an undo entry the replay must clear
+    ActionRecorder player (fresh);
+    ASSERT_TRUE (player.loadFromFile (traceFile));
+    EXPECT_EQ (player.getEntries().size(), 4u);
+    int progressCalls = 0;
+    const auto result = player.replayWithProgress (0,
+                                                   [&] (const Action&, int index, int count)
+                                                   {
+                                                       EXPECT_EQ (index, progressCalls + 1);
+                                                       EXPECT_EQ (count, 4);
+                                                       ++progressCalls;
+                                                   });
+    EXPECT_TRUE (result.succeeded);
+    EXPECT_EQ (progressCalls, 3);
+    EXPECT_TRUE (fresh.getState() == store.getState());
+    EXPECT_EQ (fresh.getUndoCount(), 3u);
+}
+
+TEST_F (ActionRecorderTest, UnknownActionTypeStopsTheReplayAndIsNamed)
+{
+    writeTrace (store,
+                {{"SetBpmAction", bpmPayload (140.0)}, {"NoSuchAction", {}}, {"SetBpmAction", bpmPayload (150.0)}});
+
+    StateStore fresh;
+    ActionRecorder player (fresh);
+    ASSERT_TRUE (player.loadFromFile (traceFile));
+    const auto result = player.replay (0);
+    EXPECT_FALSE (result.succeeded);
+    EXPECT_EQ (result.unknownType, "NoSuchAction");
+    EXPECT_EQ (result.failedIndex, 2);
+    EXPECT_EQ (fresh.getState().project.bpm, 140.0) << "nothing after the unknown entry is played";
+
+    EXPECT_FALSE (replayTraceAtStartup (player, traceFile));
+    EXPECT_FALSE (replayTraceAtStartup (player, folder.getChildFile ("missing.json")));
+}
+
+TEST_F (ActionRecorderTest, ExistingTraceSurvivesUntilTheNewRecordingEnds)
+{
+    ASSERT_TRUE (traceFile.replaceWithText ("earlier trace"));
+    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
+    {
+        ActionRecorder recorder (store);
+        ASSERT_TRUE (recorder.startRecording (traceFile));
+        store.dispatch (bpm (135.0));
+
+        // The writer thread fills the working file; the old trace is untouched meanwhile.
+        for (int tries = 0; tries < 500 && (int)readTrace (working)["actionCount"] != 2; ++tries)
+            juce::Thread::sleep (10);
+        EXPECT_EQ ((int)readTrace (working)["actionCount"], 2);
+        EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
+        // Leaving the scope stops the recording and saves it.
+    }
+    EXPECT_EQ ((int)readTrace (traceFile)["actionCount"], 2);
+    EXPECT_FALSE (working.exists());
+}
+
+TEST_F (ActionRecorderTest, LoadRejectsFilesThatAreNoTrace)
+{
+    writeTrace (store, {{"SetBpmAction", bpmPayload (140.0)}});
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.loadFromFile (traceFile));
+
+    const auto arrayFile = folder.getChildFile ("array.json");
+    ASSERT_TRUE (arrayFile.replaceWithText ("[1, 2]"));
+    EXPECT_FALSE (recorder.loadFromFile (arrayFile));
+    EXPECT_EQ (recorder.getEntries().size(), 2u) << "a root that is no object keeps the entries";
+
+    const auto noActions = folder.getChildFile ("object.json");
+    ASSERT_TRUE (noActions.replaceWithText ("{\"version\": \"1.0\"}"));
+    EXPECT_FALSE (recorder.loadFromFile (noActions));
+    EXPECT_TRUE (recorder.getEntries().empty());
+}
+
+TEST_F (ActionRecorderTest, ReplayIntoTheRecordedStoreEnds)
+{
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.startRecording (traceFile));
+    store.dispatch (bpm (125.0));
+    store.dispatch (bpm (126.0));
+
+    // Each replayed action is recorded again; the replay plays only the trace it started with.
+    EXPECT_TRUE (recorder.replay (0).succeeded);
+    EXPECT_EQ (recorder.getEntries().size(), 5u);
+    ASSERT_TRUE (recorder.stopRecording());
+}
+
+TEST (AutoRecordTest, VariableValues)
+{
+    const struct
+    {
+        std::optional<juce::String> value;
+        bool requested;
+    } cases[] = {
+        {std::nullopt, false},       {juce::String(), false},         {juce::String ("  "), false},
+        {juce::String ("0"), false}, {juce::String ("false"), false}, {juce::String ("FALSE"), false},
+        {juce::String ("1"), true},  {juce::String ("true"), true},   {juce::String ("yes"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VirodadStore::isAutoRecordRequested (c.value), c.requested) << c.value.value_or ("<unset>");
+}
+} // namespace

@@ -1,4 +1,5 @@
 #include "store/recorder/ActionRecorder.h"
+#include "Common/AppLog.h"
 #include "store/StateStore.h"
 #include "store/StoreTestActions.h"
 #include "store/codec/ActionJson.h"
@@ -138,8 +139,19 @@ TEST_F (ActionRecorderTest, UnknownActionTypeStopsTheReplayAndIsNamed)
     EXPECT_EQ (result.failedIndex, 2);
     EXPECT_EQ (fresh.getState().project.bpm, 140.0) << "nothing after the unknown entry is played";
 
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto log = folder.getChildFile ("app.log");
+    Virodad::AppLog::setLogFile (log);
     EXPECT_FALSE (replayTraceAtStartup (player, traceFile));
     EXPECT_FALSE (replayTraceAtStartup (player, folder.getChildFile ("missing.json")));
+    Virodad::AppLog::setLogFile (previousLog);
+
+    const auto logText = log.loadFileAsString();
+    EXPECT_TRUE (logText.contains ("Replaying action 2/4"));
+    EXPECT_FALSE (logText.contains ("Replaying action 3/4"));
+    EXPECT_TRUE (logText.contains ("Action replay failed - unknown action type: NoSuchAction"));
+    EXPECT_FALSE (logText.contains ("Action replay completed successfully"));
+    EXPECT_TRUE (logText.contains ("Action replay failed - check file path: "));
 }
 
 TEST_F (ActionRecorderTest, ExistingTraceSurvivesUntilTheNewRecordingEnds)

@@ -75,6 +75,27 @@ TEST_F (ActionProbesTest, EveryKindProbesItsOwnKindWithCatalogueHeadAndReducesSa
     EXPECT_TRUE (store.getState() == before);
 }
 
+// The sweep's walk: every dispatchable probe in turn through one store.
+TEST_F (ActionProbesTest, SweepOfAllDispatchableProbesKeepsTheStateSound)
+{
+    int dispatched = 0;
+
+    for (int index = 0; index < probeKindCount; ++index)
+    {
+        SCOPED_TRACE (std::string (getActionKindName ((std::size_t)index)));
+        const auto probe = makeProbeActionAt (index, store, clipId);
+        if (probe.note != nullptr)
+            continue;
+
+        ASSERT_NO_THROW (store.dispatch (probe.action));
+        ++dispatched;
+        const auto issues = validateStateInvariants (store.getState());
+        ASSERT_TRUE (issues.empty()) << describe (issues);
+    }
+
+    EXPECT_EQ (dispatched, probeKindCount - 3);
+}
+
 TEST_F (ActionProbesTest, ContentKindsTakeTheGivenClip)
 {
     EXPECT_EQ (std::get<DeleteContentAction> (makeProbeAction<DeleteContentAction> (store, clipId).action).contentId,

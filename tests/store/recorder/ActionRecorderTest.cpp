@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <optional>
 
 namespace
@@ -31,7 +33,9 @@ protected:
     void SetUp() override
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("ActionRecorderTest", "", false);
+                     .getNonexistentChildFile ("ActionRecorderTest-" + juce::String (getpid()) + "-"
+                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                              "", false);
         ASSERT_TRUE (folder.createDirectory().wasOk());
         traceFile = folder.getChildFile ("trace.json");
     }

@@ -13,11 +13,6 @@ using namespace Virodad;
 
 namespace
 {
-int midiChannelFrom (const juce::var& object, const char* key)
-{
-    return juce::jlimit (0, 16, readJsonInt (object, key, 0));
-}
-
 juce::var midiFilterToVar (const MidiDeviceFilter& filter)
 {
     PayloadWriter out;
@@ -25,42 +20,6 @@ juce::var midiFilterToVar (const MidiDeviceFilter& filter)
     return out.result();
 }
 
-// "filters" when it is an array; otherwise the older "deviceNames" or
-// "deviceName", all on the one top-level "channel". Unnamed filters are dropped.
-std::vector<MidiDeviceFilter> midiFiltersFromPayload (const juce::var& in)
-{
-    std::vector<MidiDeviceFilter> filters;
-
-    if (const auto* array = jsonProperty (in, "filters").getArray())
-    {
-        for (const auto& element : *array)
-        {
-            MidiDeviceFilter filter{readJsonString (element, "name", {}), midiChannelFrom (element, "channel")};
-
-            if (filter.name.isNotEmpty())
-                filters.push_back (filter);
-        }
-
-        return filters;
-    }
-
-    const auto channel = midiChannelFrom (in, "channel");
-
-    if (const auto* names = jsonProperty (in, "deviceNames").getArray())
-    {
-        for (const auto& name : *names)
-            filters.push_back ({name.toString(), channel});
-    }
-    else
-    {
-        const auto name = readJsonString (in, "deviceName", {});
-
-        if (name.isNotEmpty())
-            filters.push_back ({name, channel});
-    }
-
-    return filters;
-}
 
 template <typename Record> void writeTrackIndexAndTarget (const Record& record, PayloadWriter& out)
 {
@@ -408,7 +367,7 @@ void writePayload (const SetTrackMidiInputAction& record, PayloadWriter& out)
 
 void readPayload (const juce::var& in, SetTrackMidiInputAction& record)
 {
-    record.filters = midiFiltersFromPayload (in);
+    record.filters = midiFiltersFromVar (in, {"filters", "channel", "deviceNames", "deviceName"});
     record.trackIndex = trackIndexFrom (in);
 }
 

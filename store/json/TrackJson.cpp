@@ -61,42 +61,6 @@ int midiChannelFrom (const juce::var& object, const char* key)
     return juce::jlimit (0, 16, readJsonInt (object, key, 0));
 }
 
-std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object)
-{
-    std::vector<MidiDeviceFilter> filters;
-    const auto current = jsonProperty (object, "midiFilters");
-
-    if (const auto* array = current.getArray())
-    {
-        for (const auto& element : *array)
-        {
-            MidiDeviceFilter filter{readJsonString (element, "name", {}), midiChannelFrom (element, "channel")};
-
-            if (filter.name.isNotEmpty())
-                filters.push_back (filter);
-        }
-
-        return filters;
-    }
-
-    // Older files: device names with one channel for all of them.
-    const auto channel = midiChannelFrom (object, "midiInputChannel");
-
-    if (const auto* names = jsonProperty (object, "midiInputDeviceNames").getArray())
-    {
-        for (const auto& name : *names)
-            filters.push_back ({name.toString(), channel});
-    }
-    else
-    {
-        const auto name = readJsonString (object, "midiInputDeviceName", {});
-
-        if (name.isNotEmpty())
-            filters.push_back ({name, channel});
-    }
-
-    return filters;
-}
 
 TrackState::Type trackTypeFromVar (const juce::var& object)
 {
@@ -302,7 +266,7 @@ TrackState trackStateFromVar (const juce::var& object)
     track.audioInputChannelIndex = readJsonInt (object, "audioInputChannelIndex", defaults.audioInputChannelIndex);
     track.audioInputStereo = readJsonBool (object, "audioInputStereo", defaults.audioInputStereo);
     track.audioInputGainDb = juce::jlimit (-100.0f, 20.0f, readJsonFloat (object, "audioInputGainDb", 0.0f));
-    track.midiFilters = midiFiltersFromVar (object);
+    track.midiFilters = midiFiltersFromVar (object, {"midiFilters", "midiInputChannel", "midiInputDeviceNames", "midiInputDeviceName"});
     track.colorIndex = readJsonInt (object, "colorIndex", 0);
     track.customColor = readJsonString (object, "customColor", {});
     track.iconFileName = readJsonString (object, "iconFileName", {});
@@ -362,4 +326,41 @@ TrackState trackStateFromVar (const juce::var& object)
     track.visibleAutomationParam = readJsonString (object, "visibleAutomationParam", defaults.visibleAutomationParam);
     return track;
 }
+std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object, const MidiFilterKeys& keys)
+{
+    std::vector<MidiDeviceFilter> filters;
+    const auto current = jsonProperty (object, keys.list);
+
+    if (const auto* array = current.getArray())
+    {
+        for (const auto& element : *array)
+        {
+            MidiDeviceFilter filter{readJsonString (element, "name", {}), midiChannelFrom (element, "channel")};
+
+            if (filter.name.isNotEmpty())
+                filters.push_back (filter);
+        }
+
+        return filters;
+    }
+
+    // Older form: device names with one channel for all of them.
+    const auto channel = midiChannelFrom (object, keys.channel);
+
+    if (const auto* names = jsonProperty (object, keys.deviceNames).getArray())
+    {
+        for (const auto& name : *names)
+            filters.push_back ({name.toString(), channel});
+    }
+    else
+    {
+        const auto name = readJsonString (object, keys.deviceName, {});
+
+        if (name.isNotEmpty())
+            filters.push_back ({name, channel});
+    }
+
+    return filters;
+}
+
 } // namespace VirodadStore

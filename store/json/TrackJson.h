@@ -12,4 +12,17 @@ namespace VirodadStore
 // what it reads, still understands older keys, and never fails.
 juce::var trackStateToVar (const TrackState& track);
 TrackState trackStateFromVar (const juce::var& object);
+
+// Keys of a MIDI input filter list and of its older form (device names that
+// share one channel). The track object and the MIDI-input action name them apart.
+struct MidiFilterKeys
+{
+    const char* list;
+    const char* channel;
+    const char* deviceNames;
+    const char* deviceName;
+};
+
+// The list when it is an array; otherwise the older form. Unnamed filters are dropped.
+std::vector<MidiDeviceFilter> midiFiltersFromVar (const juce::var& object, const MidiFilterKeys& keys);
 } // namespace VirodadStore

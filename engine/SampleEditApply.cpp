@@ -166,7 +166,10 @@ void applyScale (Buffer& work, SampleRange r, float value)
     work.applyGain (r.start, r.length(), gain);
 }
 
-void applyResample (Buffer& work, const SampleEditOp& op, double sr)
+// The length-changing edits: the edited range is cut out, given its new
+// length by the edit's own method, and spliced back.
+template <typename Transform>
+void replaceSegmentWithNewLength (Buffer& work, const SampleEditOp& op, double sr, Transform transform)
 {
     const int n = work.getNumSamples();
     const auto r = lengthChangeRange (op, sr, n);
@@ -177,26 +180,24 @@ void applyResample (Buffer& work, const SampleEditOp& op, double sr)
         return;
 
     const auto segment = copySegment (work, r.start, r.length());
-    const auto resampled =
-        op.algorithm == 1 ? resampleHighQuality (segment, newLength) : resampleLinear (segment, newLength);
-    work = spliceSamples (work, r.start, r.length(), resampled);
+    work = spliceSamples (work, r.start, r.length(), transform (segment, newLength));
+}
+
+void applyResample (Buffer& work, const SampleEditOp& op, double sr)
+{
+    replaceSegmentWithNewLength (work, op, sr, [&op] (const Buffer& segment, int newLength) {
+        return op.algorithm == 1 ? resampleHighQuality (segment, newLength) : resampleLinear (segment, newLength);
+    });
 }
 
 void applyTimeStretch (Buffer& work, const SampleEditOp& op, double sr)
 {
-    const int n = work.getNumSamples();
-    const auto r = lengthChangeRange (op, sr, n);
-    if (r.length() <= 0)
-        return;
-    const int newLength = targetSegmentLength (op, sr, n, r.length());
-    if (newLength < 0 || newLength == r.length())
-        return;
-
-    const auto segment = copySegment (work, r.start, r.length());
-    Buffer stretched;
-    if (op.algorithm != 1 || !timeStretchToLength (segment, sr, newLength, stretched))
-        stretched = stretchOverlapAdd (segment, newLength);
-    work = spliceSamples (work, r.start, r.length(), stretched);
+    replaceSegmentWithNewLength (work, op, sr, [&op, sr] (const Buffer& segment, int newLength) {
+        Buffer stretched;
+        if (op.algorithm != 1 || !timeStretchToLength (segment, sr, newLength, stretched))
+            stretched = stretchOverlapAdd (segment, newLength);
+        return stretched;
+    });
 }
 
 void applyPitchShift (Buffer& work, const SampleEditOp& op, double sr)

@@ -2,6 +2,8 @@
 #include "engine/HighQualityResample.h"
 #include "engine/SampleBufferPrimitives.h"
 
+#include "SampleEditTestOps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,17 +12,6 @@
 namespace
 {
 using Buffer = juce::AudioBuffer<float>;
-
-SampleEditOp op (int type, double start = 0.0, double end = 0.0, float value = 0.0f, int algorithm = 0)
-{
-    SampleEditOp o;
-    o.type = type;
-    o.startSec = start;
-    o.endSec = end;
-    o.value = value;
-    o.algorithm = algorithm;
-    return o;
-}
 
 Buffer generate (int channels, int n, const std::function<float (int ch, int i)>& f)
 {

@@ -1,20 +1,11 @@
 #include "engine/SampleEditOp.h"
 
+#include "SampleEditTestOps.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-SampleEditOp op (int type, double start = 0.0, double end = 0.0, float value = 0.0f, int algorithm = 0)
-{
-    SampleEditOp o;
-    o.type = type;
-    o.startSec = start;
-    o.endSec = end;
-    o.value = value;
-    o.algorithm = algorithm;
-    return o;
-}
-
 struct ReadCase
 {
     const char* json;

@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "engine/SlotRetirement.h"
 
 #include "Common/RenderPathGuard.h"
 
@@ -325,6 +326,11 @@ void HostAudioProcessor::retireNode (std::shared_ptr<void> node)
 {
     nodeRetireBin.retire (std::move (node));
     armNodeRetireDrain();
+}
+
+void HostAudioProcessor::retireEffectSlot (std::unique_ptr<EffectSlot>& slot)
+{
+    Virodad::retireOwnedSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
 }
 
 void HostAudioProcessor::setNodeRetireDrainSuspended (bool suspended)

@@ -89,6 +89,11 @@ public:
     void publishMasterEffectChain();
     void retireNode (std::shared_ptr<void> node);
     void armNodeRetireDrain();
+
+    // A slot removed from the master chain goes to the retire bin, never
+    // straight to delete: a render may still be using it. The caller's
+    // pointer is empty afterwards.
+    void retireEffectSlot (std::unique_ptr<EffectSlot>& slot);
     void setNodeRetireDrainSuspended (bool suspended);
 
     // Completed rendered blocks; stamps every retired payload and node.

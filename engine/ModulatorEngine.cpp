@@ -82,6 +82,25 @@ double wrapPhase (double phase) noexcept
 }
 } // namespace
 
+void ModulatorEngine::TargetTable::setModulationRoute (int modulatorIndex, int routeIndex, float* target, float depth,
+                                                       float minimum, float maximum, ModulationRamp* ramp,
+                                                       int32_t scale) noexcept
+{
+    if (modulatorIndex < 0 || modulatorIndex >= modulatorCount || routeIndex < 0 || routeIndex >= routesPerModulator)
+        return;
+
+    auto& slot = modulators[(size_t)modulatorIndex];
+    auto& route = slot.routes[(size_t)routeIndex];
+    route.target = target;
+    route.depth = std::isfinite (depth) ? depth : 0.0f;
+    route.minimum = std::isfinite (minimum) ? minimum : 0.0f;
+    route.maximum = std::isfinite (maximum) ? maximum : 1.0f;
+    route.active = target != nullptr;
+    route.ramp = ramp;
+    route.scale = scale;
+    slot.routeCount = std::max (slot.routeCount, (int32_t)routeIndex + 1);
+}
+
 void ModulatorEngine::setSampleRate (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;

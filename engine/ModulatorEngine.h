@@ -139,6 +139,12 @@ public:
         };
 
         std::array<Routes, modulatorCount> modulators{};
+
+        // Writes one route while the table is being built (before it is
+        // published). Indices out of range are ignored; non-finite range
+        // values become 0, 0 and 1.
+        void setModulationRoute (int modulatorIndex, int routeIndex, float* target, float depth, float minimum,
+                                 float maximum, ModulationRamp* ramp, int32_t scale) noexcept;
     };
 
     // One distinct parameter modulated in the current block. The first route

@@ -1,4 +1,5 @@
 #include "engine/Track.h"
+#include "engine/SlotRetirement.h"
 
 #include "Common/RenderPathGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
@@ -234,34 +235,15 @@ void Track::retireNode (std::shared_ptr<void> node)
     heldNodes.push_back ({std::move (node), blocksCompletedProvider ? blocksCompletedProvider() : 0});
 }
 
-namespace
-{
-// Moves a removed slot into the track's retire step. A failure on the way
-// (out of memory) leaks the slot rather than free it under a render.
-template <typename Slot, typename Retire> void retireSlot (std::unique_ptr<Slot>& slot, Retire&& retire)
-{
-    if (slot == nullptr)
-        return;
-
-    try
-    {
-        retire (std::make_shared<std::unique_ptr<Slot>> (std::move (slot)));
-    }
-    catch (...)
-    {
-        (void)slot.release();
-    }
-}
-} // namespace
 
 void Track::retireEffectSlot (std::unique_ptr<EffectSlot>& slot)
 {
-    retireSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
+    Virodad::retireOwnedSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
 }
 
 void Track::retireMidiEffectSlot (std::unique_ptr<MidiEffectSlot>& slot)
 {
-    retireSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
+    Virodad::retireOwnedSlot (slot, [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); });
 }
 
 //==============================================================================

@@ -108,6 +108,37 @@ TEST_F (NodeRetireDrain, ADrainDueAfterTheEngineIsGoneDoesNothing)
     pumpMessages (longerThanOneDrainMs); // the timer fires into a dead token
 }
 
+// A master-chain slot is stamped and freed by the engine's drain like any
+// retired node; the probe is the deleter of its published modulation table.
+TEST_F (NodeRetireDrain, RemovedMasterSlotIsFreedByTheDrainTwoBlocksLater)
+{
+    auto slot = std::make_unique<EffectSlot>();
+    slot->modulators.targets.publish (
+        std::shared_ptr<ModulatorEngine::TargetTable> (new ModulatorEngine::TargetTable,
+                                                       [this] (ModulatorEngine::TargetTable* table)
+                                                       {
+                                                           record.destroyed = true;
+                                                           record.onMessageThread =
+                                                               juce::MessageManager::existsAndIsCurrentThread();
+                                                           record.atBlock = engine->blocksCompleted.load();
+                                                           delete table;
+                                                       }),
+        {});
+
+    renderOnAudioThread (*engine, 4);
+    engine->retireEffectSlot (slot);
+    EXPECT_EQ (slot, nullptr);
+    EXPECT_FALSE (record.destroyed) << "never freed in place";
+
+    pumpMessages (longerThanOneDrainMs);
+    EXPECT_FALSE (record.destroyed);
+
+    renderOnAudioThread (*engine, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return record.destroyed; }));
+    EXPECT_TRUE (record.onMessageThread);
+    EXPECT_GE (record.atBlock, 6u);
+}
+
 TEST (TrackRetire, RemovedEffectSlotGoesToTheSinkAndStaysAlive)
 {
     Track track;

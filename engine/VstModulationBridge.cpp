@@ -1,0 +1,98 @@
+#include "engine/VstModulationBridge.h"
+
+#include "Common/RenderPathGuard.h"
+
+#include <algorithm>
+
+VstModulationBridge::~VstModulationBridge()
+{
+    aliveToken->store (false);
+    aliveToken.reset();
+    // The rest goes in reverse order of declaration: targets first, the
+    // value slots last.
+}
+
+void VstModulationBridge::bind (juce::AudioProcessor* pluginToBind)
+{
+    Virodad::warnIfOnRenderPath ("VstModulationBridge::bind");
+
+    if (pluginToBind == nullptr)
+    {
+        unbind();
+        return;
+    }
+
+    // A rebind must not leave the render reading slots that are being moved.
+    plugin.store (nullptr, std::memory_order_release);
+
+    const auto& parameters = pluginToBind->getParameters();
+    const auto n = static_cast<size_t> (parameters.size());
+
+    values.resize (n, 0.0f);
+    targets.clear();
+    targets.reserve (n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        values[i] = parameters[(int)i]->getValue();
+        targets.push_back ({juce::String (targetPrefix) + juce::String ((int)i), &values[i], 0.0f, 1.0f, nullptr, 0});
+    }
+
+    editingFlags.reset();
+    publishEmptyFlags ((int)n);
+    plugin.store (pluginToBind, std::memory_order_release);
+}
+
+void VstModulationBridge::unbind()
+{
+    Virodad::warnIfOnRenderPath ("VstModulationBridge::unbind");
+    plugin.store (nullptr, std::memory_order_release);
+    values.clear();
+    targets.clear();
+    editingFlags.reset();
+    publishEmptyFlags (0);
+}
+
+void VstModulationBridge::publishEmptyFlags (int count)
+{
+    auto set = std::make_shared<ActiveFlagSet>();
+    set->flags.assign ((size_t)std::max (count, 0), 0);
+    set->activeCount = 0;
+    activeFlags.publish (std::move (set), blocksCompletedProvider);
+}
+
+void VstModulationBridge::beginFlagEdit()
+{
+    auto edit = std::make_shared<ActiveFlagSet>();
+
+    if (const auto published = activeFlags.readForMessageThread())
+    {
+        edit->flags = published->flags;
+        edit->activeCount = published->activeCount;
+    }
+    else
+    {
+        edit->flags.assign (values.size(), 0);
+    }
+
+    editingFlags = std::move (edit);
+}
+
+void VstModulationBridge::setFlag (int index, int value)
+{
+    if (editingFlags == nullptr || index < 0 || (size_t)index >= editingFlags->flags.size())
+        return;
+
+    editingFlags->flags[(size_t)index] = static_cast<uint8_t> (value);
+}
+
+void VstModulationBridge::publishActiveFlags()
+{
+    if (editingFlags == nullptr)
+        return;
+
+    editingFlags->activeCount =
+        (int32_t)std::count_if (editingFlags->flags.begin(), editingFlags->flags.end(), [] (uint8_t f) { return f != 0; });
+    activeFlags.publish (std::move (editingFlags), blocksCompletedProvider);
+    editingFlags.reset();
+}

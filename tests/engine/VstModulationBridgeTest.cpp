@@ -1,0 +1,224 @@
+#include "engine/ModulationBinding.h"
+#include "engine/VstModulationBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// A plug-in stand-in with n normalised parameters at known values.
+class ParameterProcessor : public juce::AudioProcessor
+{
+public:
+    explicit ParameterProcessor (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            addParameter (new juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1),
+                                                         "P" + juce::String (i), 0.0f, 1.0f, 0.1f * (float)i));
+    }
+
+    const juce::String getName() const override { return "params"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+const VstModulationBridge::ActiveFlagSet& publishedFlags (const VstModulationBridge& bridge)
+{
+    const auto* set = bridge.activeFlags.readForAudio();
+    EXPECT_NE (set, nullptr);
+    static const VstModulationBridge::ActiveFlagSet none;
+    return set != nullptr ? *set : none;
+}
+
+TEST (VstModulationBridge, BindOffersOneTargetPerParameterAtItsCurrentValue)
+{
+    ParameterProcessor plugin (3);
+    VstModulationBridge bridge;
+    bridge.bind (&plugin);
+
+    EXPECT_EQ (bridge.plugin.load(), &plugin);
+    ASSERT_EQ (bridge.values.size(), 3u);
+    ASSERT_EQ (bridge.targets.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR (bridge.values[i], 0.1f * (float)i, 1e-6f);
+        EXPECT_EQ (bridge.targets[i].id, "vst:" + juce::String ((int)i));
+        EXPECT_EQ (bridge.targets[i].target, &bridge.values[i]);
+        EXPECT_EQ (bridge.targets[i].minimum, 0.0f);
+        EXPECT_EQ (bridge.targets[i].maximum, 1.0f);
+        EXPECT_EQ (bridge.targets[i].ramp, nullptr);
+        EXPECT_EQ (bridge.targets[i].scale, 0);
+    }
+
+    const auto& flags = publishedFlags (bridge);
+    EXPECT_EQ (flags.flags, std::vector<uint8_t> (3, 0));
+    EXPECT_EQ (flags.activeCount, 0);
+}
+
+TEST (VstModulationBridge, FlagEditsPublishTheirCountAndAbandonedEditsAreDropped)
+{
+    ParameterProcessor plugin (4);
+    VstModulationBridge bridge;
+    bridge.bind (&plugin);
+
+    bridge.setFlag (1, 1); // no edit open: ignored
+    bridge.beginFlagEdit();
+    bridge.setFlag (1, 1);
+    bridge.setFlag (3, 1);
+    bridge.setFlag (4, 1);  // outside the set
+    bridge.setFlag (-1, 1); // outside the set
+    EXPECT_EQ (publishedFlags (bridge).activeCount, 0) << "nothing reaches the render before publishing";
+
+    bridge.publishActiveFlags();
+    EXPECT_EQ (bridge.editingFlags, nullptr);
+    EXPECT_EQ (publishedFlags (bridge).flags, (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ (publishedFlags (bridge).activeCount, 2);
+
+    // A new edit starts from the published flags.
+    bridge.beginFlagEdit();
+    bridge.setFlag (1, 0);
+    bridge.publishActiveFlags();
+    EXPECT_EQ (publishedFlags (bridge).activeCount, 1);
+
+    // Rebinding abandons an open edit and starts with no destinations.
+    bridge.beginFlagEdit();
+    bridge.setFlag (0, 1);
+    ParameterProcessor other (2);
+    bridge.bind (&other);
+    bridge.publishActiveFlags();
+    EXPECT_EQ (publishedFlags (bridge).flags, std::vector<uint8_t> (2, 0));
+}
+
+TEST (VstModulationBridge, UnbindAndBindingNothingLeaveNoTargets)
+{
+    ParameterProcessor plugin (2);
+    for (const bool viaNull : {false, true})
+    {
+        VstModulationBridge bridge;
+        bridge.bind (&plugin);
+        if (viaNull)
+            bridge.bind (nullptr);
+        else
+            bridge.unbind();
+
+        EXPECT_EQ (bridge.plugin.load(), nullptr);
+        EXPECT_TRUE (bridge.values.empty());
+        EXPECT_TRUE (bridge.targets.empty());
+        EXPECT_TRUE (publishedFlags (bridge).flags.empty());
+    }
+}
+
+TEST (VstModulationBridge, DestructionClearsTheAliveToken)
+{
+    std::shared_ptr<std::atomic<bool>> token;
+    {
+        VstModulationBridge bridge;
+        token = bridge.aliveToken;
+        EXPECT_TRUE (token->load());
+    }
+    EXPECT_FALSE (token->load());
+}
+
+//==============================================================================
+struct PluginParameterBinding : ::testing::Test
+{
+    ParameterProcessor plugin{8};
+    VstModulationBridge bridge;
+    ModulatorEngine::TargetTable routes;
+
+    void SetUp() override
+    {
+        bridge.bind (&plugin);
+        bridge.beginFlagEdit();
+    }
+};
+
+TEST_F (PluginParameterBinding, BindsTheRouteAndMarksTheHostedParameter)
+{
+    const ModulationTargetEntry connection{0.25f, "vst:5"};
+    ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 2, 3, connection, &bridge.targets[5]));
+
+    const auto& modulator = routes.modulators[2];
+    EXPECT_EQ (modulator.routeCount, 4);
+    const auto& route = modulator.routes[3];
+    EXPECT_EQ (route.target, &bridge.values[5]);
+    EXPECT_EQ (route.depth, 0.25f);
+    EXPECT_EQ (route.minimum, 0.0f);
+    EXPECT_EQ (route.maximum, 1.0f);
+    EXPECT_TRUE (route.active);
+
+    bridge.publishActiveFlags();
+    const auto* flags = bridge.activeFlags.readForAudio();
+    ASSERT_NE (flags, nullptr);
+    EXPECT_EQ (flags->flags[5], 1);
+    EXPECT_EQ (flags->activeCount, 1);
+}
+
+TEST_F (PluginParameterBinding, AMissingParameterOrTargetWritesNothing)
+{
+    VstModulationBridge::Target noSlot = bridge.targets[1];
+    noSlot.target = nullptr;
+
+    for (const auto* parameter : {static_cast<const VstModulationBridge::Target*> (nullptr),
+                                  static_cast<const VstModulationBridge::Target*> (&noSlot)})
+    {
+        EXPECT_FALSE (bindPluginParameterModulation (routes, &bridge, 0, 0, {1.0f, "vst:1"}, parameter));
+        EXPECT_EQ (routes.modulators[0].routeCount, 0);
+    }
+
+    bridge.publishActiveFlags();
+    EXPECT_EQ (bridge.activeFlags.readForAudio()->activeCount, 0);
+}
+
+TEST_F (PluginParameterBinding, RangeValuesAndIndicesAreSanitised)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    float live = 0.5f;
+    const VstModulationBridge::Target odd{"x", &live, nan, inf, nullptr, 1};
+
+    ASSERT_TRUE (bindPluginParameterModulation (routes, nullptr, 7, 7, {nan, "x"}, &odd));
+    const auto& route = routes.modulators[7].routes[7];
+    EXPECT_EQ (route.depth, 0.0f);
+    EXPECT_EQ (route.minimum, 0.0f);
+    EXPECT_EQ (route.maximum, 1.0f);
+    EXPECT_EQ (route.scale, 1);
+    EXPECT_EQ (routes.modulators[7].routeCount, 8);
+
+    // Out-of-range indices: accepted, nothing stored anywhere.
+    const ModulatorEngine::TargetTable before = routes;
+    for (const auto& [m, r] : {std::pair{8, 0}, {0, 8}, {-1, 0}, {0, -1}})
+        EXPECT_TRUE (bindPluginParameterModulation (routes, nullptr, m, r, {1.0f, "x"}, &odd));
+    for (size_t m = 0; m < 8; ++m)
+        EXPECT_EQ (routes.modulators[m].routeCount, before.modulators[m].routeCount);
+}
+
+TEST_F (PluginParameterBinding, OnlyAHostedTargetInsideTheSetIsMarked)
+{
+    // A lower route index does not lower the count.
+    ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 0, 5, {0.5f, "vst:1"}, &bridge.targets[1]));
+    for (const char* id : {"vst:9", "vst:", "vst:x2", "cutoff", "VST:2"})
+        ASSERT_TRUE (bindPluginParameterModulation (routes, &bridge, 0, 1, {0.5f, id}, &bridge.targets[2]));
+    EXPECT_EQ (routes.modulators[0].routeCount, 6);
+
+    bridge.publishActiveFlags();
+    const auto* flags = bridge.activeFlags.readForAudio();
+    ASSERT_NE (flags, nullptr);
+    EXPECT_EQ (flags->flags, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0, 0}));
+}
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/IContentEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <vector>
+
+namespace Virodad
+{
+// Hosts the clip editors of the bottom panel: shows exactly one of them, with
+// its side panel beside it, or the empty overlay. The editors and panels
+// belong to the shell; the container never deletes them.
+class ContentEditorContainer : public juce::Component
+{
+public:
+    class EmptyOverlay : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+
+    struct SidePanelSlot
+    {
+        juce::Component* panel = nullptr; // not owned
+        bool shown = false;
+        int preferredWidth = 0; // 0 or less: automatic
+    };
+
+    ContentEditorContainer();
+
+    void registerEditor (IContentEditor* editor);
+    void wireEditorCallbacks (IContentEditor* editor);
+    void setActiveEditor (IContentEditor* editor);
+    void clearActiveEditor();
+
+    void setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth);
+    void setSidePanelShown (const juce::String& editorId, bool shown);
+    void hideAllSidePanels();
+    void hideSidePanelsExcept (const juce::String& editorId);
+
+    const std::vector<IContentEditor*>& getEditors() const noexcept { return editors; }
+    IContentEditor* getActiveEditor() const noexcept { return activeEditor; }
+    const EmptyOverlay& getEmptyOverlay() const noexcept { return emptyOverlay; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    std::function<void (IContentEditor* editor, double start, double end)> onEditorLoopRangeChanged;
+    std::function<void (IContentEditor* editor, const juce::String& newName)> onEditorRenamed;
+
+private:
+    std::vector<IContentEditor*> editors; // registration order, not owned
+    IContentEditor* activeEditor = nullptr;
+    std::map<juce::String, SidePanelSlot> sidePanels;
+    EmptyOverlay emptyOverlay;
+};
+} // namespace Virodad

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/TrackContent.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/StateSyncShell.h"
+#include "store/AppState.h"
+#include "store/StateStore.h"
+
+#include <optional>
+
+namespace VirodadTest
+{
+// A clip editor that shows one clip id and empties itself when told.
+class FakeContentEditor : public juce::Component, public Virodad::IContentEditor
+{
+public:
+    explicit FakeContentEditor (juce::String id) : editorId (std::move (id)) {}
+
+    juce::String getEditorId() const override { return editorId; }
+    bool handlesKind (int) const override { return true; }
+    void setContent (juce::int64 contentId) override { shown = contentId; }
+    juce::int64 getContent() const override { return shown; }
+    void setTitle (const juce::String& t) override { title = t; }
+    juce::String getTitle() const override { return title; }
+    void setActive (bool a) override { active = a; }
+    bool isActive() const override { return active; }
+    juce::Component* getComponent() override { return this; }
+    void setTrackColour (juce::Colour) override {}
+    void setPlayheadPosition (double) override {}
+    void clearLoopRange() override {}
+    std::pair<double, double> getLoopRange() const override { return {0.0, -1.0}; }
+    void setLoopRange (double, double) override {}
+    bool hasLoopRange() const override { return false; }
+    int getKindCode() const override { return 1; }
+
+    void contentRemoved (juce::int64 contentId) override
+    {
+        told.push_back (contentId);
+        if (contentId == shown)
+            shown = 0;
+    }
+
+    juce::String editorId;
+    juce::int64 shown = 0;
+    juce::String title;
+    bool active = false;
+    std::vector<juce::int64> told;
+};
+
+// The shell members the state-sync callbacks use, with a log of the UI steps.
+class FakeShell : public juce::Component, public Virodad::StateSyncShell
+{
+public:
+    explicit FakeShell (VirodadStore::StateStore& s) : store (s) {}
+
+    juce::Component& getShellComponent() override { return *this; }
+    VirodadStore::StateStore& getStore() override { return store; }
+    bool isShuttingDown() const override { return shuttingDown; }
+    juce::int64 getStateGeneration() const override { return generation; }
+
+    void applyStateWithUiApplier (const VirodadStore::AppState& state) override
+    {
+        steps.add ("applier:" + juce::String ((int)state.tracks.size()));
+    }
+    void refreshRunningSamplePreview() override { steps.add ("preview"); }
+    void showStateInContentEditorPresenter (const VirodadStore::AppState&) override { steps.add ("presenter"); }
+    void setReconcileTimeMs (double ms) override { reconcileMs = ms; }
+
+    Virodad::ContentEditorContainer* getContentEditorContainer() override { return container; }
+    TrackContent* getActiveContent() const override { return activeContent; }
+    void clearActiveContent() override { activeContent = nullptr; }
+    std::optional<juce::int64> getArrangementActiveContentId() const override { return arrangementActive; }
+    void clearArrangementActiveContent() override { arrangementActive.reset(); }
+    std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return noteTakes; }
+    std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return audioTakes; }
+
+    VirodadStore::StateStore& store;
+    bool shuttingDown = false;
+    juce::int64 generation = 0;
+    juce::StringArray steps;
+    double reconcileMs = -1.0;
+    Virodad::ContentEditorContainer* container = nullptr;
+    TrackContent* activeContent = nullptr;
+    std::optional<juce::int64> arrangementActive;
+    std::vector<Virodad::RecordingTakeClip> noteTakes, audioTakes;
+};
+} // namespace VirodadTest

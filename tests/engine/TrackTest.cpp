@@ -1,6 +1,7 @@
 #include "engine/Track.h"
 #include "engine/ClipLoop.h"
 #include "engine/EngineTestHelpers.h"
+#include "engine/QuietProcessor.h"
 #include "engine/PluginStateText.h"
 #include "support/MessagePump.h"
 
@@ -71,7 +72,7 @@ struct ProbeInstrument : InternalInstrumentProcessor
 };
 
 // A hosted plug-in stand-in that keeps its state as text.
-class FakePlugin : public juce::AudioPluginInstance
+class FakePlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
 public:
     explicit FakePlugin (bool* deletedFlag = nullptr) : deleted (deletedFlag) {}
@@ -83,19 +84,8 @@ public:
 
     void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake"; }
     const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
     void releaseResources() override { ++releases; }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& block) override
     {
         block.replaceAll (state.toRawUTF8(), state.getNumBytesAsUTF8());

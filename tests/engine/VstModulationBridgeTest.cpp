@@ -1,5 +1,6 @@
 #include "engine/ModulationBinding.h"
 #include "engine/VstModulationBridge.h"
+#include "engine/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace
 {
 // A plug-in stand-in with n normalised parameters at known values.
-class ParameterProcessor : public juce::AudioProcessor
+class ParameterProcessor : public VirodadTest::QuietProcessor<>
 {
 public:
     explicit ParameterProcessor (int n)
@@ -18,23 +19,6 @@ public:
             addParameter (new juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1),
                                                          "P" + juce::String (i), 0.0f, 1.0f, 0.1f * (float)i));
     }
-
-    const juce::String getName() const override { return "params"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 const VstModulationBridge::ActiveFlagSet& publishedFlags (const VstModulationBridge& bridge)

@@ -1,19 +1,92 @@
 #include "engine/StretchWrappers.h"
 
-// No time-stretch library is linked into this build yet, so both report that
-// they produced nothing and the sample edits use their plain methods. The
-// real wrappers replace this file.
+#include <rubberband/RubberBandStretcher.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Runs the whole input through an offline stretcher and writes exactly
+// output.getNumSamples() samples (the stretcher's own count may differ by a
+// few; a short tail is filled with silence). False when it produced nothing.
+bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, double timeRatio, double pitchScale,
+                   juce::AudioBuffer<float>& output)
+{
+    using Stretcher = RubberBand::RubberBandStretcher;
+
+    const int channels = input.getNumChannels();
+    const int inSamples = input.getNumSamples();
+    const int outSamples = output.getNumSamples();
+
+    Stretcher stretcher ((size_t)std::lround (sampleRate), (size_t)channels,
+                         Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner, timeRatio, pitchScale);
+    stretcher.setExpectedInputDuration ((size_t)inSamples);
+
+    constexpr int chunk = 4096;
+    std::vector<const float*> in ((size_t)channels);
+    std::vector<float*> out ((size_t)channels);
+
+    for (int pos = 0; pos < inSamples; pos += chunk)
+    {
+        const int n = std::min (chunk, inSamples - pos);
+        for (int c = 0; c < channels; ++c)
+            in[(size_t)c] = input.getReadPointer (c, pos);
+        stretcher.study (in.data(), (size_t)n, pos + n >= inSamples);
+    }
+
+    int written = 0;
+    auto drain = [&]
+    {
+        for (int available = stretcher.available(); available > 0 && written < outSamples;
+             available = stretcher.available())
+        {
+            const int n = std::min (available, outSamples - written);
+            for (int c = 0; c < channels; ++c)
+                out[(size_t)c] = output.getWritePointer (c, written);
+            written += (int)stretcher.retrieve (out.data(), (size_t)n);
+        }
+    };
+
+    for (int pos = 0; pos < inSamples; pos += chunk)
+    {
+        const int n = std::min (chunk, inSamples - pos);
+        for (int c = 0; c < channels; ++c)
+            in[(size_t)c] = input.getReadPointer (c, pos);
+        stretcher.process (in.data(), (size_t)n, pos + n >= inSamples);
+        drain();
+    }
+
+    while (written < outSamples && stretcher.available() > 0)
+        drain();
+
+    if (written == 0)
+        return false;
+
+    for (int c = 0; c < channels; ++c)
+        output.clear (c, written, outSamples - written);
+    return true;
+}
+} // namespace
 
 bool timeStretchToLength (const juce::AudioBuffer<float>& input, double sampleRate, int targetSamples,
                           juce::AudioBuffer<float>& output)
 {
-    juce::ignoreUnused (input, sampleRate, targetSamples, output);
-    return false;
+    if (input.getNumChannels() <= 0 || input.getNumSamples() <= 0 || targetSamples <= 0 || !(sampleRate > 0.0))
+        return false;
+
+    output.setSize (input.getNumChannels(), targetSamples, false, true, false);
+    const double ratio = (double)targetSamples / (double)input.getNumSamples();
+    return runStretcher (input, sampleRate, ratio, 1.0, output);
 }
 
 bool pitchShiftSemitones (const juce::AudioBuffer<float>& input, double sampleRate, double semitones,
                           juce::AudioBuffer<float>& output)
 {
-    juce::ignoreUnused (input, sampleRate, semitones, output);
-    return false;
+    if (input.getNumChannels() <= 0 || input.getNumSamples() <= 0 || !(sampleRate > 0.0) || !std::isfinite (semitones))
+        return false;
+
+    output.setSize (input.getNumChannels(), input.getNumSamples(), false, true, false);
+    return runStretcher (input, sampleRate, 1.0, std::pow (2.0, semitones / 12.0), output);
 }

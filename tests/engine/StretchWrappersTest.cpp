@@ -1,0 +1,83 @@
+#include "engine/StretchWrappers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+juce::AudioBuffer<float> sine (double hz, int samples, int channels = 2)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (c, i, 0.5f * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
+    return b;
+}
+
+// Frequency from rising zero crossings over the middle half, where the
+// stretcher has settled.
+double frequencyOf (const juce::AudioBuffer<float>& b, int channel)
+{
+    const int from = b.getNumSamples() / 4, to = 3 * b.getNumSamples() / 4;
+    int crossings = 0, first = -1, last = -1;
+    for (int i = from + 1; i < to; ++i)
+        if (b.getSample (channel, i - 1) < 0.0f && b.getSample (channel, i) >= 0.0f)
+        {
+            if (first < 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+void expectFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (b.getSample (c, i))) << c << ":" << i;
+}
+
+TEST (StretchWrappers, StretchingKeepsThePitchAndHitsTheLength)
+{
+    for (const int target : {72000, 30000})
+    {
+        juce::AudioBuffer<float> out;
+        ASSERT_TRUE (timeStretchToLength (sine (440.0, 48000), rate, target, out));
+        EXPECT_EQ (out.getNumChannels(), 2);
+        EXPECT_EQ (out.getNumSamples(), target);
+        expectFinite (out);
+        EXPECT_NEAR (frequencyOf (out, 0), 440.0, 10.0) << target;
+        EXPECT_NEAR (frequencyOf (out, 1), 440.0, 10.0) << target;
+        EXPECT_GT (out.getRMSLevel (0, target / 4, target / 2), 0.2f);
+    }
+}
+
+TEST (StretchWrappers, PitchShiftKeepsTheLength)
+{
+    for (const auto& [semitones, expected] : {std::pair{12.0, 880.0}, {-12.0, 220.0}, {7.0, 440.0 * std::pow (2.0, 7.0 / 12.0)}})
+    {
+        juce::AudioBuffer<float> out;
+        ASSERT_TRUE (pitchShiftSemitones (sine (440.0, 48000, 1), rate, semitones, out));
+        EXPECT_EQ (out.getNumSamples(), 48000);
+        EXPECT_EQ (out.getNumChannels(), 1);
+        expectFinite (out);
+        EXPECT_NEAR (frequencyOf (out, 0), expected, expected * 0.03) << semitones;
+    }
+}
+
+TEST (StretchWrappers, NothingToDoReportsNothingProduced)
+{
+    juce::AudioBuffer<float> out;
+    const auto input = sine (440.0, 1000);
+    EXPECT_FALSE (timeStretchToLength (juce::AudioBuffer<float>(), rate, 100, out));
+    EXPECT_FALSE (timeStretchToLength (input, rate, 0, out));
+    EXPECT_FALSE (timeStretchToLength (input, 0.0, 100, out));
+    EXPECT_FALSE (pitchShiftSemitones (juce::AudioBuffer<float> (2, 0), rate, 3.0, out));
+    EXPECT_FALSE (pitchShiftSemitones (input, -1.0, 3.0, out));
+    EXPECT_FALSE (pitchShiftSemitones (input, rate, std::nan (""), out));
+}
+} // namespace

@@ -16,6 +16,10 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
 {
     using Stretcher = RubberBand::RubberBandStretcher;
 
+    // The stretcher's lowest rate; below it the callers' plain methods serve.
+    if (sampleRate < 8000.0)
+        return false;
+
     const int channels = input.getNumChannels();
     const int inSamples = input.getNumSamples();
     const int outSamples = output.getNumSamples();

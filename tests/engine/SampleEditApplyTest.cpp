@@ -243,7 +243,7 @@ TEST (ApplySampleEdits, TimeStretchAndPitchShiftLengths)
 {
     const auto tone = generate (2, 4000, [] (int, int i) { return 0.5f * std::sin ((float)i * 0.05f); });
     constexpr double sr = 1000.0;
-    for (int algorithm : {0, 1}) // no stretcher linked: algorithm 1 falls back
+    for (int algorithm : {0, 1}) // below the stretcher's lowest rate algorithm 1 falls back
     {
         auto longer = run (tone, sr, {op (SampleEditOp::timeStretch, 0, 0, 6.0f, algorithm)});
         EXPECT_EQ (longer.audio.getNumSamples(), 6000);
@@ -262,6 +262,28 @@ TEST (ApplySampleEdits, TimeStretchAndPitchShiftLengths)
                tone.getSample (0, 123));
     EXPECT_EQ (run (tone, sr, {op (SampleEditOp::pitchShift, 0, 0, 1.0e-7f)}).audio.getSample (1, 77),
                tone.getSample (1, 77));
+}
+
+TEST (ApplySampleEdits, HigherQualityStretchAndShiftAtAudioRates)
+{
+    constexpr double sr = 48000.0;
+    const auto tone = generate (1, 24000, [] (int, int i) { return 0.5f * std::sin ((float)i * 0.05f); });
+
+    auto longer = run (tone, sr, {op (SampleEditOp::timeStretch, 0, 0, 0.75f, 1)});
+    ASSERT_EQ (longer.audio.getNumSamples(), 36000);
+    EXPECT_GT (longer.audio.getRMSLevel (0, 6000, 24000), 0.3f);
+    EXPECT_NEAR (zeroCrossings (longer.audio, 9000, 27000), zeroCrossings (tone, 6000, 18000) * 1.5, 6);
+
+    auto plain = run (tone, sr, {op (SampleEditOp::timeStretch, 0, 0, 0.75f, 0)});
+    ASSERT_EQ (plain.audio.getNumSamples(), 36000);
+    float difference = 0.0f;
+    for (int i = 0; i < 36000; ++i)
+        difference = std::max (difference, std::abs (plain.audio.getSample (0, i) - longer.audio.getSample (0, i)));
+    EXPECT_GT (difference, 0.01f) << "the stretcher ran, not the plain method";
+
+    auto octave = run (tone, sr, {op (SampleEditOp::pitchShift, 0, 0, 12.0f, 1)});
+    ASSERT_EQ (octave.audio.getNumSamples(), 24000);
+    EXPECT_NEAR (zeroCrossings (octave.audio, 6000, 18000), 2 * zeroCrossings (tone, 6000, 18000), 6);
 }
 
 TEST (ApplySampleEdits, WholeClipFlagsInOrder)

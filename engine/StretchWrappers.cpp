@@ -28,42 +28,37 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
                          Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner, timeRatio, pitchScale);
     stretcher.setExpectedInputDuration ((size_t)inSamples);
 
-    constexpr int chunk = 4096;
+    // Hands the input over chunk by chunk, the last one flagged final.
     std::vector<const float*> in ((size_t)channels);
-    std::vector<float*> out ((size_t)channels);
-
-    for (int pos = 0; pos < inSamples; pos += chunk)
+    auto forEachChunk = [&] (auto&& hand)
     {
-        const int n = std::min (chunk, inSamples - pos);
-        for (int c = 0; c < channels; ++c)
-            in[(size_t)c] = input.getReadPointer (c, pos);
-        stretcher.study (in.data(), (size_t)n, pos + n >= inSamples);
-    }
-
-    int written = 0;
-    auto drain = [&]
-    {
-        for (int available = stretcher.available(); available > 0 && written < outSamples;
-             available = stretcher.available())
+        constexpr int chunk = 4096;
+        for (int pos = 0; pos < inSamples; pos += chunk)
         {
-            const int n = std::min (available, outSamples - written);
+            const int n = std::min (chunk, inSamples - pos);
             for (int c = 0; c < channels; ++c)
-                out[(size_t)c] = output.getWritePointer (c, written);
-            written += (int)stretcher.retrieve (out.data(), (size_t)n);
+                in[(size_t)c] = input.getReadPointer (c, pos);
+            hand ((size_t)n, pos + n >= inSamples);
         }
     };
 
-    for (int pos = 0; pos < inSamples; pos += chunk)
-    {
-        const int n = std::min (chunk, inSamples - pos);
-        for (int c = 0; c < channels; ++c)
-            in[(size_t)c] = input.getReadPointer (c, pos);
-        stretcher.process (in.data(), (size_t)n, pos + n >= inSamples);
-        drain();
-    }
+    forEachChunk ([&] (size_t n, bool final) { stretcher.study (in.data(), n, final); });
 
-    while (written < outSamples && stretcher.available() > 0)
-        drain();
+    std::vector<float*> out ((size_t)channels);
+    int written = 0;
+    forEachChunk (
+        [&] (size_t n, bool final)
+        {
+            stretcher.process (in.data(), n, final);
+            for (int available = stretcher.available(); available > 0 && written < outSamples;
+                 available = stretcher.available())
+            {
+                const int wanted = std::min (available, outSamples - written);
+                for (int c = 0; c < channels; ++c)
+                    out[(size_t)c] = output.getWritePointer (c, written);
+                written += (int)stretcher.retrieve (out.data(), (size_t)wanted);
+            }
+        });
 
     if (written == 0)
         return false;

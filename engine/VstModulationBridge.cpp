@@ -93,6 +93,5 @@ void VstModulationBridge::publishActiveFlags()
 
     editingFlags->activeCount =
         (int32_t)std::count_if (editingFlags->flags.begin(), editingFlags->flags.end(), [] (uint8_t f) { return f != 0; });
-    activeFlags.publish (std::move (editingFlags), blocksCompletedProvider);
-    editingFlags.reset();
+    activeFlags.publish (std::move (editingFlags), blocksCompletedProvider); // leaves no edit open
 }

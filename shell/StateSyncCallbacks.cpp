@@ -106,13 +106,10 @@ void dispatchEffectMute (VirodadStore::StateStore& store, const AutoMuteRequest&
     if (!track)
         return;
 
-    std::optional<int> slot = request.slotIndex;
-    if (request.slotUid.isNotEmpty())
-    {
-        if (*track < 0 || *track >= (int)state.tracks.size())
-            return;
-        slot = resolveSlotIndex (state.tracks[(size_t)*track].effects, request);
-    }
+    // A slot named by uid on a track that is not there is not found.
+    static const std::vector<VirodadStore::EffectSlotState> noSlots;
+    const bool trackExists = *track >= 0 && *track < (int)state.tracks.size();
+    const auto slot = resolveSlotIndex (trackExists ? state.tracks[(size_t)*track].effects : noSlots, request);
     if (!slot)
         return;
 

@@ -38,3 +38,13 @@ extern const juce::Colour field, outline, dimText, mutedText, text;
 
 // The frame, lyric-chip outline and stretch handles of selected notes.
 inline const juce::Colour pianoRollSelectionColour{0xffffc077};
+
+// The level meters of the inputs panel.
+namespace InputMeterColours
+{
+inline const juce::Colour trackFallback{0xff3a3a3a};
+inline const juce::Colour peakLine{0xff666666};
+inline const juce::Colour alert{0xffd64040};
+inline const juce::Colour scaleTick{0x55000000};
+inline const juce::Colour scaleLabel{0xb8ffffff};
+} // namespace InputMeterColours

@@ -11,7 +11,7 @@ namespace
 // Goldens live beside this file; VIRODAD_UPDATE_GOLDENS=1 rewrites them.
 juce::File goldenFolder()
 {
-    return juce::File (__FILE__).getParentDirectory().getChildFile ("golden");
+    return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/theme/golden");
 }
 
 struct ControlState

@@ -677,8 +677,7 @@ TEST_F (Modulators, BlocksNeitherAllocateNorLock)
         }
         counts = armed.counts();
     }
-    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
-                                 << counts.blockingLocks << " locks";
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     for (float p : parameters)
         EXPECT_FLOAT_EQ (p, 10.0f) << "every block ends where it began";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -105,6 +106,57 @@ TEST_F (Modulators, OscillatorRatesFollowTheTempoAndAreHeldBelowAHundredAndTwent
     EXPECT_FLOAT_EQ (bank.oscillators[2].rate, 375.0f);
     EXPECT_FLOAT_EQ (bank.oscillators[3].rate, 0.0f);
     EXPECT_EQ (output (3), 0.0f);
+}
+
+// A rate that is no number stops the modulator, as a negative one does; an
+// infinite one is held at a 128th of the sample rate (375 Hz at 48 kHz).
+TEST_F (Modulators, NonFiniteRatesNeverReachThePhaseOrTheTargets)
+{
+    const struct
+    {
+        const char* label;
+        float rateHz;
+        float expectedRate;
+    } cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {"+inf", std::numeric_limits<float>::infinity(), 375.0f},
+        {"-inf", -std::numeric_limits<float>::infinity(), 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        ModulatorEngine fresh;
+        fresh.setSampleRate (rate48k);
+        fresh.configs[0].type = ModulatorConfig::oscillatorType;
+        fresh.configs[0].rateHz = c.rateHz;
+        fresh.configs[1].type = ModulatorConfig::stepSequencerType;
+        fresh.configs[1].rateHz = c.rateHz;
+        fresh.configs[1].steps.fill (0.5f);
+
+        float cutoff = 0.5f, gain = 0.5f;
+        ModulatorEngine::TargetTable table;
+        table.modulators[0].routes[0] = {&cutoff, 0.5f, 0.0f, 1.0f, true, nullptr, 0};
+        table.modulators[0].routeCount = 1;
+        table.modulators[1].routes[0] = {&gain, 0.5f, 0.0f, 1.0f, true, nullptr, 0};
+        table.modulators[1].routeCount = 1;
+        fresh.targets.publish (std::make_shared<ModulatorEngine::TargetTable> (table), {});
+
+        for (int b = 0; b < 4; ++b)
+        {
+            fresh.scanMidi (midi);
+            fresh.processBlock (300);
+            fresh.applyToTargets();
+            EXPECT_TRUE (std::isfinite (cutoff) && std::isfinite (gain)) << c.label << " block " << b;
+            fresh.endBlock();
+        }
+
+        EXPECT_EQ (fresh.oscillators[0].rate, c.expectedRate) << c.label;
+        EXPECT_EQ (fresh.stepStates[1].rate, c.expectedRate) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.oscillators[0].phase)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.stepStates[1].phase)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.configs[0].output)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.configs[1].output)) << c.label;
+    }
 }
 
 // One cycle per 512-sample block: the 9 points fall on phases k / 8.

@@ -1,7 +1,7 @@
 #include "theme/ThemePalette.h"
 
 #include "Common/SlotColours.h"
-#include "theme/ThemeJson.h"
+#include "Common/SafeJson.h"
 
 #include <optional>
 
@@ -248,12 +248,15 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
         return false;
     }
 
-    juce::String error;
-    const auto root = Virodad::parseThemeJson (text, error);
+    juce::var root;
+    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed())
+    {
+        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: " + parsed.getErrorMessage());
+        return false;
+    }
     if (! root.isObject() || root.getDynamicObject() == nullptr)
     {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: "
-                                  + (error.isNotEmpty() ? error : juce::String ("the root is not a JSON object")));
+        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: the root is not a JSON object");
         return false;
     }
     const auto colors = root["colors"];

@@ -1,4 +1,5 @@
 #include "Common/BrowserClock.h"
+#include "Common/CrashReporterStrings.h"
 #include "Common/EffectTypeIds.h"
 #include "Common/MidiTrafficLog.h"
 #include "Common/RememberedPaths.h"
@@ -59,5 +60,7 @@ TEST (SharedConstants, Values)
     EXPECT_EQ (EffectTypeIds::AudioRouter, "audio_router");
     EXPECT_EQ (MidiEffectTypeIds::VelocityCurve, "midi_velocity_curve");
     EXPECT_EQ (ClipAutomationTargetIds::MidiCcAdd, "@midi:cc:add");
+    EXPECT_EQ (CrashReporter::appName, "Virodad");
+    EXPECT_TRUE (CrashReporter::appVersion.isEmpty());
 }
 } // namespace

@@ -167,6 +167,10 @@ struct DamagedFileCase
     const char* logged;
 };
 
+// Deep enough to overflow the parser's stack if it were parsed.
+const std::string nestedText = "{\"colors\": {\"x\": " + std::string (100000, '[') + std::string (100000, ']') + "}}";
+const char* const nestedColors = nestedText.c_str();
+
 class DamagedThemeFile : public ::testing::TestWithParam<DamagedFileCase>
 {
 };
@@ -199,11 +203,10 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotReadAndLogsOnce)
 INSTANTIATE_TEST_SUITE_P (
     Files, DamagedThemeFile,
     ::testing::Values (
-        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, "not valid JSON"},
+        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, "not loaded"},
         DamagedFileCase{"rootArray", R"([1, 2])", false, "not a JSON object"},
         DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, "no \"colors\" object"},
-        DamagedFileCase{"deep", "{\"colors\": {\"x\": " "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[" "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
-                        false, "nested deeper"},
+        DamagedFileCase{"deep", nestedColors, false, "nested deeper"},
         DamagedFileCase{"badColour",
                         R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})", true,
                         "text.label"},

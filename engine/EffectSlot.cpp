@@ -75,7 +75,7 @@ void EffectSlot::keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept
 }
 
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, double bpm,
-                          const EffectTransportInfo* transport) noexcept
+                          const TransportInfo* transport) noexcept
 {
     const auto* sidechain = sidechainSource;
     sidechainSource = nullptr;
@@ -168,7 +168,7 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 }
 
 void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
-                                  const EffectTransportInfo* transport) noexcept
+                                  const TransportInfo* transport) noexcept
 {
     auto* processor = builtInProcessor.get();
     if (processor == nullptr)

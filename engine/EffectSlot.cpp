@@ -1,6 +1,7 @@
 #include "engine/EffectSlot.h"
 
 #include "effects/NonstandardCondition.h"
+#include "plugins/PluginCrashGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
 
 #include <algorithm>
@@ -194,7 +195,7 @@ void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
 
 bool EffectSlot::runHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    if (processPluginBlockGuarded (*hostedPlugin, buffer, midi))
+    if (Virodad::processPluginBlockGuarded (*hostedPlugin, buffer, midi))
         return true;
     crashed = true;
     return false;

@@ -42,6 +42,8 @@ const juce::String AudioRouter{"audio_router"};
 const juce::String Gain{"gain"};
 const juce::String Recorder{"recorder"};
 const juce::String Multiband{"multiband"};
+// Older projects name the IR effect so.
+const juce::String LegacyCabinet{"cabinet"};
 } // namespace EffectTypeIds
 
 namespace MidiEffectTypeIds

@@ -75,6 +75,8 @@ void ThemeFileWatcher::timerCallback()
     }
     const auto size = themeFile.getSize();
     const auto time = themeFile.getLastModificationTime();
+    if (size == failedSize && time == failedTime)
+        return;
     if (size != pendingSize || time != pendingTime)
     {
         pendingSize = size;
@@ -83,7 +85,13 @@ void ThemeFileWatcher::timerCallback()
     }
     pendingSize = -1;
     if (ThemePalette::loadThemeFile (themeFile))
+    {
+        failedSize = -1;
         applyThemeToUi();
+        return;
+    }
+    failedSize = size;
+    failedTime = time;
 }
 
 void ThemeFileWatcher::applyThemeToUi()

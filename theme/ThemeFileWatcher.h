@@ -54,4 +54,9 @@ private:
     // alone until the writer is done.
     juce::int64 pendingSize = -1;
     juce::Time pendingTime;
+
+    // A file that failed to load is tried again only once it changes, so a
+    // broken theme is not re-read (and logged) on every poll.
+    juce::int64 failedSize = -1;
+    juce::Time failedTime;
 };

@@ -1,3 +1,4 @@
+#include "support/CapturingLogger.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemeFileWatcher.h"
 #include "theme/ThemeTestSupport.h"
@@ -121,5 +122,27 @@ TEST (ThemeFileWatcher, PollWaitsUntilTheFileStopsChanging)
     watcher.poll();
     watcher.poll();
     EXPECT_EQ (applied, 2);
+}
+TEST (ThemeFileWatcher, ABrokenFileIsReadOnceUntilItChanges)
+{
+    const ScopedThemeFile theme;
+    const auto file = theme.write (blueTitle);
+    juce::Component owner;
+    ThemeFileWatcher watcher;
+    watcher.startWatching (file, &owner, 100000);
+    const VirodadTest::CapturingLogger log;
+
+    file.replaceWithText ("{\"colors\": [");
+    file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    for (int i = 0; i < 10; ++i)
+        watcher.poll();
+    EXPECT_EQ (log.linesContaining ("[Theme]").size(), 1);
+    EXPECT_EQ (ThemePalette::instance().text.title.getARGB(), 0xff0000ffu);
+
+    file.replaceWithText (redTitle);
+    file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (9));
+    watcher.poll();
+    watcher.poll();
+    EXPECT_EQ (ThemePalette::instance().text.title.getARGB(), 0xffff0000u);
 }
 } // namespace

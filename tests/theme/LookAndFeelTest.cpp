@@ -244,3 +244,58 @@ TEST (LookAndFeel, TabbedPopupTextSplitsOffTheShortcut)
     EXPECT_GE (tabW, plainW + tabH);
 }
 } // namespace
+
+namespace
+{
+// Every standard control painted through the look-and-feel, as the main
+// window does: nothing may throw, assert or leave the image blank.
+TEST (LookAndFeel, PaintsAWindowOfStandardControls)
+{
+    const VirodadTest::ScopedThemeFile theme;
+    CustomLookAndFeel lookAndFeel;
+    juce::Component root;
+    root.setLookAndFeel (&lookAndFeel);
+    root.setSize (400, 300);
+
+    juce::TextButton text ("Text");
+    juce::ToggleButton toggle ("Toggle");
+    juce::ComboBox combo;
+    combo.addItem ("One", 1);
+    combo.setSelectedId (1);
+    juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider horizontal (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    juce::Label label ("l", "Label");
+    juce::TextEditor editor;
+    juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
+    tabs.addTab ("First", juce::Colours::black, new juce::Component(), true);
+    tabs.addTab ("Second", juce::Colours::black, new juce::Component(), true);
+    juce::TableHeaderComponent header;
+    header.addColumn ("Name", 1, 100);
+    header.setSortColumnId (1, true);
+    juce::ScrollBar scroll (true);
+    scroll.setRangeLimits (0, 100);
+    scroll.setCurrentRange (10, 20);
+
+    juce::Component* children[] = {&text, &toggle, &combo, &rotary, &horizontal, &fader, &label, &editor, &tabs, &header, &scroll};
+    int y = 0;
+    for (auto* c : children)
+    {
+        root.addAndMakeVisible (c);
+        c->setBounds (0, y, 200, 24);
+        y += 26;
+    }
+    fader.setBounds (220, 0, 24, 120);
+    rotary.setBounds (260, 0, 48, 48);
+    scroll.setBounds (380, 0, 10, 200);
+    tabs.setBounds (220, 150, 170, 80);
+
+    const auto image = root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f);
+    int painted = 0;
+    for (int py = 0; py < image.getHeight(); py += 4)
+        for (int px = 0; px < image.getWidth(); px += 4)
+            painted += image.getPixelAt (px, py).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (painted, 500);
+    root.setLookAndFeel (nullptr);
+}
+} // namespace

@@ -34,16 +34,40 @@ PathPair& zezarEzozo()
 
 namespace Virodad::DURediv
 {
-juce::String getLastRomDirectory() { return duRediv().get (&PathPair::first); }
-void setLastRomDirectory (const juce::String& path) { duRediv().set (&PathPair::first, path); }
-juce::String getLastSysExFile() { return duRediv().get (&PathPair::second); }
-void setLastSysExFile (const juce::String& path) { duRediv().set (&PathPair::second, path); }
+juce::String getLastRomDirectory()
+{
+    return duRediv().get (&PathPair::first);
+}
+void setLastRomDirectory (const juce::String& path)
+{
+    duRediv().set (&PathPair::first, path);
+}
+juce::String getLastSysExFile()
+{
+    return duRediv().get (&PathPair::second);
+}
+void setLastSysExFile (const juce::String& path)
+{
+    duRediv().set (&PathPair::second, path);
+}
 } // namespace Virodad::DURediv
 
 namespace Virodad::ZezarEzozo
 {
-juce::String getLastProfileFile() { return zezarEzozo().get (&PathPair::first); }
-void setLastProfileFile (const juce::String& path) { zezarEzozo().set (&PathPair::first, path); }
-juce::String getLastSysExFile() { return zezarEzozo().get (&PathPair::second); }
-void setLastSysExFile (const juce::String& path) { zezarEzozo().set (&PathPair::second, path); }
+juce::String getLastProfileFile()
+{
+    return zezarEzozo().get (&PathPair::first);
+}
+void setLastProfileFile (const juce::String& path)
+{
+    zezarEzozo().set (&PathPair::first, path);
+}
+juce::String getLastSysExFile()
+{
+    return zezarEzozo().get (&PathPair::second);
+}
+void setLastSysExFile (const juce::String& path)
+{
+    zezarEzozo().set (&PathPair::second, path);
+}
 } // namespace Virodad::ZezarEzozo

@@ -17,7 +17,7 @@ GuiLoadGovernor::~GuiLoadGovernor()
 
 void GuiLoadGovernor::addSample (double wallMs, double paintMs)
 {
-    if (! enabled || wallMs <= 0.0)
+    if (!enabled || wallMs <= 0.0)
         return;
     wallSum += wallMs;
     paintSum += paintMs;
@@ -38,7 +38,7 @@ void GuiLoadGovernor::addSample (double wallMs, double paintMs)
 
 bool GpuStarvationDetector::addSample (double wallMs, double paintMs, bool openGlAttached)
 {
-    if (! enabled || paused || ! openGlAttached || wallMs <= 0.0)
+    if (!enabled || paused || !openGlAttached || wallMs <= 0.0)
     {
         accumulatedMs = 0.0;
         return false;
@@ -64,8 +64,8 @@ std::function<bool()> makeShellBusyPredicate (const GuiLoadMonitor* monitor)
         if (monitor == nullptr)
             return false;
         const auto& s = monitor->getSnapshot();
-        const bool loaded = animationDivider.load (std::memory_order_relaxed) > 1
-                            || (s.inputSamples >= 1 && s.inputLatencyMsP95 >= 40.0);
+        const bool loaded = animationDivider.load (std::memory_order_relaxed) > 1 ||
+                            (s.inputSamples >= 1 && s.inputLatencyMsP95 >= 40.0);
         return loaded && isUserInputPending();
     };
 }
@@ -83,7 +83,7 @@ void MainWindowPaintMeter::beginFrame()
 
 void MainWindowPaintMeter::endFrame()
 {
-    if (! open)
+    if (!open)
         return;
     open = false;
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;

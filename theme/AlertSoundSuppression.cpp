@@ -32,9 +32,9 @@ AlertSoundSuppressionScope::~AlertSoundSuppressionScope()
 {
     auto& s = suppression();
     if (s.suppressionDepth-- <= 1 && s.suppressedBeepCount != 0)
-        juce::Logger::writeToLog ("[AlertSound] suppressed " + juce::String (s.suppressedBeepCount)
-                                  + " modal-rejection beep(s) during a hosted plugin window build; modal component: "
-                                  + s.firstModalComponentDescription);
+        juce::Logger::writeToLog ("[AlertSound] suppressed " + juce::String (s.suppressedBeepCount) +
+                                  " modal-rejection beep(s) during a hosted plugin window build; modal component: " +
+                                  s.firstModalComponentDescription);
 }
 
 bool shouldSuppressAlertSound()
@@ -52,8 +52,8 @@ juce::String describeModalComponent()
     if (auto* modal = juce::Component::getCurrentlyModalComponent (0))
     {
         const auto name = modal->getName();
-        return (name.isEmpty() ? juce::String ("(unnamed)") : name) + " [" + typeid (*modal).name() + "]"
-               + " modalCount=" + juce::String (juce::Component::getNumCurrentlyModalComponents());
+        return (name.isEmpty() ? juce::String ("(unnamed)") : name) + " [" + typeid (*modal).name() + "]" +
+               " modalCount=" + juce::String (juce::Component::getNumCurrentlyModalComponents());
     }
     return "(none - unexpected, a modal input attempt implies one)";
 }

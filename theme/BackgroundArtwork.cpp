@@ -47,8 +47,8 @@ juce::String resolveBackgroundArtwork()
             file != nullptr && a.name.equalsIgnoreCase (file))
             return a.resolvedIdentifier = BinaryData::namedResourceList[i];
 
-    juce::Logger::writeToLog ("[Theme] background logo '" + a.name
-                              + "' is not an embedded image - drawing the default artwork");
+    juce::Logger::writeToLog ("[Theme] background logo '" + a.name +
+                              "' is not an embedded image - drawing the default artwork");
     return {};
 }
 

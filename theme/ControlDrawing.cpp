@@ -76,14 +76,14 @@ void fillMenuHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
 
 void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, const juce::Rectangle<int>& area,
                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                              const juce::String& text, const juce::String& shortcutKeyText,
-                              const juce::Drawable* icon, const juce::Colour* textColour)
+                              const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                              const juce::Colour* textColour)
 {
-    if (isHighlighted && isActive && ! isSeparator)
+    if (isHighlighted && isActive && !isSeparator)
     {
-        const auto inner = juce::Rectangle<int> (area.getX() + 1, area.getY() + 1,
-                                                 area.getWidth() >= 3 ? area.getWidth() - 2 : 0,
-                                                 area.getHeight() >= 3 ? area.getHeight() - 2 : 0);
+        const auto inner =
+            juce::Rectangle<int> (area.getX() + 1, area.getY() + 1, area.getWidth() >= 3 ? area.getWidth() - 2 : 0,
+                                  area.getHeight() >= 3 ? area.getHeight() - 2 : 0);
         const auto highlight = lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId);
         fillMenuHighlight (g, inner.toFloat(), highlight, 0.0f);
         const auto highlightedText = lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId);

@@ -18,8 +18,8 @@ void drawTick (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
 void fillMenuHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
 void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, const juce::Rectangle<int>& area,
                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                              const juce::String& text, const juce::String& shortcutKeyText,
-                              const juce::Drawable* icon, const juce::Colour* textColour);
+                              const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                              const juce::Colour* textColour);
 void centreComboLabel (juce::ComboBox& box);
 
 // The metal fader cap: its rectangle for a fader area and thumb position,

@@ -21,12 +21,14 @@ juce::Colour panelButtonShadow()
 
 juce::Rectangle<float> insetBy (juce::Rectangle<float> r, float d)
 {
-    return {r.getX() + d, r.getY() + d, juce::jmax (r.getWidth() - 2 * d, 0.0f), juce::jmax (r.getHeight() - 2 * d, 0.0f)};
+    return {r.getX() + d, r.getY() + d, juce::jmax (r.getWidth() - 2 * d, 0.0f),
+            juce::jmax (r.getHeight() - 2 * d, 0.0f)};
 }
 
 juce::Rectangle<float> expandedBy (juce::Rectangle<float> r, float d)
 {
-    return {r.getX() - d, r.getY() - d, juce::jmax (r.getWidth() + 2 * d, 0.0f), juce::jmax (r.getHeight() + 2 * d, 0.0f)};
+    return {r.getX() - d, r.getY() - d, juce::jmax (r.getWidth() + 2 * d, 0.0f),
+            juce::jmax (r.getHeight() + 2 * d, 0.0f)};
 }
 
 juce::PathStrokeType roundStroke (float width)
@@ -58,9 +60,7 @@ juce::Colour greyed (juce::Colour c)
 }
 } // namespace
 
-CustomLookAndFeel::CustomLookAndFeel()
-    : uiFontFamilyKey ("defaultSans"),
-      uiFaceName (Virodad::defaultSansFaceName())
+CustomLookAndFeel::CustomLookAndFeel() : uiFontFamilyKey ("defaultSans"), uiFaceName (Virodad::defaultSansFaceName())
 {
     applyThemePalette();
 }
@@ -152,7 +152,8 @@ void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int 
 {
     auto thumb = isVertical ? juce::Rectangle<int> (x, thumbStart, width, thumbSize)
                             : juce::Rectangle<int> (thumbStart, y, thumbSize, height);
-    thumb = {thumb.getX() + 1, thumb.getY() + 1, juce::jmax (thumb.getWidth() - 2, 0), juce::jmax (thumb.getHeight() - 2, 0)};
+    thumb = {thumb.getX() + 1, thumb.getY() + 1, juce::jmax (thumb.getWidth() - 2, 0),
+             juce::jmax (thumb.getHeight() - 2, 0)};
     auto colour = palette().accent.primary.withMultipliedSaturation (1.2f).withMultipliedBrightness (0.66f);
     if (isMouseOver)
         colour = colour.brighter (0.25f);
@@ -193,9 +194,10 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     g.fillRoundedRectangle (bounds, 4.0f);
     Virodad::drawPressedInnerShadow (g, bounds, 4.0f, pressedOrOn, panelButtonShadow());
 
-    const auto border = on ? p.accent.secondary
-                           : (highlighted ? p.button.borderHover
-                                          : p.button.border.interpolatedWith (p.button.background.withAlpha (1.0f), 0.5f));
+    const auto border =
+        on ? p.accent.secondary
+           : (highlighted ? p.button.borderHover
+                          : p.button.border.interpolatedWith (p.button.background.withAlpha (1.0f), 0.5f));
     g.setColour (border);
     g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, bounds.getWidth() - 1.0f,
                             bounds.getHeight() - 1.0f, 4.0f, highlighted ? 1.5f : 1.0f);
@@ -236,18 +238,19 @@ void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     {
         g.setColour (p.accent.primary.withAlpha (0.3f));
         g.fillRoundedRectangle (box.getX() - 2, box.getY() - 2, box.getWidth() + 4, box.getHeight() + 4, 4.0f);
-        const auto inner = juce::Rectangle<float> (box.getX() + 3, box.getY() + 3, juce::jmax (box.getWidth() - 6, 0.0f),
-                                                   juce::jmax (box.getHeight() - 6, 0.0f));
+        const auto inner =
+            juce::Rectangle<float> (box.getX() + 3, box.getY() + 3, juce::jmax (box.getWidth() - 6, 0.0f),
+                                    juce::jmax (box.getHeight() - 6, 0.0f));
         g.setGradientFill (juce::ColourGradient (p.accent.primary, inner.getTopLeft(), p.accent.primary.brighter (0.3f),
                                                  inner.getBottomRight(), false));
         g.fillRoundedRectangle (inner, 2.0f);
     }
     g.setColour (on ? p.accent.secondary : p.button.text);
     g.setFont (14.0f);
-    g.drawFittedText (button.getButtonText(),
-                      juce::Rectangle<int> (b.getX() + side + 4, b.getY(), juce::jmax (b.getWidth() - side - 8, 0),
-                                            b.getHeight()),
-                      juce::Justification::centredLeft, 1, 1.0f);
+    g.drawFittedText (
+        button.getButtonText(),
+        juce::Rectangle<int> (b.getX() + side + 4, b.getY(), juce::jmax (b.getWidth() - side - 8, 0), b.getHeight()),
+        juce::Justification::centredLeft, 1, 1.0f);
 }
 
 void CustomLookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,
@@ -260,15 +263,16 @@ void CustomLookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, 
 
 void CustomLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    if (! editor.isEnabled())
+    if (!editor.isEnabled())
         return;
-    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
-    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    const bool focused = editor.hasKeyboardFocus (true) && !editor.isReadOnly();
+    g.setColour (
+        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
 }
 
-void CustomLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,
-                                                  juce::Colour, bool isOpen, bool isMouseOver)
+void CustomLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
+                                                  bool isOpen, bool isMouseOver)
 {
     juce::Path triangle;
     if (isOpen)
@@ -316,7 +320,7 @@ void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     auto itemText = text;
     auto shortcut = shortcutKeyText;
     // "Name<tab>Key" items carry their shortcut in the text.
-    if (! isSeparator && shortcut.isEmpty() && text.containsChar ('\t'))
+    if (!isSeparator && shortcut.isEmpty() && text.containsChar ('\t'))
     {
         itemText = text.upToFirstOccurrenceOf ("\t", false, false);
         shortcut = text.fromFirstOccurrenceOf ("\t", false, false).trim();
@@ -334,7 +338,7 @@ void CustomLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, boo
                                                    int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
     LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
-    if (! isSeparator && text.containsChar ('\t'))
+    if (!isSeparator && text.containsChar ('\t'))
         idealWidth += idealHeight;
 }
 
@@ -390,7 +394,8 @@ juce::Font CustomLookAndFeel::getLabelFont (juce::Label& label)
 void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
                                           float startAngle, float endAngle, juce::Slider& slider)
 {
-    const float w6 = static_cast<float> (juce::jmax (width - 6, 0)), h6 = static_cast<float> (juce::jmax (height - 6, 0));
+    const float w6 = static_cast<float> (juce::jmax (width - 6, 0)),
+                h6 = static_cast<float> (juce::jmax (height - 6, 0));
     const float r = juce::jmin (w6, h6) / 2.0f;
     if (r <= 1.0f)
         return;
@@ -398,7 +403,7 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const float angle = startAngle + pos * (endAngle - startAngle);
 
     const bool dimmed = Virodad::isControlDimmed (slider);
-    const bool hover = ! dimmed && slider.isMouseOverOrDragging();
+    const bool hover = !dimmed && slider.isMouseOverOrDragging();
     const float a = dimmed ? 0.45f : 1.0f;
 
     const float aw = 0.18f * r, ar = 0.8f * r, br = ar + aw / 2.0f, pl = 0.28f * r;
@@ -452,8 +457,8 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
         g.strokePath (valueArc, roundStroke (1.5f * aw));
         bottomFactor = 0.6f;
     }
-    g.setGradientFill (bodyGradient (fill.withMultipliedAlpha (a), fill.withMultipliedBrightness (bottomFactor).withMultipliedAlpha (a),
-                                     cx, cy, br));
+    g.setGradientFill (bodyGradient (fill.withMultipliedAlpha (a),
+                                     fill.withMultipliedBrightness (bottomFactor).withMultipliedAlpha (a), cx, cy, br));
     g.strokePath (valueArc, roundStroke (aw));
 
     // End dot
@@ -467,9 +472,9 @@ void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
                                           juce::Slider& slider)
 {
     const bool simpleLinear = hasFlag (slider, Virodad::ControlFlags::simpleLinear);
-    if (style == juce::Slider::LinearVertical && ! simpleLinear)
+    if (style == juce::Slider::LinearVertical && !simpleLinear)
         return drawFader (g, x, y, width, height, sliderPos, slider);
-    if (style != juce::Slider::LinearHorizontal && ! simpleLinear)
+    if (style != juce::Slider::LinearHorizontal && !simpleLinear)
         return LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
                                                  slider);
 
@@ -512,8 +517,9 @@ void CustomLookAndFeel::drawStandardLinearSlider (juce::Graphics& g, int x, int 
     g.setGradientFill (trackGradient (slider.findColour (juce::Slider::backgroundColourId).withSaturation (0.0f)));
     g.fillRoundedRectangle (trackArea, t / 2.0f);
 
-    const auto filled = vertical ? trackArea.withTop (juce::jlimit (trackArea.getY(), trackArea.getBottom(), sliderPos))
-                                 : trackArea.withRight (juce::jlimit (trackArea.getX(), trackArea.getRight(), sliderPos));
+    const auto filled = vertical
+                            ? trackArea.withTop (juce::jlimit (trackArea.getY(), trackArea.getBottom(), sliderPos))
+                            : trackArea.withRight (juce::jlimit (trackArea.getX(), trackArea.getRight(), sliderPos));
     if (filled.getWidth() > 0 && filled.getHeight() > 0)
     {
         const juce::Graphics::ScopedSaveState save (g);
@@ -523,8 +529,9 @@ void CustomLookAndFeel::drawStandardLinearSlider (juce::Graphics& g, int x, int 
     }
 
     const float r = static_cast<float> (getSliderThumbRadius (slider));
-    const auto thumb = vertical ? juce::Rectangle<float> (1.2f * r, 0.5f * r).withCentre ({trackArea.getCentreX(), sliderPos})
-                                : juce::Rectangle<float> (0.75f * r, 1.2f * r).withCentre ({sliderPos, trackArea.getCentreY()});
+    const auto thumb =
+        vertical ? juce::Rectangle<float> (1.2f * r, 0.5f * r).withCentre ({trackArea.getCentreX(), sliderPos})
+                 : juce::Rectangle<float> (0.75f * r, 1.2f * r).withCentre ({sliderPos, trackArea.getCentreY()});
     const juce::Rectangle<float> shadow (thumb.getX() - 1.0f, thumb.getY() - 1.0f + juce::jmax (0.26f * r, 2.0f),
                                          thumb.getWidth() + 2.0f, thumb.getHeight() + 2.0f);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha (0.5f), thumb.getBottom() - 1.0f,
@@ -552,7 +559,8 @@ void CustomLookAndFeel::drawFader (juce::Graphics& g, int x, int y, int width, i
     if (hasFlag (slider, Virodad::ControlFlags::fillBelowThumb))
     {
         const float k = juce::jlimit (track.getY(), track.getBottom(), pos);
-        const int stored = static_cast<int> (slider.getProperties().getWithDefault (Virodad::ControlFlags::fillBelowThumbColour, 0));
+        const int stored =
+            static_cast<int> (slider.getProperties().getWithDefault (Virodad::ControlFlags::fillBelowThumbColour, 0));
         auto colour = stored != 0 ? juce::Colour (static_cast<juce::uint32> (stored)) : p.accent.primary;
         if (dimmed)
             colour = greyed (colour);
@@ -560,7 +568,8 @@ void CustomLookAndFeel::drawFader (juce::Graphics& g, int x, int y, int width, i
         juce::Path outline;
         outline.addRoundedRectangle (track, 4.0f);
         g.reduceClipRegion (outline);
-        g.setGradientFill (juce::ColourGradient::vertical (colour, k, colour.withMultipliedBrightness (0.5f), track.getBottom()));
+        g.setGradientFill (
+            juce::ColourGradient::vertical (colour, k, colour.withMultipliedBrightness (0.5f), track.getBottom()));
         g.fillRect (track.withTop (k));
     }
 
@@ -580,7 +589,7 @@ void CustomLookAndFeel::drawFader (juce::Graphics& g, int x, int y, int width, i
 
     const float cw = 0.9f * fw;
     const float cx = static_cast<float> (x) + fw / 2.0f;
-    if (slider.isMouseOverOrDragging() && ! dimmed)
+    if (slider.isMouseOverOrDragging() && !dimmed)
     {
         g.setColour (thumbColour.withAlpha (0.3f));
         g.fillRoundedRectangle (cx - cw / 2.0f - 3.0f, pos - 9.0f, cw + 6.0f, 18.0f, 3.0f);
@@ -639,11 +648,11 @@ void CustomLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
     const juce::Rectangle<float> body (b.getX() + 1.0f, top, juce::jmax (b.getWidth() - 2.0f, 0.0f), bodyHeight);
 
     auto fill = front ? juce::Colour (0xff5a5a5a) : juce::Colour (0xff2f2f2f);
-    if (! front && isMouseOver)
+    if (!front && isMouseOver)
         fill = fill.brighter (0.08f);
     juce::Path path;
-    path.addRoundedRectangle (body.getX(), body.getY(), body.getWidth(), body.getHeight(), 4.0f, 4.0f, ! atBottom,
-                              ! atBottom, atBottom, atBottom);
+    path.addRoundedRectangle (body.getX(), body.getY(), body.getWidth(), body.getHeight(), 4.0f, 4.0f, !atBottom,
+                              !atBottom, atBottom, atBottom);
     g.setColour (fill);
     g.fillPath (path);
 

@@ -54,8 +54,8 @@ public:
                                     int& idealWidth, int& idealHeight) override;
 
     // Combo boxes and labels
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                       int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
@@ -89,8 +89,8 @@ public:
 
 private:
     juce::TextLayout layoutTooltip (const juce::String& text) const;
-    void drawStandardLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                                   juce::Slider&, bool vertical);
+    void drawStandardLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&,
+                                   bool vertical);
     void drawFader (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&);
 
     juce::String uiFontFamilyKey;

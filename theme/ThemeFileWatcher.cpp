@@ -68,7 +68,7 @@ void ThemeFileWatcher::startWatching (const juce::File& file, juce::Component* n
 
 void ThemeFileWatcher::timerCallback()
 {
-    if (! themeFile.existsAsFile() || ! ThemePalette::hasThemeFileChanged (themeFile))
+    if (!themeFile.existsAsFile() || !ThemePalette::hasThemeFileChanged (themeFile))
     {
         pendingSize = -1;
         return;

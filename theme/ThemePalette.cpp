@@ -1,7 +1,7 @@
 #include "theme/ThemePalette.h"
 
-#include "Common/SlotColours.h"
 #include "Common/SafeJson.h"
+#include "Common/SlotColours.h"
 
 #include <optional>
 
@@ -100,10 +100,10 @@ struct LoadProblems
         if (unreadable.isEmpty() && unknown.isEmpty())
             return;
         juce::String line = "[Theme] " + file.getFileName() + ":";
-        if (! unreadable.isEmpty())
+        if (!unreadable.isEmpty())
             line << " " << unreadable.size() << " unreadable entr" << (unreadable.size() == 1 ? "y" : "ies")
                  << " kept their previous colour (" << summary (unreadable) << ")";
-        if (! unknown.isEmpty())
+        if (!unknown.isEmpty())
             line << (unreadable.isEmpty() ? " " : "; ") << unknown.size() << " unknown key"
                  << (unknown.size() == 1 ? "" : "s") << " ignored (" << summary (unknown) << ")";
         juce::Logger::writeToLog (line);
@@ -127,7 +127,7 @@ std::optional<juce::Colour> readColour (const juce::var& value)
         return std::nullopt;
 
     const juce::String rgb = object->hasProperty ("rgb") ? object->getProperty ("rgb").toString() : "#000000";
-    if (! rgb.startsWithChar ('#') || rgb.length() < 7)
+    if (!rgb.startsWithChar ('#') || rgb.length() < 7)
         return std::nullopt;
 
     juce::uint8 alpha = 0xff;
@@ -147,7 +147,7 @@ struct ThemeFileReader
 
     juce::var group (const char* name) const
     {
-        if (juce::StringRef (name) == juce::StringRef ("app") && ! colors["app"].isObject())
+        if (juce::StringRef (name) == juce::StringRef ("app") && !colors["app"].isObject())
             return colors["harbinet"];
         return colors[name];
     }
@@ -159,14 +159,14 @@ struct ThemeFileReader
         auto g = group (groupName);
         if (g.isVoid())
             return {};
-        if (! isPlainObject (g))
+        if (!isPlainObject (g))
             return noteContainer (groupName);
         if (*sub != 0)
         {
             g = g[sub];
             if (g.isVoid())
                 return {};
-            if (! isPlainObject (g))
+            if (!isPlainObject (g))
                 return noteContainer (juce::String (groupName) + "." + sub);
         }
         return g[key];
@@ -188,7 +188,8 @@ struct ThemeFileReader
         if (auto c = readColour (value))
             field = *c;
         else
-            problems.unreadable.add (juce::String (groupName) + (*sub != 0 ? juce::String (".") + sub : "") + "." + key);
+            problems.unreadable.add (juce::String (groupName) + (*sub != 0 ? juce::String (".") + sub : "") + "." +
+                                     key);
     }
 };
 
@@ -204,8 +205,9 @@ void collectUnknownKeys (const juce::var& colors, LoadProblems& problems)
 #include "theme/ThemePaletteFields.h"
 #undef VIRODAD_THEME_FIELD
 
-    const bool appFromLegacyGroup = ! colors["app"].isObject();
-    std::function<void (const juce::var&, const juce::String&)> walk = [&] (const juce::var& v, const juce::String& path)
+    const bool appFromLegacyGroup = !colors["app"].isObject();
+    std::function<void (const juce::var&, const juce::String&)> walk =
+        [&] (const juce::var& v, const juce::String& path)
     {
         auto* object = v.getDynamicObject();
         if (object == nullptr)
@@ -223,7 +225,7 @@ void collectUnknownKeys (const juce::var& colors, LoadProblems& problems)
             const auto full = path.isEmpty() ? name : path + "." + name;
             if (containers.contains (full))
                 walk (p.value, full);
-            else if (! keys.contains (full))
+            else if (!keys.contains (full))
                 problems.unknown.add (full);
         }
     };
@@ -238,13 +240,14 @@ const ThemePalette& ThemePalette::instance()
 
 bool ThemePalette::loadThemeFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return false;
 
     juce::String text;
-    if (! file.hasReadAccess() || (text = file.loadFileAsString()).isEmpty())
+    if (!file.hasReadAccess() || (text = file.loadFileAsString()).isEmpty())
     {
-        juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: the file cannot be read or is empty");
+        juce::Logger::writeToLog ("[Theme] " + file.getFileName() +
+                                  ": not loaded: the file cannot be read or is empty");
         return false;
     }
 
@@ -254,13 +257,13 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
         juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: " + parsed.getErrorMessage());
         return false;
     }
-    if (! root.isObject() || root.getDynamicObject() == nullptr)
+    if (!root.isObject() || root.getDynamicObject() == nullptr)
     {
         juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: the root is not a JSON object");
         return false;
     }
     const auto colors = root["colors"];
-    if (! colors.isObject() || colors.getDynamicObject() == nullptr)
+    if (!colors.isObject() || colors.getDynamicObject() == nullptr)
     {
         juce::Logger::writeToLog ("[Theme] " + file.getFileName() + ": not loaded: no \"colors\" object");
         return false;
@@ -337,24 +340,36 @@ juce::Colour ThemePalette::playheadColour() const
 {
     switch (playheadColorSource)
     {
-        case 1: return accent.primary;
-        case 2: return accent.secondary;
-        case 3: return accent.tertiary;
-        case 4: return playheadCustomColor.getAlpha() == 0 ? app.loopMarkers.playhead : playheadCustomColor;
-        default: return app.loopMarkers.playhead;
+    case 1:
+        return accent.primary;
+    case 2:
+        return accent.secondary;
+    case 3:
+        return accent.tertiary;
+    case 4:
+        return playheadCustomColor.getAlpha() == 0 ? app.loopMarkers.playhead : playheadCustomColor;
+    default:
+        return app.loopMarkers.playhead;
     }
 }
 
 juce::Colour ThemePalette::drumCategoryColour (const juce::String& category)
 {
     const auto& t = instance().beatsTags;
-    if (category == "kick") return t.kick;
-    if (category == "snare") return t.snare;
-    if (category == "hihat") return t.hihat;
-    if (category == "tom") return t.tom;
-    if (category == "cymbal") return t.cymbal;
-    if (category == "clap") return t.clap;
-    if (category == "percussion") return t.percussion;
+    if (category == "kick")
+        return t.kick;
+    if (category == "snare")
+        return t.snare;
+    if (category == "hihat")
+        return t.hihat;
+    if (category == "tom")
+        return t.tom;
+    if (category == "cymbal")
+        return t.cymbal;
+    if (category == "clap")
+        return t.clap;
+    if (category == "percussion")
+        return t.percussion;
     return t.default_;
 }
 

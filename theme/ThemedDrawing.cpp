@@ -48,8 +48,8 @@ void fillThemedPanel (juce::Graphics& g, juce::Rectangle<float> area, float corn
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
-void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area,
-                           float cornerSize, bool pressed, juce::Colour shadowColour, bool uniform)
+void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
+                           bool pressed, juce::Colour shadowColour, bool uniform)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
         return;
@@ -57,8 +57,8 @@ void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::
         component.setPaintingIsUnclipped (true);
 
     auto& props = component.getProperties();
-    if (props.contains (ControlFlags::buttonShadowPressed)
-        && static_cast<bool> (props[ControlFlags::buttonShadowPressed]) != pressed)
+    if (props.contains (ControlFlags::buttonShadowPressed) &&
+        static_cast<bool> (props[ControlFlags::buttonShadowPressed]) != pressed)
         if (auto* parent = component.getParentComponent())
         {
             const auto s = shadowSpread (area.getWidth(), area.getHeight());
@@ -120,15 +120,15 @@ void drawSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float corne
 void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
                              juce::Colour colour)
 {
-    if (! pressed || area.isEmpty())
+    if (!pressed || area.isEmpty())
         return;
     const float band = juce::jlimit (2.0f, 6.0f, 0.3f * area.getHeight());
     const juce::Graphics::ScopedSaveState save (g);
     juce::Path clip;
     clip.addRoundedRectangle (area.reduced (1.0f), juce::jmax (cornerSize - 1.0f, 0.0f));
     g.reduceClipRegion (clip);
-    g.setGradientFill (
-        juce::ColourGradient::vertical (colour.withAlpha (0.55f), area.getY(), colour.withAlpha (0.0f), area.getY() + band));
+    g.setGradientFill (juce::ColourGradient::vertical (colour.withAlpha (0.55f), area.getY(), colour.withAlpha (0.0f),
+                                                       area.getY() + band));
     g.fillRect (area.withHeight (band));
 }
 
@@ -189,8 +189,8 @@ void fillPathWithLevelGradient (juce::Graphics& g, const juce::Path& path, juce:
     g.fillPath (path);
 }
 
-void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce::Point<float> p1,
-                                juce::Point<float> p2, float proportion, juce::Colour colour)
+void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce::Point<float> p1, juce::Point<float> p2,
+                                float proportion, juce::Colour colour)
 {
     juce::ColourGradient gradient (colour.withAlpha (0.25f), p1, colour.withAlpha (0.25f), p2, false);
     gradient.addColour (juce::jlimit (0.0f, 1.0f, proportion), colour.withAlpha (0.03f));
@@ -200,8 +200,8 @@ void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce:
 
 bool isControlDimmed (const juce::Component& component)
 {
-    return ! component.isEnabled() || flag (component, ControlFlags::slotMuted)
-           || flag (component, ControlFlags::sectionOff);
+    return !component.isEnabled() || flag (component, ControlFlags::slotMuted) ||
+           flag (component, ControlFlags::sectionOff);
 }
 
 void setControlFlag (juce::Component& component, const juce::Identifier& property, bool on)

@@ -16,8 +16,8 @@ juce::Colour tintedPanelBase();
 
 // The shadow around a button; repaints the surroundings when the pressed
 // state changed since the last shadow, so the old one does not linger.
-void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area,
-                           float cornerSize, bool pressed, juce::Colour shadowColour, bool uniform);
+void drawButtonDropShadow (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> area, float cornerSize,
+                           bool pressed, juce::Colour shadowColour, bool uniform);
 void drawSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
                      juce::Colour colour, bool uniform);
 void drawPressedInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, bool pressed,
@@ -32,8 +32,8 @@ void fillPathWithFadeGradient (juce::Graphics& g, const juce::Path& path, juce::
                                juce::Colour colour);
 void fillPathWithLevelGradient (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> bounds, float levelY,
                                 juce::Colour colour);
-void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce::Point<float> p1,
-                                juce::Point<float> p2, float proportion, juce::Colour colour);
+void fillPathWithPointGradient (juce::Graphics& g, const juce::Path& path, juce::Point<float> p1, juce::Point<float> p2,
+                                float proportion, juce::Colour colour);
 
 // Disabled (itself or an ancestor), "slotMuted" or "sectionOff".
 bool isControlDimmed (const juce::Component& component);

@@ -11,14 +11,15 @@ juce::Image loadIcon (const juce::String& fileName, const juce::File& resourcesF
     if (const auto* data = BinaryData::getBinaryResource (identifier.toRawUTF8(), size); data != nullptr && size > 0)
         return juce::ImageCache::getFromMemory (data, size);
     const auto file = resourcesFolder.getChildFile (fileName);
-    return resourcesFolder != juce::File() && file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+    return resourcesFolder != juce::File() && file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file)
+                                                                  : juce::Image();
 }
 } // namespace
 
 TrackHeaderIcons& TrackHeaderIcons::get (const juce::File& resourcesFolder)
 {
     static TrackHeaderIcons icons;
-    if (! icons.loaded)
+    if (!icons.loaded)
     {
         icons.monitorOn = loadIcon ("monitor_on.png", resourcesFolder);
         icons.monitorOff = loadIcon ("monitor_off.png", resourcesFolder);

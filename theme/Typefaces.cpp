@@ -43,9 +43,8 @@ const juce::StringArray geometricCandidates{"Avenir Next", "Montserrat", "Centur
                                             "Futura",      "Gill Sans",  "Trebuchet MS"};
 const juce::StringArray serifCandidates{"Georgia",    "Times New Roman",  "Merriweather",
                                         "Noto Serif", "Liberation Serif", "DejaVu Serif"};
-const juce::StringArray condensedCandidates{"Bahnschrift SemiCondensed", "Arial Narrow",
-                                            "Roboto Condensed",          "Liberation Sans Narrow",
-                                            "Nimbus Sans Narrow",        "DejaVu Sans Condensed"};
+const juce::StringArray condensedCandidates{"Bahnschrift SemiCondensed", "Arial Narrow",       "Roboto Condensed",
+                                            "Liberation Sans Narrow",    "Nimbus Sans Narrow", "DejaVu Sans Condensed"};
 const juce::StringArray monospaceCandidates{"Cascadia Mono",    "Consolas",        "JetBrains Mono", "Menlo",
                                             "DejaVu Sans Mono", "Liberation Mono", "Courier New"};
 
@@ -105,14 +104,15 @@ juce::Typeface::Ptr fallbackUiTypeface()
 {
     static const auto t = []() -> juce::Typeface::Ptr
     {
-        if (! installedFaces().isEmpty())
+        if (!installedFaces().isEmpty())
             return nullptr;
         auto face = firaSansTypeface();
         if (face == nullptr)
             face = interTypeface();
         if (face != nullptr)
-            juce::Logger::writeToLog ("[Fonts] No usable system font on this machine - drawing the UI with the bundled face ("
-                                      + face->getName() + ")");
+            juce::Logger::writeToLog (
+                "[Fonts] No usable system font on this machine - drawing the UI with the bundled face (" +
+                face->getName() + ")");
         else
             juce::Logger::writeToLog (
                 "[Fonts] No usable system font AND no bundled face in this build - the UI will draw no text.");
@@ -279,7 +279,7 @@ juce::Font comboBoxFont()
 
 juce::StringArray uiFontFamilyKeys()
 {
-    return {"defaultSans",  "firaSans",      "interSans",   "systemUi",     "humanistSans",
+    return {"defaultSans",   "firaSans",       "interSans",   "systemUi",     "humanistSans",
             "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
 }
 

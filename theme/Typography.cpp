@@ -21,14 +21,14 @@ const FamilyTexts familyTable[] = {
     {"condensedSans", {"condensedSans", "Condensed Sans"}},
 };
 
-const char* const displayKeys[] = {"interface", "orbitron", "sixtyfour", "silkscreen",
+const char* const displayKeys[] = {"interface", "orbitron",  "sixtyfour",  "silkscreen",
                                    "firaSans",  "interSans", "monospaceUi"};
 
 bool isInheritText (const juce::String& trimmed)
 {
-    return trimmed.isEmpty() || trimmed.equalsIgnoreCase ("inherit")
-           || trimmed.equalsIgnoreCase ("Follow Global Typography")
-           || trimmed.equalsIgnoreCase ("Follow Global UI Typography");
+    return trimmed.isEmpty() || trimmed.equalsIgnoreCase ("inherit") ||
+           trimmed.equalsIgnoreCase ("Follow Global Typography") ||
+           trimmed.equalsIgnoreCase ("Follow Global UI Typography");
 }
 
 juce::String& globalPreset()

@@ -20,7 +20,7 @@ void GuiInputLatencyMeter::install()
 
 void GuiInputLatencyMeter::uninstall()
 {
-    if (! registered)
+    if (!registered)
         return;
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
     registered = false;
@@ -28,14 +28,15 @@ void GuiInputLatencyMeter::uninstall()
 
 void GuiInputLatencyMeter::record (juce::Time eventTime)
 {
-    const auto latency = static_cast<double> (juce::Time::getCurrentTime().toMilliseconds() - eventTime.toMilliseconds());
+    const auto latency =
+        static_cast<double> (juce::Time::getCurrentTime().toMilliseconds() - eventTime.toMilliseconds());
     recordLatency (latency, juce::Time::getMillisecondCounterHiRes());
 }
 
 void GuiInputLatencyMeter::recordLatency (double latencyMs, double nowMs)
 {
     // Clock jumps and stale synthetic events.
-    if (! (latencyMs < 60000.0))
+    if (!(latencyMs < 60000.0))
         return;
     ring[static_cast<size_t> (writeIndex)] = {nowMs, juce::jmax (latencyMs, 0.0)};
     writeIndex = (writeIndex + 1) % static_cast<int> (ring.size());
@@ -62,8 +63,7 @@ GuiInputLatencyMeter::Figures GuiInputLatencyMeter::figures (double nowMs, doubl
 }
 
 GuiLoadMonitor::GuiLoadMonitor (int interval, int window)
-    : sampleIntervalMs (juce::jmax (interval, 1)),
-      windowMs (static_cast<double> (juce::jmax (interval, window)))
+    : sampleIntervalMs (juce::jmax (interval, 1)), windowMs (static_cast<double> (juce::jmax (interval, window)))
 {
 }
 
@@ -97,7 +97,7 @@ void GuiLoadMonitor::timerCallback()
 
 void GuiLoadMonitor::takeSample (double now, juce::int64 paintMicros, juce::int64 paintFrames)
 {
-    if (! primed)
+    if (!primed)
     {
         lastSampleMs = now;
         lastPaintMicros = paintMicros;
@@ -142,20 +142,19 @@ void GuiLoadMonitor::warnIfInputLate (double now)
     if (snapshot.inputSamples < 5 || snapshot.inputLatencyMsP95 < 250.0 || now - lastWarningMs < 10000.0)
         return;
     lastWarningMs = now;
-    juce::Logger::writeToLog ("[GUI LOAD] input is late: p95 " + juce::String (snapshot.inputLatencyMsP95) + " ms, max "
-                              + juce::String (snapshot.inputLatencyMsMax) + " ms over "
-                              + juce::String (snapshot.inputSamples) + " events | painting "
-                              + juce::String (snapshot.busyFraction * 100.0) + "% of wall time, "
-                              + juce::String (snapshot.paintMsAvg, 1) + " ms/frame at "
-                              + juce::String (snapshot.framesPerSecond)
-                              + " fps | renderer: " + (rendererName ? rendererName() : juce::String ("?")));
+    juce::Logger::writeToLog (
+        "[GUI LOAD] input is late: p95 " + juce::String (snapshot.inputLatencyMsP95) + " ms, max " +
+        juce::String (snapshot.inputLatencyMsMax) + " ms over " + juce::String (snapshot.inputSamples) +
+        " events | painting " + juce::String (snapshot.busyFraction * 100.0) + "% of wall time, " +
+        juce::String (snapshot.paintMsAvg, 1) + " ms/frame at " + juce::String (snapshot.framesPerSecond) +
+        " fps | renderer: " + (rendererName ? rendererName() : juce::String ("?")));
 }
 
 juce::String GuiLoadMonitor::formatHudText() const
 {
-    auto text = juce::String (juce::roundToInt (snapshot.framesPerSecond)) + " FPS,P "
-                + juce::String (juce::roundToInt (snapshot.busyFraction * 100.0)) + "% "
-                + juce::String (snapshot.paintMsAvg, 1) + "ms";
+    auto text = juce::String (juce::roundToInt (snapshot.framesPerSecond)) + " FPS,P " +
+                juce::String (juce::roundToInt (snapshot.busyFraction * 100.0)) + "% " +
+                juce::String (snapshot.paintMsAvg, 1) + "ms";
     if (snapshot.inputSamples > 0)
         text << ",I " << juce::roundToInt (snapshot.inputLatencyMsP95) << "ms";
     return text;

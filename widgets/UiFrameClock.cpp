@@ -65,7 +65,7 @@ void UiFrameClock::tick (double now)
         // A copy keeps the entry alive while its callback runs, even if the
         // callback drops the last handle.
         const auto entry = entries[i];
-        if (entry == nullptr || entry->removed || ! entry->active || entry->running)
+        if (entry == nullptr || entry->removed || !entry->active || entry->running)
             continue;
         if (entry->nextDueMs < 0.0)
         {
@@ -83,7 +83,7 @@ void UiFrameClock::tick (double now)
         if (entry->ownerBound)
         {
             auto* owner = entry->owner.get();
-            if (owner == nullptr || ! owner->isShowing())
+            if (owner == nullptr || !owner->isShowing())
                 continue;
         }
         if (entry->divided)
@@ -121,11 +121,7 @@ void UiFrameClock::compact()
                    entries.end());
 }
 
-UiClockedTimer::UiClockedTimer (juce::Component* o, int m)
-    : owner (o),
-      mode (m)
-{
-}
+UiClockedTimer::UiClockedTimer (juce::Component* o, int m) : owner (o), mode (m) {}
 
 UiClockedTimer::~UiClockedTimer()
 {
@@ -151,8 +147,9 @@ void UiClockedTimer::startTimer (int intervalMs)
         fallback->startTimer (interval);
         return;
     }
-    handle = clock->addEntry (interval, mode != free ? owner : nullptr, mode == ownerBoundDivided,
-                              [this] { timerCallback(); }, "UiClockedTimer");
+    handle = clock->addEntry (
+        interval, mode != free ? owner : nullptr, mode == ownerBoundDivided, [this] { timerCallback(); },
+        "UiClockedTimer");
 }
 
 void UiClockedTimer::startTimerHz (int rate)

@@ -1,5 +1,5 @@
-#include "effects/framework/BuiltInProcessorFactories.h"
 #include "Common/EffectTypeIds.h"
+#include "effects/framework/BuiltInProcessorFactories.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
 #include <mutex>

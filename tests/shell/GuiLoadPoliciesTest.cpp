@@ -43,8 +43,8 @@ TEST (GpuStarvationDetector, DetachesAfterSustainedStarvation)
     Virodad::GpuStarvationDetector detector;
     for (int i = 0; i < 24; ++i)
         EXPECT_FALSE (detector.addSample (100.0, 80.0, true));
-    EXPECT_FALSE (detector.addSample (100.0, 10.0, true)); // light sample: 2400 - 200
-    EXPECT_FALSE (detector.addSample (100.0, 80.0, true)); // 2300
+    EXPECT_FALSE (detector.addSample (100.0, 10.0, true));  // light sample: 2400 - 200
+    EXPECT_FALSE (detector.addSample (100.0, 80.0, true));  // 2300
     EXPECT_FALSE (detector.addSample (100.0, 80.0, false)); // detached context clears
     for (int i = 0; i < 24; ++i)
         EXPECT_FALSE (detector.addSample (100.0, 80.0, true));

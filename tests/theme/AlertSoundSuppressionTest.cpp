@@ -1,5 +1,5 @@
-#include "support/CapturingLogger.h"
 #include "theme/AlertSoundSuppression.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 

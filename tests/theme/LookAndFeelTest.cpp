@@ -39,19 +39,25 @@ void drawRotary (CustomLookAndFeel& lf, juce::Graphics& g, double value, bool di
 {
     auto s = makeRotary (value, dimmed);
     const auto params = s->getRotaryParameters();
-    lf.drawRotarySlider (g, 0, 0, 40, 40, static_cast<float> (value), params.startAngleRadians, params.endAngleRadians, *s);
+    lf.drawRotarySlider (g, 0, 0, 40, 40, static_cast<float> (value), params.startAngleRadians, params.endAngleRadians,
+                         *s);
 }
 
 const ControlState states[] = {
-    {"textButton", 48, 24,
+    {"textButton",
+     48,
+     24,
      [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&)
      {
          juce::TextButton b;
          b.setBounds (0, 0, 48, 24);
          lf.drawButtonBackground (g, b, juce::Colours::red, false, false);
      },
-     {24, 12}, 0xff171717},
-    {"textButtonOnHover", 48, 24,
+     {24, 12},
+     0xff171717},
+    {"textButtonOnHover",
+     48,
+     24,
      [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&)
      {
          juce::TextButton b;
@@ -59,16 +65,22 @@ const ControlState states[] = {
          b.setToggleState (true, juce::dontSendNotification);
          lf.drawButtonBackground (g, b, juce::Colours::red, true, false);
      },
-     {24, 12}, 0xff171717},
-    {"toggleOff", 24, 24,
+     {24, 12},
+     0xff171717},
+    {"toggleOff",
+     24,
+     24,
      [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&)
      {
          juce::ToggleButton b;
          b.setBounds (0, 0, 24, 24);
          lf.drawToggleButton (g, b, false, false);
      },
-     {12, 12}, 0xff171717},
-    {"comboBox", 60, 24,
+     {12, 12},
+     0xff171717},
+    {"comboBox",
+     60,
+     24,
      [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&)
      {
          juce::ComboBox box;
@@ -77,14 +89,29 @@ const ControlState states[] = {
          lf.drawComboBox (g, 60, 24, false, 0, 0, 60, 24, box);
          box.setLookAndFeel (nullptr);
      },
-     {10, 12}, 0xff171717},
-    {"rotaryMin", 40, 40, [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.0, false); },
-     {20, 20}, 0},
-    {"rotaryHalf", 40, 40, [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.5, false); },
-     {20, 20}, 0},
-    {"rotaryDimmed", 40, 40, [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.5, true); },
-     {20, 20}, 0},
-    {"fader", 24, 80,
+     {10, 12},
+     0xff171717},
+    {"rotaryMin",
+     40,
+     40,
+     [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.0, false); },
+     {20, 20},
+     0},
+    {"rotaryHalf",
+     40,
+     40,
+     [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.5, false); },
+     {20, 20},
+     0},
+    {"rotaryDimmed",
+     40,
+     40,
+     [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&) { drawRotary (lf, g, 0.5, true); },
+     {20, 20},
+     0},
+    {"fader",
+     24,
+     80,
      [] (CustomLookAndFeel& lf, juce::Graphics& g, juce::Component&)
      {
          juce::Slider s (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
@@ -92,7 +119,8 @@ const ControlState states[] = {
          s.getProperties().set (Virodad::ControlFlags::fillBelowThumb, true);
          lf.drawLinearSlider (g, 0, 0, 24, 80, 40.0f, 0.0f, 80.0f, juce::Slider::LinearVertical, s);
      },
-     {12, 70}, 0},
+     {12, 70},
+     0},
 };
 
 juce::Image render (const ControlState& state)
@@ -115,8 +143,8 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > 8 || std::abs (p.getGreen() - q.getGreen()) > 8
-                || std::abs (p.getBlue() - q.getBlue()) > 8 || std::abs (p.getAlpha() - q.getAlpha()) > 8)
+            if (std::abs (p.getRed() - q.getRed()) > 8 || std::abs (p.getGreen() - q.getGreen()) > 8 ||
+                std::abs (p.getBlue() - q.getBlue()) > 8 || std::abs (p.getAlpha() - q.getAlpha()) > 8)
                 ++n;
         }
     return n;
@@ -160,7 +188,8 @@ TEST (LookAndFeel, ColourIdsFollowThePalette)
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId).getARGB(), 0xffffffffu);
     EXPECT_EQ (lookAndFeel.findColour (juce::ComboBox::outlineColourId).getARGB(), 0xff444444u);
 
-    ASSERT_TRUE (ThemePalette::loadThemeFile (theme.write (R"({"colors": {"combo": {"outline": {"rgb": "#123456"}}}})")));
+    ASSERT_TRUE (
+        ThemePalette::loadThemeFile (theme.write (R"({"colors": {"combo": {"outline": {"rgb": "#123456"}}}})")));
     EXPECT_EQ (lookAndFeel.findColour (juce::ComboBox::outlineColourId).getARGB(), 0xff444444u);
     lookAndFeel.applyThemePalette();
     EXPECT_EQ (lookAndFeel.findColour (juce::ComboBox::outlineColourId).getARGB(), 0xff123456u);
@@ -277,7 +306,8 @@ TEST (LookAndFeel, PaintsAWindowOfStandardControls)
     scroll.setRangeLimits (0, 100);
     scroll.setCurrentRange (10, 20);
 
-    juce::Component* children[] = {&text, &toggle, &combo, &rotary, &horizontal, &fader, &label, &editor, &tabs, &header, &scroll};
+    juce::Component* children[] = {&text,  &toggle, &combo, &rotary, &horizontal, &fader,
+                                   &label, &editor, &tabs,  &header, &scroll};
     int y = 0;
     for (auto* c : children)
     {

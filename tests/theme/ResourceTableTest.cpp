@@ -13,7 +13,7 @@ juce::uint32 hashOf (const char* s)
 {
     juce::uint32 h = 0;
     for (; *s != 0; ++s)
-        h = h * 31u + (juce::uint32) (int) (signed char) *s;
+        h = h * 31u + (juce::uint32) (int)(signed char)*s;
     return h;
 }
 
@@ -86,7 +86,7 @@ TEST (ResourceTable, NamedBlocksAreTheLookedUpBytes)
     EXPECT_TRUE (juce::String::fromUTF8 (BinaryData::License_txt, BinaryData::License_txtSize).startsWith ("VIRODAD"));
 
     // The vinyl loop is read without the look-up, as a WAV.
-    juce::MemoryInputStream wav (BinaryData::vinyl_artifacts_wav, (size_t) BinaryData::vinyl_artifacts_wavSize, false);
+    juce::MemoryInputStream wav (BinaryData::vinyl_artifacts_wav, (size_t)BinaryData::vinyl_artifacts_wavSize, false);
     char riff[4] = {};
     wav.read (riff, 4);
     EXPECT_EQ (juce::String (riff, 4), "RIFF");

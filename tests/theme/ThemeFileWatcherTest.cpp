@@ -1,6 +1,6 @@
+#include "theme/ThemeFileWatcher.h"
 #include "support/CapturingLogger.h"
 #include "theme/CustomLookAndFeel.h"
-#include "theme/ThemeFileWatcher.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>

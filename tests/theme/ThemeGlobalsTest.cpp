@@ -31,7 +31,8 @@ TEST (TrackHeaderIcons, LoadFromTheEmbeddedImages)
 {
     const auto& icons = TrackHeaderIcons::get();
     EXPECT_TRUE (icons.loaded);
-    for (const auto* image : {&icons.monitorOn, &icons.monitorOff, &icons.pianoRoll, &icons.sample, &icons.beats, &icons.bus})
+    for (const auto* image :
+         {&icons.monitorOn, &icons.monitorOff, &icons.pianoRoll, &icons.sample, &icons.beats, &icons.bus})
         EXPECT_TRUE (image->isValid());
 }
 } // namespace

@@ -1,7 +1,7 @@
+#include "theme/ThemePalette.h"
 #include "Common/SlotColours.h"
 #include "support/CapturingLogger.h"
 #include "theme/SharedColours.h"
-#include "theme/ThemePalette.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +36,16 @@ TEST_P (ThemeColourParsing, ReadsOrKeepsTheField)
 
 INSTANTIATE_TEST_SUITE_P (
     Colours, ThemeColourParsing,
-    ::testing::Values (ColourCase{R"({"rgb": "#00D4FF"})", 0xff00d4ff}, ColourCase{R"({"rgb": "#00d4ff", "alpha": "#80"})", 0x8000d4ff},
+    ::testing::Values (ColourCase{R"({"rgb": "#00D4FF"})", 0xff00d4ff},
+                       ColourCase{R"({"rgb": "#00d4ff", "alpha": "#80"})", 0x8000d4ff},
                        ColourCase{R"({"rgb": "#123456", "alpha": "#8"})", 0xff123456},
                        ColourCase{R"({"rgb": "#123456", "alpha": "80"})", 0xff123456},
                        ColourCase{R"({"rgb": "#12345678"})", 0xff123456},
                        ColourCase{R"({"rgb": "#1G3456"})", 0xff013456}, // a bad digit is skipped
-                       ColourCase{R"({"rgb": "#GG3456"})", 0xff003456},
-                       ColourCase{R"({})", 0xff000000},
-                       ColourCase{R"({"rgb": "#ABC", "alpha": "#80"})", 0},
-                       ColourCase{R"({"rgb": "00D4FFAA"})", 0},
-                       ColourCase{R"({"rgb": 123456789})", 0},
-                       ColourCase{R"("#FF0000")", 0},
-                       ColourCase{R"(42)", 0},
-                       ColourCase{R"([1, 2, 3])", 0},
-                       ColourCase{R"({"rgb": "#102030", "alpha": 5})", 0xff102030}));
+                       ColourCase{R"({"rgb": "#GG3456"})", 0xff003456}, ColourCase{R"({})", 0xff000000},
+                       ColourCase{R"({"rgb": "#ABC", "alpha": "#80"})", 0}, ColourCase{R"({"rgb": "00D4FFAA"})", 0},
+                       ColourCase{R"({"rgb": 123456789})", 0}, ColourCase{R"("#FF0000")", 0}, ColourCase{R"(42)", 0},
+                       ColourCase{R"([1, 2, 3])", 0}, ColourCase{R"({"rgb": "#102030", "alpha": 5})", 0xff102030}));
 
 TEST (ThemePalette, BuiltInDefaultsAndPlayheadRule)
 {
@@ -207,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedFileCase{"rootArray", R"([1, 2])", false, "not a JSON object"},
         DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, "no \"colors\" object"},
         DamagedFileCase{"deep", nestedColors, false, "nested deeper"},
-        DamagedFileCase{"badColour",
-                        R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})", true,
-                        "text.label"},
+        DamagedFileCase{"badColour", R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})",
+                        true, "text.label"},
         DamagedFileCase{"groupNotObject", R"({"colors": {"knob": 7, "text": {"muted": {"rgb": "#010203"}}}})", true,
                         "knob"},
-        DamagedFileCase{"unknownKeys",
-                        R"({"colors": {"text": {"lable": {"rgb": "#ffffff"}, "muted": {"rgb": "#010203"}}, "textt": {}}})",
-                        true, "text.lable"}),
+        DamagedFileCase{
+            "unknownKeys",
+            R"({"colors": {"text": {"lable": {"rgb": "#ffffff"}, "muted": {"rgb": "#010203"}}, "textt": {}}})", true,
+            "text.lable"}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ThemePalette, EmptyOrMissingFileLoadsNothing)
@@ -237,7 +233,8 @@ TEST (ThemePalette, DrumCategoriesMatchExactly)
 TEST (SharedColours, OutlinesKeepTheBuiltInComboOutline)
 {
     const ScopedThemeFile theme;
-    ASSERT_TRUE (ThemePalette::loadThemeFile (theme.write (R"({"colors": {"combo": {"outline": {"rgb": "#FF0000"}}}})")));
+    ASSERT_TRUE (
+        ThemePalette::loadThemeFile (theme.write (R"({"colors": {"combo": {"outline": {"rgb": "#FF0000"}}}})")));
     EXPECT_EQ (ThemePalette::instance().combo.outline.getARGB(), 0xffff0000u);
     for (const auto c : {PanelColours::outline, AddTrackDialogColours::outline, SelectorColours::outline,
                          MidiImportDialogColours::outline})

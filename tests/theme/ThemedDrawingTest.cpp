@@ -1,6 +1,6 @@
+#include "theme/ThemedDrawing.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemeTestSupport.h"
-#include "theme/ThemedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@ namespace
 {
 TEST (ThemedDrawing, ShadowOverflows)
 {
-    EXPECT_EQ (Virodad::buttonShadowOverflow (20, 20), 3); // ceil (6 * 0.35 * 1.05) = ceil (2.205)
+    EXPECT_EQ (Virodad::buttonShadowOverflow (20, 20), 3);   // ceil (6 * 0.35 * 1.05) = ceil (2.205)
     EXPECT_EQ (Virodad::buttonShadowOverflow (100, 100), 3); // spread capped at 8: ceil (2.94)
-    EXPECT_EQ (Virodad::buttonShadowOverflow (4, 4), 2);   // at least 3: ceil (1.1025)
+    EXPECT_EQ (Virodad::buttonShadowOverflow (4, 4), 2);     // at least 3: ceil (1.1025)
     EXPECT_EQ (Virodad::buttonShadowOverflow (0, 10), 0);
-    EXPECT_EQ (Virodad::rotaryShadowOverflow (8, 8), 0);     // R = 1
-    EXPECT_EQ (Virodad::rotaryShadowOverflow (40, 40), 6);   // R = 17: ceil (25.33 - 20)
+    EXPECT_EQ (Virodad::rotaryShadowOverflow (8, 8), 0);   // R = 1
+    EXPECT_EQ (Virodad::rotaryShadowOverflow (40, 40), 6); // R = 17: ceil (25.33 - 20)
 }
 
 TEST (ThemedDrawing, DimmingFlagsRepaintOnlyOnChange)

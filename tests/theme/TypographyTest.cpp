@@ -1,6 +1,6 @@
+#include "theme/Typography.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/Typefaces.h"
-#include "theme/Typography.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +26,21 @@ TEST_P (TypographyKeys, NormaliseToCanonicalKeys)
     EXPECT_EQ (Virodad::resolveFontFamilyKey (c.text), c.display) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Texts, TypographyKeys,
-    ::testing::Values (KeyCase{"", "defaultSans", "inherit", "interface"},
-                       KeyCase{"  fira sans  ", "firaSans", "firaSans", "interface"},
-                       KeyCase{"Fira Sans (Embedded)", "firaSans", "firaSans", "interface"},
-                       KeyCase{"firaSans", "firaSans", "firaSans", "firaSans"},
-                       KeyCase{"SERIF", "editorialSerif", "editorialSerif", "interface"},
-                       KeyCase{"Inter (Embedded)", "interSans", "interSans", "interface"},
-                       KeyCase{"System UI", "systemUi", "systemUi", "interface"},
-                       KeyCase{"Comic Whatever", "defaultSans", "defaultSans", "interface"},
-                       KeyCase{"follow global ui typography", "defaultSans", "inherit", "interface"},
-                       KeyCase{"Inherit", "defaultSans", "inherit", "interface"},
-                       KeyCase{"ORBITRON", "defaultSans", "defaultSans", "orbitron"},
-                       KeyCase{" monospaceui ", "monospaceUi", "monospaceUi", "monospaceUi"},
-                       KeyCase{"Monospace", "monospaceUi", "monospaceUi", "interface"}));
+INSTANTIATE_TEST_SUITE_P (Texts, TypographyKeys,
+                          ::testing::Values (KeyCase{"", "defaultSans", "inherit", "interface"},
+                                             KeyCase{"  fira sans  ", "firaSans", "firaSans", "interface"},
+                                             KeyCase{"Fira Sans (Embedded)", "firaSans", "firaSans", "interface"},
+                                             KeyCase{"firaSans", "firaSans", "firaSans", "firaSans"},
+                                             KeyCase{"SERIF", "editorialSerif", "editorialSerif", "interface"},
+                                             KeyCase{"Inter (Embedded)", "interSans", "interSans", "interface"},
+                                             KeyCase{"System UI", "systemUi", "systemUi", "interface"},
+                                             KeyCase{"Comic Whatever", "defaultSans", "defaultSans", "interface"},
+                                             KeyCase{"follow global ui typography", "defaultSans", "inherit",
+                                                     "interface"},
+                                             KeyCase{"Inherit", "defaultSans", "inherit", "interface"},
+                                             KeyCase{"ORBITRON", "defaultSans", "defaultSans", "orbitron"},
+                                             KeyCase{" monospaceui ", "monospaceUi", "monospaceUi", "monospaceUi"},
+                                             KeyCase{"Monospace", "monospaceUi", "monospaceUi", "interface"}));
 
 TEST (Typography, GlobalPresetStoresNormalisedKeys)
 {

@@ -1,5 +1,5 @@
-#include "support/CapturingLogger.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST (GuiInputLatencyMeter, RingAndPercentiles)
 
     for (int i = 1; i <= 20; ++i)
         meter.recordLatency (i, 2000.0);
-    meter.recordLatency (-5.0, 2000.0);   // counts as 0
+    meter.recordLatency (-5.0, 2000.0);    // counts as 0
     meter.recordLatency (60000.0, 2000.0); // ignored
-    f = meter.figures (3000.0);           // the 30 ms sample is 2000 ms old: still in
+    f = meter.figures (3000.0);            // the 30 ms sample is 2000 ms old: still in
     EXPECT_EQ (f.samples, 22);
     EXPECT_EQ (f.max, 30.0);
     EXPECT_EQ (f.p95, 20.0); // ceil (0.95 * 22) = 21st of 0, 1..20, 30
@@ -96,7 +96,8 @@ TEST (GuiLoadMonitor, LateInputWarnsAtMostEveryTenSeconds)
     EXPECT_TRUE (log.linesContaining ("[GUI LOAD]").isEmpty());
     window (1, 300.0); // five late events
     ASSERT_EQ (log.linesContaining ("[GUI LOAD]").size(), 1);
-    EXPECT_TRUE (log.linesContaining ("[GUI LOAD]")[0].startsWith ("[GUI LOAD] input is late: p95 300 ms, max 300 ms over 5 events"));
+    EXPECT_TRUE (log.linesContaining ("[GUI LOAD]")[0].startsWith (
+        "[GUI LOAD] input is late: p95 300 ms, max 300 ms over 5 events"));
     EXPECT_TRUE (log.linesContaining ("[GUI LOAD]")[0].endsWith ("| renderer: native"));
     window (5, 300.0);
     EXPECT_EQ (log.linesContaining ("[GUI LOAD]").size(), 1);

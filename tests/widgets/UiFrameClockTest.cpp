@@ -109,7 +109,7 @@ TEST_F (ClockFixture, BusyPassesMakeOwnerBoundEntriesYieldTwiceInARow)
     owner.setBounds (0, 0, 20, 20);
     owner.addToDesktop (0);
     owner.setVisible (true);
-    if (! owner.isShowing())
+    if (!owner.isShowing())
         GTEST_SKIP() << "no display";
 
     int ownedRuns = 0, freeRuns = 0;
@@ -141,7 +141,7 @@ TEST_F (ClockFixture, RegistrationAndRemovalInsideCallbacks)
     clock.tick (10); // adder runs, adds "late", removes itself
     EXPECT_EQ (inner, 0);
     EXPECT_EQ (clock.getNumEntriesForTesting(), 1u); // compacted after the pass
-    clock.tick (20); // late seen: due at 30
+    clock.tick (20);                                 // late seen: due at 30
     EXPECT_EQ (inner, 0);
     clock.tick (30);
     EXPECT_EQ (inner, 1);

@@ -8,18 +8,21 @@ namespace
 {
 // The deepest nesting of arrays and objects, counted on bytes: every byte of a
 // multi-byte UTF-8 sequence is at least 0x80, so none is taken for a bracket or
-// a quote. Unbalanced brackets are left for the parser to report.
+// a quote. JUCE's parser also takes single-quoted strings, so both quotes open
+// one; a quote it would not accept only stops it earlier. The count never goes
+// below zero, so stray closers cannot hide nesting that follows them.
+// Unbalanced brackets are left for the parser to report.
 int deepestNesting (const char* text, int stopAbove)
 {
     int depth = 0;
     int deepest = 0;
-    bool inString = false;
+    char quote = 0; // the quote of the open string, 0 outside strings
 
     for (auto* p = text; *p != 0; ++p)
     {
         const auto c = *p;
 
-        if (inString)
+        if (quote != 0)
         {
             if (c == '\\')
             {
@@ -27,16 +30,16 @@ int deepestNesting (const char* text, int stopAbove)
                     break;
                 ++p;
             }
-            else if (c == '"')
+            else if (c == quote)
             {
-                inString = false;
+                quote = 0;
             }
             continue;
         }
 
-        if (c == '"')
+        if (c == '"' || c == '\'')
         {
-            inString = true;
+            quote = c;
         }
         else if (c == '[' || c == '{')
         {
@@ -44,7 +47,7 @@ int deepestNesting (const char* text, int stopAbove)
             if (deepest > stopAbove)
                 return deepest;
         }
-        else if (c == ']' || c == '}')
+        else if ((c == ']' || c == '}') && depth > 0)
         {
             --depth;
         }

@@ -99,6 +99,31 @@ TEST (SafeJson, BracketsInsideStringsAndAfterEscapesAreNotNesting)
     EXPECT_TRUE (parseJsonSafely (text, result).failed());
 }
 
+// The parser takes single-quoted strings too, and the count must not be fooled
+// by a double quote inside one or by closers before the nesting.
+TEST (SafeJson, NestingHiddenBehindQuotesOrStrayClosersIsStillCounted)
+{
+    const juce::String hidden[] = {
+        "['\"', " + nestedArrays (100000) + "]",
+        repeated ("]", 100000) + nestedArrays (100000),
+        "[" + repeated ("]", 1000) + nestedArrays (600),
+    };
+
+    for (const auto& text : hidden)
+    {
+        juce::var result (3);
+        const auto outcome = parseJsonSafely (text, result);
+        EXPECT_TRUE (outcome.failed());
+        EXPECT_EQ (outcome.getErrorMessage(), "JSON nested deeper than 512 levels");
+    }
+
+    juce::var result;
+    ASSERT_TRUE (parseJsonSafely ("['[[[\"', \"'\"]", result).wasOk());
+    ASSERT_TRUE (result.isArray());
+    EXPECT_EQ (result[0].toString(), "[[[\"");
+    EXPECT_EQ (result[1].toString(), "'");
+}
+
 TEST (SafeJson, PassesOnTheParsersOwnErrors)
 {
     const char* bad[] = {"{\"bpm\": ", "42", "[1, 2", "{\"a\" 1}", "]]]"};

@@ -9,6 +9,7 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -185,6 +186,41 @@ public:
     // Render worker count setting: -1 automatic, 0 none, at most 32.
     int renderWorkerCountSetting = -1;
 
+    //==============================================================================
+    // Engine graph: routes, render stages, sidechains, master bus and latency
+    // plan. Hand-off: publishEngineGraph builds a new immutable snapshot on the
+    // message thread under the graph lock and publishes it into engineGraph;
+    // the render loads its audio view once per block (null: none yet).
+    // Retire rule: a replaced snapshot is freed on the message thread 2
+    // completed blocks later (PublishedPayload).
+    using EngineRouting = Virodad::EngineRouting;
+    using RenderStage = Virodad::EngineRouting::RenderStage;
+    using EngineGraphSnapshot = Virodad::EngineGraphSnapshot;
+    using LatencyPlan = Virodad::LatencyPlan;
+
+    void publishEngineGraph();
+    void rebuildEngineGraph() { publishEngineGraph(); }
+
+    // A copy of the current graph's plan; all zeros before the first graph.
+    LatencyPlan getLatencyPlan() const;
+
+    PublishedPayload<EngineGraphSnapshot> engineGraph;
+    uint64_t graphGeneration = 0;           // under the graph lock
+    std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
+    std::atomic<uint32_t> deviceInputsInUse{0};
+    Virodad::EngineRouting::InputTable inputChannelTable; // message thread
+
+    // The bus of the metronome, test tone and previews, delayed by the longest
+    // path plus the master chain's latency. Sized under the engine lock; the
+    // render honours the clear request before its next use of the line.
+    int32_t alignedBusDelayLength = 0;
+    juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
+    int32_t alignedBusWritePos = 0;
+    std::atomic<bool> alignedBusClearRequested{false};
+
+    // The master layout id 0..4 (changed under the engine lock).
+    int masterLayoutId = 0;
+
 private:
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();
@@ -226,6 +262,11 @@ private:
 
     // Captured by delayed callbacks; false once the engine is being destroyed.
     std::shared_ptr<std::atomic<bool>> aliveToken;
+
+    // Engine graph: held for a whole build and publication; never taken by the audio thread.
+    juce::CriticalSection graphLock;
+    void alignTrackDelays (const LatencyPlan& plan);
+    void alignEffectSlotDelayLines();
 };
 
 // The single producer of the engine's track commands (message thread): the

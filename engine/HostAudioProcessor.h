@@ -10,6 +10,7 @@
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
 #include "engine/routing/EngineGraphSnapshot.h"
+#include "engine/transport/BlockSegmentPlan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -220,6 +221,17 @@ public:
 
     // The master layout id 0..4 (changed under the engine lock).
     int masterLayoutId = 0;
+
+    //==============================================================================
+    // Block segments: the render cuts each block at loop wraps, stops and tempo
+    // points. The transport snapshot is written by every live block and read
+    // lock-free by other threads (sequence counter; nothing to retire).
+    using BlockSegmentRequest = Virodad::BlockSegmentRequest;
+    using BlockSegment = Virodad::BlockSegment;
+    using BlockSegmentPlan = Virodad::BlockSegmentPlan;
+    using TransportSnapshot = Virodad::TransportSnapshot;
+
+    TransportSnapshot transportSnapshot;
 
 private:
     void prepareLocked (double sampleRate, int maximumBlockSize);

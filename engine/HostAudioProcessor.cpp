@@ -88,6 +88,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
 
     outputDeclicker.setSampleRate (sampleRate);
+    prepareMasterBus (sampleRate, maximumBlockSize);
 
     silenceControllersMidi.clear();
     addSilencingControllers (silenceControllersMidi);

@@ -9,6 +9,7 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/master/MasterOutputRenderer.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
@@ -220,8 +221,6 @@ public:
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
 
-    // The master layout id 0..4 (changed under the engine lock).
-    int masterLayoutId = 0;
 
     //==============================================================================
     // Block segments: the render cuts each block at loop wraps, stops and tempo
@@ -279,6 +278,22 @@ public:
     std::atomic<bool> offlinePlaying{false};
     std::atomic<int64_t> offlinePositionSamples{0};
 
+    //==============================================================================
+    // Master bus: layout, bus buffer and output renderer. applyMasterLayout
+    // reshapes the bus and the renderer under the engine lock (the renderer's
+    // first switch from stereo before it, since binaural preparation
+    // allocates), then republishes the graph that carries the bus description.
+    void applyMasterLayout (int layoutId);
+
+    int masterLayoutId = 0;       // 0..4, under the engine lock
+    int masterLayoutChannels = 2; // the layout's channel count
+    juce::AudioBuffer<float> masterBus{2, 1};
+    MasterOutputRenderer masterOutput;
+    // Raised by a layout change: the master gain jumps to its target at the next block.
+    std::atomic<bool> masterVolumeChanged{false};
+    // Per track: whether its surround gains of the last block may be ramped from.
+    std::array<bool, maxTracks> surroundGainsValid{};
+
 private:
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();
@@ -325,6 +340,7 @@ private:
     juce::CriticalSection graphLock;
     void alignTrackDelays (const LatencyPlan& plan);
     void alignEffectSlotDelayLines();
+    void prepareMasterBus (double sampleRate, int maximumBlockSize);
 };
 
 // The single producer of the engine's track commands (message thread): the

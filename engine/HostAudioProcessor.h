@@ -10,6 +10,8 @@
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
 #include "engine/master/MasterOutputRenderer.h"
+#include "engine/metering/EngineMeterBank.h"
+#include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
@@ -293,6 +295,30 @@ public:
     std::atomic<bool> masterVolumeChanged{false};
     // Per track: whether its surround gains of the last block may be ramped from.
     std::array<bool, maxTracks> surroundGainsValid{};
+
+    //==============================================================================
+    // Meters and taps. The audio thread writes them (see EngineMeterBank,
+    // OutputTap and MonitorTap for their hand-offs); views read them lock-free.
+    EngineMeterBank meterBank;
+    OutputTap outputTap;
+    MonitorTap monitorTap;
+
+    // Audio thread, after the master chain: meters the master bus and feeds the output tap.
+    void meterAndTapMaster (int numSamples) noexcept;
+    // Audio thread, once the output is final.
+    void pushMonitorTap (const juce::AudioBuffer<float>& buffer) noexcept { monitorTap.push (buffer); }
+
+    int readOutputTap (int64_t& position, float* left, float* right, int capacity) const noexcept
+    {
+        return outputTap.read (position, left, right, capacity);
+    }
+    std::pair<float, float> getMasterMeterLevels() const noexcept { return meterBank.getMasterMeterLevels(); }
+    std::pair<float, float> getMasterRmsSlow() const noexcept { return meterBank.getMasterRmsSlow(); }
+    std::pair<float, float> getMasterRmsFast() const noexcept { return meterBank.getMasterRmsFast(); }
+    std::pair<float, float> getTrackMeterLevels (int t) const noexcept { return meterBank.getTrackMeterLevels (t); }
+    std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
+    std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
 
 private:
     void prepareLocked (double sampleRate, int maximumBlockSize);

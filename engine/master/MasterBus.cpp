@@ -9,7 +9,14 @@ void HostAudioProcessor::prepareMasterBus (double sampleRate, int maximumBlockSi
     const int block = std::max (1, maximumBlockSize);
     masterBus.setSize (std::max<int> (masterLayoutChannels, 2), block, false, true, true);
     masterOutput.prepare (sampleRate, block);
+    monitorTap.sampleRate.store (sampleRate);
     Virodad::prepareVbapTables();
+}
+
+void HostAudioProcessor::meterAndTapMaster (int numSamples) noexcept
+{
+    meterBank.meterMaster (masterBus, numSamples, masterLayoutChannels);
+    outputTap.write (masterBus, numSamples);
 }
 
 void HostAudioProcessor::applyMasterLayout (int layoutId)

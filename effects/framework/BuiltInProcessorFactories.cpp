@@ -1,6 +1,7 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
 #include "effects/framework/EffectTypeIds.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 
 namespace
 {
@@ -12,7 +13,9 @@ template <typename Base, typename Concrete> std::function<std::unique_ptr<Base>(
 
 std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessorFactory (const juce::String& typeId)
 {
-    juce::ignoreUnused (typeId);
+    namespace T = EffectTypeIds;
+    if (typeId == T::limiter)
+        return make<InternalEffectProcessor, LimiterEffectProcessor>();
     return {};
 }
 

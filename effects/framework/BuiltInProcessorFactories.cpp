@@ -1,6 +1,7 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
 #include "effects/framework/EffectTypeIds.h"
+#include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 
 namespace
@@ -16,6 +17,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
     namespace T = EffectTypeIds;
     if (typeId == T::limiter)
         return make<InternalEffectProcessor, LimiterEffectProcessor>();
+    if (typeId == T::delay)
+        return make<InternalEffectProcessor, DelayEffectProcessor>();
     return {};
 }
 

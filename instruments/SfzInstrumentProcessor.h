@@ -98,6 +98,7 @@ public:
     void getAttackKeyMap (bool keys[128]);
     void previewElement (int group);
     bool isStateDefault() const noexcept { return stateIsDefault; }
+    void clearStateIsDefault() noexcept { stateIsDefault = false; }
     bool isSoundInstalled() const noexcept { return soundInstalled.load(); }
     int getActiveVoiceCount() const noexcept { return activeVoices.load (std::memory_order_relaxed); }
     float getGroupPeak (int group) const noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/InternalMidiEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 #include "engine/ModulatorEngine.h"
 
 #include <juce_core/juce_core.h>

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <sys/mman.h>
 
 namespace Virodad::Platform
@@ -16,22 +17,28 @@ constexpr size_t alternateStackBytes = 256 * 1024;
 struct sigaction previousActions[4];
 std::atomic<bool> installed{false};
 
+// Unmaps a thread's alternate stack when the thread ends. A pthread key
+// rather than a thread_local destructor: registering one of those on a
+// thread's first guarded call allocates, and that call may be on the audio
+// thread. Low key numbers keep their values without any allocation.
+pthread_key_t stackKey;
+bool stackKeyMade = false;
+
+void releaseAlternateStack (void* stack)
+{
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack (&off, nullptr);
+    munmap (stack, alternateStackBytes);
+}
+
+// Trivially destructible, so the thread_local needs no exit registration.
 struct ThreadGuard
 {
     sigjmp_buf jump;
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t lastSignal = 0;
     void* stack = nullptr;
-
-    ~ThreadGuard()
-    {
-        if (stack == nullptr)
-            return;
-        stack_t off{};
-        off.ss_flags = SS_DISABLE;
-        sigaltstack (&off, nullptr);
-        munmap (stack, alternateStackBytes);
-    }
 
     bool ensureAlternateStack() noexcept
     {
@@ -49,6 +56,8 @@ struct ThreadGuard
             return false;
         }
         stack = memory;
+        if (stackKeyMade)
+            pthread_setspecific (stackKey, memory);
         return true;
     }
 };
@@ -94,13 +103,10 @@ void onFault (int signalNumber, siginfo_t* info, void* context)
     if (info == nullptr || info->si_code <= 0)
         raise (signalNumber);
 }
-} // namespace
 
-void installCrashGuard() noexcept
+void installHandlers() noexcept
 {
-    bool expected = false;
-    if (!installed.compare_exchange_strong (expected, true))
-        return;
+    stackKeyMade = pthread_key_create (&stackKey, releaseAlternateStack) == 0;
 
     struct sigaction action;
     std::memset (&action, 0, sizeof (action));
@@ -109,6 +115,16 @@ void installCrashGuard() noexcept
     sigemptyset (&action.sa_mask);
     for (int i = 0; i < 4; ++i)
         sigaction (guardedSignals[i], &action, &previousActions[i]);
+    installed.store (true);
+}
+} // namespace
+
+void installCrashGuard() noexcept
+{
+    // pthread_once makes a racing caller wait until the handlers are in.
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    if (!installed.load())
+        pthread_once (&once, installHandlers);
 }
 
 GuardOutcome runGuarded (void (*call) (void*), void* context) noexcept

@@ -195,6 +195,26 @@ TEST_F (ActionRecorderTest, LoadRejectsFilesThatAreNoTrace)
     EXPECT_TRUE (recorder.getEntries().empty());
 }
 
+TEST_F (ActionRecorderTest, DeeplyNestedTraceIsRejectedWithoutCrashing)
+{
+    writeTrace (store, {{"SetBpmAction", bpmPayload (140.0)}});
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.loadFromFile (traceFile));
+
+    // About 200 kB of brackets: enough to overflow the stack of a recursive parser.
+    juce::String deep ("{\"actions\": ");
+    for (int i = 0; i < 100000; ++i)
+        deep << "[";
+    for (int i = 0; i < 100000; ++i)
+        deep << "]";
+    deep << "}";
+    const auto deepFile = folder.getChildFile ("deep.json");
+    ASSERT_TRUE (deepFile.replaceWithText (deep));
+
+    EXPECT_FALSE (recorder.loadFromFile (deepFile));
+    EXPECT_EQ (recorder.getEntries().size(), 2u) << "a trace that cannot be read keeps the entries";
+}
+
 TEST_F (ActionRecorderTest, ReplayIntoTheRecordedStoreEnds)
 {
     ActionRecorder recorder (store);

@@ -386,7 +386,7 @@ void EffectSlot::release()
     mainOuts = 0;
 }
 
-int EffectSlot::reportedLatency() const
+int EffectSlot::latencySamples() const
 {
     int latency = 0;
     if (isBuiltIn)
@@ -427,7 +427,7 @@ bool EffectSlot::alignDryDelay (int samples)
     return true;
 }
 
-int activeChainLatency (const EffectChainPayload* chain)
+int effectChainLatency (const EffectChainPayload* chain)
 {
     if (chain == nullptr)
         return 0;
@@ -441,7 +441,7 @@ int activeChainLatency (const EffectChainPayload* chain)
     {
         const bool soloOk = !anySoloed || slot->soloed.load (std::memory_order_relaxed);
         if (!slot->muted.load (std::memory_order_relaxed) && soloOk && slot->hasProcessor())
-            total += slot->reportedLatency();
+            total += slot->latencySamples();
     }
     return total;
 }

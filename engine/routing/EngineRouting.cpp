@@ -46,6 +46,7 @@ void EngineRouting::clear() noexcept
     directReach.fill (TrackSet{});
     reach.fill (TrackSet{});
     counters = Counters{};
+    latency = LatencyPlan{};
     busTargetMask = {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/routing/LatencyPlan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -196,6 +198,7 @@ struct EngineRouting
     std::array<TrackSet, maxTracks> reach{};       // ... and through others
     Counters counters;
     BusFormat master;       // the master bus description, set before the build
+    LatencyPlan latency;    // built after the routing, by the graph publication
     TrackSet busTargetMask; // tracks that some route feeds
 
     //==============================================================================

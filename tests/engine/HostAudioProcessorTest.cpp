@@ -381,14 +381,14 @@ struct QuietInstrument : VirodadTest::QuietProcessor<juce::AudioPluginInstance>
     void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Quiet"; }
 };
 
-struct SilentBuiltIn : InternalInstrumentProcessor
+struct QuietBuiltInInstrument : InternalInstrumentProcessor
 {
     void prepare (double, int) override {}
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     void reset() override {}
     void setState (const juce::var&) override {}
     juce::var getState() override { return {}; }
-    juce::String getName() override { return "Silent"; }
+    juce::String getName() override { return "Quiet"; }
 };
 
 TEST (HostAudioProcessor, StateSnapshotSaysWhichTracksHaveAnInstrument)
@@ -396,7 +396,7 @@ TEST (HostAudioProcessor, StateSnapshotSaysWhichTracksHaveAnInstrument)
     HostAudioProcessor engine;
     engine.prepareToPlay (48000.0, 64);
     engine.getTrack (2)->hostedInstrument = new QuietInstrument();
-    engine.getTrack (5)->builtInInstrument = new SilentBuiltIn();
+    engine.getTrack (5)->builtInInstrument = new QuietBuiltInInstrument();
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;

@@ -107,43 +107,6 @@ struct ForbiddenCase
     RealtimeCounts expected;
 };
 
-RealtimeCounts allocations (long long n, long long frees = 0)
-{
-    RealtimeCounts c;
-    c.allocations = n;
-    c.frees = frees;
-    return c;
-}
-
-RealtimeCounts locks (long long n)
-{
-    RealtimeCounts c;
-    c.blockingLocks = n;
-    return c;
-}
-
-RealtimeCounts waits (long long n, long long lockCount = 0)
-{
-    RealtimeCounts c;
-    c.waits = n;
-    c.blockingLocks = lockCount;
-    return c;
-}
-
-RealtimeCounts outputs (long long n)
-{
-    RealtimeCounts c;
-    c.outputs = n;
-    return c;
-}
-
-RealtimeCounts unsafeCalls (long long n)
-{
-    RealtimeCounts c;
-    c.unsafeCalls = n;
-    return c;
-}
-
 void expectCounts (const RealtimeCounts& got, const RealtimeCounts& expected, const char* label)
 {
     EXPECT_FALSE (got.clean()) << label;
@@ -182,7 +145,7 @@ TEST (RealtimeChecker, FailsEveryCallTheAudioThreadMustNotMake)
              escape (p);
              std::free (p);
          },
-         allocations (1, 1)},
+         {.allocations = 1, .frees = 1}},
         {"aligned_alloc",
          []
          {
@@ -190,7 +153,7 @@ TEST (RealtimeChecker, FailsEveryCallTheAudioThreadMustNotMake)
              escape (p);
              std::free (p);
          },
-         allocations (1, 1)},
+         {.allocations = 1, .frees = 1}},
         {"memalign",
          []
          {
@@ -198,43 +161,43 @@ TEST (RealtimeChecker, FailsEveryCallTheAudioThreadMustNotMake)
              escape (p);
              std::free (p);
          },
-         allocations (1, 1)},
+         {.allocations = 1, .frees = 1}},
         {"pthread_rwlock_rdlock",
          [&]
          {
              pthread_rwlock_rdlock (&rwlock);
              pthread_rwlock_unlock (&rwlock);
          },
-         locks (1)},
+         {.blockingLocks = 1}},
         {"pthread_rwlock_wrlock",
          [&]
          {
              pthread_rwlock_wrlock (&rwlock);
              pthread_rwlock_unlock (&rwlock);
          },
-         locks (1)},
-        {"std::shared_mutex::lock_shared", [&] { const std::shared_lock<std::shared_mutex> g (shared); }, locks (1)},
-        {"std::shared_mutex::lock", [&] { const std::unique_lock<std::shared_mutex> g (shared); }, locks (1)},
-        {"juce::SpinLock::enter", [&] { const juce::SpinLock::ScopedLockType g (spin); }, locks (1)},
+         {.blockingLocks = 1}},
+        {"std::shared_mutex::lock_shared", [&] { const std::shared_lock<std::shared_mutex> g (shared); }, {.blockingLocks = 1}},
+        {"std::shared_mutex::lock", [&] { const std::unique_lock<std::shared_mutex> g (shared); }, {.blockingLocks = 1}},
+        {"juce::SpinLock::enter", [&] { const juce::SpinLock::ScopedLockType g (spin); }, {.blockingLocks = 1}},
         {"nanosleep",
          []
          {
              const timespec t{0, 1000};
              nanosleep (&t, nullptr);
          },
-         waits (1)},
-        {"usleep", [] { usleep (1); }, waits (1)},
-        {"juce::Thread::sleep", [] { juce::Thread::sleep (1); }, waits (1)},
-        {"std::this_thread::sleep_for", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, waits (1)},
-        {"write", [&] { ASSERT_EQ (write (sinkFd, "x", 1), 1); }, outputs (1)},
-        {"fwrite", [&] { std::fwrite ("x", 1, 1, sink); }, outputs (1)},
-        {"fputs", [&] { std::fputs (text, sink); }, outputs (1)},
-        {"fprintf", [&] { std::fprintf (sink, format, 1); }, outputs (1)},
-        {"printf", [&] { std::printf (stringFormat, empty); }, outputs (1)},
-        {"message-thread-only call", [] { Virodad::warnIfOnRenderPath ("Test::messageThreadOnly"); }, unsafeCalls (1)},
-        {"atomic shared pointer load", [&] { escape ((void*)payload.readForMessageThread().get()); }, unsafeCalls (1)},
+         {.waits = 1}},
+        {"usleep", [] { usleep (1); }, {.waits = 1}},
+        {"juce::Thread::sleep", [] { juce::Thread::sleep (1); }, {.waits = 1}},
+        {"std::this_thread::sleep_for", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, {.waits = 1}},
+        {"write", [&] { ASSERT_EQ (write (sinkFd, "x", 1), 1); }, {.outputs = 1}},
+        {"fwrite", [&] { std::fwrite ("x", 1, 1, sink); }, {.outputs = 1}},
+        {"fputs", [&] { std::fputs (text, sink); }, {.outputs = 1}},
+        {"fprintf", [&] { std::fprintf (sink, format, 1); }, {.outputs = 1}},
+        {"printf", [&] { std::printf (stringFormat, empty); }, {.outputs = 1}},
+        {"message-thread-only call", [] { Virodad::warnIfOnRenderPath ("Test::messageThreadOnly"); }, {.unsafeCalls = 1}},
+        {"atomic shared pointer load", [&] { escape ((void*)payload.readForMessageThread().get()); }, {.unsafeCalls = 1}},
         // The retired list already has room for the one payload replaced here.
-        {"atomic shared pointer store", [&] { payload.publish (replacement, {}); }, unsafeCalls (1)},
+        {"atomic shared pointer store", [&] { payload.publish (replacement, {}); }, {.unsafeCalls = 1}},
     };
 
     for (const auto& c : cases)
@@ -274,7 +237,7 @@ TEST (RealtimeChecker, ConditionWaitIsAWait)
     notifier.join();
 
     // The unique_lock's lock is counted too; the re-lock inside the wait is the C library's own.
-    expectCounts (c, waits (1, 1), "pthread_cond_wait");
+    expectCounts (c, {.blockingLocks = 1, .waits = 1}, "pthread_cond_wait");
 }
 
 TEST (RealtimeChecker, RenderPathReachCountsEveryThreadInsideARenderScope)
@@ -317,10 +280,6 @@ TEST (RealtimeChecker, RenderPathReachCountsEveryThreadInsideARenderScope)
     }
     worker.join();
 
-    RealtimeCounts expected;
-    expected.allocations = 2;
-    expected.frees = 2;
-    expected.blockingLocks = 1;
-    expectCounts (c, expected, "render path");
+    expectCounts (c, {.allocations = 2, .frees = 2, .blockingLocks = 1}, "render path");
 }
 } // namespace

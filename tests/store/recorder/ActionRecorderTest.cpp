@@ -47,6 +47,14 @@ protected:
 
     static juce::var readTrace (const juce::File& file) { return juce::JSON::parse (file.loadFileAsString()); }
 
+    // Waits up to 5 s for the writer thread to have written this many entries.
+    static int waitForEntries (const juce::File& file, int count)
+    {
+        for (int tries = 0; tries < 500 && (int)readTrace (file)["actionCount"] != count; ++tries)
+            juce::Thread::sleep (10);
+        return (int)readTrace (file)["actionCount"];
+    }
+
     // Writes a trace from the store's current state followed by the given {type, data} pairs.
     void writeTrace (const StateStore& from, const std::vector<std::pair<juce::String, juce::var>>& actions)
     {
@@ -171,9 +179,7 @@ TEST_F (ActionRecorderTest, ExistingTraceSurvivesUntilTheNewRecordingEnds)
         store.dispatch (bpm (135.0));
 
         // The writer thread fills the working file; the old trace is untouched meanwhile.
-        for (int tries = 0; tries < 500 && (int)readTrace (working)["actionCount"] != 2; ++tries)
-            juce::Thread::sleep (10);
-        EXPECT_EQ ((int)readTrace (working)["actionCount"], 2);
+        EXPECT_EQ (waitForEntries (working, 2), 2);
         EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
         // Leaving the scope stops the recording and saves it.
     }
@@ -252,9 +258,7 @@ TEST_F (ActionRecorderTest, FailedSaveKeepsTheWorkingFile)
     ActionRecorder recorder (store);
     ASSERT_TRUE (recorder.startRecording (traceFile));
     store.dispatch (bpm (111.0));
-    for (int tries = 0; tries < 500 && (int)readTrace (working)["actionCount"] != 2; ++tries)
-        juce::Thread::sleep (10);
-    ASSERT_EQ ((int)readTrace (working)["actionCount"], 2);
+    ASSERT_EQ (waitForEntries (working, 2), 2);
 
     // A folder that is not empty where the trace should go: the save cannot replace it.
     ASSERT_TRUE (traceFile.getChildFile ("keep").create().wasOk());

@@ -332,9 +332,21 @@ void EngineRouting::addTrackSources (int slot, const Track& track, const std::ar
     }
 
     if (auto chain = track.effectChain.readForMessageThread())
+    {
         for (const auto* fx : *chain)
             if (fx != nullptr && fx->sidechainSourceId != 0)
                 addSidechainFor (slot, fx->serial, fx->sidechainSourceId, fx->sidechainSourceName, inputs);
+
+        // Built-in effects that send their own output on to other targets.
+        std::array<int64_t, maxRoutes> targets{};
+        for (int i = 0; i < (int)chain->size(); ++i)
+            if (const auto* fx = (*chain)[(size_t)i]; fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr)
+            {
+                const int n = std::clamp (fx->builtInProcessor->getOutputTargets (targets.data(), maxRoutes), 0, maxRoutes);
+                if (n > 0)
+                    addExtraTargets (effectSlotOutput, slot, i, targets.data(), n, fx->serial);
+            }
+    }
 
     addSidechainFor (slot, 0, track.instrumentSidechainSourceId, track.instrumentSidechainSourceName, inputs);
 

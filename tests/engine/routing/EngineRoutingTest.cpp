@@ -309,4 +309,40 @@ TEST (EngineRouting, BuiltInInstrumentGroupsBecomeExtraOutputs)
     EXPECT_EQ (e.routes.entries[0].target, 1);
     EXPECT_EQ (r->level[1], 1);
 }
+
+// A built-in effect that sends its output to one target.
+struct SendingEffect : VirodadTest::GainEffect
+{
+    explicit SendingEffect (int64_t t) : target (t) {}
+    int getOutputTargets (int64_t* ids, int maximum) const override
+    {
+        if (ids == nullptr || maximum < 1)
+            return 0;
+        ids[0] = target;
+        return 1;
+    }
+    int64_t target;
+};
+
+TEST (EngineRouting, BuiltInEffectsThatSendBecomeExtraOutputsOfTheirSlot)
+{
+    Tracks t;
+    auto& a = t.add (0);
+    auto& bus = t.add (1, 3);
+    auto* fx = new EffectSlot();
+    fx->serial = 42;
+    fx->isBuiltIn = true;
+    fx->builtInProcessor = std::make_unique<SendingEffect> (Tracks::id (bus));
+    a.effectSlots.add (new EffectSlot());
+    a.effectSlots.add (fx);
+    a.publishEffectChain();
+
+    auto r = build (t);
+    ASSERT_EQ (r->extraSourceCount, 1);
+    EXPECT_EQ (r->extraSources[0].kind, EngineRouting::effectSlotOutput);
+    EXPECT_EQ (r->extraSources[0].slotId, 42);
+    EXPECT_EQ (r->extraSources[0].outputIndex, 1);
+    EXPECT_TRUE (r->routeTargetsOf (0).test (1));
+    EXPECT_EQ (r->level[1], 1);
+}
 } // namespace

@@ -315,15 +315,26 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
     }
 
     if (hostedPlugin != nullptr && !crashed)
-    {
-        // Bus configuration and the modulation bridge join with hosted plug-in preparation.
-        sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
-        hostedPlugin->prepareToPlay (sampleRate, cap);
-        prepareHostedChannelBuffers (blockSize);
-    }
+        configureHosted (sampleRate, blockSize);
 
     if (isBuiltIn && builtInProcessor != nullptr)
         builtInProcessor->prepareToPlay (sampleRate, blockSize);
+}
+
+void EffectSlot::configureHosted (double sampleRate, int blockSize)
+{
+    // The bus layout negotiation and the modulation bridge join with hosted plug-in preparation.
+    sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
+    hostedPlugin->prepareToPlay (sampleRate, scratchCapacity (blockSize));
+    prepareHostedChannelBuffers (blockSize);
+}
+
+void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)
+{
+    if (hostedPlugin == nullptr || sampleRate <= 0.0 || blockSize < 1 || crashed)
+        return;
+    hostedPlugin->releaseResources();
+    configureHosted (sampleRate, blockSize);
 }
 
 void EffectSlot::prepareHostedChannelBuffers (int blockSize)

@@ -250,6 +250,26 @@ TEST (EffectSlot, SidechainKeysComeFromTheSourceBuffer)
     EXPECT_EQ (plugin->lastKeyFirstSample, 0.0f);
 }
 
+TEST (EffectSlot, ASidechainSourceSetLaterIsTakenUpByThePreparationAgain)
+{
+    auto* plugin = new FakePluginInstance (Buses()
+                                               .withInput ("In", juce::AudioChannelSet::stereo())
+                                               .withOutput ("Out", juce::AudioChannelSet::stereo())
+                                               .withInput ("Sidechain", juce::AudioChannelSet::stereo()));
+    auto slot = hostedSlot (plugin);
+    EXPECT_FALSE (slot->sidechainActive);
+    slot->sidechainSourceId = 1234;
+    slot->reprepareHostedPlugin (48000.0, 64);
+    EXPECT_TRUE (slot->sidechainActive);
+    EXPECT_EQ (slot->sidechainChannels, 2);
+    EXPECT_EQ (slot->mainIns, 2);
+
+    slot->crashed = true;
+    slot->sidechainSourceId = 0;
+    slot->reprepareHostedPlugin (48000.0, 64); // a crashed plug-in is left alone
+    EXPECT_TRUE (slot->sidechainActive);
+}
+
 TEST (EffectSlot, CrashedPluginIsNeverCalledAgainAndPassesTheInput)
 {
     auto* plugin = new FakePluginInstance();

@@ -230,9 +230,11 @@ void EffectSlot::runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::
         ran = runHosted (buffer, midi);
     }
 
-    // A narrow plug-in leaves the upper channels untouched: they follow its last output.
+    // A mono plug-in on a stereo pair feeds both sides. Only the pair: the
+    // further channels of a surround bus keep their own signal rather than
+    // turning into a copy of one side.
     if (ran && mainOuts > 0 && !buffer.hasBeenCleared())
-        for (int c = mainOuts; c < have; ++c)
+        for (int c = mainOuts; c < std::min (have, 2); ++c)
             buffer.copyFrom (c, 0, buffer, mainOuts - 1, 0, std::min (buffer.getNumSamples(), numSamples));
 }
 

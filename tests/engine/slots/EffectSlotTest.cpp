@@ -198,6 +198,18 @@ TEST (EffectSlot, MonoOutputPluginFeedsBothChannels)
     EXPECT_EQ (b.getSample (1, 2), 0.25f);
 }
 
+TEST (EffectSlot, AStereoPluginOnASurroundBusLeavesTheOtherChannelsAlone)
+{
+    auto* plugin = new FakePluginInstance();
+    plugin->gain = 0.5f;
+    auto slot = hostedSlot (plugin);
+    auto b = ramp (6, 4);
+    run (*slot, b);
+    EXPECT_EQ (b.getSample (1, 0), 1.0f); // processed: 2 x 0.5
+    for (int c = 2; c < 6; ++c)
+        EXPECT_EQ (b.getSample (c, 0), (float)(c + 1)) << c; // not a copy of channel 1
+}
+
 TEST (EffectSlot, FortyChannelPluginIsNeverCalledAndTheLogSaysWhy)
 {
     VirodadTest::CapturingLogger log;

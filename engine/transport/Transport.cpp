@@ -160,10 +160,11 @@ void HostAudioProcessor::setPlayPositionSeconds (double seconds)
     pendingSeek.store (position);
 }
 
-void HostAudioProcessor::stopPreviewPlayback (bool resetRange)
+bool HostAudioProcessor::stopPreviewPlayback (bool raiseVoiceReset)
 {
-    juce::ignoreUnused (resetRange);
-    loopState.stopPreview();
+    // The MIDI preview player and the preview track mask join with the previews.
+    // The loop state stays: the preview's owner or the block render ends it.
+    return raiseVoiceReset ? previewVoiceReset.exchange (true) : previewVoiceReset.load();
 }
 
 void HostAudioProcessor::silenceAllInstruments()

@@ -111,9 +111,14 @@ TEST_F (Transport, APreviewPlaysAndStopsAtZero)
     engine.loopState.markTrackPreview (4.0, 6.0, 99);
     engine.stopMode = HostAudioProcessor::stopStayWhereStopped;
     seconds (3.0);
+    engine.play();
+    EXPECT_EQ (position(), 0.0);
+    EXPECT_TRUE (engine.previewVoiceReset.load());
+
+    engine.positionSamples.store (700);
     engine.stop();
     EXPECT_EQ (position(), 0.0);
-    EXPECT_FALSE (engine.loopState.isPreviewMode());
+    EXPECT_TRUE (engine.loopState.isPreviewMode()); // the preview's owner ends it
 }
 
 TEST_F (Transport, SeekingMarksAJumpOnlyWhilePlaying)

@@ -8,6 +8,15 @@
 
 using EffectTest::object;
 
+namespace
+{
+// Legacy opto, opto and brickwall.
+std::vector<juce::var> oneStatePerMode()
+{
+    return {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})};
+}
+} // namespace
+
 TEST (LimiterEffectState, MissingOptoVersionSelectsLegacyModeAndIsNotWritten)
 {
     const auto s = LimiterEffectState::fromVar (object ({{"threshold", 0.3}}));
@@ -78,8 +87,7 @@ TEST (LimiterEffect, LatencyFollowsModeAndLookahead)
 
 TEST (LimiterEffect, FreshlyPreparedGainIsOneInEveryMode)
 {
-    for (const auto& state :
-         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    for (const auto& state : oneStatePerMode())
     {
         LimiterEffectProcessor limiter;
         limiter.prepareToPlay (48000.0, 256);
@@ -167,8 +175,7 @@ TEST (LimiterEffect, ModulatedParametersAreRegisteredInOrder)
 
 TEST (LimiterEffect, BlocksInEveryModeNeitherAllocateNorLock)
 {
-    for (const auto& state :
-         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    for (const auto& state : oneStatePerMode())
     {
         LimiterEffectProcessor limiter;
         limiter.prepareToPlay (48000.0, 256);
@@ -199,8 +206,7 @@ TEST (LimiterEffect, BlocksInEveryModeNeitherAllocateNorLock)
 
 TEST (LimiterEffect, NonFiniteModulatedValuesNeverReachTheKernels)
 {
-    for (const auto& state :
-         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    for (const auto& state : oneStatePerMode())
     {
         LimiterEffectProcessor limiter;
         limiter.prepareToPlay (48000.0, 128);

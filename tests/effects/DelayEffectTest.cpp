@@ -246,3 +246,22 @@ TEST (DelayEffect, TimeChangeDuringACrossfadeWaitsForTheFadeToEnd)
     block (300.0);
     EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 14401);
 }
+
+TEST (DelayEffect, SyncedDelayIgnoresMillisecondChanges)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"tempoSync", true}, {"time", 100.0}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    for (int i = 0; i < 4; ++i)
+        delay.processBlock (b);
+    const int offset = delay.engine().currentTable (0).taps[0].offset;
+    delay.setState (object ({{"tempoSync", true}, {"time", 900.0}}));
+    delay.applyPendingState();
+    delay.processBlock (b);
+    EXPECT_FALSE (delay.engine().crossfading());
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, offset);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 900.0f);
+}

@@ -227,3 +227,23 @@ TEST (LimiterEffect, NonFiniteModulatedValuesNeverReachTheKernels)
         }
     }
 }
+
+TEST (LimiterEffect, ModulatedGainSplitsTheBlockAndEndsOnTheLastPoint)
+{
+    LimiterEffectProcessor limiter;
+    limiter.prepareToPlay (48000.0, 512);
+    limiter.setState (object ({{"optoVersion", 1}, {"gain", 0.0}}));
+    limiter.applyPendingState();
+    auto* ramp = limiter.getModulatableParameters()[1].ramp;
+    ramp->active = true;
+    ramp->pointCount = 5;
+    const float points[] = {0.0f, 3.0f, 6.0f, 9.0f, 12.0f};
+    std::copy (std::begin (points), std::end (points), ramp->points.begin());
+    juce::AudioBuffer<float> b (2, 512);
+    b.clear();
+    limiter.processBlock (b);
+    // Four sub-blocks of 128 samples, each ramping over its own length: the
+    // last one ends exactly on the last point.
+    EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupCurrent(), std::pow (10.0f, 12.0f / 20.0f));
+    EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupDb(), 12.0f);
+}

@@ -265,3 +265,18 @@ TEST (DelayEffect, SyncedDelayIgnoresMillisecondChanges)
     EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, offset);
     EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 900.0f);
 }
+
+TEST (DelayEffect, TwoStatesBeforeABlockLeaveTheSecond)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"time", 300.0}, {"echoVolume", 0.2}}));
+    delay.setState (object ({{"time", 700.0}, {"echoVolume", 0.9}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    delay.processBlock (b);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 700.0f);
+    EXPECT_FLOAT_EQ (delay.engine().echoVolumeTarget.load(), 0.9f);
+    EXPECT_NEAR ((double)delay.getState()["time"], 700.0, 1e-4);
+}

@@ -1,5 +1,5 @@
-#include "widgets/UiFrameClock.h"
 #include "support/DesktopWindows.h"
+#include "widgets/UiFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST_F (ClockFixture, OwnerBoundEntriesSkipWhileHiddenAndYieldToInput)
 TEST_F (ClockFixture, BusyPassesMakeOwnerBoundEntriesYieldTwiceInARow)
 {
     // Shown on the desktop so the owner counts as showing.
-    if (!VirodadTest::prepareDesktopForWindows())
+    if (! VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     juce::Component owner;
     owner.setBounds (0, 0, 20, 20);

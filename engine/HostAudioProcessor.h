@@ -9,6 +9,7 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/render/RenderRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -185,7 +186,66 @@ public:
     // Render worker count setting: -1 automatic, 0 none, at most 32.
     int renderWorkerCountSetting = -1;
 
+    //==============================================================================
+    // The render (audio thread, under the engine lock; workers for track jobs).
+
+    // Stores the normalised setting and starts workers when the resolved
+    // parallelism is above 1 (message thread).
+    void setRenderWorkerCount (int setting);
+    static int sanitizeRenderWorkerCount (int setting) noexcept;
+    // -1 (any negative) automatic: min(processors - 1, 4), at least 1; else the setting.
+    static int resolveRenderParallelism (int setting) noexcept;
+
+    // Master volume, linear 0..1.5; master pan -1..1 (message thread). The
+    // first block after a volume change jumps to it; automation and other
+    // changes move by at most 1.0 per 5 ms.
+    void setMasterVolume (float linear);
+    void setMasterPan (float pan);
+    std::atomic<float> masterVolume{1.0f};
+    std::atomic<float> masterPan{0.0f};
+    std::atomic<float> automatedMasterVolume{-1.0f}; // -1 while not automated
+    std::atomic<bool> masterVolumeChanged{false};     // set by setMasterVolume, taken by the render
+
+    // Render counters read by the views and the tests.
+    std::atomic<int64_t> idleSkippedTracks{0};
+    std::array<std::atomic<int32_t>, maxTracks> trackNonFiniteCount{};
+    std::atomic<int32_t> masterNonFiniteCount{0};
+    std::atomic<int64_t> brokenStageCount{0}; // stages skipped because the graph was not in order
+    int64_t masterNonFiniteSource = 0;
+
+    // The set of tracks that stay audible while tracks are soloed: soloed
+    // tracks, everything they feed, and everything that feeds a soloed bus.
+    TrackSet computeSoloAudibleSet() const noexcept;
+
+    void planTrackRenders (BlockRenderContext& context, const BlockTransport& transport) noexcept;
+    TrackRenderResult renderTrack (BlockRenderContext& context, const TrackRenderJob& job,
+                                   const StageRenderContext& stage) noexcept;
+    TrackRenderJob makeTrackRenderJob (int trackIndex, TrackRenderScratch& scratch,
+                                       const BlockTransport& transport) noexcept;
+    void renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
+                            const StageRenderContext& stage) noexcept;
+    void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
+
+    // Per-track render state and counters, by slot.
+    const TrackRenderState& getTrackRenderState (int index) const noexcept;
+    const std::array<TrackRenderPlanEntry, maxTracks>& getRenderPlan() const noexcept;
+    int64_t getLateStages() const noexcept;
+    int64_t getStallRounds() const noexcept;
+
 private:
+    struct RenderState;
+    friend class RenderWorkerPool;
+
+    void prepareRenderState (double sampleRate, int maximumBlockSize);
+    void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
+    bool isTrackOutputAudible (int trackIndex) noexcept;
+    bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
+    void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
+                      const StageRenderContext& stage, int parallelism) noexcept;
+    void renderMasterSection (int numSamples, double startBeat, bool playingNow) noexcept;
+
+    std::unique_ptr<RenderState> render;
+
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();
     void publishStateSnapshot() noexcept;

@@ -1,0 +1,244 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "Common/RenderPathGuard.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "engine/render/RenderState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+//==============================================================================
+int HostAudioProcessor::sanitizeRenderWorkerCount (int setting) noexcept
+{
+    if (setting < 0)
+        return -1;
+    return std::min (setting, RenderWorkerPool::maxThreads);
+}
+
+int HostAudioProcessor::resolveRenderParallelism (int setting) noexcept
+{
+    if (setting == 0)
+        return 0;
+    if (setting < 0)
+    {
+        const int processors = juce::SystemStats::getNumCpus();
+        return processors < 2 ? 1 : std::min (processors - 1, 4);
+    }
+    return std::min (setting, RenderWorkerPool::maxThreads);
+}
+
+void HostAudioProcessor::setRenderWorkerCount (int setting)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setRenderWorkerCount");
+
+    renderWorkerCountSetting = sanitizeRenderWorkerCount (setting);
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    if (parallelism > 1)
+        render->pool.ensureThreads (parallelism);
+}
+
+void HostAudioProcessor::setMasterVolume (float linear)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setMasterVolume");
+    masterVolume.store (std::isfinite (linear) ? std::clamp (linear, 0.0f, 1.5f) : 1.0f);
+    masterVolumeChanged.store (true, std::memory_order_release);
+}
+
+void HostAudioProcessor::setMasterPan (float pan)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setMasterPan");
+    masterPan.store (std::isfinite (pan) ? std::clamp (pan, -1.0f, 1.0f) : 0.0f);
+}
+
+const TrackRenderState& HostAudioProcessor::getTrackRenderState (int index) const noexcept
+{
+    return render->tracks[(size_t)std::clamp (index, 0, maxTracks - 1)];
+}
+
+const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudioProcessor::getRenderPlan() const noexcept
+{
+    return render->plan;
+}
+
+int64_t HostAudioProcessor::getLateStages() const noexcept
+{
+    return render->pool.lateStages.load();
+}
+
+int64_t HostAudioProcessor::getStallRounds() const noexcept
+{
+    return render->pool.stallRounds.load();
+}
+
+void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize)
+{
+    juce::ignoreUnused (sampleRate);
+    const int n = std::max (maximumBlockSize, 1);
+
+    render->scratches.resize ((size_t)maxTracks);
+    for (auto& scratch : render->scratches)
+        scratch.prepare (2, n);
+
+    render->masterBus.setSize (2, n, false, true, false);
+    render->inputCopy.setSize (2, n, false, true, false);
+    render->blockMidi.ensureSize (32768);
+
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        render->allTracks[(size_t)t] = t;
+        if (auto* track = getTrack (t))
+            track->modulators.setSampleRate (sampleRate);
+    }
+
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    if (parallelism > 1)
+        render->pool.ensureThreads (parallelism);
+}
+
+//==============================================================================
+TrackSet HostAudioProcessor::computeSoloAudibleSet() const noexcept
+{
+    // Without routes between tracks, the soloed tracks are all that stays audible.
+    TrackSet soloed;
+    for (int t = 0; t < maxTracks; ++t)
+        if (const auto* track = getTrack (t); track != nullptr && track->soloed)
+            soloed.set (t);
+    return soloed;
+}
+
+void HostAudioProcessor::renderMasterSection (int n, double startBeat, bool playingNow) noexcept
+{
+    juce::ignoreUnused (startBeat, playingNow);
+    auto& master = render->masterBus;
+
+    // Master volume and pan (automation joins with the master lanes).
+    const float volume = masterVolume.load (std::memory_order_relaxed);
+    const float pan = masterPan.load (std::memory_order_relaxed);
+    automatedMasterVolume.store (-1.0f, std::memory_order_relaxed);
+
+    // Non-finite audio never reaches the device.
+    if (Virodad::clearIfNonFinite (master, n))
+    {
+        masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+        masterNonFiniteSource = -1;
+    }
+
+    // The master's own pan law: unity near the centre, equal power beyond.
+    const float w = std::clamp (pan, -1.0f, 1.0f);
+    if (std::abs (w) > 0.0001f && master.getNumChannels() >= 2)
+    {
+        const double a = ((double)w + 1.0) * juce::MathConstants<double>::pi / 4.0;
+        Virodad::applyGainRamp (master, 0, n, (float)std::cos (a), (float)std::cos (a));
+        Virodad::applyGainRamp (master, 1, n, (float)std::sin (a), (float)std::sin (a));
+    }
+
+    // Master gain: a new setting jumps there; anything else moves by at most
+    // 1.0 per 5 ms.
+    const float target = std::clamp (volume, 0.0f, 1.5f);
+    const float start = render->masterGainCurrent;
+    float next = target;
+    if (!masterVolumeChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        const float maxStep = currentSampleRate > 0.0 ? (float)(n / (0.005 * currentSampleRate)) : 1.0f;
+        next = start + std::clamp (target - start, -maxStep, maxStep);
+    }
+    if (start != 1.0f || next != 1.0f)
+        Virodad::applyGainRamp (master, n, start, next);
+    render->masterGainCurrent = next;
+}
+
+void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
+{
+    auto& r = *render;
+    const int n = buffer.getNumSamples();
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
+
+    // Inputs: a copy of the device inputs for monitoring tracks.
+    const int inputChannels = std::min (buffer.getNumChannels(), r.inputCopy.getNumChannels());
+    if (n > r.inputCopy.getNumSamples())
+        r.inputCopy.setSize (r.inputCopy.getNumChannels(), n, false, false, true);
+    for (int ch = 0; ch < inputChannels; ++ch)
+        r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    buffer.clear();
+    r.masterBus.setSize (std::max (2, r.masterBus.getNumChannels()), n, false, false, true);
+    r.masterBus.clear();
+
+    // Transport of the block.
+    const bool playingNow = playing.load (std::memory_order_acquire);
+    const int64_t startPosition = positionSamples.load (std::memory_order_acquire);
+    const double startSeconds = (double)startPosition / rate;
+    const bool stopped = r.playedPreviousBlock && !playingNow;
+    const bool jumped = playingNow && r.playedPreviousBlock && r.hasPreviousEnd
+                        && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
+    const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock);
+
+    const auto* maps = musicalTime.readForAudio();
+    const Virodad::TempoMap* tempoMap = maps != nullptr ? &maps->tempo : nullptr;
+    const double bpm = tempoMap != nullptr ? tempoMap->tempoAtSeconds (startSeconds) : tempo.load();
+    const double startBeat = tempoMap != nullptr ? tempoMap->secondsToBeat (startSeconds) : startSeconds * bpm / 60.0;
+
+    BlockTransport transport;
+    transport.numSamples = n;
+    transport.sampleRate = rate;
+    transport.bpm = bpm;
+    transport.startSeconds = startSeconds;
+    transport.endSeconds = (double)(startPosition + n) / rate;
+    transport.playing = playingNow;
+    transport.offline = offline;
+    transport.positionJumped = discontinuity;
+    transport.flushNotes = stopped || jumped;
+    transport.startBeat = startBeat;
+    transport.tempoMap = tempoMap;
+    transport.meterMap = maps != nullptr ? &maps->meter : nullptr;
+
+    for (int t = 0; t < maxTracks; ++t)
+        if (const auto* track = getTrack (t); track != nullptr && track->soloed)
+        {
+            transport.soloActive = true;
+            break;
+        }
+    if (transport.soloActive)
+        transport.soloMask = computeSoloAudibleSet();
+
+    BlockRenderContext context;
+    context.engine = this;
+    planTrackRenders (context, transport);
+
+    // Stages of tracks.
+    StageRenderContext stage;
+    stage.transport = &transport;
+    stage.plan = &r.plan;
+    stage.scratches = r.scratches.data();
+    stage.scratchCount = (int)r.scratches.size();
+    stage.deviceInput = &r.inputCopy;
+    stage.segmentOffset = 0;
+
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    if (n > 0 && stage.scratchCount > 0)
+        renderStage (context, r.allTracks.data(), maxTracks, stage, parallelism);
+
+    // Master section and device outputs.
+    renderMasterSection (n, startBeat, playingNow);
+    if (buffer.getNumChannels() > 0)
+        Virodad::addBufferToChannelPair (buffer, 0, {}, r.masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
+
+    // The transport moves on, unless a jump was made meanwhile.
+    int64_t nextPosition = startPosition;
+    if (playingNow)
+    {
+        nextPosition = startPosition + n;
+        auto expected = startPosition;
+        positionSamples.compare_exchange_strong (expected, nextPosition, std::memory_order_acq_rel);
+    }
+
+    if (!offline)
+        outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
+
+    r.playedPreviousBlock = playingNow;
+    playedPreviousBlock = playingNow;
+    r.previousEndSeconds = playingNow ? (double)nextPosition / rate : transport.endSeconds;
+    r.hasPreviousEnd = true;
+}

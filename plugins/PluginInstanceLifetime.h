@@ -9,3 +9,20 @@ inline void destroyPluginInstance (juce::AudioProcessor* instance)
 {
     delete instance;
 }
+
+// Runs one block of a hosted plug-in; false when the plug-in failed inside
+// the call, after which the caller never calls it again. Only an exception
+// thrown out of the plug-in is caught so far.
+inline bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+                                       juce::MidiBuffer& midi) noexcept
+{
+    try
+    {
+        plugin.processBlock (buffer, midi);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}

@@ -226,6 +226,12 @@ public:
                             const StageRenderContext& stage) noexcept;
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
 
+    // Message thread, under the engine lock: prepares the track's built-in
+    // instrument, its hosted instrument and its effect slots for the current
+    // rate and block size (hosted plug-ins with 4 x the block size).
+    void prepareTrackPlugins (int trackIndex);
+    void prepareMasterEffectSlots();
+
     // Per-track render state and counters, by slot.
     const TrackRenderState& getTrackRenderState (int index) const noexcept;
     const std::array<TrackRenderPlanEntry, maxTracks>& getRenderPlan() const noexcept;
@@ -242,7 +248,7 @@ private:
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
-    void renderMasterSection (int numSamples, double startBeat, bool playingNow) noexcept;
+    void renderMasterSection (const BlockTransport& transport) noexcept;
 
     std::unique_ptr<RenderState> render;
 

@@ -88,8 +88,10 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
                 startPos = contentStart * 60.0 / bpm * source.rate;
                 endPos = contentEnd * 60.0 / bpm * source.rate;
                 const double toClip = clip.startBeat + passStart - segStartBeat;
+                // The nudge keeps a start that lies on a sample from landing
+                // one early through rounding of the beat arithmetic.
                 if (toClip > 0.0)
-                    outputOffset = (int)std::floor (toClip * 60.0 / bpm * t.sampleRate);
+                    outputOffset = (int)std::floor (toClip * 60.0 / bpm * t.sampleRate + 1e-6);
             }
             else
             {
@@ -105,7 +107,7 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
                 endPos = (spanEndTime - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
                 const double toSpan = spanStartTime - t.startSeconds;
                 if (toSpan > 0.0)
-                    outputOffset = (int)std::floor (toSpan * t.sampleRate);
+                    outputOffset = (int)std::floor (toSpan * t.sampleRate + 1e-6);
             }
 
             startPos = std::clamp (startPos, 0.0, (double)sourceLength);

@@ -2,6 +2,8 @@
 
 #include "Common/RenderPathGuard.h"
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/render/EffectChainRender.h"
+#include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
 
 #include <algorithm>
@@ -71,6 +73,45 @@ int64_t HostAudioProcessor::getStallRounds() const noexcept
     return render->pool.stallRounds.load();
 }
 
+void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareTrackPlugins");
+    auto* track = getTrack (trackIndex);
+    if (track == nullptr)
+        return;
+
+    const double rate = currentSampleRate;
+    const int block = std::max (currentBlockSize, 1);
+    track->modulators.setSampleRate (rate);
+
+    if (track->builtInInstrument != nullptr)
+        track->builtInInstrument->prepare (rate, block);
+    if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
+    {
+        track->hostedInstrument->setRateAndBufferSizeDetails (rate, block * 4);
+        track->hostedInstrument->prepareToPlay (rate, block * 4);
+        track->instrumentPrepared.store (true);
+    }
+
+    for (auto* slot : track->effectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (rate);
+            slot->prepare (rate, block);
+        }
+}
+
+void HostAudioProcessor::prepareMasterEffectSlots()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectSlots");
+    for (auto* slot : masterEffectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (currentSampleRate);
+            slot->prepare (currentSampleRate, std::max (currentBlockSize, 1));
+        }
+}
+
 void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize)
 {
     juce::ignoreUnused (sampleRate);
@@ -84,12 +125,14 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     render->inputCopy.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
 
+    render->masterSlotMidi.ensureSize (8192);
+
     for (int t = 0; t < maxTracks; ++t)
     {
         render->allTracks[(size_t)t] = t;
-        if (auto* track = getTrack (t))
-            track->modulators.setSampleRate (sampleRate);
+        prepareTrackPlugins (t);
     }
+    prepareMasterEffectSlots();
 
     const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
     if (parallelism > 1)
@@ -107,10 +150,10 @@ TrackSet HostAudioProcessor::computeSoloAudibleSet() const noexcept
     return soloed;
 }
 
-void HostAudioProcessor::renderMasterSection (int n, double startBeat, bool playingNow) noexcept
+void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
 {
-    juce::ignoreUnused (startBeat, playingNow);
     auto& master = render->masterBus;
+    const int n = transport.numSamples;
 
     // Master volume and pan (automation joins with the master lanes).
     const float volume = masterVolume.load (std::memory_order_relaxed);
@@ -122,6 +165,33 @@ void HostAudioProcessor::renderMasterSection (int n, double startBeat, bool play
     {
         masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
         masterNonFiniteSource = -1;
+    }
+
+    // The master chain sees only the MIDI the block render put there.
+    if (const auto* chain = masterChain.readForAudio(); chain != nullptr && !chain->empty())
+    {
+        for (auto* slot : *chain)
+            if (slot != nullptr)
+                Virodad::advanceModulators (slot->modulators, transport, nullptr, n);
+
+        const auto info = Virodad::effectTransportInfo (transport);
+        Virodad::EffectChainRun run;
+        run.buffer = &master;
+        run.slotMidi = &render->masterSlotMidi;
+        run.keepSlotMidi = true;
+        run.bpm = transport.bpm;
+        run.sampleRate = transport.sampleRate;
+        run.transportInfo = &info;
+        if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
+        {
+            masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+            masterNonFiniteSource = badSlot;
+        }
+        if (Virodad::clearIfNonFinite (master, n))
+        {
+            masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+            masterNonFiniteSource = -2;
+        }
     }
 
     // The master's own pan law: unity near the centre, equal power beyond.
@@ -136,9 +206,13 @@ void HostAudioProcessor::renderMasterSection (int n, double startBeat, bool play
     // Master gain: a new setting jumps there; anything else moves by at most
     // 1.0 per 5 ms.
     const float target = std::clamp (volume, 0.0f, 1.5f);
-    const float start = render->masterGainCurrent;
+    float start = render->masterGainCurrent;
     float next = target;
-    if (!masterVolumeChanged.exchange (false, std::memory_order_acq_rel))
+    if (masterVolumeChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        start = target;
+    }
+    else
     {
         const float maxStep = currentSampleRate > 0.0 ? (float)(n / (0.005 * currentSampleRate)) : 1.0f;
         next = start + std::clamp (target - start, -maxStep, maxStep);
@@ -221,7 +295,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         renderStage (context, r.allTracks.data(), maxTracks, stage, parallelism);
 
     // Master section and device outputs.
-    renderMasterSection (n, startBeat, playingNow);
+    renderMasterSection (transport);
     if (buffer.getNumChannels() > 0)
         Virodad::addBufferToChannelPair (buffer, 0, {}, r.masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
 

@@ -21,6 +21,7 @@ struct HostAudioProcessor::RenderState
     juce::AudioBuffer<float> masterBus{2, 0};
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;
+    juce::MidiBuffer masterSlotMidi;
 
     // The track order used until the routing graph gives stages: one stage
     // of all slots.

@@ -3,6 +3,7 @@
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
 
@@ -310,6 +311,20 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     {
         trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
         state.nonFiniteSource = -1;
+    }
+
+    if (!frozenPlayback)
+    {
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job); badSlot != 0)
+        {
+            trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
+            state.nonFiniteSource = badSlot;
+        }
+        else if (Virodad::clearIfNonFinite (buffer, n))
+        {
+            trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
+            state.nonFiniteSource = -2;
+        }
     }
 
     // 20. Chain output gain.

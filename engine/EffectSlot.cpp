@@ -385,7 +385,7 @@ void EffectSlot::release()
     mainOuts = 0;
 }
 
-int EffectSlot::reportedLatency() const
+int EffectSlot::latencySamples() const
 {
     int latency = 0;
     if (isBuiltIn)
@@ -426,7 +426,7 @@ bool EffectSlot::alignDryDelay (int samples)
     return true;
 }
 
-int activeChainLatency (const EffectChainPayload* chain)
+int effectChainLatency (const EffectChainPayload* chain)
 {
     if (chain == nullptr)
         return 0;
@@ -440,7 +440,7 @@ int activeChainLatency (const EffectChainPayload* chain)
     {
         const bool soloOk = !anySoloed || slot->soloed.load (std::memory_order_relaxed);
         if (!slot->muted.load (std::memory_order_relaxed) && soloOk && slot->hasProcessor())
-            total += slot->reportedLatency();
+            total += slot->latencySamples();
     }
     return total;
 }

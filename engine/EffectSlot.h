@@ -52,7 +52,7 @@ public:
     void release();
 
     // The latency the slot's processor reports now (0 or more).
-    int reportedLatency() const;
+    int latencySamples() const;
 
     // Sizes and empties the dry line for latency `samples`; false when the
     // line could not be allocated (the slot is left as it was).
@@ -139,5 +139,6 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
     return nullptr;
 }
 
-// Sum of the reported latencies of the slots that take part in the chain.
-int activeChainLatency (const EffectChainPayload* chain);
+// Sum of the slot latencies over the slots that are not muted and, when any
+// slot is soloed, are soloed.
+int effectChainLatency (const EffectChainPayload* chain);

@@ -43,8 +43,7 @@ HostAudioProcessor::HostAudioProcessor()
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 
-    // The first engine graph is published here once the graph snapshot
-    // exists in the engine, before the maps.
+    publishEngineGraph();
     publishMusicalTime (Virodad::TempoMap (tempo.load()),
                         Virodad::MeterMap (timeSigNumerator.load(), timeSigDenominator.load()));
 }

@@ -10,6 +10,7 @@
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
 #include "engine/render/RenderRecords.h"
+#include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -187,6 +188,41 @@ public:
     int renderWorkerCountSetting = -1;
 
     //==============================================================================
+    // Engine graph: routes, render stages, sidechains, master bus and latency
+    // plan. Hand-off: publishEngineGraph builds a new immutable snapshot on the
+    // message thread under the graph lock and publishes it into engineGraph;
+    // the render loads its audio view once per block (null: none yet).
+    // Retire rule: a replaced snapshot is freed on the message thread 2
+    // completed blocks later (PublishedPayload).
+    using EngineRouting = Virodad::EngineRouting;
+    using RenderStage = Virodad::EngineRouting::RenderStage;
+    using EngineGraphSnapshot = Virodad::EngineGraphSnapshot;
+    using LatencyPlan = Virodad::LatencyPlan;
+
+    void publishEngineGraph();
+    void rebuildEngineGraph() { publishEngineGraph(); }
+
+    // A copy of the current graph's plan; all zeros before the first graph.
+    LatencyPlan getLatencyPlan() const;
+
+    PublishedPayload<EngineGraphSnapshot> engineGraph;
+    uint64_t graphGeneration = 0;           // under the graph lock
+    std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
+    std::atomic<uint32_t> deviceInputsInUse{0};
+    Virodad::EngineRouting::InputTable inputChannelTable; // message thread
+
+    // The bus of the metronome, test tone and previews, delayed by the longest
+    // path plus the master chain's latency. Sized under the engine lock; the
+    // render honours the clear request before its next use of the line.
+    int32_t alignedBusDelayLength = 0;
+    juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
+    int32_t alignedBusWritePos = 0;
+    std::atomic<bool> alignedBusClearRequested{false};
+
+    // The master layout id 0..4 (changed under the engine lock).
+    int masterLayoutId = 0;
+
+    //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).
 
     // Stores the normalised setting and starts workers when the resolved
@@ -215,13 +251,17 @@ public:
 
     // The set of tracks that stay audible while tracks are soloed: soloed
     // tracks, everything they feed, and everything that feeds a soloed bus.
-    TrackSet computeSoloAudibleSet() const noexcept;
+    TrackSet computeSoloAudibleSet (const EngineRouting* routing) const noexcept;
 
-    void planTrackRenders (BlockRenderContext& context, const BlockTransport& transport) noexcept;
+    // Clears the routed input buffers of the set's tracks before a segment.
+    static void clearBusInputs (const TrackSet& set, juce::AudioBuffer<float>* routedInputs, int numSamples) noexcept;
+
+    void planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
+                           const EngineGraphSnapshot* graph) noexcept;
     TrackRenderResult renderTrack (BlockRenderContext& context, const TrackRenderJob& job,
                                    const StageRenderContext& stage) noexcept;
-    TrackRenderJob makeTrackRenderJob (int trackIndex, TrackRenderScratch& scratch,
-                                       const BlockTransport& transport) noexcept;
+    TrackRenderJob makeTrackRenderJob (int trackIndex, TrackRenderScratch& scratch, const BlockTransport& transport,
+                                       const juce::AudioBuffer<float>* routedInputs) noexcept;
     void renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
                             const StageRenderContext& stage) noexcept;
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
@@ -249,6 +289,8 @@ private:
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
     void renderMasterSection (const BlockTransport& transport) noexcept;
+    void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
+                       const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
 
@@ -292,6 +334,11 @@ private:
 
     // Captured by delayed callbacks; false once the engine is being destroyed.
     std::shared_ptr<std::atomic<bool>> aliveToken;
+
+    // Engine graph: held for a whole build and publication; never taken by the audio thread.
+    juce::CriticalSection graphLock;
+    void alignTrackDelays (const LatencyPlan& plan);
+    void alignEffectSlotDelayLines();
 };
 
 // The single producer of the engine's track commands (message thread): the

@@ -127,11 +127,14 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     render->masterSlotMidi.ensureSize (8192);
 
-    for (int t = 0; t < maxTracks; ++t)
+    for (auto& routed : render->routedInputs)
     {
-        render->allTracks[(size_t)t] = t;
-        prepareTrackPlugins (t);
+        routed.setSize (2, n, false, true, false);
+        routed.clear();
     }
+
+    for (int t = 0; t < maxTracks; ++t)
+        prepareTrackPlugins (t);
     prepareMasterEffectSlots();
 
     const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
@@ -139,16 +142,6 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         render->pool.ensureThreads (parallelism);
 }
 
-//==============================================================================
-TrackSet HostAudioProcessor::computeSoloAudibleSet() const noexcept
-{
-    // Without routes between tracks, the soloed tracks are all that stays audible.
-    TrackSet soloed;
-    for (int t = 0; t < maxTracks; ++t)
-        if (const auto* track = getTrack (t); track != nullptr && track->soloed)
-            soloed.set (t);
-    return soloed;
-}
 
 void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
 {
@@ -222,6 +215,50 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     render->masterGainCurrent = next;
 }
 
+void HostAudioProcessor::renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
+                                       const StageRenderContext& stage) noexcept
+{
+    const auto& routing = graph.routing;
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+
+    // A stage renders only when none of its tracks rendered before in this
+    // segment and none feeds a track that did or that renders beside it: a
+    // loop that slipped into the graph is cut here, never followed.
+    TrackSet rendered;
+    for (int k = 0; k < std::min (routing.stageCount, maxTracks); ++k)
+    {
+        const auto& s = routing.stages[(size_t)k];
+        const int count = std::clamp (s.count, 0, maxTracks);
+
+        TrackSet members;
+        bool inOrder = true;
+        for (int i = 0; i < count && inOrder; ++i)
+        {
+            const int t = s.trackIndices[(size_t)i];
+            if ((unsigned)t >= (unsigned)maxTracks || rendered.test (t) || members.test (t))
+                inOrder = false;
+            else
+                members.set (t);
+        }
+        for (int i = 0; i < count && inOrder; ++i)
+        {
+            const auto feeds = routing.routeTargetsOf (s.trackIndices[(size_t)i]);
+            for (int w = 0; w < 2; ++w)
+                if ((feeds.words[(size_t)w] & (rendered.words[(size_t)w] | members.words[(size_t)w])) != 0)
+                    inOrder = false;
+        }
+
+        if (!inOrder)
+        {
+            brokenStageCount.fetch_add (1, std::memory_order_relaxed);
+            continue;
+        }
+
+        renderStage (context, s.trackIndices.data(), count, stage, parallelism);
+        rendered |= members;
+    }
+}
+
 void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
     auto& r = *render;
@@ -249,6 +286,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                         && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
     const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock);
 
+    const auto* graph = engineGraph.readForAudio();
     const auto* maps = musicalTime.readForAudio();
     const Virodad::TempoMap* tempoMap = maps != nullptr ? &maps->tempo : nullptr;
     const double bpm = tempoMap != nullptr ? tempoMap->tempoAtSeconds (startSeconds) : tempo.load();
@@ -275,11 +313,11 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             break;
         }
     if (transport.soloActive)
-        transport.soloMask = computeSoloAudibleSet();
+        transport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
 
     BlockRenderContext context;
     context.engine = this;
-    planTrackRenders (context, transport);
+    planTrackRenders (context, transport, graph);
 
     // Stages of tracks.
     StageRenderContext stage;
@@ -289,10 +327,19 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.scratchCount = (int)r.scratches.size();
     stage.deviceInput = &r.inputCopy;
     stage.segmentOffset = 0;
+    stage.graph = graph;
+    stage.routedInputs = r.routedInputs.data();
+    stage.masterBus = &r.masterBus;
+    stage.deviceOutputs = &buffer;
 
-    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
-    if (n > 0 && stage.scratchCount > 0)
-        renderStage (context, r.allTracks.data(), maxTracks, stage, parallelism);
+    if (graph != nullptr && n > 0 && stage.scratchCount > 0)
+    {
+        for (auto& routed : r.routedInputs)
+            if (n > routed.getNumSamples())
+                routed.setSize (2, n, false, true, true);
+        clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
+        renderStages (context, *graph, stage);
+    }
 
     // Master section and device outputs.
     renderMasterSection (transport);

@@ -69,7 +69,9 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         if (slot == nullptr)
             continue;
 
-        if (slot->muted.load (std::memory_order_relaxed))
+        // A slot with nothing to run (empty, or a crashed plug-in) passes the
+        // audio on like a muted one.
+        if (slot->muted.load (std::memory_order_relaxed) || !slot->hasProcessor())
         {
             const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
             recordMeter (run.meters, slot, i, left, right, 0);

@@ -2,7 +2,7 @@
 
 #include "Common/MusicalTime.h"
 #include "engine/AutomationValueList.h"
-#include "engine/render/TrackSet.h"
+#include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,6 +12,8 @@
 
 class Track;
 class HostAudioProcessor;
+
+using TrackSet = Virodad::TrackSet;
 
 // The records of one block's render. All of them live on the block render's
 // stack or in engine members sized on preparation; none allocates while a
@@ -66,6 +68,7 @@ struct TrackRenderPlanEntry
     float volume = 1.0f, pan = 0.0f, volumeScale = 1.0f;
     float surroundAzimuthDeg = 0.0f, surroundElevationDeg = 0.0f, surroundWidthDeg = 60.0f, surroundLfeSend = 0.0f;
     int32_t outputChannelCount = 2;
+    int32_t graphTrackValue = 0; // the latency-compensation delay the graph gives the track
     bool hasRoutedInput = false, hasAutomationLanes = false, hasMidiEffects = false;
     bool render = false, fading = false, soloFeeder = false;
 };
@@ -179,4 +182,8 @@ struct StageRenderContext
     bool meteringSuspended = false;
     const juce::AudioBuffer<float>* deviceInput = nullptr;
     int32_t segmentOffset = 0; // the segment's first sample inside the device block
+    const Virodad::EngineGraphSnapshot* graph = nullptr;
+    juce::AudioBuffer<float>* routedInputs = nullptr; // 128, one per track slot
+    juce::AudioBuffer<float>* masterBus = nullptr;
+    juce::AudioBuffer<float>* deviceOutputs = nullptr;
 };

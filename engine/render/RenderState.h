@@ -23,9 +23,9 @@ struct HostAudioProcessor::RenderState
     juce::MidiBuffer blockMidi;
     juce::MidiBuffer masterSlotMidi;
 
-    // The track order used until the routing graph gives stages: one stage
-    // of all slots.
-    std::array<int, maxTracks> allTracks{};
+    // What tracks route into other tracks during one segment, by target slot.
+    std::array<juce::AudioBuffer<float>, maxTracks> routedInputs;
+    juce::AudioBuffer<float> deviceOutputs{2, 0};
 
     // Master section.
     float masterGainCurrent = 1.0f;

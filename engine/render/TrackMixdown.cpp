@@ -113,7 +113,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     if (!result.previewActive || result.muteRampToZero)
     {
         const int delay = track.delayOffsetSamples.load (std::memory_order_relaxed)
-                          + std::max (0, track.latencyCompensationSamples);
+                          + std::max (0, render->plan[(size_t)result.trackIndex].graphTrackValue);
         const bool running = liveCallbackSuspended.load (std::memory_order_relaxed)
                                  ? offlineRendering.load (std::memory_order_relaxed)
                                  : (stage.transport != nullptr && stage.transport->playing);
@@ -139,6 +139,57 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     if (result.soloFeeder)
         return;
 
-    const int offset = stage.transport != nullptr ? std::max (0, stage.segmentOffset) : 0;
-    Virodad::addBufferWithGains (render->masterBus, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+    auto& master = stage.masterBus != nullptr ? *stage.masterBus : render->masterBus;
+    const int offset = std::max (0, stage.segmentOffset);
+
+    if (result.previewActive && !result.muteRampToZero)
+    {
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        return;
+    }
+
+    const auto* routes = stage.graph != nullptr ? &stage.graph->routing.routeLists[(size_t)result.trackIndex] : nullptr;
+    if (routes == nullptr)
+    {
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        return;
+    }
+    if (routes->count <= 0)
+        return; // the track sends nowhere
+
+    bool mixed = false;
+    for (int i = 0; i < routes->count; ++i)
+    {
+        const auto& route = routes->entries[(size_t)i];
+        const float level = std::clamp (route.gain, 0.0f, 1.0f);
+        switch (route.kind)
+        {
+            case EngineRouting::toMaster:
+                mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                break;
+            case EngineRouting::toDeviceOutput:
+                if (stage.deviceOutputs != nullptr)
+                {
+                    const Virodad::ChannelTargetDescriptor format{routes->format.busKind, routes->format.channelCount,
+                                                                  routes->format.layoutId};
+                    mixed = Virodad::addBufferToChannelPair (*stage.deviceOutputs, route.target * 2, format, buffer, n,
+                                                             level, level, level, 1.0f, offset)
+                            || mixed;
+                }
+                break;
+            case EngineRouting::toBusTrack:
+            case EngineRouting::toTrack:
+                // At the segment's offset, where the target's job reads it.
+                if ((unsigned)route.target < (unsigned)maxTracks && stage.routedInputs != nullptr)
+                    mixed = Virodad::addBufferWithGains (stage.routedInputs[route.target], buffer, n, level, level,
+                                                         level, offset)
+                            || mixed;
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (!mixed)
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
 }

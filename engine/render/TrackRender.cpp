@@ -76,9 +76,34 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
             }
 }
 
-void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport) noexcept
+void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
+                                           const EngineGraphSnapshot* graph) noexcept
 {
-    context.implicitSolo.clear();
+    context.implicitSolo = {};
+    const auto* routing = graph != nullptr ? &graph->routing : nullptr;
+
+    // Tracks a soloed track depends on render, unheard, so it hears them.
+    if (transport.soloActive && routing != nullptr)
+    {
+        TrackSet set = transport.soloMask;
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (int s = 0; s < maxTracks; ++s)
+                if (!set.test (s) && (routing->directReach[(size_t)s].words[0] & set.words[0]
+                                      || routing->directReach[(size_t)s].words[1] & set.words[1]))
+                {
+                    const auto* feeder = getTrack (s);
+                    if (feeder != nullptr && !feeder->soloed)
+                    {
+                        set.set (s);
+                        context.implicitSolo.set (s);
+                        changed = true;
+                    }
+                }
+        }
+    }
+
     auto& plan = render->plan;
 
     for (int t = 0; t < maxTracks; ++t)
@@ -128,6 +153,11 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         entry.outputChannelCount = std::max (2, (int)track->instrumentOutputChannels.load (std::memory_order_relaxed));
         entry.hasAutomationLanes = lanes != nullptr && !lanes->empty();
         entry.hasMidiEffects = midiChain != nullptr && !midiChain->entries.empty();
+        if (routing != nullptr)
+        {
+            entry.hasRoutedInput = routing->isRouteTarget (t);
+            entry.graphTrackValue = routing->latency.compensationDelay[(size_t)t];
+        }
 
         const bool hasWork = entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
                              || entry.hasBeatsClips || entry.hasRoutedInput || entry.monitor
@@ -165,7 +195,8 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
 }
 
 TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch& scratch,
-                                                       const BlockTransport& transport) noexcept
+                                                       const BlockTransport& transport,
+                                                       const juce::AudioBuffer<float>* routedInputs) noexcept
 {
     TrackRenderJob job;
     if ((unsigned)t >= (unsigned)maxTracks)
@@ -176,6 +207,18 @@ TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch
         return job;
 
     scratch.clearForJob (2, transport.numSamples);
+
+    // A bus starts from what was routed into it during this segment.
+    if (entry.hasRoutedInput && routedInputs != nullptr)
+    {
+        const auto& source = routedInputs[t];
+        const int start = std::min (std::max (transport.inputOffset, 0), source.getNumSamples());
+        const int count = std::min (source.getNumSamples() - start, scratch.trackBuffer.getNumSamples());
+        if (!source.hasBeenCleared() && count > 0)
+            for (int ch = 0; ch < std::min (2, std::min (source.getNumChannels(), scratch.trackBuffer.getNumChannels()));
+                 ++ch)
+                scratch.trackBuffer.copyFrom (ch, 0, source, ch, start, count);
+    }
 
     job.trackIndex = t;
     job.track = entry.track;
@@ -370,7 +413,7 @@ void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const i
             continue;
 
         auto& scratch = stage.scratches[std::min (i, stage.scratchCount - 1)];
-        const auto job = makeTrackRenderJob (t, scratch, *stage.transport);
+        const auto job = makeTrackRenderJob (t, scratch, *stage.transport, stage.routedInputs);
         if (!job.valid())
             continue;
 

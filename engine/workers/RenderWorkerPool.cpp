@@ -149,7 +149,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         const int scratchIndex = std::min (i, std::min (127, stage.scratchCount - 1));
         if (scratchIndex < 0)
             continue;
-        const auto made = engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport);
+        const auto made =
+            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs);
         if (!made.valid())
             continue;
 

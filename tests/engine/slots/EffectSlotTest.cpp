@@ -288,12 +288,12 @@ TEST (EffectSlot, ChainLatencyCountsOnlyTakingPartSlots)
     b->isBuiltIn = true;
     b->builtInProcessor = std::make_unique<DelayEffect> (100);
     EffectChainPayload chain{a.get(), b.get()};
-    EXPECT_EQ (activeChainLatency (&chain), 164);
+    EXPECT_EQ (effectChainLatency (&chain), 164);
     b->muted = true;
-    EXPECT_EQ (activeChainLatency (&chain), 64);
+    EXPECT_EQ (effectChainLatency (&chain), 64);
     b->muted = false;
     b->soloed = true;
-    EXPECT_EQ (activeChainLatency (&chain), 100);
+    EXPECT_EQ (effectChainLatency (&chain), 100);
 }
 
 TEST (EffectSlot, ProcessingDoesNotAllocateOnceItIsPrepared)

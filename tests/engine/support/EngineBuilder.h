@@ -110,6 +110,30 @@ public:
         return *raw;
     }
 
+    // Routes slot `from` to the tracks in `to` (slot indices; -1 for the
+    // master) with their levels, and republishes the graph.
+    void route (int from, const std::vector<std::pair<int, float>>& to)
+    {
+        auto& track = *engine.getTrack (from);
+        track.outputTargets.clear();
+        track.outputTargetLevels.clear();
+        for (const auto& [slot, level] : to)
+        {
+            track.outputTargets.push_back (slot < 0 ? 0 : (int64_t)engine.getTrack (slot)->engineId);
+            track.outputTargetLevels.push_back (level);
+        }
+        engine.rebuildEngineGraph();
+    }
+
+    // Makes slot t a bus (kind 3) and republishes the graph.
+    void bus (int t)
+    {
+        engine.getTrack (t)->kind = 3;
+        engine.rebuildEngineGraph();
+    }
+
+    void graph() { engine.rebuildEngineGraph(); }
+
     void play (int64_t fromSample = 0)
     {
         const Virodad::TransportMutationScope sanctioned;

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+class RenderWorkerPool;
+
 // The audio engine: one object per process, attached to the audio device
 // through a juce::AudioProcessorPlayer, and its own play head. It owns 128
 // track slots and the master chain, takes commands and payloads from the
@@ -275,6 +277,7 @@ public:
     // Per-track render state and counters, by slot.
     const TrackRenderState& getTrackRenderState (int index) const noexcept;
     const std::array<TrackRenderPlanEntry, maxTracks>& getRenderPlan() const noexcept;
+    RenderWorkerPool& getRenderWorkerPool() noexcept;
     int64_t getLateStages() const noexcept;
     int64_t getStallRounds() const noexcept;
 

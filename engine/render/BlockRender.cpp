@@ -63,6 +63,11 @@ const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudio
     return render->plan;
 }
 
+RenderWorkerPool& HostAudioProcessor::getRenderWorkerPool() noexcept
+{
+    return render->pool;
+}
+
 int64_t HostAudioProcessor::getLateStages() const noexcept
 {
     return render->pool.lateStages.load();

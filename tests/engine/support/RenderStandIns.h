@@ -194,3 +194,32 @@ public:
     bool armed = true;
 };
 } // namespace VirodadTest
+
+#include <chrono>
+#include <thread>
+
+namespace VirodadTest
+{
+// A DC instrument that also keeps its thread busy for `busyMicroseconds`,
+// so a stage of them is worth sharing out, and notes which threads ran it.
+class BusyInstrument : public DcInstrument
+{
+public:
+    explicit BusyInstrument (int us = 120) : busyMicroseconds (us) {}
+
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (busyMicroseconds);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+        DcInstrument::render (output, midi);
+        if (std::this_thread::get_id() != firstThread)
+            workerRenders.fetch_add (1);
+    }
+
+    int busyMicroseconds;
+    std::thread::id firstThread = std::this_thread::get_id(); // the constructing (test) thread
+    std::atomic<int> workerRenders{0}; // renders on a thread other than the constructing one
+};
+} // namespace VirodadTest

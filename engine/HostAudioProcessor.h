@@ -9,8 +9,10 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/playback/LoopStateManager.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
+#include "engine/transport/BlockSegmentPlan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -223,6 +225,62 @@ public:
 
     // The master layout id 0..4 (changed under the engine lock).
     int masterLayoutId = 0;
+
+    //==============================================================================
+    // Block segments: the render cuts each block at loop wraps, stops and tempo
+    // points. The transport snapshot is written by every live block and read
+    // lock-free by other threads (sequence counter; nothing to retire).
+    using BlockSegmentRequest = Virodad::BlockSegmentRequest;
+    using BlockSegment = Virodad::BlockSegment;
+    using BlockSegmentPlan = Virodad::BlockSegmentPlan;
+    using TransportSnapshot = Virodad::TransportSnapshot;
+
+    TransportSnapshot transportSnapshot;
+
+    //==============================================================================
+    // Transport (message thread, inside a sanctioned transport-mutation scope).
+    // Hand-off: the mutators store atomics that the block render and the play
+    // head load; the render writes the position, playing and stoppedAtEnd
+    // back. The doubles below the atomics are written only here and read by
+    // the render. Plain values, nothing to retire.
+    enum StopMode : int32_t
+    {
+        stopTwoStage = 0,
+        stopReturnToStart = 1,
+        stopStayWhereStopped = 2,
+        stopReturnToPlayStart = 3
+    };
+    static int32_t parseStopMode (const juce::String& name) noexcept;
+    static juce::String stopModeName (int32_t mode);
+
+    void play();
+    void stop();
+    void setPlayPositionSeconds (double seconds);
+    double songEndSeconds() const;
+
+    // Stops whatever preview plays; `resetRange` is passed on to the loop state.
+    void stopPreviewPlayback (bool resetRange);
+    // Silences every instrument: built-in ones at once under the engine lock,
+    // hosted ones at their next block.
+    void silenceAllInstruments();
+
+    std::atomic<bool> stoppedAtEnd{false};     // the render stopped at the song end
+    std::atomic<bool> playStarted{false};      // consumed by the next block
+    std::atomic<int64_t> pendingSeek{-1};      // -1 none; consumed by the render
+    std::atomic<double> lastStopSeconds{-1.0}; // -1 while playing
+    std::atomic<bool> transportDiscontinuity{false};
+    std::atomic<double> songEnd{0.0};
+    std::atomic<bool> songEndValid{false};
+    double songEndBeat = -1.0;    // explicit song end from the project; -1 none
+    double playCursorBeat = 0.0;  // the project's play cursor
+    int32_t stopMode = stopTwoStage;
+    std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
+    std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
+    LoopStateManager loopState;
+
+    // The export session's own transport, used by the play head while offlineRendering.
+    std::atomic<bool> offlinePlaying{false};
+    std::atomic<int64_t> offlinePositionSamples{0};
 
     //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).

@@ -229,7 +229,9 @@ void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
         if (event.timeSeconds >= end)
             break;
 
-        const int sample = std::clamp ((int)((event.timeSeconds - t.startSeconds) * t.sampleRate), 0, last);
+        // The nudge keeps an event that lies on a sample from landing one
+        // early through rounding of the seconds arithmetic.
+        const int sample = std::clamp ((int)((event.timeSeconds - t.startSeconds) * t.sampleRate + 1e-6), 0, last);
         addAt (midi, event.message, sample, channelOverride);
     }
 }

@@ -264,6 +264,24 @@ void HostAudioProcessor::renderStages (BlockRenderContext& context, const Engine
     }
 }
 
+namespace
+{
+// Beat and tempo at a song time: the tempo map's, or the engine tempo's
+// straight line when no maps were published yet.
+void beatAndTempoAt (const Virodad::TempoMap* map, double fallbackBpm, double seconds, double& beat,
+                     double& bpm) noexcept
+{
+    if (map != nullptr)
+    {
+        bpm = map->tempoAtSeconds (seconds);
+        beat = map->secondsToBeat (seconds);
+        return;
+    }
+    bpm = fallbackBpm;
+    beat = seconds * bpm / 60.0;
+}
+} // namespace
+
 void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
     auto& r = *render;
@@ -282,56 +300,97 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     r.masterBus.setSize (std::max (2, r.masterBus.getNumChannels()), n, false, false, true);
     r.masterBus.clear();
 
-    // Transport of the block.
-    const bool playingNow = playing.load (std::memory_order_acquire);
-    const int64_t startPosition = positionSamples.load (std::memory_order_acquire);
+    // Transport of the block: a pending jump wins over the running position.
+    const bool playingNow =
+        offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
+    int64_t startPosition = offline ? offlinePositionSamples.load (std::memory_order_acquire)
+                                    : positionSamples.load (std::memory_order_acquire);
+    if (!offline)
+        if (const auto jump = pendingSeek.exchange (-1, std::memory_order_acq_rel); jump >= 0)
+            startPosition = jump;
     const double startSeconds = (double)startPosition / rate;
+
+    if (!offline)
+        transportSnapshot.write ({juce::Time::getMillisecondCounterHiRes() * 0.001, startPosition, rate, n, playingNow});
+
     const bool stopped = r.playedPreviousBlock && !playingNow;
     const bool jumped = playingNow && r.playedPreviousBlock && r.hasPreviousEnd
                         && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
-    const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock);
+    const bool resync = transportDiscontinuity.exchange (false, std::memory_order_acq_rel)
+                        | playStarted.exchange (false, std::memory_order_acq_rel);
+    const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock || resync);
 
     const auto* graph = engineGraph.readForAudio();
     const auto* maps = musicalTime.readForAudio();
     const Virodad::TempoMap* tempoMap = maps != nullptr ? &maps->tempo : nullptr;
-    const double bpm = tempoMap != nullptr ? tempoMap->tempoAtSeconds (startSeconds) : tempo.load();
-    const double startBeat = tempoMap != nullptr ? tempoMap->secondsToBeat (startSeconds) : startSeconds * bpm / 60.0;
+    const double engineBpm = tempo.load (std::memory_order_relaxed);
 
-    BlockTransport transport;
-    transport.numSamples = n;
-    transport.sampleRate = rate;
-    transport.bpm = bpm;
-    transport.startSeconds = startSeconds;
-    transport.endSeconds = (double)(startPosition + n) / rate;
-    transport.playing = playingNow;
-    transport.offline = offline;
-    transport.positionJumped = discontinuity;
-    transport.flushNotes = stopped || jumped;
-    transport.startBeat = startBeat;
-    transport.tempoMap = tempoMap;
-    transport.meterMap = maps != nullptr ? &maps->meter : nullptr;
+    // Where this block's run ends: the loop end (jump back) or the song end (stop).
+    const double loopStart = std::max (0.0, loopState.rangeStart.load (std::memory_order_relaxed));
+    const double loopEnd = loopState.rangeEnd.load (std::memory_order_relaxed);
+    const bool loopOn = !loopState.isPreviewMode() && loopEnd > loopStart;
+    const int64_t loopStartSamples = std::llround (loopStart * rate);
+    double boundary = -1.0;
+    if (!offline && playingNow)
+    {
+        if (loopOn && std::llround (loopEnd * rate) >= startPosition)
+            boundary = loopEnd;
+
+        const double songEndAt = songEndValid.load (std::memory_order_relaxed) ? songEnd.load() : 0.0;
+        if (songEndAt > 0.0)
+        {
+            const int64_t e = std::llround (songEndAt * rate);
+            const bool reachable = startPosition < e || !loopOn || loopStartSamples < e;
+            if (reachable && (boundary < 0.0 || (double)std::max (e, startPosition) < boundary * rate))
+                boundary = songEndAt;
+        }
+    }
+
+    Virodad::BlockSegmentRequest request;
+    request.position = startPosition;
+    request.numSamples = n;
+    request.sampleRate = rate;
+    request.playing = playingNow;
+    request.boundarySeconds = boundary;
+    request.loopEnabled = loopOn && boundary == loopEnd;
+    request.loopStartSeconds = loopStart;
+    request.discontinuity = discontinuity;
+    request.tempoMap = tempoMap;
+    const auto plan = Virodad::BlockSegmentPlan::make (request);
+
+    // One transport over the whole block plans which tracks render.
+    BlockTransport blockTransport;
+    blockTransport.numSamples = n;
+    blockTransport.sampleRate = rate;
+    beatAndTempoAt (tempoMap, engineBpm, startSeconds, blockTransport.startBeat, blockTransport.bpm);
+    blockTransport.startSeconds = startSeconds;
+    blockTransport.endSeconds = (double)(startPosition + n) / rate;
+    blockTransport.loopStartSeconds = loopStart;
+    blockTransport.loopEndSeconds = loopOn ? loopEnd : -1.0;
+    blockTransport.loopEnabled = loopOn;
+    blockTransport.playing = playingNow;
+    blockTransport.offline = offline;
+    blockTransport.positionJumped = discontinuity;
+    blockTransport.tempoMap = tempoMap;
+    blockTransport.meterMap = maps != nullptr ? &maps->meter : nullptr;
 
     for (int t = 0; t < maxTracks; ++t)
         if (const auto* track = getTrack (t); track != nullptr && track->soloed)
         {
-            transport.soloActive = true;
+            blockTransport.soloActive = true;
             break;
         }
-    if (transport.soloActive)
-        transport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
+    if (blockTransport.soloActive)
+        blockTransport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
 
     BlockRenderContext context;
     context.engine = this;
-    planTrackRenders (context, transport, graph);
+    planTrackRenders (context, blockTransport, graph);
 
-    // Stages of tracks.
     StageRenderContext stage;
-    stage.transport = &transport;
     stage.plan = &r.plan;
     stage.scratches = r.scratches.data();
     stage.scratchCount = (int)r.scratches.size();
-    stage.deviceInput = &r.inputCopy;
-    stage.segmentOffset = 0;
     stage.graph = graph;
     stage.routedInputs = r.routedInputs.data();
     stage.masterBus = &r.masterBus;
@@ -342,29 +401,74 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         for (auto& routed : r.routedInputs)
             if (n > routed.getNumSamples())
                 routed.setSize (2, n, false, true, true);
-        clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
-        renderStages (context, *graph, stage);
+
+        // Without a run (stopped transport) the block is one run at the position.
+        const int runs = plan.count > 0 ? plan.count : 1;
+        for (int k = 0; k < runs; ++k)
+        {
+            Virodad::BlockSegment run;
+            if (plan.count > 0)
+                run = plan.segments[(size_t)k];
+            else
+                run = {0, n, startPosition, false, discontinuity, false, false};
+            if (run.length <= 0)
+                continue;
+
+            BlockTransport transport = blockTransport;
+            transport.numSamples = run.length;
+            transport.startSeconds = (double)run.position / rate;
+            transport.endSeconds = (double)(run.position + run.length) / rate;
+            beatAndTempoAt (tempoMap, engineBpm, transport.startSeconds, transport.startBeat, transport.bpm);
+            transport.positionJumped = k == 0 ? discontinuity : run.wrapped;
+            transport.flushNotes = k == 0 && (stopped || jumped);
+            transport.inputOffset = run.offset;
+            transport.moreSegmentsFollow = k + 1 < runs;
+
+            // A run that ends where the loop jumps back ends its notes there.
+            if (k + 1 < plan.count && plan.segments[(size_t)k + 1].wrapped)
+            {
+                transport.loopWrapInSegment = true;
+                transport.loopWrapOffset = run.length;
+            }
+
+            stage.transport = &transport;
+            stage.segmentOffset = run.offset;
+            clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
+            renderStages (context, *graph, stage);
+        }
     }
 
     // Master section and device outputs.
-    renderMasterSection (transport);
+    renderMasterSection (blockTransport);
     if (buffer.getNumChannels() > 0)
         Virodad::addBufferToChannelPair (buffer, 0, {}, r.masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
 
-    // The transport moves on, unless a jump was made meanwhile.
+    // The transport moves on; a jump made meanwhile wins.
     int64_t nextPosition = startPosition;
     if (playingNow)
     {
-        nextPosition = startPosition + n;
-        auto expected = startPosition;
-        positionSamples.compare_exchange_strong (expected, nextPosition, std::memory_order_acq_rel);
+        nextPosition = plan.count > 0 ? plan.nextPosition : startPosition + n;
+        if (offline)
+        {
+            offlinePositionSamples.store (nextPosition, std::memory_order_release);
+        }
+        else
+        {
+            auto expected = startPosition;
+            positionSamples.compare_exchange_strong (expected, nextPosition, std::memory_order_acq_rel);
+            if (plan.stopReached)
+            {
+                playing.store (false, std::memory_order_release);
+                stoppedAtEnd.store (true, std::memory_order_release);
+            }
+        }
     }
 
     if (!offline)
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
 
-    r.playedPreviousBlock = playingNow;
-    playedPreviousBlock = playingNow;
-    r.previousEndSeconds = playingNow ? (double)nextPosition / rate : transport.endSeconds;
+    r.playedPreviousBlock = playingNow && !plan.stopReached;
+    playedPreviousBlock = r.playedPreviousBlock;
+    r.previousEndSeconds = playingNow ? (double)nextPosition / rate : blockTransport.endSeconds;
     r.hasPreviousEnd = true;
 }

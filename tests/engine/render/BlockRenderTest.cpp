@@ -261,3 +261,39 @@ TEST_F (RenderFixture, CleanRenderLogsNoRealtimeComplaint)
     renderOnAudioThread (engine, 50, 2, block);
     EXPECT_TRUE (log.linesContaining ("[RT-SANITY]").isEmpty());
 }
+
+TEST_F (RenderFixture, LoopWrapEndsClipNotesAtTheWrapSampleAndReplaysFromTheLoopStart)
+{
+    // Loop [0, 1.01 s): the wrap falls at sample 48480, 96 samples into block 378.
+    engine.loopState.setLoopRange (0.0, 1.01);
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    build.notes (0, {{60, 127, 1.0, 4.0}}); // from 0.5 s, held across the loop end
+    setTrack (0, 1.0f, -1.0f);
+    build.play();
+
+    const auto out = renderBlocks (engine, 380);
+    EXPECT_EQ (dc.noteOffs, 1);
+    EXPECT_NEAR (out.getSample (0, 48480 - 2), 1.0f, 1e-6f);
+    EXPECT_EQ (out.getSample (0, 48480), 0.0f) << "after the wrap, the loop start has no note yet";
+    EXPECT_EQ (out.getSample (0, 48480 + 100), 0.0f);
+    EXPECT_EQ (engine.positionSamples.load(), 380 * 128 - 48480);
+
+    // Half a second after the loop start the note plays again.
+    const auto more = renderBlocks (engine, 200);
+    const int again = 48480 + 24000 - 380 * 128;
+    EXPECT_EQ (more.getSample (0, again - 1), 0.0f);
+    EXPECT_NEAR (more.getSample (0, again + 1), 1.0f, 1e-6f);
+    EXPECT_EQ (dc.noteOns, 2);
+}
+
+TEST_F (RenderFixture, TransportStopsAtTheSongEnd)
+{
+    dcTrack (0);
+    engine.songEnd.store (0.5);
+    engine.songEndValid.store (true);
+    build.play();
+    renderBlocks (engine, 200);
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_TRUE (engine.stoppedAtEnd.load());
+    EXPECT_EQ (engine.positionSamples.load(), 24000);
+}

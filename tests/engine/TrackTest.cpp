@@ -66,7 +66,12 @@ struct ProbeInstrument : InternalInstrumentProcessor
 {
     ProbeInstrument (int& r, bool& d) : resets (r), deleted (d) {}
     ~ProbeInstrument() override { deleted = true; }
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     void reset() override { ++resets; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Probe"; }
     int& resets;
     bool& deleted;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/InternalMidiEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 #include "engine/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
 

@@ -41,7 +41,7 @@ EffectTransportInfo effectTransportInfo (const BlockTransport& t) noexcept
     info.timeSeconds = t.startSeconds;
     info.offlineExport = t.offline;
     if (t.meterMap != nullptr && !t.meterMap->getPoints().empty())
-        info.timeSigNumerator = t.meterMap->getPoints().front().numerator;
+        info.timeSignatureNumerator = t.meterMap->getPoints().front().numerator;
     return info;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/EffectSlot.h"
 
 #include "effects/NonstandardCondition.h"
+#include "plugins/PluginCrashGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void EffectSlot::keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept
 }
 
 void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, double bpm,
-                          const EffectTransportInfo* transport) noexcept
+                          const TransportInfo* transport) noexcept
 {
     const auto* sidechain = sidechainSource;
     sidechainSource = nullptr;
@@ -168,7 +169,7 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 }
 
 void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
-                                  const EffectTransportInfo* transport) noexcept
+                                  const TransportInfo* transport) noexcept
 {
     auto* processor = builtInProcessor.get();
     if (processor == nullptr)
@@ -194,7 +195,7 @@ void EffectSlot::processInternal (juce::AudioBuffer<float>& buffer, double bpm,
 
 bool EffectSlot::runHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    if (processPluginBlockGuarded (*hostedPlugin, buffer, midi))
+    if (Virodad::processPluginBlockGuarded (*hostedPlugin, buffer, midi))
         return true;
     crashed = true;
     return false;

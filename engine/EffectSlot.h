@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/InternalEffectProcessor.h"
+#include "effects/framework/InternalEffectProcessor.h"
 #include "engine/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
 
@@ -38,8 +38,8 @@ public:
     // One block, in place: mix, pan, the latency-aligned dry signal and the
     // sidechain handed in through `sidechainSource`. Audio thread.
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, double bpm,
-                  const EffectTransportInfo* transport) noexcept;
-    void processInternal (juce::AudioBuffer<float>& buffer, double bpm, const EffectTransportInfo* transport) noexcept;
+                  const TransportInfo* transport) noexcept;
+    void processInternal (juce::AudioBuffer<float>& buffer, double bpm, const TransportInfo* transport) noexcept;
     void processHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                         const juce::AudioBuffer<float>* sidechain) noexcept;
 

@@ -422,6 +422,7 @@ void HostAudioProcessor::publishStateSnapshot() noexcept
         entry.soloed = track->soloed;
         entry.armed = track->recordArmed;
         entry.monitored = track->monitoring;
+        entry.hasInstrument = track->hostedInstrument != nullptr || track->builtInInstrument != nullptr;
         entry.ignoredLiveNotes = track->ignoredLiveNotes.load (std::memory_order_relaxed);
     }
 

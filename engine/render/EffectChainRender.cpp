@@ -33,9 +33,9 @@ bool anySoloed (const EffectChainPayload& chain) noexcept
 }
 } // namespace
 
-EffectTransportInfo effectTransportInfo (const BlockTransport& t) noexcept
+TransportInfo effectTransportInfo (const BlockTransport& t) noexcept
 {
-    EffectTransportInfo info;
+    TransportInfo info;
     info.playing = t.playing;
     info.beatPosition = t.startBeat;
     info.timeSeconds = t.startSeconds;

@@ -22,7 +22,7 @@ struct EffectChainRun
     bool keepSlotMidi = false;
     double bpm = 120.0;
     double sampleRate = 44100.0;
-    const EffectTransportInfo* transportInfo = nullptr;
+    const TransportInfo* transportInfo = nullptr;
     bool loopWrapInSegment = false;
     int loopWrapOffset = -1;
     TrackRenderScratch* meters = nullptr; // null: nothing recorded
@@ -39,5 +39,5 @@ void applyEffectSlotMixPanAutomation (EffectSlot& slot, int kind, float value) n
 int64_t renderTrackEffectChain (const TrackRenderJob& job) noexcept;
 
 // The transport record built-in effects receive for this segment.
-EffectTransportInfo effectTransportInfo (const BlockTransport& transport) noexcept;
+TransportInfo effectTransportInfo (const BlockTransport& transport) noexcept;
 } // namespace Virodad

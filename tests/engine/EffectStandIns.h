@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/InternalEffectProcessor.h"
+#include "effects/framework/InternalEffectProcessor.h"
 #include "engine/QuietProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/InternalEffectProcessor.h"
+#include "effects/framework/InternalEffectProcessor.h"
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

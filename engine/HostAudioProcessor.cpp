@@ -91,6 +91,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
 
     outputDeclicker.setSampleRate (sampleRate);
+    prepareMasterBus (sampleRate, maximumBlockSize);
     prepareRenderState (sampleRate, maximumBlockSize);
 
     silenceControllersMidi.clear();

@@ -9,6 +9,9 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/master/MasterOutputRenderer.h"
+#include "engine/metering/EngineMeterBank.h"
+#include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
@@ -223,8 +226,6 @@ public:
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
 
-    // The master layout id 0..4 (changed under the engine lock).
-    int masterLayoutId = 0;
 
     //==============================================================================
     // Block segments: the render cuts each block at loop wraps, stops and tempo
@@ -283,6 +284,46 @@ public:
     std::atomic<int64_t> offlinePositionSamples{0};
 
     //==============================================================================
+    // Master bus: layout, bus buffer and output renderer. applyMasterLayout
+    // reshapes the bus and the renderer under the engine lock (the renderer's
+    // first switch from stereo before it, since binaural preparation
+    // allocates), then republishes the graph that carries the bus description.
+    void applyMasterLayout (int layoutId);
+
+    int masterLayoutId = 0;       // 0..4, under the engine lock
+    int masterLayoutChannels = 2; // the layout's channel count
+    juce::AudioBuffer<float> masterBus{2, 1};
+    MasterOutputRenderer masterOutput;
+    // Raised by a layout change: the master gain jumps to its target at the next block.
+    std::atomic<bool> masterVolumeChanged{false};
+    // Per track: whether its surround gains of the last block may be ramped from.
+    std::array<bool, maxTracks> surroundGainsValid{};
+
+    //==============================================================================
+    // Meters and taps. The audio thread writes them (see EngineMeterBank,
+    // OutputTap and MonitorTap for their hand-offs); views read them lock-free.
+    EngineMeterBank meterBank;
+    OutputTap outputTap;
+    MonitorTap monitorTap;
+
+    // Audio thread, after the master chain: meters the master bus and feeds the output tap.
+    void meterAndTapMaster (int numSamples) noexcept;
+    // Audio thread, once the output is final.
+    void pushMonitorTap (const juce::AudioBuffer<float>& buffer) noexcept { monitorTap.push (buffer); }
+
+    int readOutputTap (int64_t& position, float* left, float* right, int capacity) const noexcept
+    {
+        return outputTap.read (position, left, right, capacity);
+    }
+    std::pair<float, float> getMasterMeterLevels() const noexcept { return meterBank.getMasterMeterLevels(); }
+    std::pair<float, float> getMasterRmsSlow() const noexcept { return meterBank.getMasterRmsSlow(); }
+    std::pair<float, float> getMasterRmsFast() const noexcept { return meterBank.getMasterRmsFast(); }
+    std::pair<float, float> getTrackMeterLevels (int t) const noexcept { return meterBank.getTrackMeterLevels (t); }
+    std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
+    std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
+
+    //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).
 
     // Stores the normalised setting and starts workers when the resolved
@@ -300,7 +341,6 @@ public:
     std::atomic<float> masterVolume{1.0f};
     std::atomic<float> masterPan{0.0f};
     std::atomic<float> automatedMasterVolume{-1.0f}; // -1 while not automated
-    std::atomic<bool> masterVolumeChanged{false};     // set by setMasterVolume, taken by the render
 
     // Render counters read by the views and the tests.
     std::atomic<int64_t> idleSkippedTracks{0};
@@ -350,6 +390,7 @@ private:
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
     void renderMasterSection (const BlockTransport& transport) noexcept;
+    void applyMasterPanAndGain (const BlockTransport& transport) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
 
@@ -400,6 +441,7 @@ private:
     juce::CriticalSection graphLock;
     void alignTrackDelays (const LatencyPlan& plan);
     void alignEffectSlotDelayLines();
+    void prepareMasterBus (double sampleRate, int maximumBlockSize);
 };
 
 // The single producer of the engine's track commands (message thread): the

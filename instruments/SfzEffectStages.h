@@ -4,10 +4,10 @@
 
 #include <array>
 
-// The exciter, maximizer and five-band EQ stages of the SFZ player's master
-// chain and of its output groups. Their kernels belong to the effect
-// framework; until it provides them these stages keep their settings and pass
-// the audio unchanged, so the player's routing, levels and reverb work now.
+// The exciter and five-band EQ stages of the SFZ player's master chain and of
+// its output groups (the maximizer is the effect framework's MaximizeKernel).
+// Their kernels belong to the effect framework; until it provides them these
+// stages keep their settings and pass the audio unchanged.
 class SfzExciterStage
 {
 public:
@@ -19,19 +19,6 @@ public:
 
 private:
     float amount = 0.0f;
-};
-
-class SfzMaximizerStage
-{
-public:
-    void prepare (double, int, int) {}
-    void reset() {}
-    void setLowAmount (float a) { low = a; }
-    void setHighAmount (float a) { high = a; }
-    void process (juce::AudioBuffer<float>&) {}
-
-private:
-    float low = 0.0f, high = 0.0f;
 };
 
 // Bands in order: high-pass (freq, Q), three peaks (freq, gain, Q), low-pass (freq, Q).

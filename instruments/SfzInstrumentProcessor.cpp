@@ -331,7 +331,7 @@ void SfzInstrumentProcessor::renderLocked (juce::AudioBuffer<float>& output, juc
     }
     maximizer.setLowAmount (liveMaster[1] * 0.7f);
     maximizer.setHighAmount (liveMaster[1]);
-    maximizer.process (output);
+    maximizer.processBuffer (output);
     masterEq.updateBands (masterEqValues (liveMaster));
     masterEq.process (output);
 

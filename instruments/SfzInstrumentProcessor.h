@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/MaximizeKernel.h"
 #include "engine/PublishedPayload.h"
 #include "instruments/DeferredMidiQueue.h"
 #include "instruments/InternalInstrumentProcessor.h"
@@ -192,7 +193,7 @@ private:
 
     // Master chain.
     SfzExciterStage exciter;
-    SfzMaximizerStage maximizer;
+    MaximizeKernel maximizer;
     SfzEqStage masterEq;
     juce::Reverb reverb;
     std::atomic<int> activeVoices {0};

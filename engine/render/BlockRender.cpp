@@ -126,7 +126,6 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     for (auto& scratch : render->scratches)
         scratch.prepare (2, n);
 
-    render->masterBus.setSize (2, n, false, true, false);
     render->inputCopy.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
 
@@ -150,12 +149,10 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
 void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
 {
-    auto& master = render->masterBus;
+    auto& master = masterBus;
     const int n = transport.numSamples;
 
-    // Master volume and pan (automation joins with the master lanes).
-    const float volume = masterVolume.load (std::memory_order_relaxed);
-    const float pan = masterPan.load (std::memory_order_relaxed);
+    // Master automation joins with the master lanes.
     automatedMasterVolume.store (-1.0f, std::memory_order_relaxed);
 
     // Non-finite audio never reaches the device.
@@ -171,6 +168,13 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         for (auto* slot : *chain)
             if (slot != nullptr)
                 Virodad::advanceModulators (slot->modulators, transport, nullptr, n);
+
+        // A surround master only keeps the chain's modulators in time.
+        if (masterLayoutId != 0)
+        {
+            applyMasterPanAndGain (transport);
+            return;
+        }
 
         const auto info = Virodad::effectTransportInfo (transport);
         Virodad::EffectChainRun run;
@@ -191,6 +195,16 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
             masterNonFiniteSource = -2;
         }
     }
+
+    applyMasterPanAndGain (transport);
+}
+
+void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport) noexcept
+{
+    auto& master = masterBus;
+    const int n = transport.numSamples;
+    const float volume = masterVolume.load (std::memory_order_relaxed);
+    const float pan = masterPan.load (std::memory_order_relaxed);
 
     // The master's own pan law: unity near the centre, equal power beyond.
     const float w = std::clamp (pan, -1.0f, 1.0f);
@@ -296,9 +310,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     for (int ch = 0; ch < inputChannels; ++ch)
         r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
 
+    meterBank.beginMeterBlock (rate, n);
     buffer.clear();
-    r.masterBus.setSize (std::max (2, r.masterBus.getNumChannels()), n, false, false, true);
-    r.masterBus.clear();
+    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
+    masterBus.clear();
 
     // Transport of the block: a pending jump wins over the running position.
     const bool playingNow =
@@ -393,7 +408,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.scratchCount = (int)r.scratches.size();
     stage.graph = graph;
     stage.routedInputs = r.routedInputs.data();
-    stage.masterBus = &r.masterBus;
+    stage.masterBus = &masterBus;
     stage.deviceOutputs = &buffer;
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
@@ -440,8 +455,20 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     // Master section and device outputs.
     renderMasterSection (blockTransport);
-    if (buffer.getNumChannels() > 0)
-        Virodad::addBufferToChannelPair (buffer, 0, {}, r.masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
+    meterAndTapMaster (n);
+
+    // Stereo (or offline) the master is added to the device as the graph
+    // describes it; a surround layout live goes through the output renderer.
+    if (buffer.getNumChannels() > 0 && masterBus.getNumChannels() > 0)
+    {
+        const Virodad::BusFormat description = graph != nullptr ? graph->routing.master : Virodad::BusFormat{};
+        if (masterLayoutId == 0 || offline)
+            Virodad::addBufferToChannelPair (buffer, 0,
+                                             {description.busKind, description.channelCount, description.layoutId},
+                                             masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
+        else
+            masterOutput.render (buffer, 0, description, masterBus, n);
+    }
 
     // The transport moves on; a jump made meanwhile wins.
     int64_t nextPosition = startPosition;
@@ -465,7 +492,11 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     }
 
     if (!offline)
+    {
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
+        pushMonitorTap (buffer);
+    }
+    meterBank.publishMeterBlock();
 
     r.playedPreviousBlock = playingNow && !plan.stopReached;
     playedPreviousBlock = r.playedPreviousBlock;

@@ -18,7 +18,6 @@ struct HostAudioProcessor::RenderState
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
     std::vector<TrackRenderScratch> scratches; // one per position inside a stage
 
-    juce::AudioBuffer<float> masterBus{2, 0};
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;
     juce::MidiBuffer masterSlotMidi;

@@ -108,6 +108,7 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     const auto [peakL, peakR] = Virodad::blockPeak (buffer, n, newLeft, newRight);
     s.peakLeft = peakL;
     s.peakRight = peakR;
+    meterBank.setTrackPeakPair (result.trackIndex, 1, peakL, peakR);
 
     // 12. Delay compensation while the transport runs.
     if (!result.previewActive || result.muteRampToZero)
@@ -135,11 +136,14 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     s.smoothedRight = newRight;
     s.smoothedVolume = newVolume;
 
+    // 16. The track's output meter (of what the fader let through).
+    meterBank.meterTrackOutput (result.trackIndex, buffer, n, 1.0f, 1.0f, result.meteringSuspended);
+
     // 15. Routes; a track whose routes reach nothing still reaches the master.
     if (result.soloFeeder)
         return;
 
-    auto& master = stage.masterBus != nullptr ? *stage.masterBus : render->masterBus;
+    auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
     const int offset = std::max (0, stage.segmentOffset);
 
     if (result.previewActive && !result.muteRampToZero)

@@ -51,6 +51,7 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
     auto& s = render->tracks[(size_t)t];
     s.smoothedLeft = s.smoothedRight = s.smoothedVolume = -1.0f;
     s.peakLeft = s.peakRight = 0.0f;
+    meterBank.decayTrackMeters (t);
 
     auto* track = getTrack (t);
     if (track == nullptr)

@@ -1,5 +1,6 @@
 #include "plugins/clap/ClapEntryLibrary.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,7 +13,7 @@ struct ModuleCache
 {
     std::mutex mutex;
     std::map<juce::String, std::weak_ptr<EntryLibrary>> modules;
-    int loaded = 0;
+    std::atomic<int> loaded{0};
 };
 
 ModuleCache& moduleCache()
@@ -105,7 +106,7 @@ EntryLibrary::~EntryLibrary()
         return;
     }
 
-    const std::lock_guard<std::mutex> lock (cache.mutex);
+    // Uncached modules are dropped only inside open, which holds the mutex.
     if (library.getNativeHandle() != nullptr)
         --cache.loaded;
     library.close();
@@ -113,9 +114,7 @@ EntryLibrary::~EntryLibrary()
 
 int EntryLibrary::loadedModuleCount()
 {
-    auto& cache = moduleCache();
-    const std::lock_guard<std::mutex> lock (cache.mutex);
-    return cache.loaded;
+    return moduleCache().loaded.load();
 }
 
 uint32_t EntryLibrary::getPluginCount() const

@@ -1,6 +1,7 @@
 #include "engine/playback/ClipAudioPlayback.h"
 
 #include "engine/Track.h"
+#include "engine/playback/SampleInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,19 +141,12 @@ float clipFadeGain (const ClipSnapshot::Entry& clip, double beatInClip) noexcept
     return gain;
 }
 
-float interpolateSample (const float* samples, int length, double position, double /*ratio*/) noexcept
+float interpolateSample (const float* samples, int length, double position, double ratio) noexcept
 {
     if (length <= 0)
         return 0.0f;
 
-    position = std::clamp (position, 0.0, (double)(length - 1));
-    const int index = (int)position;
-    const double fraction = position - index;
-    if (fraction == 0.0 || index + 1 >= length)
-        return samples[index];
-
-    // Linear until the windowed-sinc kernel tables are in.
-    return (float)(samples[index] + (samples[index + 1] - samples[index]) * fraction);
+    return SampleInterpolation::readAt (samples, length, std::clamp (position, 0.0, (double)(length - 1)), ratio);
 }
 
 void renderClipAudio (const TrackRenderJob& job) noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/Track.h"
 #include "engine/mixing/MixingRoutines.h"
+#include "plugins/PluginCrashGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,7 @@ bool isInstrumentMidiKind (int kind) noexcept
 bool renderHostedPluginGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
                                 juce::MidiBuffer& midi) noexcept
 {
-    try
-    {
-        plugin.processBlock (buffer, midi);
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return processPluginBlockGuarded (plugin, buffer, midi);
 }
 
 void advanceModulators (ModulatorEngine& modulators, const BlockTransport& transport, const juce::MidiBuffer* midi,

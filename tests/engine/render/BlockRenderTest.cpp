@@ -1,4 +1,5 @@
 #include "engine/EffectStandIns.h"
+#include "plugins/PluginCrashGuard.h"
 #include "engine/EngineTestHelpers.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
@@ -296,4 +297,43 @@ TEST_F (RenderFixture, TransportStopsAtTheSongEnd)
     EXPECT_FALSE (engine.playing.load());
     EXPECT_TRUE (engine.stoppedAtEnd.load());
     EXPECT_EQ (engine.positionSamples.load(), 24000);
+}
+
+TEST_F (RenderFixture, HostedInstrumentWithOneOutputIsHeardOnBothChannels)
+{
+    auto* plugin = new FakePluginInstance (FakePluginInstance::Buses().withOutput ("Out", juce::AudioChannelSet::mono()));
+    plugin->monoValue = 0.5f;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 0;
+        track.hostedInstrument = plugin;
+        engine.prepareTrackPlugins (0);
+    }
+    build.play();
+    const auto out = renderBlocks (engine, 4);
+
+    EXPECT_GT (plugin->calls, 0);
+    EXPECT_NEAR (out.getSample (0, 300), 0.5f * 0.70710678f, 1e-6f);
+    EXPECT_NEAR (out.getSample (1, 300), 0.5f * 0.70710678f, 1e-6f);
+}
+
+TEST_F (RenderFixture, HostedInstrumentThatFailsIsSilencedAndNeverCalledAgain)
+{
+    auto* plugin = new FakePluginInstance();
+    plugin->throwOnProcess = true;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 0;
+        track.hostedInstrument = plugin;
+        engine.prepareTrackPlugins (0);
+    }
+    build.play();
+    const auto out = renderBlocks (engine, 4);
+
+    EXPECT_EQ (plugin->calls, 1);
+    EXPECT_TRUE (engine.getTrack (0)->instrumentCrashed.load());
+    EXPECT_TRUE (Virodad::isCrashedInstance (plugin));
+    EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }

@@ -151,7 +151,12 @@ void EchoColourStage::processGroup (int channel, int group, float* buffer, int c
                 readPos += (float)length;
             const int base = (int)readPos;
             const float t = readPos - (float)base;
-            auto at = [&] (int k) { return line[(base + k + length) % length]; };
+            auto at = [&] (int k)
+            {
+                int j = base + k;
+                j = j < 0 ? j + length : (j >= length ? j - length : j);
+                return line[j];
+            };
             const float out = catmullRom (at (-1), at (0), at (1), at (2), t);
             line[lane.writeIndex] = buffer[i];
             if (++lane.writeIndex == length)

@@ -1,6 +1,7 @@
 #include "effects/dsp/MaximizeKernel.h"
 
 #include "effects/dsp/Interpolation.h"
+#include "effects/dsp/PadeTanh.h"
 
 #include <algorithm>
 #include <cmath>

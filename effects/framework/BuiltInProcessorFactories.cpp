@@ -3,6 +3,7 @@
 #include "effects/framework/EffectTypeIds.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/Reverb2EffectProcessor.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, LimiterEffectProcessor>();
     if (typeId == T::delay)
         return make<InternalEffectProcessor, DelayEffectProcessor>();
+    if (typeId == T::reverb2)
+        return make<InternalEffectProcessor, Reverb2EffectProcessor>();
     return {};
 }
 

@@ -224,3 +224,25 @@ TEST (DelayEffect, BlocksNeitherAllocateNorLock)
     EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
                                  << counts.blockingLocks << " locks";
 }
+
+TEST (DelayEffect, TimeChangeDuringACrossfadeWaitsForTheFadeToEnd)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> b (2, 128);
+    auto block = [&] (double timeMs)
+    {
+        delay.setState (object ({{"time", timeMs}}));
+        delay.applyPendingState();
+        b.clear();
+        delay.processBlock (b);
+    };
+    block (100.0);
+    block (200.0); // a 5 ms (240-sample) fade to the new table starts
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 9601);
+    EXPECT_TRUE (delay.engine().crossfading());
+    block (300.0); // requested while fading: waits
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 9601);
+    block (300.0);
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 14401);
+}

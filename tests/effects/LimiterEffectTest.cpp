@@ -196,3 +196,28 @@ TEST (LimiterEffect, BlocksInEveryModeNeitherAllocateNorLock)
         EXPECT_TRUE (EffectTest::allFinite (b));
     }
 }
+
+TEST (LimiterEffect, NonFiniteModulatedValuesNeverReachTheKernels)
+{
+    for (const auto& state :
+         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    {
+        LimiterEffectProcessor limiter;
+        limiter.prepareToPlay (48000.0, 128);
+        limiter.setState (state);
+        limiter.applyPendingState();
+        for (const auto& p : limiter.getModulatableParameters())
+            *p.value = std::numeric_limits<float>::quiet_NaN();
+        auto* ramp = limiter.getModulatableParameters()[0].ramp;
+        ramp->active = true;
+        ramp->pointCount = 3;
+        ramp->points.fill (std::numeric_limits<float>::infinity());
+        juce::AudioBuffer<float> b (2, 128);
+        for (int block = 0; block < 10; ++block)
+        {
+            EffectTest::fillSine (b, 300.0, 48000.0, 0.9f, 0.0, block * 128LL);
+            limiter.processBlock (b);
+            ASSERT_TRUE (EffectTest::allFinite (b));
+        }
+    }
+}

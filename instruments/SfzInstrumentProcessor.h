@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/ExciterKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "engine/PublishedPayload.h"
 #include "instruments/DeferredMidiQueue.h"
@@ -192,7 +193,7 @@ private:
     juce::MidiBuffer blockMidi, prepassMidi;
 
     // Master chain.
-    SfzExciterStage exciter;
+    ExciterKernel exciter {ExciterKernel::direct};
     MaximizeKernel maximizer;
     SfzEqStage masterEq;
     juce::Reverb reverb;

@@ -234,7 +234,8 @@ TEST_F (SfzPlayer, AudioThreadNeitherAllocatesNorBlocks)
     writeClick (folder, "rel.wav", 50, 0.5f, 400);
     auto& p = load ("<region> sample=sine.wav lokey=0 hikey=127 pitch_keycenter=57\n"
                     "<region> sample=rel.wav lokey=0 hikey=127 trigger=release\n",
-                    48000.0, 256, false, {{"numVoices", 3}});
+                    48000.0, 256, false,
+                    {{"numVoices", 3}, {"exciter", 0.5}, {"maximize", 0.5}, {"reverb", 0.3}});
     const int blocks = 300;
     std::vector<juce::MidiBuffer> midi ((size_t)blocks);
     for (int b = 0; b < blocks; ++b)

@@ -25,6 +25,7 @@ void toStereo (const juce::AudioBuffer<float>& source, int frames, juce::AudioBu
 
 SfzInstrumentSound::SfzInstrumentSound()
 {
+    ++liveSounds;
     for (int g = 0; g < 16; ++g)
     {
         groupLevels[g] = 1.0f;
@@ -47,6 +48,7 @@ SfzInstrumentSound::~SfzInstrumentSound()
     for (auto& r : requests)
         r = {};
     pendingRequests = 0;
+    --liveSounds;
 }
 
 bool SfzInstrumentSound::loadFromSfzFile (const juce::File& sfzFile, const juce::File& samplesRoot, juce::String& error,

@@ -79,6 +79,9 @@ public:
     // Caller holds the fill lock.
     bool fillStreamChunk (SfzVoice* voice, int index, juce::int64 start, std::uint64_t generation);
 
+    // Sounds alive in this process: retired ones stay counted until the message thread lets them go.
+    static int getNumLiveSounds() noexcept { return liveSounds.load(); }
+
     // Problems found while loading (missing, unreadable or refused samples), for the user.
     juce::StringArray getLoadProblems() const;
 
@@ -123,6 +126,8 @@ private:
     std::mutex fillLock;
     juce::AudioBuffer<float> fillScratch;
     std::thread worker;
+
+    static inline std::atomic<int> liveSounds {0};
 
     mutable std::mutex problemLock;
     juce::StringArray loadProblems;

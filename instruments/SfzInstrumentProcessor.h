@@ -110,6 +110,8 @@ public:
     void setVoiceCount (int n);
     juce::String getCurrentSfzName() const;
     juce::String getFailedSfzName() const;
+    // True when the installed sound has no stream request waiting or being filled.
+    bool isStreamingIdle();
     // Samples that could not be loaded from the installed sound, with the reason.
     juce::StringArray getLoadProblems();
 

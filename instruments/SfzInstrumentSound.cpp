@@ -220,13 +220,22 @@ void SfzInstrumentSound::streamWorkerMain()
                     request = requests[slot];
                     requests[slot] = {};
                     --pendingRequests;
+                    filling = true;
                     nextSlot = slot + 1;
                 }
             }
         }
         if (request.voice != nullptr)
             fillStreamChunk (request.voice, request.sampleIndex, request.start, request.generation);
+        const std::lock_guard<std::mutex> sl (requestLock);
+        filling = false;
     }
+}
+
+bool SfzInstrumentSound::isStreamingIdle()
+{
+    const std::lock_guard<std::mutex> sl (requestLock);
+    return pendingRequests == 0 && !filling;
 }
 
 bool SfzInstrumentSound::fillStreamChunk (SfzVoice* voice, int index, juce::int64 start, std::uint64_t generation)

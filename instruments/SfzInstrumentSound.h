@@ -79,6 +79,9 @@ public:
     // Caller holds the fill lock.
     bool fillStreamChunk (SfzVoice* voice, int index, juce::int64 start, std::uint64_t generation);
 
+    // True when no stream request is waiting or being filled (for offline checks).
+    bool isStreamingIdle();
+
     // Sounds alive in this process: retired ones stay counted until the message thread lets them go.
     static int getNumLiveSounds() noexcept { return liveSounds.load(); }
 
@@ -122,6 +125,7 @@ private:
     std::condition_variable workerWake;
     Request requests[maxVoices];
     int pendingRequests = 0;
+    bool filling = false; // a request taken by the worker and not yet written
     bool stopping = false;
     std::mutex fillLock;
     juce::AudioBuffer<float> fillScratch;

@@ -206,7 +206,11 @@ TEST_F (SfzPlayer, StreamingAcrossChunksMatchesTheFileAndTheOfflineRender)
     folder.writeRamp ("ramp.wav", 44100.0, frames, 2);
     auto& p = load ("<region> sample=ramp.wav key=60\n", 44100.0, 512);
     const int total = 150000;
-    const auto live = renderOffline (p, total, 512, {{0, on (60)}}, 2);
+    // live streaming, with the worker given the time a real device period would give it
+    const auto live = renderOffline (p, total, 512, {{0, on (60)}}, 0, [&p] (int) {
+        for (int i = 0; i < 1000 && !p.isStreamingIdle(); ++i)
+            juce::Thread::sleep (1);
+    });
 
     auto& q = load ("<region> sample=ramp.wav key=60\n", 44100.0, 512);
     q.setNonRealtime (true);

@@ -334,3 +334,33 @@ TEST_F (SfzPlayer, SamplesOutsideTheFolderMustBeRegularAudioFiles)
     EXPECT_EQ (silent.getMagnitude (0, 3000), 0.0f);
 }
 
+
+TEST_F (SfzPlayer, HeldBackNoteOnsDieWithAPrepareButReleasesSurvive)
+{
+    folder.writeSine ("sine.wav", 48000.0, 220.0, 48000);
+    auto& p = load ("<region> sample=sine.wav lokey=0 hikey=127 ampeg_release=0.001\n");
+    juce::AudioBuffer<float> block (2, 1024);
+    const auto renderOn = [&] (const juce::MidiMessage* m)
+    {
+        juce::MidiBuffer midi;
+        if (m != nullptr)
+            midi.addEvent (*m, 0);
+        block.clear();
+        std::thread audio ([&] { p.render (block, midi); });
+        audio.join();
+    };
+    const auto on62 = on (62), off62 = off (62), on60 = on (60);
+    renderOn (&on62);
+    ASSERT_EQ (p.getActiveVoiceCount(), 1);
+    {
+        const juce::ScopedLock held (p.getSoundLock()); // the message thread is busy with the sound
+        renderOn (&off62);
+        renderOn (&on60);
+        EXPECT_EQ (block.getMagnitude (0, 1024), 0.0f);
+        p.prepare (48000.0, 1024); // what was queued before this belongs to the old set-up
+    }
+    renderOn (nullptr);
+    EXPECT_EQ (p.getActiveVoiceCount(), 0); // 62 was released, 60 never started
+    renderOn (nullptr);
+    EXPECT_EQ (block.getMagnitude (0, 1024), 0.0f);
+}

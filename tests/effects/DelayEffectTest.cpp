@@ -246,3 +246,37 @@ TEST (DelayEffect, TimeChangeDuringACrossfadeWaitsForTheFadeToEnd)
     block (300.0);
     EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 14401);
 }
+
+TEST (DelayEffect, SyncedDelayIgnoresMillisecondChanges)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"tempoSync", true}, {"time", 100.0}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    for (int i = 0; i < 4; ++i)
+        delay.processBlock (b);
+    const int offset = delay.engine().currentTable (0).taps[0].offset;
+    delay.setState (object ({{"tempoSync", true}, {"time", 900.0}}));
+    delay.applyPendingState();
+    delay.processBlock (b);
+    EXPECT_FALSE (delay.engine().crossfading());
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, offset);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 900.0f);
+}
+
+TEST (DelayEffect, TwoStatesBeforeABlockLeaveTheSecond)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"time", 300.0}, {"echoVolume", 0.2}}));
+    delay.setState (object ({{"time", 700.0}, {"echoVolume", 0.9}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    delay.processBlock (b);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 700.0f);
+    EXPECT_FLOAT_EQ (delay.engine().echoVolumeTarget.load(), 0.9f);
+    EXPECT_NEAR ((double)delay.getState()["time"], 700.0, 1e-4);
+}

@@ -1,3 +1,5 @@
+#include "support/DesktopWindows.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -6,6 +8,8 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // Before JUCE reads the window-manager atoms.
+    VirodadTest::prepareDesktopForWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

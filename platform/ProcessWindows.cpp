@@ -38,28 +38,29 @@ long windowPid (Display* display, Window window, Atom pidAtom)
     return pid;
 }
 
-juce::String windowTitle (Display* display, Window window, Atom nameAtom, Atom utf8Atom)
+juce::String textProperty (Display* display, Window window, Atom property, Atom type)
 {
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    juce::String title;
-    if (XGetWindowProperty (display, window, nameAtom, 0, 256, False, utf8Atom, &type, &format, &count, &remaining, &data)
+    juce::String text;
+    if (XGetWindowProperty (display, window, property, 0, 256, False, type, &actualType, &format, &count, &remaining,
+                            &data)
             == Success
         && data != nullptr && format == 8)
-        title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
     if (data != nullptr)
         XFree (data);
+    return text;
+}
+
+// _NET_WM_NAME first, then WM_NAME in whatever encoding it was stored (JUCE stores UTF-8).
+juce::String windowTitle (Display* display, Window window, Atom nameAtom, Atom utf8Atom)
+{
+    auto title = textProperty (display, window, nameAtom, utf8Atom);
     if (title.isEmpty())
-    {
-        char* name = nullptr;
-        if (XFetchName (display, window, &name) != 0 && name != nullptr)
-        {
-            title = juce::String::fromUTF8 (name);
-            XFree (name);
-        }
-    }
+        title = textProperty (display, window, XA_WM_NAME, AnyPropertyType);
     return title.substring (0, 256);
 }
 

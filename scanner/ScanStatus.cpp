@@ -19,7 +19,7 @@ juce::StringArray normaliseWindowTexts (const juce::StringArray& titles)
     for (const auto& title : titles)
     {
         const auto line = cleanStatusText (title).substring (0, 200);
-        if (line.isNotEmpty() && !lines.contains (line, true))
+        if (line.isNotEmpty() && !lines.contains (line, false))
             lines.add (line);
     }
     return lines;

@@ -80,7 +80,10 @@ TEST_F (ZurozuvuTest, NoPresetsLeavesPresetsEmpty)
     const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--no-presets"}), 30000);
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 0);
-    for (const auto& entry : *resultDocument()["plugins"].getArray())
+    const auto doc = resultDocument();
+    ASSERT_NE (doc["plugins"].getArray(), nullptr);
+    EXPECT_EQ (doc["plugins"].getArray()->size(), 3);
+    for (const auto& entry : *doc["plugins"].getArray())
         EXPECT_EQ (entry["presets"].getArray()->size(), 0);
     EXPECT_EQ (phase(), "creating org.virodad.test.echo");
     EXPECT_FALSE (log().loadFileAsString().contains ("Preset enumeration start"));

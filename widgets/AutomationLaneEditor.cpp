@@ -1,5 +1,7 @@
 #include "widgets/AutomationLaneEditor.h"
 
+#include "widgets/AutomationLanePopups.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -212,7 +214,7 @@ void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, co
 }
 
 bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
-                                      double snapBeats, const Callbacks& callbacks, juce::Component*)
+                                      double snapBeats, const Callbacks& callbacks, juce::Component* host)
 {
     const auto p = e.position;
     const int n = lane != nullptr ? (int)lane->points.size() : 0;
@@ -234,6 +236,10 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
                 {
                     if (showSegmentShapeMenu)
                         showSegmentShapeMenu (segment, lane, callbacks, e.getScreenPosition());
+                    else
+                        AutomationLanePopups::showSegmentShapeMenu (segment, lane, callbacks, host,
+                                                                    e.getScreenPosition(), sCurveOffered,
+                                                                    multiSelectEnabled, selection);
                     return true;
                 }
             }
@@ -268,6 +274,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
         {
             if (openValuePopup)
                 openValuePopup (e, lane, hit, callbacks);
+            else
+                AutomationLanePopups::openValuePopup (e, lane, hit, callbacks, host);
             return true;
         }
     }

@@ -92,8 +92,7 @@ public:
     void resetAll();
     void paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive, bool showLabel);
 
-    // The value popup and the segment-shape menu belong to the host for now;
-    // an empty hook leaves the request unanswered.
+    // Replace the built-in value popup and segment-shape menu when set.
     std::function<void (const juce::MouseEvent&, const AutomationLane*, int index, const Callbacks&)> openValuePopup;
     std::function<void (int segment, const AutomationLane*, const Callbacks&, juce::Point<int> screenPoint)>
         showSegmentShapeMenu;

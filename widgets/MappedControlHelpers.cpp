@@ -1,5 +1,7 @@
 #include "widgets/MappedControlHelpers.h"
 
+#include "widgets/ControllerLinkDialog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -60,18 +62,6 @@ LinkSaver& linkSaver()
 std::function<juce::StringArray()>& midiInputNamesProvider()
 {
     static std::function<juce::StringArray()> provider;
-    return provider;
-}
-
-std::function<juce::StringArray()>& trackListProvider()
-{
-    static std::function<juce::StringArray()> provider;
-    return provider;
-}
-
-std::function<std::vector<float>()>& trackLevelsProvider()
-{
-    static std::function<std::vector<float>()> provider;
     return provider;
 }
 
@@ -437,16 +427,16 @@ void KeyboardMappedControl::applyLinksFromDialog (const LinkList& newLinks)
 void KeyboardMappedControl::openControllerLinkDialog()
 {
     ensureMappingsLoaded();
-    if (!linkDialogLauncher())
-        return;
     juce::WeakReference<KeyboardMappedControl> weak (this);
-    auto name = getMappingDisplayName();
-    linkDialogLauncher() (name, links,
-                          [weak] (const LinkList& edited)
-                          {
-                              if (auto* control = weak.get())
-                                  control->applyLinksFromDialog (edited);
-                          });
+    auto apply = [weak] (const LinkList& edited)
+    {
+        if (auto* control = weak.get())
+            control->applyLinksFromDialog (edited);
+    };
+    if (linkDialogLauncher())
+        linkDialogLauncher() (getMappingDisplayName(), links, apply);
+    else
+        launchControllerLinkDialog (getMappingDisplayName(), links, apply);
 }
 
 void KeyboardMappedControl::showStandardContextMenu (juce::Point<int> screenPosition, std::function<void()> onReset)

@@ -168,12 +168,10 @@ using LinkSaver = std::function<void (const juce::String& mappingId, const LinkL
 LinkLoader& linkLoader();
 LinkSaver& linkSaver();
 std::function<juce::StringArray()>& midiInputNamesProvider();
-std::function<juce::StringArray()>& trackListProvider();
-std::function<std::vector<float>()>& trackLevelsProvider();
 
 // Opens the link editor on a copy of a control's links; `apply` holds the
-// control weakly and may be called after every edit. Installed by whoever
-// provides the dialog; the menus do nothing for it while it is empty.
+// control weakly and may be called after every edit. The built-in dialog
+// opens while none is installed.
 using LinkDialogLauncher = std::function<void (const juce::String& displayName, const LinkList& links,
                                                std::function<void (const LinkList&)> apply)>;
 LinkDialogLauncher& linkDialogLauncher();

@@ -1,5 +1,7 @@
 #include "plugins/clap/ClapPluginInstance.h"
 
+#include "plugins/clap/ClapPluginEditor.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -659,11 +661,11 @@ bool ClapPluginInstance::supportsX11Gui() const
 
 bool ClapPluginInstance::hasEditor() const
 {
-    return false; // the embedded editor is not built yet
+    return supportsX11Gui();
 }
 
 juce::AudioProcessorEditor* ClapPluginInstance::createEditor()
 {
-    return nullptr;
+    return supportsX11Gui() ? new ClapPluginEditor (*this) : nullptr;
 }
 } // namespace Virodad::Clap

@@ -230,9 +230,11 @@ void EffectSlot::runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::
         ran = runHosted (buffer, midi);
     }
 
-    // A narrow plug-in leaves the upper channels untouched: they follow its last output.
+    // A mono plug-in on a stereo pair feeds both sides. Only the pair: the
+    // further channels of a surround bus keep their own signal rather than
+    // turning into a copy of one side.
     if (ran && mainOuts > 0 && !buffer.hasBeenCleared())
-        for (int c = mainOuts; c < have; ++c)
+        for (int c = mainOuts; c < std::min (have, 2); ++c)
             buffer.copyFrom (c, 0, buffer, mainOuts - 1, 0, std::min (buffer.getNumSamples(), numSamples));
 }
 
@@ -315,15 +317,26 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
     }
 
     if (hostedPlugin != nullptr && !crashed)
-    {
-        // Bus configuration and the modulation bridge join with hosted plug-in preparation.
-        sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
-        hostedPlugin->prepareToPlay (sampleRate, cap);
-        prepareHostedChannelBuffers (blockSize);
-    }
+        configureHosted (sampleRate, blockSize);
 
     if (isBuiltIn && builtInProcessor != nullptr)
         builtInProcessor->prepareToPlay (sampleRate, blockSize);
+}
+
+void EffectSlot::configureHosted (double sampleRate, int blockSize)
+{
+    // The bus layout negotiation and the modulation bridge join with hosted plug-in preparation.
+    sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
+    hostedPlugin->prepareToPlay (sampleRate, scratchCapacity (blockSize));
+    prepareHostedChannelBuffers (blockSize);
+}
+
+void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)
+{
+    if (hostedPlugin == nullptr || sampleRate <= 0.0 || blockSize < 1 || crashed)
+        return;
+    hostedPlugin->releaseResources();
+    configureHosted (sampleRate, blockSize);
 }
 
 void EffectSlot::prepareHostedChannelBuffers (int blockSize)
@@ -386,7 +399,7 @@ void EffectSlot::release()
     mainOuts = 0;
 }
 
-int EffectSlot::reportedLatency() const
+int EffectSlot::latencySamples() const
 {
     int latency = 0;
     if (isBuiltIn)
@@ -427,7 +440,7 @@ bool EffectSlot::alignDryDelay (int samples)
     return true;
 }
 
-int activeChainLatency (const EffectChainPayload* chain)
+int effectChainLatency (const EffectChainPayload* chain)
 {
     if (chain == nullptr)
         return 0;
@@ -441,7 +454,7 @@ int activeChainLatency (const EffectChainPayload* chain)
     {
         const bool soloOk = !anySoloed || slot->soloed.load (std::memory_order_relaxed);
         if (!slot->muted.load (std::memory_order_relaxed) && soloOk && slot->hasProcessor())
-            total += slot->reportedLatency();
+            total += slot->latencySamples();
     }
     return total;
 }

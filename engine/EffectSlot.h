@@ -49,10 +49,12 @@ public:
     // Message thread, under the engine lock.
     void prepare (double sampleRate, int blockSize);
     void prepareHostedChannelBuffers (int blockSize);
+    // When the sidechain routing changed: releases and prepares the plug-in again.
+    void reprepareHostedPlugin (double sampleRate, int blockSize);
     void release();
 
     // The latency the slot's processor reports now (0 or more).
-    int reportedLatency() const;
+    int latencySamples() const;
 
     // Sizes and empties the dry line for latency `samples`; false when the
     // line could not be allocated (the slot is left as it was).
@@ -105,6 +107,7 @@ public:
     const juce::AudioBuffer<float>* sidechainSource = nullptr; // this block only; consumed by process
 
 private:
+    void configureHosted (double sampleRate, int blockSize);
     void keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept;
     void runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) noexcept;
     void runHostedWithSidechain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
@@ -139,5 +142,6 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
     return nullptr;
 }
 
-// Sum of the reported latencies of the slots that take part in the chain.
-int activeChainLatency (const EffectChainPayload* chain);
+// Sum of the slot latencies over the slots that are not muted and, when any
+// slot is soloed, are soloed.
+int effectChainLatency (const EffectChainPayload* chain);

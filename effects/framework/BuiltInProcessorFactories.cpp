@@ -1,6 +1,9 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
-#include "effects/framework/EffectTypeIds.h"
+#include "Common/EffectTypeIds.h"
+#include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/Reverb2EffectProcessor.h"
 
 namespace
 {
@@ -12,7 +15,13 @@ template <typename Base, typename Concrete> std::function<std::unique_ptr<Base>(
 
 std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessorFactory (const juce::String& typeId)
 {
-    juce::ignoreUnused (typeId);
+    namespace T = EffectTypeIds;
+    if (typeId == T::Limiter)
+        return make<InternalEffectProcessor, LimiterEffectProcessor>();
+    if (typeId == T::Delay)
+        return make<InternalEffectProcessor, DelayEffectProcessor>();
+    if (typeId == T::Reverb2)
+        return make<InternalEffectProcessor, Reverb2EffectProcessor>();
     return {};
 }
 

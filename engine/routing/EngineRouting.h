@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/routing/LatencyPlan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -196,6 +198,7 @@ struct EngineRouting
     std::array<TrackSet, maxTracks> reach{};       // ... and through others
     Counters counters;
     BusFormat master;       // the master bus description, set before the build
+    LatencyPlan latency;    // built after the routing, by the graph publication
     TrackSet busTargetMask; // tracks that some route feeds
 
     //==============================================================================
@@ -230,6 +233,8 @@ private:
     void addEndpoints (const std::array<Track*, maxTracks>& tracks) noexcept;
     void addTrackSources (int slot, const Track& track, const std::array<Track*, maxTracks>& tracks,
                           const InputTable* inputs);
+    void addExtraTargets (ExtraSourceKind kind, int slot, int outputIndex, const int64_t* targets, int count,
+                          int64_t slotId) noexcept;
     void addSidechainFor (int slot, int64_t slotKey, int64_t sourceId, const juce::String& sourceName,
                           const InputTable* inputs) noexcept;
     void addTrackRoutes (int slot, const Track* track) noexcept;

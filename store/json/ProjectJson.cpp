@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 #include "Common/MasterLayout.h"
+#include "store/EntityIds.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
@@ -170,8 +171,8 @@ AppState appStateFromVar (const juce::var& document)
     state.project = projectStateFromVar (jsonProperty (document, "global"));
     state.editorView.gridSnapBeats = -1.0;
 
-    state.nextContentId = readJsonInt64 (document, "nextContentId", 1);
-    state.nextTrackId = readJsonInt64 (document, "nextTrackId", 1);
+    state.nextContentId = clampedIdCounter (readJsonInt64 (document, "nextContentId", 1));
+    state.nextTrackId = clampedIdCounter (readJsonInt64 (document, "nextTrackId", 1));
     state.appVersion = readJsonString (document, "appVersion", {});
     state.projectTitle = readJsonString (document, "projectTitle", {});
     state.comment = readJsonString (document, "comment", {});
@@ -180,9 +181,10 @@ AppState appStateFromVar (const juce::var& document)
 
     state.tracks = listFromVar<TrackState> (jsonProperty (document, "tracks"), trackStateFromVar);
 
+    // With the counter exhausted a track keeps id 0, which the invariant check reports.
     for (auto& track : state.tracks)
         if (track.trackId == 0)
-            track.trackId = state.nextTrackId++;
+            track.trackId = takeCounterId (state.nextTrackId).value_or (0);
 
     if (const auto* contents = jsonProperty (document, "contents").getArray())
     {

@@ -64,7 +64,7 @@ bool ActionRecorder::startRecording (const juce::File& file)
     // only a working file left by an interrupted run is cleared.
     workingFile = getWorkingFileFor (file);
     workingFile.deleteFile();
-    printLine ("[ActionRecorder] Deleted existing file (if any)");
+    printLine ("[ActionRecorder] Deleted leftover working file (if any): " + workingFile.getFullPathName());
 
     startWriter();
 

@@ -59,7 +59,7 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     for (auto* list : {&pathList, &pluginList})
     {
         list->setRowHeight (22);
-        list->setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff141418));
+        list->setColour (juce::ListBox::backgroundColourId, colours.browserBackground);
         list->setColour (juce::ListBox::outlineColourId, colours.listOutline);
         list->setOutlineThickness (1);
     }

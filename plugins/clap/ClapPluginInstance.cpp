@@ -382,6 +382,9 @@ void ClapPluginInstance::activatePlugin (double sampleRate, int frames)
             lastActivatedMaxFrames = frames;
             startRequested.store (true);
             active.store (true);
+            // While active the timer also announces parameter values the audio thread took from the plug-in.
+            if (!isTimerRunning())
+                startTimer (16);
         }
         else
         {
@@ -517,7 +520,10 @@ void ClapPluginInstance::timerCallback()
     if (flushRequested.load() && !active.load())
         flushParameters();
 
-    if (timers.empty() && !flushRequested.load())
+    if (paramsChanged.exchange (false))
+        notifyPluginParameterChanges (*this);
+
+    if (timers.empty() && !flushRequested.load() && !active.load())
         stopTimer();
 }
 

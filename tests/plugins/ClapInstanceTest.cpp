@@ -411,6 +411,33 @@ TEST_F (ClapInstanceFixture, ProcessingMakesNoAllocationOrBlockingLock)
                                            << checker.counts().blockingLocks << " locks";
 }
 
+TEST_F (ClapInstanceFixture, ParameterOutputIsAnnouncedWithoutTouchingTheAudioThread)
+{
+    // The gain reports its meter every block: taking that value must not post
+    // a message (which locks and allocates) from the audio thread.
+    auto gain = create (gainId, 48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    gain->processBlock (buffer, midi);
+    fill (buffer, 0.5f);
+    {
+        VirodadTest::RealtimeChecker checker;
+        gain->processBlock (buffer, midi);
+        EXPECT_TRUE (checker.counts().clean()) << checker.counts().allocations << " allocations, "
+                                               << checker.counts().blockingLocks << " locks";
+    }
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        std::atomic<int> calls{0};
+        void parameterValueChanged (int, float) override { ++calls; }
+        void parameterGestureChanged (int, bool) override {}
+    } listener;
+    param (*gain, 4)->addListener (&listener);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return listener.calls.load() > 0; }));
+    param (*gain, 4)->removeListener (&listener);
+}
+
 TEST (ClapEventList, ParameterChangesThatDoNotFitGoWithTheNextBlock)
 {
     // The list holds one event: the second pending change must wait, not vanish.

@@ -364,3 +364,28 @@ TEST_F (SfzPlayer, HeldBackNoteOnsDieWithAPrepareButReleasesSurvive)
     renderOn (nullptr);
     EXPECT_EQ (block.getMagnitude (0, 1024), 0.0f);
 }
+
+TEST_F (SfzPlayer, PedalRegionsStartWhenThePedalEntersTheirRange)
+{
+    writeClick (folder, "pedal.wav", 300, 0.9f, 1000);
+    auto& p = load ("<region> sample=pedal.wav on_locc64=64 on_hicc64=127 pitch_keytrack=0\n");
+    const auto out = renderOffline (p, 9000, 256,
+                                    {{0, cc (64, 100)}, {2000, cc (64, 127)}, {4000, cc (64, 0)}, {6000, cc (64, 80)}});
+    std::vector<int> clicks;
+    for (int i = 0; i < 9000; ++i)
+        if (std::abs (out.getSample (0, i)) > 0.05f)
+            clicks.push_back (i);
+    EXPECT_EQ (clicks, (std::vector<int> {300, 6300}));
+}
+
+TEST_F (SfzPlayer, PedalRegionOfAGroupChokesItsOffByVoices)
+{
+    folder.writeSine ("sine.wav", 48000.0, 220.0, 48000, 1, 0.25f);
+    writeClick (folder, "pedal.wav", 300, 0.0f, 1000);
+    auto& p = load ("<region> sample=sine.wav key=57 off_by=1\n"
+                    "<region> sample=pedal.wav on_locc64=64 on_hicc64=127 group=1\n");
+    const auto out = renderOffline (p, 9600, 256, {{0, on (57)}, {4800, cc (64, 127)}});
+    EXPECT_GT (out.getMagnitude (0, 4000, 800), 0.2f);
+    EXPECT_LT (out.getMagnitude (0, 4800 + 240, 4000), 1e-6f); // silent within 5 ms
+    EXPECT_LT (largestStep (out, 4700, 5200), 0.05f); // faded, not cut
+}

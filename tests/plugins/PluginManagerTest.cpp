@@ -1,3 +1,4 @@
+#include "plugins/DatabaseFolderFixture.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginDetailsDialog.h"
 #include "plugins/PluginSettingsDialog.h"
@@ -19,16 +20,7 @@ PluginListModel::PluginInfo row (const char* name, const char* path, const char*
     return r;
 }
 
-struct ManagerFixture : ::testing::Test
-{
-    juce::File data = juce::File::createTempFile ("manager-db");
-    void SetUp() override { PluginCatalog::setFolder (data); }
-    void TearDown() override
-    {
-        PluginCatalog::setFolder ({});
-        data.deleteRecursively();
-    }
-};
+using ManagerFixture = VirodadTest::DatabaseFolder;
 } // namespace
 
 TEST (PluginDetails, RowsFollowTheRecord)
@@ -144,5 +136,5 @@ TEST_F (ManagerFixture, ADamagedDatabaseIsReportedAndKept)
     PluginSettingsDialog manager ({"/p"});
     EXPECT_TRUE (manager.getStatusText().startsWith ("The plugin list could not be read; it was kept as plugins.damaged-"));
     EXPECT_TRUE (manager.getListModel().plugins.empty());
-    EXPECT_EQ (data.findChildFiles (juce::File::findFiles, false, "plugins.damaged-*.json").size(), 1);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "plugins.damaged-*.json").size(), 1);
 }

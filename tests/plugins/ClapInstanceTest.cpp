@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Virodad::Clap;
 
 namespace
@@ -500,4 +502,42 @@ TEST (ClapMainThreadHop, AnAbandonedCallNeverRuns)
     EXPECT_FALSE (result.load());
     VirodadTest::pumpMessages (50);
     EXPECT_FALSE (ran.load());
+}
+
+TEST_F (ClapInstanceFixture, WithTheMessageThreadBlockedActivationWaitsAndDestructionLeaks)
+{
+    // Plug-in calls reserved for the main thread are never made elsewhere:
+    // the deactivation is deferred (silent meanwhile), the destroy leaked.
+    auto kept = create (gainId, 48000.0, 64);
+    auto dropped = create (gainId, 48000.0, 64);
+    VirodadTest::CapturingLogger log;
+    const int deactivates = probe->deactivates, destroys = probe->destroys;
+
+    std::thread releaser ([&] { kept->releaseResources(); });
+    std::thread destroyer ([&] { dropped.reset(); });
+    juce::Thread::sleep (10500); // the message thread does nothing meanwhile
+    releaser.join();
+    destroyer.join();
+
+    EXPECT_EQ (log.linesContaining ("[CLAP] Test Gain: could not reach the message thread to deactivate the plugin"
+                                    " - it stays silent until the change is applied there")
+                   .size(),
+               1);
+    EXPECT_EQ (log.linesContaining ("[CLAP] Test Gain: destroyed off the message thread with no way to reach it"
+                                    " - leaking the plugin instead of calling it from the wrong thread")
+                   .size(),
+               1);
+    EXPECT_EQ (probe->destroys, destroys);
+    EXPECT_EQ (probe->deactivates, deactivates);
+    EXPECT_TRUE (kept->isSilenced());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    fill (buffer, 1.0f);
+    kept->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+
+    // Once the message thread runs again the deferred deactivation is applied there.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !kept->isActive(); }));
+    EXPECT_EQ (probe->deactivates, deactivates + 1);
 }

@@ -1,3 +1,5 @@
+#include "app/CrashLogOffer.h"
+#include "app/CrashReporter.h"
 #include "app/CrashUpload.h"
 #include "support/ChildRun.h"
 
@@ -207,5 +209,37 @@ TEST_F (CrashUploadTest, StartupUploadAppendsItsRecord)
     EXPECT_FALSE (missing.sent);
     EXPECT_EQ (missing.error, "The crash report could not be read.");
     EXPECT_EQ (server.requestCount(), 1);
+}
+TEST_F (CrashUploadTest, OfferedLogIsSentOnlyWhenTheUserAgrees)
+{
+    juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+
+    const auto folder = crashLogFolder ("VirodadOfferTest");
+    folder.createDirectory();
+    const auto log = folder.getChildFile ("VirodadOfferTest_Crash_20240305_090507.log");
+    const auto original = sampleReport + "\r\n=== CRASH-TIME NOTIFICATION ===\r\nSend offered: no\r\nReport sent: no\r\n";
+    log.replaceWithText (original);
+
+    const auto offer = findCrashLogToOffer ("VirodadOfferTest", {}, juce::Time::currentTimeMillis());
+    ASSERT_TRUE (offer.has_value());
+    EXPECT_EQ (offer->log, log);
+    EXPECT_EQ (offer->lastBreadcrumb, "9:05:06  Play");
+    EXPECT_FALSE (findCrashLogToOffer ("VirodadOfferTest", log.getFileName(), juce::Time::currentTimeMillis()));
+
+    LocalApiServer server (200);
+    setUploadSettings ({server.url(), "t"});
+    const auto declined = answerCrashLogOffer (log, false, "Virodad", "0.1.0");
+    EXPECT_FALSE (declined.sent);
+    EXPECT_EQ (server.requestCount(), 0);
+    EXPECT_EQ (log.loadFileAsString(), original);
+
+    EXPECT_TRUE (answerCrashLogOffer (log, true, "Virodad", "0.1.0").sent);
+    EXPECT_EQ (server.requestCount(), 1);
+
+    setenv ("HOME", savedHome.toRawUTF8(), 1);
+    home.getFile().deleteRecursively();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/CrashReporter.h"
 
 #include "app/CrashSafeText.h"
+#include "platform/CrashGuard.h"
 #include "platform/StackCapture.h"
 
 #include <atomic>
@@ -515,6 +516,10 @@ void install (const juce::String& applicationName, const juce::String& version)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     for (const int s : fatalSignals)
         sigaction (s, &action, nullptr);
+
+    // The plug-in crash guard goes on top and hands faults outside a guarded call down to these handlers;
+    // installed the other way round, guarded plug-in calls would no longer be caught.
+    Virodad::Platform::installCrashGuard();
 }
 
 void onFatalSignal (int signalNumber, siginfo_t* info, void* context)

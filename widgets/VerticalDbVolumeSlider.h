@@ -13,7 +13,20 @@ public:
         using MappedKnob::MappedKnob;
     };
 
+    // The fader's own look: a dark track filled from the bottom, the unity line and a cap.
+    class SliderLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Colour fillColour{0xff58a7ff};
+        int capStyle = 0; // 1 = the metal fader cap
+
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float pos, float minPos,
+                               float maxPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    };
+
     VerticalDbVolumeSlider();
+    ~VerticalDbVolumeSlider() override;
+    SliderLookAndFeel& getLook() noexcept { return look; }
 
     // Keeps minDb in -100..19.9 and maxDb in minDb + 0.1 .. 20.
     void setDbRange (float newMinDb, float newMaxDb);
@@ -29,5 +42,6 @@ private:
 
     float minDb = -100.0f;
     float maxDb = 20.0f;
+    SliderLookAndFeel look;
     ResettableSlider slider;
 };

@@ -2,6 +2,7 @@
 #include "widgets/ThemedButtons.h"
 
 #include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -15,20 +16,6 @@ namespace
 juce::File goldenFolder()
 {
     return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden");
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > 8 || std::abs (p.getGreen() - q.getGreen()) > 8 ||
-                std::abs (p.getBlue() - q.getBlue()) > 8 || std::abs (p.getAlpha() - q.getAlpha()) > 8)
-                ++n;
-        }
-    return n;
 }
 
 struct WidgetState
@@ -106,18 +93,8 @@ TEST_P (WidgetGolden, MatchesItsGoldenImage)
         EXPECT_EQ (image.getPixelAt (state.probe.x, state.probe.y).getARGB(), state.expected) << state.name;
     }
 
-    const auto file = goldenFolder().getChildFile (juce::String (state.name) + ".png");
-    if (juce::SystemStats::getEnvironmentVariable ("VIRODAD_UPDATE_GOLDENS", {}).isNotEmpty())
-    {
-        goldenFolder().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    const auto golden = juce::ImageFileFormat::loadFrom (file);
-    ASSERT_TRUE (golden.isValid()) << file.getFullPathName();
-    ASSERT_EQ (golden.getBounds(), image.getBounds());
-    EXPECT_LE (differingPixels (image, golden), image.getWidth() * image.getHeight() / 100) << state.name;
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile (juce::String (state.name) + ".png")))
+        << state.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Widgets, WidgetGolden, ::testing::ValuesIn (states),
@@ -129,6 +106,6 @@ TEST (WidgetGoldenSet, GhostAndLinkStatesDifferFromPlain)
     const auto plain = juce::ImageFileFormat::loadFrom (goldenFolder().getChildFile ("knobPlain.png"));
     const auto ghost = juce::ImageFileFormat::loadFrom (goldenFolder().getChildFile ("knobGhost.png"));
     ASSERT_TRUE (plain.isValid() && ghost.isValid());
-    EXPECT_GT (differingPixels (plain, ghost), 20);
+    EXPECT_GT (VirodadTest::differingPixels (plain, ghost), 20);
 }
 } // namespace

@@ -156,3 +156,42 @@ TEST (ControllerLinkRecords, OlderRecordsDeriveWhatTheyLack)
     }
 }
 } // namespace
+
+#include "widgets/StoreLinkProviders.h"
+
+namespace
+{
+// A control's links saved through the store come back to a new control of the same id.
+TEST (StoreLinkProviders, LinksSurviveTheProjectState)
+{
+    VirodadStore::StateStore store;
+    MappedControlHelpers::installStoreLinkProviders (store);
+
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.name = "Fader";
+    link.ccNumber = "7";
+    link.takeover = MappedControlHelpers::ControllerLinkUiState::pickup;
+    link.formula = MappedControlHelpers::ControllerLinkUiState::exponential;
+
+    struct Probe : juce::Component, MappedControlHelpers::KeyboardMappedControl
+    {
+        juce::Component* getComponent() override { return this; }
+        void applyRelativeChange (double, bool) override {}
+        void setValueFromMapping (double, double, bool) override {}
+    };
+    {
+        Probe first;
+        first.setControllerTargetId ("master/volume");
+        first.applyLinksFromDialog ({link});
+    }
+    ASSERT_EQ (store.getState().controllerMappings.size(), 1u);
+    EXPECT_EQ (store.getState().controllerMappings[0].targetControlId, "master/volume");
+
+    Probe second;
+    second.setControllerTargetId ("master/volume");
+    second.ensureMappingsLoaded();
+    ASSERT_EQ (second.getLinks().size(), 1u);
+    EXPECT_TRUE (second.getLinks()[0] == link);
+    MappedControlHelpers::uninstallStoreLinkProviders();
+}
+} // namespace

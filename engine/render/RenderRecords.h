@@ -158,6 +158,7 @@ struct TrackRenderState
     float instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
 
     bool skippedThisBlock = false;
+    bool liveTableInUse = false; // the track rendered since its live held-note table was last cleared
     float peakLeft = 0.0f, peakRight = 0.0f; // post-fader peak of the last segment
     int64_t nonFiniteSource = 0;             // -1 instrument stage, -2 effect chain, else a slot id
 };

@@ -60,8 +60,13 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
     s.skippedThisBlock = true;
     if (context.lastSeenSkipped[(size_t)t] != track)
     {
-        for (auto& row : track->liveHeldNotes)
-            row.fill (0);
+        // Only a render adds live notes, so a table cleared since needs no clearing.
+        if (s.liveTableInUse)
+        {
+            for (auto& row : track->liveHeldNotes)
+                row.fill (0);
+            s.liveTableInUse = false;
+        }
         context.lastSeenSkipped[(size_t)t] = track;
     }
 
@@ -274,6 +279,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         Virodad::renderClipAudio (job);
 
     // 2-4. MIDI in, clip notes, the loop wrap.
+    state.liveTableInUse = true;
     Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)

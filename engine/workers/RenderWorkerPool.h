@@ -74,6 +74,7 @@ private:
     void runJob (int jobIndex) noexcept;
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
+    void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;

@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
@@ -319,6 +320,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     Virodad::applyInstrumentAutomation (values, channel, scratch, state);
     if (auto* builtIn = track.builtInInstrument)
         builtIn->endModulationBlock();
+
+    // 8. The MIDI effects work on what the instrument will hear.
+    if (e.hasMidiEffects)
+        Virodad::renderMidiEffectChain (job);
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);

@@ -337,3 +337,32 @@ TEST_F (RenderFixture, HostedInstrumentThatFailsIsSilencedAndNeverCalledAgain)
     EXPECT_TRUE (Virodad::isCrashedInstance (plugin));
     EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }
+
+TEST_F (RenderFixture, MidiEffectChainWorksOnWhatTheInstrumentHearsUnlessMuted)
+{
+    struct Case
+    {
+        bool muted;
+        float expected;
+    } cases[] = {{false, 0.0f}, {true, 1.0f}};
+
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        b.instrument (0, std::make_unique<DcInstrument>());
+        b.notes (0, {{60, 127, 0.0, 8.0}});
+        auto slot = std::make_unique<MidiEffectSlot>();
+        slot->isBuiltIn = true;
+        slot->muted = c.muted;
+        slot->builtInProcessor = std::make_unique<MidiBlocker>();
+        auto& track = *e.getTrack (0);
+        track.pan = -1.0f;
+        track.midiEffectSlots.add (slot.release());
+        track.publishMidiEffectChain();
+
+        b.play();
+        const auto out = renderBlocks (e, 4);
+        EXPECT_NEAR (out.getSample (0, 300), c.expected, 1e-6f) << c.muted;
+    }
+}

@@ -223,3 +223,25 @@ public:
     std::atomic<int> workerRenders{0}; // renders on a thread other than the constructing one
 };
 } // namespace VirodadTest
+
+#include "effects/framework/InternalMidiEffectProcessor.h"
+
+namespace VirodadTest
+{
+// A built-in MIDI effect that lets nothing through.
+class MidiBlocker : public InternalMidiEffectProcessor
+{
+public:
+    void prepareToPlay (double) override {}
+    void processMidi (juce::MidiBuffer& midi, double, double, int) override
+    {
+        ++calls;
+        midi.clear();
+    }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    int calls = 0;
+};
+} // namespace VirodadTest

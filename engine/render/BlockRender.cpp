@@ -136,6 +136,10 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         routed.setSize (2, n, false, true, false);
         routed.clear();
     }
+    for (auto& output : render->trackOutputs)
+        output.setSize (2, n, false, true, false);
+    render->silence.setSize (2, n, false, true, false);
+    render->silence.clear();
 
     for (int t = 0; t < maxTracks; ++t)
         prepareTrackPlugins (t);
@@ -410,6 +414,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.routedInputs = r.routedInputs.data();
     stage.masterBus = &masterBus;
     stage.deviceOutputs = &buffer;
+    stage.trackOutputs = r.trackOutputs.data();
+    stage.trackOutputWritten = r.trackOutputWritten.data();
+    stage.silence = &r.silence;
+    r.trackOutputWritten.fill (false);
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {

@@ -187,4 +187,10 @@ struct StageRenderContext
     juce::AudioBuffer<float>* routedInputs = nullptr; // 128, one per track slot
     juce::AudioBuffer<float>* masterBus = nullptr;
     juce::AudioBuffer<float>* deviceOutputs = nullptr;
+
+    // What tracks that feed sidechains sent out this block, by slot (written
+    // by their mixdown, read by later stages), and silence for the rest.
+    juce::AudioBuffer<float>* trackOutputs = nullptr;
+    bool* trackOutputWritten = nullptr;
+    const juce::AudioBuffer<float>* silence = nullptr;
 };

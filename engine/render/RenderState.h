@@ -24,7 +24,9 @@ struct HostAudioProcessor::RenderState
 
     // What tracks route into other tracks during one segment, by target slot.
     std::array<juce::AudioBuffer<float>, maxTracks> routedInputs;
-    juce::AudioBuffer<float> deviceOutputs{2, 0};
+    std::array<juce::AudioBuffer<float>, maxTracks> trackOutputs;
+    std::array<bool, maxTracks> trackOutputWritten{};
+    juce::AudioBuffer<float> silence{2, 0};
 
     // Master section.
     float masterGainCurrent = 1.0f;

@@ -370,7 +370,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     if (!frozenPlayback)
     {
-        if (const auto badSlot = Virodad::renderTrackEffectChain (job); badSlot != 0)
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = badSlot;

@@ -115,3 +115,20 @@ TEST_F (RoutingFixture, StageOutOfOrderIsSkippedAndCountedNotFollowed)
     EXPECT_EQ (engine.brokenStageCount.load(), 4) << "the feeding track's stage, once per block";
     EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }
+
+TEST_F (RoutingFixture, SidechainReadsTheSourceTrackAfterItsFader)
+{
+    dcTrack (0);
+    setTrack (0, 0.5f, -1.0f); // left gain 0.5
+    build.instrument (1, std::make_unique<DcInstrument>());
+    auto probe = std::make_unique<SidechainProbe>();
+    auto* raw = probe.get();
+    auto& slot = build.effect (1, std::move (probe), 12);
+    slot.sidechainSourceId = (int64_t)engine.getTrack (0)->engineId;
+    build.graph();
+    ASSERT_EQ (slot.sidechainSourceIndex, 0);
+
+    build.play();
+    renderBlocks (engine, 4);
+    EXPECT_NEAR (raw->seen, 0.5f, 1e-6f);
+}

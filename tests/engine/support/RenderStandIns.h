@@ -245,3 +245,26 @@ public:
     int calls = 0;
 };
 } // namespace VirodadTest
+
+namespace VirodadTest
+{
+// A built-in effect that takes a sidechain and remembers its first channel's
+// sample 10 of the last block (-1 without a sidechain).
+class SidechainProbe : public InternalEffectProcessor
+{
+public:
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>&) override
+    {
+        seen = key != nullptr && key->getNumSamples() > 10 ? key->getSample (0, 10) : -1.0f;
+    }
+    void reset() override {}
+    bool acceptsSidechain() const override { return true; }
+    void setSidechainBuffer (const juce::AudioBuffer<float>* sidechain) override { key = sidechain; }
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    const juce::AudioBuffer<float>* key = nullptr;
+    float seen = -2.0f;
+};
+} // namespace VirodadTest

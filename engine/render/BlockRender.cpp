@@ -454,6 +454,11 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 transport.loopWrapOffset = run.length;
             }
 
+            // The run reads its part of the device input from index 0 (a view, no copy).
+            juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
+                                                std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
+            stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
+
             stage.transport = &transport;
             stage.segmentOffset = run.offset;
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);

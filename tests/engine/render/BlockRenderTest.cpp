@@ -366,3 +366,52 @@ TEST_F (RenderFixture, MidiEffectChainWorksOnWhatTheInstrumentHearsUnlessMuted)
         EXPECT_NEAR (out.getSample (0, 300), c.expected, 1e-6f) << c.muted;
     }
 }
+
+TEST_F (RenderFixture, VolumeAndPanLanesDriveTheTrackGains)
+{
+    dcTrack (0);
+    auto& track = *engine.getTrack (0);
+    {
+        const juce::SpinLock::ScopedLockType sl (track.lanesLock);
+        AutomationLane volume, pan;
+        volume.parameterId = "volume";
+        volume.points = {{0.0, 0.25f}};
+        pan.parameterId = "track:pan";
+        pan.points = {{0.0, 0.0f}};
+        track.automationLanes = {volume, pan};
+    }
+    track.publishAutomationLanes();
+
+    build.play();
+    const auto out = renderBlocks (engine, 6);
+    const int last = out.getNumSamples() - 1;
+    EXPECT_NEAR (out.getSample (0, last), 0.5f, 1e-6f); // volume 2 x 0.25, all on the left
+    EXPECT_NEAR (out.getSample (1, last), 0.0f, 1e-6f);
+    EXPECT_NEAR (track.automatedVolume, 0.5f, 1e-6f);
+    EXPECT_NEAR (track.automatedPan, -1.0f, 1e-6f);
+}
+
+TEST_F (RenderFixture, MonitoredMonoInputIsHeardOnBothChannelsWithItsGain)
+{
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 1;
+        track.monitoring = true;
+        track.audioInputChannel = 1;
+        track.audioInputStereo = false;
+        track.audioInputGainDb = -6.0f;
+    }
+
+    juce::AudioBuffer<float> device (2, block);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 3; ++b)
+    {
+        juce::FloatVectorOperations::fill (device.getWritePointer (0), 0.9f, block);
+        juce::FloatVectorOperations::fill (device.getWritePointer (1), 0.5f, block);
+        engine.processBlock (device, midi);
+    }
+    const float gain = std::pow (10.0f, -6.0f / 20.0f) * 0.5f * 0.70710678f;
+    EXPECT_NEAR (device.getSample (0, 64), gain, 1e-6f);
+    EXPECT_NEAR (device.getSample (1, 64), gain, 1e-6f);
+}

@@ -63,6 +63,12 @@ const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudio
     return render->plan;
 }
 
+void HostAudioProcessor::drainMidiOutRing (int maxEvents)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::drainMidiOutRing");
+    midiOutRing.drain (maxEvents, midiOutput, midiOutCallback);
+}
+
 RenderWorkerPool& HostAudioProcessor::getRenderWorkerPool() noexcept
 {
     return render->pool;
@@ -153,6 +159,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
 void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
 {
+    auto& r = *render;
     auto& master = masterBus;
     const int n = transport.numSamples;
 
@@ -188,6 +195,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         run.bpm = transport.bpm;
         run.sampleRate = transport.sampleRate;
         run.transportInfo = &info;
+        run.midiOut = &r.masterMidiOut;
         if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);

@@ -110,6 +110,10 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         recordMeter (run.meters, slot, i, left, right, 1);
         slot->modulators.endBlock();
 
+        if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
+            && !slot->crashed && slot->hostedPlugin->producesMidi())
+            run.midiOut->queueBuffer (*run.slotMidi);
+
         if (run.loopWrapInSegment && run.loopWrapOffset >= 0 && run.loopWrapOffset < n)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.clear (ch, run.loopWrapOffset, n - run.loopWrapOffset);
@@ -182,6 +186,7 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     run.loopWrapOffset = t.loopWrapOffset;
     run.meters = &scratch;
     run.stage = &stage;
+    run.midiOut = &scratch;
     return renderEffectSlots (*chain, run);
 }
 } // namespace Virodad

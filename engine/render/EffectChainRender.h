@@ -27,6 +27,7 @@ struct EffectChainRun
     int loopWrapOffset = -1;
     TrackRenderScratch* meters = nullptr; // null: nothing recorded
     const StageRenderContext* stage = nullptr; // sidechain sources; null: no sidechains (the master)
+    MidiOutSink* midiOut = nullptr;            // MIDI that hosted effects produce
 };
 
 // The buffer a slot's sidechain reads: a track's output of this block once

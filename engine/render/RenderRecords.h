@@ -2,6 +2,7 @@
 
 #include "Common/MusicalTime.h"
 #include "engine/AutomationValueList.h"
+#include "engine/midi/MidiOutRing.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,8 +76,14 @@ struct TrackRenderPlanEntry
 
 // What one track's render holds on to while its stage runs; indexed by the
 // job's position inside its stage, not by track.
-struct TrackRenderScratch
+struct TrackRenderScratch : Virodad::MidiOutSink
 {
+    // MIDI this track sends out, moved into the engine's ring by the stage's
+    // serial post-pass (a worker never writes the ring).
+    std::vector<Virodad::MidiOutEvent> midiOutEvents; // 256, sized on preparation
+    int32_t midiOutCount = 0, midiOutDropped = 0;
+    void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override;
+
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
 
     bool heldNoteFlushPending = false;

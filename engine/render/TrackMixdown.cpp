@@ -66,6 +66,16 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     const int n = result.numSamples;
     const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
 
+    // MIDI the track sent out reaches the ring here, on the stage owner's thread.
+    if (auto* scratch = result.scratch)
+    {
+        for (int i = 0; i < scratch->midiOutCount; ++i)
+            midiOutRing.push (scratch->midiOutEvents[(size_t)i]);
+        if (scratch->midiOutDropped > 0)
+            midiOutRing.countDropped (scratch->midiOutDropped);
+        scratch->midiOutCount = scratch->midiOutDropped = 0;
+    }
+
     // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
     const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
     if (s.smoothedMute != muteTarget)

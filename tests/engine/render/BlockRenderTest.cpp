@@ -415,3 +415,65 @@ TEST_F (RenderFixture, MonitoredMonoInputIsHeardOnBothChannelsWithItsGain)
     EXPECT_NEAR (device.getSample (0, 64), gain, 1e-6f);
     EXPECT_NEAR (device.getSample (1, 64), gain, 1e-6f);
 }
+
+namespace
+{
+// A hosted effect that sends `count` note-ons per block.
+class MidiSpewer : public FakePluginInstance
+{
+public:
+    bool producesMidi() const override { return true; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        FakePluginInstance::processBlock (buffer, midi);
+        for (int i = 0; i < count; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8)100), i % buffer.getNumSamples());
+    }
+    int count = 5000;
+};
+} // namespace
+
+TEST_F (RenderFixture, HostedMasterEffectMidiFillsTheRingAndTheRestIsDropped)
+{
+    auto* slot = new EffectSlot();
+    slot->hostedPlugin = new MidiSpewer();
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.masterEffectSlots.add (slot);
+        slot->prepare (rate, block);
+    }
+    engine.publishMasterEffectChain();
+
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.midiOutRing.unread(), 4096);
+    EXPECT_EQ (engine.midiOutRing.getDropped(), 5000 - 4096);
+
+    int sent = 0;
+    engine.midiOutput = [&] (const juce::MidiBuffer& buffer) { sent += buffer.getNumEvents(); };
+    engine.drainMidiOutRing (512);
+    EXPECT_EQ (sent, 512);
+    EXPECT_EQ (engine.midiOutRing.unread(), 4096 - 512);
+}
+
+TEST (MidiOutRing, EventsKeepTheirDeviceNameAndOrder)
+{
+    Virodad::MidiOutRing ring;
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 3));
+    ring.push (event);
+    const std::string longName (128, 'x');
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, longName.c_str(), juce::MidiMessage::noteOff (2, 61), 7));
+    ring.push (event);
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage::noteOff (1, 60), 9));
+    ring.push (event);
+
+    juce::StringArray log;
+    ring.drain (
+        10, [&] (const juce::MidiBuffer& b) { log.add ("out " + juce::String (b.getNumEvents())); },
+        [&] (const juce::String& name, const juce::MidiBuffer& b)
+        { log.add ("device " + juce::String (name.length()) + " " + juce::String (b.getNumEvents())); });
+    EXPECT_EQ (log.joinIntoString (","), "out 1,device 127 1,out 1");
+
+    const juce::uint8 big[100] = {0xf0};
+    EXPECT_FALSE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage (big, 100), 0));
+}

@@ -259,8 +259,10 @@ public:
     void setPlayPositionSeconds (double seconds);
     double songEndSeconds() const;
 
-    // Stops whatever preview plays; `resetRange` is passed on to the loop state.
-    void stopPreviewPlayback (bool resetRange);
+    // Ends the MIDI preview; with `raiseVoiceReset` the next block resets the
+    // voices, and the flag's previous value is returned.
+    bool stopPreviewPlayback (bool raiseVoiceReset);
+    std::atomic<bool> previewVoiceReset{false}; // consumed by the next block
     // Silences every instrument: built-in ones at once under the engine lock,
     // hosted ones at their next block.
     void silenceAllInstruments();

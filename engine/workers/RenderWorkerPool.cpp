@@ -208,8 +208,13 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         parallelCount.store (parallel, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
         nextParallel.store (0, std::memory_order_relaxed);
-        generation.store (gen, std::memory_order_release);
-        workAvailable.release (workers);
+        // Sequentially consistent with the sleeping count below and the
+        // worker's count-then-recheck, so a worker going to sleep either sees
+        // this stage or is counted and woken.
+        generation.store (gen, std::memory_order_seq_cst);
+        // Wake-ups only for sleeping workers; watching ones see the generation.
+        if (const int sleeping = std::min (workers, sleepingWorkers.load (std::memory_order_seq_cst)); sleeping > 0)
+            workAvailable.release (sleeping);
 
         for (int i = 0; i < kept; ++i)
             if (!jobs[(size_t)i].parallelOk && claim (i, gen))
@@ -293,11 +298,29 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
     for (;;)
     {
-        workAvailable.acquire();
+        // Watch for the next stage for a moment, then sleep until woken.
+        uint32_t gen = generation.load (std::memory_order_acquire);
+        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchAfterStageUs);
+        while (gen == seen && !stopRequested.load (std::memory_order_acquire)
+               && std::chrono::steady_clock::now() < watchUntil)
+        {
+            std::this_thread::yield();
+            gen = generation.load (std::memory_order_acquire);
+        }
+
+        if (gen == seen)
+        {
+            sleepingWorkers.fetch_add (1, std::memory_order_seq_cst);
+            gen = generation.load (std::memory_order_seq_cst);
+            if (gen == seen && !stopRequested.load (std::memory_order_acquire))
+                workAvailable.acquire();
+            sleepingWorkers.fetch_sub (1, std::memory_order_acq_rel);
+        }
+
         if (stopRequested.load (std::memory_order_acquire))
             return;
 
-        const uint32_t gen = generation.load (std::memory_order_acquire);
+        gen = generation.load (std::memory_order_acquire);
         if (gen == seen)
             continue;
         seen = gen;

@@ -374,6 +374,11 @@ public:
     void prepareTrackPlugins (int trackIndex);
     void prepareMasterEffectSlots();
 
+    // Message thread: the track in slot `from` moves to `to`, those between
+    // shift one place towards `from`; every per-track record of the engine
+    // moves with its track. Nothing for equal or invalid slots.
+    void moveTrack (int from, int to, bool republish);
+
     // MIDI leaving the engine. drainMidiOutRing (message thread) sends events
     // without a device name to midiOutput in one buffer and named ones to
     // midiOutCallback, up to maxEvents per call.

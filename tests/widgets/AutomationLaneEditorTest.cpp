@@ -1,6 +1,7 @@
 #include "widgets/AutomationLaneEditor.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,7 @@ protected:
 
     juce::MouseEvent event (float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::Point<float> p (x, y);
-        return juce::MouseEvent (source, p, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &host, &host, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), clicks,
-                                 false);
+        return VirodadTest::mouseEventOn (host, {x, y}, mods, clicks);
     }
 
     void press (float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)

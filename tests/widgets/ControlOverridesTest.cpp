@@ -3,6 +3,7 @@
 #include "widgets/TooltipProvider.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ TEST (TooltipProvider, AWheelTurnSilencesTips)
     parent.addAndMakeVisible (label);
     Virodad::TooltipProvider tips (&parent);
     // The base window's own tip needs a foreground process, which a bare X server may not give.
-    tips.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
-                                           0.0f, 0.0f, &label, &label, juce::Time(), {}, juce::Time(), 1, false),
-                         {});
+    tips.mouseWheelMove (VirodadTest::mouseEventOn (label, {}), {});
     EXPECT_EQ (tips.getTipFor (label), "");
 
     tips.customTip = [] (juce::Component&, juce::String& tip)

@@ -2,6 +2,7 @@
 #include "widgets/ThemedComboBox.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ using namespace Virodad::ThemedControls;
 
 juce::MouseEvent pressAt (juce::Component& c, float x, juce::ModifierKeys mods)
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> p (x, 5.0f);
-    return juce::MouseEvent (source, p, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
-                             juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    return VirodadTest::mouseEventOn (c, {x, 5.0f}, mods);
 }
 
 class ThemedControls : public ::testing::Test

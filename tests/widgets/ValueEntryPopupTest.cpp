@@ -1,6 +1,7 @@
 #include "widgets/ValueEntryPopup.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,7 @@ TEST_F (ValueEntry, WheelStepsStayInsideTheRange)
     juce::MouseWheelDetails up{}, down{};
     up.deltaY = 0.5f;
     down.deltaY = -0.5f;
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::MouseEvent e (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &popup, &popup, juce::Time(), {},
-                              juce::Time(), 1, false);
+    const auto e = VirodadTest::mouseEventOn (popup, {});
 
     popup.mouseWheelMove (e, up);
     EXPECT_EQ (popup.getField().getText(), "1.000");

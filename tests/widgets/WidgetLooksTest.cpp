@@ -2,18 +2,12 @@
 #include "widgets/VerticalDbVolumeSlider.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MouseEvent eventOn (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
-                             juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
-}
-
 TEST (WidgetLooks, ARightDragLeavesTheZoomBarAlone)
 {
     VirodadTest::prepareDesktopForWindows(); // a slider opens the display
@@ -22,9 +16,9 @@ TEST (WidgetLooks, ARightDragLeavesTheZoomBarAlone)
     zoom.setValue (0.5);
     zoom.setBounds (0, 0, 200, 20);
     const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
-    zoom.mouseDown (eventOn (zoom, {10.0f, 10.0f}, right));
-    zoom.mouseDrag (eventOn (zoom, {190.0f, 10.0f}, right));
-    zoom.mouseUp (eventOn (zoom, {190.0f, 10.0f}, right));
+    zoom.mouseDown (VirodadTest::mouseEventOn (zoom, {10.0f, 10.0f}, right));
+    zoom.mouseDrag (VirodadTest::mouseEventOn (zoom, {190.0f, 10.0f}, right));
+    zoom.mouseUp (VirodadTest::mouseEventOn (zoom, {190.0f, 10.0f}, right));
     EXPECT_DOUBLE_EQ (zoom.getValue(), 0.5);
 }
 

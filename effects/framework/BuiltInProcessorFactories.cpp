@@ -2,8 +2,11 @@
 
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
 
 namespace
 {
@@ -28,6 +31,17 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
 std::function<std::unique_ptr<InternalMidiEffectProcessor>()>
 builtInMidiEffectProcessorFactory (const juce::String& typeId)
 {
-    juce::ignoreUnused (typeId);
+    namespace T = MidiEffectTypeIds;
+    using Base = InternalMidiEffectProcessor;
+    if (typeId == T::Pitch)
+        return make<Base, PitchMidiProcessor>();
+    if (typeId == T::Random)
+        return make<Base, RandomMidiProcessor>();
+    if (typeId == T::Humanizer)
+        return make<Base, HumanizerMidiProcessor>();
+    if (typeId == T::VelocityCurve)
+        return make<Base, VelocityCurveMidiProcessor>();
+    if (typeId == T::Monitor)
+        return make<Base, MidiMonitorMidiProcessor>();
     return {};
 }

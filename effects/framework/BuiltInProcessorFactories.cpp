@@ -1,6 +1,7 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
 #include "Common/EffectTypeIds.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
@@ -41,6 +42,8 @@ builtInMidiEffectProcessorFactory (const juce::String& typeId)
         return make<Base, HumanizerMidiProcessor>();
     if (typeId == T::VelocityCurve)
         return make<Base, VelocityCurveMidiProcessor>();
+    if (typeId == T::Arpeggiator)
+        return make<Base, ArpeggiatorMidiProcessor>();
     if (typeId == T::Monitor)
         return make<Base, MidiMonitorMidiProcessor>();
     return {};

@@ -7,6 +7,7 @@
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 
 namespace
@@ -44,6 +45,8 @@ builtInMidiEffectProcessorFactory (const juce::String& typeId)
         return make<Base, VelocityCurveMidiProcessor>();
     if (typeId == T::Arpeggiator)
         return make<Base, ArpeggiatorMidiProcessor>();
+    if (typeId == T::ScaleChord)
+        return make<Base, ScaleChordMidiProcessor>();
     if (typeId == T::Monitor)
         return make<Base, MidiMonitorMidiProcessor>();
     return {};

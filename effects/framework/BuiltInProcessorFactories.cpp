@@ -5,6 +5,7 @@
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
@@ -47,6 +48,8 @@ builtInMidiEffectProcessorFactory (const juce::String& typeId)
         return make<Base, ArpeggiatorMidiProcessor>();
     if (typeId == T::ScaleChord)
         return make<Base, ScaleChordMidiProcessor>();
+    if (typeId == T::Router)
+        return make<Base, MidiRouterMidiProcessor>();
     if (typeId == T::Monitor)
         return make<Base, MidiMonitorMidiProcessor>();
     return {};

@@ -4,8 +4,10 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
@@ -28,6 +30,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, DelayEffectProcessor>();
     if (typeId == T::Reverb2)
         return make<InternalEffectProcessor, Reverb2EffectProcessor>();
+    if (typeId == T::JChorus)
+        return make<InternalEffectProcessor, JChorusEffectProcessor>();
+    if (typeId == T::Phaser)
+        return make<InternalEffectProcessor, PhaserEffectProcessor>();
     return {};
 }
 

@@ -6,11 +6,15 @@
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
+#include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 
 namespace
@@ -34,6 +38,14 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, JChorusEffectProcessor>();
     if (typeId == T::Phaser)
         return make<InternalEffectProcessor, PhaserEffectProcessor>();
+    if (typeId == T::Viber)
+        return make<InternalEffectProcessor, UniVibeEffectProcessor>();
+    if (typeId == T::MicroShift)
+        return make<InternalEffectProcessor, MicroShiftEffectProcessor>();
+    if (typeId == T::Pan2D)
+        return make<InternalEffectProcessor, Pan2DEffectProcessor>();
+    if (typeId == T::Scratch)
+        return make<InternalEffectProcessor, ScratchEffectProcessor>();
     return {};
 }
 

@@ -2,17 +2,17 @@
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "effects/dsp/VcaCompressorKernel.h"
-#include "effects/processors/DelayEffectProcessor.h"
-#include "effects/processors/LimiterEffectProcessor.h"
-#include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
+#include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
+#include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
+#include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
@@ -268,7 +268,8 @@ BENCHMARK (BM_MidiArpeggiator);
 
 static void BM_MidiHumanizer (benchmark::State& state)
 {
-    runMidi<HumanizerMidiProcessor> (state, object ({{"timingAmount", 20.0}, {"lengthAmount", 30.0}, {"velocityAmount", 30.0}}));
+    runMidi<HumanizerMidiProcessor> (
+        state, object ({{"timingAmount", 20.0}, {"lengthAmount", 30.0}, {"velocityAmount", 30.0}}));
 }
 BENCHMARK (BM_MidiHumanizer);
 
@@ -288,7 +289,8 @@ static void BM_MidiRouterFourDestinations (benchmark::State& state)
 {
     MidiRouterMidiProcessor p;
     p.prepareToPlay (sampleRate);
-    p.setState (juce::JSON::parse (R"({"outputs":[{"targetId":"a"},{"targetId":"b","remapChannel":3},{"targetId":"c"},{"targetId":"d","type":1}]})"));
+    p.setState (juce::JSON::parse (
+        R"({"outputs":[{"targetId":"a"},{"targetId":"b","remapChannel":3},{"targetId":"c"},{"targetId":"d","type":1}]})"));
     juce::MidiBuffer in, buffer;
     for (int i = 0; i < 16; ++i)
     {

@@ -14,22 +14,32 @@ float limitedOr (float v, float lo, float hi, float fallback) noexcept
     return std::isfinite (v) ? juce::jlimit (lo, hi, v) : fallback;
 }
 
-void prepareRamp (juce::SmoothedValue<float>& ramp, double sr)
+} // namespace
+
+void JChorusRamps::prepare (double sr)
 {
-    ramp.reset (sr, 0.02);
-    ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+    for (auto* r : {&rate, &depth, &mix, &width})
+    {
+        r->reset (sr, 0.02);
+        r->setCurrentAndTargetValue (r->getTargetValue());
+    }
+    jump = true;
 }
 
-void setTargets (std::initializer_list<std::pair<juce::SmoothedValue<float>*, float>> ramps, bool& jump)
+void JChorusRamps::setTargets (float newRate, float newDepth, float newMix, float newWidth, float rateFallback)
 {
-    for (const auto& [ramp, value] : ramps)
+    const std::pair<juce::SmoothedValue<float>*, float> targets[] = {
+        {&rate, limitedOr (newRate, 0.01f, 20.0f, rateFallback)},
+        {&depth, limitedOr (newDepth, 0.0f, 1.0f, 0.5f)},
+        {&mix, limitedOr (newMix, 0.0f, 1.0f, 0.5f)},
+        {&width, limitedOr (newWidth, 0.0f, 1.0f, 0.5f)}};
+    for (const auto& [ramp, value] : targets)
         if (jump)
             ramp->setCurrentAndTargetValue (value);
         else
             ramp->setTargetValue (value);
     jump = false;
 }
-} // namespace
 
 float JChorusDelayLine::readLinear (float delay) const noexcept
 {
@@ -58,9 +68,7 @@ void JChorusClassicKernel::prepare (double sr)
     sampleRate = sr > 0.0 ? sr : 44100.0;
     inputCoefficient = onePoleCoefficient (8000.0, sampleRate);
     outputCoefficient = onePoleCoefficient (7200.0, sampleRate);
-    for (auto* r : {&rateRamp, &depthRamp, &mixRamp, &widthRamp})
-        prepareRamp (*r, sampleRate);
-    jumpRamps = true;
+    ramps.prepare (sampleRate);
     reset();
 }
 
@@ -81,11 +89,7 @@ void JChorusClassicKernel::process (juce::AudioBuffer<float>& buffer, float rate
     const int n = buffer.getNumSamples(), channels = buffer.getNumChannels();
     if (n == 0 || channels == 0)
         return;
-    setTargets ({{&rateRamp, limitedOr (rate, 0.01f, 20.0f, 2.5f)},
-                 {&depthRamp, limitedOr (depth, 0.0f, 1.0f, 0.5f)},
-                 {&mixRamp, limitedOr (mix, 0.0f, 1.0f, 0.5f)},
-                 {&widthRamp, limitedOr (width, 0.0f, 1.0f, 0.5f)}},
-                jumpRamps);
+    ramps.setTargets (rate, depth, mix, width, 2.5f);
     buffer.setNotClear();
 
     auto* left = buffer.getWritePointer (0);
@@ -94,8 +98,8 @@ void JChorusClassicKernel::process (juce::AudioBuffer<float>& buffer, float rate
     const auto sr = (float)sampleRate;
     for (int i = 0; i < n; ++i)
     {
-        const float r = rateRamp.getNextValue(), dp = depthRamp.getNextValue(), mx = mixRamp.getNextValue(),
-                    wd = widthRamp.getNextValue();
+        const float r = ramps.rate.getNextValue(), dp = ramps.depth.getNextValue(), mx = ramps.mix.getNextValue(),
+                    wd = ramps.width.getNextValue();
         phaseOne += 0.5f * r / sr;
         if (phaseOne >= 1.0f)
             phaseOne -= 1.0f;
@@ -111,8 +115,10 @@ void JChorusClassicKernel::process (juce::AudioBuffer<float>& buffer, float rate
         float wetL = 0.0f, wetR = 0.0f;
         if (m == 1 || m == 3)
         {
-            outputState[0] += outputCoefficient * (lines[0].readLinear (chorusOneDelay (sampleRate, dp, phaseOne)) - outputState[0]);
-            outputState[1] += outputCoefficient * (lines[1].readLinear (chorusOneDelay (sampleRate, dp, phaseOneR)) - outputState[1]);
+            outputState[0] +=
+                outputCoefficient * (lines[0].readLinear (chorusOneDelay (sampleRate, dp, phaseOne)) - outputState[0]);
+            outputState[1] +=
+                outputCoefficient * (lines[1].readLinear (chorusOneDelay (sampleRate, dp, phaseOneR)) - outputState[1]);
             wetL = outputState[0];
             wetR = outputState[1];
         }
@@ -147,9 +153,7 @@ void JChorusCe1Kernel::prepare (double sr)
     sampleRate = sr > 0.0 ? sr : 44100.0;
     coefficientHigh = onePoleCoefficient (6500.0, sampleRate);
     coefficientLow = onePoleCoefficient (2500.0, sampleRate);
-    for (auto* r : {&rateRamp, &depthRamp, &mixRamp, &widthRamp})
-        prepareRamp (*r, sampleRate);
-    jumpRamps = true;
+    ramps.prepare (sampleRate);
     reset();
 }
 
@@ -169,11 +173,7 @@ void JChorusCe1Kernel::process (juce::AudioBuffer<float>& buffer, float rate, fl
     const int n = buffer.getNumSamples(), channels = buffer.getNumChannels();
     if (n == 0 || channels == 0)
         return;
-    setTargets ({{&rateRamp, limitedOr (rate, 0.01f, 20.0f, 0.5f)},
-                 {&depthRamp, limitedOr (depth, 0.0f, 1.0f, 0.5f)},
-                 {&mixRamp, limitedOr (mix, 0.0f, 1.0f, 0.5f)},
-                 {&widthRamp, limitedOr (width, 0.0f, 1.0f, 0.5f)}},
-                jumpRamps);
+    ramps.setTargets (rate, depth, mix, width, 0.5f);
     buffer.setNotClear();
 
     auto* left = buffer.getWritePointer (0);
@@ -181,8 +181,8 @@ void JChorusCe1Kernel::process (juce::AudioBuffer<float>& buffer, float rate, fl
     const auto sr = (float)sampleRate;
     for (int i = 0; i < n; ++i)
     {
-        const float r = rateRamp.getNextValue(), dp = depthRamp.getNextValue(), mx = mixRamp.getNextValue(),
-                    wd = widthRamp.getNextValue();
+        const float r = ramps.rate.getNextValue(), dp = ramps.depth.getNextValue(), mx = ramps.mix.getNextValue(),
+                    wd = ramps.width.getNextValue();
         phase += r / sr;
         if (phase >= 1.0f)
             phase -= 1.0f;

@@ -24,6 +24,18 @@ struct JChorusDelayLine
     int writeIndex = 0;
 };
 
+// The rate, depth, mix and width of a chorus kernel, ramped linearly over
+// 20 ms; the first block after prepare starts at its targets.
+struct JChorusRamps
+{
+    void prepare (double sampleRate);
+    // Non-finite values take the fallbacks; rate limits 0.01..20, the rest 0..1.
+    void setTargets (float rate, float depth, float mix, float width, float rateFallback);
+
+    juce::SmoothedValue<float> rate, depth, mix, width;
+    bool jump = true;
+};
+
 // Two bucket-brigade-style chorus circuits (I slow and deep, II faster and
 // shallower), one modulated voice per channel each. Modes 1 "I", 2 "II", 3 "I+II".
 class JChorusClassicKernel
@@ -41,10 +53,9 @@ private:
     std::array<JChorusDelayLine, 4> lines; // I left, I right, II left, II right
     float inputCoefficient = 0.0f, outputCoefficient = 0.0f;
     std::array<float, 2> inputState{}, outputState{};
-    juce::SmoothedValue<float> rateRamp, depthRamp, mixRamp, widthRamp;
+    JChorusRamps ramps;
     float phaseOne = 0.0f, phaseTwo = 0.25f;
     double sampleRate = 44100.0;
-    bool jumpRamps = true; // the first block after prepare starts at its targets
 };
 
 // One chorus circuit with a compander, pre- and de-emphasis, and a width
@@ -64,8 +75,7 @@ private:
     // per channel: read low-pass, de-emphasis, pre-emphasis low, pre-emphasis high
     std::array<std::array<float, 4>, 2> filters{};
     std::array<float, 2> dcIn{}, dcOut{};
-    juce::SmoothedValue<float> rateRamp, depthRamp, mixRamp, widthRamp;
+    JChorusRamps ramps;
     float phase = 0.0f;
     double sampleRate = 44100.0;
-    bool jumpRamps = true;
 };

@@ -101,7 +101,8 @@ void ArpeggiatorMidiProcessor::updateHeld (const juce::MidiMessage& m)
     if (m.isNoteOn())
     {
         const int k = m.getNoteNumber(), c = juce::jlimit (1, 16, m.getChannel());
-        auto it = std::lower_bound (held.begin(), held.end(), std::make_pair (k, c), [] (const Held& h, auto key)
+        auto it = std::lower_bound (held.begin(), held.end(), std::make_pair (k, c),
+                                    [] (const Held& h, auto key)
                                     { return h.note != key.first ? h.note < key.first : h.channel < key.second; });
         if (it != held.end() && it->note == k && it->channel == c)
         {
@@ -117,7 +118,8 @@ void ArpeggiatorMidiProcessor::updateHeld (const juce::MidiMessage& m)
     else if (m.isNoteOff())
     {
         const int k = m.getNoteNumber(), c = juce::jlimit (1, 16, m.getChannel());
-        auto it = std::find_if (held.begin(), held.end(), [k, c] (const Held& h) { return h.note == k && h.channel == c; });
+        auto it =
+            std::find_if (held.begin(), held.end(), [k, c] (const Held& h) { return h.note == k && h.channel == c; });
         if (it == held.end())
             return;
         if (it->count >= 2)
@@ -163,35 +165,35 @@ int ArpeggiatorMidiProcessor::nextIndex (int mode)
     }
     switch (mode)
     {
-        case 1:
-            stepIndex = stepIndex <= 0 ? n - 1 : stepIndex - 1;
-            break;
-        case 2:
-            if (n <= 1)
-                stepIndex = 0;
-            else if (directionUp)
+    case 1:
+        stepIndex = stepIndex <= 0 ? n - 1 : stepIndex - 1;
+        break;
+    case 2:
+        if (n <= 1)
+            stepIndex = 0;
+        else if (directionUp)
+        {
+            if (++stepIndex >= n - 1)
             {
-                if (++stepIndex >= n - 1)
-                {
-                    stepIndex = n - 1;
-                    directionUp = false;
-                }
+                stepIndex = n - 1;
+                directionUp = false;
             }
-            else if (--stepIndex <= 0)
-            {
-                stepIndex = 0;
-                directionUp = true;
-            }
-            break;
-        case 3:
-            randomState ^= randomState << 13;
-            randomState ^= randomState >> 17;
-            randomState ^= randomState << 5;
-            stepIndex = (int)((randomState & 0x7FFFFFFFu) % (std::uint32_t)n);
-            break;
-        default:
-            stepIndex = (stepIndex + 1) % n;
-            break;
+        }
+        else if (--stepIndex <= 0)
+        {
+            stepIndex = 0;
+            directionUp = true;
+        }
+        break;
+    case 3:
+        randomState ^= randomState << 13;
+        randomState ^= randomState >> 17;
+        randomState ^= randomState << 5;
+        stepIndex = (int)((randomState & 0x7FFFFFFFu) % (std::uint32_t)n);
+        break;
+    default:
+        stepIndex = (stepIndex + 1) % n;
+        break;
     }
     return stepIndex;
 }

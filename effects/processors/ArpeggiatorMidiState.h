@@ -5,7 +5,7 @@
 // The arpeggiator's settings.
 struct ArpeggiatorMidiState
 {
-    int mode = 0;         // 0 "Up", 1 "Down", 2 "Up & Down", 3 "Random"
+    int mode = 0;          // 0 "Up", 1 "Down", 2 "Up & Down", 3 "Random"
     float rateMs = 150.0f; // step length without tempo sync, 10..1000
     bool tempoSync = true;
     int syncDivision = 3; // index into arpSyncDivisions

@@ -92,8 +92,8 @@ void HumanizerMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double,
     const float vAmount = limitedMs (velocityAmount, 100.0f);
     const int vShift = std::isfinite (velocityShift) ? juce::jlimit (-64, 64, (int)std::lround (velocityShift)) : 0;
 
-    if (tAmount == 0.0f && tShift == 0.0f && lAmount == 0.0f && lShift == 0.0f && vAmount == 0.0f && vShift == 0
-        && pending.empty())
+    if (tAmount == 0.0f && tShift == 0.0f && lAmount == 0.0f && lShift == 0.0f && vAmount == 0.0f && vShift == 0 &&
+        pending.empty())
     {
         if (!idle)
         {
@@ -112,8 +112,8 @@ void HumanizerMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double,
     {
         const auto& m = meta.getMessage();
         const int c = m.getChannel();
-        if (c >= 1 && c <= 16 && allOffAt[(size_t)c] < 0 && m.isController()
-            && (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
+        if (c >= 1 && c <= 16 && allOffAt[(size_t)c] < 0 && m.isController() &&
+            (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
             allOffAt[(size_t)c] = meta.samplePosition;
     }
 
@@ -145,16 +145,15 @@ void HumanizerMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double,
         {
             const int k = m.getNoteNumber();
             const int v = m.getVelocity();
-            auto h = ((std::uint32_t)c * 0xC2B2AE3Du) ^ (seed * 0x9E3779B1u) ^ ((std::uint32_t)k * 0x85EBCA77u)
-                     ^ ((std::uint32_t)noteCounter * 0x27D4EB2Fu);
+            auto h = ((std::uint32_t)c * 0xC2B2AE3Du) ^ (seed * 0x9E3779B1u) ^ ((std::uint32_t)k * 0x85EBCA77u) ^
+                     ((std::uint32_t)noteCounter * 0x27D4EB2Fu);
             h = noteHashMix (h);
             ++noteCounter;
 
             const float u = noteHashBipolar (noteHashDraw (h, 0x596F0DDFu));
             const int velocity =
                 juce::jlimit (1, 127, (int)std::round ((float)v + (float)v * u * vAmount / 100.0f + (float)vShift));
-            const int delay =
-                (int)std::round ((noteHashUnit (noteHashDraw (h, 0u)) * tAmount + tShift) * msToSamples);
+            const int delay = (int)std::round ((noteHashUnit (noteHashDraw (h, 0u)) * tAmount + tShift) * msToSamples);
             const int lengthening =
                 (int)std::round ((noteHashUnit (noteHashDraw (h, 0xB2DE1BBEu)) * lAmount + lShift) * msToSamples);
             stacks.push (c, k, {delay, lengthening});

@@ -186,8 +186,9 @@ void MidiRouterMidiProcessor::releaseDestination (int slotIndex, int i) noexcept
     for (int c = 1; c <= 16; ++c)
         for (int k = 0; k < 128; ++k)
             for (auto& n = table[(size_t)((c - 1) * 128 + k)]; n > 0; --n)
-                enqueue (slotIndex, i, juce::MidiMessage::noteOff (remap >= 1 && remap <= 16 ? remap : c, k, (juce::uint8)0),
-                         0, slot.consumeInput);
+                enqueue (slotIndex, i,
+                         juce::MidiMessage::noteOff (remap >= 1 && remap <= 16 ? remap : c, k, (juce::uint8)0), 0,
+                         slot.consumeInput);
 }
 
 void MidiRouterMidiProcessor::switchSnapshots()
@@ -260,9 +261,9 @@ void MidiRouterMidiProcessor::route (const juce::MidiMessage& m, int position, i
         }
         else if (m.isChannelPressure() || m.isPitchWheel() || m.isController() || m.isProgramChange())
         {
-            const bool pass = m.isChannelPressure()  ? slot.sendChannelPressure
-                              : m.isPitchWheel()     ? slot.sendPitchBend
-                              : m.isProgramChange()  ? slot.sendProgramChange
+            const bool pass = m.isChannelPressure()          ? slot.sendChannelPressure
+                              : m.isPitchWheel()             ? slot.sendPitchBend
+                              : m.isProgramChange()          ? slot.sendProgramChange
                               : m.getControllerNumber() == 1 ? slot.sendModWheel
                                                              : slot.sendOtherCC;
             if (!pass)

@@ -12,9 +12,8 @@
 // routed to each destination and not yet released.
 struct MidiRouterSnapshot
 {
-    bool consumeInput = false, sendNotes = true, sendVelocity = true, sendAftertouch = true,
-         sendChannelPressure = true, sendPitchBend = true, sendModWheel = true, sendOtherCC = true,
-         sendProgramChange = true;
+    bool consumeInput = false, sendNotes = true, sendVelocity = true, sendAftertouch = true, sendChannelPressure = true,
+         sendPitchBend = true, sendModWheel = true, sendOtherCC = true, sendProgramChange = true;
     int noteRangeLow = 0, noteRangeHigh = 127;
     std::vector<MidiRouterState::Output> destinations;
     std::vector<std::array<std::uint8_t, 16 * 128>> noteTables; // routed note-ons held, per destination

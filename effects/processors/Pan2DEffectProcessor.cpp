@@ -41,8 +41,8 @@ float pan2DPathShape (float phase, float roundness) noexcept
     const float w = 8.0f * c - (float)i;
     const float p0 = pattern[(i + 7) % 8], p1 = pattern[i], p2 = pattern[(i + 1) % 8], p3 = pattern[(i + 2) % 8];
     const float a = juce::jlimit (0.0f, 1.0f,
-                                  0.5f * (2.0f * p1 + (p2 - p0) * w + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * w * w
-                                          + (3.0f * p1 - p0 - 3.0f * p2 + p3) * w * w * w));
+                                  0.5f * (2.0f * p1 + (p2 - p0) * w + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * w * w +
+                                          (3.0f * p1 - p0 - 3.0f * p2 + p3) * w * w * w));
     return square + (a - square) * smoothstep (juce::jlimit (0.0f, 1.0f, (d - 2.0f / 3.0f) * 3.0f));
 }
 

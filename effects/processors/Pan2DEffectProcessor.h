@@ -15,7 +15,8 @@ class Pan2DKernel
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
-    void process (juce::AudioBuffer<float>& buffer, float spread, float rateHz, float roundness, float offset, int mode);
+    void process (juce::AudioBuffer<float>& buffer, float spread, float rateHz, float roundness, float offset,
+                  int mode);
 
     double phase = 0.0;
     float reportedPhase = 0.0f, reportedSpread = 1.0f, reportedRoundness = 0.33f, reportedOffset = 0.0f,

@@ -160,11 +160,11 @@ void RandomMidiProcessor::renderMidi (juce::MidiBuffer& midi, double, double, in
                 continue;
             }
             int offset = 0;
-            const auto h = noteHashMix (((std::uint32_t)c * 0xC2B2AE3Du) ^ ((std::uint32_t)k * 0x85EBCA77u)
-                                        ^ (n * 0x27D4EB2Fu) ^ 0x9E3779B1u);
+            const auto h = noteHashMix (((std::uint32_t)c * 0xC2B2AE3Du) ^ ((std::uint32_t)k * 0x85EBCA77u) ^
+                                        (n * 0x27D4EB2Fu) ^ 0x9E3779B1u);
             if (p >= 100.0f || p / 100.0f > noteHashUnit (noteHashDraw (h, 0x12345678u)))
             {
-                const auto v = noteHashDraw (h, 0x596F0DDFu) % (std::uint32_t)(2 * d + 1);
+                const auto v = noteHashDraw (h, 0x596F0DDFu) % (std::uint32_t) (2 * d + 1);
                 const int w = (int)v - d;
                 offset = s.scaleMode ? majorScaleStepsToSemitones (w) : w;
             }

@@ -126,7 +126,8 @@ void ScaleChordMidiProcessor::generate (int c, int k, int v, int e, int n, const
     ++activeChords;
     const auto m = (std::uint32_t)noteCounter++;
 
-    const auto seed = noteHashMix (((std::uint32_t)c * 0xC2B2AE3Du) ^ (m * 0x9E3779B1u) ^ ((std::uint32_t)k * 0x85EBCA77u));
+    const auto seed =
+        noteHashMix (((std::uint32_t)c * 0xC2B2AE3Du) ^ (m * 0x9E3779B1u) ^ ((std::uint32_t)k * 0x85EBCA77u));
     const float hf = juce::jlimit (0.0f, 1.0f, s.humanizeMs / 40.0f);
     const auto& sc = scaleChordScales[(size_t)s.scale];
     const bool snapMode = s.mode == 1;

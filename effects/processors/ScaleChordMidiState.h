@@ -7,12 +7,12 @@
 // The key and chord settings of the Scale & Chord effect.
 struct ScaleChordMidiState
 {
-    int rootKey = 0;        // pitch class, 0 = C
-    int scale = 0;          // index into scaleChordScales
-    int mode = 0;           // 0 "One Finger", 1 "Snap to Scale"
-    float richness = 0.0f;  // > 0.33 adds a seventh, > 0.66 also a ninth
-    int bassOctaves = 0;    // 0..2
-    float strumMs = 0.0f;   // 0..1000
+    int rootKey = 0;         // pitch class, 0 = C
+    int scale = 0;           // index into scaleChordScales
+    int mode = 0;            // 0 "One Finger", 1 "Snap to Scale"
+    float richness = 0.0f;   // > 0.33 adds a seventh, > 0.66 also a ninth
+    int bassOctaves = 0;     // 0..2
+    float strumMs = 0.0f;    // 0..1000
     float humanizeMs = 0.0f; // 0..40
 
     static ScaleChordMidiState fromVar (const juce::var& v);

@@ -170,7 +170,8 @@ void ScratchEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
                 burstPhase -= twoPi;
             const float s = std::sin (burstPhase);
             burstSmoothed += (s - burstSmoothed) * 0.23f;
-            burst = 0.1f * burstLevel * burstLevel * std::sin (0.35f * burstPhase) + 0.3f * burstLevel * (s - burstSmoothed);
+            burst = 0.1f * burstLevel * burstLevel * std::sin (0.35f * burstPhase) +
+                    0.3f * burstLevel * (s - burstSmoothed);
             burstLevel *= 0.986f;
         }
 

@@ -135,8 +135,8 @@ std::array<std::uint8_t, 128> buildVelocityCurveTable (const std::array<float, 4
             const float h = x[j + 1] - x[j];
             const float t = h > 0.0f ? (u - x[j]) / h : 0.0f;
             const float t2 = t * t, t3 = t2 * t;
-            value = (t3 - 2.0f * t2 + t) * h * tan[j] + (2.0f * t3 - 3.0f * t2 + 1.0f) * y[j]
-                    + (3.0f * t2 - 2.0f * t3) * y[j + 1] + (t3 - t2) * h * tan[j + 1];
+            value = (t3 - 2.0f * t2 + t) * h * tan[j] + (2.0f * t3 - 3.0f * t2 + 1.0f) * y[j] +
+                    (3.0f * t2 - 2.0f * t3) * y[j + 1] + (t3 - t2) * h * tan[j + 1];
             value = juce::jlimit (0.0f, 1.0f, value);
         }
         table[(size_t)v] = (std::uint8_t)juce::jlimit (1, 127, (int)std::lround (value * 127.0f));

@@ -1,6 +1,8 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "support/realtime/RealtimeChecker.h"
 
+#include "MidiNoteTables.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -8,22 +10,7 @@
 
 namespace
 {
-struct Note
-{
-    int pos;
-    bool on;
-    int note;
-    int velocity;
-    bool operator== (const Note& o) const
-    {
-        return std::tie (pos, on, note, velocity) == std::tie (o.pos, o.on, o.note, o.velocity);
-    }
-};
-
-std::ostream& operator<< (std::ostream& os, const Note& n)
-{
-    return os << "{" << n.pos << (n.on ? " on " : " off ") << n.note << " v" << n.velocity << "}";
-}
+using EffectTest::Note;
 
 struct Arp
 {
@@ -34,27 +21,9 @@ struct Arp
         p.applyPendingState();
     }
 
-    // Runs one block; `in` holds {pos, on, note, velocity} on channel 1.
     std::vector<Note> block (const std::vector<Note>& in, int n, double bpm = 120.0)
     {
-        juce::MidiBuffer b;
-        b.ensureSize (8192);
-        for (const auto& e : in)
-            b.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8)e.velocity)
-                             : juce::MidiMessage::noteOff (1, e.note),
-                        e.pos);
-        p.applyPendingState();
-        p.processMidi (b, bpm, 0.0, n);
-        std::vector<Note> out;
-        for (const auto meta : b)
-        {
-            const auto m = meta.getMessage();
-            if (m.isNoteOn())
-                out.push_back ({meta.samplePosition, true, m.getNoteNumber(), m.getVelocity()});
-            else if (m.isNoteOff())
-                out.push_back ({meta.samplePosition, false, m.getNoteNumber(), 0});
-        }
-        return out;
+        return EffectTest::runNotes (p, in, n, bpm);
     }
 
     ArpeggiatorMidiProcessor p;
@@ -86,8 +55,8 @@ TEST (Arpeggiator, ModesWalkThePatternOverTwoOctaves)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mode);
-        Arp arp (juce::String (R"({"tempoSync":true,"syncDivision":4,"octaveRange":2,"mode":)") + juce::String (c.mode)
-                 + "}");
+        Arp arp (juce::String (R"({"tempoSync":true,"syncDivision":4,"octaveRange":2,"mode":)") +
+                 juce::String (c.mode) + "}");
         const auto out = arp.block ({{0, true, 60, 100}, {0, true, 64, 100}}, 48000);
         EXPECT_EQ (onNotes (out), c.notes);
     }
@@ -111,45 +80,45 @@ TEST (Arpeggiator, ANewKeyRestartsAtTheLowestNoteOnTheRunningClock)
     Arp arp (R"({"tempoSync":true,"syncDivision":4,"octaveRange":1})");
     auto out = arp.block ({{0, true, 64, 100}, {0, true, 67, 100}}, 7000);
     out = arp.block ({{100, true, 60, 100}}, 12000); // block starts at 7000; steps at 12000 and 18000
-    EXPECT_EQ (out, (std::vector<Note>{{5000, false, 67, 0},
-                                       {5000, true, 60, 100},
-                                       {11000, false, 60, 0},
-                                       {11000, true, 64, 100}}));
+    EXPECT_EQ (out, (std::vector<Note>{
+                        {5000, false, 67, 0}, {5000, true, 60, 100}, {11000, false, 60, 0}, {11000, true, 64, 100}}));
 }
 
 TEST (Arpeggiator, TempoZeroFallsBackToTheRate)
 {
     Arp arp (R"({"tempoSync":true,"rateMs":100,"octaveRange":1})");
     const auto out = arp.block ({{0, true, 60, 100}}, 10000, 0.0);
-    EXPECT_EQ (out, (std::vector<Note>{{0, true, 60, 100}, {4800, false, 60, 0}, {4800, true, 60, 100},
-                                       {9600, false, 60, 0}, {9600, true, 60, 100}}));
+    EXPECT_EQ (out, (std::vector<Note>{{0, true, 60, 100},
+                                       {4800, false, 60, 0},
+                                       {4800, true, 60, 100},
+                                       {9600, false, 60, 0},
+                                       {9600, true, 60, 100}}));
 }
 
 TEST (Arpeggiator, GrooveRestsAndScales)
 {
     // "House Stab": rest, 1/1, rest, 0.9/1 ... with gate scale 0.4.
     Arp arp (R"({"tempoSync":true,"syncDivision":4,"octaveRange":1,"groove":3})");
-    EXPECT_EQ (arp.block ({{0, true, 60, 100}}, 24000),
-               (std::vector<Note>{{6000, true, 60, 100}, {8400, false, 60, 0}, {18000, true, 60, 90},
-                                  {20400, false, 60, 0}}));
+    EXPECT_EQ (
+        arp.block ({{0, true, 60, 100}}, 24000),
+        (std::vector<Note>{{6000, true, 60, 100}, {8400, false, 60, 0}, {18000, true, 60, 90}, {20400, false, 60, 0}}));
 
     // "Waltz Pulse" chords every pattern note of both octaves, in three steps.
     Arp waltz (R"({"tempoSync":true,"syncDivision":4,"octaveRange":2,"groove":33})");
-    EXPECT_EQ (waltz.block ({{0, true, 60, 100}}, 18001),
-               (std::vector<Note>{{0, true, 60, 110},
-                                  {0, true, 72, 110},
-                                  {4620, false, 60, 0},
-                                  {4620, false, 72, 0},
-                                  {6000, true, 60, 70},
-                                  {6000, true, 72, 70},
-                                  {10200, false, 60, 0},
-                                  {10200, false, 72, 0},
-                                  {12000, true, 60, 75},
-                                  {12000, true, 72, 75},
-                                  {16200, false, 60, 0},
-                                  {16200, false, 72, 0},
-                                  {18000, true, 60, 110},
-                                  {18000, true, 72, 110}}));
+    EXPECT_EQ (waltz.block ({{0, true, 60, 100}}, 18001), (std::vector<Note>{{0, true, 60, 110},
+                                                                             {0, true, 72, 110},
+                                                                             {4620, false, 60, 0},
+                                                                             {4620, false, 72, 0},
+                                                                             {6000, true, 60, 70},
+                                                                             {6000, true, 72, 70},
+                                                                             {10200, false, 60, 0},
+                                                                             {10200, false, 72, 0},
+                                                                             {12000, true, 60, 75},
+                                                                             {12000, true, 72, 75},
+                                                                             {16200, false, 60, 0},
+                                                                             {16200, false, 72, 0},
+                                                                             {18000, true, 60, 110},
+                                                                             {18000, true, 72, 110}}));
 }
 
 TEST (Arpeggiator, HighOctavesPast127AreLeftOut)
@@ -204,8 +173,8 @@ TEST (Arpeggiator, ModeChangeLoopWrapAndResetLeaveNothingHanging)
 
 TEST (Arpeggiator, StateIsLimited)
 {
-    const auto s = ArpeggiatorMidiState::fromVar (juce::JSON::parse (
-        R"({"mode":9,"rateMs":5,"tempoSync":false,"syncDivision":-2,"octaveRange":0,"groove":40})"));
+    const auto s = ArpeggiatorMidiState::fromVar (
+        juce::JSON::parse (R"({"mode":9,"rateMs":5,"tempoSync":false,"syncDivision":-2,"octaveRange":0,"groove":40})"));
     EXPECT_EQ (juce::JSON::toString (s.toVar(), true),
                R"({"mode": 3, "rateMs": 10.0, "tempoSync": false, "syncDivision": 0, "octaveRange": 1, "groove": 36})");
 }
@@ -232,8 +201,9 @@ TEST (Arpeggiator, ProcessMidiNeitherAllocatesNorLocks)
     {
         inputs[(size_t)i].ensureSize (8192);
         for (int k = 0; k < 6; ++k)
-            inputs[(size_t)i].addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1 + k % 3, 48 + k * 5 + i % 7, (juce::uint8)90)
-                                                   : juce::MidiMessage::noteOff (1 + k % 3, 48 + k * 5 + (i - 1) % 7),
+            inputs[(size_t)i].addEvent (i % 2 == 0
+                                            ? juce::MidiMessage::noteOn (1 + k % 3, 48 + k * 5 + i % 7, (juce::uint8)90)
+                                            : juce::MidiMessage::noteOff (1 + k % 3, 48 + k * 5 + (i - 1) % 7),
                                         k * 40);
     }
     VirodadTest::RealtimeCounts counts;

@@ -80,7 +80,8 @@ TEST (LimiterCurve, OutputLevelsOfTheThreeModes)
         {0, 0.0f, 0.0f, 0.0f, -12.0f, -12.45f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (limiterCurveOutputDb ({c.mode, c.threshold, c.gain, c.ceiling}, c.input, -60.0f), c.expected, 1e-3f)
+        EXPECT_NEAR (limiterCurveOutputDb ({c.mode, c.threshold, c.gain, c.ceiling}, c.input, -60.0f), c.expected,
+                     1e-3f)
             << c.mode << " " << c.input;
 }
 
@@ -92,7 +93,7 @@ TEST (LimiterCurve, PathsSpanTheArea)
     const auto bounds = line.getBounds();
     EXPECT_FLOAT_EQ (bounds.getX(), 0.0f);
     EXPECT_FLOAT_EQ (bounds.getRight(), 219.0f);
-    EXPECT_FLOAT_EQ (bounds.getBottom(), 80.0f);                  // -60 dB in, -60 dB out
+    EXPECT_FLOAT_EQ (bounds.getBottom(), 80.0f);                      // -60 dB in, -60 dB out
     EXPECT_NEAR (bounds.getY(), 80.0f - 80.0f * 59.0f / 80.0f, 1e-3); // flat at -1 dB
     EXPECT_FLOAT_EQ (fill.getBounds().getBottom(), 80.0f);
     EXPECT_TRUE (fill.contains (200.0f, 70.0f));
@@ -155,8 +156,7 @@ TEST (SpectrumPath, QuadraticsThroughMidpoints)
         else if (it.elementType == juce::Path::Iterator::quadraticTo)
             elements.push_back ({it.x1, it.y1, it.x2, it.y2});
     }
-    EXPECT_EQ (elements, (std::vector<std::vector<float>>{
-                             {0, 100}, {0, 100, 25, 50}, {50, 0, 75, 25}, {100, 50}}));
+    EXPECT_EQ (elements, (std::vector<std::vector<float>>{{0, 100}, {0, 100, 25, 50}, {50, 0, 75, 25}, {100, 50}}));
 
     buildSpectrumPath (path, 1, bands, 3, {0.0f, 0.0f, 100.0f, 100.0f});
     EXPECT_TRUE (path.isEmpty());

@@ -97,7 +97,8 @@ TransportInfo playingAt (double beat, bool playing = true)
 
 TEST (MajorScaleSteps, ConvertToSemitones)
 {
-    const std::pair<int, int> table[] = {{0, 0}, {1, 2}, {2, 4}, {3, 5}, {6, 11}, {7, 12}, {9, 16}, {-3, -5}, {-9, -16}};
+    const std::pair<int, int> table[] = {{0, 0},  {1, 2},  {2, 4},   {3, 5},   {6, 11},
+                                         {7, 12}, {9, 16}, {-3, -5}, {-9, -16}};
     for (const auto& [steps, semis] : table)
         EXPECT_EQ (majorScaleStepsToSemitones (steps), semis) << steps;
 }
@@ -317,8 +318,9 @@ TEST (HumanizerMidiEffect, StateIsLimitedAndRoundTrips)
 {
     const auto s = HumanizerMidiState::fromVar (juce::JSON::parse (
         R"({"timingAmount":5000,"timingShift":-3,"velocityAmount":150,"velocityShift":-90,"lengthAmount":12.5,"seed":150})"));
-    EXPECT_EQ (juce::JSON::toString (s.toVar(), true),
-               R"({"timingAmount": 1000.0, "timingShift": 0.0, "velocityAmount": 100.0, "velocityShift": -64, "lengthAmount": 12.5, "lengthShift": 0.0, "seed": 99})");
+    EXPECT_EQ (
+        juce::JSON::toString (s.toVar(), true),
+        R"({"timingAmount": 1000.0, "timingShift": 0.0, "velocityAmount": 100.0, "velocityShift": -64, "lengthAmount": 12.5, "lengthShift": 0.0, "seed": 99})");
     const auto again = HumanizerMidiState::fromVar (s.toVar());
     EXPECT_EQ (juce::JSON::toString (again.toVar()), juce::JSON::toString (s.toVar()));
 }

@@ -19,8 +19,8 @@ struct Routed
     int velocity;
     bool operator== (const Routed& o) const
     {
-        return std::tie (target, pos, kind, channel, note, velocity)
-               == std::tie (o.target, o.pos, o.kind, o.channel, o.note, o.velocity);
+        return std::tie (target, pos, kind, channel, note, velocity) ==
+               std::tie (o.target, o.pos, o.kind, o.channel, o.note, o.velocity);
     }
 };
 
@@ -37,8 +37,8 @@ juce::var routerJson (const juce::String& outputs, const juce::String& extra = {
 
 juce::String track (const juce::String& id, int remap = 0, const juce::String& name = "T", int type = 0)
 {
-    return "{\"type\":" + juce::String (type) + ",\"targetId\":\"" + id + "\",\"targetName\":\"" + name
-           + "\",\"remapChannel\":" + juce::String (remap) + "}";
+    return "{\"type\":" + juce::String (type) + ",\"targetId\":\"" + id + "\",\"targetName\":\"" + name +
+           "\",\"remapChannel\":" + juce::String (remap) + "}";
 }
 
 struct Router
@@ -83,8 +83,8 @@ juce::MidiBuffer notes (std::initializer_list<std::tuple<int, bool, int, int, in
 TEST (MidiRouter, RemapsChannelsAndKeepsOrConsumesTheInput)
 {
     Router r;
-    r.p.setState (routerJson (track ("bass", 5) + "," + track ("", 0) + ","
-                              + "{\"enabled\":false,\"targetId\":\"off\"}"));
+    r.p.setState (
+        routerJson (track ("bass", 5) + "," + track ("", 0) + "," + "{\"enabled\":false,\"targetId\":\"off\"}"));
     int heard = 0;
     EXPECT_EQ (r.block (notes ({{3, true, 1, 60, 99}}), &heard), (std::vector<Routed>{{"bass", 3, '+', 5, 60, 99}}));
     EXPECT_EQ (heard, 1);
@@ -105,8 +105,9 @@ TEST (MidiRouter, VelocityFilterAndNoteRange)
     r.block (notes ({{0, true, 1, 59, 90}}));
     r.p.setState (routerJson (track ("t"), ",\"noteRangeLow\":60,\"noteRangeHigh\":72"));
     // 59 is outside the range but was routed before: its note-off follows; a new 59 does not.
-    EXPECT_EQ (r.block (notes ({{1, false, 1, 59, 0}, {2, true, 1, 59, 90}, {3, false, 1, 59, 0}, {4, true, 1, 72, 90}})),
-               (std::vector<Routed>{{"t", 1, '-', 1, 59, 0}, {"t", 4, '+', 1, 72, 90}}));
+    EXPECT_EQ (
+        r.block (notes ({{1, false, 1, 59, 0}, {2, true, 1, 59, 90}, {3, false, 1, 59, 0}, {4, true, 1, 72, 90}})),
+        (std::vector<Routed>{{"t", 1, '-', 1, 59, 0}, {"t", 4, '+', 1, 72, 90}}));
 }
 
 TEST (MidiRouter, DestinationChangesReleaseOrKeepHeldNotes)
@@ -149,8 +150,8 @@ TEST (MidiRouter, OutputTargetsListEnabledTracksOnly)
     Router r;
     int changes = 0;
     r.p.onRoutingChanged = [&] { ++changes; };
-    r.p.setState (routerJson (track ("a") + "," + track ("dev", 0, "Out", 1) + "," + track ("") + ","
-                              + "{\"enabled\":false,\"targetId\":\"x\"}" + "," + track ("b")));
+    r.p.setState (routerJson (track ("a") + "," + track ("dev", 0, "Out", 1) + "," + track ("") + "," +
+                              "{\"enabled\":false,\"targetId\":\"x\"}" + "," + track ("b")));
     EXPECT_EQ (changes, 1);
     juce::String ids[4];
     EXPECT_EQ (r.p.getOutputTargets (ids, 1), 2);

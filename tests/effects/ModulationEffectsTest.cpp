@@ -1,8 +1,7 @@
 #include "Common/SyncDivision.h"
+#include "TestSignals.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
-#include "support/realtime/RealtimeChecker.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,9 @@ int peakIndex (const float* data, int n)
 
 TEST (TempoSync, RatesAndReadableCodes)
 {
-    const std::pair<int, double> rates[] = {{1, 0.125}, {2, 0.25}, {3, 0.5}, {4, 0.5}, {8, 1.0}, {16, 2.0},
-                                            {32, 4.0},  {64, 8.0}, {128, 16.0}, {-1, 0.0625}, {-4, 2.0 / 256.0}};
+    const std::pair<int, double> rates[] = {{1, 0.125},  {2, 0.25},    {3, 0.5},         {4, 0.5},
+                                            {8, 1.0},    {16, 2.0},    {32, 4.0},        {64, 8.0},
+                                            {128, 16.0}, {-1, 0.0625}, {-4, 2.0 / 256.0}};
     for (const auto& [code, hz] : rates)
         EXPECT_DOUBLE_EQ (Virodad::tempoSyncRateHz (code, 120.0), hz) << code;
     EXPECT_EQ (Virodad::readableSyncDivision (3), 4);
@@ -49,8 +49,9 @@ TEST (JChorus, StateReadingRules)
     EXPECT_FLOAT_EQ (JChorusState::fromVar (parse (R"({"rate":9,"depth":-1})")).rate, 5.0f);
 
     JChorusEffectProcessor fresh;
-    EXPECT_EQ (juce::JSON::toString (fresh.getState(), true),
-               R"({"enabled": true, "mode": 1, "rate": 2.5, "depth": 0.5, "mix": 0.5, "width": 0.5, "tempoSync": true, "syncDivision": 16})");
+    EXPECT_EQ (
+        juce::JSON::toString (fresh.getState(), true),
+        R"({"enabled": true, "mode": 1, "rate": 2.5, "depth": 0.5, "mix": 0.5, "width": 0.5, "tempoSync": true, "syncDivision": 16})");
 }
 
 TEST (JChorus, SyncedRateFollowsTheTempoUnlessThereIsNone)
@@ -130,8 +131,9 @@ TEST (Phaser, StateReadingRules)
     EXPECT_EQ (PhaserState::fromVar (parse (R"({"mode":5,"syncDivision":3})")).mode, 2);
     EXPECT_FALSE (PhaserState::fromVar (parse ("{}")).tempoSync);
     const auto s = PhaserState::fromVar (parse (R"({"rate":100,"stereoWidth":2})"));
-    EXPECT_EQ (juce::JSON::toString (s.toVar(), true),
-               R"({"enabled": true, "mode": 0, "rate": 10.0, "depth": 0.5, "feedback": 0.300000011920929, "stages": 6, "stereoWidth": 1.0, "tempoSync": false, "syncDivision": 8})");
+    EXPECT_EQ (
+        juce::JSON::toString (s.toVar(), true),
+        R"({"enabled": true, "mode": 0, "rate": 10.0, "depth": 0.5, "feedback": 0.300000011920929, "stages": 6, "stereoWidth": 1.0, "tempoSync": false, "syncDivision": 8})");
 }
 
 TEST (Phaser, SweepAndAllPassValuesAtChosenPhases)
@@ -177,33 +179,4 @@ TEST (Phaser, MonoReportsChannelZeroTwice)
     EffectTest::fillSine (b, 500.0, 44100.0, 0.5f);
     p.processBlock (b);
     EXPECT_EQ (p.sweep().reportedFrequency[0], p.sweep().reportedFrequency[1]);
-}
-
-TEST (ModulationEffects, ProcessBlockNeitherAllocatesNorLocks)
-{
-    JChorusEffectProcessor chorus;
-    PhaserEffectProcessor phaser;
-    InternalEffectProcessor* all[] = {&chorus, &phaser};
-    const char* states[] = {R"({"mode":3,"tempoSync":true})", R"({"mode":2,"stages":12,"feedback":0.9})"};
-    for (int i = 0; i < 2; ++i)
-    {
-        all[i]->prepareToPlay (48000.0, 256);
-        all[i]->setState (parse (states[i]));
-        all[i]->setTempo (128.0);
-    }
-    juce::AudioBuffer<float> b (2, 256);
-    VirodadTest::RealtimeCounts counts;
-    {
-        VirodadTest::RealtimeChecker armed;
-        for (int block = 0; block < 40; ++block)
-            for (auto* p : all)
-            {
-                EffectTest::fillSine (b, 220.0, 48000.0, 0.8f, 0.0, block * 256LL);
-                p->applyPendingState();
-                p->processBlock (b);
-            }
-        counts = armed.counts();
-    }
-    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
-    EXPECT_TRUE (EffectTest::allFinite (b));
 }

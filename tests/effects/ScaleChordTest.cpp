@@ -1,5 +1,7 @@
 #include "effects/processors/ScaleChordMidiProcessor.h"
 
+#include "MidiNoteTables.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -7,22 +9,7 @@
 
 namespace
 {
-struct Note
-{
-    int pos;
-    bool on;
-    int note;
-    int velocity;
-    bool operator== (const Note& o) const
-    {
-        return std::tie (pos, on, note, velocity) == std::tie (o.pos, o.on, o.note, o.velocity);
-    }
-};
-
-std::ostream& operator<< (std::ostream& os, const Note& n)
-{
-    return os << "{" << n.pos << (n.on ? " on " : " off ") << n.note << " v" << n.velocity << "}";
-}
+using EffectTest::Note;
 
 struct Chords
 {
@@ -33,27 +20,7 @@ struct Chords
         p.applyPendingState();
     }
 
-    std::vector<Note> block (const std::vector<Note>& in, int n = 512)
-    {
-        juce::MidiBuffer b;
-        b.ensureSize (4096);
-        for (const auto& e : in)
-            b.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8)e.velocity)
-                             : juce::MidiMessage::noteOff (1, e.note, (juce::uint8)e.velocity),
-                        e.pos);
-        p.applyPendingState();
-        p.processMidi (b, 120.0, 0.0, n);
-        std::vector<Note> out;
-        for (const auto meta : b)
-        {
-            const auto m = meta.getMessage();
-            if (m.isNoteOn())
-                out.push_back ({meta.samplePosition, true, m.getNoteNumber(), m.getVelocity()});
-            else if (m.isNoteOff())
-                out.push_back ({meta.samplePosition, false, m.getNoteNumber(), m.getVelocity()});
-        }
-        return out;
-    }
+    std::vector<Note> block (const std::vector<Note>& in, int n = 512) { return EffectTest::runNotes (p, in, n); }
 
     ScaleChordMidiProcessor p;
 };
@@ -90,8 +57,8 @@ TEST (ScaleChord, BassNotesBelowAtNinetyPercent)
 {
     Chords s (R"({"bassOctaves":2})");
     EXPECT_EQ (s.block ({{0, true, 60, 100}}),
-               (std::vector<Note>{{0, true, 36, 90}, {0, true, 48, 90}, {0, true, 60, 100}, {0, true, 64, 100},
-                                  {0, true, 67, 100}}));
+               (std::vector<Note>{
+                   {0, true, 36, 90}, {0, true, 48, 90}, {0, true, 60, 100}, {0, true, 64, 100}, {0, true, 67, 100}}));
 }
 
 TEST (ScaleChord, SnapToScaleTakesTheLowerOfTwoNearest)
@@ -161,7 +128,8 @@ TEST (ScaleChord, ResetAndLoopWrapEndEveryGeneratedNote)
     s.block ({{0, true, 60, 100}});
     t.beatPosition = 0.0;
     s.p.setTransportInfo (t);
-    EXPECT_EQ (s.block ({}), (std::vector<Note>{{0, false, 48, 0}, {0, false, 60, 0}, {0, false, 64, 0}, {0, false, 67, 0}}));
+    EXPECT_EQ (s.block ({}),
+               (std::vector<Note>{{0, false, 48, 0}, {0, false, 60, 0}, {0, false, 64, 0}, {0, false, 67, 0}}));
     // The key's own note-off no longer has a chord: it passes as played.
     EXPECT_EQ (s.block ({{3, false, 60, 0}}), (std::vector<Note>{{3, false, 60, 0}}));
 }
@@ -170,6 +138,7 @@ TEST (ScaleChord, StateIsLimited)
 {
     const auto s = ScaleChordMidiState::fromVar (juce::JSON::parse (
         R"({"rootKey":14,"scale":9,"mode":-1,"richness":2,"bassOctaves":5,"strumMs":-10,"humanizeMs":99})"));
-    EXPECT_EQ (juce::JSON::toString (s.toVar(), true),
-               R"({"rootKey": 11, "scale": 6, "mode": 0, "richness": 1.0, "bassOctaves": 2, "strumMs": 0.0, "humanizeMs": 40.0})");
+    EXPECT_EQ (
+        juce::JSON::toString (s.toVar(), true),
+        R"({"rootKey": 11, "scale": 6, "mode": 0, "richness": 1.0, "bassOctaves": 2, "strumMs": 0.0, "humanizeMs": 40.0})");
 }

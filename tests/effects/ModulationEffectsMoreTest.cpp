@@ -1,9 +1,11 @@
+#include "TestSignals.h"
+#include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "support/realtime/RealtimeChecker.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -110,12 +112,14 @@ TEST (MicroShift, WithoutDetuneBothVoicesArePureDelays)
 
 TEST (MicroShift, StateReadingRules)
 {
-    const auto s = MicroShiftState::fromVar (parse (R"({"delayMs":0.5,"feedback":0.9,"modRate":0,"presetName":"Wide"})"));
+    const auto s =
+        MicroShiftState::fromVar (parse (R"({"delayMs":0.5,"feedback":0.9,"modRate":0,"presetName":"Wide"})"));
     EXPECT_FLOAT_EQ (s.delayMs, 1.0f);
     EXPECT_FLOAT_EQ (s.feedback, 0.6f);
     EXPECT_FLOAT_EQ (s.modRate, 0.05f);
-    EXPECT_EQ (juce::JSON::toString (s.toVar(), true),
-               R"({"enabled": true, "mix": 0.3499999940395355, "detune": 9.0, "delayMs": 1.0, "width": 1.0, "mod": 0.1500000059604645, "modRate": 0.05000000074505806, "feedback": 0.6000000238418579, "tone": 0.6499999761581421, "presetName": "Wide"})");
+    EXPECT_EQ (
+        juce::JSON::toString (s.toVar(), true),
+        R"({"enabled": true, "mix": 0.3499999940395355, "detune": 9.0, "delayMs": 1.0, "width": 1.0, "mod": 0.1500000059604645, "modRate": 0.05000000074505806, "feedback": 0.6000000238418579, "tone": 0.6499999761581421, "presetName": "Wide"})");
 }
 
 TEST (Pan2D, PathShapesAtChosenPhases)
@@ -125,9 +129,9 @@ TEST (Pan2D, PathShapesAtChosenPhases)
         float phase, roundness, expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f},        {0.25f, 0.0f, 0.5f},       {0.5f, 0.0f, 0.0f},   {0.0f, 1.0f / 3.0f, 1.0f},
-        {0.25f, 1.0f / 3.0f, 0.5f}, {0.0f, 2.0f / 3.0f, 1.0f}, {0.5f, 2.0f / 3.0f, 0.0f},
-        {0.0f, 1.0f, 0.27745479f}, {0.125f, 1.0f, 0.65458155f}, {1.25f, 0.0f, 0.5f}, {-0.75f, 0.0f, 0.5f},
+        {0.0f, 0.0f, 1.0f},          {0.25f, 0.0f, 0.5f},       {0.5f, 0.0f, 0.0f},        {0.0f, 1.0f / 3.0f, 1.0f},
+        {0.25f, 1.0f / 3.0f, 0.5f},  {0.0f, 2.0f / 3.0f, 1.0f}, {0.5f, 2.0f / 3.0f, 0.0f}, {0.0f, 1.0f, 0.27745479f},
+        {0.125f, 1.0f, 0.65458155f}, {1.25f, 0.0f, 0.5f},       {-0.75f, 0.0f, 0.5f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR (pan2DPathShape (c.phase, c.roundness), c.expected, 1e-5f) << c.phase << " " << c.roundness;
@@ -227,19 +231,23 @@ TEST (Scratch, MonoWritesChannelZeroOnly)
     EXPECT_EQ (juce::JSON::toString (p.getState(), true), R"({"enabled": true})");
 }
 
-TEST (ModulationEffects2, ProcessBlockNeitherAllocatesNorLocks)
+TEST (ModulationEffects, ProcessBlockNeitherAllocatesNorLocks)
 {
+    JChorusEffectProcessor chorus;
+    PhaserEffectProcessor phaser;
     UniVibeEffectProcessor viber;
     MicroShiftEffectProcessor shift;
     Pan2DEffectProcessor pan;
     ScratchEffectProcessor scratch;
-    InternalEffectProcessor* all[] = {&viber, &shift, &pan, &scratch};
-    const char* states[] = {R"({"vintage":1,"mode":0})", R"({"feedback":0.5})", R"({"roundness":1,"phase":0.3})",
-                            R"({"enabled":true})"};
-    for (int i = 0; i < 4; ++i)
+    InternalEffectProcessor* all[] = {&chorus, &phaser, &viber, &shift, &pan, &scratch};
+    const char* states[] = {R"({"mode":3,"tempoSync":true})", R"({"mode":2,"stages":12,"feedback":0.9})",
+                            R"({"vintage":1,"mode":0})",      R"({"feedback":0.5})",
+                            R"({"roundness":1,"phase":0.3})", R"({"enabled":true})"};
+    for (int i = 0; i < 6; ++i)
     {
         all[i]->setState (parse (states[i]));
         all[i]->prepareToPlay (48000.0, 256);
+        all[i]->setTempo (128.0);
     }
     scratch.playbackRate.store (-1.5f);
     scratch.setHandInput (1.0f, 0.8f, true);

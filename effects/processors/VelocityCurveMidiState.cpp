@@ -29,10 +29,6 @@ juce::var writeNodes (const std::array<float, 4>& n)
     return juce::var (a);
 }
 
-juce::String newInstanceId()
-{
-    return juce::Uuid().toDashedString().removeCharacters ("-").toLowerCase();
-}
 } // namespace
 
 VelocityCurveMidiState VelocityCurveMidiState::fromVar (const juce::var& v)
@@ -72,7 +68,7 @@ MidiMonitorState MidiMonitorState::fromVar (const juce::var& v)
     const int ch = readJsonInt (v, "previewOutputChannel", 1);
     s.previewOutputChannel = ch <= 0 ? 1 : juce::jmin (16, ch);
     if (s.instanceId.isEmpty())
-        s.instanceId = newInstanceId();
+        s.instanceId = juce::Uuid().toString();
     return s;
 }
 

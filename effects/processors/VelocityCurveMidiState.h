@@ -20,8 +20,8 @@ struct VelocityCurveMidiState
 // The view settings of the MIDI monitor, saved with its slot.
 struct MidiMonitorState
 {
-    juce::String instanceId; // 32 lower-case hex digits; an empty one gets a new id on reading
-    int mode = 0;            // 0 "Active Notes", 1 "Raw Data"
+    juce::String instanceId = juce::Uuid().toString(); // 32 lower-case hex digits
+    int mode = 0;                                      // 0 "Active Notes", 1 "Raw Data"
     float keyboardZoom = 1.0f;
     int keyboardFirstVisibleNote = 0;
     int previewOutputChannel = 1;

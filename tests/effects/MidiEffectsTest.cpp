@@ -394,6 +394,10 @@ TEST (MidiMonitorState, ReadingRules)
     EXPECT_TRUE (s.instanceId.containsOnly ("0123456789abcdef"));
     const auto kept = MidiMonitorState::fromVar (s.toVar());
     EXPECT_EQ (kept.instanceId, s.instanceId);
+    EXPECT_NE (MidiMonitorState::fromVar (juce::var()).instanceId, s.instanceId);
+
+    MidiMonitorMidiProcessor fresh;
+    EXPECT_EQ (fresh.getState()["instanceId"].toString().length(), 32);
 }
 
 TEST (MidiEffects, ProcessMidiNeitherAllocatesNorLocks)

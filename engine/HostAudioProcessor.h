@@ -79,6 +79,12 @@ public:
     juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
 
     //==============================================================================
+    // Moves the track in slot `from` to slot `to`; the tracks between shift by
+    // one toward `from`. Under the engine lock (message thread); the caller
+    // republishes the engine graph. False for an index outside 0..127.
+    bool moveTrack (int from, int to);
+
+    //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
     void drainTrackCommands() noexcept;

@@ -213,6 +213,7 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
                 if (rate > 0.0 && block > 0)
                     fresh->prepare (rate, block);
                 processor->setState (s.internalState);
+                fresh->appliedInternalState = s.internalState;
             }
         }
         else if (s.pluginPath.isEmpty())
@@ -280,9 +281,15 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();
 
+    // The state handed over last is compared first: state copies share their
+    // objects, so an unchanged slot costs no state read from the processor.
     if (!replace && slot->isBuiltIn && slot->builtInProcessor != nullptr
-        && !varDeepEquals (slot->builtInProcessor->getState(), s.internalState))
-        slot->builtInProcessor->setState (s.internalState);
+        && !varDeepEquals (slot->appliedInternalState, s.internalState))
+    {
+        if (!varDeepEquals (slot->builtInProcessor->getState(), s.internalState))
+            slot->builtInProcessor->setState (s.internalState);
+        slot->appliedInternalState = s.internalState;
+    }
 }
 
 void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const std::vector<EffectSlotState>& slots,

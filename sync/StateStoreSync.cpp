@@ -7,7 +7,7 @@
 
 namespace VirodadStore
 {
-StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e, formats)
+StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e, formats), midiEffects (e, formats)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
@@ -178,7 +178,10 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
                                     + s.name + "'");
 
         if (!busy)
+        {
             effects.syncTrackChain (t, s, status, deferHostedPlugins);
+            midiEffects.syncTrackMidiEffects (t, s, deferHostedPlugins);
+        }
     }
 
     if (!busy)

@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 #include "sync/EffectChainRepository.h"
+#include "sync/MidiEffectChainRepository.h"
 #include "sync/TrackStatePlanner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,6 +35,7 @@ public:
 
     juce::AudioPluginFormatManager& formatManager() noexcept { return formats; }
     EffectChainRepository& effectChains() noexcept { return effects; }
+    MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
 
     // How many engine-graph publications syncs have asked for, for tests.
     int graphPublications() const noexcept { return graphPublishCount; }
@@ -47,6 +49,7 @@ private:
     bool pendingGraphRebuild = false;
     HostAudioProcessor& engine;
     EffectChainRepository effects;
+    MidiEffectChainRepository midiEffects;
     int graphPublishCount = 0;
 };
 } // namespace VirodadStore

@@ -1,6 +1,7 @@
 #include "sync/StateStoreSync.h"
 
 #include "Common/AppLog.h"
+#include "sync/EngineStateCapture.h"
 #include "plugins/clap/ClapPluginFormat.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e,
 }
 
 StateStoreSync::~StateStoreSync() = default;
+
+void StateStoreSync::captureEngineState (AppState& state) { VirodadStore::captureEngineState (engine, state); }
 
 bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
 {

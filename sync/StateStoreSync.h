@@ -30,6 +30,9 @@ public:
     void syncToEngine (const AppState& state, SyncStatusCallback status = {}, bool deferHostedPlugins = false,
                        bool keepStaleTracks = false);
 
+    // The state the engine holds now (see EngineStateCapture).
+    void captureEngineState (AppState& state);
+
     // Puts the engine's tracks into the state's order, matching them by uid.
     void reorderEngineTracks (const AppState& state);
 

@@ -1,5 +1,3 @@
-#include "support/DesktopWindows.h"
-
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -8,8 +6,6 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    // Before JUCE reads the window-manager atoms.
-    VirodadTest::prepareDesktopForWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -329,3 +329,31 @@ TEST (LookAndFeel, PaintsAWindowOfStandardControls)
     root.setLookAndFeel (nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST (LookAndFeel, FaderFillBelowTheThumbIsClampedToTheTrack)
+{
+    const VirodadTest::ScopedThemeFile theme;
+    CustomLookAndFeel lookAndFeel;
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    fader.setBounds (0, 0, 24, 80);
+    fader.getProperties().set (Virodad::ControlFlags::fillBelowThumb, true);
+    fader.setColour (juce::Slider::thumbColourId, juce::Colours::transparentBlack);
+
+    auto trackPixelAt = [&] (float thumbPos, int y)
+    {
+        juce::Image image (juce::Image::ARGB, 24, 80, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawLinearSlider (g, 0, 0, 24, 80, thumbPos, 0.0f, 80.0f, juce::Slider::LinearVertical, fader);
+        }
+        return image.getPixelAt (12, y);
+    };
+    // Thumb above the track: the accent fills it from the top.
+    EXPECT_GT (trackPixelAt (-20.0f, 10).getBlue(), 0xc0);
+    // Thumb below the track: no fill, only the dark track.
+    EXPECT_LT (trackPixelAt (120.0f, 10).getBlue(), 0x30);
+    EXPECT_LT (trackPixelAt (120.0f, 70).getBlue(), 0x30);
+}
+} // namespace

@@ -1,3 +1,4 @@
+#include "support/DesktopWindows.h"
 #include "widgets/UiFrameClock.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST_F (ClockFixture, OwnerBoundEntriesSkipWhileHiddenAndYieldToInput)
 TEST_F (ClockFixture, BusyPassesMakeOwnerBoundEntriesYieldTwiceInARow)
 {
     // Shown on the desktop so the owner counts as showing.
+    if (! VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
     juce::Component owner;
     owner.setBounds (0, 0, 20, 20);
     owner.addToDesktop (0);

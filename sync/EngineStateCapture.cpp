@@ -186,6 +186,13 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
     auto& project = state.project;
     const auto& tempo = engine.getTempoMap();
     project.bpm = engine.tempo.load();
+    project.masterVolume = engine.masterVolume.load();
+    project.masterPan = engine.masterPan.load();
+    const double loopStart = engine.loopState.rangeStart.load();
+    const double loopEnd = engine.loopState.rangeEnd.load();
+    project.isLoopingEnabled = loopEnd > loopStart;
+    project.loopStartBeat = tempo.secondsToBeat (loopStart);
+    project.loopEndBeat = loopEnd >= 0.0 ? tempo.secondsToBeat (loopEnd) : -1.0;
     project.masterLayout = engine.masterLayoutId >= 0 && engine.masterLayoutId <= 4 ? engine.masterLayoutId : 0;
     if (tempo.getPoints().size() >= 2)
         project.tempoPoints = tempo.getPoints();

@@ -145,6 +145,23 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     const auto& project = state.project;
     engine.publishMusicalTime (project.buildTempoMap(), project.buildMeterMap());
     engine.songEndBeat = project.songEndBeat;
+    engine.setMasterVolume (project.masterVolume);
+    engine.setMasterPan (juce::jlimit (-1.0f, 1.0f, project.masterPan));
+
+    // The engine loops wherever its range has an end after its start, so a
+    // switched-off loop is handed over as an open range.
+    if (!engine.loopState.isPreviewMode() && state.transport.previewMode == 1)
+    {
+        double start = 0.0, end = -1.0;
+        if (project.loopOwnerContentId == 0)
+        {
+            start = engine.getTempoMap().beatToSeconds (project.loopStartBeat);
+            if (project.isLoopingEnabled && project.loopEndBeat >= 0.0)
+                end = engine.getTempoMap().beatToSeconds (project.loopEndBeat);
+        }
+        if (engine.loopState.rangeStart.load() != start || engine.loopState.rangeEnd.load() != end)
+            engine.loopState.setLoopRange (start, end);
+    }
 
     const bool busy = engine.exportInProgress.load();
     if (!busy)

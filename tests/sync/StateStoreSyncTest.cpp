@@ -135,3 +135,30 @@ TEST_F (SyncFixture, ARingOverflowKeepsTheNewestValuePerTrack)
     for (int i = 0; i < 128; ++i)
         EXPECT_FLOAT_EQ (engine.getTrack (i)->volume, 0.4f) << i;
 }
+
+TEST_F (SyncFixture, MasterValuesAndTheLoopRangeReachTheEngine)
+{
+    auto state = makeDefaultAppState (1);
+    state.project.bpm = 120.0;
+    state.project.masterVolume = 0.5f;
+    state.project.masterPan = 3.0f;
+    state.project.isLoopingEnabled = true;
+    state.project.loopStartBeat = 4.0;
+    state.project.loopEndBeat = 8.0;
+    sync.syncToEngine (state);
+    EXPECT_EQ (engine.masterVolume.load(), 0.5f);
+    EXPECT_EQ (engine.masterPan.load(), 1.0f);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeStart.load(), 2.0);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), 4.0);
+
+    state.project.isLoopingEnabled = false;
+    sync.syncToEngine (state);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), -1.0);
+
+    AppState captured;
+    sync.captureEngineState (captured);
+    EXPECT_EQ (captured.project.masterVolume, 0.5f);
+    EXPECT_FALSE (captured.project.isLoopingEnabled);
+    EXPECT_DOUBLE_EQ (captured.project.loopStartBeat, 4.0);
+    EXPECT_DOUBLE_EQ (captured.project.loopEndBeat, -1.0);
+}

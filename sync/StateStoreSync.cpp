@@ -8,7 +8,7 @@
 
 namespace VirodadStore
 {
-StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e, formats), midiEffects (e, formats)
+StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
@@ -199,6 +199,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
 
         if (!busy)
         {
+            instruments.syncTrack (t, s, status, deferHostedPlugins);
             effects.syncTrackChain (t, s, status, deferHostedPlugins);
             midiEffects.syncTrackMidiEffects (t, s, deferHostedPlugins);
         }

@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 #include "sync/EffectChainRepository.h"
+#include "sync/InstrumentLifecycleRepository.h"
 #include "sync/MidiEffectChainRepository.h"
 #include "sync/TrackStatePlanner.h"
 
@@ -53,6 +54,7 @@ private:
     HostAudioProcessor& engine;
     EffectChainRepository effects;
     MidiEffectChainRepository midiEffects;
+    InstrumentLifecycleRepository instruments;
     int graphPublishCount = 0;
 };
 } // namespace VirodadStore

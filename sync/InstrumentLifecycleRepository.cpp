@@ -6,6 +6,8 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "sync/PluginInstanceCreation.h"
 
+#include <mutex>
+
 namespace VirodadStore
 {
 InstrumentLifecycleRepository::InstrumentLifecycleRepository (HostAudioProcessor& e, juce::AudioPluginFormatManager& f)
@@ -88,6 +90,8 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         return;
     }
 
+    static std::once_flag registered;
+    std::call_once (registered, [] { registerAllInternalInstruments(); });
     auto instance = InternalInstrumentRegistry::instance().create (s.internalInstrumentId);
     if (instance != nullptr)
         instance->prepare (engine.getEngineSampleRate(), std::max (engine.getEngineBlockSize(), 1));

@@ -103,6 +103,7 @@ public:
     bool loadFailed = false; // the hosted plug-in could not be created; not retried until the path changes
     juce::String loadError;
     bool modulatorsPanelOpen = false;
+    bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
     juce::var appliedInternalState; // the built-in state the sync last handed over
     ModulatorEngine modulators; // drives the effect's parameters
     juce::var modulatorState;

@@ -225,6 +225,7 @@ public:
     bool instrumentLoadFailed = false;
     juce::String instrumentLoadError;
     juce::String instrumentName;
+    bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
     juce::PluginDescription hostedInstrumentDescription;
     std::atomic<int32_t> instrumentOutputChannels{2};
     std::array<uint64_t, 16> renderState{}; // the track render's own words

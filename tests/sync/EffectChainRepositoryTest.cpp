@@ -2,6 +2,7 @@
 #include "sync/StateStoreSync.h"
 #include "sync/SyncTestSupport.h"
 
+#include "engine/EngineTestHelpers.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F (ChainFixture, InsertMoveRemoveAndReplaceKeepSlotObjectsAndRetireTheRest)
     EXPECT_EQ (chain()[0]->builtInTypeId, "limiter");
     EXPECT_TRUE (delayAlive->load());
 
-    SyncTest::renderBlocks (engine, 3);
+    VirodadTest::renderOnAudioThread (engine, 3);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !limiterAlive->load() && !delayAlive->load(); }, 3000));
 }
 

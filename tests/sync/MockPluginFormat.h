@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/QuietProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -8,27 +10,13 @@
 namespace SyncTest
 {
 // A hosted effect that passes audio through; made by MockPluginFormat.
-class MockPlugin : public juce::AudioPluginInstance
+class MockPlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
 public:
     explicit MockPlugin (juce::String n) : pluginName (std::move (n)) {}
 
     const juce::String getName() const override { return pluginName; }
     void prepareToPlay (double, int) override { ++prepares; }
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     void fillInPluginDescription (juce::PluginDescription& d) const override
     {
         d.name = pluginName;

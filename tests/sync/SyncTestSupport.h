@@ -3,7 +3,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 
-#include <thread>
 #include <vector>
 
 namespace SyncTest
@@ -20,19 +19,6 @@ inline std::vector<Virodad::TrackCommand> drainCommands (HostAudioProcessor& eng
             engine.applyTrackCommand (c);
         });
     return out;
-}
-
-inline void renderBlocks (HostAudioProcessor& engine, int blocks)
-{
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            for (int i = 0; i < blocks; ++i)
-                engine.processBlock (buffer, midi);
-        });
-    audio.join();
 }
 
 inline VirodadStore::EffectSlotState builtInSlot (const juce::String& uid, const juce::String& type)

@@ -31,7 +31,10 @@ std::unique_ptr<ForwardingLogger>& installedLogger()
 }
 } // namespace
 
-void ForwardingLogger::logMessage (const juce::String& message) { write (message); }
+void ForwardingLogger::logMessage (const juce::String& message)
+{
+    write (message);
+}
 
 void verbose (const juce::String& text)
 {
@@ -39,8 +42,14 @@ void verbose (const juce::String& text)
         write ("[VERBOSE] " + text);
 }
 
-void setVerbose (bool on) { verboseFlag = on; }
-bool isVerbose() { return verboseFlag; }
+void setVerbose (bool on)
+{
+    verboseFlag = on;
+}
+bool isVerbose()
+{
+    return verboseFlag;
+}
 
 void install()
 {

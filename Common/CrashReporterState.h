@@ -14,7 +14,7 @@ struct ReporterState
 {
     juce::String applicationName;
     juce::String applicationVersion;
-    juce::Thread::ThreadID uiThreadId = nullptr; // the thread that installed the reporter
+    juce::Thread::ThreadID uiThreadId = nullptr;  // the thread that installed the reporter
     std::atomic<std::uint8_t> crashInProgress{0}; // 0 until the first failure is being reported
     void* unloadTraceEntryPoint = nullptr;        // names modules unloaded before a fault; null here
 };

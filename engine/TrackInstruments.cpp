@@ -3,7 +3,10 @@
 #include "Common/RenderPathGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
 
-void HostAudioProcessor::setCurrentTrack (int index) noexcept { currentTrackIndex = juce::jlimit (0, maxTracks - 1, index); }
+void HostAudioProcessor::setCurrentTrack (int index) noexcept
+{
+    currentTrackIndex = juce::jlimit (0, maxTracks - 1, index);
+}
 
 void HostAudioProcessor::setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance)
 {
@@ -27,8 +30,9 @@ void HostAudioProcessor::setInstrument (std::unique_ptr<juce::AudioPluginInstanc
         previous = std::exchange (track->hostedInstrument, instance.release());
         previousCrashed = track->instrumentCrashed.exchange (false);
         track->instrumentPrepared.store (track->hostedInstrument != nullptr);
-        track->hostedInstrumentDescription =
-            track->hostedInstrument != nullptr ? track->hostedInstrument->getPluginDescription() : juce::PluginDescription();
+        track->hostedInstrumentDescription = track->hostedInstrument != nullptr
+                                                 ? track->hostedInstrument->getPluginDescription()
+                                                 : juce::PluginDescription();
     }
 
     // A crashed instance is never asked to release; the deleter keeps it.

@@ -14,7 +14,10 @@ constexpr int currentValueSpace = 2;
 
 // The framework marks a parameter linear (0) or logarithmic (1); both take
 // part in the conversion, so linear becomes kind 2 here.
-int kindOfFlags (int32_t flags) noexcept { return flags == 1 ? 1 : 2; }
+int kindOfFlags (int32_t flags) noexcept
+{
+    return flags == 1 ? 1 : 2;
+}
 
 AutomationParameterRange findParameter (const std::vector<ModulatableParameter>& list, const juce::String& id)
 {
@@ -97,8 +100,9 @@ bool convertLane (const HostAudioProcessor& engine, int trackIndex, const juce::
 
 bool isNamedDeviceParameterId (const juce::String& id)
 {
-    const bool device = id.startsWith ("effect:") || id.startsWith ("master_effect:") || id.startsWith ("midi_effect:")
-                        || (id.startsWith ("instrument:") && !id.startsWith ("instrument:midi:"));
+    const bool device = id.startsWith ("effect:") || id.startsWith ("master_effect:") ||
+                        id.startsWith ("midi_effect:") ||
+                        (id.startsWith ("instrument:") && !id.startsWith ("instrument:midi:"));
     if (!device)
         return false;
     const auto last = id.fromLastOccurrenceOf (":", false, false);
@@ -143,11 +147,12 @@ void convertLegacyLinearAutomation (AppState& state, const HostAudioProcessor& e
 {
     for (auto& track : state.tracks)
         for (auto& lane : track.automationLanes)
-            convertLane (engine, track.index, lane.parameterId, [&lane]() -> auto& { return lane.detachPoints(); },
-                         counts);
+            convertLane (
+                engine, track.index, lane.parameterId, [&lane]() -> auto& { return lane.detachPoints(); }, counts);
 
     for (auto& lane : state.project.masterAutomationLanes)
-        convertLane (engine, -1, lane.parameterId, [&lane]() -> auto& { return lane.detachPoints(); }, counts);
+        convertLane (
+            engine, -1, lane.parameterId, [&lane]() -> auto& { return lane.detachPoints(); }, counts);
 
     for (auto& [id, clip] : state.contents)
     {
@@ -156,8 +161,8 @@ void convertLegacyLinearAutomation (AppState& state, const HostAudioProcessor& e
         auto lanes = automationLanesFromVar (clip.clipAutomationData);
         bool changed = false;
         for (auto& lane : lanes)
-            changed |= convertLane (engine, clip.trackIndex, lane.parameterId,
-                                    [&lane]() -> auto& { return lane.points; }, counts);
+            changed |= convertLane (
+                engine, clip.trackIndex, lane.parameterId, [&lane]() -> auto& { return lane.points; }, counts);
         if (changed)
             clip.clipAutomationData = automationLanesToVar (lanes);
     }
@@ -189,7 +194,8 @@ void rescaleAnalogDrumsVolumeAutomation (AppState& state, AutomationUpgradeCount
         for (auto& slot : *copy.getArray())
             if (auto* connections = slot["connections"].getArray())
                 for (auto& connection : *connections)
-                    if (auto* obj = connection.getDynamicObject(); obj != nullptr && obj->getProperty ("paramId") == "masterVolume")
+                    if (auto* obj = connection.getDynamicObject();
+                        obj != nullptr && obj->getProperty ("paramId") == "masterVolume")
                     {
                         obj->setProperty ("depth", (double)obj->getProperty ("depth") * 0.5);
                         ++counts.rescaled;

@@ -11,7 +11,10 @@ namespace
 {
 const juce::String tempPrefix ("__move_temp__");
 
-juce::String prefixFor (int trackIndex) { return trackIndex < 0 ? "master_effect:" : "effect:"; }
+juce::String prefixFor (int trackIndex)
+{
+    return trackIndex < 0 ? "master_effect:" : "effect:";
+}
 
 juce::String restOf (const juce::String& prefix, const juce::String& id)
 {
@@ -28,7 +31,8 @@ void dispatchLabelled (StateStore& store, Action action, const juce::String& lab
 // takes over the old lane's points and switch.
 void renameClipLane (std::vector<AutomationLane>& lanes, const juce::String& from, const juce::String& to)
 {
-    auto old = std::find_if (lanes.begin(), lanes.end(), [&] (const AutomationLane& l) { return l.parameterId == from; });
+    auto old =
+        std::find_if (lanes.begin(), lanes.end(), [&] (const AutomationLane& l) { return l.parameterId == from; });
     if (old == lanes.end())
         return;
     auto existing = std::find_if (lanes.begin(), lanes.end(),
@@ -76,7 +80,8 @@ std::vector<juce::String> EffectAutomationLaneKeeper::laneIds (int trackIndex) c
     return ids;
 }
 
-std::vector<std::pair<juce::int64, std::vector<juce::String>>> EffectAutomationLaneKeeper::clipLaneIds (int trackIndex) const
+std::vector<std::pair<juce::int64, std::vector<juce::String>>>
+EffectAutomationLaneKeeper::clipLaneIds (int trackIndex) const
 {
     std::vector<std::pair<juce::int64, std::vector<juce::String>>> out;
     auto* t = engine.getTrack (trackIndex);
@@ -95,7 +100,8 @@ std::vector<std::pair<juce::int64, std::vector<juce::String>>> EffectAutomationL
 }
 
 std::vector<EffectAutomationLaneKeeper::LaneRef>
-    EffectAutomationLaneKeeper::collectLanes (int trackIndex, const std::function<bool (const AutomationLane&)>& predicate) const
+EffectAutomationLaneKeeper::collectLanes (int trackIndex,
+                                          const std::function<bool (const AutomationLane&)>& predicate) const
 {
     std::vector<LaneRef> out;
     auto describe = [this, trackIndex] (const juce::String& id)
@@ -111,7 +117,8 @@ std::vector<EffectAutomationLaneKeeper::LaneRef>
             for (const auto& p : *lane.points)
                 engineLane.points.push_back ({p.beatPosition, p.value, p.curve, (std::uint8_t)p.shape});
             if (!engineLane.points.empty() && predicate (engineLane))
-                out.push_back ({lane.parameterId, describe (lane.parameterId), (juce::int64)engineLane.points.size(), 0, {}});
+                out.push_back (
+                    {lane.parameterId, describe (lane.parameterId), (juce::int64)engineLane.points.size(), 0, {}});
         }
         return out;
     }
@@ -201,7 +208,8 @@ void EffectAutomationLaneKeeper::renumber (int trackIndex, const PairMaker& pair
     }
 }
 
-void EffectAutomationLaneKeeper::renumberAfterInsert (int trackIndex, int firstSlot, int count, const juce::String& prefix)
+void EffectAutomationLaneKeeper::renumberAfterInsert (int trackIndex, int firstSlot, int count,
+                                                      const juce::String& prefix)
 {
     if (count <= 0 || firstSlot < 0)
         return;
@@ -211,7 +219,8 @@ void EffectAutomationLaneKeeper::renumberAfterInsert (int trackIndex, int firstS
         for (const auto& id : ids)
             if (const int slot = parseSlotIndex (prefix, id); slot >= firstSlot)
                 pairs.push_back ({slot, id, prefix + juce::String (slot + count) + restOf (prefix, id)});
-        std::stable_sort (pairs.begin(), pairs.end(), [] (const Rename& a, const Rename& b) { return a.slot > b.slot; });
+        std::stable_sort (pairs.begin(), pairs.end(),
+                          [] (const Rename& a, const Rename& b) { return a.slot > b.slot; });
         return pairs;
     };
     renumber (trackIndex, pairsFor);
@@ -225,7 +234,8 @@ void EffectAutomationLaneKeeper::renumberAfterRemove (int trackIndex, int remove
         for (const auto& id : ids)
             if (const int slot = parseSlotIndex (prefix, id); slot > removedSlot)
                 pairs.push_back ({slot, id, prefix + juce::String (slot - 1) + restOf (prefix, id)});
-        std::stable_sort (pairs.begin(), pairs.end(), [] (const Rename& a, const Rename& b) { return a.slot < b.slot; });
+        std::stable_sort (pairs.begin(), pairs.end(),
+                          [] (const Rename& a, const Rename& b) { return a.slot < b.slot; });
         return pairs;
     };
     renumber (trackIndex, pairsFor);
@@ -260,7 +270,8 @@ void EffectAutomationLaneKeeper::renumberAfterMove (int trackIndex, int from, in
             }
         }
         std::stable_sort (shifted.begin(), shifted.end(),
-                          [down] (const Rename& a, const Rename& b) { return down ? a.slot < b.slot : a.slot > b.slot; });
+                          [down] (const Rename& a, const Rename& b)
+                          { return down ? a.slot < b.slot : a.slot > b.slot; });
         std::vector<Rename> all (toTemp);
         all.insert (all.end(), shifted.begin(), shifted.end());
         all.insert (all.end(), fromTemp.begin(), fromTemp.end());
@@ -273,7 +284,10 @@ void EffectAutomationLaneKeeper::shiftEffectLanesOnInsert (int t, int first, int
 {
     renumberAfterInsert (t, first, count, prefixFor (t));
 }
-void EffectAutomationLaneKeeper::moveEffectLanes (int t, int from, int to) { renumberAfterMove (t, from, to, prefixFor (t)); }
+void EffectAutomationLaneKeeper::moveEffectLanes (int t, int from, int to)
+{
+    renumberAfterMove (t, from, to, prefixFor (t));
+}
 void EffectAutomationLaneKeeper::shiftEffectLanesOnRemove (int t, int removed)
 {
     renumberAfterRemove (t, removed, prefixFor (t));

@@ -29,7 +29,8 @@ public:
 
     std::function<juce::String (int trackIndex, const juce::String& parameterId)> describeParameter;
 
-    std::vector<LaneRef> collectLanes (int trackIndex, const std::function<bool (const AutomationLane&)>& predicate) const;
+    std::vector<LaneRef> collectLanes (int trackIndex,
+                                       const std::function<bool (const AutomationLane&)>& predicate) const;
     static juce::String describeLanes (const std::vector<LaneRef>& lanes);
     void clearLanes (int trackIndex, const std::vector<LaneRef>& lanes,
                      const std::function<bool (const AutomationLane&)>& clipPredicate);

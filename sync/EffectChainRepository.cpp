@@ -13,9 +13,15 @@ namespace VirodadStore
 {
 namespace
 {
-bool isHostedSlot (const EffectSlot& slot) noexcept { return slot.hostedPlugin != nullptr || slot.bridge != nullptr; }
+bool isHostedSlot (const EffectSlot& slot) noexcept
+{
+    return slot.hostedPlugin != nullptr || slot.bridge != nullptr;
+}
 
-bool differs (float a, float b) noexcept { return !(a == b); } // NaN on either side differs
+bool differs (float a, float b) noexcept
+{
+    return !(a == b);
+} // NaN on either side differs
 
 bool uidMatches (const EffectSlot& slot, const EffectSlotState& state)
 {
@@ -37,7 +43,10 @@ bool isGenericEffectName (juce::String name)
 }
 } // namespace
 
-void HostedInstanceDeleter::operator() (juce::AudioPluginInstance* instance) const { destroyPluginInstance (instance); }
+void HostedInstanceDeleter::operator() (juce::AudioPluginInstance* instance) const
+{
+    destroyPluginInstance (instance);
+}
 
 int64_t EffectChainRepository::nextSlotId() noexcept
 {
@@ -50,8 +59,8 @@ EffectChainRepository::EffectChainRepository (HostAudioProcessor& e, juce::Audio
 {
 }
 
-bool EffectChainRepository::needsRebuild (const Chain& chain, const std::vector<EffectSlotState>& slots,
-                                          bool isMaster, bool deferHosted) const
+bool EffectChainRepository::needsRebuild (const Chain& chain, const std::vector<EffectSlotState>& slots, bool isMaster,
+                                          bool deferHosted) const
 {
     if ((size_t)chain.size() != slots.size())
         return true;
@@ -64,8 +73,8 @@ bool EffectChainRepository::needsRebuild (const Chain& chain, const std::vector<
             return true;
         if (s.isInternal)
         {
-            if (isHostedSlot (*slot) || !slot->isBuiltIn || slot->builtInTypeId != s.internalPluginId
-                || (isMaster && slot->builtInProcessor == nullptr))
+            if (isHostedSlot (*slot) || !slot->isBuiltIn || slot->builtInTypeId != s.internalPluginId ||
+                (isMaster && slot->builtInProcessor == nullptr))
                 return true;
         }
         else if (slot->isBuiltIn || (!deferHosted && slot->description.fileOrIdentifier != s.pluginPath))
@@ -104,7 +113,8 @@ void EffectChainRepository::rebuild (Chain& chain, const std::vector<EffectSlotS
 
     for (size_t i = 0; i < slots.size(); ++i)
         if (assigned[i] == nullptr && slots[i].pluginPath.isNotEmpty())
-            assigned[i] = take ([&] (const EffectSlot& c) { return c.description.fileOrIdentifier == slots[i].pluginPath; });
+            assigned[i] =
+                take ([&] (const EffectSlot& c) { return c.description.fileOrIdentifier == slots[i].pluginPath; });
 
     for (size_t i = 0; i < slots.size(); ++i)
     {
@@ -168,8 +178,8 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
 
     bool replace = false;
     if (s.isInternal)
-        replace = isHostedSlot (*slot) || !slot->isBuiltIn || slot->builtInTypeId != s.internalPluginId
-                  || (isMaster && slot->builtInProcessor == nullptr);
+        replace = isHostedSlot (*slot) || !slot->isBuiltIn || slot->builtInTypeId != s.internalPluginId ||
+                  (isMaster && slot->builtInProcessor == nullptr);
     else if (slot->isBuiltIn)
         replace = true;
     else if (!deferHosted)
@@ -252,11 +262,11 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     slot->name = s.name;
     slot->colour = s.color.getARGB();
 
-    if (differs (s.mixLevel, slot->lastSentMix)
-        && enqueueTrackCommand (engine, Virodad::SetEffectSlotMix{trackId, slot->serial, s.mixLevel}))
+    if (differs (s.mixLevel, slot->lastSentMix) &&
+        enqueueTrackCommand (engine, Virodad::SetEffectSlotMix{trackId, slot->serial, s.mixLevel}))
         slot->lastSentMix = s.mixLevel;
-    if (differs (s.pan, slot->lastSentPan)
-        && enqueueTrackCommand (engine, Virodad::SetEffectSlotPan{trackId, slot->serial, s.pan}))
+    if (differs (s.pan, slot->lastSentPan) &&
+        enqueueTrackCommand (engine, Virodad::SetEffectSlotPan{trackId, slot->serial, s.pan}))
         slot->lastSentPan = s.pan;
 
     slot->muted.store (s.mute);
@@ -283,8 +293,8 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
 
     // The state handed over last is compared first: state copies share their
     // objects, so an unchanged slot costs no state read from the processor.
-    if (!replace && slot->isBuiltIn && slot->builtInProcessor != nullptr
-        && !varDeepEquals (slot->appliedInternalState, s.internalState))
+    if (!replace && slot->isBuiltIn && slot->builtInProcessor != nullptr &&
+        !varDeepEquals (slot->appliedInternalState, s.internalState))
     {
         if (!varDeepEquals (slot->builtInProcessor->getState(), s.internalState))
             slot->builtInProcessor->setState (s.internalState);
@@ -316,8 +326,8 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
         for (size_t i = 0; i < slots.size() && (int)i < chain.size(); ++i)
         {
             const auto& s = slots[i];
-            if (!s.isInternal && s.pluginPath.isNotEmpty() && chain[(int)i] != nullptr
-                && chain[(int)i]->description.fileOrIdentifier != s.pluginPath)
+            if (!s.isInternal && s.pluginPath.isNotEmpty() && chain[(int)i] != nullptr &&
+                chain[(int)i]->description.fileOrIdentifier != s.pluginPath)
                 requests.push_back ({(int)i, s.pluginPath, s.pluginUniqueId, statusText (s)});
         }
     }

@@ -66,7 +66,8 @@ private:
     void syncSlotLocked (Chain& chain, int index, const EffectSlotState& state, StagedEffectPluginLoad* staged,
                          bool deferHosted, bool isMaster, uint64_t trackId, Retired& retired);
     void syncChain (Chain& chain, juce::SpinLock& lock, const std::vector<EffectSlotState>& slots,
-                    const std::function<void()>& publish, const std::function<void (std::unique_ptr<EffectSlot>&)>& retire,
+                    const std::function<void()>& publish,
+                    const std::function<void (std::unique_ptr<EffectSlot>&)>& retire,
                     const std::function<juce::String (const EffectSlotState&)>& statusText, bool isMaster,
                     uint64_t trackId, const SyncStatusCallback& status, bool deferHosted);
     void reprepareSidechainSlots();

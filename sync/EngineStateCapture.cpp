@@ -8,18 +8,22 @@ namespace
 {
 bool isCaptured (const Track& t)
 {
-    return !t.contents.isEmpty() || t.hostedInstrument != nullptr || !t.effectSlots.isEmpty()
-           || !t.midiEffectSlots.isEmpty();
+    return !t.contents.isEmpty() || t.hostedInstrument != nullptr || !t.effectSlots.isEmpty() ||
+           !t.midiEffectSlots.isEmpty();
 }
 
 TrackState::Type typeOfKind (int32_t kind)
 {
     switch (kind)
     {
-        case 0: return TrackState::Type::Instrument;
-        case 2: return TrackState::Type::Drums;
-        case 3: return TrackState::Type::Bus;
-        default: return TrackState::Type::Audio;
+    case 0:
+        return TrackState::Type::Instrument;
+    case 2:
+        return TrackState::Type::Drums;
+    case 3:
+        return TrackState::Type::Bus;
+    default:
+        return TrackState::Type::Audio;
     }
 }
 

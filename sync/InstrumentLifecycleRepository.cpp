@@ -25,7 +25,8 @@ void InstrumentLifecycleRepository::syncTrack (Track* track, const TrackState& s
     syncInternalInstrument (*track, state);
 }
 
-void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackState& s, const SyncStatusCallback& status)
+void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackState& s,
+                                                          const SyncStatusCallback& status)
 {
     if (s.instrumentPluginPath == t.loadedInstrumentPath)
         return;
@@ -84,8 +85,8 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
 
     if (s.internalInstrumentId == t.builtInInstrumentId)
     {
-        if (t.builtInInstrument != nullptr && s.internalInstrumentState.isObject()
-            && !varDeepEquals (t.builtInInstrument->getState(), s.internalInstrumentState))
+        if (t.builtInInstrument != nullptr && s.internalInstrumentState.isObject() &&
+            !varDeepEquals (t.builtInInstrument->getState(), s.internalInstrumentState))
             t.builtInInstrument->setState (s.internalInstrumentState);
         return;
     }

@@ -10,7 +10,10 @@ namespace VirodadStore
 {
 namespace
 {
-bool isHostedState (const MidiEffectSlotState& s) { return s.pluginPath.isNotEmpty(); }
+bool isHostedState (const MidiEffectSlotState& s)
+{
+    return s.pluginPath.isNotEmpty();
+}
 
 bool canProcess (const MidiEffectSlot& slot)
 {
@@ -60,18 +63,16 @@ bool MidiEffectChainRepository::needsRebuild (const Chain& chain, const std::vec
     {
         const auto* slot = chain[(int)i];
         const auto& s = slots[i];
-        if (slot == nullptr || (s.uid.isNotEmpty() && slot->uid != s.uid) || slot->name != s.name
-            || slot->colour != (int32_t)s.color.getARGB() || slot->muted != s.bypass || slot->soloed != s.solo)
+        if (slot == nullptr || (s.uid.isNotEmpty() && slot->uid != s.uid) || slot->name != s.name ||
+            slot->colour != (int32_t)s.color.getARGB() || slot->muted != s.bypass || slot->soloed != s.solo)
             return true;
         if (!isHostedState (s))
         {
             if (!slot->isBuiltIn || slot->builtInTypeId != s.internalPluginId || slot->builtInProcessor == nullptr)
                 return true;
         }
-        else if (slot->isBuiltIn
-                 || (!deferHosted
-                     && (slot->description.fileOrIdentifier != s.pluginPath
-                         || (slot->hostedPlugin == nullptr && !slot->loadFailed))))
+        else if (slot->isBuiltIn || (!deferHosted && (slot->description.fileOrIdentifier != s.pluginPath ||
+                                                      (slot->hostedPlugin == nullptr && !slot->loadFailed))))
         {
             return true;
         }
@@ -144,13 +145,12 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 std::unique_ptr<MidiEffectSlot> reused;
                 if (s.uid.isNotEmpty())
                     for (auto& c : candidates)
-                        if (c != nullptr && c->uid == s.uid
-                            && (isHostedState (s) ? (!c->isBuiltIn
-                                                     && (deferHosted
-                                                         || (c->description.fileOrIdentifier == s.pluginPath
-                                                             && c->hostedPlugin != nullptr)))
-                                                  : (c->isBuiltIn && c->builtInTypeId == s.internalPluginId
-                                                     && c->builtInProcessor != nullptr)))
+                        if (c != nullptr && c->uid == s.uid &&
+                            (isHostedState (s)
+                                 ? (!c->isBuiltIn && (deferHosted || (c->description.fileOrIdentifier == s.pluginPath &&
+                                                                      c->hostedPlugin != nullptr)))
+                                 : (c->isBuiltIn && c->builtInTypeId == s.internalPluginId &&
+                                    c->builtInProcessor != nullptr)))
                         {
                             reused = std::move (c);
                             break;
@@ -164,8 +164,8 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
 
         if (!deferHosted)
             for (int i = 0; i < (int)slots.size() && i < chain.size(); ++i)
-                if (isHostedState (slots[(size_t)i]) && chain[i] != nullptr
-                    && chain[i]->description.fileOrIdentifier != slots[(size_t)i].pluginPath)
+                if (isHostedState (slots[(size_t)i]) && chain[i] != nullptr &&
+                    chain[i]->description.fileOrIdentifier != slots[(size_t)i].pluginPath)
                     requests.push_back ({i, slots[(size_t)i].pluginPath, slots[(size_t)i].pluginUniqueId});
 
         if (rebuilt && !requests.empty())
@@ -223,8 +223,10 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 {
                     const auto error = load != nullptr ? load->error : juce::String();
                     fresh->loadFailed = true;
-                    fresh->loadError = error.isNotEmpty() ? error : juce::String ("Plugin instance could not be created.");
-                    Virodad::AppLog::write ("[PluginLoad] MIDI effect load failed path=" + s.pluginPath + " error=" + error);
+                    fresh->loadError =
+                        error.isNotEmpty() ? error : juce::String ("Plugin instance could not be created.");
+                    Virodad::AppLog::write ("[PluginLoad] MIDI effect load failed path=" + s.pluginPath +
+                                            " error=" + error);
                 }
                 retired.emplace_back (chain.removeAndReturn (i));
                 chain.insert (i, fresh.release());
@@ -241,8 +243,8 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
             slot->colour = (int32_t)s.color.getARGB();
             slot->muted = s.bypass;
             slot->soloed = s.solo;
-            if (slot->isBuiltIn && slot->builtInProcessor != nullptr && s.state.isObject()
-                && !varDeepEquals (slot->builtInProcessor->getState(), s.state))
+            if (slot->isBuiltIn && slot->builtInProcessor != nullptr && s.state.isObject() &&
+                !varDeepEquals (slot->builtInProcessor->getState(), s.state))
                 slot->builtInProcessor->setState (s.state);
             slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
         }

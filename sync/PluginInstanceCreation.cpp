@@ -68,12 +68,12 @@ std::unique_ptr<juce::AudioPluginInstance> createOnThisThread (juce::AudioPlugin
         d.uniqueId = d.deprecatedUid = uid;
         if (auto instance = create (formats, d, error))
         {
-            Virodad::AppLog::write ("[PluginLoad] direct create from plugin DB: '" + d.name + "' (" + d.pluginFormatName
-                                    + " uid=" + juce::String (uid) + ")");
+            Virodad::AppLog::write ("[PluginLoad] direct create from plugin DB: '" + d.name + "' (" +
+                                    d.pluginFormatName + " uid=" + juce::String (uid) + ")");
             return instance;
         }
-        Virodad::AppLog::write ("[PluginLoad] plugin-DB direct create failed for '" + d.name + "' (" + error
-                                + ") - falling back to a file scan");
+        Virodad::AppLog::write ("[PluginLoad] plugin-DB direct create failed for '" + d.name + "' (" + error +
+                                ") - falling back to a file scan");
     }
 
     const bool lv2 = !audioUnit && path.endsWithIgnoreCase (".lv2");

@@ -49,8 +49,9 @@ struct Rewriter
         if (escaped && issues != nullptr)
             issues->push_back ({"Path outside the project folder: " + value.trim(),
                                 "The project names a file outside its own folder through \"..\".\n"
-                                "Field: " + juce::String (name) + "\nProject: " + projectFile.getFullPathName()
-                                    + "\nThe path was not opened."});
+                                "Field: " +
+                                    juce::String (name) + "\nProject: " + projectFile.getFullPathName() +
+                                    "\nThe path was not opened."});
         if (result != value)
             obj->setProperty (name, result);
     }
@@ -150,8 +151,8 @@ bool looksLikeFilePath (const juce::String& text)
     if (t.containsChar ('/') || t.containsChar ('\\') || t.startsWithChar ('.'))
         return true;
 
-    static const char* const extensions[] = {".wav", ".aif", ".aiff", ".flac", ".mp3", ".ogg", ".sfz",
-                                             ".vst3", ".clap", ".lv2", ".dll", ".component", ".so"};
+    static const char* const extensions[] = {".wav",  ".aif",  ".aiff", ".flac", ".mp3",       ".ogg", ".sfz",
+                                             ".vst3", ".clap", ".lv2",  ".dll",  ".component", ".so"};
     for (auto* e : extensions)
         if (t.endsWithIgnoreCase (e))
             return true;

@@ -1,14 +1,15 @@
 #include "sync/StateStoreSync.h"
 
 #include "Common/AppLog.h"
-#include "sync/EngineStateCapture.h"
 #include "plugins/clap/ClapPluginFormat.h"
+#include "sync/EngineStateCapture.h"
 
 #include <algorithm>
 
 namespace VirodadStore
 {
-StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
+StateStoreSync::StateStoreSync (HostAudioProcessor& e)
+    : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
@@ -16,7 +17,10 @@ StateStoreSync::StateStoreSync (HostAudioProcessor& e) : engine (e), effects (e,
 
 StateStoreSync::~StateStoreSync() = default;
 
-void StateStoreSync::captureEngineState (AppState& state) { VirodadStore::captureEngineState (engine, state); }
+void StateStoreSync::captureEngineState (AppState& state)
+{
+    VirodadStore::captureEngineState (engine, state);
+}
 
 bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
 {
@@ -42,15 +46,15 @@ bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
         if (!std::equal (t.instrumentAuxTargets[i].begin(), t.instrumentAuxTargets[i].end(),
                          s.instrumentAuxOutputTargets[i].begin(), s.instrumentAuxOutputTargets[i].end()))
             return true;
-    return t.instrumentSidechainSourceId != s.instrumentSidechainSourceTrackId
-           || t.instrumentSidechainSourceName != s.instrumentSidechainInputName;
+    return t.instrumentSidechainSourceId != s.instrumentSidechainSourceTrackId ||
+           t.instrumentSidechainSourceName != s.instrumentSidechainInputName;
 }
 
 bool StateStoreSync::holdsAnything (const Track& t)
 {
-    return !t.contents.isEmpty() || t.hostedInstrument != nullptr || t.builtInInstrument != nullptr
-           || t.beatsEngine != nullptr || !t.effectSlots.isEmpty() || !t.midiEffectSlots.isEmpty() || t.recordArmed
-           || t.frozen;
+    return !t.contents.isEmpty() || t.hostedInstrument != nullptr || t.builtInInstrument != nullptr ||
+           t.beatsEngine != nullptr || !t.effectSlots.isEmpty() || !t.midiEffectSlots.isEmpty() || t.recordArmed ||
+           t.frozen;
 }
 
 void StateStoreSync::reorderEngineTracks (const AppState& state)
@@ -170,8 +174,8 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     bool graphDirty = false;
     const auto sink = TrackStatePlanner::enqueueingSink (engine);
     const auto& tempoMap = engine.getTempoMap();
-    const bool loopOn = project.isLoopingEnabled && project.loopOwnerContentId == 0
-                        && project.loopEndBeat > project.loopStartBeat;
+    const bool loopOn =
+        project.isLoopingEnabled && project.loopOwnerContentId == 0 && project.loopEndBeat > project.loopStartBeat;
 
     for (const auto& s : state.tracks)
     {
@@ -193,9 +197,9 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
         }
 
         if (wasArmed != s.armed)
-            Virodad::AppLog::write ("[MIDI_TRACE][StateStoreSync] track " + juce::String (s.index) + " armed changed "
-                                    + juce::String ((int)wasArmed) + " -> " + juce::String ((int)s.armed) + " name='"
-                                    + s.name + "'");
+            Virodad::AppLog::write ("[MIDI_TRACE][StateStoreSync] track " + juce::String (s.index) + " armed changed " +
+                                    juce::String ((int)wasArmed) + " -> " + juce::String ((int)s.armed) + " name='" +
+                                    s.name + "'");
 
         if (!busy)
         {

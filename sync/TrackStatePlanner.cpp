@@ -25,7 +25,8 @@ bool sameFilters (const juce::Array<Track::MidiInputFilter>& engine, const std::
     if ((size_t)engine.size() != state.size())
         return false;
     for (size_t i = 0; i < state.size(); ++i)
-        if (engine.getReference ((int)i).deviceName != state[i].name || engine.getReference ((int)i).channel != state[i].channel)
+        if (engine.getReference ((int)i).deviceName != state[i].name ||
+            engine.getReference ((int)i).channel != state[i].channel)
             return false;
     return true;
 }
@@ -117,8 +118,8 @@ bool automationLanesEqual (const std::vector<AutomationLane>& engine, const std:
         if (e.parameterId != s.parameterId || e.enabled != s.enabled || e.points.size() != points.size())
             return false;
         for (size_t p = 0; p < points.size(); ++p)
-            if (!(e.points[p].beatPosition == points[p].beatPosition) || !(e.points[p].value == points[p].value)
-                || !(e.points[p].curve == points[p].curve) || e.points[p].shape != (std::uint8_t)points[p].shape)
+            if (!(e.points[p].beatPosition == points[p].beatPosition) || !(e.points[p].value == points[p].value) ||
+                !(e.points[p].curve == points[p].curve) || e.points[p].shape != (std::uint8_t)points[p].shape)
                 return false;
     }
     return true;
@@ -138,10 +139,14 @@ int32_t TrackStatePlanner::engineKindOf (TrackState::Type type) noexcept
 {
     switch (type)
     {
-        case TrackState::Type::Instrument: return 0;
-        case TrackState::Type::Drums: return 2;
-        case TrackState::Type::Bus: return 3;
-        case TrackState::Type::Audio: break;
+    case TrackState::Type::Instrument:
+        return 0;
+    case TrackState::Type::Drums:
+        return 2;
+    case TrackState::Type::Bus:
+        return 3;
+    case TrackState::Type::Audio:
+        break;
     }
     return 1;
 }
@@ -206,12 +211,11 @@ void TrackStatePlanner::planTrack (const TrackState& s, Track* track, juce::Crit
                                             s.effectOutputBusTargets.begin(), s.effectOutputBusTargets.end());
     const bool levelsDiffer = !sameFloats (t.outputTargetLevels, s.effectOutputBusSendLevels);
     const bool auxDiffers = !sameAuxTargets (t.instrumentAuxTargets, s.instrumentAuxOutputTargets);
-    const bool sidechainDiffers = t.instrumentSidechainSourceId != s.instrumentSidechainSourceTrackId
-                                  || t.instrumentSidechainSourceName != s.instrumentSidechainInputName;
+    const bool sidechainDiffers = t.instrumentSidechainSourceId != s.instrumentSidechainSourceTrackId ||
+                                  t.instrumentSidechainSourceName != s.instrumentSidechainInputName;
 
-    if (!exportBusy
-        && (delayDiffers || filtersDiffer || kindDiffers || targetsDiffer || levelsDiffer || auxDiffers
-            || sidechainDiffers))
+    if (!exportBusy && (delayDiffers || filtersDiffer || kindDiffers || targetsDiffer || levelsDiffer || auxDiffers ||
+                        sidechainDiffers))
     {
         const juce::ScopedLock sl (engineLock);
         if (delayDiffers)

@@ -50,10 +50,10 @@ TEST_F (AutoMuteFixture, FailedPluginsAreMutedOnceInTrackOrderInstrumentFirst)
 TEST_F (AutoMuteFixture, AWorkingPluginIsUnmutedOnlyWhileTheStateIsStillMuted)
 {
     (void)collectAutoMuteRequests (state, engine);
-    state.tracks[0].instrumentPluginPath = {};   // no longer failing
+    state.tracks[0].instrumentPluginPath = {};    // no longer failing
     state.tracks[1].effects[0].isInternal = true; // no longer failing
     state.tracks[1].effects[0].pluginPath = {};
-    state.tracks[0].mute = true;                  // the auto-mute is in the state
+    state.tracks[0].mute = true; // the auto-mute is in the state
     const auto requests = collectAutoMuteRequests (state, engine);
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].kind, 3);

@@ -1,6 +1,6 @@
+#include "sync/AutomationValueSpaceUpgrade.h"
 #include "store/json/AutomationLaneJson.h"
 #include "sync/MockPluginFormat.h"
-#include "sync/AutomationValueSpaceUpgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +92,10 @@ TEST_F (UpgradeFixture, UnresolvedLanesAreCountedOnlyForNamedDeviceParameters)
         bool unresolved;
     };
     const Case cases[] = {
-        {"effect:5:cutoff", true},       // no such slot
-        {"effect:1:cutoff", true},       // an empty slot
+        {"effect:5:cutoff", true},         // no such slot
+        {"effect:1:cutoff", true},         // an empty slot
         {"instrument:filterCutoff", true}, // no built-in instrument
-        {"effect:5:12", false},          // hosted parameter index
+        {"effect:5:12", false},            // hosted parameter index
         {"effect:5:slot_mix", false},
         {"instrument:midi:cc1", false},
         {"volume", false},

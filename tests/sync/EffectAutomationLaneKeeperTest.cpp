@@ -49,7 +49,8 @@ struct KeeperFixture : ::testing::Test
 
 TEST_F (KeeperFixture, InsertRenamesTheHighestSlotFirst)
 {
-    lanes (0, {engineLane ("effect:1:gain"), engineLane ("effect:3:mix"), engineLane ("effect:0:keep"), engineLane ("volume")});
+    lanes (0, {engineLane ("effect:1:gain"), engineLane ("effect:3:mix"), engineLane ("effect:0:keep"),
+               engineLane ("volume")});
     keeper.shiftEffectLanesOnInsert (0, 1, 2);
     EXPECT_EQ (renames, (std::vector<juce::String>{"effect:3:mix>effect:5:mix", "effect:1:gain>effect:3:gain"}));
     EXPECT_EQ (labels.front(), "Rename automation lane");
@@ -64,7 +65,8 @@ TEST_F (KeeperFixture, RemoveRenamesTheLowestSlotFirstAndLeavesTheRemovedSlot)
 
 TEST_F (KeeperFixture, MoveGoesThroughATemporaryId)
 {
-    lanes (0, {engineLane ("effect:2:c"), engineLane ("effect:0:a"), engineLane ("effect:1:b"), engineLane ("effect:3:d")});
+    lanes (0, {engineLane ("effect:2:c"), engineLane ("effect:0:a"), engineLane ("effect:1:b"),
+               engineLane ("effect:3:d")});
     keeper.moveEffectLanes (0, 0, 3);
     EXPECT_EQ (renames, (std::vector<juce::String>{"effect:0:a>__move_temp__:a", "effect:1:b>effect:0:b",
                                                    "effect:2:c>effect:1:c", "__move_temp__:a>effect:2:a"}));
@@ -128,14 +130,16 @@ TEST_F (KeeperFixture, ClipLanesFollowAndListedLanesAreDescribedAndCleared)
     EXPECT_EQ (labels.back(), "Edit clip automation");
 
     lanes (0, {engineLane ("effect:1:gain", 1)});
-    const auto found = keeper.collectLanes (0, [] (const AutomationLane& l) { return l.parameterId.startsWith ("effect:1:"); });
+    const auto found =
+        keeper.collectLanes (0, [] (const AutomationLane& l) { return l.parameterId.startsWith ("effect:1:"); });
     ASSERT_EQ (found.size(), 2u);
     EXPECT_EQ (EffectAutomationLaneKeeper::describeLanes (found),
                "  - Track: effect:1:gain (1 point)\n  - Clip \"Intro\": effect:1:cut (2 points)\n");
 
     labels.clear();
     keeper.clearLanes (0, found, [] (const AutomationLane& l) { return l.parameterId.startsWith ("effect:1:"); });
-    EXPECT_EQ (labels, (std::vector<juce::String>{"Clear automation lane", "Toggle automation lane", "Edit clip automation"}));
+    EXPECT_EQ (labels,
+               (std::vector<juce::String>{"Clear automation lane", "Toggle automation lane", "Edit clip automation"}));
     parsed = automationLanesFromVar (store.getState().contents.at (7).clipAutomationData);
     ASSERT_EQ (parsed.size(), 1u);
     EXPECT_EQ (parsed[0].parameterId, "effect:0:cut");

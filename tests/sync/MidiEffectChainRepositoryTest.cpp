@@ -97,8 +97,8 @@ TEST_F (MidiChainFixture, BypassRebuildsWithTheSameObjectsAndAsksForResets)
 TEST_F (MidiChainFixture, RemovingAnActiveRouterResetsItsTargetTracks)
 {
     auto router = builtIn ("r");
-    router.state = juce::JSON::parse (R"({ "targets": [ ")" + state.tracks[1].trackUid + R"(", ")"
-                                      + state.tracks[2].trackUid + R"(" ] })");
+    router.state = juce::JSON::parse (R"({ "targets": [ ")" + state.tracks[1].trackUid + R"(", ")" +
+                                      state.tracks[2].trackUid + R"(" ] })");
     state.tracks[0].midiEffects = {router};
     sync.syncToEngine (state);
     ASSERT_EQ (track().midiEffectSlots.size(), 1);

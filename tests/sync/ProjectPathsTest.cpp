@@ -57,8 +57,12 @@ TEST (ProjectPaths, LoadingResolvesRelativePathsUnderTheProjectFolder)
 
 TEST (ProjectPaths, PathsThatClimbOutOfTheProjectFolderAreNotResolved)
 {
-    const char* cases[] = {"project:../secret.wav", "project:../../../../etc/passwd", "project:Samples/../../x.wav",
-                           "../neighbour/kick.wav", ".\\..\\..\\x.sfz", "project:.."};
+    const char* cases[] = {"project:../secret.wav",
+                           "project:../../../../etc/passwd",
+                           "project:Samples/../../x.wav",
+                           "../neighbour/kick.wav",
+                           ".\\..\\..\\x.sfz",
+                           "project:.."};
     for (auto* stored : cases)
     {
         bool escaped = false;

@@ -1,5 +1,5 @@
-#include "sync/SyncTestSupport.h"
 #include "sync/TrackStatePlanner.h"
+#include "sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -145,7 +145,8 @@ TEST (TrackStatePlanner, AnEmptyTrackUidBecomesAFreshUuid)
     auto* track = engine.getTrack (0);
     TrackState s;
     s.trackUid = {};
-    TrackStatePlanner::planTrack (s, track, engine.getEngineLock(), [] (const Virodad::TrackCommand&) {}, false);
+    TrackStatePlanner::planTrack (
+        s, track, engine.getEngineLock(), [] (const Virodad::TrackCommand&) {}, false);
     EXPECT_EQ (track->uid.length(), 32);
     EXPECT_TRUE (track->uid.containsOnly ("0123456789abcdef"));
 }
@@ -209,7 +210,8 @@ TEST (TrackStatePlanner, AMissingFreezeFileIsTriedOnceUntilThePathChanges)
 
 TEST (TrackStatePlanner, AReadableFreezeFileIsPublished)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad-freeze-test.wav");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad-freeze-test.wav");
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (

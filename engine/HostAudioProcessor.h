@@ -82,11 +82,6 @@ public:
     juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
 
     //==============================================================================
-    // Moves the track in slot `from` to slot `to`; the tracks between shift by
-    // one toward `from`. Under the engine lock (message thread); the caller
-    // republishes the engine graph. False for an index outside 0..127.
-    bool moveTrack (int from, int to);
-
     // The track setInstrument acts on (clamped to 0..127; message thread).
     void setCurrentTrack (int index) noexcept;
     // Prepares the instance (null: none) outside the engine lock, swaps it

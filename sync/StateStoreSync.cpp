@@ -105,14 +105,16 @@ void StateStoreSync::reorderEngineTracks (const AppState& state)
 
         if (const int s = slotWithUid (uid, p + 1); s >= 0)
         {
-            moved |= engine.moveTrack (s, p);
+            engine.moveTrack (s, p, false);
+            moved = true;
             continue;
         }
         if (isWanted (here->uid))
             for (int s = p + 1; s < HostAudioProcessor::maxTracks; ++s)
                 if (const auto* t = engine.getTrack (s); t != nullptr && !isWanted (t->uid))
                 {
-                    moved |= engine.moveTrack (s, p);
+                    engine.moveTrack (s, p, false);
+                    moved = true;
                     break;
                 }
     }

@@ -91,8 +91,8 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "%s: cannot read (error %d)\n", argv[1], err);
         return 1;
     }
-    if (hrtf->R != 2 || hrtf->N == 0 || hrtf->M == 0 || hrtf->DataSamplingRate.elements < 1
-        || hrtf->DataIR.elements != hrtf->M * hrtf->R * hrtf->N || hrtf->SourcePosition.elements != hrtf->M * 3)
+    if (hrtf->R != 2 || hrtf->N == 0 || hrtf->M == 0 || hrtf->DataSamplingRate.elements < 1 ||
+        hrtf->DataIR.elements != hrtf->M * hrtf->R * hrtf->N || hrtf->SourcePosition.elements != hrtf->M * 3)
     {
         std::fprintf (stderr, "%s: expected two receivers and one response per source position\n", argv[1]);
         mysofa_free (hrtf);

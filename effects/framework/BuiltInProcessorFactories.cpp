@@ -3,6 +3,7 @@
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 
 namespace
@@ -22,6 +23,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, DelayEffectProcessor>();
     if (typeId == T::Reverb2)
         return make<InternalEffectProcessor, Reverb2EffectProcessor>();
+    if (typeId == T::Pan3D)
+        return make<InternalEffectProcessor, Pan3DEffectProcessor>();
     return {};
 }
 

@@ -1,8 +1,10 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
 #include "Common/EffectTypeIds.h"
+#include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 
@@ -25,6 +27,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, Reverb2EffectProcessor>();
     if (typeId == T::Pan3D)
         return make<InternalEffectProcessor, Pan3DEffectProcessor>();
+    if (typeId == T::Bitcrusher)
+        return make<InternalEffectProcessor, BitcrusherEffectProcessor>();
+    if (typeId == T::Overdrive)
+        return make<InternalEffectProcessor, OverdriveEffectProcessor>();
     return {};
 }
 

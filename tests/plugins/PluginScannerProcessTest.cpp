@@ -45,11 +45,11 @@ struct Examined
     }
 };
 
-int tempResultFiles()
+// Counted in a folder of the test's own: other test processes scan at the
+// same time and leave their files in the shared temp folder for a moment.
+int workFiles (const juce::File& folder)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .findChildFiles (juce::File::findFiles, false, "*.scanresult.json*")
-        .size();
+    return folder.findChildFiles (juce::File::findFiles, false, "*.scanresult.json*").size();
 }
 } // namespace
 
@@ -63,7 +63,9 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     previous.isFavourite = true;
     previous.typeOverride = "Effect";
     e.previousRows = {previous};
-    const int before = tempResultFiles();
+    const auto work = x.folder.getChildFile ("work");
+    ASSERT_TRUE (work.createDirectory());
+    e.workFolder = work;
 
     EXPECT_EQ (examinePluginFile (e), ExaminationEnd::finished);
     const auto& rows = x.rows[path];
@@ -80,7 +82,7 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     EXPECT_EQ (x.counters.effectCount.load(), 1);
     EXPECT_EQ (x.counters.instrumentCount.load(), 1);
     EXPECT_EQ (x.counters.midiEffectCount.load(), 1);
-    EXPECT_EQ (tempResultFiles(), before); // result, part and status files are gone
+    EXPECT_EQ (workFiles (work), 0); // result, part and status files are gone
 }
 
 TEST (PluginScannerProcess, FailuresBecomeRowsWithReasons)

@@ -7,10 +7,12 @@
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/TunerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +190,18 @@ static void BM_OverdriveTube (benchmark::State& state)
     runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 4}, {"drive", 0.7}}));
 }
 BENCHMARK (BM_OverdriveTube);
+
+static void BM_Gate (benchmark::State& state)
+{
+    runProcessor<GateEffectProcessor> (state, object ({{"thresholdDb", -20.0}, {"holdMs", 10.0}}));
+}
+BENCHMARK (BM_Gate);
+
+static void BM_TunerChromatic (benchmark::State& state)
+{
+    runProcessor<TunerEffectProcessor> (state, object ({{"tuningMode", 1}}));
+}
+BENCHMARK (BM_TunerChromatic);
 
 static void BM_LegacyOptoKernel (benchmark::State& state)
 {

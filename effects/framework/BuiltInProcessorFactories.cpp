@@ -3,10 +3,12 @@
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/TunerEffectProcessor.h"
 
 namespace
 {
@@ -31,6 +33,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, BitcrusherEffectProcessor>();
     if (typeId == T::Overdrive)
         return make<InternalEffectProcessor, OverdriveEffectProcessor>();
+    if (typeId == T::Gate)
+        return make<InternalEffectProcessor, GateEffectProcessor>();
+    if (typeId == T::Tuner)
+        return make<InternalEffectProcessor, TunerEffectProcessor>();
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
@@ -190,6 +191,13 @@ static void BM_OverdriveTube (benchmark::State& state)
     runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 4}, {"drive", 0.7}}));
 }
 BENCHMARK (BM_OverdriveTube);
+
+static void BM_FilterTwentyFourDriveWarm (benchmark::State& state)
+{
+    runProcessor<FilterEffectProcessor> (state,
+                                         object ({{"cutoff", 800.0}, {"slope", 1}, {"character", 1}, {"drive", 0.5}}));
+}
+BENCHMARK (BM_FilterTwentyFourDriveWarm);
 
 static void BM_Gate (benchmark::State& state)
 {

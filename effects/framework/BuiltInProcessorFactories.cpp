@@ -3,6 +3,7 @@
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
@@ -37,6 +38,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, GateEffectProcessor>();
     if (typeId == T::Tuner)
         return make<InternalEffectProcessor, TunerEffectProcessor>();
+    if (typeId == T::Filter)
+        return make<InternalEffectProcessor, FilterEffectProcessor>();
     return {};
 }
 

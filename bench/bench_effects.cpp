@@ -13,6 +13,7 @@
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -198,6 +199,12 @@ static void BM_FilterTwentyFourDriveWarm (benchmark::State& state)
                                          object ({{"cutoff", 800.0}, {"slope", 1}, {"character", 1}, {"drive", 0.5}}));
 }
 BENCHMARK (BM_FilterTwentyFourDriveWarm);
+
+static void BM_TubeCrunch (benchmark::State& state)
+{
+    runProcessor<TubeEffectProcessor> (state, object ({{"model", 2}, {"drive", 0.8}, {"sag", 0.5}}));
+}
+BENCHMARK (BM_TubeCrunch);
 
 static void BM_Gate (benchmark::State& state)
 {

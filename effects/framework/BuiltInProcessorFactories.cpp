@@ -9,6 +9,7 @@
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 
 namespace
@@ -40,6 +41,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, TunerEffectProcessor>();
     if (typeId == T::Filter)
         return make<InternalEffectProcessor, FilterEffectProcessor>();
+    if (typeId == T::Tube)
+        return make<InternalEffectProcessor, TubeEffectProcessor>();
     return {};
 }
 

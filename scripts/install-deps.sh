@@ -12,6 +12,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
+  libmysofa1 libmysofa-dev
   lame
   xvfb xauth
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk

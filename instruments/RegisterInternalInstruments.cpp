@@ -3,6 +3,7 @@
 #include "instruments/SfzInstrumentConfig.h"
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
+#include "instruments/VocoderEngine.h"
 
 namespace
 {
@@ -108,7 +109,10 @@ void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Dr
 
 namespace VocoderInstrument
 {
-void registerVocoder() { addPlain ("vocoder", "Vocoder", "Vocoder", "Synths", 560, {}); }
+void registerVocoder()
+{
+    addPlain ("vocoder", "Vocoder", "Vocoder", "Synths", 560, [] { return std::make_unique<VocoderEngine>(); });
+}
 } // namespace VocoderInstrument
 
 namespace SubInstrument

@@ -54,7 +54,7 @@ const std::map<std::string, SpeechSegment>& speechPhonemeTable()
 
 std::vector<SpeechSegment> phonemesToSegments (const Pronunciation& phonemes, float durationScale)
 {
-    static const SpeechSegment fallback { 40, 500, 1500, 2500, 0.3f, 0.3f, 0.2f, true, false, 0, false };
+    static const SpeechSegment fallback{40, 500, 1500, 2500, 0.3f, 0.3f, 0.2f, true, false, 0, false};
     const auto& table = speechPhonemeTable();
     std::vector<SpeechSegment> out;
     out.reserve (phonemes.size());
@@ -91,9 +91,9 @@ SpeechClip FormantVoice::render (const std::vector<SpeechSegment>& segments, dou
         return clip;
 
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    double previous[3] = { 300.0, 1500.0, 2500.0 };
+    double previous[3] = {300.0, 1500.0, 2500.0};
     double previousExcitation = 0.0;
-    double band[3] {}, low[3] {};
+    double band[3]{}, low[3]{};
     double phase = 0.0;
     std::int64_t count = 0;
     bool vowelSeen = false, vowelOpen = false;
@@ -103,12 +103,12 @@ SpeechClip FormantVoice::render (const std::vector<SpeechSegment>& segments, dou
         const float q = seg.durationMs / speed / 1000.0f;
         const auto n = std::max<std::int64_t> (1, static_cast<std::int64_t> (static_cast<double> (q) * sampleRate));
 
-        if (seg.vowel && ! vowelSeen)
+        if (seg.vowel && !vowelSeen)
         {
             clip.vowelStart = count;
             vowelSeen = vowelOpen = true;
         }
-        else if (! seg.vowel && vowelOpen)
+        else if (!seg.vowel && vowelOpen)
         {
             clip.vowelEnd = count;
             vowelOpen = false;
@@ -118,17 +118,20 @@ SpeechClip FormantVoice::render (const std::vector<SpeechSegment>& segments, dou
         const auto transition = std::min<std::int64_t> (n / 2, static_cast<std::int64_t> (sampleRate * 0.015));
         const auto burstLength = static_cast<std::int64_t> (sampleRate * 0.008);
         const double quality = seg.voiced ? 18.0 : 2.5;
-        const double target[3] = { seg.formant1Hz, seg.formant2Hz, seg.formant3Hz };
-        const double gains[3] = { seg.gain1, seg.gain2, seg.gain3 };
+        const double target[3] = {seg.formant1Hz, seg.formant2Hz, seg.formant3Hz};
+        const double gains[3] = {seg.gain1, seg.gain2, seg.gain3};
 
         clip.samples.reserve (clip.samples.size() + static_cast<std::size_t> (n));
         for (std::int64_t i = 0; i < n; ++i)
         {
-            const double w = transition < 1 ? 1.0 : static_cast<double> (std::min (i, transition)) / static_cast<double> (transition);
+            const double w = transition < 1
+                                 ? 1.0
+                                 : static_cast<double> (std::min (i, transition)) / static_cast<double> (transition);
             double k[3];
             for (int j = 0; j < 3; ++j)
             {
-                const auto f = std::clamp ((previous[j] + (target[j] - previous[j]) * w) * formantShift, 50.0, 0.45 * sampleRate);
+                const auto f =
+                    std::clamp ((previous[j] + (target[j] - previous[j]) * w) * formantShift, 50.0, 0.45 * sampleRate);
                 k[j] = 2.0 * std::sin (juce::MathConstants<double>::pi * f / sampleRate);
             }
             double a = 1.0;
@@ -139,26 +142,30 @@ SpeechClip FormantVoice::render (const std::vector<SpeechSegment>& segments, dou
 
             const double u = rng.nextFloat() * 2.0 - 1.0;
             double x;
-            if (! seg.voiced)
+            if (!seg.voiced)
                 x = u * 0.5;
             else
             {
                 phase += (u * 0.006 + 1.0) * pitchHz * twoPi / sampleRate;
                 if (phase >= twoPi)
                     phase -= twoPi;
-                const double p = phase < 1.3 * juce::MathConstants<double>::pi ? 0.5 * (1.0 - std::cos (phase / 1.3)) : 0.0;
+                const double p =
+                    phase < 1.3 * juce::MathConstants<double>::pi ? 0.5 * (1.0 - std::cos (phase / 1.3)) : 0.0;
                 const double b = rng.nextFloat();
                 const double c = rng.nextFloat();
-                x = ((c - 0.5) * 0.05 + 1.0) * ((p - 0.3) * (1.0 - seg.noiseMix) + (b * 2.0 - 1.0) * seg.noiseMix * 0.4);
+                x = ((c - 0.5) * 0.05 + 1.0) *
+                    ((p - 0.3) * (1.0 - seg.noiseMix) + (b * 2.0 - 1.0) * seg.noiseMix * 0.4);
             }
             if (seg.burst && i < burstLength)
-                x += (1.0 - static_cast<double> (i) / static_cast<double> (burstLength)) * (rng.nextFloat() * 2.0 - 1.0) * 0.8;
+                x += (1.0 - static_cast<double> (i) / static_cast<double> (burstLength)) *
+                     (rng.nextFloat() * 2.0 - 1.0) * 0.8;
 
             const double e = x - 0.85 * previousExcitation;
             const double band3 = band[2] + k[2] * (e - low[2] - band[2] / quality);
             low[2] += k[2] * band3;
 
-            clip.samples.push_back (static_cast<float> (0.5 * a * (gains[0] * band[0] + gains[1] * band[1] + gains[2] * band[2])));
+            clip.samples.push_back (
+                static_cast<float> (0.5 * a * (gains[0] * band[0] + gains[1] * band[1] + gains[2] * band[2])));
 
             for (int j = 0; j < 2; ++j)
             {
@@ -173,7 +180,7 @@ SpeechClip FormantVoice::render (const std::vector<SpeechSegment>& segments, dou
             previous[j] = target[j];
     }
 
-    if (! vowelSeen)
+    if (!vowelSeen)
     {
         clip.vowelStart = 0;
         clip.vowelEnd = count;
@@ -209,14 +216,14 @@ float SpeechClipPlayer::nextSample (double step) noexcept
         position += forward ? step : -step;
         if (loopEnd > loopStart && position >= loopStart)
         {
-            if (position <= loopEnd && ! playThrough)
+            if (position <= loopEnd && !playThrough)
             {
                 if (forward && position >= loopEnd)
                 {
                     forward = false;
                     position = 2.0 * loopEnd - position;
                 }
-                else if (! forward && position <= loopStart)
+                else if (!forward && position <= loopStart)
                 {
                     forward = true;
                     position = 2.0 * loopStart - position;

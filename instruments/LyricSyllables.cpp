@@ -57,11 +57,11 @@ std::vector<std::string> tokenizeLyricLine (const std::string& line)
             current += c;
             continue;
         }
-        if (! current.empty())
+        if (!current.empty())
             words.push_back (std::move (current));
         current.clear();
     }
-    if (! current.empty())
+    if (!current.empty())
         words.push_back (std::move (current));
     return words;
 }
@@ -80,12 +80,12 @@ std::vector<LyricSyllable> automaticLyricSyllables (const juce::String& text, co
         std::vector<Pronunciation> spoken;
         bool fromTable = false;
         if (table != nullptr)
-            if (const auto found = table->find (word); found != table->end() && ! found->second.empty())
+            if (const auto found = table->find (word); found != table->end() && !found->second.empty())
             {
                 singer = groupSingerSymbols (found->second, written.size());
                 fromTable = true;
             }
-        if (! fromTable)
+        if (!fromTable)
             spoken = textToSyllables (wordText, dictionary);
 
         const auto sung = static_cast<int> (fromTable ? singer.size() : spoken.size());
@@ -117,7 +117,8 @@ std::vector<juce::String> splitOverrideText (const juce::String& text)
 {
     std::vector<juce::String> items;
     juce::String pending;
-    const auto flush = [&] {
+    const auto flush = [&]
+    {
         if (pending.trim().isNotEmpty())
             items.push_back (pending.trim());
         pending.clear();
@@ -156,13 +157,13 @@ bool looksLikeSingerSymbols (const juce::String& inside)
         if (p.equalsIgnoreCase ("AP") || p.equalsIgnoreCase ("SP"))
             continue;
         bool lower = false, upper = false;
-        for (auto ptr = p.getCharPointer(); ! ptr.isEmpty();)
+        for (auto ptr = p.getCharPointer(); !ptr.isEmpty();)
         {
             const auto c = ptr.getAndAdvance();
             lower = lower || juce::CharacterFunctions::isLowerCase (c);
             upper = upper || juce::CharacterFunctions::isUpperCase (c);
         }
-        if (lower && ! upper)
+        if (lower && !upper)
             return true;
     }
     return false;
@@ -172,7 +173,8 @@ std::vector<std::string> parseSingerSymbols (const juce::String& inside)
 {
     std::vector<std::string> out;
     for (const auto& p : piecesAtBlanks (inside))
-        out.push_back ((p.equalsIgnoreCase ("AP") || p.equalsIgnoreCase ("SP") ? p.toUpperCase() : p.toLowerCase()).toStdString());
+        out.push_back (
+            (p.equalsIgnoreCase ("AP") || p.equalsIgnoreCase ("SP") ? p.toUpperCase() : p.toLowerCase()).toStdString());
     return out;
 }
 
@@ -180,8 +182,8 @@ void spreadOver (std::vector<NoteLyric>& notes, const std::vector<LyricSyllable>
 {
     const auto n = static_cast<int> (notes.size());
     const auto m = static_cast<int> (syllables.size());
-    std::vector<std::pair<int, int>> ranges (static_cast<std::size_t> (n), { 0, 0 }); // [from, to)
-    if (! explicitMode && m > n)
+    std::vector<std::pair<int, int>> ranges (static_cast<std::size_t> (n), {0, 0}); // [from, to)
+    if (!explicitMode && m > n)
     {
         for (int k = 0; k < n; ++k)
         {
@@ -189,13 +191,13 @@ void spreadOver (std::vector<NoteLyric>& notes, const std::vector<LyricSyllable>
             auto to = static_cast<int> (std::floor (static_cast<double> (k + 1) * m / n));
             from = std::min (from, m);
             to = std::min (std::max (to, from + 1), m);
-            ranges[static_cast<std::size_t> (k)] = { from, to };
+            ranges[static_cast<std::size_t> (k)] = {from, to};
         }
     }
     else
     {
         for (int i = 0; i < std::min (m, n); ++i)
-            ranges[static_cast<std::size_t> (i)] = { i, i + 1 };
+            ranges[static_cast<std::size_t> (i)] = {i, i + 1};
     }
 
     juce::String previousText = "la";
@@ -245,10 +247,10 @@ void spreadOver (std::vector<NoteLyric>& notes, const std::vector<LyricSyllable>
 
 bool isSingerVowel (const std::string& symbol)
 {
-    static const char* const vowels[] = { "a",  "aa", "aan", "ae", "ah", "ahn", "ao",  "au", "aw", "ax", "ay", "ee",
-                                          "eh", "ehn", "en", "eo", "er", "ex",  "ey",  "ez", "ia", "ie", "ih", "in",
-                                          "ir", "iy", "oe",  "oh", "ohn", "on", "oo",  "ow", "oy", "ua", "ue", "uex",
-                                          "uh", "uo", "uu",  "uw", "ux", "uy",  "ye",  "yn", "yu" };
+    static const char* const vowels[] = {"a",  "aa",  "aan", "ae", "ah",  "ahn", "ao", "au", "aw", "ax", "ay", "ee",
+                                         "eh", "ehn", "en",  "eo", "er",  "ex",  "ey", "ez", "ia", "ie", "ih", "in",
+                                         "ir", "iy",  "oe",  "oh", "ohn", "on",  "oo", "ow", "oy", "ua", "ue", "uex",
+                                         "uh", "uo",  "uu",  "uw", "ux",  "uy",  "ye", "yn", "yu"};
     return std::any_of (std::begin (vowels), std::end (vowels), [&] (const char* v) { return symbol == v; });
 }
 
@@ -258,7 +260,7 @@ std::vector<std::vector<std::string>> groupSingerSymbols (const std::vector<std:
         return {};
     const auto vowels = static_cast<int> (std::count_if (symbols.begin(), symbols.end(), isSingerVowel));
     if (wanted <= 1 || vowels == 0)
-        return { symbols };
+        return {symbols};
     const auto count = std::min (wanted, vowels);
     std::vector<std::vector<std::string>> out (1);
     for (const auto& s : symbols)
@@ -282,16 +284,17 @@ std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCou
     return notes;
 }
 
-std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& ranges, const juce::String& text, int noteCount,
-                                              const SingerDictionary* table, PronouncingDictionary& dictionary)
+std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& ranges, const juce::String& text,
+                                              int noteCount, const SingerDictionary* table,
+                                              PronouncingDictionary& dictionary)
 {
     auto notes = alignLyricsToNotes (text, noteCount, table, dictionary);
     if (notes.empty())
         return notes;
     auto sorted = ranges;
-    std::stable_sort (sorted.begin(), sorted.end(), [] (const LyricRange& a, const LyricRange& b) {
-        return a.startNote != b.startNote ? a.startNote < b.startNote : a.noteCount < b.noteCount;
-    });
+    std::stable_sort (sorted.begin(), sorted.end(),
+                      [] (const LyricRange& a, const LyricRange& b)
+                      { return a.startNote != b.startNote ? a.startNote < b.startNote : a.noteCount < b.noteCount; });
     for (const auto& r : sorted)
     {
         const auto first = std::max (0, r.startNote);
@@ -315,7 +318,8 @@ std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCou
     bool open = false;
     LyricWordSpan span;
     int spanWord = 0;
-    const auto shown = [] (const NoteLyric& n) {
+    const auto shown = [] (const NoteLyric& n)
+    {
         const auto s = n.label.isEmpty() ? n.text : n.label;
         return s == "_" ? juce::String() : s;
     };
@@ -336,7 +340,7 @@ std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCou
         }
         if (open)
             spans.push_back (span);
-        span = { k, 1, shown (note) };
+        span = {k, 1, shown (note)};
         spanWord = note.wordIndex;
         open = true;
     }

@@ -63,8 +63,9 @@ struct PhonemeOverride
 
 std::vector<NoteLyric> alignLyricsToNotes (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary = cmuDictionary());
-std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& ranges, const juce::String& text, int noteCount,
-                                              const SingerDictionary* table, PronouncingDictionary& dictionary = cmuDictionary());
+std::vector<NoteLyric> alignLyricsWithRanges (const std::vector<LyricRange>& ranges, const juce::String& text,
+                                              int noteCount, const SingerDictionary* table,
+                                              PronouncingDictionary& dictionary = cmuDictionary());
 std::vector<LyricWordSpan> lyricWordSpans (const juce::String& text, int noteCount, const SingerDictionary* table,
                                            PronouncingDictionary& dictionary = cmuDictionary());
 void applyPhonemeOverrides (std::vector<NoteLyric>& notes, const juce::String& overrideText);

@@ -15,7 +15,10 @@ void lowerAscii (std::string& s)
             c = static_cast<char> (c - 'A' + 'a');
 }
 
-bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank (char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Bounds-checked reader over the binary form: every read says whether the
 // bytes were there, so a damaged file can never be read past its end.
@@ -28,14 +31,14 @@ struct ByteReader
     bool has (std::size_t n) const { return n <= size - pos; }
     bool u8 (unsigned& v)
     {
-        if (! has (1))
+        if (!has (1))
             return false;
         v = data[pos++];
         return true;
     }
     bool bytes (std::size_t n, std::string& out)
     {
-        if (! has (n))
+        if (!has (n))
             return false;
         out.assign (reinterpret_cast<const char*> (data + pos), n);
         pos += n;
@@ -73,16 +76,16 @@ bool parseCmuDictBinary (PronouncingDictionary& d, const char* data, std::size_t
         return reject (reason, "wrong magic");
     const unsigned version = static_cast<unsigned> (p[4] | (p[5] << 8));
     const unsigned symbolCount = static_cast<unsigned> (p[6] | (p[7] << 8));
-    const std::uint32_t wordCount = static_cast<std::uint32_t> (p[8]) | (static_cast<std::uint32_t> (p[9]) << 8)
-                                    | (static_cast<std::uint32_t> (p[10]) << 16)
-                                    | (static_cast<std::uint32_t> (p[11]) << 24);
+    const std::uint32_t wordCount = static_cast<std::uint32_t> (p[8]) | (static_cast<std::uint32_t> (p[9]) << 8) |
+                                    (static_cast<std::uint32_t> (p[10]) << 16) |
+                                    (static_cast<std::uint32_t> (p[11]) << 24);
     if (version != 1)
         return reject (reason, "unknown version");
     if (symbolCount == 0)
         return reject (reason, "no symbols");
 
     d.clear();
-    ByteReader in { p, size, 12 };
+    ByteReader in{p, size, 12};
     // Every record takes at least two bytes, so counts the data cannot hold
     // are refused before anything is reserved for them.
     if (static_cast<std::size_t> (symbolCount) * 2 > size - 12)
@@ -96,7 +99,7 @@ bool parseCmuDictBinary (PronouncingDictionary& d, const char* data, std::size_t
     {
         unsigned length = 0;
         std::string symbol;
-        if (! in.u8 (length) || length == 0 || ! in.bytes (length, symbol))
+        if (!in.u8 (length) || length == 0 || !in.bytes (length, symbol))
             return reject (reason, "bad or truncated symbol record");
         d.symbolIndex.emplace (symbol, static_cast<std::uint8_t> (i));
         d.symbols.push_back (std::move (symbol));
@@ -106,13 +109,13 @@ bool parseCmuDictBinary (PronouncingDictionary& d, const char* data, std::size_t
     {
         unsigned length = 0, count = 0;
         std::string word;
-        if (! in.u8 (length) || length == 0 || ! in.bytes (length, word) || ! in.u8 (count))
+        if (!in.u8 (length) || length == 0 || !in.bytes (length, word) || !in.u8 (count))
             return reject (reason, "bad or truncated word record");
         auto& list = d.words[word];
         for (unsigned k = 0; k < count; ++k)
         {
             unsigned phonemes = 0;
-            if (! in.u8 (phonemes) || ! in.has (static_cast<std::size_t> (phonemes) * 2))
+            if (!in.u8 (phonemes) || !in.has (static_cast<std::size_t> (phonemes) * 2))
                 return reject (reason, "pronunciation record past the end");
             std::vector<std::uint16_t> codes;
             codes.reserve (phonemes);
@@ -142,7 +145,7 @@ void parseCmuDictLine (PronouncingDictionary& d, const std::string& line)
         while (i < line.size() && isBlank (line[i]))
             ++i;
         const auto start = i;
-        while (i < line.size() && ! isBlank (line[i]))
+        while (i < line.size() && !isBlank (line[i]))
             ++i;
         if (i > start)
             tokens.push_back (line.substr (start, i - start));
@@ -175,7 +178,8 @@ void parseCmuDictLine (PronouncingDictionary& d, const std::string& line)
             d.symbolIndex.emplace (symbol, code);
             d.symbols.push_back (symbol);
         }
-        codes.push_back (static_cast<std::uint16_t> (code | (static_cast<std::uint8_t> (static_cast<std::int8_t> (stress)) << 8)));
+        codes.push_back (
+            static_cast<std::uint16_t> (code | (static_cast<std::uint8_t> (static_cast<std::int8_t> (stress)) << 8)));
     }
     d.words[word].push_back (std::move (codes));
 }
@@ -196,15 +200,16 @@ void parseCmuDictText (PronouncingDictionary& d, const char* data, std::size_t s
     }
 }
 
-void PronouncingDictionary::loadFrom (const char* binary, std::size_t binarySize, const char* text, std::size_t textSize)
+void PronouncingDictionary::loadFrom (const char* binary, std::size_t binarySize, const char* text,
+                                      std::size_t textSize)
 {
     if (binary != nullptr && binarySize > 0)
     {
         std::string reason;
         if (parseCmuDictBinary (*this, binary, binarySize, &reason))
             return;
-        Virodad::AppLog::write ("Pronouncing dictionary: binary form rejected (" + juce::String (reason)
-                                + "); reading the text form");
+        Virodad::AppLog::write ("Pronouncing dictionary: binary form rejected (" + juce::String (reason) +
+                                "); reading the text form");
         clear();
     }
     if (text != nullptr && textSize > 0)
@@ -252,7 +257,7 @@ std::vector<Pronunciation> PronouncingDictionary::lookup (const std::string& wor
         {
             const auto index = static_cast<std::size_t> (code & 0xFF);
             if (index < symbols.size())
-                pron.push_back ({ symbols[index], static_cast<int> (static_cast<std::int8_t> (code >> 8)) });
+                pron.push_back ({symbols[index], static_cast<int> (static_cast<std::int8_t> (code >> 8))});
         }
         result.push_back (std::move (pron));
     }

@@ -50,8 +50,8 @@ public:
     std::unordered_map<std::string, std::vector<std::vector<std::uint16_t>>> words;
     std::vector<std::string> symbols;
     std::unordered_map<std::string, std::uint8_t> symbolIndex;
-    std::atomic<bool> loaded { false };
-    std::atomic<bool> loading { false };
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> loading{false};
     std::mutex mutex;
 };
 
@@ -61,7 +61,8 @@ PronouncingDictionary& cmuDictionary();
 // Reads the "CMDB" binary form into the dictionary. On false the containers
 // hold partial data (the caller clears them) and `reason` says why. Never reads
 // outside [data, data + size).
-bool parseCmuDictBinary (PronouncingDictionary& dictionary, const char* data, std::size_t size, std::string* reason = nullptr);
+bool parseCmuDictBinary (PronouncingDictionary& dictionary, const char* data, std::size_t size,
+                         std::string* reason = nullptr);
 
 // Adds one line of the dictionary text form.
 void parseCmuDictLine (PronouncingDictionary& dictionary, const std::string& line);

@@ -2,7 +2,10 @@
 
 namespace
 {
-bool validIndex (int index) { return index >= 0 && index < RobotPhraseCache::phraseCount; }
+bool validIndex (int index)
+{
+    return index >= 0 && index < RobotPhraseCache::phraseCount;
+}
 } // namespace
 
 void RobotPhraseCache::setVoice (float pitchHz, float shift, float newSpeed, double rate)
@@ -15,7 +18,7 @@ void RobotPhraseCache::setVoice (float pitchHz, float shift, float newSpeed, dou
 
 void RobotPhraseCache::setPhraseText (int index, const juce::String& text)
 {
-    if (! validIndex (index))
+    if (!validIndex (index))
         return;
     const juce::SpinLock::ScopedLockType lock (phraseLock);
     phraseText[static_cast<std::size_t> (index)] = text;
@@ -23,7 +26,7 @@ void RobotPhraseCache::setPhraseText (int index, const juce::String& text)
 
 juce::String RobotPhraseCache::getPhraseText (int index) const
 {
-    if (! validIndex (index))
+    if (!validIndex (index))
         return {};
     const juce::SpinLock::ScopedLockType lock (phraseLock);
     return phraseText[static_cast<std::size_t> (index)];
@@ -31,14 +34,14 @@ juce::String RobotPhraseCache::getPhraseText (int index) const
 
 std::shared_ptr<const RobotPhraseCache::PhraseCache> RobotPhraseCache::getPhraseCache (int index) const
 {
-    if (! validIndex (index))
+    if (!validIndex (index))
         return nullptr;
     return phraseCache[static_cast<std::size_t> (index)].load();
 }
 
 void RobotPhraseCache::rebuildPhrase (int index)
 {
-    if (! validIndex (index))
+    if (!validIndex (index))
         return;
     collectRetired();
     const auto slot = static_cast<std::size_t> (index);
@@ -67,11 +70,12 @@ void RobotPhraseCache::rebuildPhrase (int index)
     cache->speed = voice.speed;
     cache->sampleRate = sampleRate;
 
-    const auto add = [&] (const std::vector<SpeechSegment>& segments, const juce::String& label) {
+    const auto add = [&] (const std::vector<SpeechSegment>& segments, const juce::String& label)
+    {
         auto clip = voice.render (segments, sampleRate);
         cache->syllableTexts.push_back (label);
         cache->syllables.push_back (
-            { std::make_shared<const std::vector<float>> (std::move (clip.samples)), clip.vowelStart, clip.vowelEnd });
+            {std::make_shared<const std::vector<float>> (std::move (clip.samples)), clip.vowelStart, clip.vowelEnd});
     };
     for (const auto& syllable : layout.syllables)
         add (syllable.segments, syllable.text);
@@ -85,14 +89,15 @@ void RobotPhraseCache::rebuildPhrase (int index)
 
 bool RobotPhraseCache::isStale (int index) const
 {
-    if (! validIndex (index))
+    if (!validIndex (index))
         return false;
     const auto text = getPhraseText (index);
     const auto cache = getPhraseCache (index);
     if (text.isEmpty())
         return cache != nullptr;
-    return cache == nullptr || cache->syllables.empty() || cache->text != text || cache->pitch != limitedPitch()
-           || cache->formantShift != limitedFormantShift() || cache->speed != limitedSpeed() || cache->sampleRate != sampleRate;
+    return cache == nullptr || cache->syllables.empty() || cache->text != text || cache->pitch != limitedPitch() ||
+           cache->formantShift != limitedFormantShift() || cache->speed != limitedSpeed() ||
+           cache->sampleRate != sampleRate;
 }
 
 void RobotPhraseCache::refreshPhrase (int index)

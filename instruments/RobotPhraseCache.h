@@ -59,12 +59,12 @@ public:
     void retire (std::shared_ptr<const void> reference) noexcept;
 
     // The next syllable to sing per phrase (advanced by the player).
-    std::array<std::atomic<int>, phraseCount> syllableCounter {};
+    std::array<std::atomic<int>, phraseCount> syllableCounter{};
 
     // The pending preview (owned by the voice that plays it): clearing a
     // phrase cancels a preview of it.
-    std::atomic<int> pendingPreviewPhrase { -1 };
-    std::atomic<bool> pendingPreviewWholeSentence { false };
+    std::atomic<int> pendingPreviewPhrase{-1};
+    std::atomic<bool> pendingPreviewWholeSentence{false};
 
     float limitedPitch() const { return juce::jlimit (40.0f, 300.0f, pitch); }
     float limitedFormantShift() const { return juce::jlimit (0.5f, 1.6f, formantShift); }
@@ -76,8 +76,8 @@ private:
     std::array<std::atomic<std::shared_ptr<const PhraseCache>>, phraseCount> phraseCache;
 
     std::array<std::shared_ptr<const void>, retireCapacity> retired;
-    std::atomic<std::uint64_t> retireWrite { 0 };
-    std::atomic<std::uint64_t> retireRead { 0 };
+    std::atomic<std::uint64_t> retireWrite{0};
+    std::atomic<std::uint64_t> retireRead{0};
 
     float pitch = 120.0f, formantShift = 1.0f, speed = 1.0f;
     double sampleRate = 44100.0;

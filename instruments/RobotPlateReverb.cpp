@@ -9,7 +9,10 @@ constexpr float pi = 3.14159265358979f;
 constexpr float referenceRate = 29761.0f;
 constexpr float plateSize = 0.6f;
 
-int scaledLength (float reference, float x) { return static_cast<int> (std::ceil (reference * x)); }
+int scaledLength (float reference, float x)
+{
+    return static_cast<int> (std::ceil (reference * x));
+}
 } // namespace
 
 void RobotPlateReverb::DelayLine::create (int requestedLength, float g)
@@ -92,7 +95,9 @@ void RobotPlateReverb::prepare (float sr)
     diffusers[3].create (scaledLength (277, x), 0.625f);
     decay = 0.7f;
 
-    const auto setUp = [&] (Tank& t, float base, float first, float second, float secondG, float secondDelay, float lfoHz) {
+    const auto setUp =
+        [&] (Tank& t, float base, float first, float second, float secondG, float secondDelay, float lfoHz)
+    {
         t.sampleRate = sr;
         t.decay = decay;
         t.size = plateSize;
@@ -118,7 +123,7 @@ void RobotPlateReverb::prepare (float sr)
     setUp (tankA, 1344, 8906, 3600, 0.5f, 7440, 1.0f);
     setUp (tankB, 1816, 8434, 5312, std::clamp (decay + 0.15f, 0.25f, 0.5f), 6326, 0.95f);
 
-    static const float reference[14] = { 266, 2974, 1913, 1996, 1990, 187, 1066, 353, 3627, 1228, 2673, 2111, 335, 121 };
+    static const float reference[14] = {266, 2974, 1913, 1996, 1990, 187, 1066, 353, 3627, 1228, 2673, 2111, 335, 121};
     for (int i = 0; i < 14; ++i)
     {
         taps[i] = x * reference[i];
@@ -140,12 +145,14 @@ void RobotPlateReverb::process (float left, float right, float& outLeft, float& 
     tankB.process (decay * fromA + d);
 
     const auto* t = scaledTaps;
-    const float wetLeft = tankB.firstDelay.read (t[0]) + tankB.firstDelay.read (t[1]) - tankB.secondAllpass.read (t[2])
-                          + tankB.secondDelay.read (t[3]) - tankA.firstDelay.read (t[4]) - tankA.secondAllpass.read (t[5])
-                          - tankA.secondDelay.read (t[6]);
-    const float wetRight = tankA.firstDelay.read (t[7]) + tankA.firstDelay.read (t[8]) - tankA.secondAllpass.read (t[9])
-                           + tankA.secondDelay.read (t[10]) - tankB.firstDelay.read (t[11]) - tankB.secondAllpass.read (t[12])
-                           - tankB.secondDelay.read (t[13]);
+    const float wetLeft = tankB.firstDelay.read (t[0]) + tankB.firstDelay.read (t[1]) -
+                          tankB.secondAllpass.read (t[2]) + tankB.secondDelay.read (t[3]) -
+                          tankA.firstDelay.read (t[4]) - tankA.secondAllpass.read (t[5]) -
+                          tankA.secondDelay.read (t[6]);
+    const float wetRight = tankA.firstDelay.read (t[7]) + tankA.firstDelay.read (t[8]) -
+                           tankA.secondAllpass.read (t[9]) + tankA.secondDelay.read (t[10]) -
+                           tankB.firstDelay.read (t[11]) - tankB.secondAllpass.read (t[12]) -
+                           tankB.secondDelay.read (t[13]);
     outLeft = mix * wetLeft + (1.0f - mix) * left;
     outRight = mix * wetRight + (1.0f - mix) * right;
 }
@@ -156,7 +163,7 @@ void RobotPlateReverb::clear() noexcept
     for (auto& diffuser : diffusers)
         diffuser.clear();
     bandState = 0.0f;
-    for (auto* t : { &tankA, &tankB })
+    for (auto* t : {&tankA, &tankB})
     {
         t->modulatedAllpass.clear();
         t->secondAllpass.clear();

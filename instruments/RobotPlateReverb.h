@@ -56,6 +56,6 @@ public:
     float bandOneMinus = 0.0f, band = 0.0f, bandState = 0.0f;
     DelayLine diffusers[4];
     Tank tankA, tankB;
-    float taps[14] {};
-    float scaledTaps[14] {};
+    float taps[14]{};
+    float scaledTaps[14]{};
 };

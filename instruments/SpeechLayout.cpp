@@ -11,7 +11,10 @@ SpeechSegment pause (float ms)
     return s;
 }
 
-bool isPause (const SpeechSegment& s) { return s.durationMs > 0.0f && s.formant1Hz == 0.0f && s.formant2Hz == 0.0f; }
+bool isPause (const SpeechSegment& s)
+{
+    return s.durationMs > 0.0f && s.formant1Hz == 0.0f && s.formant2Hz == 0.0f;
+}
 
 juce::String phonemeLabel (const Pronunciation& phonemes)
 {
@@ -27,8 +30,9 @@ std::vector<std::vector<SpeechSegment>> splitSegmentsIntoSyllables (const std::v
     std::vector<std::vector<SpeechSegment>> groups;
     std::vector<SpeechSegment> current;
     bool hasVowel = false;
-    const auto emit = [&] {
-        if (! current.empty())
+    const auto emit = [&]
+    {
+        if (!current.empty())
             groups.push_back (std::move (current));
         current.clear();
         hasVowel = false;
@@ -52,13 +56,14 @@ std::vector<std::vector<SpeechSegment>> splitSegmentsIntoSyllables (const std::v
         current.push_back (s);
     }
     emit();
-    if (groups.empty() && ! segments.empty())
+    if (groups.empty() && !segments.empty())
         groups.push_back (segments);
     return groups;
 }
 
-void appendSpeechSyllables (SpeechLayout& layout, const juce::String& phrase, int& searchPosition, const juce::String& wordText,
-                            juce::StringArray written, const std::vector<std::vector<SpeechSegment>>& groups)
+void appendSpeechSyllables (SpeechLayout& layout, const juce::String& phrase, int& searchPosition,
+                            const juce::String& wordText, juce::StringArray written,
+                            const std::vector<std::vector<SpeechSegment>>& groups)
 {
     if (groups.empty())
         return;
@@ -97,34 +102,37 @@ SpeechLayout buildSpeechLayout (const juce::String& text, float durationScale, P
     {
         switch (token.kind)
         {
-            case TextToken::Word:
-            {
-                auto phonemes = wordToPhonemes (token.text, dictionary);
-                if (phonemes.empty())
-                    phonemes = letterToSound (token.text);
-                const auto segments = phonemesToSegments (phonemes, durationScale);
-                layout.segments.insert (layout.segments.end(), segments.begin(), segments.end());
-                const auto word = juce::String::fromUTF8 (token.text.data(), static_cast<int> (token.text.size()));
-                appendSpeechSyllables (layout, text, search, word, spellingSyllables (word), splitSegmentsIntoSyllables (segments));
-                break;
-            }
-            case TextToken::Phonemes:
-            {
-                const auto segments = phonemesToSegments (token.phonemes, durationScale);
-                layout.segments.insert (layout.segments.end(), segments.begin(), segments.end());
-                const auto label = phonemeLabel (token.phonemes);
-                appendSpeechSyllables (layout, text, search, label, juce::StringArray (label), splitSegmentsIntoSyllables (segments));
-                break;
-            }
-            case TextToken::Space:
-                layout.segments.push_back (pause (50.0f));
-                break;
-            case TextToken::Punctuation:
-                layout.segments.push_back (pause (token.text == "." || token.text == "!" || token.text == "?" ? 100.0f : 50.0f));
-                break;
+        case TextToken::Word:
+        {
+            auto phonemes = wordToPhonemes (token.text, dictionary);
+            if (phonemes.empty())
+                phonemes = letterToSound (token.text);
+            const auto segments = phonemesToSegments (phonemes, durationScale);
+            layout.segments.insert (layout.segments.end(), segments.begin(), segments.end());
+            const auto word = juce::String::fromUTF8 (token.text.data(), static_cast<int> (token.text.size()));
+            appendSpeechSyllables (layout, text, search, word, spellingSyllables (word),
+                                   splitSegmentsIntoSyllables (segments));
+            break;
+        }
+        case TextToken::Phonemes:
+        {
+            const auto segments = phonemesToSegments (token.phonemes, durationScale);
+            layout.segments.insert (layout.segments.end(), segments.begin(), segments.end());
+            const auto label = phonemeLabel (token.phonemes);
+            appendSpeechSyllables (layout, text, search, label, juce::StringArray (label),
+                                   splitSegmentsIntoSyllables (segments));
+            break;
+        }
+        case TextToken::Space:
+            layout.segments.push_back (pause (50.0f));
+            break;
+        case TextToken::Punctuation:
+            layout.segments.push_back (
+                pause (token.text == "." || token.text == "!" || token.text == "?" ? 100.0f : 50.0f));
+            break;
         }
     }
-    if (layout.syllables.empty() && ! layout.segments.empty())
+    if (layout.syllables.empty() && !layout.segments.empty())
     {
         SpeechSyllable all;
         all.text = text.trim();

@@ -25,7 +25,9 @@ struct SpeechLayout
     std::vector<SpeechSegment> segments;
 };
 
-SpeechLayout buildSpeechLayout (const juce::String& text, float durationScale, PronouncingDictionary& dictionary = cmuDictionary());
+SpeechLayout buildSpeechLayout (const juce::String& text, float durationScale,
+                                PronouncingDictionary& dictionary = cmuDictionary());
 std::vector<std::vector<SpeechSegment>> splitSegmentsIntoSyllables (const std::vector<SpeechSegment>& segments);
-void appendSpeechSyllables (SpeechLayout& layout, const juce::String& phrase, int& searchPosition, const juce::String& wordText,
-                            juce::StringArray written, const std::vector<std::vector<SpeechSegment>>& groups);
+void appendSpeechSyllables (SpeechLayout& layout, const juce::String& phrase, int& searchPosition,
+                            const juce::String& wordText, juce::StringArray written,
+                            const std::vector<std::vector<SpeechSegment>>& groups);

@@ -35,7 +35,8 @@ Pronunciation parsePhonemeText (const juce::String& text);
 Pronunciation wordToPhonemes (const std::string& word, PronouncingDictionary& dictionary = cmuDictionary());
 Pronunciation letterToSound (const std::string& word);
 
-std::vector<Pronunciation> textToSyllables (const juce::String& text, PronouncingDictionary& dictionary = cmuDictionary());
+std::vector<Pronunciation> textToSyllables (const juce::String& text,
+                                            PronouncingDictionary& dictionary = cmuDictionary());
 juce::StringArray spellingSyllables (const juce::String& text);
 juce::StringArray splitSpellingSyllables (const juce::String& word);
 

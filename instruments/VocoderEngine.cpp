@@ -9,7 +9,10 @@ namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-template <typename T> void storeAtomically (T& target, T value) noexcept { std::atomic_ref<T> (target).store (value); }
+template <typename T> void storeAtomically (T& target, T value) noexcept
+{
+    std::atomic_ref<T> (target).store (value);
+}
 } // namespace
 
 VocoderEngine::VocoderEngine()
@@ -71,9 +74,8 @@ void VocoderEngine::setState (const juce::var& state)
     carrierMode.store (Virodad::readJsonInt (state, "carrierMode", 0));
     bandCount.store (quantiseBandCount (Virodad::readJsonInt (state, "bandCount", 16)));
     const Params defaults;
-    const auto read = [&] (const char* key, float& target, float fallback) {
-        storeAtomically (target, Virodad::readJsonFloat (state, key, fallback));
-    };
+    const auto read = [&] (const char* key, float& target, float fallback)
+    { storeAtomically (target, Virodad::readJsonFloat (state, key, fallback)); };
     read ("modGain", base.modGain, defaults.modGain);
     read ("gate", base.gate, defaults.gate);
     read ("octave", base.octave, defaults.octave);
@@ -136,7 +138,7 @@ void VocoderEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
             sustainedNotes.reset (static_cast<std::size_t> (note));
             Voice* target = &voices[0];
             for (auto& v : voices)
-                if (! v.active)
+                if (!v.active)
                 {
                     target = &v;
                     break;
@@ -172,7 +174,7 @@ void VocoderEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
             else if (cc == 64)
             {
                 const bool down = value >= 64;
-                if (sustainDown && ! down)
+                if (sustainDown && !down)
                 {
                     sustainDown = false;
                     releaseSustained();
@@ -237,7 +239,7 @@ void VocoderEngine::designBands (int n) noexcept
 
 float VocoderEngine::analyseModulator (const juce::AudioBuffer<float>& buffer, int start, int length, int n) noexcept
 {
-    float sum[32] {};
+    float sum[32]{};
     const bool stereo = buffer.getNumChannels() >= 2;
     const float* left = buffer.getReadPointer (0);
     const float* right = stereo ? buffer.getReadPointer (1) : nullptr;
@@ -252,7 +254,7 @@ float VocoderEngine::analyseModulator (const juce::AudioBuffer<float>& buffer, i
             sum[i] += std::abs (y);
         }
     }
-    float level[32] {};
+    float level[32]{};
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
     {
@@ -277,24 +279,31 @@ float VocoderEngine::nextCarrierSample (int mode, float tone) noexcept
     const double pw = tone * 0.35 + 0.35;
     double sum = 0.0;
     int active = 0;
-    const auto osc = [&] (double phase) -> double {
+    const auto osc = [&] (double phase) -> double
+    {
         switch (mode)
         {
-            case 1: return phase < pw ? 1.0 : -1.0;
-            case 2: return nextNoise();
-            case 3: return std::sin (twoPi * phase);
-            default: return 2.0 * phase - 1.0;
+        case 1:
+            return phase < pw ? 1.0 : -1.0;
+        case 2:
+            return nextNoise();
+        case 3:
+            return std::sin (twoPi * phase);
+        default:
+            return 2.0 * phase - 1.0;
         }
     };
     const auto wrap = [] (double p) { return p - std::floor (p); };
     for (auto& v : voices)
     {
-        if (! v.active)
+        if (!v.active)
             continue;
         ++active;
-        const double h = 440.0 * std::pow (2.0, (v.note - 69) / 12.0) * std::pow (2.0, bendCents / 1200.0 + live.octave) * vib;
+        const double h =
+            440.0 * std::pow (2.0, (v.note - 69) / 12.0) * std::pow (2.0, bendCents / 1200.0 + live.octave) * vib;
         const double u = osc (v.phase1), t = osc (v.phase2), w = osc (v.phase3);
-        const double level = juce::jlimit (0.0, 1.5, static_cast<double> ((1.0f + v.aftertouch + pressure) * v.velocity));
+        const double level =
+            juce::jlimit (0.0, 1.5, static_cast<double> ((1.0f + v.aftertouch + pressure) * v.velocity));
         sum += (u + 0.55 * t + 0.55 * w) * 0.48 * level;
         v.phase1 = wrap (v.phase1 + h / sampleRate);
         v.phase2 = wrap (v.phase2 + (1.0 + live.detune * 0.018) * h / sampleRate);
@@ -303,12 +312,13 @@ float VocoderEngine::nextCarrierSample (int mode, float tone) noexcept
     return active == 0 ? 0.0f : static_cast<float> (std::tanh (sum / std::sqrt (static_cast<double> (active))));
 }
 
-void VocoderEngine::updateBandEnvelopes (int n, float level, float sibilanceTarget, float tone, float sibilance, float seconds,
-                                         const float* shape) noexcept
+void VocoderEngine::updateBandEnvelopes (int n, float level, float sibilanceTarget, float tone, float sibilance,
+                                         float seconds, const float* shape) noexcept
 {
     const float kUp = std::exp (-seconds / std::max (live.attack, 0.001f));
     const float kDown = std::exp (-seconds / std::max (live.release, 0.001f));
-    const auto follow = [&] (float& env, float r) {
+    const auto follow = [&] (float& env, float r)
+    {
         env += (r - env) * (1.0f - (r > env ? kUp : kDown));
         if (r <= 0.0f && env < 1e-6f)
             env = 0.0f;
@@ -329,8 +339,8 @@ void VocoderEngine::updateBandEnvelopes (int n, float level, float sibilanceTarg
                 value = shape[k] + (shape[std::min (k + 1, n - 1)] - shape[k]) * (position - static_cast<float> (k));
             }
             else
-                value = 0.45f + 0.3f * std::sin ((u + s) * 19.0f) + 0.18f * std::sin ((u * 2.2f - s) * 31.0f)
-                        + std::max (0.0f, (u - 0.72f) * 3.0f) * sibilance;
+                value = 0.45f + 0.3f * std::sin ((u + s) * 19.0f) + 0.18f * std::sin ((u * 2.2f - s) * 31.0f) +
+                        std::max (0.0f, (u - 0.72f) * 3.0f) * sibilance;
             const float tilt = juce::jlimit (0.2f, 1.8f, (2.0f * u - 1.0f) * (tone - 0.5f) * 0.8f + 1.0f);
             r = juce::jlimit (0.0f, 1.0f, value * level * (tone * 0.55f + 0.55f) * tilt);
         }
@@ -389,15 +399,17 @@ void VocoderEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& 
             patternPhase += static_cast<float> (std::max (1, length) * rate * twoPi / sampleRate);
             patternPhase = std::fmod (patternPhase, static_cast<float> (twoPi));
             const float p = std::sin (patternPhase);
-            const float pattern = character == 1 ? 0.35f + 0.65f * (p > 0.0f ? 1.0f : 0.15f)
+            const float pattern = character == 1   ? 0.35f + 0.65f * (p > 0.0f ? 1.0f : 0.15f)
                                   : character == 2 ? 0.45f + 0.55f * (0.5f * p + 0.5f)
                                                    : 0.56f + 0.44f * p;
-            level = velocityMax <= 0.0f ? 0.0f : juce::jlimit (0.0f, 1.0f, (pattern * velocityMax + 0.12f) * live.modGain);
+            level =
+                velocityMax <= 0.0f ? 0.0f : juce::jlimit (0.0f, 1.0f, (pattern * velocityMax + 0.12f) * live.modGain);
             if (level <= gate)
                 level *= 0.18f;
             sibilanceTarget = level;
         }
-        updateBandEnvelopes (n, level, sibilanceTarget, tone, sibilance, static_cast<float> (length / sampleRate), shape);
+        updateBandEnvelopes (n, level, sibilanceTarget, tone, sibilance, static_cast<float> (length / sampleRate),
+                             shape);
 
         for (int s = start; s < start + length; ++s)
         {
@@ -411,7 +423,8 @@ void VocoderEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& 
                 voiced += y * bandEnvelope[i];
             }
             const float noise = nextNoise();
-            const float out = (noise * sibilance * sibilanceLevel * 0.16f + 2.0f * voiced * clarityGain) * mix + c * 0.35f * (1.0f - mix);
+            const float out = (noise * sibilance * sibilanceLevel * 0.16f + 2.0f * voiced * clarityGain) * mix +
+                              c * 0.35f * (1.0f - mix);
             output.addSample (0, s, out * (1.0f - 0.08f * width) * master);
             if (numChannels > 1)
                 output.addSample (1, s, out * (1.0f + 0.08f * width) * master);

@@ -64,22 +64,22 @@ private:
     void releaseSustained() noexcept;
     void freeVoice (Voice& v) noexcept { v = Voice(); }
 
-    std::atomic<int> modulatorSource { 0 }, carrierMode { 0 }, bandCount { 16 };
+    std::atomic<int> modulatorSource{0}, carrierMode{0}, bandCount{16};
     Params base, live;
     GuardedString presetName;
     double sampleRate = 44100.0;
     Voice voices[8];
-    float bandDisplay[32] {};
-    float bandEnvelope[32] {};
-    float carrierState1[32] {}, carrierState2[32] {};
-    float b0[32] {}, a1[32] {}, a2[32] {};
+    float bandDisplay[32]{};
+    float bandEnvelope[32]{};
+    float carrierState1[32]{}, carrierState2[32]{};
+    float b0[32]{}, a1[32]{}, a2[32]{};
     int designedBands = 0;
     double designedRate = 0.0;
     float sibilanceLevel = 0.0f;
     const juce::AudioBuffer<float>* modulatorInput = nullptr;
-    float analysisState1[32] {}, analysisState2[32] {};
-    float modulatorShape[32] {};
-    float bandWeight[32] {};
+    float analysisState1[32]{}, analysisState2[32]{};
+    float modulatorShape[32]{};
+    float bandWeight[32]{};
     float topBandLevel = 0.0f;
     std::uint32_t noiseSeed = 0x12345678u;
     float patternPhase = 0.0f;

@@ -24,14 +24,16 @@ double strongestBetween (const std::vector<float>& s, std::size_t from, double r
     juce::dsp::FFT fft (order);
     std::vector<float> data (2 * size, 0.0f);
     for (int i = 0; i < size && from + static_cast<std::size_t> (i) < s.size(); ++i)
-        data[static_cast<std::size_t> (i)] = s[from + static_cast<std::size_t> (i)]
-                                             * static_cast<float> (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
+        data[static_cast<std::size_t> (i)] =
+            s[from + static_cast<std::size_t> (i)] *
+            static_cast<float> (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
     fft.performFrequencyOnlyForwardTransform (data.data());
     int best = 0;
     for (int b = 1; b < size / 2; ++b)
     {
         const double f = b * rate / size;
-        if (f >= lo && f <= hi && (best == 0 || data[static_cast<std::size_t> (b)] > data[static_cast<std::size_t> (best)]))
+        if (f >= lo && f <= hi &&
+            (best == 0 || data[static_cast<std::size_t> (b)] > data[static_cast<std::size_t> (best)]))
             best = b;
     }
     return best * rate / size;
@@ -40,7 +42,7 @@ double strongestBetween (const std::vector<float>& s, std::size_t from, double r
 
 TEST (FormantSpeech, StressChangesVowelsOnly)
 {
-    const auto segs = phonemesToSegments ({ { "AA", 1 }, { "AA", 0 }, { "AA", 2 }, { "B", 1 }, { "zz", -1 } }, 1.0f);
+    const auto segs = phonemesToSegments ({{"AA", 1}, {"AA", 0}, {"AA", 2}, {"B", 1}, {"zz", -1}}, 1.0f);
     ASSERT_EQ (segs.size(), 5u);
     EXPECT_FLOAT_EQ (segs[0].durationMs, 184.0f);
     EXPECT_FLOAT_EQ (segs[0].gain1, 1.1f);
@@ -53,13 +55,13 @@ TEST (FormantSpeech, StressChangesVowelsOnly)
     EXPECT_FLOAT_EQ (segs[4].durationMs, 40.0f);
     EXPECT_FLOAT_EQ (segs[4].formant2Hz, 1500.0f);
     EXPECT_EQ (speechPhonemeTable().size(), 40u);
-    EXPECT_FLOAT_EQ (phonemesToSegments ({ { "S", -1 } }, 0.5f)[0].durationMs, 35.0f);
+    EXPECT_FLOAT_EQ (phonemesToSegments ({{"S", -1}}, 0.5f)[0].durationMs, 35.0f);
 }
 
 TEST (FormantSpeech, RenderLengthMarkersAndLevel)
 {
     FormantVoice voice;
-    const auto aa = voice.render (phonemesToSegments ({ { "AA", -1 } }, 1.0f), 44100.0);
+    const auto aa = voice.render (phonemesToSegments ({{"AA", -1}}, 1.0f), 44100.0);
     EXPECT_EQ (aa.samples.size(), 7055u);
     EXPECT_EQ (aa.vowelStart, 0);
     EXPECT_EQ (aa.vowelEnd, 7055);
@@ -68,20 +70,23 @@ TEST (FormantSpeech, RenderLengthMarkersAndLevel)
         ASSERT_TRUE (std::isfinite (s));
 
     // S (70 ms = 3087), AA (7055), pause, M.
-    const auto word = voice.render (phonemesToSegments ({ { "S", -1 }, { "AA", -1 }, { "", -1 }, { "M", -1 } }, 1.0f), 44100.0);
+    const auto word = voice.render (phonemesToSegments ({{"S", -1}, {"AA", -1}, {"", -1}, {"M", -1}}, 1.0f), 44100.0);
     EXPECT_EQ (word.vowelStart, 3087);
     EXPECT_EQ (word.vowelEnd, 3087 + 7055);
 
-    const auto consonants = voice.render (phonemesToSegments ({ { "S", -1 }, { "T", -1 } }, 1.0f), 44100.0);
+    const auto consonants = voice.render (phonemesToSegments ({{"S", -1}, {"T", -1}}, 1.0f), 44100.0);
     EXPECT_EQ (consonants.vowelStart, 0);
     EXPECT_EQ (consonants.vowelEnd, static_cast<std::int64_t> (consonants.samples.size()));
 
     voice.speed = 2.0f;
-    EXPECT_EQ (voice.render (phonemesToSegments ({ { "AA", -1 } }, 1.0f), 44100.0).samples.size(), 3527u) << "0.08f is just below 0.08";
-    EXPECT_EQ (voice.render ({ SpeechSegment { 0.01f, 500, 1500, 2500, 1, 1, 1, true, false, 0, true } }, 44100.0).samples.size(), 1u);
+    EXPECT_EQ (voice.render (phonemesToSegments ({{"AA", -1}}, 1.0f), 44100.0).samples.size(), 3527u)
+        << "0.08f is just below 0.08";
+    EXPECT_EQ (
+        voice.render ({SpeechSegment{0.01f, 500, 1500, 2500, 1, 1, 1, true, false, 0, true}}, 44100.0).samples.size(),
+        1u);
     EXPECT_TRUE (voice.render ({}, 44100.0).samples.empty());
 
-    const auto pause = FormantVoice().render (phonemesToSegments ({ { "", -1 } }, 1.0f), 44100.0);
+    const auto pause = FormantVoice().render (phonemesToSegments ({{"", -1}}, 1.0f), 44100.0);
     EXPECT_EQ (pause.samples.size(), 1322u) << "0.03f is just below 0.03";
     EXPECT_EQ (peakOf (pause.samples), 0.0f);
 }
@@ -96,16 +101,16 @@ TEST (FormantSpeech, VowelFormantPeaksSitOnTheTable)
         float shift;
         double f1, f2;
     } cases[] = {
-        { "AA", 73.0f, 1.0f, 730.0, 1090.0 },
-        { "IY", 90.0f, 1.0f, 270.0, 2290.0 },
-        { "AA", 73.0f, 1.6f, 1168.0, 1744.0 },
+        {"AA", 73.0f, 1.0f, 730.0, 1090.0},
+        {"IY", 90.0f, 1.0f, 270.0, 2290.0},
+        {"AA", 73.0f, 1.6f, 1168.0, 1744.0},
     };
     for (const auto& c : cases)
     {
         FormantVoice voice;
         voice.pitchHz = c.pitch;
         voice.formantShift = c.shift;
-        auto segs = phonemesToSegments ({ { c.vowel, -1 } }, 1.0f);
+        auto segs = phonemesToSegments ({{c.vowel, -1}}, 1.0f);
         segs[0].durationMs = 600.0f;
         const auto clip = voice.render (segs, 44100.0);
         const double f1 = strongestBetween (clip.samples, 4000, 44100.0, c.f1 * 0.7, (c.f1 + c.f2) / 2);

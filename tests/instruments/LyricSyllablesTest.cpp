@@ -1,5 +1,5 @@
-#include "SpeechTestDictionary.h"
 #include "instruments/LyricSyllables.h"
+#include "SpeechTestDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace
 PronouncingDictionary& lyricDictionary()
 {
     static PronouncingDictionary d;
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         speechtest::fillFromText (d, speechtest::frontEndLines());
         return true;
     }();
@@ -45,20 +46,22 @@ TEST (LyricSyllables, AlignmentTable)
         int notes;
         std::vector<Expected> expected;
     } cases[] = {
-        { "hel lo | world", 3, { { "hel", "hel", 0, false }, { "lo", "lo", 0, false }, { "world", "world", 1, false } } },
-        { "hello _ world", 3, { { "hello", "hello", 0, false }, { "hello", "_", 0, true }, { "world", "world", 0, false } } },
-        { "a b c d _", 3, { { "a", "a", 0, false }, { "b", "b", 0, false }, { "c", "c", 0, false } } },
-        { "a b _ c", 5,
-          { { "a", "a", 0, false }, { "b", "b", 0, false }, { "b", "_", 0, true }, { "c", "c", 0, false }, { "c", "_", 0, true } } },
-        { "hello world", 2, { { "hel", "hel", 0, false }, { "lo world", "lo world", 0, false } } },
-        { "hello", 5,
-          { { "hel", "hel", 0, false },
-            { "lo", "lo", 0, false },
-            { "lo", "_", 0, true },
-            { "lo", "_", 0, true },
-            { "lo", "_", 0, true } } },
-        { "", 3, { { "la", "_", 0, true }, { "la", "_", 0, true }, { "la", "_", 0, true } } },
-        { "hello", 1, { { "hello", "hel-lo", 0, false } } },
+        {"hel lo | world", 3, {{"hel", "hel", 0, false}, {"lo", "lo", 0, false}, {"world", "world", 1, false}}},
+        {"hello _ world", 3, {{"hello", "hello", 0, false}, {"hello", "_", 0, true}, {"world", "world", 0, false}}},
+        {"a b c d _", 3, {{"a", "a", 0, false}, {"b", "b", 0, false}, {"c", "c", 0, false}}},
+        {"a b _ c",
+         5,
+         {{"a", "a", 0, false}, {"b", "b", 0, false}, {"b", "_", 0, true}, {"c", "c", 0, false}, {"c", "_", 0, true}}},
+        {"hello world", 2, {{"hel", "hel", 0, false}, {"lo world", "lo world", 0, false}}},
+        {"hello",
+         5,
+         {{"hel", "hel", 0, false},
+          {"lo", "lo", 0, false},
+          {"lo", "_", 0, true},
+          {"lo", "_", 0, true},
+          {"lo", "_", 0, true}}},
+        {"", 3, {{"la", "_", 0, true}, {"la", "_", 0, true}, {"la", "_", 0, true}}},
+        {"hello", 1, {{"hello", "hel-lo", 0, false}}},
     };
     for (const auto& c : cases)
         expectNotes (alignLyricsToNotes (c.text, c.notes, nullptr, lyricDictionary()), c.expected, c.text);
@@ -66,21 +69,21 @@ TEST (LyricSyllables, AlignmentTable)
 
     const auto hello = alignLyricsToNotes ("Hello", 2, nullptr, lyricDictionary());
     ASSERT_EQ (hello[0].phonemes.size(), 2u);
-    EXPECT_EQ (hello[0].phonemes[1], (Phoneme { "AH", 0 }));
-    EXPECT_EQ (hello[1].phonemes[1], (Phoneme { "OW", 1 }));
+    EXPECT_EQ (hello[0].phonemes[1], (Phoneme{"AH", 0}));
+    EXPECT_EQ (hello[1].phonemes[1], (Phoneme{"OW", 1}));
 }
 
 TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 {
     // "banana" has three written syllables (ba, na, na); its table entry two vowels.
-    const SingerDictionary table { { "banana", { "b", "ah", "n", "aa", "n" } } };
+    const SingerDictionary table{{"banana", {"b", "ah", "n", "aa", "n"}}};
     const auto notes = alignLyricsToNotes ("banana", 2, &table, lyricDictionary());
-    expectNotes (notes, { { "ba", "ba", 0, false }, { "nana", "nana", 0, false } }, "banana");
-    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string> { "b", "ah" }));
-    EXPECT_EQ (notes[1].singerSymbols, (std::vector<std::string> { "n", "aa", "n" }));
+    expectNotes (notes, {{"ba", "ba", 0, false}, {"nana", "nana", 0, false}}, "banana");
+    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string>{"b", "ah"}));
+    EXPECT_EQ (notes[1].singerSymbols, (std::vector<std::string>{"n", "aa", "n"}));
     EXPECT_TRUE (notes[0].phonemes.empty());
 
-    EXPECT_EQ (groupSingerSymbols ({ "k", "t" }, 3), (std::vector<std::vector<std::string>> { { "k", "t" } }));
+    EXPECT_EQ (groupSingerSymbols ({"k", "t"}, 3), (std::vector<std::vector<std::string>>{{"k", "t"}}));
     EXPECT_TRUE (groupSingerSymbols ({}, 2).empty());
     EXPECT_TRUE (isSingerVowel ("uex"));
     EXPECT_FALSE (isSingerVowel ("AA"));
@@ -88,14 +91,14 @@ TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 
 TEST (LyricSyllables, RangesOverwriteTheirNotes)
 {
-    const std::vector<LyricRange> ranges { { 3, 0, "world" }, { -2, 2, "hi | there" }, { 5, 1, "never" } };
+    const std::vector<LyricRange> ranges{{3, 0, "world"}, {-2, 2, "hi | there"}, {5, 1, "never"}};
     const auto notes = alignLyricsWithRanges (ranges, "a b c d e", 5, nullptr, lyricDictionary());
     expectNotes (notes,
-                 { { "hi", "hi", 0, false },
-                   { "there", "there", 1, false },
-                   { "c", "c", 2, false },
-                   { "world", "world", 0, false },
-                   { "e", "e", 4, false } },
+                 {{"hi", "hi", 0, false},
+                  {"there", "there", 1, false},
+                  {"c", "c", 2, false},
+                  {"world", "world", 0, false},
+                  {"e", "e", 4, false}},
                  "ranges");
 }
 
@@ -115,18 +118,18 @@ TEST (LyricSyllables, WordSpans)
 TEST (LyricSyllables, PhonemeOverrides)
 {
     auto notes = alignLyricsToNotes ("a b c", 3, nullptr, lyricDictionary());
-    notes[0].phonemes = { { "EY", 1 } };
+    notes[0].phonemes = {{"EY", 1}};
     applyPhonemeOverrides (notes, "- _ {HH AH0}");
-    EXPECT_EQ (notes[0].phonemes, (Pronunciation { { "EY", 1 } }));
+    EXPECT_EQ (notes[0].phonemes, (Pronunciation{{"EY", 1}}));
     EXPECT_TRUE (notes[1].isContinuation);
     EXPECT_TRUE (notes[1].phonemes.empty());
-    EXPECT_EQ (notes[2].phonemes, (Pronunciation { { "HH", -1 }, { "AH", 0 } }));
+    EXPECT_EQ (notes[2].phonemes, (Pronunciation{{"HH", -1}, {"AH", 0}}));
     EXPECT_EQ (notes[2].text, "c");
 
     applyPhonemeOverrides (notes, "{k a} | | {AP}");
-    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string> { "k", "a" }));
+    EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string>{"k", "a"}));
     EXPECT_TRUE (notes[0].phonemes.empty());
-    EXPECT_EQ (notes[1].phonemes, (Pronunciation { { "AP", -1 } }));
+    EXPECT_EQ (notes[1].phonemes, (Pronunciation{{"AP", -1}}));
     EXPECT_FALSE (notes[1].isContinuation);
 
     auto before = alignLyricsToNotes ("a b", 2, nullptr, lyricDictionary());

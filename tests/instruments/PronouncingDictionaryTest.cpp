@@ -9,7 +9,10 @@ using speechtest::fillFromText;
 
 namespace
 {
-Pronunciation p (std::initializer_list<Phoneme> list) { return Pronunciation (list); }
+Pronunciation p (std::initializer_list<Phoneme> list)
+{
+    return Pronunciation (list);
+}
 } // namespace
 
 TEST (PronouncingDictionaryText, CaseAlternatesStressAndComments)
@@ -24,12 +27,12 @@ TEST (PronouncingDictionaryText, CaseAlternatesStressAndComments)
                      "LONELY\n"
                      "CAF\xc3\x89  K AE1 F\n");
 
-    EXPECT_EQ (d.lookup ("Read"), (std::vector<Pronunciation> { p ({ { "R", -1 }, { "IY", 1 }, { "D", -1 } }),
-                                                              p ({ { "R", -1 }, { "EH", 1 }, { "D", -1 } }) }));
+    EXPECT_EQ (d.lookup ("Read"), (std::vector<Pronunciation>{p ({{"R", -1}, {"IY", 1}, {"D", -1}}),
+                                                              p ({{"R", -1}, {"EH", 1}, {"D", -1}})}));
     const auto abandon = d.lookup ("abandon");
     ASSERT_EQ (abandon.size(), 1u);
-    EXPECT_EQ (abandon[0], p ({ { "AH", 0 }, { "B", -1 }, { "AE", 1 }, { "N", -1 }, { "D", -1 }, { "AH", 0 }, { "N", -1 } }));
-    EXPECT_EQ (d.lookup ("WORD"), (std::vector<Pronunciation> { p ({ { "W", -1 }, { "ER", 1 }, { "D", -1 } }) }));
+    EXPECT_EQ (abandon[0], p ({{"AH", 0}, {"B", -1}, {"AE", 1}, {"N", -1}, {"D", -1}, {"AH", 0}, {"N", -1}}));
+    EXPECT_EQ (d.lookup ("WORD"), (std::vector<Pronunciation>{p ({{"W", -1}, {"ER", 1}, {"D", -1}})}));
     EXPECT_TRUE (d.lookup ("lonely").empty());
     EXPECT_TRUE (d.lookup (";;;").empty());
     // Only ASCII letters change case: the stored bytes of É match only themselves.
@@ -41,21 +44,21 @@ TEST (PronouncingDictionaryText, CaseAlternatesStressAndComments)
 
 TEST (PronouncingDictionaryBinary, ReadsTheCompactForm)
 {
-    const auto bytes = cmdb ({ "HH", "AH", "L", "OW" }, { { "hello", { { { 0, -1 }, { 1, 0 }, { 2, -1 }, { 3, 1 } } } },
-                                                         { "empty", { {} } },
-                                                         { "hello", { { { 2, -1 } } } } });
+    const auto bytes =
+        cmdb ({"HH", "AH", "L", "OW"},
+              {{"hello", {{{0, -1}, {1, 0}, {2, -1}, {3, 1}}}}, {"empty", {{}}}, {"hello", {{{2, -1}}}}});
     PronouncingDictionary d;
     d.loadFrom (bytes.data(), bytes.size(), "HELLO  X Y\n", 11);
     d.loaded = true;
-    EXPECT_EQ (d.lookup ("HELLO"), (std::vector<Pronunciation> { p ({ { "HH", -1 }, { "AH", 0 }, { "L", -1 }, { "OW", 1 } }),
-                                                               p ({ { "L", -1 } }) }));
-    EXPECT_EQ (d.lookup ("empty"), (std::vector<Pronunciation> { Pronunciation {} }));
+    EXPECT_EQ (d.lookup ("HELLO"),
+               (std::vector<Pronunciation>{p ({{"HH", -1}, {"AH", 0}, {"L", -1}, {"OW", 1}}), p ({{"L", -1}})}));
+    EXPECT_EQ (d.lookup ("empty"), (std::vector<Pronunciation>{Pronunciation{}}));
     EXPECT_EQ (d.symbols.size(), 4u) << "the text form must not be read after a good binary form";
 }
 
 TEST (PronouncingDictionaryBinary, ZeroWordsIsAcceptedAndEmpty)
 {
-    const auto bytes = cmdb ({ "AA" }, {});
+    const auto bytes = cmdb ({"AA"}, {});
     PronouncingDictionary d;
     d.loadFrom (bytes.data(), bytes.size(), "CAT  K AE1 T\n", 13);
     EXPECT_EQ (d.wordCount(), 0u);
@@ -63,8 +66,8 @@ TEST (PronouncingDictionaryBinary, ZeroWordsIsAcceptedAndEmpty)
 
 TEST (PronouncingDictionaryBinary, DamagedDataIsRejectedAndTheTextRead)
 {
-    const std::vector<std::string> syms { "K", "AE", "T" };
-    const std::vector<speechtest::BinaryWord> words { { "dog", { { { 0, -1 }, { 1, 1 }, { 2, -1 } } } } };
+    const std::vector<std::string> syms{"K", "AE", "T"};
+    const std::vector<speechtest::BinaryWord> words{{"dog", {{{0, -1}, {1, 1}, {2, -1}}}}};
     const auto good = cmdb (syms, words);
 
     struct Case
@@ -72,19 +75,19 @@ TEST (PronouncingDictionaryBinary, DamagedDataIsRejectedAndTheTextRead)
         const char* name;
         std::string bytes;
     };
-    std::vector<Case> cases {
-        { "version 2", cmdb (syms, words, 2) },
-        { "wrong magic", "XMDB" + good.substr (4) },
-        { "eleven bytes", good.substr (0, 11) },
-        { "no symbols", cmdb ({}, {}, 1, 0) },
-        { "zero-length word", cmdb (syms, { { "", {} } }) },
-        { "code equal to the symbol count", cmdb (syms, { { "dog", { { { 3, -1 } } } } }) },
-        { "word count past the data", cmdb (syms, words, 1, -1, 0xFFFFFFFFL) },
-        { "symbol count past the data", cmdb (syms, words, 1, 60000) },
-        { "one word more than stored", cmdb (syms, words, 1, -1, 2) },
+    std::vector<Case> cases{
+        {"version 2", cmdb (syms, words, 2)},
+        {"wrong magic", "XMDB" + good.substr (4)},
+        {"eleven bytes", good.substr (0, 11)},
+        {"no symbols", cmdb ({}, {}, 1, 0)},
+        {"zero-length word", cmdb (syms, {{"", {}}})},
+        {"code equal to the symbol count", cmdb (syms, {{"dog", {{{3, -1}}}}})},
+        {"word count past the data", cmdb (syms, words, 1, -1, 0xFFFFFFFFL)},
+        {"symbol count past the data", cmdb (syms, words, 1, 60000)},
+        {"one word more than stored", cmdb (syms, words, 1, -1, 2)},
     };
     for (std::size_t cut = 12; cut < good.size(); ++cut)
-        cases.push_back ({ "truncated", good.substr (0, cut) });
+        cases.push_back ({"truncated", good.substr (0, cut)});
 
     for (const auto& c : cases)
     {
@@ -110,7 +113,7 @@ TEST (PronouncingDictionaryBinary, ArbitraryBytesNeverCrash)
     std::uint32_t seed = 12345;
     for (int round = 0; round < 2000; ++round)
     {
-        auto bytes = cmdb ({ "A", "B" }, { { "ab", { { { 0, 1 }, { 1, -1 } } } } });
+        auto bytes = cmdb ({"A", "B"}, {{"ab", {{{0, 1}, {1, -1}}}}});
         for (int k = 0; k < 4; ++k)
         {
             seed = seed * 1664525u + 1013904223u;
@@ -144,6 +147,6 @@ TEST (PronouncingDictionaryFill, TwoThreadsFillTheEmbeddedDictionaryOnce)
     // The shipped dictionary holds about 134,000 words with stress digits.
     EXPECT_GT (d.wordCount(), 120000u);
     ASSERT_FALSE (a.empty());
-    EXPECT_EQ (a[0], p ({ { "HH", -1 }, { "AH", 0 }, { "L", -1 }, { "OW", 1 } }));
+    EXPECT_EQ (a[0], p ({{"HH", -1}, {"AH", 0}, {"L", -1}, {"OW", 1}}));
     EXPECT_EQ (d.lookup ("read").size(), 2u);
 }

@@ -14,7 +14,7 @@ TEST (RobotPhraseCache, BuildsPublishesAndStaysFresh)
     bank.refreshPhrase (0);
     const auto cache = bank.getPhraseCache (0);
     ASSERT_NE (cache, nullptr);
-    EXPECT_EQ (cache->syllableTexts, (std::vector<juce::String> { "hel", "lo", "world" }));
+    EXPECT_EQ (cache->syllableTexts, (std::vector<juce::String>{"hel", "lo", "world"}));
     EXPECT_FLOAT_EQ (cache->pitch, 300.0f);
     for (const auto& s : cache->syllables)
     {
@@ -43,7 +43,7 @@ TEST (RobotPhraseCache, BuildsPublishesAndStaysFresh)
     bank.setPhraseText (2, "...");
     bank.rebuildPhrase (2);
     ASSERT_NE (bank.getPhraseCache (2), nullptr);
-    EXPECT_EQ (bank.getPhraseCache (2)->syllableTexts, (std::vector<juce::String> { "..." }));
+    EXPECT_EQ (bank.getPhraseCache (2)->syllableTexts, (std::vector<juce::String>{"..."}));
 }
 
 TEST (RobotPhraseCache, AudioThreadPlaysAndRetiresWithoutAllocating)

@@ -41,7 +41,8 @@ TEST (RobotPlateReverb, ImpulseGivesADelayedDecayingStereoTail)
     // Nothing comes out before the pre-delay (441 samples) has passed.
     for (int i = 0; i < 441; ++i)
         ASSERT_EQ (left[static_cast<std::size_t> (i)], 0.0f) << i;
-    auto energy = [&] (const std::vector<float>& s, int from, int to) {
+    auto energy = [&] (const std::vector<float>& s, int from, int to)
+    {
         double e = 0.0;
         for (int i = from; i < to; ++i)
             e += static_cast<double> (s[static_cast<std::size_t> (i)]) * s[static_cast<std::size_t> (i)];

@@ -1,5 +1,5 @@
-#include "SpeechTestDictionary.h"
 #include "instruments/SpeechLayout.h"
+#include "SpeechTestDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace
 PronouncingDictionary& layoutDictionary()
 {
     static PronouncingDictionary d;
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         speechtest::fillFromText (d, std::string (speechtest::frontEndLines()) + "EVERY  EH1 V ER0 IY0\n");
         return true;
     }();
@@ -46,11 +47,11 @@ TEST (SpeechLayout, SyllablesWithTheirTextsAndPlaces)
         const char* text;
         std::vector<Expected> expected;
     } cases[] = {
-        { "hello world", { { "hel", 0, 3, 2 }, { "lo", 3, 2, 2 }, { "world", 6, 5, 4 } } },
-        { "Hello", { { "hel", 0, 0, 2 }, { "lo", 3, 2, 2 } } },
-        { "every", { { "e", 0, 1, 1 }, { "very", 1, 4, 3 } } },
-        { "{hh ah0 l ow1}", { { "HH AH0 L OW1", 0, 0, 2 }, { "", 0, 0, 2 } } },
-        { "...", { { "...", 0, 3, 3 } } },
+        {"hello world", {{"hel", 0, 3, 2}, {"lo", 3, 2, 2}, {"world", 6, 5, 4}}},
+        {"Hello", {{"hel", 0, 0, 2}, {"lo", 3, 2, 2}}},
+        {"every", {{"e", 0, 1, 1}, {"very", 1, 4, 3}}},
+        {"{hh ah0 l ow1}", {{"HH AH0 L OW1", 0, 0, 2}, {"", 0, 0, 2}}},
+        {"...", {{"...", 0, 3, 3}}},
     };
     for (const auto& c : cases)
         expectSyllables (buildSpeechLayout (c.text, 1.0f, layoutDictionary()), c.expected, c.text);
@@ -68,7 +69,7 @@ TEST (SpeechLayout, SyllablesWithTheirTextsAndPlaces)
 
 TEST (SpeechLayout, PausesCutGroupsAndVanish)
 {
-    const auto segs = phonemesToSegments ({ { "AA", 1 }, { "", -1 }, { "S", -1 }, { "T", -1 }, { "AA", 1 }, { "M", -1 } }, 1.0f);
+    const auto segs = phonemesToSegments ({{"AA", 1}, {"", -1}, {"S", -1}, {"T", -1}, {"AA", 1}, {"M", -1}}, 1.0f);
     const auto groups = splitSegmentsIntoSyllables (segs);
     ASSERT_EQ (groups.size(), 2u);
     EXPECT_EQ (groups[0].size(), 1u);

@@ -21,13 +21,15 @@ inline std::string cmdb (const std::vector<std::string>& symbols, const std::vec
                          int symbolCountOverride = -1, long wordCountOverride = -1)
 {
     std::string out = "CMDB";
-    auto u16 = [&out] (unsigned v) {
+    auto u16 = [&out] (unsigned v)
+    {
         out += static_cast<char> (v & 0xFF);
         out += static_cast<char> ((v >> 8) & 0xFF);
     };
     u16 (static_cast<unsigned> (version));
     u16 (static_cast<unsigned> (symbolCountOverride >= 0 ? symbolCountOverride : static_cast<int> (symbols.size())));
-    const auto wc = static_cast<std::uint32_t> (wordCountOverride >= 0 ? wordCountOverride : static_cast<long> (words.size()));
+    const auto wc =
+        static_cast<std::uint32_t> (wordCountOverride >= 0 ? wordCountOverride : static_cast<long> (words.size()));
     for (int i = 0; i < 4; ++i)
         out += static_cast<char> ((wc >> (8 * i)) & 0xFF);
     for (const auto& s : symbols)

@@ -1,5 +1,5 @@
-#include "SpeechTestDictionary.h"
 #include "instruments/SpeechText.h"
+#include "SpeechTestDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace
 PronouncingDictionary& frontEndDictionary()
 {
     static PronouncingDictionary d;
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         speechtest::fillFromText (d, speechtest::frontEndLines());
         return true;
     }();
@@ -22,7 +23,7 @@ std::string show (const Pronunciation& p)
     std::string out;
     for (const auto& ph : p)
     {
-        if (! out.empty())
+        if (!out.empty())
             out += ' ';
         out += ph.symbol;
         if (ph.stress >= 0)
@@ -43,9 +44,10 @@ TEST (SpeechText, TokenisesWordsBracesSpacesAndPunctuation)
 {
     const auto tokens = tokenizeSpeechText ("hi, {HH AY1} there!");
     ASSERT_EQ (tokens.size(), 7u);
-    const TextToken::Kind kinds[] = { TextToken::Word,  TextToken::Punctuation, TextToken::Space, TextToken::Phonemes,
-                                      TextToken::Space, TextToken::Word,        TextToken::Punctuation };
-    const char* texts[] = { "hi", ",", " ", "", " ", "there", "!" };
+    const TextToken::Kind kinds[] = {TextToken::Word,       TextToken::Punctuation, TextToken::Space,
+                                     TextToken::Phonemes,   TextToken::Space,       TextToken::Word,
+                                     TextToken::Punctuation};
+    const char* texts[] = {"hi", ",", " ", "", " ", "there", "!"};
     for (std::size_t i = 0; i < 7; ++i)
     {
         EXPECT_EQ (tokens[i].kind, kinds[i]) << i;
@@ -56,16 +58,17 @@ TEST (SpeechText, TokenisesWordsBracesSpacesAndPunctuation)
 
 TEST (SpeechText, UnclosedBraceDigitsAndForeignBytesAreDropped)
 {
-    auto words = [] (const std::string& text) {
+    auto words = [] (const std::string& text)
+    {
         std::vector<std::string> out;
         for (const auto& t : tokenizeSpeechText (text))
             if (t.kind == TextToken::Word)
                 out.push_back (t.text);
         return out;
     };
-    EXPECT_EQ (words ("{oh no"), (std::vector<std::string> { "oh", "no" }));
-    EXPECT_EQ (words ("r2d2"), (std::vector<std::string> { "r", "d" }));
-    EXPECT_EQ (words ("caf\xc3\xa9 rock-n-roll"), (std::vector<std::string> { "caf", "rock", "n", "roll" }));
+    EXPECT_EQ (words ("{oh no"), (std::vector<std::string>{"oh", "no"}));
+    EXPECT_EQ (words ("r2d2"), (std::vector<std::string>{"r", "d"}));
+    EXPECT_EQ (words ("caf\xc3\xa9 rock-n-roll"), (std::vector<std::string>{"caf", "rock", "n", "roll"}));
     EXPECT_EQ (show (parsePhonemeText ("hh ay1 x2")), "HH AY1 X2");
     EXPECT_TRUE (parsePhonemeText ("   ").empty());
 }
@@ -78,10 +81,10 @@ TEST (SpeechText, WordsThroughTheDictionaryAndItsDerivedForms)
         const char* word;
         const char* phonemes;
     } cases[] = {
-        { "hello", "HH AH0 L OW1" },     { "'hello'", "HH AH0 L OW1" },   { "cats", "K AE1 T S" },
-        { "runs", "R AH1 N Z" },         { "running", "R AH1 N IH0 NG" }, { "cat's", "K AE1 T S" },
-        { "wanted", "W AA1 N T IH0 D" }, { "liked", "L AY1 K D" },        { "stops", "S T AA1 P S" },
-        { "won't", "W IH1 L N AA1 T" },  { "don't", "D UW1 N AA1 T" },    { "zzyzx", "" },
+        {"hello", "HH AH0 L OW1"},     {"'hello'", "HH AH0 L OW1"},   {"cats", "K AE1 T S"},
+        {"runs", "R AH1 N Z"},         {"running", "R AH1 N IH0 NG"}, {"cat's", "K AE1 T S"},
+        {"wanted", "W AA1 N T IH0 D"}, {"liked", "L AY1 K D"},        {"stops", "S T AA1 P S"},
+        {"won't", "W IH1 L N AA1 T"},  {"don't", "D UW1 N AA1 T"},    {"zzyzx", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ (show (wordToPhonemes (c.word, d)), c.phonemes) << c.word;
@@ -94,10 +97,17 @@ TEST (SpeechText, LetterToSoundRules)
         const char* word;
         const char* phonemes;
     } cases[] = {
-        { "think", "DH IH1 N K" }, { "make", "M EY1 K EH1" },        { "box", "B AA1 K S" },
-        { "quit", "K AH0 IH1 T" }, { "night", "N IH1 T" },           { "Cell", "S EH1 L L" },
-        { "gym", "JH IY1 M" },     { "both", "B AA1 TH" },           { "", "" },
-        { "123", "" },             { "shout", "SH AW1 T" },
+        {"think", "DH IH1 N K"},
+        {"make", "M EY1 K EH1"},
+        {"box", "B AA1 K S"},
+        {"quit", "K AH0 IH1 T"},
+        {"night", "N IH1 T"},
+        {"Cell", "S EH1 L L"},
+        {"gym", "JH IY1 M"},
+        {"both", "B AA1 TH"},
+        {"", ""},
+        {"123", ""},
+        {"shout", "SH AW1 T"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (show (letterToSound (c.word)), c.phonemes) << c.word;
@@ -113,7 +123,7 @@ TEST (SpeechText, SyllablesFromText)
     std::vector<std::string> got;
     for (const auto& s : textToSyllables ("Hello world, robot", d))
         got.push_back (show (s));
-    EXPECT_EQ (got, (std::vector<std::string> { "HH AH0", "L OW1", "W ER1 L D", "R OW1", "B AA2 T" }));
+    EXPECT_EQ (got, (std::vector<std::string>{"HH AH0", "L OW1", "W ER1 L D", "R OW1", "B AA2 T"}));
 }
 
 TEST (SpeechText, WrittenSyllables)
@@ -123,9 +133,9 @@ TEST (SpeechText, WrittenSyllables)
         const char* word;
         std::vector<const char*> pieces;
     } cases[] = {
-        { "hello", { "hel", "lo" } }, { "robot", { "ro", "bot" } },   { "singing", { "sin", "ging" } },
-        { "apple", { "ap", "ple" } }, { "strong", { "strong" } },     { "rhythm", { "rhythm" } },
-        { "go", { "go" } },           { "monster", { "mon", "ster" } }, { "brother", { "bro", "ther" } },
+        {"hello", {"hel", "lo"}}, {"robot", {"ro", "bot"}},     {"singing", {"sin", "ging"}},
+        {"apple", {"ap", "ple"}}, {"strong", {"strong"}},       {"rhythm", {"rhythm"}},
+        {"go", {"go"}},           {"monster", {"mon", "ster"}}, {"brother", {"bro", "ther"}},
     };
     for (const auto& c : cases)
     {
@@ -134,7 +144,7 @@ TEST (SpeechText, WrittenSyllables)
             expected.add (p);
         EXPECT_EQ (splitSpellingSyllables (c.word), expected) << c.word;
     }
-    EXPECT_EQ (spellingSyllables ("Hello  ROBOT!"), juce::StringArray ({ "hel", "lo", "ro", "bot!" }));
+    EXPECT_EQ (spellingSyllables ("Hello  ROBOT!"), juce::StringArray ({"hel", "lo", "ro", "bot!"}));
 }
 
 TEST (SpeechText, AnyBytesGivePhonemesOrNothing)
@@ -149,7 +159,8 @@ TEST (SpeechText, AnyBytesGivePhonemesOrNothing)
     const std::string invalid = "\xff\xfe\xc3\x28 hi \xe2\x82 {\x80} \xf0\x9f";
 
     EXPECT_GT (textToSyllables (juce::String (big), d).size(), 1000u);
-    EXPECT_EQ (textToSyllables (juce::String::fromUTF8 (controls.data(), static_cast<int> (controls.size())), d).size(), 1u);
+    EXPECT_EQ (textToSyllables (juce::String::fromUTF8 (controls.data(), static_cast<int> (controls.size())), d).size(),
+               1u);
     // Invalid UTF-8 goes through as raw bytes: only ASCII letters can make words.
     for (const auto& t : tokenizeSpeechText (invalid))
     {
@@ -158,7 +169,8 @@ TEST (SpeechText, AnyBytesGivePhonemesOrNothing)
             EXPECT_EQ (t.text, "hi");
         }
     }
-    EXPECT_FALSE (textToSyllables (juce::String::fromUTF8 (invalid.data(), static_cast<int> (invalid.size())), d).empty());
+    EXPECT_FALSE (
+        textToSyllables (juce::String::fromUTF8 (invalid.data(), static_cast<int> (invalid.size())), d).empty());
     std::string braces (100000, '{');
     EXPECT_TRUE (tokenizeSpeechText (braces).empty());
 }

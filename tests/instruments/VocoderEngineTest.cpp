@@ -1,5 +1,5 @@
-#include "instruments/InternalInstrumentRegistry.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/InternalInstrumentRegistry.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ juce::var stateWith (std::initializer_list<std::pair<const char*, juce::var>> va
 void sineBlock (juce::AudioBuffer<float>& b, double hz, int firstSample, float level = 0.5f)
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
-        b.setSample (0, i, level * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * (firstSample + i) / 44100.0)));
+        b.setSample (0, i,
+                     level * static_cast<float> (
+                                 std::sin (juce::MathConstants<double>::twoPi * hz * (firstSample + i) / 44100.0)));
 }
 
 int loudestBand (const VocoderEngine& v, int n)
@@ -37,11 +39,11 @@ int loudestBand (const VocoderEngine& v, int n)
 
 TEST (VocoderEngine, BandCountIsQuantisedAndStateRoundTrips)
 {
-    const std::pair<int, int> cases[] = { { 5, 8 }, { 12, 16 }, { 20, 24 }, { 25, 32 }, { 64, 32 } };
+    const std::pair<int, int> cases[] = {{5, 8}, {12, 16}, {20, 24}, {25, 32}, {64, 32}};
     for (const auto& [given, expected] : cases)
     {
         VocoderEngine v;
-        v.setState (stateWith ({ { "bandCount", given }, { "mix", 0.25 }, { "presetName", "Talk" } }));
+        v.setState (stateWith ({{"bandCount", given}, {"mix", 0.25}, {"presetName", "Talk"}}));
         const auto state = v.getState();
         EXPECT_EQ (static_cast<int> (state["bandCount"]), expected) << given;
         EXPECT_FLOAT_EQ (static_cast<float> (state["mix"]), 0.25f);
@@ -69,7 +71,7 @@ TEST (VocoderEngine, BandsFollowAModulatorWithAKnownSpectrum)
     EXPECT_NEAR (v.bandCentreHz (1) / v.bandCentreHz (0), 1.3335, 1e-4);
 
     // A tone at a band's centre makes that band the loudest.
-    for (const int band : { 3, 8, 13 })
+    for (const int band : {3, 8, 13})
     {
         VocoderEngine e;
         e.prepare (44100.0, 512);
@@ -127,7 +129,7 @@ TEST (VocoderEngine, WithoutModulatorOrNotesItFadesToSilence)
 TEST (VocoderEngine, MixZeroIsTheDryCarrierAndWidthSpreadsTheChannels)
 {
     VocoderEngine v;
-    v.setState (stateWith ({ { "mix", 0.0 }, { "width", 1.0 }, { "masterLevel", 1.0 }, { "carrierMode", 3 } }));
+    v.setState (stateWith ({{"mix", 0.0}, {"width", 1.0}, {"masterLevel", 1.0}, {"carrierMode", 3}}));
     v.prepare (44100.0, 256);
     v.syncParameters();
     juce::AudioBuffer<float> out (2, 256);
@@ -136,7 +138,8 @@ TEST (VocoderEngine, MixZeroIsTheDryCarrierAndWidthSpreadsTheChannels)
     midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
     v.render (out, midi);
     // One sine voice at 440 Hz: sample 1 is 0.35 x tanh ((1 + 1.1) x 0.48 x sin (2 pi 440 / 44100)).
-    const double expected = 0.35 * std::tanh (2.1 * 0.48 * std::sin (juce::MathConstants<double>::twoPi * 440.0 / 44100.0));
+    const double expected =
+        0.35 * std::tanh (2.1 * 0.48 * std::sin (juce::MathConstants<double>::twoPi * 440.0 / 44100.0));
     EXPECT_NEAR (out.getSample (0, 1), expected * 0.92, 1e-5);
     EXPECT_NEAR (out.getSample (1, 1), expected * 1.08, 1e-5);
     EXPECT_EQ (out.getSample (0, 0), 0.0f);

@@ -16,8 +16,8 @@ std::function<std::unique_ptr<InternalInstrumentProcessor>()> missingEngine (con
 {
     return [id]() -> std::unique_ptr<InternalInstrumentProcessor>
     {
-        juce::Logger::writeToLog ("[Instruments] Cannot create instrument '" + id +
-                                  "': its engine is not part of this build; the track stays without an instrument.");
+        juce::Logger::writeToLog ("[Instruments] Cannot create instrument '" + id
+                                  + "': its engine is not part of this build; the track stays without an instrument.");
         return nullptr;
     };
 }
@@ -27,9 +27,14 @@ Entry sfzEntry (const juce::String& id, const juce::String& name, const juce::St
                 const juce::String& tag)
 {
     const auto found = findSfzFile (file, folder, tag, {});
-    return {id, name, name, category, {}, found.existsAsFile(), config.panelHeight, [config] {
-                return std::make_unique<SfzInstrumentProcessor> (config);
-            }};
+    return {id,
+            name,
+            name,
+            category,
+            {},
+            found.existsAsFile(),
+            config.panelHeight,
+            [config] { return std::make_unique<SfzInstrumentProcessor> (config); }};
 }
 
 void addPlain (const juce::String& id, const juce::String& name, const juce::String& displayName,
@@ -45,8 +50,7 @@ namespace PianoInstrument
 {
 void registerPiano()
 {
-    InternalInstrumentRegistry::instance().add (sfzEntry ("piano", "Salamander Piano", "Samplers",
-                                                          SfzInstrumentConfig::piano(),
+    InternalInstrumentRegistry::instance().add (sfzEntry ("piano", "Salamander Piano", "Samplers", SfzInstrumentConfig::piano(),
                                                           "SalamanderGrandPianoV3_44k.sfz", "piano", "Piano"));
 }
 } // namespace PianoInstrument
@@ -55,34 +59,24 @@ namespace DrumsInstrument
 {
 void registerDrums()
 {
-    InternalInstrumentRegistry::instance().add (sfzEntry ("drums", "Salamander Drumkit", "Drums",
-                                                          SfzInstrumentConfig::drums(), "salamander_drums.sfz", "drums",
-                                                          "Drums"));
+    InternalInstrumentRegistry::instance().add (sfzEntry ("drums", "Salamander Drumkit", "Drums", SfzInstrumentConfig::drums(),
+                                                          "salamander_drums.sfz", "drums", "Drums"));
 }
 } // namespace DrumsInstrument
 
 namespace SynthInstrument
 {
-void registerSynth()
-{
-    addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, {});
-}
+void registerSynth() { addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, {}); }
 } // namespace SynthInstrument
 
 namespace AmbientInstrument
 {
-void registerAmbient()
-{
-    addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, {});
-}
+void registerAmbient() { addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, {}); }
 } // namespace AmbientInstrument
 
 namespace WaterInstrument
 {
-void registerWater()
-{
-    addPlain ("water", "Water", "Water", "Atmospheric", 555, {});
-}
+void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, {}); }
 } // namespace WaterInstrument
 
 namespace OrchestraInstrumentNs
@@ -96,10 +90,7 @@ void registerOrchestra()
 
 namespace SamplerInstrument
 {
-void registerSampler()
-{
-    addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, {});
-}
+void registerSampler() { addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, {}); }
 } // namespace SamplerInstrument
 
 namespace RobotInstrument
@@ -112,18 +103,12 @@ void registerRobot()
 
 namespace TerrainInstrument
 {
-void registerTerrain()
-{
-    addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, {});
-}
+void registerTerrain() { addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, {}); }
 } // namespace TerrainInstrument
 
 namespace AnalogDrumsInstrument
 {
-void registerAnalogDrums()
-{
-    addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, {});
-}
+void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, {}); }
 } // namespace AnalogDrumsInstrument
 
 namespace VocoderInstrument

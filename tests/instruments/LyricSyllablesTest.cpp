@@ -5,18 +5,6 @@
 
 namespace
 {
-PronouncingDictionary& lyricDictionary()
-{
-    static PronouncingDictionary d;
-    static const bool filled = []
-    {
-        speechtest::fillFromText (d, speechtest::frontEndLines());
-        return true;
-    }();
-    juce::ignoreUnused (filled);
-    return d;
-}
-
 struct Expected
 {
     const char* text;
@@ -64,10 +52,10 @@ TEST (LyricSyllables, AlignmentTable)
         {"hello", 1, {{"hello", "hel-lo", 0, false}}},
     };
     for (const auto& c : cases)
-        expectNotes (alignLyricsToNotes (c.text, c.notes, nullptr, lyricDictionary()), c.expected, c.text);
-    EXPECT_TRUE (alignLyricsToNotes ("hello", 0, nullptr, lyricDictionary()).empty());
+        expectNotes (alignLyricsToNotes (c.text, c.notes, nullptr, speechtest::frontEndDictionary()), c.expected, c.text);
+    EXPECT_TRUE (alignLyricsToNotes ("hello", 0, nullptr, speechtest::frontEndDictionary()).empty());
 
-    const auto hello = alignLyricsToNotes ("Hello", 2, nullptr, lyricDictionary());
+    const auto hello = alignLyricsToNotes ("Hello", 2, nullptr, speechtest::frontEndDictionary());
     ASSERT_EQ (hello[0].phonemes.size(), 2u);
     EXPECT_EQ (hello[0].phonemes[1], (Phoneme{"AH", 0}));
     EXPECT_EQ (hello[1].phonemes[1], (Phoneme{"OW", 1}));
@@ -77,7 +65,7 @@ TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 {
     // "banana" has three written syllables (ba, na, na); its table entry two vowels.
     const SingerDictionary table{{"banana", {"b", "ah", "n", "aa", "n"}}};
-    const auto notes = alignLyricsToNotes ("banana", 2, &table, lyricDictionary());
+    const auto notes = alignLyricsToNotes ("banana", 2, &table, speechtest::frontEndDictionary());
     expectNotes (notes, {{"ba", "ba", 0, false}, {"nana", "nana", 0, false}}, "banana");
     EXPECT_EQ (notes[0].singerSymbols, (std::vector<std::string>{"b", "ah"}));
     EXPECT_EQ (notes[1].singerSymbols, (std::vector<std::string>{"n", "aa", "n"}));
@@ -92,7 +80,7 @@ TEST (LyricSyllables, SingerTableCutsAfterVowelsAndJoinsWrittenSyllables)
 TEST (LyricSyllables, RangesOverwriteTheirNotes)
 {
     const std::vector<LyricRange> ranges{{3, 0, "world"}, {-2, 2, "hi | there"}, {5, 1, "never"}};
-    const auto notes = alignLyricsWithRanges (ranges, "a b c d e", 5, nullptr, lyricDictionary());
+    const auto notes = alignLyricsWithRanges (ranges, "a b c d e", 5, nullptr, speechtest::frontEndDictionary());
     expectNotes (notes,
                  {{"hi", "hi", 0, false},
                   {"there", "there", 1, false},
@@ -104,7 +92,7 @@ TEST (LyricSyllables, RangesOverwriteTheirNotes)
 
 TEST (LyricSyllables, WordSpans)
 {
-    const auto spans = lyricWordSpans ("hel lo _ | world", 4, nullptr, lyricDictionary());
+    const auto spans = lyricWordSpans ("hel lo _ | world", 4, nullptr, speechtest::frontEndDictionary());
     ASSERT_EQ (spans.size(), 2u);
     EXPECT_EQ (spans[0].firstNote, 0);
     EXPECT_EQ (spans[0].noteCount, 3);
@@ -112,12 +100,12 @@ TEST (LyricSyllables, WordSpans)
     EXPECT_EQ (spans[1].firstNote, 3);
     EXPECT_EQ (spans[1].noteCount, 1);
     EXPECT_EQ (spans[1].text, "world");
-    EXPECT_TRUE (lyricWordSpans ("   ", 4, nullptr, lyricDictionary()).empty());
+    EXPECT_TRUE (lyricWordSpans ("   ", 4, nullptr, speechtest::frontEndDictionary()).empty());
 }
 
 TEST (LyricSyllables, PhonemeOverrides)
 {
-    auto notes = alignLyricsToNotes ("a b c", 3, nullptr, lyricDictionary());
+    auto notes = alignLyricsToNotes ("a b c", 3, nullptr, speechtest::frontEndDictionary());
     notes[0].phonemes = {{"EY", 1}};
     applyPhonemeOverrides (notes, "- _ {HH AH0}");
     EXPECT_EQ (notes[0].phonemes, (Pronunciation{{"EY", 1}}));
@@ -132,7 +120,7 @@ TEST (LyricSyllables, PhonemeOverrides)
     EXPECT_EQ (notes[1].phonemes, (Pronunciation{{"AP", -1}}));
     EXPECT_FALSE (notes[1].isContinuation);
 
-    auto before = alignLyricsToNotes ("a b", 2, nullptr, lyricDictionary());
+    auto before = alignLyricsToNotes ("a b", 2, nullptr, speechtest::frontEndDictionary());
     applyPhonemeOverrides (before, "_ | |");
     EXPECT_FALSE (before[0].isContinuation);
     applyPhonemeOverrides (before, "{HH AH0");
@@ -145,8 +133,8 @@ TEST (LyricSyllables, AnyTextIsAccepted)
     for (int i = 0; i < 4096; ++i)
         noise += static_cast<char> ((i * 37) & 0xFF);
     const auto text = juce::String::fromUTF8 (noise.data(), static_cast<int> (noise.size()));
-    EXPECT_EQ (alignLyricsToNotes (text, 16, nullptr, lyricDictionary()).size(), 16u);
-    auto notes = alignLyricsToNotes (text, 4, nullptr, lyricDictionary());
+    EXPECT_EQ (alignLyricsToNotes (text, 16, nullptr, speechtest::frontEndDictionary()).size(), 16u);
+    auto notes = alignLyricsToNotes (text, 4, nullptr, speechtest::frontEndDictionary());
     applyPhonemeOverrides (notes, text);
-    lyricWordSpans (text, 4, nullptr, lyricDictionary());
+    lyricWordSpans (text, 4, nullptr, speechtest::frontEndDictionary());
 }

@@ -5,18 +5,6 @@
 
 namespace
 {
-PronouncingDictionary& layoutDictionary()
-{
-    static PronouncingDictionary d;
-    static const bool filled = []
-    {
-        speechtest::fillFromText (d, std::string (speechtest::frontEndLines()) + "EVERY  EH1 V ER0 IY0\n");
-        return true;
-    }();
-    juce::ignoreUnused (filled);
-    return d;
-}
-
 struct Expected
 {
     const char* text;
@@ -54,17 +42,17 @@ TEST (SpeechLayout, SyllablesWithTheirTextsAndPlaces)
         {"...", {{"...", 0, 3, 3}}},
     };
     for (const auto& c : cases)
-        expectSyllables (buildSpeechLayout (c.text, 1.0f, layoutDictionary()), c.expected, c.text);
+        expectSyllables (buildSpeechLayout (c.text, 1.0f, speechtest::frontEndDictionary()), c.expected, c.text);
 
-    const auto hello = buildSpeechLayout ("hello world", 1.0f, layoutDictionary());
+    const auto hello = buildSpeechLayout ("hello world", 1.0f, speechtest::frontEndDictionary());
     ASSERT_EQ (hello.segments.size(), 9u);
     EXPECT_FLOAT_EQ (hello.segments[4].durationMs, 50.0f);
     EXPECT_FLOAT_EQ (hello.segments[4].formant1Hz, 0.0f);
-    const auto stops = buildSpeechLayout ("...", 1.0f, layoutDictionary());
+    const auto stops = buildSpeechLayout ("...", 1.0f, speechtest::frontEndDictionary());
     for (const auto& s : stops.segments)
         EXPECT_FLOAT_EQ (s.durationMs, 100.0f);
-    EXPECT_TRUE (buildSpeechLayout ("", 1.0f, layoutDictionary()).syllables.empty());
-    EXPECT_TRUE (buildSpeechLayout ("123", 1.0f, layoutDictionary()).segments.empty());
+    EXPECT_TRUE (buildSpeechLayout ("", 1.0f, speechtest::frontEndDictionary()).syllables.empty());
+    EXPECT_TRUE (buildSpeechLayout ("123", 1.0f, speechtest::frontEndDictionary()).segments.empty());
 }
 
 TEST (SpeechLayout, PausesCutGroupsAndVanish)

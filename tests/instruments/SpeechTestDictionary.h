@@ -75,4 +75,15 @@ inline const char* frontEndLines()
            "THERE  DH EH1 R\n"
            "ROBOT  R OW1 B AA2 T\n";
 }
+// One shared dictionary of frontEndLines (plus any extra lines), filled once.
+inline PronouncingDictionary& frontEndDictionary()
+{
+    static PronouncingDictionary d;
+    static const bool filled = [] {
+        fillFromText (d, std::string (frontEndLines()) + "EVERY  EH1 V ER0 IY0\n");
+        return true;
+    }();
+    (void) filled;
+    return d;
+}
 } // namespace speechtest

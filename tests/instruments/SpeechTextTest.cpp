@@ -5,18 +5,6 @@
 
 namespace
 {
-PronouncingDictionary& frontEndDictionary()
-{
-    static PronouncingDictionary d;
-    static const bool filled = []
-    {
-        speechtest::fillFromText (d, speechtest::frontEndLines());
-        return true;
-    }();
-    juce::ignoreUnused (filled);
-    return d;
-}
-
 // "HH AH0 L OW1" style text for compact expectations.
 std::string show (const Pronunciation& p)
 {
@@ -75,7 +63,7 @@ TEST (SpeechText, UnclosedBraceDigitsAndForeignBytesAreDropped)
 
 TEST (SpeechText, WordsThroughTheDictionaryAndItsDerivedForms)
 {
-    auto& d = frontEndDictionary();
+    auto& d = speechtest::frontEndDictionary();
     const struct
     {
         const char* word;
@@ -115,7 +103,7 @@ TEST (SpeechText, LetterToSoundRules)
 
 TEST (SpeechText, SyllablesFromText)
 {
-    auto& d = frontEndDictionary();
+    auto& d = speechtest::frontEndDictionary();
     const auto empty = textToSyllables ("", d);
     ASSERT_EQ (empty.size(), 1u);
     EXPECT_TRUE (empty[0].empty());
@@ -149,7 +137,7 @@ TEST (SpeechText, WrittenSyllables)
 
 TEST (SpeechText, AnyBytesGivePhonemesOrNothing)
 {
-    auto& d = frontEndDictionary();
+    auto& d = speechtest::frontEndDictionary();
     std::string big (1 << 20, 'a');
     for (std::size_t i = 0; i < big.size(); i += 7)
         big[i] = ' ';

@@ -1,20 +1,14 @@
 #include "instruments/RobotEngine.h"
 #include "support/realtime/RealtimeChecker.h"
 
+#include "StateObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
-juce::var stateWith (std::initializer_list<std::pair<const char*, juce::var>> values)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [k, v] : values)
-        o->setProperty (k, v);
-    return juce::var (o);
-}
-
 void renderBlock (RobotEngine& e, juce::AudioBuffer<float>& out, juce::MidiBuffer& midi)
 {
     e.syncParameters();

@@ -79,11 +79,12 @@ inline const char* frontEndLines()
 inline PronouncingDictionary& frontEndDictionary()
 {
     static PronouncingDictionary d;
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         fillFromText (d, std::string (frontEndLines()) + "EVERY  EH1 V ER0 IY0\n");
         return true;
     }();
-    (void) filled;
+    (void)filled;
     return d;
 }
 } // namespace speechtest

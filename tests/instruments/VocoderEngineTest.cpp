@@ -2,6 +2,8 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "support/realtime/RealtimeChecker.h"
 
+#include "StateObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,14 +12,6 @@ void registerAllInternalInstruments();
 
 namespace
 {
-juce::var stateWith (std::initializer_list<std::pair<const char*, juce::var>> values)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [k, v] : values)
-        o->setProperty (k, v);
-    return juce::var (o);
-}
-
 // One block of a continuous sine, so block edges add no clicks to its spectrum.
 void sineBlock (juce::AudioBuffer<float>& b, double hz, int firstSample, float level = 0.5f)
 {

@@ -28,6 +28,11 @@ install_npm_fonts() {
   if [ ! -d "$dir/node_modules/@fontsource/silkscreen" ]; then
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi
+  # The pronouncing dictionary (resources/dictionary/package.json).
+  dir="$(dirname "$dir")/dictionary"
+  if [ ! -d "$dir/node_modules/cmu-pronouncing-dictionary" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 }
 
 missing=()

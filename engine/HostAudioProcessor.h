@@ -16,6 +16,7 @@
 #include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/recording/AudioRecordingLane.h"
+#include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
@@ -471,6 +472,20 @@ public:
     std::atomic<bool> captureOnlyWhilePlaying{true};
     std::array<AudioRecordingLane, maxCaptureLanes> captureLanes;
     int32_t captureLaneCount = 0;
+
+
+    //==============================================================================
+    // Offline render sessions (engine/export/). Called under the engine lock
+    // by the session on its own thread while the live callback is suspended.
+    void prepareForOfflineRender (double sampleRate, int blockSize) { prepareLocked (sampleRate, blockSize); }
+    // Clears the render's per-block memories, smoothing and buffers and resets every instrument and slot.
+    void resetForOfflineRender();
+    // Runs a preparation deferred during an export, once, with the last format asked for.
+    void applyDeferredPrepare();
+    std::shared_ptr<std::atomic<bool>> getAliveToken() const { return aliveToken; }
+    // Hand-off: set and cleared by the session under the engine lock; the
+    // track render reads it. The target belongs to the session's caller.
+    std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
 
 private:
     struct RenderState;

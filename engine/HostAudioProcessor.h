@@ -86,6 +86,15 @@ public:
     juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
 
     //==============================================================================
+    // The track setInstrument acts on (clamped to 0..127; message thread).
+    void setCurrentTrack (int index) noexcept;
+    // Prepares the instance (null: none) outside the engine lock, swaps it
+    // into the current track under the lock, then releases the previous one
+    // through the one deleter. Message thread.
+    void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
+    int currentTrackIndex = 0;
+
+    //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
     void drainTrackCommands() noexcept;
@@ -377,6 +386,11 @@ public:
     // rate and block size (hosted plug-ins with 4 x the block size).
     void prepareTrackPlugins (int trackIndex);
     void prepareMasterEffectSlots();
+
+    // Message thread: the track in slot `from` moves to `to`, those between
+    // shift one place towards `from`; every per-track record of the engine
+    // moves with its track. Nothing for equal or invalid slots.
+    void moveTrack (int from, int to, bool republish);
 
     // MIDI leaving the engine. drainMidiOutRing (message thread) sends events
     // without a device name to midiOutput in one buffer and named ones to

@@ -63,6 +63,41 @@ const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudio
     return render->plan;
 }
 
+void HostAudioProcessor::moveTrack (int from, int to, bool republish)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::moveTrack");
+    if (from == to || (unsigned)from >= (unsigned)maxTracks || (unsigned)to >= (unsigned)maxTracks)
+        return;
+
+    auto rotate = [from, to] (auto& array)
+    {
+        if (from < to)
+            std::rotate (array.begin() + from, array.begin() + from + 1, array.begin() + to + 1);
+        else
+            std::rotate (array.begin() + to, array.begin() + from, array.begin() + from + 1);
+    };
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        rotate (tracks);
+        rotate (render->tracks);
+        rotate (render->pool.costEstimateUs);
+        rotate (surroundGainsValid);
+
+        std::array<int32_t, maxTracks> counts{};
+        for (int i = 0; i < maxTracks; ++i)
+            counts[(size_t)i] = trackNonFiniteCount[(size_t)i].load();
+        rotate (counts);
+        for (int i = 0; i < maxTracks; ++i)
+            trackNonFiniteCount[(size_t)i].store (counts[(size_t)i]);
+
+        meterBank.moveTrackMeters (from, to);
+    }
+
+    if (republish)
+        publishEngineGraph();
+}
+
 void HostAudioProcessor::drainMidiOutRing (int maxEvents)
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::drainMidiOutRing");

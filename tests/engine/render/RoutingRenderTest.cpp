@@ -132,3 +132,25 @@ TEST_F (RoutingFixture, SidechainReadsTheSourceTrackAfterItsFader)
     renderBlocks (engine, 4);
     EXPECT_NEAR (raw->seen, 0.5f, 1e-6f);
 }
+
+TEST_F (RoutingFixture, MovedTrackTakesItsRenderStateAlong)
+{
+    std::array<Track*, 6> before{};
+    for (int i = 0; i < 6; ++i)
+        before[(size_t)i] = engine.getTrack (i);
+    dcTrack (2);
+    setTrack (2, 1.0f, -1.0f);
+    build.play();
+    renderBlocks (engine, 4);
+    const float smoothed = engine.getTrackRenderState (2).smoothedLeft;
+
+    engine.moveTrack (2, 5, true);
+    EXPECT_EQ (engine.getTrack (5), before[2]);
+    EXPECT_EQ (engine.getTrack (2), before[3]);
+    EXPECT_EQ (engine.getTrack (3), before[4]);
+    EXPECT_EQ (engine.getTrack (4), before[5]);
+    EXPECT_FLOAT_EQ (engine.getTrackRenderState (5).smoothedLeft, smoothed);
+
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, out.getNumSamples() - 1), 1.0f, 1e-6f) << "it plays on from its new slot";
+}

@@ -8,14 +8,10 @@ namespace Virodad
 {
 namespace
 {
-void setNonRealtime (Track& track, bool offline)
+void setSlotsNonRealtime (juce::OwnedArray<EffectSlot>& slots, juce::SpinLock& lock, bool offline)
 {
-    if (track.hostedInstrument != nullptr)
-        track.hostedInstrument->setNonRealtime (offline);
-    if (track.builtInInstrument != nullptr)
-        track.builtInInstrument->setNonRealtime (offline);
-    const juce::SpinLock::ScopedLockType sl (track.effectChainLock);
-    for (auto* slot : track.effectSlots)
+    const juce::SpinLock::ScopedLockType sl (lock);
+    for (auto* slot : slots)
         if (slot != nullptr)
         {
             if (slot->hostedPlugin != nullptr)
@@ -25,17 +21,18 @@ void setNonRealtime (Track& track, bool offline)
         }
 }
 
+void setNonRealtime (Track& track, bool offline)
+{
+    if (track.hostedInstrument != nullptr)
+        track.hostedInstrument->setNonRealtime (offline);
+    if (track.builtInInstrument != nullptr)
+        track.builtInInstrument->setNonRealtime (offline);
+    setSlotsNonRealtime (track.effectSlots, track.effectChainLock, offline);
+}
+
 void setMasterNonRealtime (HostAudioProcessor& engine, bool offline)
 {
-    const juce::SpinLock::ScopedLockType sl (engine.masterChainLock);
-    for (auto* slot : engine.masterEffectSlots)
-        if (slot != nullptr)
-        {
-            if (slot->hostedPlugin != nullptr)
-                slot->hostedPlugin->setNonRealtime (offline);
-            if (slot->builtInProcessor != nullptr)
-                slot->builtInProcessor->setNonRealtime (offline);
-        }
+    setSlotsNonRealtime (engine.masterEffectSlots, engine.masterChainLock, offline);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/export/SongExport.h"
+#include "engine/EffectStandIns.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/support/EngineBuilder.h"
@@ -197,6 +198,26 @@ TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
     EXPECT_FALSE (Virodad::exportSong (engine, request ("busy.wav", 24), error));
     EXPECT_EQ (error, "Another audio export is already in progress.");
     engine.exportInProgress.store (false);
+}
+
+// A plug-in that delays its track by 256 samples: the export renders 256
+// samples more and drops the first 256, so nothing moves in the file.
+TEST_F (SongExport, PluginLatencyIsCompensatedWithoutATimeShift)
+{
+    build.effect (0, std::make_unique<VirodadTest::DelayEffect> (256));
+    engine.publishEngineGraph();
+    ASSERT_EQ (engine.getLatencyPlan().maxPathLatency, 256);
+
+    auto r = request ("late.wav", 32);
+    juce::String error;
+    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    double fileRate = 0;
+    int bits = 0;
+    const auto file = readBack (r.file, fileRate, bits);
+    ASSERT_EQ (file.getNumSamples(), 192000);
+    EXPECT_EQ (file.getSample (0, 47999), 0.0f);
+    EXPECT_GT (file.getSample (0, 48000), 0.1f);
+    EXPECT_EQ (file.getSample (0, 48001), 0.0f);
 }
 
 TEST_F (SongExport, ExportLengthCountsTheTailAndEmptyRanges)

@@ -6,6 +6,7 @@
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
 #include "store/json/JsonHelpers.h"
+#include "store/json/ReferenceRepair.h"
 #include "store/json/TimelineEventsJson.h"
 #include "store/json/TrackJson.h"
 
@@ -180,10 +181,6 @@ AppState appStateFromVar (const juce::var& document)
 
     state.tracks = listFromVar<TrackState> (jsonProperty (document, "tracks"), trackStateFromVar);
 
-    for (auto& track : state.tracks)
-        if (track.trackId == 0)
-            track.trackId = state.nextTrackId++;
-
     if (const auto* contents = jsonProperty (document, "contents").getArray())
     {
         for (const auto& element : *contents)
@@ -196,6 +193,7 @@ AppState appStateFromVar (const juce::var& document)
 
     state.controllerMappings =
         listFromVar<ControllerMapping> (jsonProperty (document, "controllerMappings"), controllerMappingFromVar);
+    repairReferences (state);
     return state;
 }
 } // namespace VirodadStore

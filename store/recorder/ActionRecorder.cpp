@@ -178,8 +178,13 @@ bool ActionRecorder::saveToFile (const juce::File& file)
 
 bool ActionRecorder::loadFromFile (const juce::File& file)
 {
+    return loadFromText (file.loadFileAsString());
+}
+
+bool ActionRecorder::loadFromText (const juce::String& text)
+{
     // An array also counts as an object to var, so ask for the object itself.
-    const auto root = juce::JSON::parse (file.loadFileAsString());
+    const auto root = juce::JSON::parse (text);
     if (root.getDynamicObject() == nullptr)
         return false;
 

@@ -7,11 +7,22 @@
 #include <cstdlib>
 #include <new>
 
+// Under a sanitizer the sanitizer owns malloc, free, new and delete: replacing
+// them would hide every heap error from it. It calls hooks of ours on each
+// allocation and release instead (new, delete and aligned allocations go
+// through the same hooks), so the checker counts as much there and its tests
+// still run. The mutex lock is forwarded to the next definition, which is the
+// sanitizer's own where it has one, so it keeps seeing every lock.
+#if VIRODAD_SANITIZED
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                          void (*) (const volatile void*));
+#else
 // The C library's own allocator, which the replacements below forward to.
 extern "C" void* __libc_malloc (size_t) noexcept;
 extern "C" void* __libc_calloc (size_t, size_t) noexcept;
 extern "C" void* __libc_realloc (void*, size_t) noexcept;
 extern "C" void __libc_free (void*) noexcept;
+#endif
 
 namespace
 {
@@ -25,6 +36,21 @@ thread_local long long blockingLocks = 0;
 using MutexLockFn = int (*) (pthread_mutex_t*);
 std::atomic<MutexLockFn> realMutexLock{nullptr};
 
+#if VIRODAD_SANITIZED
+void countAllocation (const volatile void*, size_t) noexcept
+{
+    if (armed)
+        ++allocations;
+}
+
+void countFree (const volatile void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++frees;
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+#else
 void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
     if (armed)
@@ -33,6 +59,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
     return std::aligned_alloc (align, rounded);
 }
+#endif
 } // namespace
 
 namespace VirodadTest
@@ -60,6 +87,7 @@ RealtimeCounts RealtimeChecker::counts() const noexcept
 }
 } // namespace VirodadTest
 
+#if !VIRODAD_SANITIZED
 // malloc and friends: JUCE's heap blocks use them directly, and operator new
 // below goes through them, so each allocation is counted once.
 extern "C" void* malloc (size_t size) noexcept
@@ -90,6 +118,8 @@ extern "C" void free (void* p) noexcept
     __libc_free (p);
 }
 
+#endif
+
 // Blocking mutex locks, forwarded to the C library's own; try-locks are not
 // replaced, so they are not counted.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
@@ -108,6 +138,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     return fn (mutex);
 }
 
+#if !VIRODAD_SANITIZED
 void* operator new (std::size_t size)
 {
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -199,3 +230,4 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 {
     std::free (p);
 }
+#endif

@@ -1,24 +1,125 @@
 #pragma once
 
+#include "effects/framework/InternalEffectProcessor.h"
 #include "engine/ModulatorEngine.h"
+#include "engine/VstModulationBridge.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
-// One audio effect of a track chain or of the master chain. Only what the
-// track commands and the modulators address is here so far; the processor,
-// its buffers and the mix and pan render join it with the effect chain render.
+// One audio effect of a track chain or of the master chain: a hosted plug-in
+// or a built-in processor, with the slot's dry/wet mix and wet pan, a dry
+// path delayed by the slot's latency, its modulators and scratch buffers
+// sized at preparation so that processing never allocates.
+//
+// Threads: the sync creates, configures and prepares a slot on the message
+// thread under the engine lock; `process` runs on the audio thread or on the
+// one render worker that renders the slot's track. A removed slot is freed
+// only through the engine's retire path.
 class EffectSlot
 {
 public:
+    // Widest buffer a slot is handed: the largest master layout.
+    static constexpr int maxBufferChannels = 12;
+    // Widest hosted plug-in that is still called.
+    static constexpr int maxHostedChannels = 31;
+
+    EffectSlot() = default;
+    ~EffectSlot();
+
+    EffectSlot (const EffectSlot&) = delete;
+    EffectSlot& operator= (const EffectSlot&) = delete;
+
+    // One block, in place: mix, pan, the latency-aligned dry signal and the
+    // sidechain handed in through `sidechainSource`. Audio thread.
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, double bpm,
+                  const TransportInfo* transport) noexcept;
+    void processInternal (juce::AudioBuffer<float>& buffer, double bpm, const TransportInfo* transport) noexcept;
+    void processHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                        const juce::AudioBuffer<float>* sidechain) noexcept;
+
+    // Delays every channel the line holds by `dryDelaySamples`.
+    void applyDryDelay (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // Message thread, under the engine lock.
+    void prepare (double sampleRate, int blockSize);
+    void prepareHostedChannelBuffers (int blockSize);
+    void release();
+
+    // The latency the slot's processor reports now (0 or more).
+    int latencySamples() const;
+
+    // Sizes and empties the dry line for latency `samples`; false when the
+    // line could not be allocated (the slot is left as it was).
+    bool alignDryDelay (int samples);
+
+    // A slot takes part in its chain when it is not muted, no slot of the chain
+    // is soloed or it is soloed itself, and it has something to run.
+    bool hasProcessor() const noexcept;
+
+    juce::AudioPluginInstance* hostedPlugin = nullptr; // owned; freed through destroyPluginInstance
+    juce::PluginDescription description;
+    juce::String uid = juce::Uuid().toString();
     int64_t serial = 0; // the slot id that track commands name
     juce::String name;
-    float mix = 1.0f;           // wet amount 0..1, set by command
-    float pan = 0.0f;           // wet pan -1..1, set by command
+    uint32_t colour = 0;
+    float mix = 1.0f; // wet amount 0..1, set by command
+    float pan = 0.0f; // wet pan -1..1, set by command
+    float lastSentMix = 1.0f;
+    float lastSentPan = 0.0f;
+    juce::AudioBuffer<float> dryDelayLine{2, 1};
+    int32_t dryDelayWritePos = 0;
+    int32_t dryDelaySamples = 0; // the latency the dry line applies
+    float mixOverride = std::numeric_limits<float>::quiet_NaN(); // automation, this block only
+    float panOverride = std::numeric_limits<float>::quiet_NaN();
+    float reportedMix = -1.0f; // -1: not automated in the last block
+    float reportedPan = -1.0f; // 0..1, -1: not automated
+    std::atomic<bool> muted{false};
+    std::atomic<bool> soloed{false};
+    juce::String slotText;
+    int64_t sidechainSourceId = 0; // 0 none
+    juce::String sidechainSourceName;
+    int32_t sidechainSourceIndex = -1; // resolved by the graph: track slot, 128 + device input, -1 none
+    int32_t sidechainChannels = 0;     // key channels of the hosted plug-in's bus 1 in use
+    int32_t mainIns = 0;
+    int32_t mainOuts = 0;
+    bool sidechainActive = false;
+    bool isBuiltIn = false;
+    juce::String builtInTypeId;
+    std::unique_ptr<InternalEffectProcessor> builtInProcessor;
+    juce::String builtInText;
+    bool latencyReported = false;
+    bool crashed = false; // only ever goes from false to true
     ModulatorEngine modulators; // drives the effect's parameters
+    juce::var modulatorState;
+    uint64_t modulatorsValue = 0;
+    std::unique_ptr<VstModulationBridge> bridge;
+    juce::AudioBuffer<float> scratchA; // dry copy and the mix-zero bypass
+    juce::AudioBuffer<float> scratchB; // sidechain key channels
+    juce::AudioBuffer<float> scratchC; // extra channels of wide plug-ins
+    const juce::AudioBuffer<float>* sidechainSource = nullptr; // this block only; consumed by process
+
+private:
+    void keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept;
+    void runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) noexcept;
+    void runHostedWithSidechain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                 const juce::AudioBuffer<float>* sidechain, int numSamples) noexcept;
+    bool runHosted (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 };
+
+// Wet pan of a stereo slot: left = cos((pan + 1) pi / 4), right = sin(...);
+// exact at both ends. The centre applies no pan at all (see process).
+struct SlotPanGains
+{
+    float left = 1.0f;
+    float right = 1.0f;
+};
+SlotPanGains slotPanGains (float pan) noexcept;
 
 // A published effect chain: the slots in chain order, no null entries. The
 // slots are owned elsewhere and outlive every payload that names them,
@@ -37,3 +138,7 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 
     return nullptr;
 }
+
+// Sum of the slot latencies over the slots that are not muted and, when any
+// slot is soloed, are soloed.
+int effectChainLatency (const EffectChainPayload* chain);

@@ -41,8 +41,7 @@ HostAudioProcessor::HostAudioProcessor()
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 
-    // The first engine graph is published here once the graph snapshot
-    // exists in the engine, before the maps.
+    publishEngineGraph();
     publishMusicalTime (Virodad::TempoMap (tempo.load()),
                         Virodad::MeterMap (timeSigNumerator.load(), timeSigDenominator.load()));
 }
@@ -89,6 +88,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
     setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
 
     outputDeclicker.setSampleRate (sampleRate);
+    prepareMasterBus (sampleRate, maximumBlockSize);
 
     silenceControllersMidi.clear();
     addSilencingControllers (silenceControllersMidi);
@@ -275,11 +275,9 @@ void HostAudioProcessor::setTempo (double bpm)
 
 void HostAudioProcessor::rescaleLoopForTempoChange (double ratio)
 {
-    // SEAM: the loop state manager is not part of the engine yet. Once it is,
-    // its range start and end (seconds) are each multiplied by the ratio when
-    // positive and handed, with the ratio, to LoopStateManager::rescaleLoop,
-    // so a range measured in seconds keeps its musical length.
-    juce::ignoreUnused (ratio);
+    // A range measured in seconds keeps its musical length.
+    auto scaled = [ratio] (double t) { return t > 0.0 ? t * ratio : t; };
+    loopState.rescaleLoop (scaled (loopState.rangeStart.load()), scaled (loopState.rangeEnd.load()), ratio);
 }
 
 void HostAudioProcessor::setTimeSignatureNumerator (int32_t numerator)
@@ -429,6 +427,7 @@ void HostAudioProcessor::publishStateSnapshot() noexcept
         entry.soloed = track->soloed;
         entry.armed = track->recordArmed;
         entry.monitored = track->monitoring;
+        entry.hasInstrument = track->hostedInstrument != nullptr || track->builtInInstrument != nullptr;
         entry.ignoredLiveNotes = track->ignoredLiveNotes.load (std::memory_order_relaxed);
     }
 
@@ -438,26 +437,4 @@ void HostAudioProcessor::publishStateSnapshot() noexcept
 Virodad::EngineStateSnapshot HostAudioProcessor::readStateSnapshot() const noexcept
 {
     return Virodad::readEngineStateSnapshot (stateSnapshots);
-}
-
-//==============================================================================
-juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioProcessor::getPosition() const
-{
-    // Without published musical-time maps: the project tempo in 4/4.
-    const auto samples = positionSamples.load (std::memory_order_acquire);
-    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
-    const double seconds = (double)samples / rate;
-    const double bpm = tempo.load (std::memory_order_relaxed);
-    const double ppq = bpm * seconds / 60.0;
-
-    juce::AudioPlayHead::PositionInfo info;
-    info.setTimeSignature (juce::AudioPlayHead::TimeSignature{4, 4});
-    info.setTimeInSeconds (seconds);
-    info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-    info.setPpqPosition (ppq);
-    info.setBpm (bpm);
-    info.setTimeInSamples (samples);
-    info.setBarCount ((int64_t)(ppq / 4.0));
-    info.setIsPlaying (playing.load (std::memory_order_acquire));
-    return info;
 }

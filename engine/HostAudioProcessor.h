@@ -9,6 +9,12 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
+#include "engine/master/MasterOutputRenderer.h"
+#include "engine/metering/EngineMeterBank.h"
+#include "engine/metering/OutputTaps.h"
+#include "engine/playback/LoopStateManager.h"
+#include "engine/routing/EngineGraphSnapshot.h"
+#include "engine/transport/BlockSegmentPlan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -185,6 +191,135 @@ public:
     // Render worker count setting: -1 automatic, 0 none, at most 32.
     int renderWorkerCountSetting = -1;
 
+    //==============================================================================
+    // Engine graph: routes, render stages, sidechains, master bus and latency
+    // plan. Hand-off: publishEngineGraph builds a new immutable snapshot on the
+    // message thread under the graph lock and publishes it into engineGraph;
+    // the render loads its audio view once per block (null: none yet).
+    // Retire rule: a replaced snapshot is freed on the message thread 2
+    // completed blocks later (PublishedPayload).
+    using EngineRouting = Virodad::EngineRouting;
+    using RenderStage = Virodad::EngineRouting::RenderStage;
+    using EngineGraphSnapshot = Virodad::EngineGraphSnapshot;
+    using LatencyPlan = Virodad::LatencyPlan;
+
+    void publishEngineGraph();
+    void rebuildEngineGraph() { publishEngineGraph(); }
+
+    // A copy of the current graph's plan; all zeros before the first graph.
+    LatencyPlan getLatencyPlan() const;
+
+    PublishedPayload<EngineGraphSnapshot> engineGraph;
+    uint64_t graphGeneration = 0;           // under the graph lock
+    std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
+    std::atomic<uint32_t> deviceInputsInUse{0};
+    Virodad::EngineRouting::InputTable inputChannelTable; // message thread
+
+    // The bus of the metronome, test tone and previews, delayed by the longest
+    // path plus the master chain's latency. Sized under the engine lock; the
+    // render honours the clear request before its next use of the line.
+    int32_t alignedBusDelayLength = 0;
+    juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
+    int32_t alignedBusWritePos = 0;
+    std::atomic<bool> alignedBusClearRequested{false};
+
+
+    //==============================================================================
+    // Block segments: the render cuts each block at loop wraps, stops and tempo
+    // points. The transport snapshot is written by every live block and read
+    // lock-free by other threads (sequence counter; nothing to retire).
+    using BlockSegmentRequest = Virodad::BlockSegmentRequest;
+    using BlockSegment = Virodad::BlockSegment;
+    using BlockSegmentPlan = Virodad::BlockSegmentPlan;
+    using TransportSnapshot = Virodad::TransportSnapshot;
+
+    TransportSnapshot transportSnapshot;
+
+    //==============================================================================
+    // Transport (message thread, inside a sanctioned transport-mutation scope).
+    // Hand-off: the mutators store atomics that the block render and the play
+    // head load; the render writes the position, playing and stoppedAtEnd
+    // back. The doubles below the atomics are written only here and read by
+    // the render. Plain values, nothing to retire.
+    enum StopMode : int32_t
+    {
+        stopTwoStage = 0,
+        stopReturnToStart = 1,
+        stopStayWhereStopped = 2,
+        stopReturnToPlayStart = 3
+    };
+    static int32_t parseStopMode (const juce::String& name) noexcept;
+    static juce::String stopModeName (int32_t mode);
+
+    void play();
+    void stop();
+    void setPlayPositionSeconds (double seconds);
+    double songEndSeconds() const;
+
+    // Stops whatever preview plays; `resetRange` is passed on to the loop state.
+    void stopPreviewPlayback (bool resetRange);
+    // Silences every instrument: built-in ones at once under the engine lock,
+    // hosted ones at their next block.
+    void silenceAllInstruments();
+
+    std::atomic<bool> stoppedAtEnd{false};     // the render stopped at the song end
+    std::atomic<bool> playStarted{false};      // consumed by the next block
+    std::atomic<int64_t> pendingSeek{-1};      // -1 none; consumed by the render
+    std::atomic<double> lastStopSeconds{-1.0}; // -1 while playing
+    std::atomic<bool> transportDiscontinuity{false};
+    std::atomic<double> songEnd{0.0};
+    std::atomic<bool> songEndValid{false};
+    double songEndBeat = -1.0;    // explicit song end from the project; -1 none
+    double playCursorBeat = 0.0;  // the project's play cursor
+    int32_t stopMode = stopTwoStage;
+    std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
+    std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
+    LoopStateManager loopState;
+
+    // The export session's own transport, used by the play head while offlineRendering.
+    std::atomic<bool> offlinePlaying{false};
+    std::atomic<int64_t> offlinePositionSamples{0};
+
+    //==============================================================================
+    // Master bus: layout, bus buffer and output renderer. applyMasterLayout
+    // reshapes the bus and the renderer under the engine lock (the renderer's
+    // first switch from stereo before it, since binaural preparation
+    // allocates), then republishes the graph that carries the bus description.
+    void applyMasterLayout (int layoutId);
+
+    int masterLayoutId = 0;       // 0..4, under the engine lock
+    int masterLayoutChannels = 2; // the layout's channel count
+    juce::AudioBuffer<float> masterBus{2, 1};
+    MasterOutputRenderer masterOutput;
+    // Raised by a layout change: the master gain jumps to its target at the next block.
+    std::atomic<bool> masterVolumeChanged{false};
+    // Per track: whether its surround gains of the last block may be ramped from.
+    std::array<bool, maxTracks> surroundGainsValid{};
+
+    //==============================================================================
+    // Meters and taps. The audio thread writes them (see EngineMeterBank,
+    // OutputTap and MonitorTap for their hand-offs); views read them lock-free.
+    EngineMeterBank meterBank;
+    OutputTap outputTap;
+    MonitorTap monitorTap;
+
+    // Audio thread, after the master chain: meters the master bus and feeds the output tap.
+    void meterAndTapMaster (int numSamples) noexcept;
+    // Audio thread, once the output is final.
+    void pushMonitorTap (const juce::AudioBuffer<float>& buffer) noexcept { monitorTap.push (buffer); }
+
+    int readOutputTap (int64_t& position, float* left, float* right, int capacity) const noexcept
+    {
+        return outputTap.read (position, left, right, capacity);
+    }
+    std::pair<float, float> getMasterMeterLevels() const noexcept { return meterBank.getMasterMeterLevels(); }
+    std::pair<float, float> getMasterRmsSlow() const noexcept { return meterBank.getMasterRmsSlow(); }
+    std::pair<float, float> getMasterRmsFast() const noexcept { return meterBank.getMasterRmsFast(); }
+    std::pair<float, float> getTrackMeterLevels (int t) const noexcept { return meterBank.getTrackMeterLevels (t); }
+    std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
+    std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
+
 private:
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();
@@ -226,6 +361,12 @@ private:
 
     // Captured by delayed callbacks; false once the engine is being destroyed.
     std::shared_ptr<std::atomic<bool>> aliveToken;
+
+    // Engine graph: held for a whole build and publication; never taken by the audio thread.
+    juce::CriticalSection graphLock;
+    void alignTrackDelays (const LatencyPlan& plan);
+    void alignEffectSlotDelayLines();
+    void prepareMasterBus (double sampleRate, int maximumBlockSize);
 };
 
 // The single producer of the engine's track commands (message thread): the

@@ -1,24 +1,53 @@
 #pragma once
 
-#include "effects/InternalMidiEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 #include "engine/ModulatorEngine.h"
+#include "engine/VstModulationBridge.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <vector>
 
-// One MIDI effect of a track's MIDI-effect chain. Only what the chain payload
-// and the modulators address is here so far; the per-block processing joins
-// it with the MIDI-effect chain render.
+// One MIDI effect of a track's MIDI-effect chain: a hosted plug-in or a
+// built-in processor with its modulators. Created and configured by the sync
+// on the message thread; run by the MIDI-effect chain render on the thread
+// that renders its track; removed only through Track::retireMidiEffectSlot.
 class MidiEffectSlot
 {
 public:
+    MidiEffectSlot() = default;
+    ~MidiEffectSlot();
+
+    MidiEffectSlot (const MidiEffectSlot&) = delete;
+    MidiEffectSlot& operator= (const MidiEffectSlot&) = delete;
+
+    // Whether the slot has something to run: its processor (built-in) or an
+    // uncrashed hosted plug-in.
+    bool hasProcessor() const noexcept;
+
+    // Whether the slot runs in a chain where `anySoloed` says some slot is soloed.
+    bool takesPart (bool anySoloed) const noexcept { return !muted && (!anySoloed || soloed) && hasProcessor(); }
+
+    juce::String uid;
     juce::String name;
+    juce::String slotText;
+    int32_t colour = 0;
     bool muted = false;
     bool soloed = false;
+    juce::AudioPluginInstance* hostedPlugin = nullptr; // owned; freed through destroyPluginInstance
+    juce::PluginDescription description;
+    bool isBuiltIn = false;
+    bool stateFlag = false;
+    bool crashed = false; // only ever goes from false to true
+    juce::String builtInTypeId;
+    bool active = false;
+    juce::AudioBuffer<float> scratch; // the buffer a hosted MIDI plug-in is called with
+    juce::MidiBuffer midiScratch;
     std::unique_ptr<InternalMidiEffectProcessor> builtInProcessor;
     ModulatorEngine modulators; // drives the MIDI effect's parameters
+    std::unique_ptr<VstModulationBridge> bridge;
+    juce::var modulatorState;
 };
 
 // A published MIDI-effect chain: the slots in chain order, no null entries,

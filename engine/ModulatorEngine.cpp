@@ -61,14 +61,17 @@ bool readEvent (const juce::MidiMessageMetadata& meta, RawEvent& event) noexcept
 }
 
 // Rate in Hz of an oscillator or step sequencer: the free rate, or the
-// synced one, never negative and at most a 128th of the sample rate.
+// synced one, never negative and at most a 128th of the sample rate. A rate
+// that is no number counts as 0: it would leave the phase NaN for good.
 float modulatorRate (const ModulatorConfig& config, float tempo, double sampleRate, double beatsPerCycle) noexcept
 {
     double rate = config.rateHz;
     if (config.tempoSync && tempo > 1.0e-6f)
         rate = ((double)tempo / 60.0) / beatsPerCycle;
 
-    return rate < 0.0 ? 0.0f : (float)std::min (rate, sampleRate / 128.0);
+    if (!(rate > 0.0))
+        return 0.0f;
+    return (float)std::min (rate, sampleRate / 128.0);
 }
 
 bool followsSongPosition (const ModulatorConfig& config, float tempo, bool playing) noexcept

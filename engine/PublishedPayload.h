@@ -80,8 +80,13 @@ public:
     // Audio thread and render workers: valid for the rest of the current block.
     const T* readForAudio() const noexcept { return audioView.load (std::memory_order_acquire); }
 
-    // Message thread: a counted reference to the published payload.
-    std::shared_ptr<const T> readForMessageThread() const { return current.load(); }
+    // Message thread: a counted reference to the published payload. The
+    // atomic shared-pointer load spins on a lock bit, so never on the audio path.
+    std::shared_ptr<const T> readForMessageThread() const
+    {
+        Virodad::warnIfOnRenderPath ("PublishedPayload::readForMessageThread");
+        return current.load();
+    }
 
     bool hasRetired() const noexcept { return !retired.empty(); }
 

@@ -249,7 +249,7 @@ void Track::retireMidiEffectSlot (std::unique_ptr<MidiEffectSlot>& slot)
 //==============================================================================
 bool Track::hasAutomation (const juce::String& parameterId) const
 {
-    const auto lanes = lanesPayload.readForMessageThread();
+    const auto* lanes = lanesPayload.readForAudio();
     if (lanes == nullptr)
         return false;
 
@@ -266,10 +266,9 @@ AutomationLane* Track::findAutomationLane (const juce::String& parameterId)
     return nullptr;
 }
 
-int32_t Track::getMidiPlaybackOffsetMs()
+int32_t Track::getMidiPlaybackOffsetMs() const noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (contentsLock);
-    return midiPlaybackOffsetMs;
+    return midiPlaybackOffsetMs.load (std::memory_order_relaxed);
 }
 
 void Track::setDelayOffsetSamples (int samples)

@@ -164,14 +164,16 @@ public:
     void retireEffectSlot (std::unique_ptr<EffectSlot>& slot);
     void retireMidiEffectSlot (std::unique_ptr<MidiEffectSlot>& slot);
 
-    // Any thread: whether the published lanes hold a lane with this id that
-    // has points.
+    // Message thread, audio thread and render workers: whether the published
+    // lanes hold a lane with this id that has points. Reads the audio view, so
+    // it takes no lock (the lanes it sees stay alive for the current block).
     bool hasAutomation (const juce::String& parameterId) const;
 
     // Message thread: the first lane with this id in `automationLanes`.
     AutomationLane* findAutomationLane (const juce::String& parameterId);
 
-    int32_t getMidiPlaybackOffsetMs();
+    // Any thread, lock-free.
+    int32_t getMidiPlaybackOffsetMs() const noexcept;
 
     // Under the engine lock: the track's own delay (0..96000 samples) and
     // the delay the latency plan adds; both size the delay line.
@@ -284,7 +286,7 @@ public:
     std::atomic<bool> resetRequested{false};
     std::atomic<bool> delayLineNeedsClear{false};
     std::atomic<int32_t> notesVersion{0}; // moves whenever the published notes change
-    int32_t midiPlaybackOffsetMs = 0;     // -500..500
+    std::atomic<int32_t> midiPlaybackOffsetMs{0}; // -500..500; written under contentsLock, read anywhere
     double notesLoopStartSeconds = 0.0;
     double notesLoopEndSeconds = -1.0;  // -1: no loop
     uint64_t previewNotesContentId = 0; // 0: no override

@@ -28,7 +28,8 @@ void VstModulationBridge::bind (juce::AudioProcessor* pluginToBind)
     const auto& parameters = pluginToBind->getParameters();
     const auto n = static_cast<size_t> (parameters.size());
 
-    values.resize (n, 0.0f);
+    retireValues();
+    values.assign (n, 0.0f);
     targets.clear();
     targets.reserve (n);
 
@@ -47,10 +48,41 @@ void VstModulationBridge::unbind()
 {
     Virodad::warnIfOnRenderPath ("VstModulationBridge::unbind");
     plugin.store (nullptr, std::memory_order_release);
-    values.clear();
+    retireValues();
     targets.clear();
     editingFlags.reset();
     publishEmptyFlags (0);
+}
+
+void VstModulationBridge::retireValues()
+{
+    // All allocation first, so that the move cannot fail half-way.
+    retiredValues.reserve (retiredValues.size() + 1);
+
+    const uint64_t now = blocksCompletedProvider ? blocksCompletedProvider() : 0;
+    if (values.capacity() > 0)
+        retiredValues.push_back ({std::move (values), now});
+    values = {};
+
+    if (blocksCompletedProvider)
+        std::erase_if (retiredValues,
+                       [now] (const RetiredValues& r) { return hasRetireExpired (r.retiredAtBlock, now); });
+    else if (retiredValues.size() > undatedRetiredLimit)
+        retiredValues.erase (retiredValues.begin(), retiredValues.end() - (std::ptrdiff_t)undatedRetiredLimit);
+}
+
+bool VstModulationBridge::drainRetiredValues()
+{
+    Virodad::warnIfOnRenderPath ("VstModulationBridge::drainRetiredValues");
+
+    if (retiredValues.empty())
+        return false;
+    if (!blocksCompletedProvider)
+        return true;
+
+    const auto now = blocksCompletedProvider();
+    std::erase_if (retiredValues, [now] (const RetiredValues& r) { return hasRetireExpired (r.retiredAtBlock, now); });
+    return !retiredValues.empty();
 }
 
 void VstModulationBridge::publishEmptyFlags (int count)

@@ -42,10 +42,15 @@ public:
     VstModulationBridge (const VstModulationBridge&) = delete;
     VstModulationBridge& operator= (const VstModulationBridge&) = delete;
 
-    // Message thread. Rebuilding `values` moves every target pointer, so
-    // routes into this bridge must be rebuilt after bind or unbind.
+    // Message thread. Both give `values` new storage, so every target pointer
+    // moves and routes into this bridge must be rebuilt afterwards; the old
+    // storage is retired (below), so routes of a published target table that
+    // still point into it stay writable until the render has moved on.
     void bind (juce::AudioProcessor* pluginToBind);
     void unbind();
+
+    // Message thread: frees expired retired storage; true while any remains.
+    bool drainRetiredValues();
 
     // Message thread: open an edit of the flags, change it, publish it.
     void beginFlagEdit();
@@ -61,6 +66,18 @@ public:
 
     std::vector<float> values; // one slot per parameter, in parameter order
 
+    // Value storage replaced by bind or unbind. Retire rule: stamped with the
+    // blocks-completed count and freed on the message thread (by a later bind,
+    // unbind or drainRetiredValues) once `hasRetireExpired` holds; without a
+    // provider only the 8 newest are kept, as for the published payloads.
+    struct RetiredValues
+    {
+        std::vector<float> storage;
+        uint64_t retiredAtBlock = 0;
+    };
+    static constexpr size_t undatedRetiredLimit = 8;
+    std::vector<RetiredValues> retiredValues; // oldest first
+
     // Hand-off: published on the message thread, read by the render through
     // `readForAudio`. Retire rule: a replaced set is freed on the message
     // thread 2 completed blocks later (PublishedPayload).
@@ -73,4 +90,8 @@ public:
     // False from the start of destruction; deferred callbacks that name the
     // bridge keep a copy and do nothing once it is false.
     std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+
+private:
+    // Moves `values` into the retired storage and leaves it empty.
+    void retireValues();
 };

@@ -2,10 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The one deleter of hosted plug-in instances (null allowed). Instances that
-// crashed inside the crash guard are to be kept alive here once the guard
-// and its table of crashed instances exist.
-inline void destroyPluginInstance (juce::AudioProcessor* instance)
-{
-    delete instance;
-}
+// The one deleter of hosted plug-in instances (null allowed). An instance in
+// the crashed-instance table is logged and kept alive, never deleted.
+void destroyPluginInstance (juce::AudioProcessor* instance);

@@ -1,6 +1,7 @@
 #include "store/Reducer.h"
 
 #include "store/Action.h"
+#include "store/EntityIds.h"
 #include "store/reducer/ReducerCases.h"
 
 #include <algorithm>
@@ -109,8 +110,8 @@ AppState reduce (const AppState& state, const Action& action)
     if (allocatesFromCounters (action) && countersBehindIdsInUse (state, maxTrackId, maxContentId))
     {
         auto repaired = state;
-        repaired.nextTrackId = std::max (repaired.nextTrackId, maxTrackId + 1);
-        repaired.nextContentId = std::max (repaired.nextContentId, maxContentId + 1);
+        repaired.nextTrackId = std::max (repaired.nextTrackId, idCounterAfter (maxTrackId));
+        repaired.nextContentId = std::max (repaired.nextContentId, idCounterAfter (maxContentId));
         auto next = reduceGroup (repaired, action);
         if (next == repaired)
             return state;

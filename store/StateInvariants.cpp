@@ -44,12 +44,35 @@ std::unordered_map<Id, int> checkTrackIds (const AppState& state, Issues& issues
     return indexOfId;
 }
 
+// A clip's key must be a usable id and the one the clip itself names; a
+// clip naming another key is the second clip of that id.
+void checkContentIds (const AppState& state, Issues& issues)
+{
+    for (const auto& [contentId, content] : state.contents)
+    {
+        if (contentId <= 0)
+            report (issues, "content_id_invalid", "Content key " + str (contentId) + " is not a valid contentId.");
+        else if (content.id != contentId)
+            report (issues, "content_id_mismatch",
+                    "contentId " + str (contentId) + " holds the record of contentId " + str (content.id) + ".");
+    }
+}
+
 void checkTrackContents (const AppState& state, Issues& issues)
 {
     for (int i = 0; i < (int) state.tracks.size(); ++i)
     {
+        std::unordered_set<Id> listed;
+
         for (const auto contentId : state.tracks[(size_t) i].contentIds)
         {
+            if (! listed.insert (contentId).second)
+            {
+                report (issues, "track_content_listed_twice",
+                        "Track index " + str (i) + " lists contentId " + str (contentId) + " more than once.");
+                continue;
+            }
+
             const auto found = state.contents.find (contentId);
 
             if (found == state.contents.end())
@@ -285,6 +308,7 @@ std::vector<StateInvariantIssue> validateStateInvariants (const AppState& state)
 {
     Issues issues;
     const auto indexOfId = checkTrackIds (state, issues);
+    checkContentIds (state, issues);
     checkTrackContents (state, issues);
     checkContentOwners (state, issues);
     checkAliasSources (state, issues);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Structural checks of a state: references between tracks, clips, selections
-// and routing that the reducer must keep consistent.
+// Structural checks of a state: ids, references between tracks, clips,
+// selections and routing that the reducer must keep consistent.
 
 #include "store/AppState.h"
 

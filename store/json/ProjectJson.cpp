@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 #include "Common/MasterLayout.h"
+#include "store/EntityIds.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
@@ -171,8 +172,8 @@ AppState appStateFromVar (const juce::var& document)
     state.project = projectStateFromVar (jsonProperty (document, "global"));
     state.editorView.gridSnapBeats = -1.0;
 
-    state.nextContentId = readJsonInt64 (document, "nextContentId", 1);
-    state.nextTrackId = readJsonInt64 (document, "nextTrackId", 1);
+    state.nextContentId = clampedIdCounter (readJsonInt64 (document, "nextContentId", 1));
+    state.nextTrackId = clampedIdCounter (readJsonInt64 (document, "nextTrackId", 1));
     state.appVersion = readJsonString (document, "appVersion", {});
     state.projectTitle = readJsonString (document, "projectTitle", {});
     state.comment = readJsonString (document, "comment", {});

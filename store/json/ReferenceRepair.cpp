@@ -1,9 +1,9 @@
 #include "store/json/ReferenceRepair.h"
 
+#include "store/EntityIds.h"
 #include "store/reducer/TrackRouting.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <unordered_set>
 
@@ -13,25 +13,63 @@ namespace
 {
 using Id = juce::int64;
 
-// The first id from next on that is positive and unused; wraps instead of overflowing.
-Id freshId (const std::unordered_set<Id>& used, Id next)
+// A new id from the counter; once the counter is exhausted, the lowest free id.
+template <typename Used> Id freshId (Id& counter, Used&& isUsed)
 {
-    for (auto id = std::max<Id> (next, 1);; id = id == std::numeric_limits<Id>::max() ? 1 : id + 1)
-        if (used.count (id) == 0)
-            return id;
+    while (const auto id = takeCounterId (counter))
+        if (!isUsed (*id))
+            return *id;
+
+    Id id = 1;
+    while (isUsed (id))
+        ++id;
+    return id;
 }
 
 void repairTrackIds (AppState& state)
 {
     std::unordered_set<Id> used;
+    const auto isUsed = [&used] (Id id) { return used.count (id) != 0; };
     for (auto& track : state.tracks)
     {
-        if (track.trackId <= 0 || used.count (track.trackId) != 0)
-            track.trackId = freshId (used, state.nextTrackId);
+        if (track.trackId <= 0 || isUsed (track.trackId))
+            track.trackId = freshId (state.nextTrackId, isUsed);
         used.insert (track.trackId);
-        if (track.trackId >= state.nextTrackId)
-            state.nextTrackId = track.trackId == std::numeric_limits<Id>::max() ? track.trackId : track.trackId + 1;
+        state.nextTrackId = std::max (state.nextTrackId, idCounterAfter (track.trackId));
     }
+}
+
+// A clip keyed by 0 or less moves to a fresh id, and what named it by the old one follows.
+void repairClipIds (AppState& state)
+{
+    std::vector<Id> unusable;
+    for (const auto& [id, clip] : state.contents)
+        if (id <= 0)
+            unusable.push_back (id);
+    std::sort (unusable.begin(), unusable.end());
+
+    const auto isUsed = [&state] (Id id) { return state.contents.count (id) != 0; };
+    for (const auto old : unusable)
+    {
+        auto node = state.contents.extract (old);
+        const auto id = freshId (state.nextContentId, isUsed);
+        node.key() = id;
+        node.mapped().id = id;
+        state.contents.insert (std::move (node));
+
+        for (auto& track : state.tracks)
+            std::replace (track.contentIds.begin(), track.contentIds.end(), old, id);
+        if (old == 0)
+            continue; // a source or loop owner of 0 names no clip
+        for (auto& [otherId, clip] : state.contents)
+            if (clip.sourceContentId == old)
+                clip.sourceContentId = id;
+        if (state.project.loopOwnerContentId == old)
+            state.project.loopOwnerContentId = id;
+    }
+
+    for (const auto& [id, clip] : state.contents)
+        state.nextContentId = std::max (state.nextContentId, idCounterAfter (id));
 }
 
 void repairClipOwners (AppState& state)
@@ -119,8 +157,7 @@ void repairAliasSources (AppState& state)
 
 // Sends the entries the test picks to the master bus; a master route that
 // then appears twice keeps its first level.
-template <typename Broken>
-void rerouteToMaster (TrackState& track, Broken&& isBroken)
+template <typename Broken> void rerouteToMaster (TrackState& track, Broken&& isBroken)
 {
     auto& targets = track.effectOutputBusTargets;
     auto& levels = track.effectOutputBusSendLevels;
@@ -170,6 +207,7 @@ void repairRoutes (AppState& state)
 void repairReferences (AppState& state)
 {
     repairTrackIds (state);
+    repairClipIds (state);
     repairClipOwners (state);
     repairAliasSources (state);
     repairRoutes (state);

@@ -1,6 +1,7 @@
 #include "store/recorder/ActionRecorder.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/SafeJson.h"
 #include "store/Action.h"
 #include "store/ActionKinds.h"
 #include "store/StateStore.h"
@@ -63,7 +64,7 @@ bool ActionRecorder::startRecording (const juce::File& file)
     // only a working file left by an interrupted run is cleared.
     workingFile = getWorkingFileFor (file);
     workingFile.deleteFile();
-    printLine ("[ActionRecorder] Deleted existing file (if any)");
+    printLine ("[ActionRecorder] Deleted leftover working file (if any): " + workingFile.getFullPathName());
 
     startWriter();
 
@@ -178,13 +179,19 @@ bool ActionRecorder::saveToFile (const juce::File& file)
 
 bool ActionRecorder::loadFromFile (const juce::File& file)
 {
-    return loadFromText (file.loadFileAsString());
+    return loadFromText (file.loadFileAsString(), file.getFullPathName());
 }
 
-bool ActionRecorder::loadFromText (const juce::String& text)
+bool ActionRecorder::loadFromText (const juce::String& text, const juce::String& sourceName)
 {
+    juce::var root;
+    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed())
+    {
+        printLine ("[ActionRecorder] Cannot read trace " + sourceName + ": " + parsed.getErrorMessage());
+        return false;
+    }
+
     // An array also counts as an object to var, so ask for the object itself.
-    const auto root = juce::JSON::parse (text);
     if (root.getDynamicObject() == nullptr)
         return false;
 

@@ -1,5 +1,6 @@
 #include "store/reducer/ClipPlacementCases.h"
 
+#include "store/EntityIds.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
 #include "store/reducer/ClipLoopRule.h"
@@ -40,13 +41,14 @@ void eraseFirst (std::vector<Id>& ids, Id id)
         ids.erase (found);
 }
 
-// The id a new clip takes: the action's own, or the state's next one.
-Id takeContentId (AppState& state, Id requested)
+// The id a new clip takes: the action's own, or the state's next one;
+// nothing once the counter has no id left.
+std::optional<Id> takeContentId (AppState& state, Id requested)
 {
     if (requested != 0)
         return requested;
 
-    return state.nextContentId++;
+    return takeCounterId (state.nextContentId);
 }
 
 // A bassist that follows the project plays over the harmony at its new place.
@@ -134,7 +136,10 @@ AppState reduceCreateContent (const AppState& state, const CreateContentAction& 
         return state;
 
     auto next = state;
-    const auto id = takeContentId (next, action.contentId);
+    const auto taken = takeContentId (next, action.contentId);
+    if (!taken)
+        return state;
+    const auto id = *taken;
 
     ContentState content;
     content.id = id;
@@ -353,7 +358,10 @@ AppState reduceDuplicateContent (const AppState& state, const DuplicateContentAc
         return state;
 
     auto next = state;
-    const auto id = takeContentId (next, action.newContentId);
+    const auto taken = takeContentId (next, action.newContentId);
+    if (!taken)
+        return state;
+    const auto id = *taken;
     auto copy = copyOfContent (*found, id, action.asAlias);
     // No positive offset: the copy follows the clip directly.
     copy.startBeat = found->startBeat + (action.offsetBeats > 0.0 ? action.offsetBeats : found->lengthBeats);
@@ -376,7 +384,10 @@ AppState reduceDuplicateContentToTrack (const AppState& state, const DuplicateCo
         return state;
 
     auto next = state;
-    const auto id = takeContentId (next, 0);
+    const auto taken = takeContentId (next, 0);
+    if (!taken)
+        return state;
+    const auto id = *taken;
     auto copy = copyOfContent (*found, id, action.asAlias);
     copy.trackIndex = action.destTrackIndex;
     copy.startBeat = std::max (0.0, action.destStartBeat);

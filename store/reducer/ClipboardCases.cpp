@@ -1,4 +1,5 @@
 #include "store/Action.h"
+#include "store/EntityIds.h"
 #include "store/Reducer.h"
 #include "store/reducer/ClipPlacementCases.h"
 #include "store/reducer/ReducerCases.h"
@@ -126,7 +127,10 @@ AppState reducePaste (const AppState& state, const PasteAction& action)
     for (const auto& record : clipboard)
     {
         // Every record uses up an id, also one that is skipped.
-        const auto newId = next.nextContentId++;
+        const auto takenId = takeCounterId (next.nextContentId);
+        if (!takenId)
+            return state; // no clip id left for every record
+        const auto newId = *takenId;
         const auto target = targetTrackFor (next, record, action.trackIndex, topmostTrack);
 
         if (!fitsTrack (record.type, next.tracks[(std::size_t)target].type))

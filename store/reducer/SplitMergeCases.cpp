@@ -1,5 +1,6 @@
 #include "store/reducer/SplitMergeCases.h"
 
+#include "store/EntityIds.h"
 #include "store/reducer/ClipLoopRule.h"
 #include "store/reducer/ClipNotes.h"
 #include "store/reducer/ContentHelpers.h"
@@ -206,7 +207,10 @@ AppState splitContent (const AppState& state, Id contentId, double splitAtBeat)
     const auto source = clip.resolvedSourceId();
 
     auto next = state;
-    const auto rightId = next.nextContentId++;
+    const auto takenId = takeCounterId (next.nextContentId);
+    if (!takenId)
+        return state; // no clip id left for the right part
+    const auto rightId = *takenId;
 
     auto left = clip;
     left.lengthBeats = cut;
@@ -301,11 +305,13 @@ AppState reduceMergeSelectedClips (const AppState& state, const MergeSelectedCli
         return state;
 
     auto next = state;
+    const auto takenId = takeCounterId (next.nextContentId);
+    if (!takenId)
+        return state; // no clip id left for the merged clip
+    const auto mergedId = *takenId;
 
     for (const auto id : ordered)
         removeContent (next, id);
-
-    const auto mergedId = next.nextContentId++;
     ContentState merged;
     merged.id = mergedId;
     merged.sourceContentId = mergedId;

@@ -1,4 +1,5 @@
 #include "store/Action.h"
+#include "store/EntityIds.h"
 #include "store/Reducer.h"
 #include "store/reducer/ReducerCases.h"
 #include "store/reducer/TrackDuplicate.h"
@@ -51,7 +52,12 @@ AppState addTrack (const AppState& state, const AddTrackAction& action)
 
     auto next = state;
     TrackState track;
-    track.trackId = action.trackId != 0 ? action.trackId : next.nextTrackId++;
+    if (action.trackId != 0)
+        track.trackId = action.trackId;
+    else if (const auto id = takeCounterId (next.nextTrackId))
+        track.trackId = *id;
+    else
+        return state; // no track id left
     if (action.trackUid.isNotEmpty())
         track.trackUid = action.trackUid;
     track.type = static_cast<TrackState::Type> (action.trackType);
@@ -127,13 +133,15 @@ AppState removeTracks (const AppState& state, const RemoveTracksAction& action)
     return removeTracksAt (state, indices);
 }
 
-// The next unused id from a counter, advancing it.
-template <typename Taken> juce::int64 takeFreshId (juce::int64& counter, Taken taken)
+// The next unused id from a counter, advancing it; nothing once the counter has no id left.
+template <typename Taken> std::optional<juce::int64> takeFreshId (juce::int64& counter, Taken taken)
 {
-    auto id = counter++;
-    while (id == 0 || taken (id))
-        id = counter++;
-    return id;
+    for (;;)
+    {
+        const auto id = takeCounterId (counter);
+        if (!id || !taken (*id))
+            return id;
+    }
 }
 
 std::vector<ContentState> contentsToDuplicate (const AppState& state, const DuplicateTrackAction& action)
@@ -167,9 +175,13 @@ AppState duplicateTrack (const AppState& state, const DuplicateTrackAction& acti
     const auto oldId = track.trackId;
     const auto oldUid = track.trackUid;
 
-    track.trackId = action.newTrackId != 0 ? action.newTrackId
-                                           : takeFreshId (next.nextTrackId, [&] (juce::int64 id)
-                                                          { return state.findTrackIndex (id) >= 0; });
+    if (action.newTrackId != 0)
+        track.trackId = action.newTrackId;
+    else if (const auto id =
+                 takeFreshId (next.nextTrackId, [&] (juce::int64 id) { return state.findTrackIndex (id) >= 0; }))
+        track.trackId = *id;
+    else
+        return state; // no track id left
     track.trackUid = action.newTrackUid.isNotEmpty() ? action.newTrackUid : juce::Uuid().toString();
     track.index = at;
     track.name = makeDuplicateTrackName (state, track.name);
@@ -179,8 +191,13 @@ AppState duplicateTrack (const AppState& state, const DuplicateTrackAction& acti
 
     std::unordered_map<juce::int64, juce::int64> newIdOf;
     for (const auto& copy : copies)
-        newIdOf[copy.id] =
+    {
+        const auto id =
             takeFreshId (next.nextContentId, [&] (juce::int64 id) { return state.findContent (id) != nullptr; });
+        if (!id)
+            return state; // no clip id left for every copy
+        newIdOf[copy.id] = *id;
+    }
 
     for (auto& copy : copies)
     {

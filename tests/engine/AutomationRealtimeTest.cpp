@@ -55,8 +55,7 @@ TEST (AutomationRealtime, BlockWorkNeitherAllocatesNorLocks)
         }
         counts = armed.counts();
     }
-    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
-                                 << counts.blockingLocks << " locks";
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_TRUE (list->overflow);
     EXPECT_FALSE (midi.isEmpty());
     EXPECT_GE (sink, 0.0f);

@@ -1,4 +1,5 @@
 #include "engine/EngineTestHelpers.h"
+#include "engine/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,39 @@ TEST (HostAudioProcessor, StateSnapshotShowsDefaultsBeforeTheFirstBlockThenTheTr
     EXPECT_FLOAT_EQ (after.tracks[2].volume, 0.5f);
     EXPECT_TRUE (after.tracks[2].armed);
     EXPECT_FLOAT_EQ (after.tracks[3].volume, 1.0f);
+}
+
+struct QuietInstrument : VirodadTest::QuietProcessor<juce::AudioPluginInstance>
+{
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Quiet"; }
+};
+
+struct QuietBuiltInInstrument : InternalInstrumentProcessor
+{
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Quiet"; }
+};
+
+TEST (HostAudioProcessor, StateSnapshotSaysWhichTracksHaveAnInstrument)
+{
+    HostAudioProcessor engine;
+    engine.prepareToPlay (48000.0, 64);
+    engine.getTrack (2)->hostedInstrument = new QuietInstrument();
+    engine.getTrack (5)->builtInInstrument = new QuietBuiltInInstrument();
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    engine.processBlock (buffer, midi);
+
+    const auto snapshot = engine.readStateSnapshot();
+    EXPECT_TRUE (snapshot.tracks[2].hasInstrument) << "a hosted plug-in";
+    EXPECT_TRUE (snapshot.tracks[5].hasInstrument) << "a built-in instrument";
+    EXPECT_FALSE (snapshot.tracks[3].hasInstrument);
+    EXPECT_FALSE (snapshot.tracks[127].hasInstrument);
 }
 
 //==============================================================================

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
 {
 constexpr double rate48k = 48000.0;
-constexpr double pi = 3.141592653589793;
 
 class Modulators : public ::testing::Test
 {
@@ -80,9 +80,10 @@ TEST (ModulatorRoutines, LoopPhaseAndSmoothingCoefficient)
     EXPECT_DOUBLE_EQ (phase, 0.75);
 
     EXPECT_EQ (controlSmoothingCoefficient (0.0f, rate48k), 1.0f);
-    EXPECT_NEAR (controlSmoothingCoefficient (10.0f, rate48k), 1.0 - std::exp (-(64.0 / 48000.0) / 0.01), 1e-7);
-    EXPECT_NEAR (controlSmoothingCoefficient (10.0f, 0.0), controlSmoothingCoefficient (10.0f, rate48k), 1e-9)
-        << "no sample rate counts as 48 kHz";
+    // One step per 64 samples towards the target with a 10 ms time constant:
+    // 1 - e^(-(64 / 48000) / 0.01) = 1 - e^(-0.13333).
+    EXPECT_NEAR (controlSmoothingCoefficient (10.0f, rate48k), 0.124826681, 1e-7);
+    EXPECT_NEAR (controlSmoothingCoefficient (10.0f, 0.0), 0.124826681, 1e-7) << "no sample rate counts as 48 kHz";
 }
 
 //==============================================================================
@@ -107,6 +108,57 @@ TEST_F (Modulators, OscillatorRatesFollowTheTempoAndAreHeldBelowAHundredAndTwent
     EXPECT_EQ (output (3), 0.0f);
 }
 
+// A rate that is no number stops the modulator, as a negative one does; an
+// infinite one is held at a 128th of the sample rate (375 Hz at 48 kHz).
+TEST_F (Modulators, NonFiniteRatesNeverReachThePhaseOrTheTargets)
+{
+    const struct
+    {
+        const char* label;
+        float rateHz;
+        float expectedRate;
+    } cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {"+inf", std::numeric_limits<float>::infinity(), 375.0f},
+        {"-inf", -std::numeric_limits<float>::infinity(), 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        ModulatorEngine fresh;
+        fresh.setSampleRate (rate48k);
+        fresh.configs[0].type = ModulatorConfig::oscillatorType;
+        fresh.configs[0].rateHz = c.rateHz;
+        fresh.configs[1].type = ModulatorConfig::stepSequencerType;
+        fresh.configs[1].rateHz = c.rateHz;
+        fresh.configs[1].steps.fill (0.5f);
+
+        float cutoff = 0.5f, gain = 0.5f;
+        ModulatorEngine::TargetTable table;
+        table.modulators[0].routes[0] = {&cutoff, 0.5f, 0.0f, 1.0f, true, nullptr, 0};
+        table.modulators[0].routeCount = 1;
+        table.modulators[1].routes[0] = {&gain, 0.5f, 0.0f, 1.0f, true, nullptr, 0};
+        table.modulators[1].routeCount = 1;
+        fresh.targets.publish (std::make_shared<ModulatorEngine::TargetTable> (table), {});
+
+        for (int b = 0; b < 4; ++b)
+        {
+            fresh.scanMidi (midi);
+            fresh.processBlock (300);
+            fresh.applyToTargets();
+            EXPECT_TRUE (std::isfinite (cutoff) && std::isfinite (gain)) << c.label << " block " << b;
+            fresh.endBlock();
+        }
+
+        EXPECT_EQ (fresh.oscillators[0].rate, c.expectedRate) << c.label;
+        EXPECT_EQ (fresh.stepStates[1].rate, c.expectedRate) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.oscillators[0].phase)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.stepStates[1].phase)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.configs[0].output)) << c.label;
+        EXPECT_TRUE (std::isfinite (fresh.configs[1].output)) << c.label;
+    }
+}
+
 // One cycle per 512-sample block: the 9 points fall on phases k / 8.
 TEST_F (Modulators, OscillatorPointsLieOnTheirSamplePositions)
 {
@@ -121,12 +173,22 @@ TEST_F (Modulators, OscillatorPointsLieOnTheirSamplePositions)
     block (512);
     ASSERT_EQ (bank.pointCount, 9);
 
+    // Sine, square, saw, half sine and triangle at phases 0, 1/8, ..., 7/8, 0.
+    constexpr float h = 0.70710678f; // sin (pi / 4)
+    const float expected[5][9] = {
+        {0.0f, h, 1.0f, h, 0.0f, -h, -1.0f, -h, 0.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f},
+        {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, -1.0f},
+        {0.0f, h, 1.0f, h, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {0.0f, -0.5f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f},
+    };
+    // The value is the block's middle, phase 0.5.
+    const float middle[5] = {0.0f, -1.0f, 0.0f, 0.0f, 0.0f};
     for (int j = 0; j < 5; ++j)
     {
         for (int k = 0; k < 9; ++k)
-            EXPECT_NEAR (point (j, k), oscillatorShape (shapes[j], (k % 8) / 8.0), 1e-6)
-                << "shape " << shapes[j] << " point " << k;
-        EXPECT_NEAR (output (j), oscillatorShape (shapes[j], 0.5), 1e-6) << "the value is the block's middle";
+            EXPECT_NEAR (point (j, k), expected[j][k], 1e-6) << "shape " << shapes[j] << " point " << k;
+        EXPECT_NEAR (output (j), middle[j], 1e-6) << "shape " << shapes[j];
     }
     EXPECT_NEAR (point (2, 4), 0.0f, 1e-6); // saw, half way
     EXPECT_NEAR (bank.oscillators[0].phase, 0.0, 1e-9) << "a whole cycle leaves the phase where it was";
@@ -156,7 +218,7 @@ TEST_F (Modulators, SyncedOscillatorFollowsTheSongPositionWhilePlaying)
     c.retrigger = true; // retriggering oscillators are not locked
     bank.beat = 7.25;
     block (64);
-    EXPECT_GT (std::abs (point (0, 0) - oscillatorShape (2, 0.25)), 0.01f);
+    EXPECT_GT (std::abs (point (0, 0) - (-0.5f)), 0.01f) << "not the saw's -0.5 at the song's phase 0.25";
 }
 
 TEST_F (Modulators, RetriggerRestartsThePhaseOnEveryNoteOn)
@@ -236,9 +298,9 @@ TEST_F (Modulators, EnvelopeRunsThroughItsStages)
     EXPECT_EQ (env.stage, 2) << "512 samples pass the 480-sample attack";
     EXPECT_FLOAT_EQ (output (0), 1.0f);
 
+    // 64 samples of the 2400-sample decay towards 0.5: 1 - 0.5 (1 - e^(-2.2 * 64 / 2400)).
     block (64);
-    const float decayStep = (float)(1.0 - std::exp (-2.2 * 64 / 2400.0));
-    EXPECT_NEAR (output (0), 1.0f + (0.5f - 1.0f) * decayStep, 1e-6);
+    EXPECT_NEAR (output (0), 0.971510529f, 1e-6);
 
     for (int i = 0; i < 200 && env.stage == 2; ++i)
         block (64);
@@ -248,7 +310,7 @@ TEST_F (Modulators, EnvelopeRunsThroughItsStages)
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     block (64);
     EXPECT_EQ (env.stage, 4);
-    EXPECT_NEAR (output (0), 0.5f * std::exp (-2.2 * 64 / 4800.0), 1e-6);
+    EXPECT_NEAR (output (0), 0.485546356f, 1e-6) << "0.5 e^(-2.2 * 64 / 4800)";
 
     for (int i = 0; i < 1000 && env.stage == 4; ++i)
         block (64);
@@ -388,14 +450,13 @@ TEST_F (Modulators, PressureFollowsTheLargerSourceAndFallsWithTheLastNote)
 TEST_F (Modulators, SmoothingTakesOneStepPerSixtyFourSamples)
 {
     auto& c = use (0, ModulatorConfig::midiControllerType);
-    c.midiSmoothMs = 10.0f;
-    const float a = controlSmoothingCoefficient (10.0f, rate48k);
+    c.midiSmoothMs = 10.0f; // a = 0.124826681 per step (see LoopPhaseAndSmoothingCoefficient)
 
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
     block (256); // 5 points: 4 steps
     EXPECT_EQ (point (0, 0), 0.0f);
-    EXPECT_FLOAT_EQ (point (0, 1), a);
-    EXPECT_NEAR (output (0), 1.0f - std::pow (1.0f - a, 4.0f), 1e-6);
+    EXPECT_NEAR (point (0, 1), 0.124826681f, 1e-6);
+    EXPECT_NEAR (output (0), 0.413353780f, 1e-6) << "1 - (1 - a)^4";
 }
 
 TEST_F (Modulators, SourceChangeResetsAndInjectedValueJumps)
@@ -463,10 +524,9 @@ TEST_F (Modulators, StepSequencerWalksItsSteps)
     EXPECT_EQ (c.currentStep, 3);
     EXPECT_FLOAT_EQ (output (0), 1.0f);
 
-    c.stepGlideMs = 10.0f;
-    const float a = controlSmoothingCoefficient (10.0f, rate48k);
+    c.stepGlideMs = 10.0f; // a = 0.124826681 per step
     block (512);
-    EXPECT_FLOAT_EQ (point (0, 1), 1.0f + (0.1f - 1.0f) * a) << "glides towards the next step";
+    EXPECT_NEAR (point (0, 1), 0.887655987f, 1e-6) << "glides towards the next step: 1 + (0.1 - 1) a";
 }
 
 TEST_F (Modulators, SyncedStepSequencerLocksOneStepPerDivision)
@@ -544,9 +604,10 @@ TEST_F (Modulators, LogarithmicParameterAndRampFollowThePoints)
     EXPECT_NEAR (cutoff, 632.456f, 0.01f);
     ASSERT_TRUE (ramp.active);
     ASSERT_EQ (ramp.count, 9);
-    EXPECT_NEAR (ramp.values[0], 20.0 * std::pow (1000.0, 0.25), 0.05) << "saw -1 at the start";
+    // A quarter of the logarithmic 20..20000 range below the base: 20 * 1000^0.25.
+    EXPECT_NEAR (ramp.values[0], 112.468, 0.05) << "saw -1 at the start";
     EXPECT_NEAR (ramp.values[4], 632.456f, 0.05);
-    EXPECT_NEAR (ramp.values[8], 20.0 * std::pow (1000.0, 0.25), 0.05) << "point 8 wraps to phase 0";
+    EXPECT_NEAR (ramp.values[8], 112.468, 0.05) << "point 8 wraps to phase 0";
     bank.endBlock();
     EXPECT_FALSE (ramp.active);
     EXPECT_EQ (ramp.count, 0);
@@ -677,8 +738,7 @@ TEST_F (Modulators, BlocksNeitherAllocateNorLock)
         }
         counts = armed.counts();
     }
-    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
-                                 << counts.blockingLocks << " locks";
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     for (float p : parameters)
         EXPECT_FLOAT_EQ (p, 10.0f) << "every block ends where it began";
 }

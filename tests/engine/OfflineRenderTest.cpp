@@ -1,40 +1,100 @@
-#include <gtest/gtest.h>
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/EngineTestHelpers.h"
 
-#include <cmath>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
-// A sine rendered block by block must match one rendered in one go, sample
-// for sample: the chain that later drives the engine offline works.
-void renderSine (juce::AudioBuffer<float>& out, int startSample, int numSamples, double& phase, double inc)
+using VirodadTest::LockHolder;
+using VirodadTest::ToneEngine;
+
+constexpr double sampleRate = 48000.0;
+
+// Drives the engine offline as an export does: block after block on the
+// calling thread, each block copied into one long result. `beforeBlock` runs
+// around each block and may hold the engine busy while it does.
+juce::AudioBuffer<float>
+renderOffline (HostAudioProcessor& engine, const std::vector<int>& blockSizes,
+               const std::function<void (int block, const std::function<void()>& render)>& around = {})
 {
-    for (int i = 0; i < numSamples; ++i)
+    int total = 0;
+    int largest = 1;
+    for (const auto n : blockSizes)
     {
-        const auto v = (float) std::sin (phase);
-        for (int ch = 0; ch < out.getNumChannels(); ++ch)
-            out.setSample (ch, startSample + i, v * 0.5f);
-        phase += inc;
+        total += n;
+        largest = std::max (largest, n);
     }
+
+    engine.prepareToPlay (sampleRate, largest);
+    juce::AudioBuffer<float> result (2, total);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (int b = 0; b < (int)blockSizes.size(); ++b)
+    {
+        const int n = blockSizes[(size_t)b];
+        juce::AudioBuffer<float> block (2, n);
+        const auto render = [&] { engine.processBlock (block, midi); };
+        if (around)
+            around (b, render);
+        else
+            render();
+
+        for (int ch = 0; ch < 2; ++ch)
+            result.copyFrom (ch, position, block, ch, 0, n);
+        position += n;
+    }
+    return result;
 }
 
-TEST (OfflineRenderChain, BlockwiseRenderMatchesWholeRender)
+TEST (OfflineRender, UnevenBlocksGiveTheSourceSampleForSample)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int total = 4800;
-    const double inc = 2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+    ToneEngine engine;
+    engine.level = 0.25f;
+    const auto result = renderOffline (engine, {256, 100, 1, 643});
 
-    juce::AudioBuffer<float> whole (2, total), blocks (2, total);
-    double p1 = 0.0, p2 = 0.0;
-    renderSine (whole, 0, total, p1, inc);
-    for (int start = 0; start < total; start += 256)
-        renderSine (blocks, start, juce::jmin (256, total - start), p2, inc);
-
+    ASSERT_EQ (result.getNumSamples(), 1000);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < total; ++i)
-            ASSERT_FLOAT_EQ (whole.getSample (ch, i), blocks.getSample (ch, i)) << "sample " << i;
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (result.getSample (ch, i), 0.25f) << "channel " << ch << " sample " << i;
+    EXPECT_EQ (engine.blocksCompleted.load(), 4u);
+}
 
-    EXPECT_NEAR (whole.getMagnitude (0, 0, total), 0.5f, 1.0e-3f);
-    EXPECT_NEAR (whole.getRMSLevel (0, 0, total), 0.5f / std::sqrt (2.0f), 1.0e-3f);
+// Four blocks of 64 at 48 kHz; the third is skipped because the engine is
+// busy. The declicker's time constant is 1.5 ms = 72 samples, so a step s
+// decays as s * e^(-i/72): the skipped block falls from 0.5 as 0.5 e^(-i/72),
+// and the next climbs back as 0.5 - (0.5 - 0.5 e^(-63/72)) e^(-j/72).
+TEST (OfflineRender, ABlockSkippedMidRenderFadesOutAndBackIn)
+{
+    ToneEngine engine;
+    engine.level = 0.5f;
+    const auto result = renderOffline (engine, {64, 64, 64, 64},
+                                       [&] (int block, const std::function<void()>& render)
+                                       {
+                                           if (block != 2)
+                                               return render();
+                                           LockHolder projectLoad (engine.getEngineLock());
+                                           render();
+                                       });
+
+    const struct
+    {
+        int sample;
+        float expected;
+    } cases[] = {
+        {0, 0.5f},          {127, 0.5f},                            // before: the tone
+        {128, 0.5f},        {129, 0.49310356f}, {130, 0.48630224f}, // skipped: 0.5 e^(-i/72)
+        {138, 0.43516236f}, {191, 0.20843101f},                     // i = 10, i = 63
+        {192, 0.20843101f}, {193, 0.21245259f}, {202, 0.24624030f}, // back: j = 0, 1, 10
+        {255, 0.37845596f},                                         // j = 63
+    };
+    for (int ch = 0; ch < 2; ++ch)
+        for (const auto& c : cases)
+            EXPECT_NEAR (result.getSample (ch, c.sample), c.expected, 2.0e-6f)
+                << "channel " << ch << " sample " << c.sample;
+
+    EXPECT_EQ (engine.blocksCompleted.load(), 3u) << "the skipped block is not counted";
 }
 } // namespace

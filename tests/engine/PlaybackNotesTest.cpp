@@ -300,8 +300,7 @@ TEST_F (PlaybackNotes, LookupNeitherAllocatesNorLocks)
         }
         counts = armed.counts();
     }
-    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
-                                 << counts.blockingLocks << " locks";
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     EXPECT_GT (found, 0u);
 
     EXPECT_EQ (Track::PlaybackNotesPayload::firstEventAtOrAfter (p->events, 0.0), 0u);

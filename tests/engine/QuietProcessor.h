@@ -9,6 +9,8 @@ namespace VirodadTest
 template <typename Base = juce::AudioProcessor> class QuietProcessor : public Base
 {
 public:
+    using Base::Base;
+
     const juce::String getName() const override { return "Quiet"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

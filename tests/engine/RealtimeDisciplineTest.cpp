@@ -7,14 +7,9 @@ namespace
 {
 using namespace Virodad;
 using VirodadTest::LockHolder;
+using VirodadTest::describe;
 using VirodadTest::RealtimeChecker;
 using VirodadTest::RealtimeCounts;
-
-std::string describe (const RealtimeCounts& c)
-{
-    return std::to_string (c.allocations) + " allocations, " + std::to_string (c.frees) + " frees, " +
-           std::to_string (c.blockingLocks) + " blocking locks";
-}
 
 class RealtimeDiscipline : public ::testing::Test
 {

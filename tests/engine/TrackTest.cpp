@@ -4,6 +4,7 @@
 #include "engine/QuietProcessor.h"
 #include "engine/PluginStateText.h"
 #include "support/MessagePump.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,12 @@ struct ProbeInstrument : InternalInstrumentProcessor
 {
     ProbeInstrument (int& r, bool& d) : resets (r), deleted (d) {}
     ~ProbeInstrument() override { deleted = true; }
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     void reset() override { ++resets; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Probe"; }
     int& resets;
     bool& deleted;
 };
@@ -328,6 +334,31 @@ TEST_F (TrackPayloads, LanesArePublishedAsACopyAndAnsweredFromIt)
 
     track.automationLanes.clear();
     EXPECT_TRUE (track.hasAutomation ("pan")) << "the published copy stays until republished";
+}
+
+TEST_F (TrackPayloads, RenderQueriesTakeNoLock)
+{
+    track.automationLanes.resize (1);
+    track.automationLanes[0].parameterId = "pan";
+    track.automationLanes[0].points.push_back ({});
+    track.publishAutomationLanes();
+    track.setMidiPlaybackOffsetAndLoop (120, Virodad::TempoMap(), 0.0, -1.0);
+    const juce::String pan ("pan"), volume ("volume");
+
+    bool panAutomated = false, volumeAutomated = true;
+    int32_t offsetMs = 0;
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker armed;
+        panAutomated = track.hasAutomation (pan);
+        volumeAutomated = track.hasAutomation (volume);
+        offsetMs = track.getMidiPlaybackOffsetMs();
+        counts = armed.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_TRUE (panAutomated);
+    EXPECT_FALSE (volumeAutomated);
+    EXPECT_EQ (offsetMs, 120);
 }
 
 // Replaced payloads: kept while the render may read them, freed by the

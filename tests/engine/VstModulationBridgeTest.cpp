@@ -107,6 +107,58 @@ TEST (VstModulationBridge, UnbindAndBindingNothingLeaveNoTargets)
     }
 }
 
+// A published target table may still route modulation into the old slots
+// while the block that was running finishes: the storage stays for two blocks.
+TEST (VstModulationBridge, RebindingKeepsTheOldSlotsUntilTwoBlocksHaveCompleted)
+{
+    ParameterProcessor three (3), five (5);
+    uint64_t blocks = 10;
+    VstModulationBridge bridge;
+    bridge.blocksCompletedProvider = [&blocks] { return blocks; };
+    bridge.bind (&three);
+    float* routed = bridge.targets[2].target; // what a route of the published table holds
+
+    bridge.bind (&five);
+    ASSERT_EQ (bridge.retiredValues.size(), 1u);
+    EXPECT_EQ (bridge.retiredValues[0].storage.data() + 2, routed);
+    EXPECT_EQ (bridge.retiredValues[0].retiredAtBlock, 10u);
+    EXPECT_NEAR (*routed, 0.2f, 1e-6f) << "the old slot still holds its value";
+    ASSERT_EQ (bridge.values.size(), 5u);
+    EXPECT_NE (bridge.targets[2].target, routed);
+
+    blocks = 11;
+    EXPECT_TRUE (bridge.drainRetiredValues()) << "one block later the render may still use it";
+    bridge.unbind(); // retires the five slots as well
+    ASSERT_EQ (bridge.retiredValues.size(), 2u);
+    EXPECT_EQ (bridge.retiredValues[1].storage.size(), 5u);
+
+    blocks = 12;
+    EXPECT_TRUE (bridge.drainRetiredValues());
+    ASSERT_EQ (bridge.retiredValues.size(), 1u) << "the three slots go, the five stay";
+    EXPECT_EQ (bridge.retiredValues[0].retiredAtBlock, 11u);
+
+    blocks = 13;
+    EXPECT_FALSE (bridge.drainRetiredValues());
+    EXPECT_TRUE (bridge.retiredValues.empty());
+}
+
+TEST (VstModulationBridge, WithoutABlockCountTheEightNewestOldSlotsAreKept)
+{
+    ParameterProcessor plugin (2);
+    VstModulationBridge bridge;
+    std::vector<const float*> storages;
+    for (int i = 0; i < 11; ++i)
+    {
+        bridge.bind (&plugin);
+        storages.push_back (bridge.values.data());
+    }
+
+    ASSERT_EQ (bridge.retiredValues.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ (bridge.retiredValues[i].storage.data(), storages[i + 2]) << i;
+    EXPECT_TRUE (bridge.drainRetiredValues()) << "nothing can be dated";
+}
+
 TEST (VstModulationBridge, DestructionClearsTheAliveToken)
 {
     std::shared_ptr<std::atomic<bool>> token;

@@ -4,6 +4,8 @@
 // read (byte-order marks and UTF-16 included), the JSON parse the readers get
 // their documents from, and a failed check that the fuzzer reports as a crash.
 
+#include "Common/SafeJson.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -20,9 +22,12 @@ inline juce::String textFromBytes (const std::uint8_t* data, std::size_t size)
     return stream.toString();
 }
 
+// Void when the parse is refused or fails, as the readers are given it.
 inline juce::var jsonFromBytes (const std::uint8_t* data, std::size_t size)
 {
-    return juce::JSON::parse (textFromBytes (data, size));
+    juce::var document;
+    Virodad::parseJsonSafely (textFromBytes (data, size), document);
+    return document;
 }
 
 [[noreturn]] inline void fail (const juce::String& message)

@@ -233,6 +233,28 @@ TEST (StateInvariants, EachRuleReportsItsOwnIssue)
         { "track_id_invalid", "Track index 0 has invalid trackId.", [] (AppState& s) { s.tracks[0].trackId = 0; } },
         { "track_id_invalid", "Track index 2 has invalid trackId.", [] (AppState& s) { s.tracks[2].trackId = -4; } },
         { "track_id_duplicate", "Duplicate trackId 1 detected.", [] (AppState& s) { s.tracks[2].trackId = 1; } },
+        { "content_id_invalid", "Content key -3 is not a valid contentId.",
+          [] (AppState& s)
+          {
+              addClip (s, clip (-3, 2));
+              s.tracks[2].contentIds.push_back (-3);
+          } },
+        { "content_id_invalid", "Content key 0 is not a valid contentId.",
+          [] (AppState& s)
+          {
+              addClip (s, clip (0, 2));
+              s.tracks[2].contentIds.push_back (0);
+          } },
+        { "content_id_mismatch", "contentId 12 holds the record of contentId 10.",
+          [] (AppState& s)
+          {
+              s.contents[12] = s.contents[10];
+              s.contents[12].trackIndex = 2;
+              s.contents[12].selected = false;
+              s.tracks[2].contentIds.push_back (12);
+          } },
+        { "track_content_listed_twice", "Track index 0 lists contentId 10 more than once.",
+          [] (AppState& s) { s.tracks[0].contentIds.push_back (10); } },
         { "track_content_missing", "Track index 1 references missing contentId 99.",
           [] (AppState& s) { s.tracks[1].contentIds.push_back (99); } },
         { "track_content_owner_mismatch", "contentId 10 owner mismatch: content.trackIndex=0, track index=2.",

@@ -241,16 +241,32 @@ TEST (FingerprintHashTest, SignedZeroHashesAlikeAndBitPatternsCount)
     EXPECT_NE (one, two);
 }
 
-// FNV-1a of eight zero bytes, then mixed into a zero seed.
-TEST (FingerprintHashTest, MatchesTheDocumentedMix)
+// Known values: FNV-1a 64 over the value's eight bytes, lowest first, added to
+// 0x9e3779b97f4a7c15 and the shifted seed, then xored into the seed (worked
+// out apart from this code).
+TEST (FingerprintHashTest, KnownValues)
 {
-    juce::uint64 h = 0xcbf29ce484222325ull;
-    for (int i = 0; i < 8; ++i)
-        h *= 0x100000001b3ull;
-    const juce::uint64 expected = h + 0x9e3779b97f4a7c15ull;
+    const struct
+    {
+        juce::uint64 seed;
+        juce::uint64 value;
+        juce::uint64 expected;
+    } cases[] = {
+        {0, 0, 0x46ff71eba764b5daull},
+        {0, 1, 0x2804aae29c756bb9ull},
+        {0, ~(juce::uint64)0, 0x2b2c94457bee0452ull},
+        {7, 0x0123456789abcdefull, 0xd622b8ecc6c09a2cull},
+        {0x2804aae29c756bb9ull, 2, 0xb82449bf1dcef8f3ull}, // a second combine after {0, 1}
+    };
+    for (const auto& c : cases)
+    {
+        auto seed = c.seed;
+        hashCombine (seed, c.value);
+        EXPECT_EQ (seed, c.expected) << std::hex << c.seed << " " << c.value;
+    }
 
-    juce::uint64 seed = 0;
-    hashCombine (seed, (juce::uint64)0);
-    EXPECT_EQ (seed, expected);
+    juce::uint64 fromDouble = 0;
+    hashCombineDouble (fromDouble, 1.5); // bits 0x3ff8000000000000
+    EXPECT_EQ (fromDouble, 0x48cd62eba8ecf895ull);
 }
 } // namespace

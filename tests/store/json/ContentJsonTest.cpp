@@ -39,105 +39,66 @@ ContentState makeSingerClip()
     return clip;
 }
 
+// The keys every clip writes, in order.
+juce::StringArray alwaysWrittenClipKeys()
+{
+    return keyList ({"id",
+                     "sourceContentId",
+                     "trackIndex",
+                     "type",
+                     "name",
+                     "startBeat",
+                     "lengthBeats",
+                     "lengthIsManual",
+                     "contentStartOffset",
+                     "notesData",
+                     "clipAutomationData",
+                     "sampleFilePath",
+                     "sampleHash",
+                     "sampleRate",
+                     "sampleLengthSeconds",
+                     "sampleGain",
+                     "sampleLoaded",
+                     "sampleEditOpsData",
+                     "slicePointsData",
+                     "fadeInBeats",
+                     "fadeOutBeats",
+                     "fadeInCurveY",
+                     "fadeOutCurveY",
+                     "sampleReverse",
+                     "sampleRemoveDc",
+                     "sampleReversePolarity",
+                     "sampleNormalize",
+                     "beatsGridData",
+                     "beatsVelocityData",
+                     "beatsPanData",
+                     "beatsNumSteps",
+                     "generatorType",
+                     "generatorMode",
+                     "generatorState",
+                     "singerLyrics",
+                     "singerLyricGroups",
+                     "singerPhonemeOverrides",
+                     "singerPhonemeTiming",
+                     "singerSubbank",
+                     "selected"});
+}
+
 TEST (ContentJson, DefaultClipWritesTheAlwaysKeysInOrder)
 {
-    const auto keys = keysOf (contentStateToVar (ContentState{}));
-
-    EXPECT_EQ (keys, keyList ({"id",
-                               "sourceContentId",
-                               "trackIndex",
-                               "type",
-                               "name",
-                               "startBeat",
-                               "lengthBeats",
-                               "lengthIsManual",
-                               "contentStartOffset",
-                               "notesData",
-                               "clipAutomationData",
-                               "sampleFilePath",
-                               "sampleHash",
-                               "sampleRate",
-                               "sampleLengthSeconds",
-                               "sampleGain",
-                               "sampleLoaded",
-                               "sampleEditOpsData",
-                               "slicePointsData",
-                               "fadeInBeats",
-                               "fadeOutBeats",
-                               "fadeInCurveY",
-                               "fadeOutCurveY",
-                               "sampleReverse",
-                               "sampleRemoveDc",
-                               "sampleReversePolarity",
-                               "sampleNormalize",
-                               "beatsGridData",
-                               "beatsVelocityData",
-                               "beatsPanData",
-                               "beatsNumSteps",
-                               "generatorType",
-                               "generatorMode",
-                               "generatorState",
-                               "singerLyrics",
-                               "singerLyricGroups",
-                               "singerPhonemeOverrides",
-                               "singerPhonemeTiming",
-                               "singerSubbank",
-                               "selected"}));
+    EXPECT_EQ (keysOf (contentStateToVar (ContentState{})), alwaysWrittenClipKeys());
 }
 
 TEST (ContentJson, OptionalKeysTakeTheirPlaces)
 {
     const auto written = contentStateToVar (makeSingerClip());
 
-    EXPECT_EQ (keysOf (written), keyList ({"id",
-                                           "sourceContentId",
-                                           "trackIndex",
-                                           "type",
-                                           "name",
-                                           "startBeat",
-                                           "lengthBeats",
-                                           "lengthIsManual",
-                                           "contentStartOffset",
-                                           "loopLengthBeats",
-                                           "loopDisabled",
-                                           "notesData",
-                                           "clipAutomationData",
-                                           "sampleFilePath",
-                                           "sampleHash",
-                                           "sampleRate",
-                                           "sampleLengthSeconds",
-                                           "sampleGain",
-                                           "sampleLoaded",
-                                           "sampleEditOpsData",
-                                           "slicePointsData",
-                                           "pitchEditsData",
-                                           "fadeInBeats",
-                                           "fadeOutBeats",
-                                           "fadeInCurveY",
-                                           "fadeInIsAuto",
-                                           "fadeOutIsAuto",
-                                           "fadeInUserSized",
-                                           "fadeOutUserSized",
-                                           "fadeOutCurveY",
-                                           "sampleReverse",
-                                           "sampleRemoveDc",
-                                           "sampleReversePolarity",
-                                           "sampleNormalize",
-                                           "beatsGridData",
-                                           "beatsVelocityData",
-                                           "beatsPanData",
-                                           "beatsNumSteps",
-                                           "generatorType",
-                                           "generatorMode",
-                                           "generatorState",
-                                           "singerLyrics",
-                                           "singerLyricGroups",
-                                           "singerPhonemeOverrides",
-                                           "singerPhonemeTiming",
-                                           "singerSubbank",
-                                           "singerRenderedAudioPath",
-                                           "singerRenderedSignature",
-                                           "selected"}));
+    auto expected = alwaysWrittenClipKeys();
+    insertKeysAfter (expected, "contentStartOffset", {"loopLengthBeats", "loopDisabled"});
+    insertKeysAfter (expected, "slicePointsData", {"pitchEditsData"});
+    insertKeysAfter (expected, "fadeInCurveY", {"fadeInIsAuto", "fadeOutIsAuto", "fadeInUserSized", "fadeOutUserSized"});
+    insertKeysAfter (expected, "singerSubbank", {"singerRenderedAudioPath", "singerRenderedSignature"});
+    EXPECT_EQ (keysOf (written), expected);
 
     // The empty pitch edit list is a value of its own, not a missing one.
     ASSERT_TRUE (written["pitchEditsData"].isArray());

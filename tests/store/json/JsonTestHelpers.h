@@ -28,6 +28,21 @@ inline juce::StringArray keyList (std::initializer_list<const char*> keys)
     return result;
 }
 
+// Puts keys into a written-key list right after `anchor`, for the optional keys
+// that a fuller record adds to the keys always written. A missing anchor shows
+// up in the list, so the comparison fails.
+inline void insertKeysAfter (juce::StringArray& keys, const char* anchor, std::initializer_list<const char*> added)
+{
+    auto at = keys.indexOf (anchor);
+    if (at < 0)
+    {
+        keys.add ("<no key " + juce::String (anchor) + ">");
+        return;
+    }
+    for (const auto* key : added)
+        keys.insert (++at, key);
+}
+
 inline juce::var parseJson (const char* text)
 {
     return juce::JSON::parse (juce::String::fromUTF8 (text));

@@ -40,10 +40,25 @@ TEST (ReferenceRepair, TracksWithoutUsableOrWithRepeatedIdsGetFreshOnes)
     EXPECT_EQ (state.nextTrackId, 10);
 }
 
-TEST (ReferenceRepair, FreshTrackIdsWrapAtTheLargestIdInsteadOfOverflowing)
+TEST (ReferenceRepair, WithTheCounterExhaustedTracksGetTheLowestFreeIds)
 {
-    const auto state = readSound (R"({"nextTrackId": 9223372036854775807, "tracks": [{"trackId": 0}, {"trackId": 0}]})");
-    EXPECT_EQ (trackIds (state), (Ids{std::numeric_limits<juce::int64>::max(), 1}));
+    const auto state = readSound (R"({"nextTrackId": 9223372036854775807, "tracks": [{"trackId": 2}, {}, {}]})");
+    EXPECT_EQ (trackIds (state), (Ids{2, 1, 3}));
+    EXPECT_EQ (state.nextTrackId, std::numeric_limits<juce::int64>::max());
+}
+
+TEST (ReferenceRepair, ClipsKeyedByZeroOrLessMoveToFreshIdsWithWhatNamesThem)
+{
+    const auto state = readSound (R"({"nextContentId": 5, "global": {"loopOwnerContentId": -2},
+        "tracks": [{"trackId": 1, "contentIds": [0, -2]}],
+        "contents": [{"id": 0, "trackIndex": 0, "name": "zero"}, {"id": -2, "sourceContentId": -2, "trackIndex": 0},
+                     {"id": 3, "sourceContentId": -2, "trackIndex": 0}]})");
+    EXPECT_EQ (state.tracks[0].contentIds, (Ids{6, 5, 3}));
+    EXPECT_EQ (state.contents.at (6).name, "zero");
+    EXPECT_EQ (state.contents.at (5).resolvedSourceId(), 5);
+    EXPECT_EQ (state.contents.at (3).resolvedSourceId(), 5);
+    EXPECT_EQ (state.project.loopOwnerContentId, 5);
+    EXPECT_EQ (state.nextContentId, 7);
 }
 
 TEST (ReferenceRepair, ClipListsKeepOnlyExistingClipsOnceWithTheirOwner)
@@ -102,6 +117,26 @@ TEST (ReferenceRepair, BrokenRoutesGoToTheMasterBus)
     {
         EXPECT_EQ (state.tracks[i].effectOutputBusTargets, expected[i].first) << "track index " << i;
         EXPECT_EQ (state.tracks[i].effectOutputBusSendLevels, expected[i].second) << "track index " << i;
+    }
+}
+
+// Documents the project fuzz target found, reduced: each read into a state the
+// invariant checker refused (the code it reported beside each).
+TEST (ReferenceRepair, FoundDocumentsReadAsSoundStates)
+{
+    const char* const documents[] = {
+        R"({"tracks":[{"contentIds":[1]}]})",                                      // track_content_missing
+        R"({"tracks":[{"contentIds":[2]}],"contents":[{"id":2,"trackIndex":1}]})", // track_content_owner_mismatch
+        R"({"tracks":[{}],"contents":[{}]})",                                      // content_not_listed_in_owner
+        R"({"tracks":[{"effectOutputBusTargets":[2]}]})",                          // routing_target_missing
+        R"({"tracks":[{"trackId":1},{"trackId":1}]})",                             // track_id_duplicate
+        R"({"tracks":[{"contentIds":[1,2]}],"contents":[{"id":1,"trackIndex":0},
+            {"id":2,"sourceContentId":1,"type":1,"trackIndex":0}]})",              // alias_source_type_mismatch
+    };
+    for (const auto* document : documents)
+    {
+        SCOPED_TRACE (document);
+        readSound (document);
     }
 }
 } // namespace

@@ -88,112 +88,72 @@ TrackState makeBusyTrack()
     return track;
 }
 
+// The keys every track writes, in order.
+juce::StringArray alwaysWrittenTrackKeys()
+{
+    return keyList ({"trackId",
+                     "index",
+                     "type",
+                     "name",
+                     "trackUid",
+                     "volume",
+                     "pan",
+                     "mute",
+                     "solo",
+                     "armed",
+                     "monitor",
+                     "effectChainBypassed",
+                     "audioInputChannelIndex",
+                     "audioInputStereo",
+                     "audioInputGainDb",
+                     "midiFilters",
+                     "colorIndex",
+                     "iconFileName",
+                     "instrumentPluginPath",
+                     "internalInstrumentId",
+                     "internalInstrumentState",
+                     "instrumentModulatorsPanelOpen",
+                     "beatsKitName",
+                     "beatsEngineState",
+                     "midiEffects",
+                     "effects",
+                     "collapsed",
+                     "mixerCollapsed",
+                     "height",
+                     "effectOutputBusTargets",
+                     "effectOutputBusSendLevels",
+                     "effectChainOutputGainDb",
+                     "instrumentOutputGainDb",
+                     "instrumentOutputPan",
+                     "delayOffsetSamples",
+                     "contentIds",
+                     "automationLanes",
+                     "automationVisible",
+                     "visibleAutomationParam"});
+}
+
 TEST (TrackJson, PlainTrackKeysInOrder)
 {
     TrackState track;
     track.trackId = 1;
 
-    EXPECT_EQ (keysOf (trackStateToVar (track)), keyList ({"trackId",
-                                                           "index",
-                                                           "type",
-                                                           "name",
-                                                           "trackUid",
-                                                           "volume",
-                                                           "pan",
-                                                           "mute",
-                                                           "solo",
-                                                           "armed",
-                                                           "monitor",
-                                                           "effectChainBypassed",
-                                                           "audioInputChannelIndex",
-                                                           "audioInputStereo",
-                                                           "audioInputGainDb",
-                                                           "midiFilters",
-                                                           "colorIndex",
-                                                           "iconFileName",
-                                                           "instrumentPluginPath",
-                                                           "internalInstrumentId",
-                                                           "internalInstrumentState",
-                                                           "instrumentModulatorsPanelOpen",
-                                                           "beatsKitName",
-                                                           "beatsEngineState",
-                                                           "midiEffects",
-                                                           "effects",
-                                                           "collapsed",
-                                                           "mixerCollapsed",
-                                                           "height",
-                                                           "effectOutputBusTargets",
-                                                           "effectOutputBusSendLevels",
-                                                           "effectChainOutputGainDb",
-                                                           "instrumentOutputGainDb",
-                                                           "instrumentOutputPan",
-                                                           "delayOffsetSamples",
-                                                           "contentIds",
-                                                           "automationLanes",
-                                                           "automationVisible",
-                                                           "visibleAutomationParam"}));
+    EXPECT_EQ (keysOf (trackStateToVar (track)), alwaysWrittenTrackKeys());
 }
 
 TEST (TrackJson, BusyTrackKeysInOrder)
 {
-    EXPECT_EQ (keysOf (trackStateToVar (makeBusyTrack())), keyList ({"trackId",
-                                                                     "index",
-                                                                     "type",
-                                                                     "name",
-                                                                     "trackUid",
-                                                                     "volume",
-                                                                     "pan",
-                                                                     "mute",
-                                                                     "solo",
-                                                                     "armed",
-                                                                     "monitor",
-                                                                     "effectChainBypassed",
-                                                                     "audioInputChannelIndex",
-                                                                     "audioInputStereo",
-                                                                     "audioInputGainDb",
-                                                                     "midiFilters",
-                                                                     "colorIndex",
-                                                                     "customColor",
-                                                                     "iconFileName",
-                                                                     "instrumentPluginPath",
-                                                                     "instrumentPluginUniqueId",
-                                                                     "instrumentPluginStateBase64",
-                                                                     "internalInstrumentId",
-                                                                     "internalInstrumentState",
-                                                                     "instrumentModulatorSlots",
-                                                                     "instrumentModulatorsPanelOpen",
-                                                                     "beatsKitName",
-                                                                     "beatsEngineState",
-                                                                     "midiEffects",
-                                                                     "effects",
-                                                                     "collapsed",
-                                                                     "mixerCollapsed",
-                                                                     "height",
-                                                                     "automationSpace",
-                                                                     "automationLanesInHeight",
-                                                                     "effectOutputBusTargets",
-                                                                     "effectOutputBusSendLevels",
-                                                                     "effectChainOutputGainDb",
-                                                                     "instrumentOutputGainDb",
-                                                                     "instrumentOutputPan",
-                                                                     "delayOffsetSamples",
-                                                                     "midiPlaybackOffsetMs",
-                                                                     "frozen",
-                                                                     "freezeFilePath",
-                                                                     "freezeSampleRate",
-                                                                     "freezeLengthSeconds",
-                                                                     "freezeSignature",
-                                                                     "instrumentAuxOutputTargets",
-                                                                     "instrumentSidechainSourceTrackId",
-                                                                     "instrumentSidechainInputName",
-                                                                     "surroundAzimuthDeg",
-                                                                     "surroundElevationDeg",
-                                                                     "surroundWidthDeg",
-                                                                     "surroundLfeSend",
-                                                                     "contentIds",
-                                                                     "automationLanes",
-                                                                     "automationVisible",
-                                                                     "visibleAutomationParam"}));
+    auto expected = alwaysWrittenTrackKeys();
+    insertKeysAfter (expected, "colorIndex", {"customColor"});
+    insertKeysAfter (expected, "instrumentPluginPath", {"instrumentPluginUniqueId", "instrumentPluginStateBase64"});
+    insertKeysAfter (expected, "internalInstrumentState", {"instrumentModulatorSlots"});
+    insertKeysAfter (expected, "height", {"automationSpace", "automationLanesInHeight"});
+    insertKeysAfter (expected, "delayOffsetSamples",
+                     {"midiPlaybackOffsetMs", "frozen", "freezeFilePath", "freezeSampleRate", "freezeLengthSeconds",
+                      "freezeSignature", "instrumentAuxOutputTargets", "instrumentSidechainSourceTrackId",
+                      "instrumentSidechainInputName", "surroundAzimuthDeg", "surroundElevationDeg", "surroundWidthDeg",
+                      "surroundLfeSend"});
+
+    EXPECT_EQ (keysOf (trackStateToVar (makeBusyTrack())), expected);
 }
 
 TEST (TrackJson, BusyTrackSurvivesWriteAndRead)
@@ -409,10 +369,10 @@ TEST (DeviceSlotJson, EffectSlotKeysAndRoundTrip)
 {
     EffectSlotState plain;
     plain.uid = "00112233445566778899aabbccddeeff";
-    EXPECT_EQ (
-        keysOf (effectSlotStateToVar (plain)),
+    const auto alwaysWritten =
         keyList ({"uid", "pluginPath", "name", "color", "mixLevel", "pan", "mute", "solo", "iconFileName", "isInternal",
-                  "internalPluginId", "internalState", "internalCollapsed", "vstCollapsed", "modulatorsPanelOpen"}));
+                  "internalPluginId", "internalState", "internalCollapsed", "vstCollapsed", "modulatorsPanelOpen"});
+    EXPECT_EQ (keysOf (effectSlotStateToVar (plain)), alwaysWritten);
     EXPECT_EQ (effectSlotStateToVar (plain)["color"].toString(), "ff808080");
 
     auto full = plain;
@@ -425,26 +385,11 @@ TEST (DeviceSlotJson, EffectSlotKeysAndRoundTrip)
     full.sidechainSourceTrackId = 3;
     full.sidechainInputName = "In";
     const auto written = effectSlotStateToVar (full);
-    EXPECT_EQ (keysOf (written), keyList ({"uid",
-                                           "pluginPath",
-                                           "pluginUniqueId",
-                                           "pluginStateBase64",
-                                           "name",
-                                           "color",
-                                           "mixLevel",
-                                           "pan",
-                                           "mute",
-                                           "solo",
-                                           "iconFileName",
-                                           "isInternal",
-                                           "internalPluginId",
-                                           "internalState",
-                                           "internalCollapsed",
-                                           "vstCollapsed",
-                                           "modulatorSlots",
-                                           "modulatorsPanelOpen",
-                                           "sidechainSourceTrackId",
-                                           "sidechainInputName"}));
+    auto expected = alwaysWritten;
+    insertKeysAfter (expected, "pluginPath", {"pluginUniqueId", "pluginStateBase64"});
+    insertKeysAfter (expected, "vstCollapsed", {"modulatorSlots"});
+    insertKeysAfter (expected, "modulatorsPanelOpen", {"sidechainSourceTrackId", "sidechainInputName"});
+    EXPECT_EQ (keysOf (written), expected);
     EXPECT_EQ (written["color"].toString(), "80010203");
     EXPECT_TRUE (effectSlotStateFromVar (juce::JSON::parse (juce::JSON::toString (written))) == full);
 }
@@ -453,9 +398,9 @@ TEST (DeviceSlotJson, MidiSlotKeysAndRoundTrip)
 {
     MidiEffectSlotState plain;
     plain.uid = "00112233445566778899aabbccddeeff";
-    EXPECT_EQ (keysOf (midiEffectSlotStateToVar (plain)),
-               keyList ({"uid", "internalPluginId", "name", "color", "bypass", "solo", "collapsed", "state",
-                         "modulatorsPanelOpen"}));
+    const auto alwaysWritten = keyList (
+        {"uid", "internalPluginId", "name", "color", "bypass", "solo", "collapsed", "state", "modulatorsPanelOpen"});
+    EXPECT_EQ (keysOf (midiEffectSlotStateToVar (plain)), alwaysWritten);
 
     auto full = plain;
     full.pluginPath = "/m.vst3";
@@ -465,9 +410,10 @@ TEST (DeviceSlotJson, MidiSlotKeysAndRoundTrip)
     full.state = parseJson (R"({"rate": 2})");
     full.modulatorSlots = parseJson (R"([{"kind": "env"}])");
     const auto written = midiEffectSlotStateToVar (full);
-    EXPECT_EQ (keysOf (written),
-               keyList ({"uid", "internalPluginId", "pluginPath", "pluginUniqueId", "pluginStateBase64", "name",
-                         "color", "bypass", "solo", "collapsed", "state", "modulatorSlots", "modulatorsPanelOpen"}));
+    auto expected = alwaysWritten;
+    insertKeysAfter (expected, "internalPluginId", {"pluginPath", "pluginUniqueId", "pluginStateBase64"});
+    insertKeysAfter (expected, "state", {"modulatorSlots"});
+    EXPECT_EQ (keysOf (written), expected);
     EXPECT_TRUE (midiEffectSlotStateFromVar (juce::JSON::parse (juce::JSON::toString (written))) == full);
 }
 

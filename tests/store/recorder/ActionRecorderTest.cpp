@@ -10,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -43,6 +46,14 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     static juce::var readTrace (const juce::File& file) { return juce::JSON::parse (file.loadFileAsString()); }
+
+    // Waits up to 5 s for the writer thread to have written this many entries.
+    static int waitForEntries (const juce::File& file, int count)
+    {
+        for (int tries = 0; tries < 500 && (int)readTrace (file)["actionCount"] != count; ++tries)
+            juce::Thread::sleep (10);
+        return (int)readTrace (file)["actionCount"];
+    }
 
     // Writes a trace from the store's current state followed by the given {type, data} pairs.
     void writeTrace (const StateStore& from, const std::vector<std::pair<juce::String, juce::var>>& actions)
@@ -168,9 +179,7 @@ TEST_F (ActionRecorderTest, ExistingTraceSurvivesUntilTheNewRecordingEnds)
         store.dispatch (bpm (135.0));
 
         // The writer thread fills the working file; the old trace is untouched meanwhile.
-        for (int tries = 0; tries < 500 && (int)readTrace (working)["actionCount"] != 2; ++tries)
-            juce::Thread::sleep (10);
-        EXPECT_EQ ((int)readTrace (working)["actionCount"], 2);
+        EXPECT_EQ (waitForEntries (working, 2), 2);
         EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
         // Leaving the scope stops the recording and saves it.
     }
@@ -195,6 +204,21 @@ TEST_F (ActionRecorderTest, LoadRejectsFilesThatAreNoTrace)
     EXPECT_TRUE (recorder.getEntries().empty());
 }
 
+TEST_F (ActionRecorderTest, DeeplyNestedTraceIsRejectedWithoutCrashing)
+{
+    writeTrace (store, {{"SetBpmAction", bpmPayload (140.0)}});
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.loadFromFile (traceFile));
+
+    // About 200 kB of brackets: enough to overflow the stack of a recursive parser.
+    const auto deep = "{\"actions\": " + std::string (100000, '[') + std::string (100000, ']') + "}";
+    const auto deepFile = folder.getChildFile ("deep.json");
+    ASSERT_TRUE (deepFile.replaceWithText (juce::String (deep)));
+
+    EXPECT_FALSE (recorder.loadFromFile (deepFile));
+    EXPECT_EQ (recorder.getEntries().size(), 2u) << "a trace that cannot be read keeps the entries";
+}
+
 TEST_F (ActionRecorderTest, ReplayIntoTheRecordedStoreEnds)
 {
     ActionRecorder recorder (store);
@@ -206,6 +230,113 @@ TEST_F (ActionRecorderTest, ReplayIntoTheRecordedStoreEnds)
     EXPECT_TRUE (recorder.replay (0).succeeded);
     EXPECT_EQ (recorder.getEntries().size(), 5u);
     ASSERT_TRUE (recorder.stopRecording());
+}
+
+TEST_F (ActionRecorderTest, StartKeepsTheTargetAndSaysItClearedOnlyTheWorkingFile)
+{
+    ASSERT_TRUE (traceFile.replaceWithText ("earlier trace"));
+    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
+    ASSERT_TRUE (working.replaceWithText ("left by an interrupted run"));
+
+    ActionRecorder recorder (store);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE (recorder.startRecording (traceFile));
+    const auto printed = juce::String (testing::internal::GetCapturedStdout());
+
+    EXPECT_TRUE (printed.contains ("[ActionRecorder] Deleted leftover working file (if any): "
+                                   + working.getFullPathName() + "\n"))
+        << printed;
+    EXPECT_FALSE (printed.contains ("Deleted existing file"));
+    EXPECT_EQ (traceFile.loadFileAsString(), "earlier trace");
+    EXPECT_NE (working.loadFileAsString(), "left by an interrupted run");
+    ASSERT_TRUE (recorder.stopRecording());
+}
+
+TEST_F (ActionRecorderTest, FailedSaveKeepsTheWorkingFile)
+{
+    const auto working = ActionRecorder::getWorkingFileFor (traceFile);
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (recorder.startRecording (traceFile));
+    store.dispatch (bpm (111.0));
+    ASSERT_EQ (waitForEntries (working, 2), 2);
+
+    // A folder that is not empty where the trace should go: the save cannot replace it.
+    ASSERT_TRUE (traceFile.getChildFile ("keep").create().wasOk());
+    EXPECT_FALSE (recorder.stopRecording());
+
+    EXPECT_TRUE (traceFile.isDirectory());
+    const auto kept = readTrace (working);
+    EXPECT_EQ ((int)kept["actionCount"], 2);
+    EXPECT_EQ ((*kept["actions"].getArray())[1]["type"].toString(), "SetBpmAction");
+}
+
+// The start-up path: the variable, the recording in the working folder and the log lines.
+class AutoRecordStartup : public ActionRecorderTest
+{
+protected:
+    void SetUp() override
+    {
+        ActionRecorderTest::SetUp();
+        previousFolder = juce::File::getCurrentWorkingDirectory();
+        ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
+        previousLog = Virodad::AppLog::getLogFile();
+        Virodad::AppLog::setLogFile (folder.getChildFile ("app.log"));
+        if (const auto* value = std::getenv (autoRecordVariable))
+            previousValue = juce::String (value);
+    }
+
+    void TearDown() override
+    {
+        if (previousValue)
+            setenv (autoRecordVariable, previousValue->toRawUTF8(), 1);
+        else
+            unsetenv (autoRecordVariable);
+        Virodad::AppLog::setLogFile (previousLog);
+        previousFolder.setAsCurrentWorkingDirectory();
+        ActionRecorderTest::TearDown();
+    }
+
+    juce::String logText() const { return folder.getChildFile ("app.log").loadFileAsString(); }
+
+    juce::File previousFolder, previousLog;
+    std::optional<juce::String> previousValue;
+};
+
+TEST_F (AutoRecordStartup, RequestedRecordingGoesToTheWorkingFolder)
+{
+    ASSERT_EQ (setenv (autoRecordVariable, "1", 1), 0);
+    ActionRecorder recorder (store);
+    ASSERT_TRUE (startAutoRecordingIfRequested (recorder));
+    EXPECT_TRUE (recorder.isRecording());
+    store.dispatch (bpm (99.0));
+    ASSERT_TRUE (recorder.stopRecording());
+
+    const auto expected = folder.getChildFile ("virodad_actions.json");
+    EXPECT_TRUE (logText().contains ("Action auto-recording enabled via VIRODAD_AUTO_RECORD_ACTIONS: "
+                                     + expected.getFullPathName()))
+        << logText();
+    EXPECT_EQ ((int)readTrace (expected)["actionCount"], 2);
+}
+
+TEST_F (AutoRecordStartup, SwitchedOffOrUnsetRecordsNothing)
+{
+    const char* const values[] = {"0", "false", nullptr};
+    for (const char* value : values)
+    {
+        if (value != nullptr)
+            ASSERT_EQ (setenv (autoRecordVariable, value, 1), 0);
+        else
+            ASSERT_EQ (unsetenv (autoRecordVariable), 0);
+
+        ActionRecorder recorder (store);
+        EXPECT_FALSE (startAutoRecordingIfRequested (recorder)) << (value != nullptr ? value : "<unset>");
+        EXPECT_FALSE (recorder.isRecording());
+    }
+
+    EXPECT_EQ (juce::StringArray::fromLines (logText().trim()).size(), 3);
+    EXPECT_TRUE (
+        logText().contains ("Action auto-recording disabled (set VIRODAD_AUTO_RECORD_ACTIONS=1 to enable)."));
+    EXPECT_FALSE (folder.getChildFile ("virodad_actions.json").exists());
 }
 
 TEST (AutoRecordTest, VariableValues)

@@ -1,0 +1,76 @@
+#include "Common/SafeJson.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+namespace
+{
+// The deepest nesting of arrays and objects, counted on bytes: every byte of a
+// multi-byte UTF-8 sequence is at least 0x80, so none is taken for a bracket or
+// a quote. JUCE's parser also takes single-quoted strings, so both quotes open
+// one; a quote it would not accept only stops it earlier. The count never goes
+// below zero, so stray closers cannot hide nesting that follows them.
+// Unbalanced brackets are left for the parser to report.
+int deepestNesting (const char* text, int stopAbove)
+{
+    int depth = 0;
+    int deepest = 0;
+    char quote = 0; // the quote of the open string, 0 outside strings
+
+    for (auto* p = text; *p != 0; ++p)
+    {
+        const auto c = *p;
+
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (p[1] == 0)
+                    break;
+                ++p;
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+            continue;
+        }
+
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '[' || c == '{')
+        {
+            deepest = std::max (deepest, ++depth);
+            if (deepest > stopAbove)
+                return deepest;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+
+    return deepest;
+}
+} // namespace
+
+juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
+{
+    result = juce::var();
+
+    if (deepestNesting (text.toRawUTF8(), maxJsonNestingDepth) > maxJsonNestingDepth)
+        return juce::Result::fail ("JSON nested deeper than " + juce::String (maxJsonNestingDepth) + " levels");
+
+    juce::var parsed;
+    const auto outcome = juce::JSON::parse (text, parsed);
+
+    if (outcome.failed())
+        return outcome;
+
+    result = std::move (parsed);
+    return outcome;
+}
+} // namespace Virodad

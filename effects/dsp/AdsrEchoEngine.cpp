@@ -1,0 +1,352 @@
+#include "effects/dsp/AdsrEchoEngine.h"
+
+#include "effects/dsp/Interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double divisionBeats[] = {4.0, 2.0, 1.0, 0.5, 0.25, 0.125};
+
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+} // namespace
+
+AdsrEchoEngine::AdsrEchoEngine() = default;
+
+double AdsrEchoEngine::echoDelaySamples (float ms, int division) const noexcept
+{
+    double t = ms / 1000.0;
+    if (tempoSync && tempo > 0.1)
+        t = 60.0 / tempo * divisionBeats[std::clamp (division, 0, 5)];
+    const double upper = capacitySamples > 4 && sampleRate > 0.0 ? (capacitySamples - 4) / sampleRate : 0.001;
+    return sampleRate * std::min (std::max (t, 0.001), upper);
+}
+
+float AdsrEchoEngine::echoEnvelopeAt (double t) const noexcept
+{
+    const double a = attackMs / 1000.0, d = decayMs / 1000.0, r = releaseMs / 1000.0, s = sustain;
+    if (t < 0.0)
+        return 0.0f;
+    if (t < a && a > 0.0)
+        return (float)(t / a);
+    if (t - a < d && d > 0.0)
+        return (float)(1.0 + (s - 1.0) * (t - a) / d);
+    if (r <= 0.0)
+        return 0.0f;
+    const double u = (t - a - d) / r;
+    return u >= 1.0 ? 0.0f : (float)((1.0 - u) * s);
+}
+
+void AdsrEchoEngine::computeEchoTaps (double x, EchoTapTable& table) const noexcept
+{
+    table.groupEnds.fill (0);
+    table.count = 0;
+    if (!(sampleRate > 0.0))
+        return;
+
+    const double span = (attackMs + decayMs + releaseMs + 100.0) / 1000.0;
+    const int wanted = std::clamp ((int)std::ceil (span / std::max (0.001, x / sampleRate)), 1, EchoTapTable::maxTaps);
+
+    std::array<double, EchoTapTable::maxTaps> delays{};
+    std::array<float, EchoTapTable::maxTaps> gains{};
+    int n = 0;
+    for (int k = 1; k <= wanted; ++k)
+    {
+        const double e = k * x;
+        if (e > capacitySamples - 3)
+            break;
+        delays[(size_t)n] = std::max (3.0, e);
+        gains[(size_t)n] = echoEnvelopeAt (e / sampleRate);
+        ++n;
+    }
+    if (n == 0)
+        return;
+
+    float m = 0.0f;
+    for (int i = 0; i < n; ++i)
+        m = std::max (m, gains[(size_t)i]);
+    if (m < 0.1f)
+        gains[0] += 0.1f - m;
+
+    if (echoEnvelopeAt ((n + 1) * x / sampleRate) > 1e-4f)
+    {
+        const int g = std::min (n, 8);
+        for (int j = 1; j <= g; ++j)
+            gains[(size_t)(n - j)] *= (float)j / (float)(g + 1);
+    }
+
+    int c = n;
+    while (c > 0 && !(gains[(size_t)c - 1] > 0.0f))
+        --c;
+
+    const float norm = 1.0f / std::max (0.1f, m);
+    for (int i = 0; i < c; ++i)
+    {
+        const double d = delays[(size_t)i];
+        const double whole = std::ceil (d);
+        auto& tap = table.taps[(size_t)i];
+        tap.offset = 1 + (int)whole;
+        tap.weights = catmullRomWeights ((float)(whole - d));
+        for (auto& w : tap.weights)
+            w *= gains[(size_t)i] * norm;
+    }
+    table.count = c;
+    for (int g = 0; g < EchoTapTable::groupCount; ++g)
+        table.groupEnds[(size_t)g] = std::min (c, 1 << g);
+}
+
+void AdsrEchoEngine::rebuildTaps() noexcept
+{
+    if (!(sampleRate > 0.0) || capacitySamples < 3)
+        return;
+    const double left = echoDelaySamples (timeLeftMs, divisionLeft);
+    const double right = echoDelaySamples (timeRightMs, divisionRight);
+    if (firstBlock)
+    {
+        computeEchoTaps (left, current[0]);
+        computeEchoTaps (right, current[1]);
+        previous = current;
+        crossfadePosition = 1.0f;
+    }
+    else
+    {
+        previous = current;
+        computeEchoTaps (left, current[0]);
+        computeEchoTaps (right, current[1]);
+        crossfadePosition = 0.0f;
+    }
+}
+
+void AdsrEchoEngine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    capacitySamples = (int)(10.0 * sampleRate) + 1;
+    ringLength = (int)(10.0 * sampleRate) + 257;
+    for (auto& ring : rings)
+        ring.assign ((size_t)ringLength, 0.0f);
+
+    const int rampSamples = (int)std::floor (0.02 * sampleRate);
+    echoVolume.reset (rampSamples);
+    dryWet.reset (rampSamples);
+    darkness.reset (rampSamples);
+    drift.reset (rampSamples);
+    echoVolume.setCurrentAndTargetValue (echoVolumeTarget.load());
+    dryWet.setCurrentAndTargetValue (dryWetTarget.load());
+    darkness.setCurrentAndTargetValue (darknessTarget.load());
+    drift.setCurrentAndTargetValue (driftTarget.load());
+
+    colour.prepare (sampleRate);
+    crossfadeIncrement = 1.0f / (float)std::max (0.005 * sampleRate, 1.0);
+    reset();
+}
+
+void AdsrEchoEngine::reset() noexcept
+{
+    for (auto& ring : rings)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    writeIndex = 0;
+    colour.reset();
+    groupMask.fill (0);
+    firstBlock = true;
+    rebuildTaps();
+}
+
+void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, const std::vector<float>& ring, int start,
+                                 float* out, int count) const noexcept
+{
+    std::fill_n (out, count, 0.0f);
+    const auto* data = ring.data();
+    const int length = ringLength;
+    for (int t = from; t < to; ++t)
+    {
+        const auto& tap = table.taps[(size_t)t];
+        int read = start - tap.offset;
+        while (read < 0)
+            read += length;
+        const float w0 = tap.weights[0], w1 = tap.weights[1], w2 = tap.weights[2], w3 = tap.weights[3];
+        if (read + count + 3 < length)
+        {
+            const float* p = data + read;
+            for (int i = 0; i < count; ++i)
+                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                int k = read + i;
+                if (k >= length)
+                    k -= length;
+                const int k1 = k + 1 < length ? k + 1 : k + 1 - length;
+                const int k2 = k + 2 < length ? k + 2 : k + 2 - length;
+                const int k3 = k + 3 < length ? k + 3 : k + 3 - length;
+                out[i] += data[k] * w0 + data[k1] * w1 + data[k2] * w2 + data[k3] * w3;
+            }
+        }
+    }
+}
+
+void AdsrEchoEngine::renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& sum = groupSum[(size_t)ch];
+        std::fill_n (sum.data(), count, 0.0f);
+        int mask = 0;
+        for (int g = 0; g < EchoTapTable::groupCount; ++g)
+        {
+            const auto& cur = current[(size_t)ch];
+            const auto& old = previous[(size_t)ch];
+            const int curFrom = g == 0 ? 0 : cur.groupEnds[(size_t)g - 1], curTo = cur.groupEnds[(size_t)g];
+            const int oldFrom = g == 0 ? 0 : old.groupEnds[(size_t)g - 1], oldTo = old.groupEnds[(size_t)g];
+            if (curTo <= curFrom && (!crossfadeRunning || oldTo <= oldFrom))
+                continue;
+
+            renderTaps (cur, curFrom, curTo, rings[(size_t)ch], chunkStart, groupScratch.data(), count);
+            if (crossfadeRunning)
+            {
+                renderTaps (old, oldFrom, oldTo, rings[(size_t)ch], chunkStart, groupScratchOld.data(), count);
+                float pos = crossfadePosition;
+                for (int i = 0; i < count; ++i)
+                {
+                    groupScratch[(size_t)i] =
+                        groupScratchOld[(size_t)i] + (groupScratch[(size_t)i] - groupScratchOld[(size_t)i]) * pos;
+                    pos = std::min (1.0f, pos + crossfadeIncrement);
+                }
+            }
+            colour.processGroup (ch, g, groupScratch.data(), count);
+            for (int i = 0; i < count; ++i)
+                sum[(size_t)i] += groupScratch[(size_t)i];
+            mask |= 1 << g;
+        }
+        for (int g = 0; g < EchoTapTable::groupCount; ++g)
+            if ((groupMask[(size_t)ch] & (1 << g)) != 0 && (mask & (1 << g)) == 0)
+                colour.clearGroup (ch, g);
+        groupMask[(size_t)ch] = mask;
+    }
+    if (crossfadeRunning)
+        crossfadePosition = std::min (1.0f, crossfadePosition + (float)count * crossfadeIncrement);
+}
+
+void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (rebuildRequested)
+    {
+        rebuildPending = true;
+        rebuildRequested = false;
+    }
+    if (rebuildPending && crossfadePosition >= 1.0f)
+    {
+        rebuildPending = false;
+        rebuildTaps();
+    }
+
+    const int n = buffer.getNumSamples();
+    if (n == 0 || buffer.getNumChannels() < 2 || ringLength < 9)
+        return;
+
+    auto retarget = [] (juce::SmoothedValue<float>& s, float target)
+    {
+        if (std::abs (s.getTargetValue() - target) > 1e-7f)
+            s.setTargetValue (target);
+    };
+    if (firstBlock)
+    {
+        echoVolume.setCurrentAndTargetValue (echoVolumeTarget.load());
+        dryWet.setCurrentAndTargetValue (dryWetTarget.load());
+        darkness.setCurrentAndTargetValue (darknessTarget.load());
+        drift.setCurrentAndTargetValue (driftTarget.load());
+        appliedDarkness = darkness.getCurrentValue();
+        appliedDrift = drift.getCurrentValue();
+        colour.setColour (appliedDarkness, appliedDrift);
+        firstBlock = false;
+    }
+    else
+    {
+        retarget (echoVolume, echoVolumeTarget.load());
+        retarget (dryWet, dryWetTarget.load());
+        retarget (darkness, darknessTarget.load());
+        retarget (drift, driftTarget.load());
+    }
+
+    float* io[2] = {buffer.getWritePointer (0), buffer.getWritePointer (1)};
+    for (int done = 0; done < n; done += chunkSize)
+    {
+        const int k = std::min (chunkSize, n - done);
+        const int chunkStart = writeIndex;
+
+        // Non-finite input is written as silence, so it cannot echo for the ring's ten seconds.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* ring = rings[(size_t)ch].data();
+            int w = chunkStart;
+            for (int i = 0; i < k; ++i)
+            {
+                ring[w] = finiteOrZero (io[ch][done + i]);
+                if (++w == ringLength)
+                    w = 0;
+            }
+        }
+        writeIndex = (chunkStart + k) % ringLength;
+
+        darkness.skip (k);
+        drift.skip (k);
+        if (std::abs (darkness.getCurrentValue() - appliedDarkness) > 1e-4f ||
+            std::abs (drift.getCurrentValue() - appliedDrift) > 1e-4f)
+        {
+            appliedDarkness = darkness.getCurrentValue();
+            appliedDrift = drift.getCurrentValue();
+            colour.setColour (appliedDarkness, appliedDrift);
+        }
+
+        const bool grouped = colour.isActive();
+        const bool crossfadeRunning = crossfadePosition < 1.0f;
+        if (grouped)
+            renderEchoGroups (k, chunkStart, crossfadeRunning);
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                renderTaps (current[(size_t)ch], 0, current[(size_t)ch].count, rings[(size_t)ch], chunkStart,
+                            newWet[(size_t)ch].data(), k);
+                if (crossfadeRunning)
+                    renderTaps (previous[(size_t)ch], 0, previous[(size_t)ch].count, rings[(size_t)ch], chunkStart,
+                                oldWet[(size_t)ch].data(), k);
+                groupMask[(size_t)ch] = 0;
+            }
+        }
+
+        float position = crossfadePosition;
+        for (int i = 0; i < k; ++i)
+        {
+            const float g = echoVolume.getNextValue();
+            const float m = dryWet.getNextValue();
+            float wetL, wetR;
+            if (grouped)
+            {
+                wetL = groupSum[0][(size_t)i];
+                wetR = groupSum[1][(size_t)i];
+            }
+            else if (position >= 1.0f)
+            {
+                wetL = newWet[0][(size_t)i];
+                wetR = newWet[1][(size_t)i];
+            }
+            else
+            {
+                wetL = oldWet[0][(size_t)i] + (newWet[0][(size_t)i] - oldWet[0][(size_t)i]) * position;
+                wetR = oldWet[1][(size_t)i] + (newWet[1][(size_t)i] - oldWet[1][(size_t)i]) * position;
+                position = std::min (1.0f, position + crossfadeIncrement);
+            }
+            const float inL = finiteOrZero (io[0][done + i]), inR = finiteOrZero (io[1][done + i]);
+            io[0][done + i] = g * wetL * m + (1.0f - m) * inL;
+            io[1][done + i] = g * wetR * m + (1.0f - m) * inR;
+        }
+        if (!grouped)
+            crossfadePosition = position;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "effects/dsp/EchoColourStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// Up to 64 echoes of one channel: offsets into the ring and Catmull-Rom weights.
+struct EchoTapTable
+{
+    static constexpr int maxTaps = 64;
+    static constexpr int groupCount = 7;
+
+    struct Tap
+    {
+        int offset = 0;
+        std::array<float, 4> weights{};
+    };
+
+    std::array<Tap, maxTaps> taps{};
+    int count = 0;
+    // Taps in groups 0..k; group 0 is echo 1, group 1 echo 2, group 2 echoes 3-4 ... group 6 echoes 33-64.
+    std::array<int, groupCount> groupEnds{};
+};
+
+// The delay's signal path: two ten-second rings and a table of echoes at
+// whole multiples of the delay period, each weighted by an ADSR envelope at
+// the moment it sounds; no feedback. A new table crossfades in over 5 ms.
+// With tone below 1 or drift above 0 the echoes run in seven groups through
+// the colour stage. Driven only by its processor on the audio thread; the
+// four level and colour targets are atomics.
+class AdsrEchoEngine
+{
+public:
+    static constexpr int chunkSize = 256;
+
+    AdsrEchoEngine();
+
+    void prepare (double sampleRate);
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    void reset() noexcept;
+    void rebuildTaps() noexcept;
+
+    double echoDelaySamples (float ms, int division) const noexcept;
+    float echoEnvelopeAt (double seconds) const noexcept;
+    void computeEchoTaps (double delaySamples, EchoTapTable& table) const noexcept;
+
+    const EchoTapTable& currentTable (int channel) const noexcept { return current[(size_t)channel]; }
+    bool crossfading() const noexcept { return crossfadePosition < 1.0f; }
+    int capacity() const noexcept { return capacitySamples; }
+    const EchoColourStage& colourStage() const noexcept { return colour; }
+
+    // Settings the processor stores.
+    float timeLeftMs = 500.0f, timeRightMs = 500.0f;
+    std::atomic<float> echoVolumeTarget{0.5f}, dryWetTarget{0.5f}, darknessTarget{0.0f}, driftTarget{0.0f};
+    float attackMs = 0.0f, decayMs = 200.0f, sustain = 0.5f, releaseMs = 1000.0f;
+    bool tempoSync = false;
+    int divisionLeft = 2, divisionRight = 2;
+    double tempo = 120.0;
+    bool rebuildRequested = true;
+
+private:
+    void renderTaps (const EchoTapTable& table, int from, int to, const std::vector<float>& ring, int start, float* out,
+                     int count) const noexcept;
+    void renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept;
+
+    double sampleRate = 44100.0;
+    int capacitySamples = 0;
+    int ringLength = 0;
+    std::array<std::vector<float>, 2> rings;
+    int writeIndex = 0;
+    std::array<EchoTapTable, 2> current, previous;
+    float crossfadePosition = 1.0f;
+    float crossfadeIncrement = 1.0f;
+    juce::SmoothedValue<float> echoVolume, dryWet, darkness, drift;
+    float appliedDarkness = 0.0f, appliedDrift = 0.0f;
+    bool rebuildPending = false;
+    bool firstBlock = true;
+    std::array<int, 2> groupMask{};
+    EchoColourStage colour;
+    std::array<std::array<float, chunkSize>, 2> newWet{}, oldWet{}, groupSum{};
+    std::array<float, chunkSize> groupScratch{}, groupScratchOld{};
+};

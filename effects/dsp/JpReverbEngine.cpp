@@ -1,0 +1,190 @@
+#include "effects/dsp/JpReverbEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr int primeIndex[JpReverbEngine::allpassCount] = {34,  48,  63,  78,  98,  113, 128, 143, 180, 210,
+                                                          245, 280, 320, 355, 395, 440, 490, 545, 610, 680};
+constexpr float rotCos = 0.6496369f, rotSin = 0.7602446f;
+} // namespace
+
+float reverbDampingPole (float hz, int order, double sr) noexcept
+{
+    const double f = std::clamp ((double)hz, 10.0, 0.499 * sr);
+    const double c = std::pow (0.5, 1.0 / std::max (order, 1));
+    const double g = 1.0 - std::cos (twoPi * f / sr) * c;
+    const double h = 1.0 - c;
+    if (g * g - h * h <= 0.0 || h <= 0.000001)
+        return 0.0f;
+    const double p = (g - std::sqrt (g * g - h * h)) / h;
+    return (float)std::clamp (p, 0.0, 0.999);
+}
+
+void JpReverbEngine::prepare (double sr)
+{
+    sampleRate = sr > 0.0 ? sr : 44100.0;
+    primes.clear();
+    primes.reserve (4096);
+    for (int candidate = 2; (int)primes.size() < 4096; ++candidate)
+    {
+        bool isPrime = true;
+        for (int p : primes)
+        {
+            if (p * p > candidate)
+                break;
+            if (candidate % p == 0)
+            {
+                isPrime = false;
+                break;
+            }
+        }
+        if (isPrime)
+            primes.push_back (candidate);
+    }
+    for (int j = 0; j < allpassCount; ++j)
+    {
+        const int p = primes[(size_t)std::min (primeIndex[j] * 5, 4095)];
+        allpass[(size_t)j].assign ((size_t)std::max (1, (int)(p * sampleRate / 44100.0)), 0.0f);
+    }
+    for (auto& line : mainLines)
+        line.assign ((size_t)std::max ((int)(sampleRate * 0.05), 1), 0.0f);
+    reset();
+}
+
+void JpReverbEngine::reset() noexcept
+{
+    for (auto& line : allpass)
+        std::fill (line.begin(), line.end(), 0.0f);
+    for (auto& line : mainLines)
+        std::fill (line.begin(), line.end(), 0.0f);
+    allpassWrite.fill (0);
+    mainWrite.fill (0);
+    feedbackL = feedbackR = 0.0f;
+    dampState.fill (0.0f);
+    lowState.fill (0.0f);
+    midState.fill (0.0f);
+    lengthsInitialised = false;
+}
+
+void JpReverbEngine::updateParameters (float decay, float size, float damping, float early, float depth, float lowCut,
+                                       float highCut) noexcept
+{
+    if (primes.empty())
+        return;
+    earlyCoefficient = std::clamp (early, 0.0f, 0.75f);
+    dampingPole = reverbDampingPole ((1.0f - std::clamp (damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 1, sampleRate);
+    lowCoefficient = (float)std::clamp (lowCut * twoPi / sampleRate, 0.001, 0.5);
+    highCoefficient = (float)std::clamp (highCut * twoPi / sampleRate, 0.001, 0.5);
+    const double w = sampleRate / 44100.0;
+    modulationDepth = (float)(depth * 50.0 * w);
+    baseOffset = (float)(10.0 * w * size);
+
+    const double t = std::max (std::pow (std::max ((double)decay, 0.05), 1.08) * 0.85, 0.05);
+    lengthCoefficient = (float)std::clamp (1.0 - std::exp (-1.0 / (0.15 * sampleRate)), 0.00001, 1.0);
+    for (int j = 0; j < allpassCount; ++j)
+    {
+        const int index = std::clamp ((int)(primeIndex[j] * size), 0, 4095);
+        targetLength[(size_t)j] = (int)(primes[(size_t)index] * sampleRate / 44100.0);
+        if (!lengthsInitialised)
+            smoothedLength[(size_t)j] = (float)targetLength[(size_t)j];
+        gains[(size_t)j] =
+            (float)std::clamp (std::pow (10.0, -3.0 * targetLength[(size_t)j] / (sampleRate * t)), 0.0, 1.0);
+    }
+    lengthsInitialised = true;
+}
+
+float JpReverbEngine::readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept
+{
+    const int length = (int)line.size();
+    float pos = (float)writeIndex - delay;
+    while (pos < 0.0f)
+        pos += (float)length;
+    int i0 = (int)pos;
+    if (i0 >= length)
+        i0 -= length;
+    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+    const float t = pos - (float)(int)pos;
+    return line[(size_t)i0] + (line[(size_t)i1] - line[(size_t)i0]) * t;
+}
+
+float JpReverbEngine::runAllpass (int j, float input, float coefficient) noexcept
+{
+    auto& line = allpass[(size_t)j];
+    auto& smoothed = smoothedLength[(size_t)j];
+    smoothed += ((float)targetLength[(size_t)j] - smoothed) * lengthCoefficient;
+    const int length = (int)line.size();
+    const float delay = std::clamp (smoothed, 1.0f, std::max (1.0f, (float)length - 1.0f));
+    const float a = readLinear (line, allpassWrite[(size_t)j], delay);
+    const float v = a * coefficient + input;
+    auto& w = allpassWrite[(size_t)j];
+    line[(size_t)w] = v * gains[(size_t)j];
+    if (++w == length)
+        w = 0;
+    return a - v * coefficient;
+}
+
+void JpReverbEngine::process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
+                              float& outR) noexcept
+{
+    if (primes.empty())
+    {
+        outL = outR = 0.0f;
+        return;
+    }
+    const float s = (float)std::sin (lfoPhase), c = (float)std::cos (lfoPhase);
+    lfoPhase += rate * twoPi / sampleRate;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+
+    float a = inL + feedbackL, b = inR + feedbackR;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float left = runAllpass (2 * k, a, earlyCoefficient);
+        const float right = runAllpass (2 * k + 1, b, earlyCoefficient);
+        a = right * rotCos + left * rotSin;
+        b = right * rotSin - left * rotCos;
+    }
+
+    float mainOut[2];
+    const float reads[2] = {modulationDepth * s + baseOffset, modulationDepth * c + baseOffset};
+    const float inputs[2] = {a, b};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& line = mainLines[(size_t)ch];
+        auto& w = mainWrite[(size_t)ch];
+        line[(size_t)w] = inputs[ch];
+        if (++w == (int)line.size())
+            w = 0;
+        const float delay = std::clamp (reads[ch], 1.0f, std::max (1.0f, (float)line.size() - 1.0f));
+        mainOut[ch] = readLinear (line, w, delay);
+    }
+
+    a = mainOut[0];
+    b = mainOut[1];
+    for (int k = 0; k < 6; ++k)
+    {
+        const float left = runAllpass (8 + 2 * k, a, loopCoefficient);
+        const float right = runAllpass (9 + 2 * k, b, loopCoefficient);
+        a = right * rotCos + left * rotSin;
+        b = right * rotSin - left * rotCos;
+    }
+
+    const float d[2] = {dampingPole * dampState[0] + (1.0f - dampingPole) * a,
+                        dampingPole * dampState[1] + (1.0f - dampingPole) * b};
+    float out[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        dampState[(size_t)ch] = d[ch];
+        auto& lo = lowState[(size_t)ch];
+        auto& mi = midState[(size_t)ch];
+        lo += (d[ch] - lo) * lowCoefficient;
+        mi += (d[ch] - lo - mi) * highCoefficient;
+        const float hi = d[ch] - lo - mi;
+        out[ch] = lo * low + mi * mid + hi * high;
+    }
+    outL = out[0];
+    outR = out[1];
+}

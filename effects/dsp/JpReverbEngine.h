@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// The Aero reverb's "JPverb" engine: four early allpass pairs, a modulated
+// main delay, six loop allpass pairs with rotations, damping and a
+// three-band decay. Sized in prepare; process allocates nothing.
+class JpReverbEngine
+{
+public:
+    static constexpr int allpassCount = 20;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void updateParameters (float decay, float size, float damping, float early, float depth, float lowCut,
+                           float highCut) noexcept;
+    void process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
+                  float& outR) noexcept;
+
+    float feedbackL = 0.0f, feedbackR = 0.0f; // the last output, set by the owner
+    int allpassLength (int line) const noexcept { return (int)allpass[(std::size_t)line].size(); }
+    int prime (int index) const noexcept { return primes[(std::size_t)index]; }
+
+private:
+    float runAllpass (int line, float input, float coefficient) noexcept;
+    static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;
+
+    std::vector<int> primes;
+    std::array<std::vector<float>, allpassCount> allpass;
+    std::array<int, allpassCount> allpassWrite{};
+    std::array<std::vector<float>, 2> mainLines;
+    std::array<int, 2> mainWrite{};
+    double sampleRate = 44100.0;
+    float earlyCoefficient = 0.5f;
+    static constexpr float loopCoefficient = 0.75f;
+    std::array<float, allpassCount> gains{};
+    float dampingPole = 0.0f;
+    float lowCoefficient = 0.001f, highCoefficient = 0.001f;
+    float modulationDepth = 0.0f, baseOffset = 10.0f;
+    std::array<int, allpassCount> targetLength{};
+    std::array<float, allpassCount> smoothedLength{};
+    float lengthCoefficient = 1.0f;
+    bool lengthsInitialised = false;
+    double lfoPhase = 0.0;
+    std::array<float, 2> dampState{}, lowState{}, midState{};
+};
+
+// Damping pole of an order-n one-pole low-pass with its corner at f.
+float reverbDampingPole (float hz, int order, double sampleRate) noexcept;

@@ -1,0 +1,49 @@
+#include "engine/HostAudioProcessor.h"
+#include "engine/master/MasterLayoutTable.h"
+#include "engine/master/SurroundPanner.h"
+
+#include "Common/RenderPathGuard.h"
+
+void HostAudioProcessor::prepareMasterBus (double sampleRate, int maximumBlockSize)
+{
+    const int block = std::max (1, maximumBlockSize);
+    masterBus.setSize (std::max<int> (masterLayoutChannels, 2), block, false, true, true);
+    masterOutput.prepare (sampleRate, block);
+    monitorTap.sampleRate.store (sampleRate);
+    Virodad::prepareVbapTables();
+}
+
+void HostAudioProcessor::meterAndTapMaster (int numSamples) noexcept
+{
+    meterBank.meterMaster (masterBus, numSamples, masterLayoutChannels);
+    outputTap.write (masterBus, numSamples);
+}
+
+void HostAudioProcessor::applyMasterLayout (int layoutId)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::applyMasterLayout");
+
+    const int id = Virodad::sanitizeMasterLayout (layoutId);
+    if (id == masterLayoutId)
+        return;
+
+    if (masterLayoutId == 0)
+        masterOutput.setLayout (id); // may prepare the binaural panner: outside the lock
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        const auto& row = Virodad::masterLayoutInfo (id);
+        const int channels = std::max<int> (row.channelCount, 2);
+        const int block = std::max (1, currentBlockSize);
+        if (masterBus.getNumChannels() != channels || masterBus.getNumSamples() != block)
+            masterBus.setSize (channels, block, false, true, true);
+        masterLayoutChannels = row.channelCount;
+        masterLayoutId = id;
+        masterOutput.setLayout (id);
+        masterVolumeChanged.store (true);
+        // Gains of the old layout cannot be ramped from.
+        surroundGainsValid.fill (false);
+    }
+
+    publishEngineGraph();
+}

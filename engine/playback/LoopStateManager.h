@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+// The loop range the transport uses and the state of a running preview.
+// Written on the message thread, read lock-free by the render and the
+// transport; single atomics, so nothing to retire. The preview payloads join
+// with the previews themselves.
+class LoopStateManager
+{
+public:
+    enum Kind : int32_t
+    {
+        noPreview = 0,
+        midiPreview = 1,
+        samplePreview = 2,
+        trackPreview = 3
+    };
+
+    enum State : uint8_t
+    {
+        stopped = 1,
+        midiPlaying = 2,
+        samplePlaying = 3,
+        trackPreviewPlaying = 4,
+        playingWithoutSource = 5
+    };
+
+    std::function<void()> onChange;      // after every state change
+    std::function<void()> onLoopChanged; // after rescaleLoop
+
+    std::atomic<int32_t> active{0};
+    std::atomic<int32_t> kind{noPreview};
+    std::atomic<int64_t> source{0};
+    std::atomic<double> rangeStart{0.0}; // seconds: where the preview, or the transport's loop, starts
+    std::atomic<double> rangeEnd{-1.0};  // -1 open
+    std::atomic<uint8_t> state{0};
+    std::atomic<int64_t> currentSource{0};
+
+    // The test the transport and the block render share.
+    bool isPreviewMode() const noexcept { return active.load() == 1 && kind.load() != noPreview; }
+
+    // Ends a preview: a preview's range goes back to open; returns the source it reported.
+    int64_t stopPreview();
+    void markTrackPreview (double start, double end, int64_t sourceId);
+    void setState (uint8_t newState, int64_t sourceId);
+    // The project's loop range in seconds; ends any preview.
+    void setLoopRange (double start, double end);
+    void rescaleLoop (double start, double end, double ratio);
+
+private:
+    void changed() const;
+};

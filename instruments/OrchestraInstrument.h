@@ -1,0 +1,75 @@
+#pragma once
+
+#include "instruments/InternalInstrumentProcessor.h"
+#include "instruments/SfzInstrumentProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// Sixteen SFZ slots as one multitimbral instrument: slot k plays MIDI channel
+// k + 1 with its own volume and pan; a master level in dB applies to the sum.
+//
+// The panel and the render meet lock-free: pending panel notes and held notes
+// are 64-bit atomic words (the render exchanges pending words with 0, the
+// panel's note-off clears a pending note-on by compare-and-swap), activity
+// flags are atomic bytes the panel reads and clears. Base values and the
+// preview fields are plain values written by the message thread and picked up
+// by the next block.
+class OrchestraInstrument : public InternalInstrumentProcessor
+{
+public:
+    static constexpr int numSlots = 16;
+
+    OrchestraInstrument();
+    ~OrchestraInstrument() override;
+
+    static SfzInstrumentConfig createSlotConfig();
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override;
+    void reset() override;
+    void setState (const juce::var& state) override;
+    juce::var getState() override;
+    juce::String getName() override { return "Orchestra"; }
+
+    // What the orchestra panel does (message thread).
+    void panelNoteOn (int slot, int note);
+    void panelNoteOff (int slot, int note);
+    void previewSlot (int slot);
+    void readHeldNotes (int slot, bool held[128]) const;
+    bool takeActivity (int slot);
+    void setMasterLevelDb (float db) { masterLevelBase = db; }
+    bool loadSlotSfz (int slot, const juce::String& name);
+
+    SfzInstrumentProcessor* getSlotPlayer (int slot) const
+    {
+        return slot >= 0 && slot < numSlots ? slots[(size_t)slot].player.get() : nullptr;
+    }
+    bool isSlotActive (int slot) const { return slot >= 0 && slot < numSlots && slots[(size_t)slot].active; }
+
+private:
+    struct Slot
+    {
+        std::unique_ptr<SfzInstrumentProcessor> player;
+        juce::String sfzName;
+        bool active = false;
+        float volumeBase = 1.0f, volumeLive = 1.0f;
+        float panBase = 0.0f, panLive = 0.0f;
+        juce::MidiBuffer midi;
+        std::atomic<std::uint64_t> held[2] {};
+        std::atomic<std::uint64_t> pendingOn[2] {};
+        std::atomic<std::uint64_t> pendingOff[2] {};
+        std::atomic<std::uint8_t> activity {0};
+        int previewNote = -1;
+        int previewSamplesLeft = 0;
+    };
+
+    std::array<Slot, numSlots> slots;
+    float masterLevelBase = 0.0f, masterLevelLive = 0.0f;
+    float lastMasterGain = 1.0f;
+    juce::AudioBuffer<float> scratch;
+    double sampleRate = 44100.0;
+    int maxBlockSize = 512;
+    juce::Random random;
+};

@@ -1,0 +1,146 @@
+#include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/OrchestraInstrument.h"
+#include "instruments/SfzInstrumentConfig.h"
+#include "instruments/SfzInstrumentProcessor.h"
+#include "instruments/SubEngine.h"
+
+namespace
+{
+using Entry = InternalInstrumentRegistry::Entry;
+
+// An instrument whose engine this build does not have yet: the track stays
+// without an instrument and the log says why.
+std::function<std::unique_ptr<InternalInstrumentProcessor>()> missingEngine (const juce::String& id)
+{
+    return [id]() -> std::unique_ptr<InternalInstrumentProcessor>
+    {
+        juce::Logger::writeToLog ("[Instruments] Cannot create instrument '" + id
+                                  + "': its engine is not part of this build; the track stays without an instrument.");
+        return nullptr;
+    };
+}
+
+Entry sfzEntry (const juce::String& id, const juce::String& name, const juce::String& category,
+                const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder,
+                const juce::String& tag)
+{
+    const auto found = findSfzFile (file, folder, tag, {});
+    return {id,
+            name,
+            name,
+            category,
+            {},
+            found.existsAsFile(),
+            config.panelHeight,
+            [config] { return std::make_unique<SfzInstrumentProcessor> (config); }};
+}
+
+void addPlain (const juce::String& id, const juce::String& name, const juce::String& displayName,
+               const juce::String& category, int height,
+               std::function<std::unique_ptr<InternalInstrumentProcessor>()> factory, const juce::String& tag = {})
+{
+    InternalInstrumentRegistry::instance().add (
+        {id, name, displayName, category, tag, true, height, factory ? std::move (factory) : missingEngine (id)});
+}
+} // namespace
+
+namespace PianoInstrument
+{
+void registerPiano()
+{
+    InternalInstrumentRegistry::instance().add (sfzEntry ("piano", "Salamander Piano", "Samplers", SfzInstrumentConfig::piano(),
+                                                          "SalamanderGrandPianoV3_44k.sfz", "piano", "Piano"));
+}
+} // namespace PianoInstrument
+
+namespace DrumsInstrument
+{
+void registerDrums()
+{
+    InternalInstrumentRegistry::instance().add (sfzEntry ("drums", "Salamander Drumkit", "Drums", SfzInstrumentConfig::drums(),
+                                                          "salamander_drums.sfz", "drums", "Drums"));
+}
+} // namespace DrumsInstrument
+
+namespace SynthInstrument
+{
+void registerSynth() { addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, {}); }
+} // namespace SynthInstrument
+
+namespace AmbientInstrument
+{
+void registerAmbient() { addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, {}); }
+} // namespace AmbientInstrument
+
+namespace WaterInstrument
+{
+void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, {}); }
+} // namespace WaterInstrument
+
+namespace OrchestraInstrumentNs
+{
+void registerOrchestra()
+{
+    addPlain ("orchestra", "Orchestra", "Orchestra (SFZ)", "Other", 700,
+              [] { return std::make_unique<OrchestraInstrument>(); });
+}
+} // namespace OrchestraInstrumentNs
+
+namespace SamplerInstrument
+{
+void registerSampler() { addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, {}); }
+} // namespace SamplerInstrument
+
+namespace RobotInstrument
+{
+void registerRobot() { addPlain ("robot", "Robot", "Robot", "Other", 500, {}); }
+} // namespace RobotInstrument
+
+namespace TerrainInstrument
+{
+void registerTerrain() { addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, {}); }
+} // namespace TerrainInstrument
+
+namespace AnalogDrumsInstrument
+{
+void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, {}); }
+} // namespace AnalogDrumsInstrument
+
+namespace VocoderInstrument
+{
+void registerVocoder() { addPlain ("vocoder", "Vocoder", "Vocoder", "Synths", 560, {}); }
+} // namespace VocoderInstrument
+
+namespace SubInstrument
+{
+void registerSub()
+{
+    addPlain ("sub", "Sub", "Sub", "Synths", 420, [] { return std::make_unique<SubEngine>(); });
+}
+} // namespace SubInstrument
+
+namespace Virodad::ZezarEzozo
+{
+void registerInstrument()
+{
+    addPlain ("zezar-ezozo", juce::translate ("Verezureviv"), juce::translate ("Verezureviv"), "Synths", 777, {},
+              "verezureviv");
+}
+} // namespace Virodad::ZezarEzozo
+
+void registerAllInternalInstruments()
+{
+    PianoInstrument::registerPiano();
+    DrumsInstrument::registerDrums();
+    SynthInstrument::registerSynth();
+    AmbientInstrument::registerAmbient();
+    WaterInstrument::registerWater();
+    OrchestraInstrumentNs::registerOrchestra();
+    SamplerInstrument::registerSampler();
+    RobotInstrument::registerRobot();
+    TerrainInstrument::registerTerrain();
+    AnalogDrumsInstrument::registerAnalogDrums();
+    VocoderInstrument::registerVocoder();
+    SubInstrument::registerSub();
+    Virodad::ZezarEzozo::registerInstrument();
+}

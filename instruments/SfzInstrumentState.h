@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+// The SFZ player's state record and its JSON form.
+struct SfzInstrumentState
+{
+    static constexpr int numElementValues = 15;
+    static constexpr int numEqValues = 13;
+    using ElementValues = std::array<float, numElementValues>;
+
+    float reverb = 0.3f;
+    float maximize = 0.0f;
+    float exciter = 0.0f;
+    float masterGainDb = 0.0f;
+    juce::String sfzFile;
+    juce::String presetName;
+    int numVoices = 64;
+    // Keyed by group name, in the order they were written.
+    std::vector<std::pair<juce::String, float>> groupGains;
+    std::vector<std::pair<juce::String, ElementValues>> groupElements;
+    std::vector<std::pair<juce::String, std::vector<juce::int64>>> groupOutputTargets;
+    std::array<float, numEqValues> eq = defaultEq();
+
+    static std::array<float, numEqValues> defaultEq()
+    {
+        return {20.0f, 0.707f, 20000.0f, 0.707f, 200.0f, 0.0f, 0.707f, 1000.0f, 0.0f, 0.707f, 4000.0f, 0.0f, 0.707f};
+    }
+    static ElementValues defaultElement()
+    {
+        return {1.0f,   0.0f, 20.0f,   0.707f, 20000.0f, 0.707f, 200.0f, 0.0f,
+                0.707f, 1000.0f, 0.0f, 0.707f, 4000.0f, 0.0f,     0.707f};
+    }
+
+    // JSON keys of the master EQ values and of an element object, in order.
+    static const char* const eqKeys[numEqValues];
+    static const char* const elementKeys[numElementValues];
+};
+
+SfzInstrumentState instrumentFxStateFromVar (const juce::var& state);
+juce::var instrumentFxStateToVar (const SfzInstrumentState& state);
+
+template <typename T>
+const T* findByName (const std::vector<std::pair<juce::String, T>>& list, const juce::String& name)
+{
+    for (auto& [key, value] : list)
+        if (key == name)
+            return &value;
+    return nullptr;
+}

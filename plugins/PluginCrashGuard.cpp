@@ -1,0 +1,95 @@
+#include "plugins/PluginCrashGuard.h"
+
+#include "platform/CrashGuard.h"
+#include "plugins/PluginInstanceLifetime.h"
+#include "plugins/clap/ClapPluginInstance.h"
+
+#include <array>
+#include <atomic>
+
+namespace Virodad
+{
+namespace
+{
+std::array<std::atomic<const juce::AudioProcessor*>, maxCrashedInstances> crashedInstances{};
+std::atomic<int> quarantines{0};
+} // namespace
+
+bool recordCrashedInstance (const juce::AudioProcessor* instance) noexcept
+{
+    if (instance == nullptr)
+        return false;
+    if (isCrashedInstance (instance))
+        return true;
+    for (auto& slot : crashedInstances)
+    {
+        const juce::AudioProcessor* expected = nullptr;
+        if (slot.compare_exchange_strong (expected, instance))
+            return true;
+        if (expected == instance)
+            return true;
+    }
+    return false;
+}
+
+bool isCrashedInstance (const juce::AudioProcessor* instance) noexcept
+{
+    if (instance == nullptr)
+        return false;
+    for (auto& slot : crashedInstances)
+        if (slot.load() == instance)
+            return true;
+    return false;
+}
+
+int crashedInstanceCount() noexcept
+{
+    int count = 0;
+    for (auto& slot : crashedInstances)
+        count += slot.load() != nullptr ? 1 : 0;
+    return count;
+}
+
+void noteQuarantine() noexcept
+{
+    quarantines.fetch_add (1);
+}
+
+int quarantinedInstanceCount() noexcept
+{
+    return quarantines.load();
+}
+
+bool processPluginBlockGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+                                juce::MidiBuffer& midi) noexcept
+{
+    // A fault skips every frame between here and the plug-in, the CLAP
+    // host's audio-call count among them: put it back by hand.
+    const int depth = Clap::audioCallDepth();
+    const auto outcome = Platform::runGuarded ([&] { plugin.processBlock (buffer, midi); });
+    if (outcome == Platform::GuardOutcome::returned)
+        return true;
+
+    Clap::audioCallDepth() = depth;
+    recordCrashedInstance (&plugin);
+    // Nothing of ours may reach the plug-in's code again, timers included.
+    if (auto* clap = dynamic_cast<Clap::ClapPluginInstance*> (&plugin))
+        clap->detachCrashedPlugin();
+    buffer.clear();
+    midi.clear();
+    return false;
+}
+} // namespace Virodad
+
+void destroyPluginInstance (juce::AudioProcessor* instance)
+{
+    if (instance == nullptr)
+        return;
+    if (Virodad::isCrashedInstance (instance))
+    {
+        juce::Logger::writeToLog ("[PluginCrash] quarantining crashed plugin instance '" + instance->getName() + "'");
+        Virodad::noteQuarantine();
+        return; // kept alive for good: its code may hold broken state
+    }
+    delete instance;
+}

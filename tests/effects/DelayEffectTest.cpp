@@ -1,0 +1,226 @@
+#include "TestSignals.h"
+#include "effects/processors/DelayEffectProcessor.h"
+#include "support/realtime/RealtimeChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using EffectTest::object;
+
+namespace
+{
+float weightSum (const EchoTapTable::Tap& tap)
+{
+    return tap.weights[0] + tap.weights[1] + tap.weights[2] + tap.weights[3];
+}
+
+// Renders an impulse through a prepared delay in 128-sample blocks.
+std::vector<float> impulseResponse (DelayEffectProcessor& delay, int length, double bpm)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> b (2, 128);
+    for (int start = 0; start < length; start += 128)
+    {
+        b.clear();
+        if (start == 0)
+            b.setSample (0, 0, 1.0f), b.setSample (1, 0, 1.0f);
+        delay.applyPendingState();
+        delay.setTempo (bpm);
+        delay.processBlock (b);
+        for (int i = 0; i < 128; ++i)
+            out.push_back (b.getSample (0, i));
+    }
+    return out;
+}
+} // namespace
+
+TEST (DelayState, OlderMixKeyFeedsBothLevelsAndIsWrittenAsDryWet)
+{
+    const auto s = DelayState::fromVar (object ({{"mix", 0.8}}));
+    EXPECT_FLOAT_EQ (s.echoVolume, 0.8f);
+    EXPECT_FLOAT_EQ (s.dryWet, 0.8f);
+    auto changed = s;
+    changed.dryWet = 0.3f;
+    EXPECT_NEAR ((double)changed.toVar()["mix"], 0.3, 1e-6);
+}
+
+TEST (DelayState, MissingRightValuesFollowTheLeftOnesBeforeLimiting)
+{
+    const auto s = DelayState::fromVar (object ({{"time", 5}, {"syncDivision", 9}}));
+    EXPECT_FLOAT_EQ (s.time, 10.0f);
+    EXPECT_FLOAT_EQ (s.timeR, 10.0f);
+    EXPECT_EQ (s.syncDivision, 5);
+    EXPECT_EQ (s.syncDivisionR, 5);
+}
+
+TEST (DelayState, UnusableValuesReadAsDefaultsAndEveryKeyIsWrittenInOrder)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto s = DelayState::fromVar (object ({{"time", nan},
+                                                 {"timeR", "fast"},
+                                                 {"attack", -20.0},
+                                                 {"decay", std::numeric_limits<double>::infinity()},
+                                                 {"drift", -1.0},
+                                                 {"tone", juce::var (true)}}));
+    EXPECT_FLOAT_EQ (s.time, 500.0f);
+    EXPECT_FLOAT_EQ (s.timeR, 500.0f);
+    EXPECT_FLOAT_EQ (s.attack, 0.0f);
+    EXPECT_FLOAT_EQ (s.decay, 200.0f);
+    EXPECT_FLOAT_EQ (s.drift, 0.0f);
+    EXPECT_FLOAT_EQ (s.tone, 1.0f); // a bool is no number
+
+    DelayEffectProcessor delay;
+    delay.setState (juce::var (42));
+    const auto written = delay.getState();
+    EXPECT_EQ (EffectTest::keysOf (written).joinIntoString (","),
+               "enabled,time,timeR,mix,echoVolume,dryWet,attack,decay,sustain,release,tone,drift,tempoSync,"
+               "syncDivision,syncDivisionR,stereoLinked,presetName,stateVersion");
+    EXPECT_EQ ((int)written["stateVersion"], 1);
+    EXPECT_EQ (juce::JSON::toString (DelayState::fromVar (written).toVar()), juce::JSON::toString (written));
+}
+
+TEST (AdsrEchoEngine, EnvelopeShapesAndNormalisesTheEchoes)
+{
+    AdsrEchoEngine engine;
+    engine.prepare (48000.0);
+    EchoTapTable table;
+    engine.computeEchoTaps (24000.0, table); // 500 ms, A 0, D 200, S 0.5, R 1000
+    ASSERT_EQ (table.count, 2);
+    EXPECT_EQ (table.taps[0].offset, 24001);
+    EXPECT_FLOAT_EQ (table.taps[0].weights[1], 1.0f);
+    EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
+    EXPECT_NEAR (weightSum (table.taps[1]), 0.1f / 0.35f, 1e-5f);
+
+    engine.attackMs = 0.0f;
+    engine.decayMs = 0.0f;
+    engine.sustain = 1.0f;
+    engine.releaseMs = 0.0f;
+    engine.computeEchoTaps (24000.0, table);
+    ASSERT_EQ (table.count, 1); // gain 0, raised to 0.1, normalised to 1
+    EXPECT_NEAR (weightSum (table.taps[0]), 1.0f, 1e-6f);
+}
+
+TEST (AdsrEchoEngine, SlowSyncedDivisionIsLimitedToTheRing)
+{
+    AdsrEchoEngine engine;
+    engine.prepare (48000.0);
+    engine.tempoSync = true;
+    engine.tempo = 24.0;
+    EXPECT_DOUBLE_EQ (engine.echoDelaySamples (500.0f, 0), engine.capacity() - 4.0);
+    engine.tempo = 120.0;
+    EXPECT_DOUBLE_EQ (engine.echoDelaySamples (500.0f, 2), 24000.0);
+}
+
+TEST (DelayEffect, SyncedEchoesLandOnTheSampleAtTheTempo)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"tempoSync", true}, {"syncDivision", 3}, {"echoVolume", 1.0}, {"dryWet", 1.0}}));
+    const auto out = impulseResponse (delay, 48000, 100.0); // half a beat at 100 BPM = 14400 samples
+
+    EXPECT_NEAR (out[14400], 1.0f, 1e-6f);
+    EXPECT_NEAR (out[28800], 0.3f / 0.45f, 1e-5f);
+    EXPECT_NEAR (out[43200], 0.15f / 0.45f, 1e-5f);
+    for (int i : {0, 14399, 14401, 28799, 28801, 43199, 43201, 47000})
+        EXPECT_NEAR (out[(size_t)i], 0.0f, 1e-7f) << i;
+}
+
+TEST (DelayEffect, MillisecondEchoesAndStereoLink)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (44100.0, 128);
+    delay.setState (object ({{"time", 250.0}, {"timeR", 900.0}, {"echoVolume", 1.0}, {"dryWet", 1.0}}));
+    const auto out = impulseResponse (delay, 12000, 120.0);
+    EXPECT_NEAR (out[11025], 1.0f, 1e-6f);
+    EXPECT_NEAR (out[11024], 0.0f, 1e-7f);
+    EXPECT_FLOAT_EQ (delay.engine().timeRightMs, 250.0f); // linked: the right follows the left
+}
+
+TEST (DelayEffect, ModulatedDivisionIsTruncated)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"tempoSync", true}}));
+    delay.applyPendingState();
+    *delay.getModulatableParameters()[2].value = 2.9f; // syncDivisionL
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    delay.processBlock (b);
+    EXPECT_EQ (delay.engine().divisionLeft, 2);
+    EXPECT_EQ (delay.engine().divisionRight, 2);
+}
+
+TEST (DelayEffect, MonoPassesAndExtraChannelsAreUntouched)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> mono (1, 128), three (3, 128);
+    EffectTest::fillSine (mono, 440.0, 48000.0, 0.5f);
+    EffectTest::fillSine (three, 440.0, 48000.0, 0.5f);
+    const juce::AudioBuffer<float> monoIn (mono), threeIn (three);
+    delay.processBlock (mono);
+    delay.processBlock (three);
+    EXPECT_EQ (mono.getSample (0, 50), monoIn.getSample (0, 50));
+    EXPECT_EQ (three.getSample (2, 50), threeIn.getSample (2, 50));
+    EXPECT_NE (three.getSample (0, 50), threeIn.getSample (0, 50)); // half dry
+}
+
+TEST (DelayEffect, ToneAndDriftSwitchTheColourStage)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    delay.processBlock (b);
+    EXPECT_FALSE (delay.engine().colourStage().isActive());
+
+    delay.setState (object ({{"tone", 0.5}, {"drift", 0.5}}));
+    delay.applyPendingState();
+    for (int i = 0; i < 20; ++i)
+        delay.processBlock (b);
+    EXPECT_TRUE (delay.engine().colourStage().isActive());
+    EXPECT_GT (delay.engine().colourStage().polesOf (6), delay.engine().colourStage().polesOf (0));
+    EXPECT_GT (delay.engine().colourStage().depthOf (6), delay.engine().colourStage().depthOf (1));
+}
+
+TEST (DelayEffect, NonFiniteInputDoesNotEchoOn)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"time", 20.0}, {"tone", 0.6}, {"drift", 0.4}}));
+    juce::AudioBuffer<float> b (2, 128);
+    for (int block = 0; block < 100; ++block)
+    {
+        EffectTest::fillSine (b, 300.0, 48000.0, 0.5f, 0.0, block * 128LL);
+        if (block == 3)
+            b.setSample (0, 5, std::numeric_limits<float>::quiet_NaN()),
+                b.setSample (1, 9, std::numeric_limits<float>::infinity());
+        delay.applyPendingState();
+        delay.processBlock (b);
+        ASSERT_TRUE (EffectTest::allFinite (b)) << block;
+    }
+}
+
+TEST (DelayEffect, BlocksNeitherAllocateNorLock)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 512);
+    delay.setState (object ({{"tone", 0.3}, {"drift", 0.7}, {"time", 120.0}}));
+    juce::AudioBuffer<float> b (2, 512);
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker armed;
+        for (int block = 0; block < 40; ++block)
+        {
+            EffectTest::fillSine (b, 300.0, 48000.0, 0.5f, 0.0, block * 512LL);
+            delay.applyPendingState();
+            delay.setTempo (100.0 + block);
+            *delay.getModulatableParameters()[0].value = 100.0f + (float)block; // a moving time rebuilds the taps
+            delay.processBlock (b);
+        }
+        counts = armed.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
+                                 << counts.blockingLocks << " locks";
+}

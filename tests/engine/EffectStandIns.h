@@ -1,0 +1,109 @@
+#pragma once
+
+#include "effects/framework/InternalEffectProcessor.h"
+#include "engine/QuietProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <stdexcept>
+
+namespace VirodadTest
+{
+// A built-in effect that multiplies every sample by `gain`.
+class GainEffect : public InternalEffectProcessor
+{
+public:
+    explicit GainEffect (float g = 1.0f) : gain (g) {}
+
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        ++calls;
+        buffer.applyGain (gain);
+    }
+    void reset() override {}
+    void setDryInputBuffer (const juce::AudioBuffer<float>* dry) override { dryGiven = dry; }
+    int getLatencySamples() const override { return latency; }
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    float gain = 1.0f;
+    int latency = 0; // reported only; the signal is not delayed
+    int calls = 0;
+    const juce::AudioBuffer<float>* dryGiven = nullptr;
+};
+
+// A built-in effect that delays every channel by N samples and reports it.
+class DelayEffect : public InternalEffectProcessor
+{
+public:
+    explicit DelayEffect (int samples) : delay (samples) {}
+
+    void prepareToPlay (double, int) override { line.setSize (2, delay + 1); }
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        const int n = line.getNumSamples();
+        for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+        {
+            int w = writePos;
+            auto* io = buffer.getWritePointer (c);
+            auto* l = line.getWritePointer (c);
+            for (int s = 0; s < buffer.getNumSamples(); ++s)
+            {
+                l[w] = io[s];
+                io[s] = l[(w + n - delay) % n];
+                w = (w + 1) % n;
+            }
+        }
+        writePos = (writePos + buffer.getNumSamples()) % n;
+    }
+    void reset() override { line.clear(); }
+    int getLatencySamples() const override { return delay; }
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    int delay;
+    juce::AudioBuffer<float> line{2, 1};
+    int writePos = 0;
+};
+
+// A hosted plug-in with settable buses and latency: multiplies its output
+// channels by `gain`, counts its calls and remembers the width it was called with.
+class FakePluginInstance : public QuietProcessor<juce::AudioPluginInstance>
+{
+public:
+    using Buses = BusesProperties;
+
+    explicit FakePluginInstance (const BusesProperties& buses
+                                 = BusesProperties()
+                                       .withInput ("Input", juce::AudioChannelSet::stereo())
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo()))
+        : QuietProcessor<juce::AudioPluginInstance> (buses)
+    {
+    }
+
+    const juce::String getName() const override { return "Fake"; }
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake"; }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        ++calls;
+        channelsSeen = buffer.getNumChannels();
+        if (throwOnProcess)
+            throw std::runtime_error ("plug-in failure");
+        if (buffer.getNumChannels() > getMainBusNumInputChannels() && getBusCount (true) > 1)
+            lastKeyFirstSample = buffer.getSample (getMainBusNumInputChannels(), 0);
+        for (int c = 0; c < std::min (buffer.getNumChannels(), getTotalNumOutputChannels()); ++c)
+            buffer.applyGain (c, 0, buffer.getNumSamples(), gain);
+        if (monoValue >= 0.0f)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), monoValue, buffer.getNumSamples());
+    }
+
+    float gain = 1.0f;
+    float monoValue = -1.0f; // >= 0: channel 0 is filled with it
+    bool throwOnProcess = false;
+    int calls = 0;
+    int channelsSeen = 0;
+    float lastKeyFirstSample = 0.0f; // first sample of the first key channel
+};
+} // namespace VirodadTest

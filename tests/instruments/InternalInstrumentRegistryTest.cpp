@@ -1,0 +1,77 @@
+#include "support/CapturingLogger.h"
+#include "support/MessagePump.h"
+
+#include "SfzTestFiles.h"
+
+#include "instruments/InternalInstrumentRegistry.h"
+#include "platform/InstallPath.h"
+
+#include <gtest/gtest.h>
+
+TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
+{
+    registerAllInternalInstruments();
+    registerAllInternalInstruments(); // replaces every entry with an equal one
+    auto& registry = InternalInstrumentRegistry::instance();
+    EXPECT_EQ (registry.size(), 13u);
+
+    // no sample sets are installed here: piano and drums are not offered
+    const auto list = registry.listAvailable();
+    ASSERT_EQ (list.size(), 11u);
+    EXPECT_EQ (list[0].first, "ambient");
+    EXPECT_EQ (list[1].first, "analogdrums");
+    EXPECT_EQ (list.back().first, "zezar-ezozo");
+    for (auto& [id, text] : list)
+        EXPECT_TRUE (id != "piano" && id != "drums");
+
+    EXPECT_EQ (registry.nameOf ("orchestra"), "Orchestra");
+    EXPECT_EQ (registry.find ("orchestra")->second.displayName, "Orchestra (SFZ)");
+    EXPECT_EQ (registry.find ("orchestra")->second.panelHeight, 700);
+    EXPECT_EQ (registry.find ("zezar-ezozo")->second.tag, "verezureviv");
+    EXPECT_EQ (registry.find ("piano")->second.panelHeight, 330);
+    EXPECT_EQ (registry.find ("drums")->second.category, "Drums");
+    EXPECT_EQ (registry.nameOf ("slicer"), "slicer");
+    EXPECT_EQ (registry.create ("slicer"), nullptr);
+
+    auto a = registry.create ("sub");
+    auto b = registry.create ("sub");
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    EXPECT_NE (a->getInstanceSerial(), b->getInstanceSerial());
+    EXPECT_EQ (a->getName(), "Sub");
+    auto piano = registry.create ("piano"); // unavailable, still created; it reports the missing file when it loads
+    ASSERT_NE (piano, nullptr);
+    EXPECT_EQ (piano->getName(), "Piano");
+    auto orchestra = registry.create ("orchestra");
+    ASSERT_NE (orchestra, nullptr);
+    EXPECT_EQ (orchestra->getName(), "Orchestra");
+}
+
+TEST (InternalInstrumentRegistryTest, EnginesNotBuiltFailWithAReason)
+{
+    registerAllInternalInstruments();
+    VirodadTest::CapturingLogger log;
+    for (auto id : {"synth", "ambient", "water", "sampler", "robot", "terrain", "analogdrums", "vocoder", "zezar-ezozo"})
+    {
+        EXPECT_EQ (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
+        EXPECT_EQ (log.linesContaining ("[Instruments] Cannot create instrument '" + juce::String (id) + "'").size(), 1)
+            << id;
+    }
+}
+
+TEST (InternalInstrumentRegistryTest, InstalledSampleSetsMakePianoAndDrumsAvailable)
+{
+    VirodadTest::SfzFolder install;
+    install.writeText ("Resources/piano/SalamanderGrandPianoV3_44k.sfz", "<region> sample=x.wav\n");
+    install.writeText ("Resources/drums/salamander_drums.sfz", "<region> sample=x.wav\n");
+    Virodad::Platform::setInstallPathSetting (install.root.getFullPathName());
+    registerAllInternalInstruments();
+    Virodad::Platform::setInstallPathSetting ({});
+    const auto list = InternalInstrumentRegistry::instance().listAvailable();
+    EXPECT_EQ (list.size(), 13u);
+    const auto piano = std::find_if (list.begin(), list.end(), [] (auto& e) { return e.first == "piano"; });
+    ASSERT_NE (piano, list.end());
+    EXPECT_EQ (piano->second, "Salamander Piano");
+    registerAllInternalInstruments(); // back to this machine's installation
+    EXPECT_EQ (InternalInstrumentRegistry::instance().listAvailable().size(), 11u);
+}

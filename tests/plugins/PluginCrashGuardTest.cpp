@@ -1,0 +1,102 @@
+#include "plugins/ClapTestSupport.h"
+#include "platform/CrashGuard.h"
+#include "plugins/PluginCrashGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace
+{
+// The guard runs in a child process: a guard that fails must not take the
+// test runner down with it.
+juce::String runChild (int fault, int block, int& exitCode)
+{
+    juce::ChildProcess child;
+    juce::StringArray args{VIRODAD_CRASH_CHILD, VirodadTest::testClapFile ("VirodadTestClap").getFullPathName(),
+                           juce::String (fault), juce::String (block)};
+    if (!child.start (args))
+    {
+        exitCode = -1;
+        return {};
+    }
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (20000);
+    exitCode = (int)child.getExitCode();
+    return output;
+}
+} // namespace
+
+TEST (PluginCrashGuard, ACrashingPluginIsSilencedWhileTheOtherTracksKeepRendering)
+{
+    for (const int fault : {testClapCrash, testClapThrow})
+    {
+        int exitCode = 0;
+        const auto output = runChild (fault, 3, exitCode);
+        ASSERT_EQ (exitCode, 0) << output;
+        juce::StringArray all, lines;
+        all.addLines (output);
+        for (const auto& line : all)
+            if (line.startsWith ("block "))
+                lines.add (line);
+        ASSERT_EQ (lines.size(), 8) << output;
+
+        // Every block renders tracks 0 and 2; track 1 until its plug-in fails in block 3.
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto line = lines[block];
+            EXPECT_TRUE (line.startsWith ("block " + juce::String (block))) << line;
+            EXPECT_TRUE (line.contains ("t0=0.250")) << line;
+            EXPECT_TRUE (line.contains ("t2=0.750")) << line;
+            EXPECT_TRUE (line.contains (block < 3 ? "t1=0.500" : "t1=0.000")) << line;
+            EXPECT_EQ (line.contains ("crashed=1"), block == 3) << line;
+        }
+        EXPECT_TRUE (output.contains ("crashedInstances=1")) << output;
+        EXPECT_TRUE (output.contains ("[PluginCrash] quarantining crashed plugin instance 'Test Gain'")) << output;
+        EXPECT_TRUE (output.contains ("quarantined=1")) << output;
+    }
+}
+
+TEST (CrashGuard, ReportsHowAGuardedCallEnded)
+{
+    using Virodad::Platform::GuardOutcome;
+    EXPECT_EQ (Virodad::Platform::runGuarded ([] {}), GuardOutcome::returned);
+    EXPECT_EQ (Virodad::Platform::runGuarded ([] { throw std::runtime_error ("x"); }), GuardOutcome::threw);
+    // A fault sent to the thread itself is caught the same way as a hardware one.
+    EXPECT_EQ (Virodad::Platform::runGuarded ([] { raise (SIGFPE); }), GuardOutcome::signalled);
+    EXPECT_EQ (Virodad::Platform::lastGuardedSignal(), SIGFPE);
+    // And the guard still works afterwards (the signal is not left blocked).
+    EXPECT_EQ (Virodad::Platform::runGuarded ([] { raise (SIGSEGV); }), GuardOutcome::signalled);
+    EXPECT_EQ (Virodad::Platform::runGuarded ([] {}), GuardOutcome::returned);
+}
+
+TEST (CrashGuard, TheCrashedTableRecordsAnInstanceOnce)
+{
+    struct Quiet : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "quiet"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    } a, b;
+    const int before = Virodad::crashedInstanceCount();
+    EXPECT_FALSE (Virodad::isCrashedInstance (&a));
+    EXPECT_TRUE (Virodad::recordCrashedInstance (&a));
+    EXPECT_TRUE (Virodad::recordCrashedInstance (&a));
+    EXPECT_EQ (Virodad::crashedInstanceCount(), before + 1);
+    EXPECT_TRUE (Virodad::isCrashedInstance (&a));
+    EXPECT_FALSE (Virodad::isCrashedInstance (&b));
+}

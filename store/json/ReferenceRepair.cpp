@@ -1,6 +1,7 @@
 #include "store/json/ReferenceRepair.h"
 
 #include "store/EntityIds.h"
+#include "store/StateInvariants.h"
 #include "store/reducer/TrackRouting.h"
 
 #include <algorithm>
@@ -118,23 +119,6 @@ void repairClipOwners (AppState& state)
     }
 }
 
-bool sourceChainCycles (const ContentMap& contents, Id start)
-{
-    std::unordered_set<Id> visited;
-    for (auto current = start;;)
-    {
-        if (!visited.insert (current).second)
-            return true;
-        const auto found = contents.find (current);
-        if (found == contents.end())
-            return false;
-        const auto next = found->second.resolvedSourceId();
-        if (next == current || next == 0)
-            return false;
-        current = next;
-    }
-}
-
 void repairAliasSources (AppState& state)
 {
     std::map<Id, ContentState*> byId;
@@ -151,30 +135,8 @@ void repairAliasSources (AppState& state)
     }
 
     for (const auto& [id, clip] : byId)
-        if (id != 0 && sourceChainCycles (state.contents, id))
+        if (id != 0 && aliasSourceChainCycles (state.contents, id))
             makeOrdinary (*clip);
-}
-
-// Sends the entries the test picks to the master bus; a master route that
-// then appears twice keeps its first level.
-template <typename Broken> void rerouteToMaster (TrackState& track, Broken&& isBroken)
-{
-    auto& targets = track.effectOutputBusTargets;
-    auto& levels = track.effectOutputBusSendLevels;
-    levels.resize (targets.size(), 1.0f);
-
-    std::vector<Id> keptTargets;
-    std::vector<float> keptLevels;
-    for (size_t i = 0; i < targets.size(); ++i)
-    {
-        const auto target = isBroken (targets[i]) ? masterBusTargetId : targets[i];
-        if (std::find (keptTargets.begin(), keptTargets.end(), target) != keptTargets.end())
-            continue;
-        keptTargets.push_back (target);
-        keptLevels.push_back (levels[i]);
-    }
-    targets = std::move (keptTargets);
-    levels = std::move (keptLevels);
 }
 
 void repairRoutes (AppState& state)
@@ -195,7 +157,7 @@ void repairRoutes (AppState& state)
                 if (target <= 0 || (target != track.trackId && trackIds.count (target) != 0 &&
                                     !routeWouldCycle (state, (int)index, target)))
                     continue;
-                rerouteToMaster (track, [target] (Id id) { return id == target; });
+                rerouteTargetsToMaster (track, [target] (Id id) { return id == target; });
                 rerouted = true;
                 break;
             }

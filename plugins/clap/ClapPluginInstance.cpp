@@ -541,7 +541,8 @@ void ClapPluginInstance::detachCrashedPlugin()
 {
     stopTimer();
     cancelPendingUpdate();
-    plugin.store (nullptr);
+    if (auto* detached = plugin.exchange (nullptr))
+        crashedPlugin = detached;
     active.store (false);
 }
 

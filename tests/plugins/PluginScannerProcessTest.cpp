@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <thread>
 
@@ -45,11 +47,27 @@ struct Examined
     }
 };
 
-int tempResultFiles()
+juce::StringArray tempResultFiles()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .findChildFiles (juce::File::findFiles, false, "*.scanresult.json*")
-        .size();
+    juce::StringArray names;
+    for (const auto& f : juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .findChildFiles (juce::File::findFiles, false, "*.scanresult.json*"))
+        names.add (f.getFileName());
+    return names;
+}
+
+// True once no result file is left beyond those of before. Test processes that
+// run beside this one scan too; their files go when their scans end.
+bool onlyResultFilesOf (const juce::StringArray& before)
+{
+    for (int attempt = 0; attempt < 150; ++attempt)
+    {
+        const auto now = tempResultFiles();
+        if (std::all_of (now.begin(), now.end(), [&] (const juce::String& n) { return before.contains (n); }))
+            return true;
+        juce::Thread::sleep (100);
+    }
+    return false;
 }
 } // namespace
 
@@ -63,7 +81,7 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     previous.isFavourite = true;
     previous.typeOverride = "Effect";
     e.previousRows = {previous};
-    const int before = tempResultFiles();
+    const auto before = tempResultFiles();
 
     EXPECT_EQ (examinePluginFile (e), ExaminationEnd::finished);
     const auto& rows = x.rows[path];
@@ -80,7 +98,7 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     EXPECT_EQ (x.counters.effectCount.load(), 1);
     EXPECT_EQ (x.counters.instrumentCount.load(), 1);
     EXPECT_EQ (x.counters.midiEffectCount.load(), 1);
-    EXPECT_EQ (tempResultFiles(), before); // result, part and status files are gone
+    EXPECT_TRUE (onlyResultFilesOf (before)); // result, part and status files are gone
 }
 
 TEST (PluginScannerProcess, FailuresBecomeRowsWithReasons)

@@ -109,6 +109,11 @@ enum RealFunction
     putcharFn,
     vfprintfFn,
     vfprintfChk,
+#if VIRODAD_SANITIZED
+    posixMemalignFn,
+    alignedAllocFn,
+    memalignFn,
+#endif
     realFunctionCount
 };
 
@@ -137,6 +142,11 @@ constexpr const char* realFunctionNames[realFunctionCount] = {
     "putchar",
     "vfprintf",
     "__vfprintf_chk",
+#if VIRODAD_SANITIZED
+    "posix_memalign",
+    "aligned_alloc",
+    "memalign",
+#endif
 };
 
 std::atomic<void*> realFunctions[realFunctionCount] = {};
@@ -168,8 +178,13 @@ __attribute__ ((constructor)) void lookUpAll() noexcept
 }
 
 #if VIRODAD_SANITIZED
+// Set by the allocation hook, so that the aligned entry points below can tell
+// whether this sanitizer runs its hooks on their path.
+thread_local bool hookCounted = false;
+
 void countAllocation (const volatile void*, size_t) noexcept
 {
+    hookCounted = true;
     note (&Counters::allocations);
 }
 
@@ -302,6 +317,38 @@ extern "C" void free (void* p) noexcept
     if (p != nullptr)
         note (&Counters::frees);
     __libc_free (p);
+}
+#endif
+
+#if VIRODAD_SANITIZED
+// Some sanitizers (ThreadSanitizer) run no allocation hook for the aligned
+// allocations: these entry points count them when the hook did not, and
+// forward to the sanitizer's own.
+template <typename Call> auto countedWhenHookSilent (Call&& call) noexcept
+{
+    hookCounted = false;
+    const auto result = call();
+    if (!hookCounted)
+        note (&Counters::allocations);
+    return result;
+}
+
+extern "C" int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+{
+    using Fn = int (*) (void**, size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (posixMemalignFn) (result, alignment, size); });
+}
+
+extern "C" void* aligned_alloc (size_t alignment, size_t size) noexcept
+{
+    using Fn = void* (*)(size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (alignedAllocFn) (alignment, size); });
+}
+
+extern "C" void* memalign (size_t alignment, size_t size) noexcept
+{
+    using Fn = void* (*)(size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (memalignFn) (alignment, size); });
 }
 #endif
 

@@ -21,7 +21,10 @@ struct Palette
         {"tube", juce::Colour (0xffcc6622)},       {"bitcrusher", juce::Colour (0xff4a7dff)},
         {"ir", juce::Colour (0xff8b6914)},         {"tape", juce::Colour (0xff44aaff)},
         {"vinyl", juce::Colour (0xffb04a66)},      {"visualizer", juce::Colour (0xff44aaff)},
-        {"tuner", juce::Colour (0xff2ec27e)},      {"feedbacker", juce::Colour (0xffe0672a)}};
+        {"tuner", juce::Colour (0xff2ec27e)},      {"feedbacker", juce::Colour (0xffe0672a)},
+        {"eq3", juce::Colour (0xffdd8833)},        {"chorus", juce::Colour (0xff40e0d0)},
+        {"viber", juce::Colour (0xff44aaff)},      {"reverb", juce::Colour (0xff4aa3ff)},
+        {"tapeecho", juce::Colour (0xff3f9d7a)},   {"pitcher", juce::Colour (0xffdd3333)}};
 };
 
 struct Shared

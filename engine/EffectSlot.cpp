@@ -230,9 +230,11 @@ void EffectSlot::runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::
         ran = runHosted (buffer, midi);
     }
 
-    // A narrow plug-in leaves the upper channels untouched: they follow its last output.
+    // A mono plug-in on a stereo pair feeds both sides. Only the pair: the
+    // further channels of a surround bus keep their own signal rather than
+    // turning into a copy of one side.
     if (ran && mainOuts > 0 && !buffer.hasBeenCleared())
-        for (int c = mainOuts; c < have; ++c)
+        for (int c = mainOuts; c < std::min (have, 2); ++c)
             buffer.copyFrom (c, 0, buffer, mainOuts - 1, 0, std::min (buffer.getNumSamples(), numSamples));
 }
 
@@ -315,15 +317,26 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
     }
 
     if (hostedPlugin != nullptr && !crashed)
-    {
-        // Bus configuration and the modulation bridge join with hosted plug-in preparation.
-        sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
-        hostedPlugin->prepareToPlay (sampleRate, cap);
-        prepareHostedChannelBuffers (blockSize);
-    }
+        configureHosted (sampleRate, blockSize);
 
     if (isBuiltIn && builtInProcessor != nullptr)
         builtInProcessor->prepareToPlay (sampleRate, blockSize);
+}
+
+void EffectSlot::configureHosted (double sampleRate, int blockSize)
+{
+    // The bus layout negotiation and the modulation bridge join with hosted plug-in preparation.
+    sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
+    hostedPlugin->prepareToPlay (sampleRate, scratchCapacity (blockSize));
+    prepareHostedChannelBuffers (blockSize);
+}
+
+void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)
+{
+    if (hostedPlugin == nullptr || sampleRate <= 0.0 || blockSize < 1 || crashed)
+        return;
+    hostedPlugin->releaseResources();
+    configureHosted (sampleRate, blockSize);
 }
 
 void EffectSlot::prepareHostedChannelBuffers (int blockSize)

@@ -49,6 +49,8 @@ public:
     // Message thread, under the engine lock.
     void prepare (double sampleRate, int blockSize);
     void prepareHostedChannelBuffers (int blockSize);
+    // When the sidechain routing changed: releases and prepares the plug-in again.
+    void reprepareHostedPlugin (double sampleRate, int blockSize);
     void release();
 
     // The latency the slot's processor reports now (0 or more).
@@ -105,6 +107,7 @@ public:
     const juce::AudioBuffer<float>* sidechainSource = nullptr; // this block only; consumed by process
 
 private:
+    void configureHosted (double sampleRate, int blockSize);
     void keepDryCopy (const juce::AudioBuffer<float>& buffer) noexcept;
     void runHostedWithChannels (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) noexcept;
     void runHostedWithSidechain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,

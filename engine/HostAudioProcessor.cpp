@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/SlotRetirement.h"
+#include "engine/render/RenderState.h"
 
 #include "Common/RenderPathGuard.h"
 
@@ -28,6 +29,7 @@ void addSilencingControllers (juce::MidiBuffer& midi)
 
 HostAudioProcessor::HostAudioProcessor()
     : blocksCompletedProvider ([this] { return blocksCompleted.load (std::memory_order_acquire); }),
+      render (std::make_unique<RenderState> (*this)),
       aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
     for (auto& slot : tracks)
@@ -58,6 +60,7 @@ HostAudioProcessor::~HostAudioProcessor()
 
     {
         const juce::ScopedLock sl (engineLock);
+        render->pool.stop();
         for (auto& track : tracks)
             track->releaseResources();
     }
@@ -89,6 +92,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
 
     outputDeclicker.setSampleRate (sampleRate);
     prepareMasterBus (sampleRate, maximumBlockSize);
+    prepareRenderState (sampleRate, maximumBlockSize);
 
     silenceControllersMidi.clear();
     addSilencingControllers (silenceControllersMidi);
@@ -103,6 +107,7 @@ void HostAudioProcessor::prepareLocked (double sampleRate, int maximumBlockSize)
 void HostAudioProcessor::releaseResources()
 {
     const juce::ScopedLock sl (engineLock);
+    render->pool.stop();
     for (auto& track : tracks)
         track->releaseResources();
 }
@@ -136,15 +141,6 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     renderBlock (buffer);
     blocksCompleted.fetch_add (1, std::memory_order_acq_rel);
     publishStateSnapshot();
-}
-
-void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
-{
-    // Stand-in until the block render exists: the tracks render nothing.
-    const bool playingNow = playing.load (std::memory_order_acquire);
-    buffer.clear();
-    outputDeclicker.process (buffer, playingNow, playedPreviousBlock);
-    playedPreviousBlock = playingNow;
 }
 
 //==============================================================================

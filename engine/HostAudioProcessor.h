@@ -13,6 +13,7 @@
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
+#include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
 
@@ -23,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class RenderWorkerPool;
 
 // The audio engine: one object per process, attached to the audio device
 // through a juce::AudioProcessorPlayer, and its own play head. It owns 128
@@ -256,8 +259,10 @@ public:
     void setPlayPositionSeconds (double seconds);
     double songEndSeconds() const;
 
-    // Stops whatever preview plays; `resetRange` is passed on to the loop state.
-    void stopPreviewPlayback (bool resetRange);
+    // Ends the MIDI preview; with `raiseVoiceReset` the next block resets the
+    // voices, and the flag's previous value is returned.
+    bool stopPreviewPlayback (bool raiseVoiceReset);
+    std::atomic<bool> previewVoiceReset{false}; // consumed by the next block
     // Silences every instrument: built-in ones at once under the engine lock,
     // hosted ones at their next block.
     void silenceAllInstruments();
@@ -320,7 +325,79 @@ public:
     std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
     std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
 
+    //==============================================================================
+    // The render (audio thread, under the engine lock; workers for track jobs).
+
+    // Stores the normalised setting and starts workers when the resolved
+    // parallelism is above 1 (message thread).
+    void setRenderWorkerCount (int setting);
+    static int sanitizeRenderWorkerCount (int setting) noexcept;
+    // -1 (any negative) automatic: min(processors - 1, 4), at least 1; else the setting.
+    static int resolveRenderParallelism (int setting) noexcept;
+
+    // Master volume, linear 0..1.5; master pan -1..1 (message thread). The
+    // first block after a volume change jumps to it; automation and other
+    // changes move by at most 1.0 per 5 ms.
+    void setMasterVolume (float linear);
+    void setMasterPan (float pan);
+    std::atomic<float> masterVolume{1.0f};
+    std::atomic<float> masterPan{0.0f};
+    std::atomic<float> automatedMasterVolume{-1.0f}; // -1 while not automated
+
+    // Render counters read by the views and the tests.
+    std::atomic<int64_t> idleSkippedTracks{0};
+    std::array<std::atomic<int32_t>, maxTracks> trackNonFiniteCount{};
+    std::atomic<int32_t> masterNonFiniteCount{0};
+    std::atomic<int64_t> brokenStageCount{0}; // stages skipped because the graph was not in order
+    int64_t masterNonFiniteSource = 0;
+
+    // The set of tracks that stay audible while tracks are soloed: soloed
+    // tracks, everything they feed, and everything that feeds a soloed bus.
+    TrackSet computeSoloAudibleSet (const EngineRouting* routing) const noexcept;
+
+    // Clears the routed input buffers of the set's tracks before a segment.
+    static void clearBusInputs (const TrackSet& set, juce::AudioBuffer<float>* routedInputs, int numSamples) noexcept;
+
+    void planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
+                           const EngineGraphSnapshot* graph) noexcept;
+    TrackRenderResult renderTrack (BlockRenderContext& context, const TrackRenderJob& job,
+                                   const StageRenderContext& stage) noexcept;
+    TrackRenderJob makeTrackRenderJob (int trackIndex, TrackRenderScratch& scratch, const BlockTransport& transport,
+                                       const juce::AudioBuffer<float>* routedInputs) noexcept;
+    void renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
+                            const StageRenderContext& stage) noexcept;
+    void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
+
+    // Message thread, under the engine lock: prepares the track's built-in
+    // instrument, its hosted instrument and its effect slots for the current
+    // rate and block size (hosted plug-ins with 4 x the block size).
+    void prepareTrackPlugins (int trackIndex);
+    void prepareMasterEffectSlots();
+
+    // Per-track render state and counters, by slot.
+    const TrackRenderState& getTrackRenderState (int index) const noexcept;
+    const std::array<TrackRenderPlanEntry, maxTracks>& getRenderPlan() const noexcept;
+    RenderWorkerPool& getRenderWorkerPool() noexcept;
+    int64_t getLateStages() const noexcept;
+    int64_t getStallRounds() const noexcept;
+
 private:
+    struct RenderState;
+    friend class RenderWorkerPool;
+
+    void prepareRenderState (double sampleRate, int maximumBlockSize);
+    void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
+    bool isTrackOutputAudible (int trackIndex) noexcept;
+    bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
+    void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
+                      const StageRenderContext& stage, int parallelism) noexcept;
+    void renderMasterSection (const BlockTransport& transport) noexcept;
+    void applyMasterPanAndGain (const BlockTransport& transport) noexcept;
+    void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
+                       const StageRenderContext& stage) noexcept;
+
+    std::unique_ptr<RenderState> render;
+
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();
     void publishStateSnapshot() noexcept;

@@ -216,7 +216,9 @@ juce::var OrchestraInstrument::getState()
 
 void OrchestraInstrument::setState (const juce::var& state)
 {
-    masterLevelBase = Virodad::readJsonFloat (state, "masterLevelDb", 0.0f);
+    // Out-of-range values are kept as they are; only values that are not numbers at all are refused.
+    const auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
+    masterLevelBase = finiteOr (Virodad::readJsonFloat (state, "masterLevelDb", 0.0f), 0.0f);
     const auto* channels = state["channels"].getArray();
     if (channels == nullptr)
         return;
@@ -225,8 +227,8 @@ void OrchestraInstrument::setState (const juce::var& state)
         const auto& entry = channels->getReference (k);
         auto& s = slots[(size_t)k];
         const auto name = Virodad::readJsonString (entry, "sfzFile", {});
-        s.volumeBase = Virodad::readJsonFloat (entry, "volume", 1.0f);
-        s.panBase = Virodad::readJsonFloat (entry, "pan", 0.0f);
+        s.volumeBase = finiteOr (Virodad::readJsonFloat (entry, "volume", 1.0f), 1.0f);
+        s.panBase = finiteOr (Virodad::readJsonFloat (entry, "pan", 0.0f), 0.0f);
         if (name != s.sfzName)
         {
             s.sfzName = name;

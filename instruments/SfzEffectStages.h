@@ -4,23 +4,9 @@
 
 #include <array>
 
-// The exciter and five-band EQ stages of the SFZ player's master chain and of
-// its output groups (the maximizer is the effect framework's MaximizeKernel).
-// Their kernels belong to the effect framework; until it provides them these
-// stages keep their settings and pass the audio unchanged.
-class SfzExciterStage
-{
-public:
-    void prepare (double, int, int) {}
-    void reset() {}
-    void setAmount (float a) { amount = juce::jlimit (0.0f, 1.0f, std::isfinite (a) ? a : 0.0f); }
-    void process (juce::AudioBuffer<float>&) {}
-    float getAmount() const { return amount; }
-
-private:
-    float amount = 0.0f;
-};
-
+// The five-band EQ stage of the SFZ player's master output and of its output
+// groups. The EQ chain kernel belongs to the effect framework; until it
+// provides one this stage keeps its settings and passes the audio unchanged.
 // Bands in order: high-pass (freq, Q), three peaks (freq, gain, Q), low-pass (freq, Q).
 class SfzEqStage
 {

@@ -915,6 +915,16 @@ juce::String SfzInstrumentProcessor::getFailedSfzName() const
     return failedName;
 }
 
+bool SfzInstrumentProcessor::isStreamingIdle()
+{
+    SfzInstrumentSound::Ptr sound;
+    {
+        const juce::ScopedLock sl (soundLock);
+        sound = currentSound;
+    }
+    return sound == nullptr || sound->isStreamingIdle();
+}
+
 juce::StringArray SfzInstrumentProcessor::getLoadProblems()
 {
     SfzInstrumentSound::Ptr sound;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/ExciterKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "engine/PublishedPayload.h"
 #include "instruments/DeferredMidiQueue.h"
@@ -109,6 +110,8 @@ public:
     void setVoiceCount (int n);
     juce::String getCurrentSfzName() const;
     juce::String getFailedSfzName() const;
+    // True when the installed sound has no stream request waiting or being filled.
+    bool isStreamingIdle();
     // Samples that could not be loaded from the installed sound, with the reason.
     juce::StringArray getLoadProblems();
 
@@ -192,7 +195,7 @@ private:
     juce::MidiBuffer blockMidi, prepassMidi;
 
     // Master chain.
-    SfzExciterStage exciter;
+    ExciterKernel exciter {ExciterKernel::direct};
     MaximizeKernel maximizer;
     SfzEqStage masterEq;
     juce::Reverb reverb;

@@ -25,6 +25,7 @@ void toStereo (const juce::AudioBuffer<float>& source, int frames, juce::AudioBu
 
 SfzInstrumentSound::SfzInstrumentSound()
 {
+    ++liveSounds;
     for (int g = 0; g < 16; ++g)
     {
         groupLevels[g] = 1.0f;
@@ -47,6 +48,7 @@ SfzInstrumentSound::~SfzInstrumentSound()
     for (auto& r : requests)
         r = {};
     pendingRequests = 0;
+    --liveSounds;
 }
 
 bool SfzInstrumentSound::loadFromSfzFile (const juce::File& sfzFile, const juce::File& samplesRoot, juce::String& error,
@@ -218,13 +220,22 @@ void SfzInstrumentSound::streamWorkerMain()
                     request = requests[slot];
                     requests[slot] = {};
                     --pendingRequests;
+                    filling = true;
                     nextSlot = slot + 1;
                 }
             }
         }
         if (request.voice != nullptr)
             fillStreamChunk (request.voice, request.sampleIndex, request.start, request.generation);
+        const std::lock_guard<std::mutex> sl (requestLock);
+        filling = false;
     }
+}
+
+bool SfzInstrumentSound::isStreamingIdle()
+{
+    const std::lock_guard<std::mutex> sl (requestLock);
+    return pendingRequests == 0 && !filling;
 }
 
 bool SfzInstrumentSound::fillStreamChunk (SfzVoice* voice, int index, juce::int64 start, std::uint64_t generation)

@@ -79,6 +79,12 @@ public:
     // Caller holds the fill lock.
     bool fillStreamChunk (SfzVoice* voice, int index, juce::int64 start, std::uint64_t generation);
 
+    // True when no stream request is waiting or being filled (for offline checks).
+    bool isStreamingIdle();
+
+    // Sounds alive in this process: retired ones stay counted until the message thread lets them go.
+    static int getNumLiveSounds() noexcept { return liveSounds.load(); }
+
     // Problems found while loading (missing, unreadable or refused samples), for the user.
     juce::StringArray getLoadProblems() const;
 
@@ -119,10 +125,13 @@ private:
     std::condition_variable workerWake;
     Request requests[maxVoices];
     int pendingRequests = 0;
+    bool filling = false; // a request taken by the worker and not yet written
     bool stopping = false;
     std::mutex fillLock;
     juce::AudioBuffer<float> fillScratch;
     std::thread worker;
+
+    static inline std::atomic<int> liveSounds {0};
 
     mutable std::mutex problemLock;
     juce::StringArray loadProblems;

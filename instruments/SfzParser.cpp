@@ -73,6 +73,15 @@ struct Parser
     Section section = Section::none;
     std::vector<SfzRegion> regions;
     bool expansionCapLogged = false;
+    std::unordered_map<juce::String, bool> existsCache; // many regions name the same few files
+
+    bool existsAsFile (const juce::File& f)
+    {
+        auto [it, inserted] = existsCache.try_emplace (f.getFullPathName(), false);
+        if (inserted)
+            it->second = f.existsAsFile();
+        return it->second;
+    }
 
     std::string expand (const std::string& line)
     {
@@ -300,7 +309,7 @@ struct Parser
             }
             sampleFile = childOf (sfzFolder, s);
             for (auto& c : candidates)
-                if (c.existsAsFile())
+                if (existsAsFile (c))
                 {
                     sampleFile = c;
                     break;

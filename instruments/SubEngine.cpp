@@ -433,31 +433,28 @@ void SubEngine::setState (const juce::var& state)
         decay *= 9.210340371976182f; // older states gave a time constant, not the time to -80 dB
     waveform = juce::jlimit (0, 4, Virodad::readJsonInt (state, "waveform", 0));
 
-    const auto clampTo = [this] (const char* id, float v)
+    // Into the target's range; text that reads as infinite or NaN gives the default.
+    const auto read = [this, &state] (const char* id, float defaultValue)
     {
-        const int index = findModulationTarget (id);
-        const auto& t = getModulationTargets()[(size_t)index];
-        return std::isfinite (v) ? juce::jlimit (t.minimum, t.maximum, v) : *t.value;
+        const float v = Virodad::readJsonFloat (state, id, defaultValue);
+        const auto& t = getModulationTargets()[(size_t)findModulationTarget (id)];
+        return std::isfinite (v) ? juce::jlimit (t.minimum, t.maximum, v) : defaultValue;
     };
     const Params defaults;
-    base.attack = clampTo ("attack", Virodad::readJsonFloat (state, "attack", defaults.attack));
-    base.decay = clampTo ("decay", decay);
-    base.sustain = clampTo ("sustain", Virodad::readJsonFloat (state, "sustain", defaults.sustain));
-    base.release = clampTo ("release", Virodad::readJsonFloat (state, "release", defaults.release));
-    base.filterCutoff = clampTo ("filterCutoff", Virodad::readJsonFloat (state, "filterCutoff", defaults.filterCutoff));
-    base.filterResonance =
-        clampTo ("filterResonance", Virodad::readJsonFloat (state, "filterResonance", defaults.filterResonance));
-    base.drive = clampTo ("drive", Virodad::readJsonFloat (state, "drive", defaults.drive));
+    base.attack = read ("attack", defaults.attack);
+    base.decay = std::isfinite (decay) ? juce::jlimit (0.01f, 5.0f, decay) : defaults.decay;
+    base.sustain = read ("sustain", defaults.sustain);
+    base.release = read ("release", defaults.release);
+    base.filterCutoff = read ("filterCutoff", defaults.filterCutoff);
+    base.filterResonance = read ("filterResonance", defaults.filterResonance);
+    base.drive = read ("drive", defaults.drive);
     const float volume = Virodad::readJsonFloat (state, "volume", defaults.volume);
     base.volume = std::isfinite (volume) ? juce::jlimit (0.0f, 2.0f, volume) : defaults.volume;
-    base.pitchEnvAmount =
-        clampTo ("pitchEnvAmount", Virodad::readJsonFloat (state, "pitchEnvAmount", defaults.pitchEnvAmount));
-    base.pitchEnvDecay = clampTo ("pitchEnvDecay", Virodad::readJsonFloat (state, "pitchEnvDecay", defaults.pitchEnvDecay));
-    base.portamentoTime =
-        clampTo ("portamentoTime", Virodad::readJsonFloat (state, "portamentoTime", defaults.portamentoTime));
-    base.velSensitivity =
-        clampTo ("velSensitivity", Virodad::readJsonFloat (state, "velSensitivity", defaults.velSensitivity));
-    base.phaseOffset = clampTo ("phaseOffset", Virodad::readJsonFloat (state, "phaseOffset", defaults.phaseOffset));
+    base.pitchEnvAmount = read ("pitchEnvAmount", defaults.pitchEnvAmount);
+    base.pitchEnvDecay = read ("pitchEnvDecay", defaults.pitchEnvDecay);
+    base.portamentoTime = read ("portamentoTime", defaults.portamentoTime);
+    base.velSensitivity = read ("velSensitivity", defaults.velSensitivity);
+    base.phaseOffset = read ("phaseOffset", defaults.phaseOffset);
 
     filterBypass = Virodad::readJsonBool (state, "filterBypass", false);
     filterEnvBypass = Virodad::readJsonBool (state, "filterEnvBypass", false);

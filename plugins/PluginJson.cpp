@@ -1,11 +1,13 @@
 #include "plugins/PluginJson.h"
 
+#include "Common/SafeJson.h"
+
 namespace Virodad
 {
 juce::var parsePluginJson (const juce::String& text)
 {
     juce::var result;
-    if (juce::JSON::parse (text, result).failed())
+    if (parseJsonSafely (text, result).failed())
         return {};
     return result;
 }

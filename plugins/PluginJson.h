@@ -4,8 +4,8 @@
 
 namespace Virodad
 {
-// The one JSON parse for plug-in files (the database, scanner results): void
-// for text that is not JSON. Kept behind one function so the guarded parser
-// can take its place.
+// The one JSON parse for plug-in files (the database, scanner results): the
+// guarded parse, so nesting deep enough to exhaust the stack is refused; void
+// for text that is not JSON.
 juce::var parsePluginJson (const juce::String& text);
 } // namespace Virodad

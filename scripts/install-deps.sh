@@ -15,7 +15,20 @@ PACKAGES=(
   libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
   lame
   xvfb xauth
+  python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
+
+# npm comes with some Node.js builds; Debian packs it separately.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
+
+# The npm font packages embedded in the program (resources/fonts/package.json).
+install_npm_fonts() {
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/resources/fonts"
+  if [ ! -d "$dir/node_modules/@fontsource/silkscreen" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,6 +38,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_fonts
   exit 0
 fi
 
@@ -34,3 +48,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_npm_fonts

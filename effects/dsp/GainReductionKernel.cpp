@@ -1,20 +1,23 @@
 #include "effects/dsp/GainReductionKernel.h"
 
+#include "effects/framework/StateValues.h"
+
 #include <algorithm>
 
+// A value that is not finite keeps the previous setting.
 void GainReductionKernel::setThreshold (float amount) noexcept
 {
-    threshold = std::clamp (amount, 0.0f, 1.0f);
+    threshold = limitFinite (amount, 0.0f, 1.0f, threshold);
 }
 
 void GainReductionKernel::setMakeupGainDb (float db) noexcept
 {
-    makeupGainDb = std::clamp (db, 0.0f, 40.0f);
+    makeupGainDb = limitFinite (db, 0.0f, 40.0f, makeupGainDb);
 }
 
 float GainReductionKernel::primeGain (float db) noexcept
 {
-    const float g = GainReduction::dbToGain (std::clamp (db, 0.0f, 40.0f));
+    const float g = GainReduction::dbToGain (limitFinite (db, 0.0f, 40.0f, 0.0f));
     if (!primed)
     {
         current = target = g;

@@ -1,5 +1,7 @@
 #include "effects/dsp/LookaheadLimiterKernel.h"
 
+#include "effects/framework/StateValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,18 +81,19 @@ void LookaheadLimiterKernel::resetGainState() noexcept
 
 float LookaheadLimiterKernel::setCeilingDb (float db) noexcept
 {
-    ceiling = db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+    if (std::isfinite (db))
+        ceiling = db <= -100.0f ? 0.0f : std::pow (10.0f, std::min (db, 40.0f) / 20.0f);
     return ceiling;
 }
 
 void LookaheadLimiterKernel::setLookaheadMs (float ms) noexcept
 {
-    lookaheadMs = std::clamp (ms, 0.5f, 5.0f);
+    lookaheadMs = limitFinite (ms, 0.5f, 5.0f, lookaheadMs);
 }
 
 void LookaheadLimiterKernel::setReleaseMs (float ms) noexcept
 {
-    releaseMs = std::clamp (ms, 10.0f, 1000.0f);
+    releaseMs = limitFinite (ms, 10.0f, 1000.0f, releaseMs);
 }
 
 void LookaheadLimiterKernel::detectTruePeaks (const juce::AudioBuffer<float>& buffer, int channels, int n) noexcept

@@ -1,5 +1,7 @@
 #include "effects/dsp/OptoCompressorEngine.h"
 
+#include "effects/framework/StateValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,7 @@ void OptoCompressorEngine::reset() noexcept
 
 void OptoCompressorEngine::setColour (float amount) noexcept
 {
-    colour = std::clamp (amount, 0.0f, 1.0f);
+    colour = limitFinite (amount, 0.0f, 1.0f, colour);
 }
 
 float OptoCompressorEngine::thresholdDb() const noexcept

@@ -1,6 +1,6 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
-#include "effects/framework/EffectTypeIds.h"
+#include "Common/EffectTypeIds.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
@@ -16,11 +16,11 @@ template <typename Base, typename Concrete> std::function<std::unique_ptr<Base>(
 std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessorFactory (const juce::String& typeId)
 {
     namespace T = EffectTypeIds;
-    if (typeId == T::limiter)
+    if (typeId == T::Limiter)
         return make<InternalEffectProcessor, LimiterEffectProcessor>();
-    if (typeId == T::delay)
+    if (typeId == T::Delay)
         return make<InternalEffectProcessor, DelayEffectProcessor>();
-    if (typeId == T::reverb2)
+    if (typeId == T::Reverb2)
         return make<InternalEffectProcessor, Reverb2EffectProcessor>();
     return {};
 }

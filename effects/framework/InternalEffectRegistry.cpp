@@ -1,6 +1,6 @@
 #include "effects/framework/InternalEffectRegistry.h"
 
-#include "effects/framework/EffectTypeIds.h"
+#include "Common/EffectTypeIds.h"
 
 InternalEffectRegistry& InternalEffectRegistry::instance()
 {
@@ -17,7 +17,7 @@ void InternalEffectRegistry::registerEffect (Entry&& entry)
 
 const InternalEffectRegistry::Entry* InternalEffectRegistry::findByTypeId (const juce::String& typeId) const
 {
-    const auto& key = typeId == EffectTypeIds::legacyCabinet ? EffectTypeIds::ir : typeId;
+    const auto& key = typeId == EffectTypeIds::LegacyCabinet ? EffectTypeIds::IR : typeId;
     const auto found = entries.find (key);
     return found != entries.end() ? &found->second : nullptr;
 }

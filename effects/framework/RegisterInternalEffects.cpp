@@ -1,5 +1,5 @@
+#include "Common/EffectTypeIds.h"
 #include "effects/framework/BuiltInProcessorFactories.h"
-#include "effects/framework/EffectTypeIds.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
 #include <mutex>
@@ -43,36 +43,36 @@ void registerAllInternalEffects()
                     {
                         namespace T = EffectTypeIds;
                         const AudioRow rows[] = {
-                            {T::eqCurve3, "EQ Curve 3", "EQ Curve (3-Band with Visualizer)", "EQ & Filter"},
-                            {T::eqCurve, "EQ Curve N", "EQ Curve (N-Band Parametric)", "EQ & Filter"},
-                            {T::limiter, "Limiter", "Limiter", "Dynamics"},
-                            {T::compressor, "Compressor", "Compressor", "Dynamics"},
-                            {T::gate, "Noise Gate", "Noise Gate", "Dynamics"},
-                            {T::maximize, "Maximizer", "Maximizer", "Dynamics"},
-                            {T::exciter, "Exciter", "Exciter", "Drive"},
-                            {T::jChorus, "J-Chorus", "J-Chorus", "Modulation"},
-                            {T::microShift, "MicroShift", "MicroShift", "Modulation"},
-                            {T::filter, "Filter", "Filter", "EQ & Filter"},
-                            {T::pan2d, "Pan 2D", "Pan2D (Pan/Tremolo)", "Spatial"},
-                            {T::pan3d, "Pan 3D", "Pan3D (Binaural)", "Spatial"},
-                            {T::overdrive, "Overdrive", "Overdrive (Saturation/Distortion)", "Drive"},
-                            {T::tape, "Tape", "Tape (Wow/Flutter/Saturation)", "Drive"},
-                            {T::vinyl, "Vinyl", "Vinyl (Record Crackle/Wow)", "Drive"},
-                            {T::bitcrusher, "Bitcrusher", "Bitcrusher (Digital Crunch)", "Drive"},
-                            {T::tube, "Tube", "Tube (Saturation/Warmth)", "Drive"},
-                            {T::phaser, "Phaser", "Phaser/Flanger", "Modulation"},
-                            {T::viber, "Viber", "Viber (Photocell Phase Shifter)", "Modulation"},
-                            {T::ir, "IR", "IR (Cabinet Simulator)", "Drive"},
-                            {T::visualizer, "Visualizer", "Audio Visualizer", "Tools"},
-                            {T::delay, "Delay (ADSR)", "Delay (ADSR)", "Time"},
-                            {T::echo, "Echo", "Echo", "Time"},
-                            {T::reverb, "Reverb", "Reverb (10 modes, Hall to Shimmer/Expanse)", "Time"},
-                            {T::scratch, "Scratch", "Scratch (Turntable)", "Tools"},
-                            {T::tuner, "Tuner", "Tuner", "Tools"},
-                            {T::gain, "Gain", "Gain (Trim / Channel Utility)", "Tools"},
-                            {T::recorder, "Recorder", "Recorder (Capture and edit a take)", "Tools"},
-                            {T::multiband, "Multiband", "Multiband Compressor", "Dynamics"},
-                            {T::reverb2, "Aero", "Aero (Reverb)", "Time"},
+                            {T::EqCurve3, "EQ Curve 3", "EQ Curve (3-Band with Visualizer)", "EQ & Filter"},
+                            {T::EqCurve, "EQ Curve N", "EQ Curve (N-Band Parametric)", "EQ & Filter"},
+                            {T::Limiter, "Limiter", "Limiter", "Dynamics"},
+                            {T::Compressor, "Compressor", "Compressor", "Dynamics"},
+                            {T::Gate, "Noise Gate", "Noise Gate", "Dynamics"},
+                            {T::Maximize, "Maximizer", "Maximizer", "Dynamics"},
+                            {T::Exciter, "Exciter", "Exciter", "Drive"},
+                            {T::JChorus, "J-Chorus", "J-Chorus", "Modulation"},
+                            {T::MicroShift, "MicroShift", "MicroShift", "Modulation"},
+                            {T::Filter, "Filter", "Filter", "EQ & Filter"},
+                            {T::Pan2D, "Pan 2D", "Pan2D (Pan/Tremolo)", "Spatial"},
+                            {T::Pan3D, "Pan 3D", "Pan3D (Binaural)", "Spatial"},
+                            {T::Overdrive, "Overdrive", "Overdrive (Saturation/Distortion)", "Drive"},
+                            {T::Tape, "Tape", "Tape (Wow/Flutter/Saturation)", "Drive"},
+                            {T::Vinyl, "Vinyl", "Vinyl (Record Crackle/Wow)", "Drive"},
+                            {T::Bitcrusher, "Bitcrusher", "Bitcrusher (Digital Crunch)", "Drive"},
+                            {T::Tube, "Tube", "Tube (Saturation/Warmth)", "Drive"},
+                            {T::Phaser, "Phaser", "Phaser/Flanger", "Modulation"},
+                            {T::Viber, "Viber", "Viber (Photocell Phase Shifter)", "Modulation"},
+                            {T::IR, "IR", "IR (Cabinet Simulator)", "Drive"},
+                            {T::Visualizer, "Visualizer", "Audio Visualizer", "Tools"},
+                            {T::Delay, "Delay (ADSR)", "Delay (ADSR)", "Time"},
+                            {T::Echo, "Echo", "Echo", "Time"},
+                            {T::Reverb, "Reverb", "Reverb (10 modes, Hall to Shimmer/Expanse)", "Time"},
+                            {T::Scratch, "Scratch", "Scratch (Turntable)", "Tools"},
+                            {T::Tuner, "Tuner", "Tuner", "Tools"},
+                            {T::Gain, "Gain", "Gain (Trim / Channel Utility)", "Tools"},
+                            {T::Recorder, "Recorder", "Recorder (Capture and edit a take)", "Tools"},
+                            {T::Multiband, "Multiband", "Multiband Compressor", "Dynamics"},
+                            {T::Reverb2, "Aero", "Aero (Reverb)", "Time"},
                         };
 
                         auto& registry = InternalEffectRegistry::instance();
@@ -94,17 +94,16 @@ void registerAllInternalMidiEffects()
         once,
         []
         {
-            namespace T = EffectTypeIds;
             const MidiRow rows[] = {
-                {T::midiPitch, "Pitch", "Pitch (Transpose)"},
-                {T::midiHumanizer, "Humanizer", "Humanizer (Timing/Velocity/Length)"},
-                {T::midiVelocityCurve, "Velocity", "Velocity Curve"},
-                {T::midiRandom, "Random", "Random (Pitch)"},
-                {T::midiArpeggiator, "Arp", "Arpeggiator"},
-                {T::midiMonitor, "MIDI Monitor", "MIDI Monitor"},
-                {T::midiRouter, "MIDI Router", "MIDI Router"},
-                {T::midiRecorder, "MIDI Recorder", "MIDI Recorder"},
-                {T::midiScaleChord, "Scale & Chord", "Scale & Chord"},
+                {MidiEffectTypeIds::Pitch, "Pitch", "Pitch (Transpose)"},
+                {MidiEffectTypeIds::Humanizer, "Humanizer", "Humanizer (Timing/Velocity/Length)"},
+                {MidiEffectTypeIds::VelocityCurve, "Velocity", "Velocity Curve"},
+                {MidiEffectTypeIds::Random, "Random", "Random (Pitch)"},
+                {MidiEffectTypeIds::Arpeggiator, "Arp", "Arpeggiator"},
+                {MidiEffectTypeIds::Monitor, "MIDI Monitor", "MIDI Monitor"},
+                {MidiEffectTypeIds::Router, "MIDI Router", "MIDI Router"},
+                {MidiEffectTypeIds::Recorder, "MIDI Recorder", "MIDI Recorder"},
+                {MidiEffectTypeIds::ScaleChord, "Scale & Chord", "Scale & Chord"},
             };
 
             auto& registry = InternalMidiEffectRegistry::instance();

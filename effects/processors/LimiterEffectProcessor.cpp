@@ -224,6 +224,11 @@ float LimiterEffectProcessor::followPeak (float follower, float peak, int n) con
 void LimiterEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
 {
     applyPendingState();
+    // Modulators write the live values; what reaches the kernels stays in range.
+    liveThreshold = limitFinite (liveThreshold, 0.0f, 1.0f, 0.5f);
+    liveGain = limitFinite (liveGain, 0.0f, 40.0f, 0.0f);
+    liveCeiling = limitFinite (liveCeiling, -24.0f, 0.0f, 0.0f);
+    liveColour = limitFinite (liveColour, 0.0f, 1.0f, 0.5f);
     history.append (buffer);
 
     const int mode = liveBrickwall ? 2 : optoSelected ? 1 : 0;

@@ -35,6 +35,7 @@ public:
     double getSampleRate() const override { return sampleRate > 0.0 ? sampleRate : 44100.0; }
 
     const LevelMatchHistory& inputHistory() const noexcept { return history; }
+    const LegacyOptoKernel& legacyKernel() const noexcept { return legacy; }
 
 private:
     struct PendingState

@@ -11,6 +11,7 @@ namespace
 constexpr int busKindOfTrack = 3;
 constexpr int maxDrumRowOutputs = 24;
 constexpr int maxInstrumentAuxOutputs = 64;
+constexpr int maxInstrumentGroups = 16;
 constexpr int maxMidiTargets = 128;
 
 uint8_t conversionFor (const BusFormat& source, const BusFormat& target) noexcept
@@ -286,33 +287,66 @@ void EngineRouting::addSidechainFor (int slot, int64_t slotKey, int64_t sourceId
     addInputSidechain (slot, slotKey, sourceId, channel);
 }
 
+void EngineRouting::addExtraTargets (ExtraSourceKind kind, int slot, int outputIndex, const int64_t* targets,
+                                     int count, int64_t slotId) noexcept
+{
+    // -1 among an extra output's targets means also to the track's main output.
+    std::array<int64_t, maxRoutes> ids{};
+    int kept = 0;
+    bool alsoToMain = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (targets[i] == RouteTargetId::none)
+            alsoToMain = true;
+        else if (kept < maxRoutes)
+            ids[(size_t)kept++] = targets[i];
+        else
+            ++counters.overflows;
+    }
+    if (kept > 0)
+        addExtraSource (kind, slot, outputIndex, ids.data(), kept, alsoToMain, slotId);
+}
+
 void EngineRouting::addTrackSources (int slot, const Track& track, const std::array<Track*, maxTracks>& tracks,
                                      const InputTable* inputs)
 {
-    // Hosted-instrument aux outputs; -1 among the targets means also to the main output.
-    const int auxCount = std::min ((int)track.instrumentAuxTargets.size(), maxInstrumentAuxOutputs);
-    for (int i = 0; i < auxCount; ++i)
+    if (track.hostedInstrument != nullptr)
     {
-        std::array<int64_t, maxRoutes> ids{};
-        int count = 0;
-        bool alsoToMain = false;
-        for (auto id : track.instrumentAuxTargets[(size_t)i])
+        const int auxCount = std::min ((int)track.instrumentAuxTargets.size(), maxInstrumentAuxOutputs);
+        for (int i = 0; i < auxCount; ++i)
+            if (const auto& targets = track.instrumentAuxTargets[(size_t)i]; !targets.empty())
+                addExtraTargets (instrumentOutput, slot, i, targets.data(), (int)targets.size(), 0);
+    }
+    else if (auto* builtIn = track.builtInInstrument)
+    {
+        std::array<juce::int64, 128> given{};
+        std::array<int64_t, 128> targets{};
+        const int groups = std::min (builtIn->getNumOutputGroups(), maxInstrumentGroups);
+        for (int g = 0; g < groups; ++g)
         {
-            if (id == RouteTargetId::none)
-                alsoToMain = true;
-            else if (count < maxRoutes)
-                ids[(size_t)count++] = id;
-            else
-                ++counters.overflows;
+            const int n = std::clamp (builtIn->copyOutputTargets (g, given.data(), (int)given.size()), 0, 128);
+            std::copy_n (given.begin(), n, targets.begin());
+            if (n > 0)
+                addExtraTargets (instrumentOutput, slot, g, targets.data(), n, 0);
         }
-        if (count > 0)
-            addExtraSource (instrumentOutput, slot, i, ids.data(), count, alsoToMain, 0);
     }
 
     if (auto chain = track.effectChain.readForMessageThread())
+    {
         for (const auto* fx : *chain)
             if (fx != nullptr && fx->sidechainSourceId != 0)
                 addSidechainFor (slot, fx->serial, fx->sidechainSourceId, fx->sidechainSourceName, inputs);
+
+        // Built-in effects that send their own output on to other targets.
+        std::array<int64_t, maxRoutes> targets{};
+        for (int i = 0; i < (int)chain->size(); ++i)
+            if (const auto* fx = (*chain)[(size_t)i]; fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr)
+            {
+                const int n = std::clamp (fx->builtInProcessor->getOutputTargets (targets.data(), maxRoutes), 0, maxRoutes);
+                if (n > 0)
+                    addExtraTargets (effectSlotOutput, slot, i, targets.data(), n, fx->serial);
+            }
+    }
 
     addSidechainFor (slot, 0, track.instrumentSidechainSourceId, track.instrumentSidechainSourceName, inputs);
 

@@ -233,6 +233,8 @@ private:
     void addEndpoints (const std::array<Track*, maxTracks>& tracks) noexcept;
     void addTrackSources (int slot, const Track& track, const std::array<Track*, maxTracks>& tracks,
                           const InputTable* inputs);
+    void addExtraTargets (ExtraSourceKind kind, int slot, int outputIndex, const int64_t* targets, int count,
+                          int64_t slotId) noexcept;
     void addSidechainFor (int slot, int64_t slotKey, int64_t sourceId, const juce::String& sourceName,
                           const InputTable* inputs) noexcept;
     void addTrackRoutes (int slot, const Track* track) noexcept;

@@ -143,9 +143,11 @@ void HostAudioProcessor::stop()
     for (int i = 0; i < 3; ++i)
         renderMarkers[(size_t)i].store (markerReset[i]);
 
-    // When the transport really ran: the modulation and automation overrides
-    // of instruments and slots are cleared here once those carry them.
-    juce::ignoreUnused (active);
+    if (active)
+        for (auto& track : tracks)
+            if (track != nullptr && track->builtInInstrument != nullptr)
+                track->builtInInstrument->clearModulation();
+    // The automation overrides of effect slots are reset here once the slots carry them.
 }
 
 void HostAudioProcessor::setPlayPositionSeconds (double seconds)
@@ -158,10 +160,11 @@ void HostAudioProcessor::setPlayPositionSeconds (double seconds)
     pendingSeek.store (position);
 }
 
-void HostAudioProcessor::stopPreviewPlayback (bool resetRange)
+bool HostAudioProcessor::stopPreviewPlayback (bool raiseVoiceReset)
 {
-    juce::ignoreUnused (resetRange);
-    loopState.stopPreview();
+    // The MIDI preview player and the preview track mask join with the previews.
+    // The loop state stays: the preview's owner or the block render ends it.
+    return raiseVoiceReset ? previewVoiceReset.exchange (true) : previewVoiceReset.load();
 }
 
 void HostAudioProcessor::silenceAllInstruments()
@@ -169,15 +172,30 @@ void HostAudioProcessor::silenceAllInstruments()
     if (!(currentSampleRate > 0.0))
         return;
 
+    // Built outside the lock: all notes off, all sound off and reset all controllers on every channel.
+    juce::AudioBuffer<float> scratch (2, 64);
+    juce::MidiBuffer silence;
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        silence.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
+        silence.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
+        silence.addEvent (juce::MidiMessage::controllerEvent (channel, 121, 0), 0);
+    }
+
     const juce::ScopedLock sl (engineLock);
     for (auto& track : tracks)
     {
         if (track == nullptr)
             continue;
-        if (track->builtInInstrument != nullptr)
-            track->builtInInstrument->reset();
+        if (auto* instrument = track->builtInInstrument)
+        {
+            scratch.clear();
+            juce::MidiBuffer midi (silence);
+            instrument->render (scratch, midi);
+            instrument->reset();
+        }
         if (track->hostedInstrument != nullptr)
-            track->flushRequested.store (true); // its next block ends every note
+            track->flushRequested.store (true); // its next block sends the same messages
     }
 }
 

@@ -1,17 +1,9 @@
-#include <juce_core/juce_core.h>
-
-#include <iostream>
+#include "scanner/ScannerRun.h"
 
 int main (int argc, char* argv[])
 {
-    if (argc < 2)
-    {
-        std::cerr << "Usage: Zurozuvu <plugin-file> [--no-presets] [--log <file>] [--verbose]"
-                     " [--result-file <file>] [--parent-pid <pid>]"
-                  << std::endl;
-        return 1;
-    }
-
-    juce::ignoreUnused (argv);
-    return 0;
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+    return Zurozuvu::scannerMain (arguments);
 }

@@ -224,3 +224,59 @@ TEST (DelayEffect, BlocksNeitherAllocateNorLock)
     EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
                                  << counts.blockingLocks << " locks";
 }
+
+TEST (DelayEffect, TimeChangeDuringACrossfadeWaitsForTheFadeToEnd)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> b (2, 128);
+    auto block = [&] (double timeMs)
+    {
+        delay.setState (object ({{"time", timeMs}}));
+        delay.applyPendingState();
+        b.clear();
+        delay.processBlock (b);
+    };
+    block (100.0);
+    block (200.0); // a 5 ms (240-sample) fade to the new table starts
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 9601);
+    EXPECT_TRUE (delay.engine().crossfading());
+    block (300.0); // requested while fading: waits
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 9601);
+    block (300.0);
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, 14401);
+}
+
+TEST (DelayEffect, SyncedDelayIgnoresMillisecondChanges)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"tempoSync", true}, {"time", 100.0}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    for (int i = 0; i < 4; ++i)
+        delay.processBlock (b);
+    const int offset = delay.engine().currentTable (0).taps[0].offset;
+    delay.setState (object ({{"tempoSync", true}, {"time", 900.0}}));
+    delay.applyPendingState();
+    delay.processBlock (b);
+    EXPECT_FALSE (delay.engine().crossfading());
+    EXPECT_EQ (delay.engine().currentTable (0).taps[0].offset, offset);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 900.0f);
+}
+
+TEST (DelayEffect, TwoStatesBeforeABlockLeaveTheSecond)
+{
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 128);
+    delay.setState (object ({{"time", 300.0}, {"echoVolume", 0.2}}));
+    delay.setState (object ({{"time", 700.0}, {"echoVolume", 0.9}}));
+    delay.applyPendingState();
+    juce::AudioBuffer<float> b (2, 128);
+    b.clear();
+    delay.processBlock (b);
+    EXPECT_FLOAT_EQ (delay.engine().timeLeftMs, 700.0f);
+    EXPECT_FLOAT_EQ (delay.engine().echoVolumeTarget.load(), 0.9f);
+    EXPECT_NEAR ((double)delay.getState()["time"], 700.0, 1e-4);
+}

@@ -1,9 +1,12 @@
 #include "TestSignals.h"
 #include "effects/dsp/CrossoverFilterKernel.h"
 #include "effects/dsp/LegacyOptoKernel.h"
+#include "effects/dsp/OptoCompressorEngine.h"
 #include "effects/dsp/VcaCompressorKernel.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST (LegacyOptoKernel, SilenceStaysSilentWithFloorMeters)
 {
@@ -114,4 +117,22 @@ TEST (CrossoverFilterKernel, FrequencyIsClampedAndLowPassIsHalfPowerAtItsCorner)
     EXPECT_NEAR (biquadMagnitudeAt (k.highPass, 1000.0f, 44100.0), 0.70710678f, 1e-4f);
     EXPECT_NEAR (biquadMagnitudeAt (k.allPass, 300.0f, 44100.0), 1.0f, 1e-4f);
     EXPECT_NEAR (biquadMagnitudeAt (k.lowPass, 20.0f, 44100.0), 1.0f, 1e-3f);
+}
+
+TEST (OptoCompressorEngine, ReducesLoudInputAndPublishesItsGain)
+{
+    OptoCompressorEngine e;
+    e.prepare (48000.0);
+    EXPECT_FLOAT_EQ (e.publishedGain(), 1.0f);
+    EXPECT_FLOAT_EQ (e.publishedInputDb(), -60.0f);
+    e.setThreshold (1.0f);                                 // -45 dB
+    e.setColour (std::numeric_limits<float>::quiet_NaN()); // ignored
+    juce::AudioBuffer<float> b (2, 9600);
+    EffectTest::fillSine (b, 200.0, 48000.0, 0.5f);
+    e.beginBlock();
+    e.process (b);
+    e.endBlock();
+    EXPECT_LT (e.publishedGain(), 0.2f);
+    EXPECT_NEAR (e.publishedInputDb(), 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 1.0f);
+    EXPECT_TRUE (EffectTest::allFinite (b));
 }

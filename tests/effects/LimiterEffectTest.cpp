@@ -8,6 +8,15 @@
 
 using EffectTest::object;
 
+namespace
+{
+// Legacy opto, opto and brickwall.
+std::vector<juce::var> oneStatePerMode()
+{
+    return {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})};
+}
+} // namespace
+
 TEST (LimiterEffectState, MissingOptoVersionSelectsLegacyModeAndIsNotWritten)
 {
     const auto s = LimiterEffectState::fromVar (object ({{"threshold", 0.3}}));
@@ -78,8 +87,7 @@ TEST (LimiterEffect, LatencyFollowsModeAndLookahead)
 
 TEST (LimiterEffect, FreshlyPreparedGainIsOneInEveryMode)
 {
-    for (const auto& state :
-         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    for (const auto& state : oneStatePerMode())
     {
         LimiterEffectProcessor limiter;
         limiter.prepareToPlay (48000.0, 256);
@@ -167,8 +175,7 @@ TEST (LimiterEffect, ModulatedParametersAreRegisteredInOrder)
 
 TEST (LimiterEffect, BlocksInEveryModeNeitherAllocateNorLock)
 {
-    for (const auto& state :
-         {object ({{"optoVersion", 1}}), object ({{"optoVersion", 2}}), object ({{"brickwall", true}})})
+    for (const auto& state : oneStatePerMode())
     {
         LimiterEffectProcessor limiter;
         limiter.prepareToPlay (48000.0, 256);
@@ -195,4 +202,48 @@ TEST (LimiterEffect, BlocksInEveryModeNeitherAllocateNorLock)
                                      << counts.blockingLocks << " locks";
         EXPECT_TRUE (EffectTest::allFinite (b));
     }
+}
+
+TEST (LimiterEffect, NonFiniteModulatedValuesNeverReachTheKernels)
+{
+    for (const auto& state : oneStatePerMode())
+    {
+        LimiterEffectProcessor limiter;
+        limiter.prepareToPlay (48000.0, 128);
+        limiter.setState (state);
+        limiter.applyPendingState();
+        for (const auto& p : limiter.getModulatableParameters())
+            *p.value = std::numeric_limits<float>::quiet_NaN();
+        auto* ramp = limiter.getModulatableParameters()[0].ramp;
+        ramp->active = true;
+        ramp->pointCount = 3;
+        ramp->points.fill (std::numeric_limits<float>::infinity());
+        juce::AudioBuffer<float> b (2, 128);
+        for (int block = 0; block < 10; ++block)
+        {
+            EffectTest::fillSine (b, 300.0, 48000.0, 0.9f, 0.0, block * 128LL);
+            limiter.processBlock (b);
+            ASSERT_TRUE (EffectTest::allFinite (b));
+        }
+    }
+}
+
+TEST (LimiterEffect, ModulatedGainSplitsTheBlockAndEndsOnTheLastPoint)
+{
+    LimiterEffectProcessor limiter;
+    limiter.prepareToPlay (48000.0, 512);
+    limiter.setState (object ({{"optoVersion", 1}, {"gain", 0.0}}));
+    limiter.applyPendingState();
+    auto* ramp = limiter.getModulatableParameters()[1].ramp;
+    ramp->active = true;
+    ramp->pointCount = 5;
+    const float points[] = {0.0f, 3.0f, 6.0f, 9.0f, 12.0f};
+    std::copy (std::begin (points), std::end (points), ramp->points.begin());
+    juce::AudioBuffer<float> b (2, 512);
+    b.clear();
+    limiter.processBlock (b);
+    // Four sub-blocks of 128 samples, each ramping over its own length: the
+    // last one ends exactly on the last point.
+    EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupCurrent(), std::pow (10.0f, 12.0f / 20.0f));
+    EXPECT_FLOAT_EQ (limiter.legacyKernel().makeupDb(), 12.0f);
 }

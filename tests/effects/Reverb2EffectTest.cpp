@@ -244,3 +244,32 @@ TEST (Reverb2Effect, BlocksNeitherAllocateNorLock)
                                      << " frees, " << counts.blockingLocks << " locks";
     }
 }
+
+TEST (Reverb2Effect, ShimmerHaloGathersOnlyAfterHalfASecondOfTail)
+{
+    auto render = [] (double shimmer)
+    {
+        Reverb2EffectProcessor reverb;
+        reverb.prepareToPlay (48000.0, 256);
+        reverb.setState (object ({{"mode", 0}, {"mix", 1.0}, {"shimmer", shimmer}, {"stateVersion", 1}}));
+        std::vector<float> out;
+        juce::AudioBuffer<float> b (2, 256);
+        for (int block = 0; block < 400; ++block)
+        {
+            b.clear();
+            if (block == 0)
+                b.setSample (0, 0, 1.0f), b.setSample (1, 0, 1.0f);
+            reverb.processBlock (b);
+            for (int i = 0; i < 256; ++i)
+                out.push_back (b.getSample (0, i));
+        }
+        return out;
+    };
+    const auto plain = render (0.0), halo = render (1.0);
+    for (size_t i = 0; i < 24000; ++i) // the first half second of tail has no halo at all
+        ASSERT_EQ (plain[i], halo[i]) << i;
+    double difference = 0.0;
+    for (size_t i = 72000; i < 96000; ++i)
+        difference += std::abs (plain[i] - halo[i]);
+    EXPECT_GT (difference, 1e-3);
+}

@@ -124,6 +124,16 @@ TEST_F (Orchestra, StateRoundTripAndNoReloadOfTheSameName)
     EXPECT_EQ (play ({{0, on (60)}}).getMagnitude (0, 2048), 0.0f);
 }
 
+TEST_F (Orchestra, NumbersThatAreNotFiniteAreRefused)
+{
+    orchestra.setState (juce::JSON::parse (
+        "{\"masterLevelDb\": \"1e999\", \"channels\": [{\"sfzFile\": \"\", \"volume\": \"-1e999\", \"pan\": 5}]}"));
+    const auto state = orchestra.getState();
+    EXPECT_EQ ((float)state["masterLevelDb"], 0.0f);
+    EXPECT_EQ ((float)state["channels"][0]["volume"], 1.0f);
+    EXPECT_EQ ((float)state["channels"][0]["pan"], 5.0f); // out of range is kept; the mix clamps it
+}
+
 TEST_F (Orchestra, MasterLevelMuteAndRamp)
 {
     setSlots ({{0, clickSfz, 1.0f, 0.0f}}, -100.0f);

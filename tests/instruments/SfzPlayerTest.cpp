@@ -206,7 +206,11 @@ TEST_F (SfzPlayer, StreamingAcrossChunksMatchesTheFileAndTheOfflineRender)
     folder.writeRamp ("ramp.wav", 44100.0, frames, 2);
     auto& p = load ("<region> sample=ramp.wav key=60\n", 44100.0, 512);
     const int total = 150000;
-    const auto live = renderOffline (p, total, 512, {{0, on (60)}}, 2);
+    // live streaming, with the worker given the time a real device period would give it
+    const auto live = renderOffline (p, total, 512, {{0, on (60)}}, 0, [&p] (int) {
+        for (int i = 0; i < 1000 && !p.isStreamingIdle(); ++i)
+            juce::Thread::sleep (1);
+    });
 
     auto& q = load ("<region> sample=ramp.wav key=60\n", 44100.0, 512);
     q.setNonRealtime (true);
@@ -234,7 +238,8 @@ TEST_F (SfzPlayer, AudioThreadNeitherAllocatesNorBlocks)
     writeClick (folder, "rel.wav", 50, 0.5f, 400);
     auto& p = load ("<region> sample=sine.wav lokey=0 hikey=127 pitch_keycenter=57\n"
                     "<region> sample=rel.wav lokey=0 hikey=127 trigger=release\n",
-                    48000.0, 256, false, {{"numVoices", 3}});
+                    48000.0, 256, false,
+                    {{"numVoices", 3}, {"exciter", 0.5}, {"maximize", 0.5}, {"reverb", 0.3}});
     const int blocks = 300;
     std::vector<juce::MidiBuffer> midi ((size_t)blocks);
     for (int b = 0; b < blocks; ++b)
@@ -329,3 +334,58 @@ TEST_F (SfzPlayer, SamplesOutsideTheFolderMustBeRegularAudioFiles)
     EXPECT_EQ (silent.getMagnitude (0, 3000), 0.0f);
 }
 
+
+TEST_F (SfzPlayer, HeldBackNoteOnsDieWithAPrepareButReleasesSurvive)
+{
+    folder.writeSine ("sine.wav", 48000.0, 220.0, 48000);
+    auto& p = load ("<region> sample=sine.wav lokey=0 hikey=127 ampeg_release=0.001\n");
+    juce::AudioBuffer<float> block (2, 1024);
+    const auto renderOn = [&] (const juce::MidiMessage* m)
+    {
+        juce::MidiBuffer midi;
+        if (m != nullptr)
+            midi.addEvent (*m, 0);
+        block.clear();
+        std::thread audio ([&] { p.render (block, midi); });
+        audio.join();
+    };
+    const auto on62 = on (62), off62 = off (62), on60 = on (60);
+    renderOn (&on62);
+    ASSERT_EQ (p.getActiveVoiceCount(), 1);
+    {
+        const juce::ScopedLock held (p.getSoundLock()); // the message thread is busy with the sound
+        renderOn (&off62);
+        renderOn (&on60);
+        EXPECT_EQ (block.getMagnitude (0, 1024), 0.0f);
+        p.prepare (48000.0, 1024); // what was queued before this belongs to the old set-up
+    }
+    renderOn (nullptr);
+    EXPECT_EQ (p.getActiveVoiceCount(), 0); // 62 was released, 60 never started
+    renderOn (nullptr);
+    EXPECT_EQ (block.getMagnitude (0, 1024), 0.0f);
+}
+
+TEST_F (SfzPlayer, PedalRegionsStartWhenThePedalEntersTheirRange)
+{
+    writeClick (folder, "pedal.wav", 300, 0.9f, 1000);
+    auto& p = load ("<region> sample=pedal.wav on_locc64=64 on_hicc64=127 pitch_keytrack=0\n");
+    const auto out = renderOffline (p, 9000, 256,
+                                    {{0, cc (64, 100)}, {2000, cc (64, 127)}, {4000, cc (64, 0)}, {6000, cc (64, 80)}});
+    std::vector<int> clicks;
+    for (int i = 0; i < 9000; ++i)
+        if (std::abs (out.getSample (0, i)) > 0.05f)
+            clicks.push_back (i);
+    EXPECT_EQ (clicks, (std::vector<int> {300, 6300}));
+}
+
+TEST_F (SfzPlayer, PedalRegionOfAGroupChokesItsOffByVoices)
+{
+    folder.writeSine ("sine.wav", 48000.0, 220.0, 48000, 1, 0.25f);
+    writeClick (folder, "pedal.wav", 300, 0.0f, 1000);
+    auto& p = load ("<region> sample=sine.wav key=57 off_by=1\n"
+                    "<region> sample=pedal.wav on_locc64=64 on_hicc64=127 group=1\n");
+    const auto out = renderOffline (p, 9600, 256, {{0, on (57)}, {4800, cc (64, 127)}});
+    EXPECT_GT (out.getMagnitude (0, 4000, 800), 0.2f);
+    EXPECT_LT (out.getMagnitude (0, 4800 + 240, 4000), 1e-6f); // silent within 5 ms
+    EXPECT_LT (largestStep (out, 4700, 5200), 0.05f); // faded, not cut
+}

@@ -193,3 +193,35 @@ TEST_F (SfzProcessorState, PreviewNotePlaysAndFlagsTheChange)
     EXPECT_TRUE (keys[60]);
     EXPECT_FALSE (keys[61]);
 }
+
+TEST_F (SfzProcessorState, ReplacedSoundIsFreedOnTheMessageThreadAfterTheRender)
+{
+    pumpMessages (20);
+    const int before = SfzInstrumentSound::getNumLiveSounds();
+    {
+        SfzInstrumentProcessor p (folderConfig (folder));
+        p.prepare (48000.0, 256);
+        p.setState (stateWith ("kit.sfz"));
+        ASSERT_TRUE (waitForPreload (p));
+        EXPECT_EQ (SfzInstrumentSound::getNumLiveSounds(), before + 1);
+        renderOffline (p, 512, 256, {{0, on (36)}});
+
+        p.setState (stateWith ("other.sfz"));
+        EXPECT_EQ (SfzInstrumentSound::getNumLiveSounds(), before + 2); // retired, not yet released
+        // a render that was running at the swap holds the old sound until it completes
+        std::atomic<bool> stop {false};
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+            while (!stop.load())
+            {
+                block.clear();
+                p.render (block, midi);
+            }
+        });
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return SfzInstrumentSound::getNumLiveSounds() == before + 1; }, 3000));
+        stop.store (true);
+        audio.join();
+    }
+    EXPECT_EQ (SfzInstrumentSound::getNumLiveSounds(), before); // the processor drops its own sound directly
+}

@@ -57,6 +57,9 @@ TEST_F (Sub, StateMigrationAndClamps)
     EXPECT_EQ ((int)s["waveform"], 0);
     EXPECT_TRUE ((bool)s["ampEnvBypass"]);
     EXPECT_EQ (s["presetName"].toString(), "Deep");
+    sub.setState (json ("{\"attack\": \"1e999\", \"volume\": \"-1e999\", \"stateVersion\": 2}"));
+    EXPECT_EQ ((float)sub.getState()["attack"], 0.005f); // not a usable number: the default
+    EXPECT_EQ ((float)sub.getState()["volume"], 0.8f);
     const auto& targets = sub.getModulationTargets();
     ASSERT_EQ (targets.size(), 13u);
     EXPECT_EQ (targets[7].id, "volume");

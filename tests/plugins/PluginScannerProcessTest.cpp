@@ -230,3 +230,14 @@ TEST (PluginScannerProcess, StatusText)
     EXPECT_EQ (describeScanStatus (parseScanStatus ("  loading  \n")), " while loading");
     EXPECT_EQ (describeScanStatus (parseScanStatus ("\nA\n\n B ")), " - the plugin had windows open: \"A\", \"B\"");
 }
+
+TEST (PluginScannerProcess, AVst3BundleIsExaminedToo)
+{
+    Examined x;
+    const juce::String path (VIRODAD_TEST_VST3_SYNTH);
+    EXPECT_EQ (examinePluginFile (x.make (path)), ExaminationEnd::finished);
+    ASSERT_EQ (x.rows[path].size(), 1u);
+    EXPECT_EQ (x.rows[path][0].name, "VirodadTestVst3Synth");
+    EXPECT_EQ (x.rows[path][0].format, "VST3");
+    EXPECT_EQ (x.rows[path][0].type, "Instrument");
+}

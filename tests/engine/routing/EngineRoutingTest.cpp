@@ -1,5 +1,7 @@
+#include "engine/EffectStandIns.h"
 #include "engine/Track.h"
 #include "engine/routing/EngineRouting.h"
+#include "instruments/InternalInstrumentProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,7 @@ TEST (EngineRouting, ExtraOutputsRouteWithoutUpmixIntoTheMaster)
     Tracks t;
     auto& a = t.add (0);
     auto& bus = t.add (1, 3);
+    a.hostedInstrument = new VirodadTest::FakePluginInstance(); // the track frees it
     a.instrumentAuxTargets = {{}, {-1, 0, Tracks::id (bus)}};
     auto r = build (t, {2, 6, 1});
     ASSERT_EQ (r->extraSourceCount, 1);
@@ -267,6 +270,78 @@ TEST (EngineRouting, ExtraOutputsRouteWithoutUpmixIntoTheMaster)
     ASSERT_EQ (e.routes.count, 2);
     EXPECT_EQ (e.routes.entries[0].conversion, EngineRouting::noConversion);
     EXPECT_TRUE (r->isRouteTarget (1));
+    EXPECT_TRUE (r->routeTargetsOf (0).test (1));
+    EXPECT_EQ (r->level[1], 1);
+}
+
+// A built-in instrument whose second output group goes to a bus and the main output.
+struct GroupedInstrument : InternalInstrumentProcessor
+{
+    explicit GroupedInstrument (std::vector<juce::int64> targets) : second (std::move (targets)) {}
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Grouped"; }
+    int getNumOutputGroups() override { return 2; }
+    const std::vector<juce::int64>& getOutputTargets (int group) override { return group == 1 ? second : none; }
+
+    std::vector<juce::int64> second, none;
+};
+
+TEST (EngineRouting, BuiltInInstrumentGroupsBecomeExtraOutputs)
+{
+    Tracks t;
+    auto& a = t.add (0);
+    auto& bus = t.add (1, 3);
+    GroupedInstrument instrument ({-1, Tracks::id (bus)});
+    a.builtInInstrument = &instrument;
+    auto r = build (t);
+    a.builtInInstrument = nullptr;
+
+    ASSERT_EQ (r->extraSourceCount, 1);
+    const auto& e = r->extraSources[0];
+    EXPECT_EQ (e.kind, EngineRouting::instrumentOutput);
+    EXPECT_EQ (e.outputIndex, 1);
+    EXPECT_TRUE (e.alsoToMain);
+    ASSERT_EQ (e.routes.count, 1);
+    EXPECT_EQ (e.routes.entries[0].target, 1);
+    EXPECT_EQ (r->level[1], 1);
+}
+
+// A built-in effect that sends its output to one target.
+struct SendingEffect : VirodadTest::GainEffect
+{
+    explicit SendingEffect (int64_t t) : target (t) {}
+    int getOutputTargets (int64_t* ids, int maximum) const override
+    {
+        if (ids == nullptr || maximum < 1)
+            return 0;
+        ids[0] = target;
+        return 1;
+    }
+    int64_t target;
+};
+
+TEST (EngineRouting, BuiltInEffectsThatSendBecomeExtraOutputsOfTheirSlot)
+{
+    Tracks t;
+    auto& a = t.add (0);
+    auto& bus = t.add (1, 3);
+    auto* fx = new EffectSlot();
+    fx->serial = 42;
+    fx->isBuiltIn = true;
+    fx->builtInProcessor = std::make_unique<SendingEffect> (Tracks::id (bus));
+    a.effectSlots.add (new EffectSlot());
+    a.effectSlots.add (fx);
+    a.publishEffectChain();
+
+    auto r = build (t);
+    ASSERT_EQ (r->extraSourceCount, 1);
+    EXPECT_EQ (r->extraSources[0].kind, EngineRouting::effectSlotOutput);
+    EXPECT_EQ (r->extraSources[0].slotId, 42);
+    EXPECT_EQ (r->extraSources[0].outputIndex, 1);
     EXPECT_TRUE (r->routeTargetsOf (0).test (1));
     EXPECT_EQ (r->level[1], 1);
 }

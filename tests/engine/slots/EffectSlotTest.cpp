@@ -198,6 +198,18 @@ TEST (EffectSlot, MonoOutputPluginFeedsBothChannels)
     EXPECT_EQ (b.getSample (1, 2), 0.25f);
 }
 
+TEST (EffectSlot, AStereoPluginOnASurroundBusLeavesTheOtherChannelsAlone)
+{
+    auto* plugin = new FakePluginInstance();
+    plugin->gain = 0.5f;
+    auto slot = hostedSlot (plugin);
+    auto b = ramp (6, 4);
+    run (*slot, b);
+    EXPECT_EQ (b.getSample (1, 0), 1.0f); // processed: 2 x 0.5
+    for (int c = 2; c < 6; ++c)
+        EXPECT_EQ (b.getSample (c, 0), (float)(c + 1)) << c; // not a copy of channel 1
+}
+
 TEST (EffectSlot, FortyChannelPluginIsNeverCalledAndTheLogSaysWhy)
 {
     VirodadTest::CapturingLogger log;
@@ -248,6 +260,26 @@ TEST (EffectSlot, SidechainKeysComeFromTheSourceBuffer)
 
     run (*slot, b); // no source: silent keys
     EXPECT_EQ (plugin->lastKeyFirstSample, 0.0f);
+}
+
+TEST (EffectSlot, ASidechainSourceSetLaterIsTakenUpByThePreparationAgain)
+{
+    auto* plugin = new FakePluginInstance (Buses()
+                                               .withInput ("In", juce::AudioChannelSet::stereo())
+                                               .withOutput ("Out", juce::AudioChannelSet::stereo())
+                                               .withInput ("Sidechain", juce::AudioChannelSet::stereo()));
+    auto slot = hostedSlot (plugin);
+    EXPECT_FALSE (slot->sidechainActive);
+    slot->sidechainSourceId = 1234;
+    slot->reprepareHostedPlugin (48000.0, 64);
+    EXPECT_TRUE (slot->sidechainActive);
+    EXPECT_EQ (slot->sidechainChannels, 2);
+    EXPECT_EQ (slot->mainIns, 2);
+
+    slot->crashed = true;
+    slot->sidechainSourceId = 0;
+    slot->reprepareHostedPlugin (48000.0, 64); // a crashed plug-in is left alone
+    EXPECT_TRUE (slot->sidechainActive);
 }
 
 TEST (EffectSlot, CrashedPluginIsNeverCalledAgainAndPassesTheInput)

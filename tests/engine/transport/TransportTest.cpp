@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "instruments/InternalInstrumentProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +111,14 @@ TEST_F (Transport, APreviewPlaysAndStopsAtZero)
     engine.loopState.markTrackPreview (4.0, 6.0, 99);
     engine.stopMode = HostAudioProcessor::stopStayWhereStopped;
     seconds (3.0);
+    engine.play();
+    EXPECT_EQ (position(), 0.0);
+    EXPECT_TRUE (engine.previewVoiceReset.load());
+
+    engine.positionSamples.store (700);
     engine.stop();
     EXPECT_EQ (position(), 0.0);
-    EXPECT_FALSE (engine.loopState.isPreviewMode());
+    EXPECT_TRUE (engine.loopState.isPreviewMode()); // the preview's owner ends it
 }
 
 TEST_F (Transport, SeekingMarksAJumpOnlyWhilePlaying)
@@ -171,5 +177,38 @@ TEST_F (Transport, ThePlayHeadFollowsTheMaps)
     EXPECT_EQ (*info.getTimeInSamples(), 1000);
     EXPECT_TRUE (info.getIsPlaying());
     engine.offlineRendering.store (false);
+}
+
+// Records what a stop does to a built-in instrument.
+struct ListeningInstrument : InternalInstrumentProcessor
+{
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
+    {
+        for (const auto m : midi)
+            if (m.getMessage().isAllNotesOff())
+                ++allNotesOff;
+    }
+    void reset() override { ++resets; }
+    void clearModulation() override { ++cleared; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Listening"; }
+
+    int allNotesOff = 0, resets = 0, cleared = 0;
+};
+
+TEST_F (Transport, StopSilencesEveryInstrument)
+{
+    ListeningInstrument instrument;
+    auto* track = engine.getTrack (2);
+    track->builtInInstrument = &instrument;
+    engine.play();
+    engine.stop();
+    track->builtInInstrument = nullptr;
+
+    EXPECT_EQ (instrument.allNotesOff, 16);
+    EXPECT_EQ (instrument.resets, 1);
+    EXPECT_EQ (instrument.cleared, 1);
 }
 } // namespace

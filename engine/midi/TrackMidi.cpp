@@ -1,0 +1,272 @@
+#include "engine/midi/TrackMidi.h"
+
+#include "engine/mixing/MixingRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+int rowOf (const juce::MidiMessage& message) noexcept
+{
+    const int channel = message.getChannel();
+    return channel >= 1 && channel <= 16 ? channel - 1 : 0;
+}
+
+bool holdsAnyNote (const HeldNoteTable& table) noexcept
+{
+    return heldChannelsMask (table) != 0;
+}
+
+bool isLoopedCopyFor (const Track::PlaybackNotesPayload& notes, const BlockTransport& t) noexcept
+{
+    return t.loopEnabled && !t.offline && t.loopStartSeconds <= t.startSeconds && notes.loopEndSeconds >= 0.0
+           && std::abs (notes.loopStartSeconds - t.loopStartSeconds) < 1e-7
+           && std::abs (notes.loopEndSeconds - t.loopEndSeconds) < 1e-7;
+}
+
+void addAt (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int sample, int channelOverride)
+{
+    if (channelOverride >= 1 && channelOverride <= 16 && message.getChannel() > 0)
+    {
+        juce::MidiMessage moved (message);
+        moved.setChannel (channelOverride);
+        buffer.addEvent (moved, sample);
+        return;
+    }
+    buffer.addEvent (message, sample);
+}
+
+// Notes sounding at `seconds` (note-ons minus note-offs strictly before it)
+// are started at sample 0 when the clip table lacks them; notes the table
+// holds that no longer sound get a note-off.
+void chaseHeldNotes (const std::vector<Track::TimedMidiEvent>& events, double seconds, int channelOverride,
+                     HeldNoteTable& table, juce::MidiBuffer& destination)
+{
+    HeldNoteTable held{};
+    std::array<std::array<uint8_t, 128>, 16> velocity{};
+
+    for (const auto& event : events)
+    {
+        if (event.timeSeconds >= seconds)
+            break;
+
+        const auto& m = event.message;
+        if (!m.isNoteOnOrOff())
+            continue;
+
+        const int row = channelOverride >= 1 && channelOverride <= 16 ? channelOverride - 1 : rowOf (m);
+        auto& count = held[(size_t)row][(size_t)m.getNoteNumber()];
+        if (m.isNoteOn())
+        {
+            count = (uint8_t)std::min (255, count + 1);
+            velocity[(size_t)row][(size_t)m.getNoteNumber()] = m.getVelocity();
+        }
+        else if (count > 0)
+        {
+            --count;
+        }
+    }
+
+    for (int row = 0; row < 16; ++row)
+        for (int note = 0; note < 128; ++note)
+        {
+            const auto heldCount = held[(size_t)row][(size_t)note];
+            auto& tableCount = table[(size_t)row][(size_t)note];
+            if (heldCount > 0 && tableCount == 0)
+            {
+                destination.addEvent (
+                    juce::MidiMessage::noteOn (row + 1, note, (juce::uint8) std::max<int> (1, velocity[(size_t)row][(size_t)note])),
+                    0);
+            }
+            else if (heldCount == 0 && tableCount > 0)
+            {
+                destination.addEvent (juce::MidiMessage::noteOff (row + 1, note), 0);
+            }
+        }
+}
+} // namespace
+
+uint16_t heldChannelsMask (const HeldNoteTable& table) noexcept
+{
+    uint16_t mask = 0;
+    for (int row = 0; row < 16; ++row)
+        for (auto count : table[(size_t)row])
+            if (count != 0)
+            {
+                mask = (uint16_t)(mask | (1u << row));
+                break;
+            }
+    return mask;
+}
+
+void updateHeldNotesFromMessage (const juce::MidiMessage& m, HeldNoteTable& table) noexcept
+{
+    const auto row = (size_t)rowOf (m);
+    if (m.isNoteOn())
+    {
+        auto& count = table[row][(size_t)m.getNoteNumber()];
+        count = (uint8_t)std::min (255, count + 1);
+    }
+    else if (m.isNoteOff (true))
+    {
+        auto& count = table[row][(size_t)m.getNoteNumber()];
+        if (count > 0)
+            --count;
+    }
+    else if (m.isAllNotesOff() || m.isAllSoundOff())
+    {
+        table[row].fill (0);
+    }
+}
+
+void updateHeldNotesFromBuffer (const juce::MidiBuffer& buffer, HeldNoteTable& table) noexcept
+{
+    for (const auto metadata : buffer)
+        updateHeldNotesFromMessage (metadata.getMessage(), table);
+}
+
+void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipTable, const HeldNoteTable* liveTable,
+                      uint16_t keepMask) noexcept
+{
+    for (int row = 0; row < 16; ++row)
+        for (int note = 0; note < 128; ++note)
+        {
+            const int live = liveTable != nullptr ? (*liveTable)[(size_t)row][(size_t)note] : 0;
+            if (clipTable[(size_t)row][(size_t)note] > live)
+                buffer.addEvent (juce::MidiMessage::noteOff (row + 1, note), sample);
+        }
+
+    addChannelModeMessages (buffer, sample, true, keepMask);
+}
+
+void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept
+{
+    auto& track = *job.track;
+    auto& scratch = *job.scratch;
+    const auto& t = *job.transport;
+    const bool armed = job.entry->recordArmed;
+
+    if (!armed && !liveTarget)
+        for (auto& row : track.liveHeldNotes)
+            row.fill (0);
+
+    const bool requested = track.flushRequested.exchange (false);
+    if (t.flushNotes || requested)
+    {
+        // The note-offs themselves go in front of the block's MIDI once the
+        // MIDI effects have run (finishTrackMidi), so they precede every event.
+        const bool keep = t.keepHeldNotes && !requested;
+        if (!keep)
+            for (auto& row : track.liveHeldNotes)
+                row.fill (0);
+
+        scratch.heldNoteFlushPending = true;
+        scratch.keepLiveTableAtWrap = keep;
+        scratch.keepLiveMask = keep && holdsAnyNote (track.liveHeldNotes) ? (uint16_t)0xFFFF : (uint16_t)0;
+    }
+
+    if (t.offline || liveMidi == nullptr || liveMidi->isEmpty())
+        return;
+
+    if (armed || liveTarget)
+    {
+        scratch.instrumentMidi.addEvents (*liveMidi, 0, t.numSamples, 0);
+        updateHeldNotesFromBuffer (*liveMidi, track.liveHeldNotes);
+        return;
+    }
+
+    int ignored = 0;
+    for (const auto metadata : *liveMidi)
+        if (metadata.getMessage().isNoteOn())
+            ++ignored;
+    if (ignored > 0)
+        track.ignoredLiveNotes.fetch_add (ignored, std::memory_order_relaxed);
+}
+
+void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
+{
+    const auto& t = *job.transport;
+    if (!t.playing || t.previewActive || t.sampleRate <= 0.0)
+        return;
+
+    auto& track = *job.track;
+    const auto* notes = track.playbackNotes.readForAudio();
+    if (notes == nullptr)
+        return;
+
+    const bool looped = isLoopedCopyFor (*notes, t);
+    const auto& events = looped ? notes->loopEvents : notes->events;
+
+    double end = t.endSeconds;
+    if (t.loopWrapInSegment && t.loopWrapOffset >= 0)
+    {
+        const double wrapAt = t.startSeconds + t.loopWrapOffset / t.sampleRate;
+        if (wrapAt < t.endSeconds)
+            end = wrapAt;
+    }
+
+    auto& midi = job.scratch->instrumentMidi;
+    const int version = track.notesVersion.load (std::memory_order_acquire);
+    if (t.positionJumped)
+    {
+        for (auto& row : track.clipHeldNotes)
+            row.fill (0);
+        chaseHeldNotes (events, t.startSeconds, channelOverride, track.clipHeldNotes, midi);
+    }
+    else if (version != track.notesVersionSeen)
+    {
+        chaseHeldNotes (events, t.startSeconds, channelOverride, track.clipHeldNotes, midi);
+    }
+    track.notesVersionSeen = version;
+
+    const int last = std::max (0, t.numSamples - 1);
+    for (size_t i = Track::PlaybackNotesPayload::firstEventAtOrAfter (events, t.startSeconds); i < events.size(); ++i)
+    {
+        const auto& event = events[i];
+        if (event.timeSeconds >= end)
+            break;
+
+        // The nudge keeps an event that lies on a sample from landing one
+        // early through rounding of the seconds arithmetic.
+        const int sample = std::clamp ((int)((event.timeSeconds - t.startSeconds) * t.sampleRate + 1e-6), 0, last);
+        addAt (midi, event.message, sample, channelOverride);
+    }
+}
+
+void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept
+{
+    auto& scratch = *job.scratch;
+    const bool keep = job.transport->keepHeldNotes;
+    scratch.loopWrapNoteOffSample = sample;
+    scratch.loopWrapUsesLiveTable = keep;
+    scratch.loopWrapChannelMask =
+        keep && holdsAnyNote (job.track->liveHeldNotes) ? (uint16_t)0xFFFF : (uint16_t)0;
+}
+
+void finishTrackMidi (const TrackRenderJob& job) noexcept
+{
+    auto& track = *job.track;
+    auto& scratch = *job.scratch;
+
+    if (scratch.heldNoteFlushPending)
+    {
+        auto& front = scratch.spareMidi;
+        front.clear();
+        addHeldNoteOffs (front, 0, track.clipHeldNotes,
+                         scratch.keepLiveTableAtWrap ? &track.liveHeldNotes : nullptr, scratch.keepLiveMask);
+        front.addEvents (scratch.instrumentMidi, 0, -1, 0);
+        scratch.instrumentMidi.swapWith (front);
+        front.clear();
+        scratch.heldNoteFlushPending = false;
+    }
+
+    if (scratch.loopWrapNoteOffSample >= 0)
+        addHeldNoteOffs (scratch.instrumentMidi, scratch.loopWrapNoteOffSample, track.clipHeldNotes,
+                         scratch.loopWrapUsesLiveTable ? &track.liveHeldNotes : nullptr, scratch.loopWrapChannelMask);
+
+    updateHeldNotesFromBuffer (scratch.instrumentMidi, track.clipHeldNotes);
+}
+} // namespace Virodad

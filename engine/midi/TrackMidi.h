@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Track.h"
+#include "engine/render/RenderRecords.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+// A track's MIDI for one segment: live input, clip notes with sample-exact
+// timing, and the two held-note tables that let stops, jumps, loop wraps
+// and flushes end exactly the notes that sound. Runs on the thread that
+// renders the track; allocation-free while the buffers hold their reserve.
+namespace Virodad
+{
+// 16 channels x 128 notes of note-ons not yet matched by a note-off.
+using HeldNoteTable = std::array<std::array<uint8_t, 128>, 16>;
+
+// Bit c - 1 set when channel c holds any note.
+uint16_t heldChannelsMask (const HeldNoteTable& table) noexcept;
+
+// Note-on +1 (at most 255), note-off -1 (not below 0), all notes / sound off
+// clears the channel's row; channel-less messages count on channel 1.
+void updateHeldNotesFromBuffer (const juce::MidiBuffer& buffer, HeldNoteTable& table) noexcept;
+void updateHeldNotesFromMessage (const juce::MidiMessage& message, HeldNoteTable& table) noexcept;
+
+// At `sample`: a note-off for every note whose clip count exceeds its live
+// count (0 without a live table), then all notes off, all sound off and reset
+// all controllers on every channel whose bit in keepMask is clear.
+void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipTable, const HeldNoteTable* liveTable,
+                      uint16_t keepMask) noexcept;
+
+// Live input and the segment's flush (stop, jump) into the scratch's
+// instrument MIDI.
+void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept;
+
+// The note events of the track's note clips for the segment, ending at a
+// loop wrap inside it, with notes chased after a jump or a notes rebuild.
+void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept;
+
+// Ends the clip-held notes at the loop-wrap sample and remembers how, so the
+// second call after the MIDI-effect chain ends the same notes.
+void endClipHeldNotesAtWrap (const TrackRenderJob& job, int sample) noexcept;
+
+// After the MIDI-effect chain: the pending flush goes in front of every other
+// event; the loop-wrap note-offs are added again; the clip table follows the
+// instrument's MIDI.
+void finishTrackMidi (const TrackRenderJob& job) noexcept;
+} // namespace Virodad

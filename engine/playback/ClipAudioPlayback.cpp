@@ -1,0 +1,203 @@
+#include "engine/playback/ClipAudioPlayback.h"
+
+#include "engine/Track.h"
+#include "engine/playback/SampleInterpolation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+float shapedFade (float shape, double c) noexcept
+{
+    return (float)(shape * 2.0 * c * (1.0 - c) + c * c);
+}
+
+struct SpanSource
+{
+    const juce::AudioBuffer<float>* audio = nullptr;
+    double rate = 44100.0;
+    float gain = 1.0f;
+};
+
+// Adds `count` output samples read from `startPosition` on at `ratio` into
+// the buffer from `outputOffset`, with the clip's gain and fades.
+void addSpan (juce::AudioBuffer<float>& out, const SpanSource& source, const ClipSnapshot::Entry* clip,
+              double startPosition, double ratio, int outputOffset, int count, double spanStartBeatInClip,
+              double beatsPerOutputSample) noexcept
+{
+    const auto& audio = *source.audio;
+    const int length = audio.getNumSamples();
+    const int outChannels = out.getNumChannels();
+    const int sourceChannels = audio.getNumChannels();
+    const bool fades = clip != nullptr && (clip->fadeInBeats > 0.0 || clip->fadeOutBeats > 0.0);
+    const int shared = std::min (sourceChannels, outChannels);
+    const bool monoToBoth = sourceChannels == 1 && outChannels >= 2;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double position = startPosition + i * ratio;
+        if (position >= length - 1)
+            break;
+
+        float gain = source.gain;
+        if (fades)
+            gain *= clipFadeGain (*clip, spanStartBeatInClip + i * beatsPerOutputSample);
+
+        for (int ch = 0; ch < shared; ++ch)
+        {
+            const float v = interpolateSample (audio.getReadPointer (ch), length, position, ratio) * gain;
+            out.getWritePointer (ch)[outputOffset + i] += v;
+            if (monoToBoth)
+                out.getWritePointer (1)[outputOffset + i] += v;
+        }
+    }
+}
+
+void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, const SpanSource& source) noexcept
+{
+    const auto& t = *job.transport;
+    auto& out = job.scratch->trackBuffer;
+    const double segStartBeat = t.startBeat;
+    const double segEndBeat = t.endBeat();
+    const double clipEnd = clip.startBeat + clip.lengthBeats;
+
+    if (segStartBeat >= clipEnd || segEndBeat <= clip.startBeat)
+        return;
+
+    const int sourceLength = source.audio->getNumSamples();
+    const double ratio = source.rate / t.sampleRate;
+    const bool tempoMapped = t.tempoMap != nullptr && t.tempoMap->getPoints().size() > 1;
+    const double bpm = std::max (t.bpm, 1e-6);
+    const double beatsPerOutputSample = 1.0 / (t.sampleRate * 60.0 / bpm);
+
+    const double from = std::max (segStartBeat - clip.startBeat, 0.0);
+    const double to = std::min (segEndBeat - clip.startBeat, clip.lengthBeats);
+
+    forEachLoopPass (
+        from, to, clip.lengthBeats, clip.loopLengthBeats, clip.contentOffsetBeats,
+        [&] (double passStart, double passEnd, double contentStart)
+        {
+            const double contentEnd = contentStart + (passEnd - passStart);
+            double startPos = 0.0, endPos = 0.0;
+            int outputOffset = 0;
+
+            if (!tempoMapped)
+            {
+                startPos = contentStart * 60.0 / bpm * source.rate;
+                endPos = contentEnd * 60.0 / bpm * source.rate;
+                const double toClip = clip.startBeat + passStart - segStartBeat;
+                // The nudge keeps a start that lies on a sample from landing
+                // one early through rounding of the beat arithmetic.
+                if (toClip > 0.0)
+                    outputOffset = (int)std::floor (toClip * 60.0 / bpm * t.sampleRate + 1e-6);
+            }
+            else
+            {
+                const auto& map = *t.tempoMap;
+                const double clipStartTime = map.beatToSeconds (clip.startBeat);
+                const double offsetSeconds =
+                    60.0 / std::max (map.tempoAtBeat (clip.startBeat), 1.0) * std::max (clip.contentOffsetBeats, 0.0);
+                const double spanStartTime = map.beatToSeconds (clip.startBeat + passStart);
+                const double spanEndTime = map.beatToSeconds (clip.startBeat + passEnd);
+                const double loopShift = contentStart - clip.contentOffsetBeats - passStart; // -k x loop, in beats
+                const double shiftSeconds = loopShift * 60.0 / std::max (map.tempoAtBeat (clip.startBeat), 1.0);
+                startPos = (spanStartTime - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
+                endPos = (spanEndTime - clipStartTime + offsetSeconds + shiftSeconds) * source.rate;
+                const double toSpan = spanStartTime - t.startSeconds;
+                if (toSpan > 0.0)
+                    outputOffset = (int)std::floor (toSpan * t.sampleRate + 1e-6);
+            }
+
+            startPos = std::clamp (startPos, 0.0, (double)sourceLength);
+            endPos = std::clamp (endPos, 0.0, (double)sourceLength);
+            if (startPos >= endPos || outputOffset >= out.getNumSamples())
+                return;
+
+            const int count =
+                std::min (out.getNumSamples() - outputOffset, (int)std::ceil ((endPos - startPos) / ratio));
+            if (count < 1)
+                return;
+            if (ratio == 1.0)
+                startPos = std::round (startPos);
+
+            addSpan (out, source, &clip, startPos, ratio, outputOffset, count, passStart, beatsPerOutputSample);
+        });
+}
+} // namespace
+
+float clipFadeGain (const ClipSnapshot::Entry& clip, double beatInClip) noexcept
+{
+    float gain = 1.0f;
+    if (clip.fadeInBeats > 0.0 && beatInClip < clip.fadeInBeats)
+        gain = shapedFade (clip.fadeInShape, std::clamp (beatInClip / clip.fadeInBeats, 0.0, 1.0));
+
+    const double d = clip.lengthBeats - beatInClip;
+    if (clip.fadeOutBeats > 0.0 && d < clip.fadeOutBeats)
+        gain *= shapedFade (clip.fadeOutShape, std::clamp (d / clip.fadeOutBeats, 0.0, 1.0));
+
+    return gain;
+}
+
+float interpolateSample (const float* samples, int length, double position, double ratio) noexcept
+{
+    if (length <= 0)
+        return 0.0f;
+
+    return SampleInterpolation::readAt (samples, length, std::clamp (position, 0.0, (double)(length - 1)), ratio);
+}
+
+void renderClipAudio (const TrackRenderJob& job) noexcept
+{
+    const auto& t = *job.transport;
+    const auto& e = *job.entry;
+    if (!t.playing || t.sampleRate <= 0.0 || t.previewActive || !(e.hasSampleAudio || e.hasRenderedNoteAudio))
+        return;
+
+    const auto* snapshot = job.track->clipSnapshot.readForAudio();
+    if (snapshot == nullptr)
+        return;
+
+    for (const auto& clip : snapshot->entries)
+    {
+        SpanSource source;
+        if (clip.kind == 1 && clip.hasAudio && clip.sampleAudio != nullptr)
+            source = {clip.sampleAudio.get(), clip.sampleRate, clip.gain};
+        else if (clip.kind == 0 && clip.renderedAudio != nullptr)
+            source = {clip.renderedAudio.get(), clip.renderedAudioRate, 1.0f};
+        else
+            continue;
+
+        if (source.audio->getNumSamples() <= 0 || source.audio->getNumChannels() <= 0 || source.rate <= 0.0)
+            continue;
+
+        renderClip (job, clip, source);
+    }
+}
+
+void renderFrozenAudio (const TrackRenderJob& job) noexcept
+{
+    const auto& t = *job.transport;
+    if (!t.playing || t.previewActive || t.sampleRate <= 0.0)
+        return;
+
+    const auto* frozen = job.track->frozenAudio.readForAudio();
+    if (frozen == nullptr || frozen->audio == nullptr || frozen->audio->getNumSamples() < 2)
+        return;
+
+    // Frozen audio is written at the engine's rate; sample 0 is song time 0.
+    const double rate = t.sampleRate;
+    const double ratio = rate / t.sampleRate;
+    const int length = frozen->audio->getNumSamples();
+    double start = std::clamp (std::round (rate * t.startSeconds), 0.0, (double)length);
+    const double end = std::clamp (rate * t.endSeconds, 0.0, (double)length);
+    if (start >= end)
+        return;
+
+    auto& out = job.scratch->trackBuffer;
+    const int count = std::min (out.getNumSamples(), (int)std::ceil ((end - start) / ratio));
+    addSpan (out, {frozen->audio.get(), rate, 1.0f}, nullptr, start, ratio, 0, count, 0.0, 0.0);
+}
+} // namespace Virodad

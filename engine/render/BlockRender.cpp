@@ -1,0 +1,505 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "Common/RenderPathGuard.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "engine/render/EffectChainRender.h"
+#include "engine/render/InstrumentStage.h"
+#include "engine/render/RenderState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+//==============================================================================
+int HostAudioProcessor::sanitizeRenderWorkerCount (int setting) noexcept
+{
+    if (setting < 0)
+        return -1;
+    return std::min (setting, RenderWorkerPool::maxThreads);
+}
+
+int HostAudioProcessor::resolveRenderParallelism (int setting) noexcept
+{
+    if (setting == 0)
+        return 0;
+    if (setting < 0)
+    {
+        const int processors = juce::SystemStats::getNumCpus();
+        return processors < 2 ? 1 : std::min (processors - 1, 4);
+    }
+    return std::min (setting, RenderWorkerPool::maxThreads);
+}
+
+void HostAudioProcessor::setRenderWorkerCount (int setting)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setRenderWorkerCount");
+
+    renderWorkerCountSetting = sanitizeRenderWorkerCount (setting);
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    if (parallelism > 1)
+        render->pool.ensureThreads (parallelism);
+}
+
+void HostAudioProcessor::setMasterVolume (float linear)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setMasterVolume");
+    masterVolume.store (std::isfinite (linear) ? std::clamp (linear, 0.0f, 1.5f) : 1.0f);
+    masterVolumeChanged.store (true, std::memory_order_release);
+}
+
+void HostAudioProcessor::setMasterPan (float pan)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setMasterPan");
+    masterPan.store (std::isfinite (pan) ? std::clamp (pan, -1.0f, 1.0f) : 0.0f);
+}
+
+const TrackRenderState& HostAudioProcessor::getTrackRenderState (int index) const noexcept
+{
+    return render->tracks[(size_t)std::clamp (index, 0, maxTracks - 1)];
+}
+
+const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudioProcessor::getRenderPlan() const noexcept
+{
+    return render->plan;
+}
+
+RenderWorkerPool& HostAudioProcessor::getRenderWorkerPool() noexcept
+{
+    return render->pool;
+}
+
+int64_t HostAudioProcessor::getLateStages() const noexcept
+{
+    return render->pool.lateStages.load();
+}
+
+int64_t HostAudioProcessor::getStallRounds() const noexcept
+{
+    return render->pool.stallRounds.load();
+}
+
+void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareTrackPlugins");
+    auto* track = getTrack (trackIndex);
+    if (track == nullptr)
+        return;
+
+    const double rate = currentSampleRate;
+    const int block = std::max (currentBlockSize, 1);
+    track->modulators.setSampleRate (rate);
+
+    if (track->builtInInstrument != nullptr)
+        track->builtInInstrument->prepare (rate, block);
+    if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
+    {
+        track->hostedInstrument->setRateAndBufferSizeDetails (rate, block * 4);
+        track->hostedInstrument->prepareToPlay (rate, block * 4);
+        track->instrumentPrepared.store (true);
+    }
+
+    for (auto* slot : track->effectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (rate);
+            slot->prepare (rate, block);
+        }
+}
+
+void HostAudioProcessor::prepareMasterEffectSlots()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectSlots");
+    for (auto* slot : masterEffectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (currentSampleRate);
+            slot->prepare (currentSampleRate, std::max (currentBlockSize, 1));
+        }
+}
+
+void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlockSize)
+{
+    juce::ignoreUnused (sampleRate);
+    const int n = std::max (maximumBlockSize, 1);
+
+    render->scratches.resize ((size_t)maxTracks);
+    for (auto& scratch : render->scratches)
+        scratch.prepare (2, n);
+
+    render->inputCopy.setSize (2, n, false, true, false);
+    render->blockMidi.ensureSize (32768);
+
+    render->masterSlotMidi.ensureSize (8192);
+
+    for (auto& routed : render->routedInputs)
+    {
+        routed.setSize (2, n, false, true, false);
+        routed.clear();
+    }
+
+    for (int t = 0; t < maxTracks; ++t)
+        prepareTrackPlugins (t);
+    prepareMasterEffectSlots();
+
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+    if (parallelism > 1)
+        render->pool.ensureThreads (parallelism);
+}
+
+
+void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
+{
+    auto& master = masterBus;
+    const int n = transport.numSamples;
+
+    // Master automation joins with the master lanes.
+    automatedMasterVolume.store (-1.0f, std::memory_order_relaxed);
+
+    // Non-finite audio never reaches the device.
+    if (Virodad::clearIfNonFinite (master, n))
+    {
+        masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+        masterNonFiniteSource = -1;
+    }
+
+    // The master chain sees only the MIDI the block render put there.
+    if (const auto* chain = masterChain.readForAudio(); chain != nullptr && !chain->empty())
+    {
+        for (auto* slot : *chain)
+            if (slot != nullptr)
+                Virodad::advanceModulators (slot->modulators, transport, nullptr, n);
+
+        // A surround master only keeps the chain's modulators in time.
+        if (masterLayoutId != 0)
+        {
+            applyMasterPanAndGain (transport);
+            return;
+        }
+
+        const auto info = Virodad::effectTransportInfo (transport);
+        Virodad::EffectChainRun run;
+        run.buffer = &master;
+        run.slotMidi = &render->masterSlotMidi;
+        run.keepSlotMidi = true;
+        run.bpm = transport.bpm;
+        run.sampleRate = transport.sampleRate;
+        run.transportInfo = &info;
+        if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
+        {
+            masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+            masterNonFiniteSource = badSlot;
+        }
+        if (Virodad::clearIfNonFinite (master, n))
+        {
+            masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
+            masterNonFiniteSource = -2;
+        }
+    }
+
+    applyMasterPanAndGain (transport);
+}
+
+void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport) noexcept
+{
+    auto& master = masterBus;
+    const int n = transport.numSamples;
+    const float volume = masterVolume.load (std::memory_order_relaxed);
+    const float pan = masterPan.load (std::memory_order_relaxed);
+
+    // The master's own pan law: unity near the centre, equal power beyond.
+    const float w = std::clamp (pan, -1.0f, 1.0f);
+    if (std::abs (w) > 0.0001f && master.getNumChannels() >= 2)
+    {
+        const double a = ((double)w + 1.0) * juce::MathConstants<double>::pi / 4.0;
+        Virodad::applyGainRamp (master, 0, n, (float)std::cos (a), (float)std::cos (a));
+        Virodad::applyGainRamp (master, 1, n, (float)std::sin (a), (float)std::sin (a));
+    }
+
+    // Master gain: a new setting jumps there; anything else moves by at most
+    // 1.0 per 5 ms.
+    const float target = std::clamp (volume, 0.0f, 1.5f);
+    float start = render->masterGainCurrent;
+    float next = target;
+    if (masterVolumeChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        start = target;
+    }
+    else
+    {
+        const float maxStep = currentSampleRate > 0.0 ? (float)(n / (0.005 * currentSampleRate)) : 1.0f;
+        next = start + std::clamp (target - start, -maxStep, maxStep);
+    }
+    if (start != 1.0f || next != 1.0f)
+        Virodad::applyGainRamp (master, n, start, next);
+    render->masterGainCurrent = next;
+}
+
+void HostAudioProcessor::renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
+                                       const StageRenderContext& stage) noexcept
+{
+    const auto& routing = graph.routing;
+    const int parallelism = resolveRenderParallelism (renderWorkerCountSetting);
+
+    // A stage renders only when none of its tracks rendered before in this
+    // segment and none feeds a track that did or that renders beside it: a
+    // loop that slipped into the graph is cut here, never followed.
+    TrackSet rendered;
+    for (int k = 0; k < std::min (routing.stageCount, maxTracks); ++k)
+    {
+        const auto& s = routing.stages[(size_t)k];
+        const int count = std::clamp (s.count, 0, maxTracks);
+
+        TrackSet members;
+        bool inOrder = true;
+        for (int i = 0; i < count && inOrder; ++i)
+        {
+            const int t = s.trackIndices[(size_t)i];
+            if ((unsigned)t >= (unsigned)maxTracks || rendered.test (t) || members.test (t))
+                inOrder = false;
+            else
+                members.set (t);
+        }
+        for (int i = 0; i < count && inOrder; ++i)
+        {
+            const auto feeds = routing.routeTargetsOf (s.trackIndices[(size_t)i]);
+            for (int w = 0; w < 2; ++w)
+                if ((feeds.words[(size_t)w] & (rendered.words[(size_t)w] | members.words[(size_t)w])) != 0)
+                    inOrder = false;
+        }
+
+        if (!inOrder)
+        {
+            brokenStageCount.fetch_add (1, std::memory_order_relaxed);
+            continue;
+        }
+
+        renderStage (context, s.trackIndices.data(), count, stage, parallelism);
+        rendered |= members;
+    }
+}
+
+namespace
+{
+// Beat and tempo at a song time: the tempo map's, or the engine tempo's
+// straight line when no maps were published yet.
+void beatAndTempoAt (const Virodad::TempoMap* map, double fallbackBpm, double seconds, double& beat,
+                     double& bpm) noexcept
+{
+    if (map != nullptr)
+    {
+        bpm = map->tempoAtSeconds (seconds);
+        beat = map->secondsToBeat (seconds);
+        return;
+    }
+    bpm = fallbackBpm;
+    beat = seconds * bpm / 60.0;
+}
+} // namespace
+
+void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
+{
+    auto& r = *render;
+    const int n = buffer.getNumSamples();
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
+
+    // Inputs: a copy of the device inputs for monitoring tracks.
+    const int inputChannels = std::min (buffer.getNumChannels(), r.inputCopy.getNumChannels());
+    if (n > r.inputCopy.getNumSamples())
+        r.inputCopy.setSize (r.inputCopy.getNumChannels(), n, false, false, true);
+    for (int ch = 0; ch < inputChannels; ++ch)
+        r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    meterBank.beginMeterBlock (rate, n);
+    buffer.clear();
+    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
+    masterBus.clear();
+
+    // Transport of the block: a pending jump wins over the running position.
+    const bool playingNow =
+        offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
+    int64_t startPosition = offline ? offlinePositionSamples.load (std::memory_order_acquire)
+                                    : positionSamples.load (std::memory_order_acquire);
+    if (!offline)
+        if (const auto jump = pendingSeek.exchange (-1, std::memory_order_acq_rel); jump >= 0)
+            startPosition = jump;
+    const double startSeconds = (double)startPosition / rate;
+
+    if (!offline)
+        transportSnapshot.write ({juce::Time::getMillisecondCounterHiRes() * 0.001, startPosition, rate, n, playingNow});
+
+    const bool stopped = r.playedPreviousBlock && !playingNow;
+    const bool jumped = playingNow && r.playedPreviousBlock && r.hasPreviousEnd
+                        && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
+    const bool resync = transportDiscontinuity.exchange (false, std::memory_order_acq_rel)
+                        | playStarted.exchange (false, std::memory_order_acq_rel);
+    const bool discontinuity = playingNow && (jumped || !r.playedPreviousBlock || resync);
+
+    const auto* graph = engineGraph.readForAudio();
+    const auto* maps = musicalTime.readForAudio();
+    const Virodad::TempoMap* tempoMap = maps != nullptr ? &maps->tempo : nullptr;
+    const double engineBpm = tempo.load (std::memory_order_relaxed);
+
+    // Where this block's run ends: the loop end (jump back) or the song end (stop).
+    const double loopStart = std::max (0.0, loopState.rangeStart.load (std::memory_order_relaxed));
+    const double loopEnd = loopState.rangeEnd.load (std::memory_order_relaxed);
+    const bool loopOn = !loopState.isPreviewMode() && loopEnd > loopStart;
+    const int64_t loopStartSamples = std::llround (loopStart * rate);
+    double boundary = -1.0;
+    if (!offline && playingNow)
+    {
+        if (loopOn && std::llround (loopEnd * rate) >= startPosition)
+            boundary = loopEnd;
+
+        const double songEndAt = songEndValid.load (std::memory_order_relaxed) ? songEnd.load() : 0.0;
+        if (songEndAt > 0.0)
+        {
+            const int64_t e = std::llround (songEndAt * rate);
+            const bool reachable = startPosition < e || !loopOn || loopStartSamples < e;
+            if (reachable && (boundary < 0.0 || (double)std::max (e, startPosition) < boundary * rate))
+                boundary = songEndAt;
+        }
+    }
+
+    Virodad::BlockSegmentRequest request;
+    request.position = startPosition;
+    request.numSamples = n;
+    request.sampleRate = rate;
+    request.playing = playingNow;
+    request.boundarySeconds = boundary;
+    request.loopEnabled = loopOn && boundary == loopEnd;
+    request.loopStartSeconds = loopStart;
+    request.discontinuity = discontinuity;
+    request.tempoMap = tempoMap;
+    const auto plan = Virodad::BlockSegmentPlan::make (request);
+
+    // One transport over the whole block plans which tracks render.
+    BlockTransport blockTransport;
+    blockTransport.numSamples = n;
+    blockTransport.sampleRate = rate;
+    beatAndTempoAt (tempoMap, engineBpm, startSeconds, blockTransport.startBeat, blockTransport.bpm);
+    blockTransport.startSeconds = startSeconds;
+    blockTransport.endSeconds = (double)(startPosition + n) / rate;
+    blockTransport.loopStartSeconds = loopStart;
+    blockTransport.loopEndSeconds = loopOn ? loopEnd : -1.0;
+    blockTransport.loopEnabled = loopOn;
+    blockTransport.playing = playingNow;
+    blockTransport.offline = offline;
+    blockTransport.positionJumped = discontinuity;
+    blockTransport.tempoMap = tempoMap;
+    blockTransport.meterMap = maps != nullptr ? &maps->meter : nullptr;
+
+    for (int t = 0; t < maxTracks; ++t)
+        if (const auto* track = getTrack (t); track != nullptr && track->soloed)
+        {
+            blockTransport.soloActive = true;
+            break;
+        }
+    if (blockTransport.soloActive)
+        blockTransport.soloMask = computeSoloAudibleSet (graph != nullptr ? &graph->routing : nullptr);
+
+    BlockRenderContext context;
+    context.engine = this;
+    planTrackRenders (context, blockTransport, graph);
+
+    StageRenderContext stage;
+    stage.plan = &r.plan;
+    stage.scratches = r.scratches.data();
+    stage.scratchCount = (int)r.scratches.size();
+    stage.graph = graph;
+    stage.routedInputs = r.routedInputs.data();
+    stage.masterBus = &masterBus;
+    stage.deviceOutputs = &buffer;
+
+    if (graph != nullptr && n > 0 && stage.scratchCount > 0)
+    {
+        for (auto& routed : r.routedInputs)
+            if (n > routed.getNumSamples())
+                routed.setSize (2, n, false, true, true);
+
+        // Without a run (stopped transport) the block is one run at the position.
+        const int runs = plan.count > 0 ? plan.count : 1;
+        for (int k = 0; k < runs; ++k)
+        {
+            Virodad::BlockSegment run;
+            if (plan.count > 0)
+                run = plan.segments[(size_t)k];
+            else
+                run = {0, n, startPosition, false, discontinuity, false, false};
+            if (run.length <= 0)
+                continue;
+
+            BlockTransport transport = blockTransport;
+            transport.numSamples = run.length;
+            transport.startSeconds = (double)run.position / rate;
+            transport.endSeconds = (double)(run.position + run.length) / rate;
+            beatAndTempoAt (tempoMap, engineBpm, transport.startSeconds, transport.startBeat, transport.bpm);
+            transport.positionJumped = k == 0 ? discontinuity : run.wrapped;
+            transport.flushNotes = k == 0 && (stopped || jumped);
+            transport.inputOffset = run.offset;
+            transport.moreSegmentsFollow = k + 1 < runs;
+
+            // A run that ends where the loop jumps back ends its notes there.
+            if (k + 1 < plan.count && plan.segments[(size_t)k + 1].wrapped)
+            {
+                transport.loopWrapInSegment = true;
+                transport.loopWrapOffset = run.length;
+            }
+
+            stage.transport = &transport;
+            stage.segmentOffset = run.offset;
+            clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
+            renderStages (context, *graph, stage);
+        }
+    }
+
+    // Master section and device outputs.
+    renderMasterSection (blockTransport);
+    meterAndTapMaster (n);
+
+    // Stereo (or offline) the master is added to the device as the graph
+    // describes it; a surround layout live goes through the output renderer.
+    if (buffer.getNumChannels() > 0 && masterBus.getNumChannels() > 0)
+    {
+        const Virodad::BusFormat description = graph != nullptr ? graph->routing.master : Virodad::BusFormat{};
+        if (masterLayoutId == 0 || offline)
+            Virodad::addBufferToChannelPair (buffer, 0,
+                                             {description.busKind, description.channelCount, description.layoutId},
+                                             masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
+        else
+            masterOutput.render (buffer, 0, description, masterBus, n);
+    }
+
+    // The transport moves on; a jump made meanwhile wins.
+    int64_t nextPosition = startPosition;
+    if (playingNow)
+    {
+        nextPosition = plan.count > 0 ? plan.nextPosition : startPosition + n;
+        if (offline)
+        {
+            offlinePositionSamples.store (nextPosition, std::memory_order_release);
+        }
+        else
+        {
+            auto expected = startPosition;
+            positionSamples.compare_exchange_strong (expected, nextPosition, std::memory_order_acq_rel);
+            if (plan.stopReached)
+            {
+                playing.store (false, std::memory_order_release);
+                stoppedAtEnd.store (true, std::memory_order_release);
+            }
+        }
+    }
+
+    if (!offline)
+    {
+        outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);
+        pushMonitorTap (buffer);
+    }
+    meterBank.publishMeterBlock();
+
+    r.playedPreviousBlock = playingNow && !plan.stopReached;
+    playedPreviousBlock = r.playedPreviousBlock;
+    r.previousEndSeconds = playingNow ? (double)nextPosition / rate : blockTransport.endSeconds;
+    r.hasPreviousEnd = true;
+}

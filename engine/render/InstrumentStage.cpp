@@ -1,0 +1,245 @@
+#include "engine/render/InstrumentStage.h"
+
+#include "engine/Track.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "plugins/PluginCrashGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+float dbToGainWithFloor (float db, float silenceAtOrBelow) noexcept
+{
+    if (db <= silenceAtOrBelow || !(db > -100.0f))
+        return 0.0f;
+    return std::pow (10.0f, db * 0.05f);
+}
+
+bool isInstrumentMidiKind (int kind) noexcept
+{
+    return kind >= 7 && kind <= 11;
+}
+} // namespace
+
+bool renderHostedPluginGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+                                juce::MidiBuffer& midi) noexcept
+{
+    return processPluginBlockGuarded (plugin, buffer, midi);
+}
+
+void advanceModulators (ModulatorEngine& modulators, const BlockTransport& transport, const juce::MidiBuffer* midi,
+                        int numSamples) noexcept
+{
+    modulators.tempo = (float)transport.bpm;
+    modulators.beat = transport.startBeat;
+    modulators.playing = transport.playing;
+    if (midi != nullptr)
+        modulators.scanMidi (*midi);
+    modulators.processBlock (numSamples);
+}
+
+void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
+                                TrackRenderState& state) noexcept
+{
+    for (int i = 0; i < values.count; ++i)
+    {
+        const auto& entry = values.entries[(size_t)i];
+        const int kind = (int)entry.target.kind;
+
+        if (isInstrumentMidiKind (kind))
+        {
+            addAutomationMidiMessage (entry, midiChannel, scratch.instrumentMidi);
+            continue;
+        }
+
+        if (kind == 14)
+            state.instrumentGainAutomation = std::clamp (80.0f * entry.value - 60.0f, -60.0f, 20.0f);
+        else if (kind == 15)
+            state.instrumentPanAutomation = std::clamp (2.0f * entry.value - 1.0f, -1.0f, 1.0f);
+    }
+}
+
+bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexcept
+{
+    auto& track = *job.track;
+    auto& scratch = *job.scratch;
+    const auto& t = *job.transport;
+    auto& out = scratch.trackBuffer;
+    const int n = out.getNumSamples();
+    auto& inst = scratch.instrumentBuffer;
+    inst.setSize (out.getNumChannels(), n, false, false, true);
+    inst.clear();
+
+    state.instrumentGainDbNow = std::isnan (state.instrumentGainAutomation) ? job.entry->instrumentOutputGainDb
+                                                                             : state.instrumentGainAutomation;
+    state.instrumentPanNow = std::isnan (state.instrumentPanAutomation) ? job.entry->instrumentOutputPan
+                                                                         : state.instrumentPanAutomation;
+    state.instrumentGainAutomation = std::numeric_limits<float>::quiet_NaN();
+    state.instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
+
+    advanceModulators (track.modulators, t, &scratch.instrumentMidiCopy, n);
+    track.modulators.applyToTargets();
+
+    bool failed = false;
+    const auto started = juce::Time::getHighResolutionTicks();
+
+    if (auto* builtIn = track.builtInInstrument)
+    {
+        builtIn->render (inst, scratch.instrumentMidiCopy);
+    }
+    else if (auto* hosted = track.hostedInstrument;
+             hosted != nullptr && !track.instrumentCrashed.load (std::memory_order_relaxed))
+    {
+        const int wanted = std::max (job.entry->outputChannelCount, inst.getNumChannels());
+        juce::AudioBuffer<float>* target = &inst;
+        auto& wide = scratch.instrumentScratchBuffer;
+        if (wanted > inst.getNumChannels() && wide.getNumChannels() >= wanted && wide.getNumSamples() >= n)
+        {
+            wide.setSize (wanted, n, false, false, true);
+            wide.clear();
+            target = &wide;
+        }
+
+        if (renderHostedPluginGuarded (*hosted, *target, scratch.instrumentMidiCopy))
+        {
+            // A plug-in that declares fewer outputs than the buffer repeats its last one.
+            const int declared = hosted->getTotalNumOutputChannels();
+            if (declared >= 1)
+                for (int ch = declared; ch < target->getNumChannels(); ++ch)
+                    target->copyFrom (ch, 0, *target, declared - 1, 0, n);
+
+            if (target != &inst)
+                for (int ch = 0; ch < inst.getNumChannels(); ++ch)
+                    inst.copyFrom (ch, 0, *target, ch, 0, n);
+        }
+        else
+        {
+            track.instrumentCrashed.store (true, std::memory_order_release);
+            inst.clear();
+            failed = true;
+        }
+    }
+
+    const double blockSeconds = t.sampleRate > 0.0 ? n / t.sampleRate : 0.0;
+    const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+    scratch.instrumentCpuLoad = blockSeconds > 0.0 ? (float)(elapsed / blockSeconds) : -1.0f;
+
+    if (!inst.hasBeenCleared())
+        for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            out.addFrom (ch, 0, inst, std::min (ch, inst.getNumChannels() - 1), 0, n);
+
+    return failed;
+}
+
+void applyInstrumentGainAndPan (const TrackRenderJob& job, TrackRenderState& state, bool instrumentRendered) noexcept
+{
+    auto& buffer = job.scratch->trackBuffer;
+    const int n = buffer.getNumSamples();
+
+    const float db = instrumentRendered ? state.instrumentGainDbNow : job.entry->instrumentOutputGainDb;
+    const float gain = dbToGainWithFloor (db, -59.9f);
+    const float previousGain = std::isfinite (state.instrumentGainRampFrom) ? state.instrumentGainRampFrom : gain;
+    if (previousGain != gain)
+        applyGainRamp (buffer, n, previousGain, gain);
+    else if (gain == 0.0f)
+        buffer.clear();
+    else if (std::abs (db) > 0.01f)
+        applyGainRamp (buffer, n, gain, gain);
+    state.instrumentGainRampFrom = gain;
+
+    const float pan =
+        std::clamp (instrumentRendered ? state.instrumentPanNow : job.entry->instrumentOutputPan, -1.0f, 1.0f);
+    const float previousPan = std::isfinite (state.instrumentPanRampFrom) ? state.instrumentPanRampFrom : pan;
+    if (previousPan != pan)
+    {
+        const auto [fromL, fromR] = equalPowerPanGains (previousPan, 1.0f);
+        const auto [toL, toR] = equalPowerPanGains (pan, 1.0f);
+        applyGainRamp (buffer, 0, n, fromL, toL);
+        applyGainRamp (buffer, 1, n, fromR, toR);
+    }
+    else if (std::abs (pan) > 1e-4f)
+    {
+        const auto [left, right] = equalPowerPanGains (pan, 1.0f);
+        applyGainRamp (buffer, 0, n, left, left);
+        applyGainRamp (buffer, 1, n, right, right);
+    }
+    state.instrumentPanRampFrom = pan;
+
+    if (instrumentRendered)
+        job.track->modulators.endBlock();
+}
+
+void addDeviceInput (juce::AudioBuffer<float>& trackBuffer, const juce::AudioBuffer<float>& input, int numSamples,
+                     int channelIndex, bool stereo, float gain) noexcept
+{
+    const int n = std::min ({numSamples, input.getNumSamples(), trackBuffer.getNumSamples()});
+    const int inChannels = input.getNumChannels();
+    const int trackChannels = trackBuffer.getNumChannels();
+    if (n <= 0 || inChannels == 0 || trackChannels == 0 || input.hasBeenCleared())
+        return;
+
+    if (channelIndex < 0 || channelIndex >= inChannels)
+    {
+        for (int ch = 0; ch < std::min (inChannels, trackChannels); ++ch)
+            trackBuffer.addFrom (ch, 0, input, ch, 0, n, gain);
+        if (inChannels == 1 && trackChannels >= 2)
+            trackBuffer.addFrom (1, 0, input, 0, 0, n, gain);
+        return;
+    }
+
+    trackBuffer.addFrom (0, 0, input, channelIndex, 0, n, gain);
+    if (trackChannels >= 2)
+    {
+        const int second = stereo && channelIndex + 1 < inChannels ? channelIndex + 1 : channelIndex;
+        trackBuffer.addFrom (1, 0, input, second, 0, n, gain);
+    }
+}
+
+TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteringSuspended) noexcept
+{
+    TrackRenderResult result;
+    if (!job.valid())
+        return result;
+
+    const auto& e = *job.entry;
+    const auto& values = job.scratch->automationValues;
+    float volume = e.volume * e.volumeScale;
+    float pan = e.pan;
+
+    for (int i = 0; i < values.count; ++i)
+    {
+        const auto& entry = values.entries[(size_t)i];
+        const int kind = (int)entry.target.kind;
+        if (kind == 1)
+            volume = 2.0f * entry.value * e.volumeScale;
+        else if (kind == 2)
+            pan = 2.0f * entry.value - 1.0f;
+    }
+
+    const auto [left, right] = equalPowerPanGains (pan, volume);
+    result.trackIndex = job.trackIndex;
+    result.track = job.track;
+    result.trackBuffer = &job.scratch->trackBuffer;
+    result.scratch = job.scratch;
+    result.numSamples = job.transport->numSamples;
+    result.panGainLeft = left;
+    result.panGainRight = right;
+    result.volumeGain = volume;
+    result.volumeAutomationValue = std::abs (volume - e.volume * e.volumeScale) > 1e-5f ? volume : -1.0f;
+    result.panAutomationValue = std::abs (pan - e.pan) > 1e-5f ? pan : -2.0f;
+    result.previewActive = job.transport->previewActive;
+    result.meteringSuspended = meteringSuspended;
+    result.inputOffset = job.transport->inputOffset;
+    result.soloFeeder = e.soloFeeder;
+
+    if (e.fading || e.soloFeeder)
+    {
+        result.panGainLeft = result.panGainRight = result.volumeGain = 0.0f;
+        result.muteRampToZero = true;
+    }
+    return result;
+}
+} // namespace Virodad

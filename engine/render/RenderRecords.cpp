@@ -1,0 +1,52 @@
+#include "engine/render/RenderRecords.h"
+
+#include <algorithm>
+
+double BlockTransport::endBeat() const noexcept
+{
+    if (!previewActive && tempoMap != nullptr && tempoMap->getPoints().size() > 1)
+        return tempoMap->secondsToBeat (endSeconds);
+
+    return startBeat + (endSeconds - startSeconds) * bpm / 60.0;
+}
+
+void TrackRenderScratch::prepare (int channels, int maxSamples)
+{
+    const int c = std::max (channels, 2);
+    const int n = std::max (maxSamples, 1);
+    trackBuffer.setSize (c, n, false, true, false);
+    instrumentBuffer.setSize (c, n, false, true, false);
+    instrumentScratchBuffer.setSize (std::max (c, 16), n, false, true, false);
+    spareBuffer.setSize (c, n, false, true, false);
+
+    // Room for a busy block: note-ons and -offs of many voices plus the
+    // channel-mode messages of a flush, without growing on the audio thread.
+    for (auto* midi : {&instrumentMidi, &instrumentMidiCopy, &spareMidi})
+        midi->ensureSize (8192);
+    for (auto* midi : {&midiEffectMidi, &effectChainMidi})
+        midi->ensureSize (2048);
+}
+
+void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
+{
+    instrumentMidi.clear();
+    midiEffectMidi.clear();
+    instrumentMidiCopy.clear();
+    effectChainMidi.clear();
+    spareMidi.clear();
+
+    heldNoteFlushPending = false;
+    loopWrapNoteOffSample = -1;
+    loopWrapUsesLiveTable = false;
+    loopWrapChannelMask = 0;
+    keepLiveTableAtWrap = false;
+    keepLiveMask = 0;
+
+    // Keeps the allocation while the block fits what preparation gave it.
+    trackBuffer.setSize (channels, numSamples, false, false, true);
+    trackBuffer.clear();
+    instrumentCpuLoad = -1.0f;
+    slotMeterCount = slotMeterOverflow = 0;
+    automationValues.clear();
+    hasTrackAutomation = false;
+}

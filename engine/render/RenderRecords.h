@@ -1,0 +1,189 @@
+#pragma once
+
+#include "Common/MusicalTime.h"
+#include "engine/AutomationValueList.h"
+#include "engine/routing/EngineGraphSnapshot.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+class Track;
+class HostAudioProcessor;
+
+using TrackSet = Virodad::TrackSet;
+
+// The records of one block's render. All of them live on the block render's
+// stack or in engine members sized on preparation; none allocates while a
+// block renders.
+
+// The transport of one segment (or of the whole block, for planning).
+struct BlockTransport
+{
+    int32_t numSamples = 0;
+    double sampleRate = 44100.0;
+    double bpm = 120.0;
+    double startSeconds = 0.0, endSeconds = 0.0;
+    double loopStartSeconds = 0.0, loopEndSeconds = -1.0;
+    bool playing = false;
+    bool offline = false;
+    bool previewActive = false;
+    uint32_t previewKind = 0;
+    int32_t previewTrack = -1;
+    TrackSet previewTrackMask;
+    bool soloActive = false;
+    TrackSet soloMask;
+    bool positionJumped = false;
+    bool loopWrapInSegment = false;
+    int32_t loopWrapOffset = -1;
+    bool flushNotes = false;
+    bool keepHeldNotes = false;
+    int32_t inputOffset = 0;
+    double startBeat = 0.0;
+    const Virodad::TempoMap* tempoMap = nullptr;
+    const Virodad::MeterMap* meterMap = nullptr;
+    bool moreSegmentsFollow = false;
+    bool loopEnabled = false;
+
+    // The beat of endSeconds: through the tempo map when it has tempo changes,
+    // else at the segment's constant tempo.
+    double endBeat() const noexcept;
+};
+
+// Which slots render this block and how; rebuilt by the planning step.
+struct TrackRenderPlanEntry
+{
+    int32_t trackIndex = -1;
+    Track* track = nullptr;
+    bool hasSoundSource = false, hasSampleAudio = false, hasBeatsClips = false, hasClipAutomation = false,
+         hasRenderedNoteAudio = false;
+    bool monitor = false, recordArmed = false, inputStereo = true;
+    int32_t inputChannelIndex = -1;
+    float inputGainDb = 0.0f;
+    float instrumentOutputGainDb = 0.0f, instrumentOutputPan = 0.0f;
+    bool effectChainBypassed = false;
+    float effectChainOutputGainDb = 0.0f;
+    float volume = 1.0f, pan = 0.0f, volumeScale = 1.0f;
+    float surroundAzimuthDeg = 0.0f, surroundElevationDeg = 0.0f, surroundWidthDeg = 60.0f, surroundLfeSend = 0.0f;
+    int32_t outputChannelCount = 2;
+    int32_t graphTrackValue = 0; // the latency-compensation delay the graph gives the track
+    bool hasRoutedInput = false, hasAutomationLanes = false, hasMidiEffects = false;
+    bool render = false, fading = false, soloFeeder = false;
+};
+
+// What one track's render holds on to while its stage runs; indexed by the
+// job's position inside its stage, not by track.
+struct TrackRenderScratch
+{
+    juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
+
+    bool heldNoteFlushPending = false;
+    int32_t loopWrapNoteOffSample = -1;
+    bool loopWrapUsesLiveTable = false;
+    uint16_t loopWrapChannelMask = 0;
+    bool keepLiveTableAtWrap = false;
+    uint16_t keepLiveMask = 0;
+
+    juce::AudioBuffer<float> trackBuffer, instrumentBuffer, instrumentScratchBuffer, spareBuffer;
+
+    float instrumentCpuLoad = -1.0f;
+
+    struct SlotMeter
+    {
+        const void* slot = nullptr;
+        int32_t slotIndex = -1;
+        float peakLeft = 0.0f, peakRight = 0.0f;
+        int32_t kind = 0; // 0 bypassed pass-through, 1 processed, 2 skipped
+    };
+    std::array<SlotMeter, 64> slotMeters{};
+    int32_t slotMeterCount = 0, slotMeterOverflow = 0;
+
+    AutomationValueList automationValues;
+    bool hasTrackAutomation = false;
+
+    // Message thread, on preparation: room for blocks of up to maxSamples
+    // with the given channels, and MIDI room for a busy block.
+    void prepare (int channels, int maxSamples);
+    // Audio thread: makes the track buffer channels x numSamples without
+    // allocating while it fits what preparation gave it.
+    void clearForJob (int channels, int numSamples) noexcept;
+};
+
+// A track's rendered segment, handed to the mixdown.
+struct TrackRenderResult
+{
+    int32_t trackIndex = -1;
+    Track* track = nullptr;
+    juce::AudioBuffer<float>* trackBuffer = nullptr;
+    TrackRenderScratch* scratch = nullptr;
+    int32_t numSamples = 0;
+    float panGainLeft = 1.0f, panGainRight = 1.0f, volumeGain = 1.0f;
+    float volumeAutomationValue = -1.0f, panAutomationValue = -2.0f;
+    bool previewActive = false, meteringSuspended = false;
+    int32_t inputOffset = 0;
+    int32_t graphTrackValue = 0;
+    bool muteRampToZero = false, soloFeeder = false;
+};
+
+// One track's work for one segment.
+struct TrackRenderJob
+{
+    int32_t trackIndex = -1;
+    Track* track = nullptr;
+    const TrackRenderPlanEntry* entry = nullptr;
+    const BlockTransport* transport = nullptr;
+    TrackRenderScratch* scratch = nullptr;
+
+    bool valid() const noexcept
+    {
+        return trackIndex >= 0 && trackIndex < 128 && track != nullptr && transport != nullptr && scratch != nullptr
+               && entry != nullptr;
+    }
+};
+
+// Per-track state the render keeps across blocks (owned by the engine).
+struct TrackRenderState
+{
+    // Mixdown smoothing; -1 = unset (the next segment starts at its target).
+    float smoothedLeft = -1.0f, smoothedRight = -1.0f, smoothedVolume = -1.0f;
+    float smoothedFade = 1.0f, smoothedMute = 1.0f, smoothedWidth = 1.0f;
+
+    // Instrument output gain and pan stage.
+    float instrumentGainDbNow = 0.0f, instrumentPanNow = 0.0f;
+    float instrumentGainRampFrom = std::numeric_limits<float>::quiet_NaN();
+    float instrumentPanRampFrom = std::numeric_limits<float>::quiet_NaN();
+    float instrumentGainAutomation = std::numeric_limits<float>::quiet_NaN();
+    float instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
+
+    bool skippedThisBlock = false;
+    float peakLeft = 0.0f, peakRight = 0.0f; // post-fader peak of the last segment
+    int64_t nonFiniteSource = 0;             // -1 instrument stage, -2 effect chain, else a slot id
+};
+
+// One per block, on the block render's stack.
+struct BlockRenderContext
+{
+    HostAudioProcessor* engine = nullptr;
+    std::array<const Track*, 128> lastSeenSkipped{};
+    TrackSet implicitSolo;
+};
+
+// One per segment, shared by every stage of it.
+struct StageRenderContext
+{
+    const BlockTransport* transport = nullptr;
+    const std::array<TrackRenderPlanEntry, 128>* plan = nullptr;
+    TrackRenderScratch* scratches = nullptr;
+    int scratchCount = 0;
+    const juce::MidiBuffer* liveMidi = nullptr;
+    int32_t midiChannelOverride = 0;
+    bool meteringSuspended = false;
+    const juce::AudioBuffer<float>* deviceInput = nullptr;
+    int32_t segmentOffset = 0; // the segment's first sample inside the device block
+    const Virodad::EngineGraphSnapshot* graph = nullptr;
+    juce::AudioBuffer<float>* routedInputs = nullptr; // 128, one per track slot
+    juce::AudioBuffer<float>* masterBus = nullptr;
+    juce::AudioBuffer<float>* deviceOutputs = nullptr;
+};

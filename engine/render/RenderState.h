@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/HostAudioProcessor.h"
+#include "engine/workers/RenderWorkerPool.h"
+
+#include <array>
+#include <vector>
+
+// What the block render keeps across blocks and what it renders into. Sized
+// by preparation on the message thread (under the engine lock); the audio
+// thread only reuses it, growing buffers only for a block longer than any
+// before.
+struct HostAudioProcessor::RenderState
+{
+    explicit RenderState (HostAudioProcessor& engine) : pool (engine) {}
+
+    std::array<TrackRenderState, maxTracks> tracks{};
+    std::array<TrackRenderPlanEntry, maxTracks> plan{};
+    std::vector<TrackRenderScratch> scratches; // one per position inside a stage
+
+    juce::AudioBuffer<float> inputCopy{2, 0};
+    juce::MidiBuffer blockMidi;
+    juce::MidiBuffer masterSlotMidi;
+
+    // What tracks route into other tracks during one segment, by target slot.
+    std::array<juce::AudioBuffer<float>, maxTracks> routedInputs;
+    juce::AudioBuffer<float> deviceOutputs{2, 0};
+
+    // Master section.
+    float masterGainCurrent = 1.0f;
+    float lastMasterVolume = -1.0f;
+
+    // Transport memory of the previous block.
+    bool playedPreviousBlock = false;
+    double previousEndSeconds = 0.0;
+    bool hasPreviousEnd = false;
+
+    RenderWorkerPool pool;
+};

@@ -1,0 +1,199 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "engine/mixing/MixingRoutines.h"
+#include "engine/render/RenderState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float moved (float from, float to, float fraction) noexcept
+{
+    return from + (to - from) * fraction;
+}
+
+// Delays the first two channels through the track's delay line by `delay`
+// samples (at most the line's length - 1); further channels pass undelayed.
+void delayThroughLine (Track& track, juce::AudioBuffer<float>& buffer, int numSamples, int delay) noexcept
+{
+    auto& line = track.delayLine;
+    const int length = line.getNumSamples();
+    if (length < 2)
+        return;
+
+    if (track.delayLineNeedsClear.exchange (false))
+    {
+        line.clear();
+        track.delayLineWritePos = 0;
+    }
+
+    const int d = std::min (delay, length - 1);
+    const int channels = std::min (buffer.getNumChannels(), line.getNumChannels());
+    const int n = std::min (numSamples, buffer.getNumSamples());
+    const int start = track.delayLineWritePos;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        auto* ring = line.getWritePointer (ch);
+        int w = start;
+        for (int i = 0; i < n; ++i)
+        {
+            ring[w] = data[i];
+            int r = w - d;
+            if (r < 0)
+                r += length;
+            data[i] = ring[r];
+            if (++w == length)
+                w = 0;
+        }
+    }
+
+    track.delayLineWritePos = (start + n) % length;
+}
+} // namespace
+
+void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
+{
+    if ((unsigned)result.trackIndex >= (unsigned)maxTracks || result.track == nullptr || result.trackBuffer == nullptr
+        || result.numSamples <= 0)
+        return;
+
+    auto& track = *result.track;
+    auto& s = render->tracks[(size_t)result.trackIndex];
+    auto& buffer = *result.trackBuffer;
+    const int n = result.numSamples;
+    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
+
+    // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
+    const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
+    if (s.smoothedMute != muteTarget)
+    {
+        const float f = Virodad::gainRampFraction (s.smoothedMute, s.smoothedMute, s.smoothedMute, muteTarget, muteTarget,
+                                                   muteTarget, n, rate);
+        s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
+    }
+
+    // 3. Display values.
+    track.automatedVolume = result.volumeAutomationValue;
+    track.automatedPan = result.panAutomationValue;
+
+    // 6. Volume and pan move together, at most 1.0 per 5 ms.
+    if (s.smoothedLeft < 0.0f || s.smoothedRight < 0.0f)
+    {
+        s.smoothedLeft = result.panGainLeft;
+        s.smoothedRight = result.panGainRight;
+    }
+    if (s.smoothedVolume < 0.0f)
+        s.smoothedVolume = result.volumeGain;
+
+    const float f = Virodad::gainRampFraction (s.smoothedLeft, s.smoothedRight, s.smoothedVolume, result.panGainLeft,
+                                               result.panGainRight, result.volumeGain, n, rate);
+    const float newLeft = moved (s.smoothedLeft, result.panGainLeft, f);
+    const float newRight = moved (s.smoothedRight, result.panGainRight, f);
+    const float newVolume = moved (s.smoothedVolume, result.volumeGain, f);
+
+    // 7. Fade-in after the track was inaudible.
+    if (s.smoothedFade < 1.0f)
+    {
+        const float ff = Virodad::gainRampFraction (s.smoothedFade, s.smoothedFade, s.smoothedFade, 1.0f, 1.0f, 1.0f, n,
+                                                    rate);
+        const float newFade = moved (s.smoothedFade, 1.0f, ff);
+        Virodad::applyGainRamp (buffer, n, s.smoothedFade, newFade);
+        s.smoothedFade = newFade;
+    }
+
+    // 9. Peak meter of what the fader lets through.
+    const auto [peakL, peakR] = Virodad::blockPeak (buffer, n, newLeft, newRight);
+    s.peakLeft = peakL;
+    s.peakRight = peakR;
+    meterBank.setTrackPeakPair (result.trackIndex, 1, peakL, peakR);
+
+    // 12. Delay compensation while the transport runs.
+    if (!result.previewActive || result.muteRampToZero)
+    {
+        const int delay = track.delayOffsetSamples.load (std::memory_order_relaxed)
+                          + std::max (0, render->plan[(size_t)result.trackIndex].graphTrackValue);
+        const bool running = liveCallbackSuspended.load (std::memory_order_relaxed)
+                                 ? offlineRendering.load (std::memory_order_relaxed)
+                                 : (stage.transport != nullptr && stage.transport->playing);
+        if (delay > 0 && running)
+            delayThroughLine (track, buffer, n, delay);
+    }
+
+    // 13-14. The fader.
+    if (buffer.getNumChannels() >= 2)
+    {
+        Virodad::applyGainRamp (buffer, 0, n, s.smoothedLeft, newLeft);
+        Virodad::applyGainRamp (buffer, 1, n, s.smoothedRight, newRight);
+    }
+    else
+    {
+        Virodad::applyGainRamp (buffer, 0, n, s.smoothedVolume, newVolume);
+    }
+    s.smoothedLeft = newLeft;
+    s.smoothedRight = newRight;
+    s.smoothedVolume = newVolume;
+
+    // 16. The track's output meter (of what the fader let through).
+    meterBank.meterTrackOutput (result.trackIndex, buffer, n, 1.0f, 1.0f, result.meteringSuspended);
+
+    // 15. Routes; a track whose routes reach nothing still reaches the master.
+    if (result.soloFeeder)
+        return;
+
+    auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
+    const int offset = std::max (0, stage.segmentOffset);
+
+    if (result.previewActive && !result.muteRampToZero)
+    {
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        return;
+    }
+
+    const auto* routes = stage.graph != nullptr ? &stage.graph->routing.routeLists[(size_t)result.trackIndex] : nullptr;
+    if (routes == nullptr)
+    {
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+        return;
+    }
+    if (routes->count <= 0)
+        return; // the track sends nowhere
+
+    bool mixed = false;
+    for (int i = 0; i < routes->count; ++i)
+    {
+        const auto& route = routes->entries[(size_t)i];
+        const float level = std::clamp (route.gain, 0.0f, 1.0f);
+        switch (route.kind)
+        {
+            case EngineRouting::toMaster:
+                mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                break;
+            case EngineRouting::toDeviceOutput:
+                if (stage.deviceOutputs != nullptr)
+                {
+                    const Virodad::ChannelTargetDescriptor format{routes->format.busKind, routes->format.channelCount,
+                                                                  routes->format.layoutId};
+                    mixed = Virodad::addBufferToChannelPair (*stage.deviceOutputs, route.target * 2, format, buffer, n,
+                                                             level, level, level, 1.0f, offset)
+                            || mixed;
+                }
+                break;
+            case EngineRouting::toBusTrack:
+            case EngineRouting::toTrack:
+                // At the segment's offset, where the target's job reads it.
+                if ((unsigned)route.target < (unsigned)maxTracks && stage.routedInputs != nullptr)
+                    mixed = Virodad::addBufferWithGains (stage.routedInputs[route.target], buffer, n, level, level,
+                                                         level, offset)
+                            || mixed;
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (!mixed)
+        Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+}

@@ -1,0 +1,437 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "engine/midi/TrackMidi.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "engine/playback/ClipAudioPlayback.h"
+#include "engine/render/EffectChainRender.h"
+#include "engine/render/InstrumentStage.h"
+#include "engine/render/RenderState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float silenceThreshold = 3.0e-5f;
+
+bool keepsTrackAwake (const juce::MidiMessage& m) noexcept
+{
+    return (m.isNoteOn() && m.getVelocity() > 0) || m.isController() || m.isPitchWheel() || m.isChannelPressure()
+           || m.isAftertouch() || m.isProgramChange();
+}
+
+int64_t quarterSecond (double sampleRate) noexcept
+{
+    return (int64_t)(sampleRate * 0.25);
+}
+
+void evaluateLanes (const std::vector<AutomationLane>& lanes, double beat, AutomationValueList& list) noexcept
+{
+    for (const auto& lane : lanes)
+        if (!lane.points.empty())
+            list.add (lane.parameterId, lane.valueAtBeat (beat));
+}
+} // namespace
+
+//==============================================================================
+bool HostAudioProcessor::isTrackOutputAudible (int t) noexcept
+{
+    auto& s = render->tracks[(size_t)t];
+    if (s.smoothedLeft > 0.0f || s.smoothedRight > 0.0f || s.smoothedVolume > 0.0f
+        || (s.smoothedLeft >= 0.0f && s.smoothedMute > 0.0f))
+        return true;
+
+    s.smoothedMute = 0.0f;
+    s.smoothedFade = 0.0f;
+    return false;
+}
+
+void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, const BlockTransport& transport) noexcept
+{
+    auto& s = render->tracks[(size_t)t];
+    s.smoothedLeft = s.smoothedRight = s.smoothedVolume = -1.0f;
+    s.peakLeft = s.peakRight = 0.0f;
+    meterBank.decayTrackMeters (t);
+
+    auto* track = getTrack (t);
+    if (track == nullptr)
+        return;
+
+    s.skippedThisBlock = true;
+    if (context.lastSeenSkipped[(size_t)t] != track)
+    {
+        for (auto& row : track->liveHeldNotes)
+            row.fill (0);
+        context.lastSeenSkipped[(size_t)t] = track;
+    }
+
+    // Skipped tracks keep their modulators in time so they resume in step.
+    Virodad::advanceModulators (track->modulators, transport, nullptr, transport.numSamples);
+    if (const auto* chain = track->effectChain.readForAudio())
+        for (auto* slot : *chain)
+            if (slot != nullptr)
+            {
+                slot->modulators.tempo = (float)transport.bpm;
+                slot->modulators.beat = transport.startBeat;
+                slot->modulators.playing = transport.playing;
+            }
+}
+
+void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
+                                           const EngineGraphSnapshot* graph) noexcept
+{
+    context.implicitSolo = {};
+    const auto* routing = graph != nullptr ? &graph->routing : nullptr;
+
+    // Tracks a soloed track depends on render, unheard, so it hears them.
+    if (transport.soloActive && routing != nullptr)
+    {
+        TrackSet set = transport.soloMask;
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (int s = 0; s < maxTracks; ++s)
+                if (!set.test (s) && (routing->directReach[(size_t)s].words[0] & set.words[0]
+                                      || routing->directReach[(size_t)s].words[1] & set.words[1]))
+                {
+                    const auto* feeder = getTrack (s);
+                    if (feeder != nullptr && !feeder->soloed)
+                    {
+                        set.set (s);
+                        context.implicitSolo.set (s);
+                        changed = true;
+                    }
+                }
+        }
+    }
+
+    auto& plan = render->plan;
+
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        auto& entry = plan[(size_t)t];
+        entry = {};
+        render->tracks[(size_t)t].skippedThisBlock = false;
+
+        auto* track = getTrack (t);
+        if (track == nullptr)
+        {
+            skipTrackRender (context, t, transport);
+            continue;
+        }
+
+        const auto* snapshot = track->clipSnapshot.readForAudio();
+        const auto* lanes = track->lanesPayload.readForAudio();
+        const auto* midiChain = track->midiChain.readForAudio();
+
+        entry.trackIndex = t;
+        entry.track = track;
+        entry.hasSoundSource = (track->kind == 0 && (track->hostedInstrument != nullptr || track->builtInInstrument != nullptr))
+                               || (track->kind == 2 && track->beatsEngine != nullptr);
+        if (snapshot != nullptr)
+        {
+            entry.hasSampleAudio = snapshot->hasSampleAudio;
+            entry.hasBeatsClips = snapshot->hasBeatsClips;
+            entry.hasClipAutomation = snapshot->hasClipAutomation;
+            entry.hasRenderedNoteAudio = snapshot->hasRenderedNoteAudio;
+        }
+        entry.monitor = track->monitoring;
+        entry.recordArmed = track->recordArmed;
+        entry.inputStereo = track->audioInputStereo;
+        entry.inputChannelIndex = track->audioInputChannel;
+        entry.inputGainDb = track->audioInputGainDb;
+        entry.instrumentOutputGainDb = track->instrumentOutputGainDb;
+        entry.instrumentOutputPan = track->instrumentOutputPan;
+        entry.effectChainBypassed = track->effectChainBypassed;
+        entry.effectChainOutputGainDb = track->effectChainOutputGainDb;
+        entry.volume = track->volume;
+        entry.pan = track->pan;
+        entry.volumeScale = track->outputGain;
+        entry.surroundAzimuthDeg = track->surroundAzimuth;
+        entry.surroundElevationDeg = track->surroundElevation;
+        entry.surroundWidthDeg = track->surroundWidth;
+        entry.surroundLfeSend = track->surroundLfe;
+        entry.outputChannelCount = std::max (2, (int)track->instrumentOutputChannels.load (std::memory_order_relaxed));
+        entry.hasAutomationLanes = lanes != nullptr && !lanes->empty();
+        entry.hasMidiEffects = midiChain != nullptr && !midiChain->entries.empty();
+        if (routing != nullptr)
+        {
+            entry.hasRoutedInput = routing->isRouteTarget (t);
+            entry.graphTrackValue = routing->latency.compensationDelay[(size_t)t];
+        }
+
+        const bool hasWork = entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
+                             || entry.hasBeatsClips || entry.hasRoutedInput || entry.monitor
+                             || entry.hasAutomationLanes || entry.hasClipAutomation || entry.hasMidiEffects
+                             || track->frozen;
+        if (!hasWork)
+        {
+            entry = {};
+            skipTrackRender (context, t, transport);
+            continue;
+        }
+
+        const bool unsoloed = transport.soloActive && !transport.soloMask.test (t);
+        if (unsoloed || track->muted)
+        {
+            if (isTrackOutputAudible (t))
+            {
+                entry.fading = true;
+            }
+            else if (unsoloed && !track->muted && context.implicitSolo.test (t))
+            {
+                entry.soloFeeder = true;
+            }
+            else
+            {
+                entry = {};
+                skipTrackRender (context, t, transport);
+                continue;
+            }
+        }
+
+        entry.render = true;
+        context.lastSeenSkipped[(size_t)t] = nullptr;
+    }
+}
+
+TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch& scratch,
+                                                       const BlockTransport& transport,
+                                                       const juce::AudioBuffer<float>* routedInputs) noexcept
+{
+    TrackRenderJob job;
+    if ((unsigned)t >= (unsigned)maxTracks)
+        return job;
+
+    const auto& entry = render->plan[(size_t)t];
+    if (!entry.render || entry.track == nullptr)
+        return job;
+
+    scratch.clearForJob (2, transport.numSamples);
+
+    // A bus starts from what was routed into it during this segment.
+    if (entry.hasRoutedInput && routedInputs != nullptr)
+    {
+        const auto& source = routedInputs[t];
+        const int start = std::min (std::max (transport.inputOffset, 0), source.getNumSamples());
+        const int count = std::min (source.getNumSamples() - start, scratch.trackBuffer.getNumSamples());
+        if (!source.hasBeenCleared() && count > 0)
+            for (int ch = 0; ch < std::min (2, std::min (source.getNumChannels(), scratch.trackBuffer.getNumChannels()));
+                 ++ch)
+                scratch.trackBuffer.copyFrom (ch, 0, source, ch, start, count);
+    }
+
+    job.trackIndex = t;
+    job.track = entry.track;
+    job.entry = &entry;
+    job.transport = &transport;
+    job.scratch = &scratch;
+    return job;
+}
+
+bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noexcept
+{
+    const auto& e = *job.entry;
+    const auto& t = *job.transport;
+    auto& track = *job.track;
+
+    if (!idleSkipEnabled || !job.valid() || t.offline)
+        return false;
+    if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
+        || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed)
+        return false;
+    if (track.builtInInstrument != nullptr && track.builtInInstrument->playsWithoutNotes())
+        return false;
+    if (track.silentSamples < quarterSecond (t.sampleRate))
+        return false;
+
+    for (const auto metadata : job.scratch->instrumentMidi)
+        if (keepsTrackAwake (metadata.getMessage()))
+            return false;
+
+    return true;
+}
+
+TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const TrackRenderJob& job,
+                                                   const StageRenderContext& stage) noexcept
+{
+    if (!job.valid())
+        return {};
+
+    auto& track = *job.track;
+    auto& scratch = *job.scratch;
+    const auto& t = *job.transport;
+    const auto& e = *job.entry;
+    auto& state = render->tracks[(size_t)job.trackIndex];
+    auto& buffer = scratch.trackBuffer;
+    const int n = t.numSamples;
+
+    // 1. Clip or frozen audio.
+    const bool frozenPlayback = track.frozen && !t.previewActive;
+    if (frozenPlayback)
+        Virodad::renderFrozenAudio (job);
+    else
+        Virodad::renderClipAudio (job);
+
+    // 2-4. MIDI in, clip notes, the loop wrap.
+    Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
+    Virodad::collectClipNotes (job, stage.midiChannelOverride);
+    if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
+        Virodad::endClipHeldNotesAtWrap (job, std::min (n - 1, t.loopWrapOffset));
+
+    // 5-7. Automation values of this segment.
+    auto& values = scratch.automationValues;
+    values.clear();
+    values.trackIndex = job.trackIndex;
+    scratch.hasTrackAutomation = false;
+    if (!t.previewActive && e.hasAutomationLanes)
+        if (const auto* lanes = track.lanesPayload.readForAudio())
+        {
+            evaluateLanes (*lanes, t.startBeat, values);
+            scratch.hasTrackAutomation = true;
+        }
+    if (!t.previewActive && e.hasClipAutomation)
+        if (const auto* snapshot = track.clipSnapshot.readForAudio())
+            for (const auto& clip : snapshot->entries)
+            {
+                if (clip.kind != 0 || clip.clipAutomation == nullptr)
+                    continue;
+                if (t.startBeat < clip.startBeat || t.startBeat >= clip.startBeat + clip.lengthBeats)
+                    continue;
+                double rel = t.startBeat - clip.startBeat;
+                if (clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9 && rel > 0.0)
+                    rel = std::fmod (rel, clip.loopLengthBeats);
+                evaluateLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
+            }
+
+    const int channel = stage.midiChannelOverride >= 1 && stage.midiChannelOverride <= 16 ? stage.midiChannelOverride : 1;
+    if (auto* builtIn = track.builtInInstrument)
+    {
+        builtIn->syncParameters();
+        builtIn->beginModulationBlock();
+    }
+    Virodad::applyInstrumentAutomation (values, channel, scratch, state);
+    if (auto* builtIn = track.builtInInstrument)
+        builtIn->endModulationBlock();
+
+    // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
+    Virodad::finishTrackMidi (job);
+    scratch.instrumentMidiCopy.clear();
+    scratch.instrumentMidiCopy.addEvents (scratch.instrumentMidi, 0, -1, 0);
+
+    // 12-13. The idle skip, else the instrument.
+    bool idleSkipped = false;
+    if (!frozenPlayback && canSkipIdleTrack (job))
+    {
+        idleSkipped = true;
+        Virodad::advanceModulators (track.modulators, t, &scratch.instrumentMidiCopy, n);
+        state.instrumentGainAutomation = std::numeric_limits<float>::quiet_NaN();
+        state.instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    const bool instrumentRendered = e.hasSoundSource && !idleSkipped && !frozenPlayback;
+    if (instrumentRendered)
+        Virodad::renderInstrument (job, state);
+
+    // 14. Nothing after the loop end belongs to this segment.
+    if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && t.loopWrapOffset < buffer.getNumSamples())
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, t.loopWrapOffset, buffer.getNumSamples() - t.loopWrapOffset);
+
+    // 15-16. Instrument gain and pan; monitored input.
+    if (!frozenPlayback)
+        Virodad::applyInstrumentGainAndPan (job, state, instrumentRendered);
+
+    if (e.monitor && stage.deviceInput != nullptr && stage.deviceInput->getNumSamples() > 0)
+    {
+        const float gain = (e.inputGainDb <= -99.9f || !(e.inputGainDb > -100.0f))
+                               ? 0.0f
+                               : std::pow (10.0f, e.inputGainDb / 20.0f);
+        Virodad::addDeviceInput (buffer, *stage.deviceInput, n, e.inputChannelIndex, e.inputStereo, gain);
+    }
+
+    // 17-18. Non-finite audio is cleared and counted.
+    if (Virodad::clearIfNonFinite (buffer, n))
+    {
+        trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
+        state.nonFiniteSource = -1;
+    }
+
+    if (!frozenPlayback)
+    {
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job); badSlot != 0)
+        {
+            trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
+            state.nonFiniteSource = badSlot;
+        }
+        else if (Virodad::clearIfNonFinite (buffer, n))
+        {
+            trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
+            state.nonFiniteSource = -2;
+        }
+    }
+
+    // 20. Chain output gain.
+    if (e.effectChainOutputGainDb <= -99.999f)
+        buffer.clear();
+    else if (std::abs (e.effectChainOutputGainDb) > 1e-4f)
+    {
+        const float g = e.effectChainOutputGainDb > -100.0f ? std::pow (10.0f, e.effectChainOutputGainDb / 20.0f) : 0.0f;
+        Virodad::applyGainRamp (buffer, n, g, g);
+    }
+
+    // 21. Silence bookkeeping for the idle skip.
+    if (e.hasSoundSource && !frozenPlayback && idleSkipEnabled && n > 0)
+    {
+        if (idleSkipped)
+        {
+            track.silentSamples = std::max (track.silentSamples, quarterSecond (t.sampleRate));
+            idleSkippedTracks.fetch_add (1, std::memory_order_relaxed);
+        }
+        else
+        {
+            const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+            if (std::max (left, right) >= silenceThreshold)
+                track.silentSamples = 0;
+            else
+                track.silentSamples += n;
+        }
+    }
+
+    return Virodad::buildTrackRenderResult (job, stage.meteringSuspended);
+}
+
+void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
+                                            const StageRenderContext& stage) noexcept
+{
+    // Render every track of the stage, then mix down in stage order.
+    std::array<TrackRenderResult, maxTracks> results;
+    int kept = 0;
+    for (int i = 0; i < std::min (count, maxTracks); ++i)
+    {
+        const int t = trackIndices[i];
+        if ((unsigned)t >= (unsigned)maxTracks || !render->plan[(size_t)t].render || stage.scratchCount <= 0)
+            continue;
+
+        auto& scratch = stage.scratches[std::min (i, stage.scratchCount - 1)];
+        const auto job = makeTrackRenderJob (t, scratch, *stage.transport, stage.routedInputs);
+        if (!job.valid())
+            continue;
+
+        auto result = renderTrack (context, job, stage);
+        if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
+            results[(size_t)kept++] = result;
+    }
+
+    for (int i = 0; i < kept; ++i)
+        mixdownTrack (results[(size_t)i], stage);
+}
+
+void HostAudioProcessor::renderStage (BlockRenderContext& context, const int* trackIndices, int count,
+                                      const StageRenderContext& stage, int parallelism) noexcept
+{
+    if (parallelism <= 1)
+        renderStageSerial (context, trackIndices, count, stage);
+    else
+        render->pool.renderStage (context, trackIndices, count, stage, parallelism);
+}

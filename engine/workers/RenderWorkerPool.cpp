@@ -1,0 +1,296 @@
+#include "engine/workers/RenderWorkerPool.h"
+
+#include "Common/RenderPathGuard.h"
+#include "engine/HostAudioProcessor.h"
+#include "platform/ThreadPriority.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t claimedBit = 1u;
+constexpr uint32_t doneBit = 2u;
+
+int64_t elapsedUs (int64_t fromTicks) noexcept
+{
+    const double seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - fromTicks);
+    return (int64_t)std::llround (seconds * 1.0e6);
+}
+} // namespace
+
+RenderWorkerPool::RenderWorkerPool (HostAudioProcessor& owner) : engine (owner) {}
+
+RenderWorkerPool::~RenderWorkerPool()
+{
+    stop();
+}
+
+int RenderWorkerPool::softDeadlineUs (int blockLength, double sampleRate) noexcept
+{
+    if (sampleRate <= 0.0 || blockLength <= 0)
+        return 500;
+
+    const auto periodUs = (int64_t)std::floor ((double)blockLength * 1000000.0 / sampleRate);
+    return (int)std::clamp<int64_t> (periodUs * 3 / 4, 250, 100000);
+}
+
+int32_t RenderWorkerPool::updatedCostEstimate (int32_t estimateUs, int32_t elapsed) noexcept
+{
+    const int32_t e = std::clamp (elapsed, 1, 1000000);
+    if (estimateUs <= 0)
+        return e;
+
+    const int64_t sum = (int64_t)e + 7 * (int64_t)estimateUs;
+    if (sum <= 7)
+        return 1;
+    return (int32_t)std::min<int64_t> (sum / 8, 1000000);
+}
+
+void RenderWorkerPool::ensureThreads (int count)
+{
+    const int target = std::clamp (count, 0, maxThreads);
+    const std::lock_guard<std::mutex> lock (threadsMutex);
+
+    for (int i = threadCount.load(); i < target; ++i)
+    {
+        try
+        {
+            threads[(size_t)i] = std::thread ([this, i] { workerLoop (i); });
+        }
+        catch (...)
+        {
+            // Fewer workers: rendering goes on with those that exist.
+            break;
+        }
+        threadCount.store (i + 1, std::memory_order_release);
+    }
+}
+
+void RenderWorkerPool::stop()
+{
+    const std::lock_guard<std::mutex> lock (threadsMutex);
+    const int count = threadCount.exchange (0);
+    if (count == 0)
+        return;
+
+    stopRequested.store (true, std::memory_order_release);
+    generation.fetch_add (1, std::memory_order_acq_rel);
+    workAvailable.release (count);
+
+    for (int i = 0; i < count; ++i)
+        if (threads[(size_t)i].joinable() && threads[(size_t)i].get_id() != std::this_thread::get_id())
+            threads[(size_t)i].join();
+
+    // Wake-ups that no worker consumed are dropped with the workers.
+    while (workAvailable.try_acquire())
+    {
+    }
+    stopRequested.store (false, std::memory_order_release);
+}
+
+bool RenderWorkerPool::claim (int jobIndex, uint32_t gen) noexcept
+{
+    uint32_t expected = 4u * gen;
+    return jobs[(size_t)jobIndex].state.compare_exchange_strong (expected, 4u * gen + claimedBit,
+                                                                 std::memory_order_acq_rel);
+}
+
+void RenderWorkerPool::runJob (int jobIndex) noexcept
+{
+    auto& job = jobs[(size_t)jobIndex];
+    auto* context = blockContext.load (std::memory_order_acquire);
+    const auto* stage = stageContext.load (std::memory_order_acquire);
+
+    if (context != nullptr && stage != nullptr)
+    {
+        const auto started = juce::Time::getHighResolutionTicks();
+        job.result = engine.renderTrack (*context, job.job, *stage);
+        const auto elapsed = (int32_t)std::clamp<int64_t> (elapsedUs (started), 1, 1000000);
+
+        auto& estimate = costEstimateUs[(size_t)job.job.trackIndex];
+        estimate = updatedCostEstimate (estimate, elapsed);
+    }
+
+    job.state.fetch_or (doneBit, std::memory_order_acq_rel);
+    job.state.fetch_and (~claimedBit, std::memory_order_acq_rel);
+    doneCount.fetch_add (1, std::memory_order_acq_rel);
+}
+
+void RenderWorkerPool::finishStage() noexcept
+{
+    const auto* stage = stageContext.load (std::memory_order_acquire);
+    for (int i = 0; i < jobCount; ++i)
+    {
+        const auto& result = jobs[(size_t)i].result;
+        if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
+            engine.mixdownTrack (result, *stage);
+    }
+}
+
+void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trackIndices, int count,
+                                    const StageRenderContext& stage, int parallelism) noexcept
+{
+    const uint32_t gen = generation.load (std::memory_order_acquire) + 1;
+    if (count <= 0 || stage.plan == nullptr || stage.transport == nullptr)
+        return;
+
+    // Jobs, in stage order.
+    int kept = 0, parallel = 0;
+    int64_t parallelCost = 0;
+    const auto& plan = *stage.plan;
+    for (int i = 0; i < std::min (count, 128); ++i)
+    {
+        const int t = trackIndices[i];
+        if ((unsigned)t >= 128u || !plan[(size_t)t].render || stage.scratches == nullptr)
+            continue;
+
+        const int scratchIndex = std::min (i, std::min (127, stage.scratchCount - 1));
+        if (scratchIndex < 0)
+            continue;
+        const auto made =
+            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs);
+        if (!made.valid())
+            continue;
+
+        auto& job = jobs[(size_t)kept];
+        job.job = made;
+        job.result = {};
+        job.stageIndex = i;
+        job.costUs = costEstimateUs[(size_t)t] > 0 ? costEstimateUs[(size_t)t] : unknownCostUs;
+        job.parallelOk = true;
+        job.state.store (4u * gen, std::memory_order_relaxed);
+        if (job.parallelOk)
+        {
+            parallelJobs[(size_t)parallel++] = kept;
+            parallelCost += job.costUs;
+        }
+        ++kept;
+    }
+
+    if (kept == 0)
+        return;
+
+    jobCount = kept;
+    doneCount.store (0, std::memory_order_relaxed);
+    blockContext.store (&context, std::memory_order_relaxed);
+    stageContext.store (&stage, std::memory_order_relaxed);
+
+    const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
+
+    if (workers < 2 || parallel < 2 || parallelCost < serialBelowUs)
+    {
+        parallelCount.store (0, std::memory_order_relaxed);
+        activeWorkers.store (0, std::memory_order_relaxed);
+        generation.store (gen, std::memory_order_release);
+        for (int i = 0; i < kept; ++i)
+        {
+            jobs[(size_t)i].state.store (4u * gen + claimedBit, std::memory_order_relaxed);
+            runJob (i);
+        }
+    }
+    else
+    {
+        // Largest cost first; insertion sort, stable and allocation-free.
+        for (int i = 1; i < parallel; ++i)
+        {
+            const int32_t j = parallelJobs[(size_t)i];
+            int k = i;
+            for (; k > 0 && jobs[(size_t)parallelJobs[(size_t)(k - 1)]].costUs < jobs[(size_t)j].costUs; --k)
+                parallelJobs[(size_t)k] = parallelJobs[(size_t)(k - 1)];
+            parallelJobs[(size_t)k] = j;
+        }
+        parallelCount.store (parallel, std::memory_order_relaxed);
+        activeWorkers.store (workers, std::memory_order_relaxed);
+        nextParallel.store (0, std::memory_order_relaxed);
+        generation.store (gen, std::memory_order_release);
+        workAvailable.release (workers);
+
+        for (int i = 0; i < kept; ++i)
+            if (!jobs[(size_t)i].parallelOk && claim (i, gen))
+                runJob (i);
+
+        // The owner takes part too, largest jobs first, like a worker.
+        while (generation.load (std::memory_order_acquire) == gen)
+        {
+            const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
+            if (k >= parallel)
+                break;
+            const int j = parallelJobs[(size_t)k];
+            if (claim (j, gen))
+                runJob (j);
+        }
+
+        const auto waitStart = std::chrono::steady_clock::now();
+        const auto deadline = waitStart + std::chrono::microseconds (softDeadlineUs (stage.transport->numSamples,
+                                                                                     stage.transport->sampleRate));
+        while (doneCount.load (std::memory_order_acquire) < kept && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        if (doneCount.load (std::memory_order_acquire) < kept)
+        {
+            lateStages.fetch_add (1, std::memory_order_relaxed);
+            for (int i = 0; i < kept; ++i)
+                if (claim (i, gen))
+                    runJob (i);
+
+            // Jobs a worker claimed are waited for; each 10 ms without the
+            // stage done counts a stall.
+            auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds (10);
+            while (doneCount.load (std::memory_order_acquire) < kept)
+            {
+                std::this_thread::yield();
+                if (std::chrono::steady_clock::now() >= slice)
+                {
+                    stallRounds.fetch_add (1, std::memory_order_relaxed);
+                    slice += std::chrono::milliseconds (10);
+                }
+            }
+        }
+    }
+
+    finishStage();
+
+    activeWorkers.store (0, std::memory_order_relaxed);
+    parallelCount.store (0, std::memory_order_relaxed);
+    blockContext.store (nullptr, std::memory_order_relaxed);
+    stageContext.store (nullptr, std::memory_order_relaxed);
+    jobCount = 0;
+}
+
+void RenderWorkerPool::workerLoop (int index) noexcept
+{
+    juce::ignoreUnused (index);
+    const juce::ScopedNoDenormals noDenormals;
+    Virodad::Platform::raiseCurrentThreadToTimeCritical();
+    const Virodad::RenderPathScope renderPath;
+    uint32_t seen = 0;
+
+    for (;;)
+    {
+        workAvailable.acquire();
+        if (stopRequested.load (std::memory_order_acquire))
+            return;
+
+        const uint32_t gen = generation.load (std::memory_order_acquire);
+        if (gen == seen)
+            continue;
+        seen = gen;
+
+        while (holdWorkersForTest.load (std::memory_order_acquire) && !stopRequested.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        // Every woken worker takes part: the owner posts one wake-up per
+        // worker it wants, whichever threads take them.
+        while (generation.load (std::memory_order_acquire) == seen)
+        {
+            const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
+            if (k >= parallelCount.load (std::memory_order_acquire))
+                break;
+            const int j = parallelJobs[(size_t)k];
+            if (claim (j, seen))
+                runJob (j);
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/render/RenderRecords.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+
+class HostAudioProcessor;
+
+// The engine's own render threads: they share the track jobs of one render
+// stage with the thread that owns the stage (the audio thread), which waits
+// for them no longer than the soft deadline and then renders whatever is
+// still unclaimed itself. The sum into busses and the master happens after
+// the stage, in job order, on the owner's thread, so the output does not
+// depend on which thread rendered which track.
+//
+// Hand-off: the owner publishes the stage (contexts, job table, counts) and
+// then bumps `generation` (release); workers read it (acquire) and claim
+// jobs by compare-and-swap of a job's state word, whose generation part
+// keeps a late worker from claiming a job of a newer stage. The owner never
+// takes a lock: workers are woken through a semaphore and completion is an
+// atomic count, so the audio thread never blocks. Nothing is allocated
+// after construction except the threads, started on the message thread.
+class RenderWorkerPool
+{
+public:
+    static constexpr int maxThreads = 32;
+    static constexpr int unknownCostUs = 150;
+    static constexpr int serialBelowUs = 300;
+
+    struct Job
+    {
+        TrackRenderJob job;
+        TrackRenderResult result;
+        int32_t stageIndex = 0;
+        int32_t costUs = unknownCostUs;
+        bool parallelOk = true;
+        std::atomic<uint32_t> state{0}; // 4 x generation claimable, +1 claimed, bit 2 done
+    };
+
+    explicit RenderWorkerPool (HostAudioProcessor& engine);
+    ~RenderWorkerPool();
+
+    // Message thread: starts workers until count (0..32) run; never stops any.
+    void ensureThreads (int count);
+    // Message thread (never a worker): stops and joins every worker.
+    void stop();
+    int getThreadCount() const noexcept { return threadCount.load (std::memory_order_acquire); }
+
+    // The stage owner's thread: renders every track of the stage, then mixes
+    // the results down in stage order.
+    void renderStage (BlockRenderContext& context, const int* trackIndices, int count, const StageRenderContext& stage,
+                      int parallelism) noexcept;
+
+    // The soft deadline of one stage in microseconds.
+    static int softDeadlineUs (int blockLength, double sampleRate) noexcept;
+    // The moving average of a track's render time after one more measurement.
+    static int32_t updatedCostEstimate (int32_t estimateUs, int32_t elapsedUs) noexcept;
+
+    std::array<int32_t, 128> costEstimateUs{};
+    std::atomic<int64_t> lateStages{0};
+    std::atomic<int64_t> stallRounds{0};
+
+    // Test hook: a worker that finds this set renders nothing until it is
+    // cleared, standing in for a worker that never finishes.
+    std::atomic<bool> holdWorkersForTest{false};
+
+private:
+    void workerLoop (int index) noexcept;
+    void runJob (int jobIndex) noexcept;
+    bool claim (int jobIndex, uint32_t gen) noexcept;
+    void finishStage() noexcept;
+
+    HostAudioProcessor& engine;
+    std::array<Job, 128> jobs;
+    std::array<int32_t, 128> parallelJobs{};
+    std::array<std::thread, maxThreads> threads;
+    std::atomic<int> threadCount{0};
+    std::mutex threadsMutex; // message thread only: guards starting and stopping threads
+
+    std::counting_semaphore<1024> workAvailable{0};
+    std::atomic<uint32_t> generation{0};
+    std::atomic<BlockRenderContext*> blockContext{nullptr};
+    std::atomic<const StageRenderContext*> stageContext{nullptr};
+    int32_t jobCount = 0;
+    std::atomic<int32_t> parallelCount{0};
+    std::atomic<int32_t> activeWorkers{0};
+    std::atomic<int32_t> nextParallel{0};
+    std::atomic<int32_t> doneCount{0};
+    std::atomic<bool> stopRequested{false};
+};

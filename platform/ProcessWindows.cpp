@@ -1,0 +1,107 @@
+#include "platform/ProcessWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+namespace Virodad::Platform
+{
+namespace
+{
+// One connection for the calling thread's lifetime; Xlib calls on it stay on that thread.
+struct DisplayConnection
+{
+    Display* display = nullptr;
+    bool tried = false;
+    ~DisplayConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+};
+
+long windowPid (Display* display, Window window, Atom pidAtom)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                            &data)
+            == Success
+        && data != nullptr && count == 1 && format == 32)
+        pid = (long) *reinterpret_cast<unsigned long*> (data);
+    if (data != nullptr)
+        XFree (data);
+    return pid;
+}
+
+juce::String textProperty (Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    juce::String text;
+    if (XGetWindowProperty (display, window, property, 0, 256, False, type, &actualType, &format, &count, &remaining,
+                            &data)
+            == Success
+        && data != nullptr && format == 8)
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+    if (data != nullptr)
+        XFree (data);
+    return text;
+}
+
+// _NET_WM_NAME first, then WM_NAME in whatever encoding it was stored (JUCE stores UTF-8).
+juce::String windowTitle (Display* display, Window window, Atom nameAtom, Atom utf8Atom)
+{
+    auto title = textProperty (display, window, nameAtom, utf8Atom);
+    if (title.isEmpty())
+        title = textProperty (display, window, XA_WM_NAME, AnyPropertyType);
+    return title.substring (0, 256);
+}
+
+void collect (Display* display, Window window, int depth, juce::StringArray& titles, Atom pidAtom, Atom nameAtom,
+              Atom utf8Atom)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        if (windowPid (display, children[i], pidAtom) == (long) getpid())
+            titles.add (windowTitle (display, children[i], nameAtom, utf8Atom));
+        else if (depth == 0)
+            collect (display, children[i], 1, titles, pidAtom, nameAtom, utf8Atom); // frames of a window manager
+    }
+    if (children != nullptr)
+        XFree (children);
+}
+} // namespace
+
+juce::StringArray listProcessWindowTitles()
+{
+    thread_local DisplayConnection connection;
+    if (!connection.tried)
+    {
+        connection.tried = true;
+        connection.display = XOpenDisplay (nullptr);
+    }
+    juce::StringArray titles;
+    if (connection.display == nullptr)
+        return titles;
+    auto* display = connection.display;
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    const auto nameAtom = XInternAtom (display, "_NET_WM_NAME", False);
+    const auto utf8Atom = XInternAtom (display, "UTF8_STRING", False);
+    collect (display, DefaultRootWindow (display), 0, titles, pidAtom, nameAtom, utf8Atom);
+    return titles;
+}
+} // namespace Virodad::Platform

@@ -1,0 +1,190 @@
+"""Draws the embedded PNG images: toolbar glyphs, panel pictures and device
+artwork. Plain shapes with anti-aliased edges from signed distances; written
+with zlib only, so the build needs no imaging library."""
+
+import math
+import struct
+import zlib
+
+import resource_list
+
+
+def write_png(path, width, height, pixels):
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        raw.extend(pixels[y * width * 4:(y + 1) * width * 4])
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+# Signed distance functions in unit coordinates (0..1 across the image).
+def d_circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def d_ring(cx, cy, r, w):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - w
+
+
+def d_box(x0, y0, x1, y1, radius=0.0):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
+
+    def f(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        out = math.hypot(max(qx, 0), max(qy, 0))
+        return out + min(max(qx, qy), 0) - radius
+    return f
+
+
+def d_segment(ax, ay, bx, by, w):
+    def f(x, y):
+        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * t, py - vy * t) - w
+    return f
+
+
+def d_triangle(points):
+    def f(x, y):
+        d = min(d_segment(*points[i], *points[(i + 1) % 3], 0)(x, y) for i in range(3))
+        s = [((points[(i + 1) % 3][0] - points[i][0]) * (y - points[i][1])
+              - (points[(i + 1) % 3][1] - points[i][1]) * (x - points[i][0])) for i in range(3)]
+        inside = all(v >= 0 for v in s) or all(v <= 0 for v in s)
+        return -d if inside else d
+    return f
+
+
+GREY = (0xD0, 0xD0, 0xD0)
+RED = (0xE0, 0x40, 0x40)
+CYAN = (0x00, 0xD4, 0xFF)
+
+
+def glyph(name):
+    """Shapes (distance function, colour) for a toolbar glyph."""
+    tri = d_triangle([(0.3, 0.2), (0.3, 0.8), (0.8, 0.5)])
+    shapes = {
+        "play": [(tri, GREY)],
+        "pause": [(d_box(0.28, 0.2, 0.42, 0.8, 0.03), GREY), (d_box(0.58, 0.2, 0.72, 0.8, 0.03), GREY)],
+        "stop": [(d_box(0.25, 0.25, 0.75, 0.75, 0.05), GREY)],
+        "return_to_start": [(d_box(0.22, 0.22, 0.32, 0.78), GREY),
+                            (d_triangle([(0.78, 0.22), (0.78, 0.78), (0.36, 0.5)]), GREY)],
+        "rec": [(d_circle(0.5, 0.5, 0.28), RED)],
+        "rec_on": [(d_circle(0.5, 0.5, 0.3), RED)],
+        "rec_off": [(d_ring(0.5, 0.5, 0.28, 0.05), GREY)],
+        "rec_auto_on": [(d_circle(0.5, 0.5, 0.2), RED), (d_ring(0.5, 0.5, 0.34, 0.04), RED)],
+        "rec_auto_off": [(d_ring(0.5, 0.5, 0.2, 0.04), GREY), (d_ring(0.5, 0.5, 0.34, 0.04), GREY)],
+        "loop": [(d_ring(0.5, 0.5, 0.28, 0.05), GREY), (d_triangle([(0.7, 0.12), (0.7, 0.4), (0.9, 0.26)]), GREY)],
+        "metronome": [(d_triangle([(0.5, 0.15), (0.25, 0.85), (0.75, 0.85)]), GREY),
+                      (d_segment(0.5, 0.7, 0.7, 0.25, 0.03), (0x20, 0x20, 0x20))],
+        "undo": [(d_ring(0.55, 0.55, 0.25, 0.05), GREY), (d_triangle([(0.12, 0.5), (0.42, 0.5), (0.27, 0.3)]), GREY)],
+        "redo": [(d_ring(0.45, 0.55, 0.25, 0.05), GREY), (d_triangle([(0.88, 0.5), (0.58, 0.5), (0.73, 0.3)]), GREY)],
+        "close": [(d_segment(0.25, 0.25, 0.75, 0.75, 0.05), GREY), (d_segment(0.75, 0.25, 0.25, 0.75, 0.05), GREY)],
+        "delete": [(d_box(0.3, 0.3, 0.7, 0.85, 0.04), GREY), (d_box(0.22, 0.18, 0.78, 0.26), GREY)],
+        "new": [(d_box(0.3, 0.15, 0.7, 0.85, 0.04), GREY)],
+        "save": [(d_box(0.2, 0.2, 0.8, 0.8, 0.06), GREY), (d_box(0.32, 0.2, 0.68, 0.42), (0x30, 0x30, 0x30))],
+        "cog": [(d_ring(0.5, 0.5, 0.22, 0.08), GREY)] +
+               [(d_circle(0.5 + 0.33 * math.cos(a * math.pi / 4), 0.5 + 0.33 * math.sin(a * math.pi / 4), 0.07), GREY)
+                for a in range(8)],
+        "hamburger": [(d_box(0.2, y, 0.8, y + 0.1, 0.03), GREY) for y in (0.22, 0.45, 0.68)],
+        "warning": [(d_triangle([(0.5, 0.12), (0.1, 0.85), (0.9, 0.85)]), (0xE0, 0xB0, 0x30)),
+                    (d_box(0.46, 0.35, 0.54, 0.62), (0x20, 0x20, 0x20)), (d_circle(0.5, 0.73, 0.045), (0x20, 0x20, 0x20))],
+        "link": [(d_ring(0.38, 0.5, 0.16, 0.04), GREY), (d_ring(0.62, 0.5, 0.16, 0.04), GREY)],
+        "pencil": [(d_segment(0.25, 0.75, 0.75, 0.25, 0.07), GREY)],
+        "knife": [(d_segment(0.2, 0.8, 0.8, 0.2, 0.04), GREY)],
+        "mute": [(d_triangle([(0.2, 0.5), (0.5, 0.2), (0.5, 0.8)]), GREY), (d_segment(0.6, 0.35, 0.85, 0.65, 0.04), RED)],
+        "refresh": [(d_ring(0.5, 0.5, 0.28, 0.05), GREY), (d_triangle([(0.7, 0.1), (0.7, 0.38), (0.92, 0.24)]), GREY)],
+        "monitor_on": [(d_ring(0.5, 0.5, 0.3, 0.05), CYAN), (d_circle(0.5, 0.5, 0.12), CYAN)],
+        "monitor_off": [(d_ring(0.5, 0.5, 0.3, 0.05), GREY)],
+    }
+    if name in shapes:
+        return shapes[name]
+    # Other glyphs: a framed tile with a few bars whose heights follow the name.
+    h = resource_list.resource_hash(name)
+    bars = []
+    for i in range(3):
+        top = 0.3 + ((h >> (i * 5)) % 24) / 60.0
+        x0 = 0.28 + i * 0.16
+        bars.append((d_box(x0, top, x0 + 0.1, 0.75, 0.02), GREY))
+    return [(d_ring(0.5, 0.5, 0.36, 0.04), GREY)] + bars
+
+
+def device_artwork(name):
+    """A panel picture: a dark faceplate, a coloured band and knobs."""
+    h = resource_list.resource_hash(name)
+    hue = (h % 360) / 360.0
+    r, g, b = hsv(hue, 0.6, 0.85)
+    knobs = 2 + h % 4
+    shapes = [(d_box(0.02, 0.04, 0.98, 0.96, 0.05), (0x24, 0x26, 0x2A)),
+              (d_box(0.02, 0.04, 0.98, 0.22, 0.05), (r, g, b))]
+    for i in range(knobs):
+        cx = (i + 0.5) / knobs
+        shapes.append((d_circle(cx, 0.6, min(0.16, 0.4 / knobs)), (0x10, 0x10, 0x12)))
+        shapes.append((d_ring(cx, 0.6, min(0.16, 0.4 / knobs), 0.015), (r, g, b)))
+    return shapes
+
+
+def hsv(hh, s, v):
+    i = int(hh * 6) % 6
+    f = hh * 6 - int(hh * 6)
+    p, q, t = v * (1 - s), v * (1 - f * s), v * (1 - (1 - f) * s)
+    rgb = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
+    return tuple(int(c * 255) for c in rgb)
+
+
+def render(path, width, height, shapes, background=None):
+    px = bytearray(width * height * 4)
+    aa = 1.0 / min(width, height)
+    for y in range(height):
+        fy = (y + 0.5) / height
+        for x in range(width):
+            fx = (x + 0.5) / width
+            r, g, b, a = background if background else (0, 0, 0, 0)
+            for dist, colour in shapes:
+                cover = max(0.0, min(1.0, 0.5 - dist(fx, fy) / aa))
+                if cover <= 0:
+                    continue
+                na = cover * 255 + a * (1 - cover)
+                if na > 0:
+                    r = (colour[0] * cover * 255 + r * a * (1 - cover)) / na
+                    g = (colour[1] * cover * 255 + g * a * (1 - cover)) / na
+                    b = (colour[2] * cover * 255 + b * a * (1 - cover)) / na
+                a = na
+            o = (y * width + x) * 4
+            px[o:o + 4] = bytes((int(r), int(g), int(b), int(a)))
+    write_png(path, width, height, px)
+
+
+def make_all(out_dir):
+    made = []
+    for name in resource_list.TOOLBAR_IMAGES:
+        if name.startswith("tracks_background"):
+            stripes = [(d_box(0, y / 8, 1, y / 8 + 0.004), (0x30, 0x30, 0x30)) for y in range(8)]
+            tint = (0xFF, 0x88, 0x22) if name.endswith("halloween") else (0x00, 0xD4, 0xFF)
+            render(f"{out_dir}/{name}.png", 256, 128, stripes + [(d_ring(0.5, 0.5, 0.3, 0.01), tint)],
+                   background=(0x0A, 0x0A, 0x12, 255))
+        else:
+            size = 16 if name.endswith("_small") else 48
+            render(f"{out_dir}/{name}.png", size, size, glyph(name))
+        made.append(name + ".png")
+    for name in resource_list.PANEL_IMAGES:
+        size = 128 if name in ("turntable", "record") else 48
+        shapes = ([(d_circle(0.5, 0.5, 0.45), (0x15, 0x15, 0x15)), (d_ring(0.5, 0.5, 0.3, 0.005), (0x40, 0x40, 0x40)),
+                   (d_circle(0.5, 0.5, 0.1), (0xB0, 0x4A, 0x66))]
+                  if size == 128 else glyph(name))
+        render(f"{out_dir}/{name}.png", size, size, shapes)
+        made.append(name + ".png")
+    for name in resource_list.DEVICE_IMAGES:
+        render(f"{out_dir}/{name}.png", 96, 56, device_artwork(name))
+        made.append(name + ".png")
+    return made

@@ -1,0 +1,30 @@
+#include "scanner/ScannerOptions.h"
+
+namespace Zurozuvu
+{
+ScannerOptions parseScannerOptions (const juce::StringArray& args)
+{
+    ScannerOptions options;
+    if (args.isEmpty())
+        return options;
+    options.pluginPath = args[0];
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--verbose")
+            options.verbose = true;
+        else if (arg == "--no-presets")
+            options.noPresets = true;
+        else if (arg == "--screenshot")
+            options.screenshot = true;
+        else if (arg == "--log" && hasValue)
+            options.logFile = juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]));
+        else if (arg == "--result-file" && hasValue)
+            options.resultFile = juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]));
+        else if (arg == "--parent-pid" && hasValue)
+            options.parentPid = args[++i].getIntValue();
+    }
+    return options;
+}
+} // namespace Zurozuvu

@@ -1,0 +1,96 @@
+#include "shell/GuiLoadPolicies.h"
+
+#include "platform/UserInputQueue.h"
+#include "widgets/UiFrameClock.h"
+
+namespace Virodad
+{
+GuiLoadGovernor::GuiLoadGovernor()
+{
+    animationDivider.store (1, std::memory_order_relaxed);
+}
+
+GuiLoadGovernor::~GuiLoadGovernor()
+{
+    animationDivider.store (1, std::memory_order_relaxed);
+}
+
+void GuiLoadGovernor::addSample (double wallMs, double paintMs)
+{
+    if (!enabled || wallMs <= 0.0)
+        return;
+    wallSum += wallMs;
+    paintSum += paintMs;
+    if (wallSum < 250.0)
+        return;
+
+    const double share = juce::jlimit (0.0, 1.0, paintSum / wallSum);
+    wallSum = paintSum = 0.0;
+    int d = juce::jlimit (1, 8, animationDivider.load (std::memory_order_relaxed));
+    if (share > 0.7 && d < 8)
+        d = juce::jmin (2 * d, 8);
+    else if (share > 0.55 && d < 8)
+        ++d;
+    else if (share < 0.3 && d > 1)
+        --d;
+    animationDivider.store (d, std::memory_order_relaxed);
+}
+
+bool GpuStarvationDetector::addSample (double wallMs, double paintMs, bool openGlAttached)
+{
+    if (!enabled || paused || !openGlAttached || wallMs <= 0.0)
+    {
+        accumulatedMs = 0.0;
+        return false;
+    }
+    const double share = juce::jlimit (0.0, 1.0, paintMs / wallMs);
+    if (share >= 0.7)
+        accumulatedMs += wallMs;
+    else
+        accumulatedMs = juce::jmax (0.0, accumulatedMs - 2.0 * wallMs);
+    if (accumulatedMs < 2500.0)
+        return false;
+
+    accumulatedMs = 0.0;
+    juce::Logger::writeToLog ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL "
+                              "context for this session (preference unchanged)");
+    return true;
+}
+
+std::function<bool()> makeShellBusyPredicate (const GuiLoadMonitor* monitor)
+{
+    return [monitor]
+    {
+        if (monitor == nullptr)
+            return false;
+        const auto& s = monitor->getSnapshot();
+        const bool loaded = animationDivider.load (std::memory_order_relaxed) > 1 ||
+                            (s.inputSamples >= 1 && s.inputLatencyMsP95 >= 40.0);
+        return loaded && isUserInputPending();
+    };
+}
+
+juce::String rendererName (bool openGlAttached)
+{
+    return openGlAttached ? "OpenGL" : "native";
+}
+
+void MainWindowPaintMeter::beginFrame()
+{
+    startMs = juce::Time::getMillisecondCounterHiRes();
+    open = true;
+}
+
+void MainWindowPaintMeter::endFrame()
+{
+    if (!open)
+        return;
+    open = false;
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
+    if (elapsed > 0.0 && elapsed < 10000.0)
+    {
+        GuiLoadMonitor::paintMicrosTotal += static_cast<juce::int64> (elapsed * 1000.0);
+        GuiLoadMonitor::paintFramesTotal += 1;
+    }
+}
+} // namespace Virodad

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "widgets/GuiLoadMonitor.h"
+
+#include <functional>
+
+// What the main window does with the GUI load measurements: thin animations
+// through the frame divider, let owner-bound clock entries yield to input,
+// give up OpenGL when painting starves the message thread for too long, and
+// feed the paint counters the monitor samples. Message thread.
+namespace Virodad
+{
+// The only writer of animationDivider (1..8): every 250 ms of wall time it
+// doubles the divider above 70 % paint share, raises it by one above 55 %,
+// and lowers it by one below 30 %. The divider is 1 while no governor lives.
+class GuiLoadGovernor
+{
+public:
+    GuiLoadGovernor();
+    ~GuiLoadGovernor();
+
+    void addSample (double wallMs, double paintMs);
+    bool enabled = true;
+
+private:
+    double wallSum = 0.0;
+    double paintSum = 0.0;
+};
+
+// Detaches OpenGL for the rest of the run after 2.5 s of samples painting at
+// least 70 % of the time (each lighter sample takes twice its time off).
+class GpuStarvationDetector
+{
+public:
+    // True when this sample used up the budget: the caller detaches.
+    bool addSample (double wallMs, double paintMs, bool openGlAttached);
+
+    bool enabled = true;
+    bool paused = false;
+
+private:
+    double accumulatedMs = 0.0;
+};
+
+// The clock's busy predicate: while load is high (a raised divider, or late
+// input in the last window), whether input is waiting.
+std::function<bool()> makeShellBusyPredicate (const GuiLoadMonitor* monitor);
+
+// "OpenGL" while the context is attached, else "native".
+juce::String rendererName (bool openGlAttached);
+
+// Times one main-window paint into the monitor's process-wide counters:
+// begin in paint, end in paintOverChildren.
+class MainWindowPaintMeter
+{
+public:
+    void beginFrame();
+    void endFrame();
+
+private:
+    double startMs = 0.0;
+    bool open = false;
+};
+} // namespace Virodad

@@ -1,0 +1,339 @@
+#include "engine/EffectStandIns.h"
+#include "plugins/PluginCrashGuard.h"
+#include "engine/EngineTestHelpers.h"
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
+#include "support/CapturingLogger.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+struct RenderFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, block};
+
+    // A DC instrument on track t holding one note of velocity 127 (level 1)
+    // over the first 64 beats.
+    DcInstrument& dcTrack (int t)
+    {
+        auto& dc = build.instrument (t, std::make_unique<DcInstrument>());
+        build.notes (t, {{60, 127, 0.0, 64.0}});
+        return dc;
+    }
+
+    void setTrack (int t, float volume, float pan)
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.getTrack (t)->volume = volume;
+        engine.getTrack (t)->pan = pan;
+    }
+};
+} // namespace
+
+TEST_F (RenderFixture, NoteClipPlaysThroughTheInstrumentAtTheTrackPanLaw)
+{
+    struct Case
+    {
+        float pan, left, right;
+    } cases[] = {{-1.0f, 1.0f, 0.0f}, {0.0f, 0.70710678f, 0.70710678f}, {1.0f, 0.0f, 1.0f}};
+
+    dcTrack (0);
+    for (const auto& c : cases)
+    {
+        setTrack (0, 1.0f, c.pan);
+        build.play();
+        const auto out = renderBlocks (engine, 6);
+        // The pan ramps in within a few blocks; the last block is settled.
+        EXPECT_NEAR (out.getSample (0, out.getNumSamples() - 1), c.left, 1e-5f) << c.pan;
+        EXPECT_NEAR (out.getSample (1, out.getNumSamples() - 1), c.right, 1e-5f) << c.pan;
+        build.stop();
+        renderBlocks (engine, 2);
+    }
+}
+
+TEST_F (RenderFixture, MasterPanIsUnityNearTheCentreAndEqualPowerBeyond)
+{
+    struct Case
+    {
+        float masterPan, left, right;
+    } cases[] = {{0.00005f, 0.70710678f, 0.70710678f},
+                 {0.0002f, 0.499921f, 0.500078f},
+                 {-1.0f, 0.70710678f, 0.0f},
+                 {1.0f, 0.0f, 0.70710678f}};
+
+    dcTrack (0);
+    build.play();
+    renderBlocks (engine, 8);
+    for (const auto& c : cases)
+    {
+        engine.setMasterPan (c.masterPan);
+        const auto out = renderBlocks (engine, 1);
+        EXPECT_NEAR (out.getSample (0, 64), c.left, 2e-4f) << c.masterPan;
+        EXPECT_NEAR (out.getSample (1, 64), c.right, 2e-4f) << c.masterPan;
+    }
+}
+
+TEST_F (RenderFixture, VolumeJumpIsSpreadOverFiveMilliseconds)
+{
+    dcTrack (0);
+    setTrack (0, 1.0f, -1.0f); // all on the left: left gain = volume
+    build.play();
+    renderBlocks (engine, 4);
+
+    setTrack (0, 0.0f, -1.0f);
+    const auto out = renderBlocks (engine, 2);
+    // First block: 1.0 -> 1 - 128/240 linearly; second block completes to 0.
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f, 1e-6f);
+    EXPECT_NEAR (out.getSample (0, 127), 1.0f - (128.0f / 240.0f) * 127.0f / 128.0f, 1e-5f);
+    EXPECT_NEAR (out.getSample (0, 128), 1.0f - 128.0f / 240.0f, 1e-5f);
+    EXPECT_NEAR (out.getSample (0, 255), 0.0f + (1.0f - 128.0f / 240.0f) / 128.0f, 1e-5f);
+}
+
+TEST_F (RenderFixture, MasterVolumeSettingJumpsAndStaysWithinRange)
+{
+    dcTrack (0);
+    setTrack (0, 1.0f, -1.0f);
+    build.play();
+    renderBlocks (engine, 4);
+
+    engine.setMasterVolume (0.5f);
+    auto out = renderBlocks (engine, 1);
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f, 1e-6f);
+
+    engine.setMasterVolume (7.0f); // clamped to 1.5
+    out = renderBlocks (engine, 1);
+    EXPECT_NEAR (out.getSample (0, 100), 1.5f, 1e-6f);
+}
+
+TEST_F (RenderFixture, SampleClipLandsOnTheExactSampleAtTwoTempi)
+{
+    struct Case
+    {
+        double bpm;
+        int expectedSample; // beat 2 in samples at 48 kHz
+    } cases[] = {{120.0, 48000}, {90.0, 64000}};
+
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        e.publishMusicalTime (Virodad::TempoMap (c.bpm), Virodad::MeterMap());
+
+        juce::AudioBuffer<float> impulse (1, 1000);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        b.sampleClip (0, std::move (impulse), rate, 2.0, 1.0);
+
+        const juce::ScopedLock sl (e.getEngineLock());
+        e.getTrack (0)->pan = -1.0f;
+        {
+            const juce::ScopedUnlock su (e.getEngineLock());
+            b.play();
+            const int blocks = c.expectedSample / block + 4;
+            const auto out = renderBlocks (e, blocks);
+            int first = -1;
+            for (int i = 0; i < out.getNumSamples() && first < 0; ++i)
+                if (out.getSample (0, i) != 0.0f)
+                    first = i;
+            EXPECT_EQ (first, c.expectedSample) << c.bpm;
+            EXPECT_NEAR (out.getSample (0, c.expectedSample), 1.0f, 1e-6f);
+        }
+    }
+}
+
+TEST_F (RenderFixture, ResampledClipKeepsItsLengthInTime)
+{
+    // 44.1 kHz material of one second at 120 BPM (2 beats) plays for one second at 48 kHz.
+    juce::AudioBuffer<float> ones (1, 44100);
+    juce::FloatVectorOperations::fill (ones.getWritePointer (0), 0.5f, 44100);
+    build.sampleClip (0, std::move (ones), 44100.0, 0.0, 4.0);
+    setTrack (0, 1.0f, -1.0f);
+    build.play();
+    const auto out = renderBlocks (engine, 400);
+
+    int last = -1;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        if (out.getSample (0, i) != 0.0f)
+            last = i;
+    EXPECT_NEAR (last, 48000, 2);
+    EXPECT_NEAR (out.getSample (0, 24000), 0.5f, 1e-6f);
+}
+
+TEST_F (RenderFixture, NonFiniteTrackAudioIsClearedAndCountedWithItsSlot)
+{
+    dcTrack (0);
+    auto& slot = build.effect (0, std::make_unique<NanEffect>(), 77);
+    juce::ignoreUnused (slot);
+    build.play();
+    const auto out = renderBlocks (engine, 4);
+
+    EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
+    EXPECT_EQ (engine.trackNonFiniteCount[0].load(), 4);
+    EXPECT_EQ (engine.getTrackRenderState (0).nonFiniteSource, 77);
+}
+
+TEST_F (RenderFixture, NonFiniteMasterAudioIsClearedAndCounted)
+{
+    dcTrack (0);
+    build.effect (-1, std::make_unique<NanEffect>(), 91);
+    build.play();
+    const auto out = renderBlocks (engine, 3);
+
+    EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
+    EXPECT_EQ (engine.masterNonFiniteCount.load(), 3);
+    EXPECT_EQ (engine.masterNonFiniteSource, 91);
+}
+
+TEST_F (RenderFixture, SilentInstrumentIsSkippedAfterAQuarterSecondAndWakesOnANote)
+{
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    build.play();
+    const int quarter = (int)(rate * 0.25) / block; // 93 blocks
+    renderBlocks (engine, quarter + 4);
+    const int rendersBefore = dc.renders;
+    EXPECT_LE (rendersBefore, quarter + 2);
+    renderBlocks (engine, 10);
+    EXPECT_EQ (dc.renders, rendersBefore);
+    EXPECT_GT (engine.idleSkippedTracks.load(), 0);
+
+    // A note at the current position brings it back in the same block.
+    const double nowBeat = (double)engine.positionSamples.load() / rate * 2.0;
+    build.notes (0, {{60, 127, nowBeat + 0.01, 1.0}});
+    renderBlocks (engine, 8);
+    EXPECT_GT (dc.renders, rendersBefore);
+}
+
+TEST_F (RenderFixture, MutedTrackRampsOutThenStopsRendering)
+{
+    auto& dc = dcTrack (0);
+    setTrack (0, 1.0f, -1.0f);
+    build.play();
+    renderBlocks (engine, 4);
+
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.getTrack (0)->muted = true;
+    }
+    const auto out = renderBlocks (engine, 4);
+    EXPECT_NEAR (out.getSample (0, 128), 1.0f - 128.0f / 240.0f, 1e-5f);
+    EXPECT_EQ (out.getSample (0, 3 * 128 + 5), 0.0f);
+
+    const int renders = dc.renders;
+    renderBlocks (engine, 4);
+    EXPECT_EQ (dc.renders, renders);
+}
+
+TEST_F (RenderFixture, StoppingEndsHeldClipNotesBeforeAnythingElse)
+{
+    auto& dc = dcTrack (0);
+    build.play();
+    renderBlocks (engine, 4);
+    EXPECT_EQ (dc.noteOns, 1);
+
+    build.stop();
+    renderBlocks (engine, 2);
+    EXPECT_EQ (dc.noteOffs, 1);
+    EXPECT_EQ (dc.lastNoteOffSample, 0);
+    EXPECT_EQ (dc.level(), 0.0f);
+}
+
+TEST_F (RenderFixture, JumpIntoALongNoteStartsItAtSampleZero)
+{
+    auto& dc = dcTrack (0);
+    build.play ((int64_t)(rate * 3.0)); // beat 6 of the held note
+    const auto out = renderBlocks (engine, 4);
+    EXPECT_EQ (dc.noteOns, 1);
+    EXPECT_GT (out.getSample (0, 0), 0.0f);
+}
+
+TEST_F (RenderFixture, CleanRenderLogsNoRealtimeComplaint)
+{
+    CapturingLogger log;
+    dcTrack (0);
+    build.effect (0, std::make_unique<GainEffect> (0.5f), 5);
+    build.play();
+    renderOnAudioThread (engine, 50, 2, block);
+    EXPECT_TRUE (log.linesContaining ("[RT-SANITY]").isEmpty());
+}
+
+TEST_F (RenderFixture, LoopWrapEndsClipNotesAtTheWrapSampleAndReplaysFromTheLoopStart)
+{
+    // Loop [0, 1.01 s): the wrap falls at sample 48480, 96 samples into block 378.
+    engine.loopState.setLoopRange (0.0, 1.01);
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    build.notes (0, {{60, 127, 1.0, 4.0}}); // from 0.5 s, held across the loop end
+    setTrack (0, 1.0f, -1.0f);
+    build.play();
+
+    const auto out = renderBlocks (engine, 380);
+    EXPECT_EQ (dc.noteOffs, 1);
+    EXPECT_NEAR (out.getSample (0, 48480 - 2), 1.0f, 1e-6f);
+    EXPECT_EQ (out.getSample (0, 48480), 0.0f) << "after the wrap, the loop start has no note yet";
+    EXPECT_EQ (out.getSample (0, 48480 + 100), 0.0f);
+    EXPECT_EQ (engine.positionSamples.load(), 380 * 128 - 48480);
+
+    // Half a second after the loop start the note plays again.
+    const auto more = renderBlocks (engine, 200);
+    const int again = 48480 + 24000 - 380 * 128;
+    EXPECT_EQ (more.getSample (0, again - 1), 0.0f);
+    EXPECT_NEAR (more.getSample (0, again + 1), 1.0f, 1e-6f);
+    EXPECT_EQ (dc.noteOns, 2);
+}
+
+TEST_F (RenderFixture, TransportStopsAtTheSongEnd)
+{
+    dcTrack (0);
+    engine.songEnd.store (0.5);
+    engine.songEndValid.store (true);
+    build.play();
+    renderBlocks (engine, 200);
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_TRUE (engine.stoppedAtEnd.load());
+    EXPECT_EQ (engine.positionSamples.load(), 24000);
+}
+
+TEST_F (RenderFixture, HostedInstrumentWithOneOutputIsHeardOnBothChannels)
+{
+    auto* plugin = new FakePluginInstance (FakePluginInstance::Buses().withOutput ("Out", juce::AudioChannelSet::mono()));
+    plugin->monoValue = 0.5f;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 0;
+        track.hostedInstrument = plugin;
+        engine.prepareTrackPlugins (0);
+    }
+    build.play();
+    const auto out = renderBlocks (engine, 4);
+
+    EXPECT_GT (plugin->calls, 0);
+    EXPECT_NEAR (out.getSample (0, 300), 0.5f * 0.70710678f, 1e-6f);
+    EXPECT_NEAR (out.getSample (1, 300), 0.5f * 0.70710678f, 1e-6f);
+}
+
+TEST_F (RenderFixture, HostedInstrumentThatFailsIsSilencedAndNeverCalledAgain)
+{
+    auto* plugin = new FakePluginInstance();
+    plugin->throwOnProcess = true;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 0;
+        track.hostedInstrument = plugin;
+        engine.prepareTrackPlugins (0);
+    }
+    build.play();
+    const auto out = renderBlocks (engine, 4);
+
+    EXPECT_EQ (plugin->calls, 1);
+    EXPECT_TRUE (engine.getTrack (0)->instrumentCrashed.load());
+    EXPECT_TRUE (Virodad::isCrashedInstance (plugin));
+    EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
+}

@@ -1,0 +1,135 @@
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
+#include "engine/workers/RenderWorkerPool.h"
+#include "support/realtime/RealtimeChecker.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+// Tracks of busy DC instruments at different pans and velocities, so the
+// sum depends on every track and on the order of nothing.
+struct PoolFixture
+{
+    HostAudioProcessor engine;
+    EngineBuilder build;
+    std::vector<BusyInstrument*> instruments;
+
+    // The setting comes before preparation, as the shell loads it.
+    explicit PoolFixture (int workers, int tracks = 12)
+        : build ((engine.setRenderWorkerCount (workers), engine), rate, block)
+    {
+        for (int t = 0; t < tracks; ++t)
+        {
+            instruments.push_back (&build.instrument (t, std::make_unique<BusyInstrument>()));
+            build.notes (t, {{60 + t, 40 + 7 * t, 0.0, 8.0}, {64 + t, 90, 0.5 + 0.25 * t, 2.0}});
+            const juce::ScopedLock sl (engine.getEngineLock());
+            engine.getTrack (t)->pan = -1.0f + 2.0f * (float)t / (float)(tracks - 1);
+            engine.getTrack (t)->volume = 0.3f + 0.05f * (float)t;
+        }
+        build.play();
+    }
+
+    int workerRenders() const
+    {
+        int n = 0;
+        for (auto* i : instruments)
+            n += i->workerRenders.load();
+        return n;
+    }
+};
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t)a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (RenderWorkerPool, SettingsAreNormalised)
+{
+    EXPECT_EQ (HostAudioProcessor::sanitizeRenderWorkerCount (100), 32);
+    EXPECT_EQ (HostAudioProcessor::sanitizeRenderWorkerCount (-7), -1);
+    EXPECT_EQ (HostAudioProcessor::sanitizeRenderWorkerCount (0), 0);
+    EXPECT_EQ (HostAudioProcessor::resolveRenderParallelism (0), 0);
+    EXPECT_EQ (HostAudioProcessor::resolveRenderParallelism (6), 6);
+    const int cpus = juce::SystemStats::getNumCpus();
+    EXPECT_EQ (HostAudioProcessor::resolveRenderParallelism (-1), cpus < 2 ? 1 : std::min (cpus - 1, 4));
+}
+
+TEST (RenderWorkerPool, SoftDeadlineAndCostEstimates)
+{
+    EXPECT_EQ (RenderWorkerPool::softDeadlineUs (256, 48000.0), 3999);
+    EXPECT_EQ (RenderWorkerPool::softDeadlineUs (16, 48000.0), 250);
+    EXPECT_EQ (RenderWorkerPool::softDeadlineUs (0, 48000.0), 500);
+    EXPECT_EQ (RenderWorkerPool::updatedCostEstimate (0, 800), 800);
+    EXPECT_EQ (RenderWorkerPool::updatedCostEstimate (800, 0), 700); // (1 + 7 x 800) / 8
+}
+
+TEST (RenderWorkerPool, NoWorkersStartedForSettingZero)
+{
+    PoolFixture serial (0);
+    renderBlocks (serial.engine, 4);
+    EXPECT_EQ (serial.engine.getRenderWorkerPool().getThreadCount(), 0);
+    EXPECT_EQ (serial.engine.getLateStages(), 0);
+    EXPECT_EQ (serial.workerRenders(), 0);
+}
+
+TEST (RenderWorkerPool, FourWorkersRenderBitIdenticalToNone)
+{
+    PoolFixture serial (0), parallel (4);
+    const auto a = renderBlocks (serial.engine, 60);
+    const auto b = renderBlocks (parallel.engine, 60);
+
+    EXPECT_EQ (parallel.engine.getRenderWorkerPool().getThreadCount(), 4);
+    EXPECT_GT (parallel.workerRenders(), 0) << "the workers took part";
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
+    EXPECT_TRUE (bitIdentical (a, b));
+}
+
+TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
+{
+    PoolFixture serial (0), parallel (4);
+    const auto a = renderBlocks (serial.engine, 10);
+
+    // 12 tracks of 120 us each: the audio thread renders all of them itself
+    // while the workers stand still, well inside the time of 10 blocks of
+    // workers that never come.
+    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
+    const auto started = std::chrono::steady_clock::now();
+    const auto b = renderBlocks (parallel.engine, 10);
+    const auto took = std::chrono::steady_clock::now() - started;
+    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
+
+    EXPECT_LT (took, std::chrono::milliseconds (200));
+    EXPECT_EQ (parallel.workerRenders(), 0);
+    EXPECT_TRUE (bitIdentical (a, b));
+}
+
+TEST (RenderWorkerPool, SteadyRenderWithWorkersNeitherAllocatesNorFreesNorLocks)
+{
+    PoolFixture parallel (4);
+    renderBlocks (parallel.engine, 8); // warm-up: whatever happens once is over
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    RealtimeCounts counts;
+    {
+        RealtimeChecker armed;
+        for (int i = 0; i < 100; ++i)
+            parallel.engine.processBlock (buffer, midi);
+        counts = armed.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
+                                 << counts.blockingLocks << " blocking locks";
+    EXPECT_GT (parallel.workerRenders(), 0);
+}

@@ -1,0 +1,94 @@
+#include "resources/BinaryData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// The look-up hash, written out independently of the generated switch.
+juce::uint32 hashOf (const char* s)
+{
+    juce::uint32 h = 0;
+    for (; *s != 0; ++s)
+        h = h * 31u + (juce::uint32) (int)(signed char)*s;
+    return h;
+}
+
+juce::String identifierFor (const juce::String& fileName)
+{
+    juce::String out;
+    for (auto c : fileName)
+    {
+        if (c == ' ' || c == '.')
+            out << '_';
+        else if (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_')
+            out << juce::String::charToString (c);
+    }
+    return out;
+}
+
+TEST (ResourceTable, KnownIdentifiersAndMisses)
+{
+    int size = -1;
+    const auto* play = BinaryData::getBinaryResource ("play_png", size);
+    ASSERT_NE (play, nullptr);
+    EXPECT_EQ (size, BinaryData::play_pngSize);
+    EXPECT_EQ (juce::String (play, 4).substring (1), "PNG");
+
+    for (const char* miss : {"play.png", "Play_png", "", "no_such_resource"})
+    {
+        size = -1;
+        EXPECT_EQ (BinaryData::getBinaryResource (miss, size), nullptr) << miss;
+        EXPECT_EQ (size, 0) << miss;
+    }
+    size = -1;
+    EXPECT_EQ (BinaryData::getBinaryResource (nullptr, size), nullptr);
+    EXPECT_EQ (size, 0);
+}
+
+TEST (ResourceTable, EveryEntryIsFoundByItsIdentifierAndFollowsTheRule)
+{
+    ASSERT_GT (BinaryData::namedResourceListSize, 0);
+    std::set<juce::uint32> hashes;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const auto* id = BinaryData::namedResourceList[i];
+        const auto* file = BinaryData::originalFilenames[i];
+        EXPECT_TRUE (hashes.insert (hashOf (id)).second) << id;
+        EXPECT_EQ (identifierFor (file), juce::String (id));
+        EXPECT_STREQ (BinaryData::getBinaryResourceOriginalFilename (id), file);
+
+        int size = 0;
+        EXPECT_NE (BinaryData::getBinaryResource (id, size), nullptr) << id;
+        EXPECT_GT (size, 0) << id;
+    }
+    EXPECT_EQ (BinaryData::namedResourceList[0], juce::String ("License_txt"));
+}
+
+TEST (ResourceTable, FileNameScanIsExactAndCaseSensitive)
+{
+    EXPECT_STREQ (BinaryData::getBinaryResourceOriginalFilename ("eqcurven_png"), "eq-curve-n.png");
+    EXPECT_STREQ (BinaryData::getBinaryResourceOriginalFilename ("FiraSansRegular_ttf"), "FiraSans-Regular.ttf");
+    EXPECT_EQ (BinaryData::getBinaryResourceOriginalFilename ("EQCURVEN_PNG"), nullptr);
+    EXPECT_EQ (BinaryData::getBinaryResourceOriginalFilename ("eq-curve-n.png"), nullptr);
+    EXPECT_EQ (BinaryData::getBinaryResourceOriginalFilename ("eqcurve"), nullptr); // a prefix is no match
+    EXPECT_EQ (BinaryData::getBinaryResourceOriginalFilename (nullptr), nullptr);
+}
+
+TEST (ResourceTable, NamedBlocksAreTheLookedUpBytes)
+{
+    int size = 0;
+    EXPECT_EQ (BinaryData::getBinaryResource ("License_txt", size), BinaryData::License_txt);
+    EXPECT_EQ (size, BinaryData::License_txtSize);
+    EXPECT_TRUE (juce::String::fromUTF8 (BinaryData::License_txt, BinaryData::License_txtSize).startsWith ("VIRODAD"));
+
+    // The vinyl loop is read without the look-up, as a WAV.
+    juce::MemoryInputStream wav (BinaryData::vinyl_artifacts_wav, (size_t)BinaryData::vinyl_artifacts_wavSize, false);
+    char riff[4] = {};
+    wav.read (riff, 4);
+    EXPECT_EQ (juce::String (riff, 4), "RIFF");
+}
+} // namespace

@@ -1,0 +1,146 @@
+#include "theme/ControlDrawing.h"
+
+namespace Virodad
+{
+namespace
+{
+constexpr int arrowZoneWidth = 18;
+const juce::PathStrokeType roundStroke (float width)
+{
+    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+}
+} // namespace
+
+void drawComboArrow (juce::Graphics& g, juce::Rectangle<float> zone, juce::Colour colour)
+{
+    const float cx = zone.getCentreX(), cy = zone.getCentreY() + 0.5f;
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 4.0f, cy - 2.0f);
+    chevron.lineTo (cx, cy + 2.0f);
+    chevron.lineTo (cx + 4.0f, cy - 2.0f);
+    g.setColour (colour);
+    g.strokePath (chevron, roundStroke (1.5f));
+}
+
+juce::Rectangle<int> comboArrowZone (juce::Rectangle<int> box)
+{
+    const int w = juce::jmin (box.getWidth(), arrowZoneWidth);
+    return box.withLeft (box.getRight() - w);
+}
+
+juce::Rectangle<int> comboTextArea (juce::Rectangle<int> box)
+{
+    auto rest = box.withTrimmedRight (juce::jmin (box.getWidth(), arrowZoneWidth));
+    return rest.withTrimmedLeft (juce::jmin (rest.getWidth(), 8));
+}
+
+juce::Path tickPath (float h)
+{
+    juce::Path line;
+    line.startNewSubPath (0.2f * h, 0.52f * h);
+    line.lineTo (0.43f * h, 0.76f * h);
+    line.lineTo (0.82f * h, 0.26f * h);
+    juce::Path outline;
+    roundStroke (0.15f * h).createStrokedPath (outline, line);
+    return outline;
+}
+
+void drawTick (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    if (area.isEmpty())
+        return;
+    const float s = juce::jmin (area.getWidth(), area.getHeight());
+    juce::Path line;
+    line.startNewSubPath (0.2f * s, 0.52f * s);
+    line.lineTo (0.43f * s, 0.76f * s);
+    line.lineTo (0.82f * s, 0.26f * s);
+    juce::Path outline;
+    roundStroke (juce::jmax (0.15f * s, 1.5f)).createStrokedPath (outline, line);
+    const auto box = juce::Rectangle<float> (s, s).withCentre (area.getCentre());
+    outline.applyTransform (juce::AffineTransform::translation (box.getX(), box.getY()));
+    g.setColour (colour);
+    g.fillPath (outline);
+}
+
+void fillMenuHighlight (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner)
+{
+    if (area.isEmpty())
+        return;
+    g.setGradientFill (juce::ColourGradient::horizontal (colour.withMultipliedBrightness (0.8f), area.getX(),
+                                                         colour.withAlpha (0.0f), area.getRight()));
+    if (corner > 0)
+        g.fillRoundedRectangle (area, corner);
+    else
+        g.fillRect (area);
+}
+
+void drawThemedPopupMenuItem (juce::LookAndFeel_V4& lookAndFeel, juce::Graphics& g, const juce::Rectangle<int>& area,
+                              bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                              const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                              const juce::Colour* textColour)
+{
+    if (isHighlighted && isActive && !isSeparator)
+    {
+        const auto inner =
+            juce::Rectangle<int> (area.getX() + 1, area.getY() + 1, area.getWidth() >= 3 ? area.getWidth() - 2 : 0,
+                                  area.getHeight() >= 3 ? area.getHeight() - 2 : 0);
+        const auto highlight = lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId);
+        fillMenuHighlight (g, inner.toFloat(), highlight, 0.0f);
+        const auto highlightedText = lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId);
+        // The base class fills the highlight itself; drawing the item as not
+        // highlighted with the highlighted text colour keeps the gradient.
+        lookAndFeel.LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, false, isTicked, hasSubMenu,
+                                                       text, shortcutKeyText, icon, &highlightedText);
+        return;
+    }
+    lookAndFeel.LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                                   text, shortcutKeyText, icon, textColour);
+}
+
+void centreComboLabel (juce::ComboBox& box)
+{
+    for (auto* child : box.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            if (label->getJustificationType() != juce::Justification::centred)
+            {
+                label->setJustificationType (juce::Justification::centred);
+                label->repaint();
+            }
+}
+
+juce::Rectangle<float> layoutFaderCap (juce::Rectangle<float> area, float pos)
+{
+    const float e = juce::jmin (area.getHeight(), 14.0f);
+    const float top = juce::jlimit (area.getY(), area.getY() + area.getHeight() - e, pos - e / 2.0f);
+    const float w = juce::jlimit (10.0f, juce::jmax (10.0f, area.getWidth()), 1.2f * (area.getWidth() - 4.0f));
+    return {area.getCentreX() - w / 2.0f, top, w, e};
+}
+
+void drawFaderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour colour)
+{
+    const float x = cap.getX(), y = cap.getY(), w = cap.getWidth(), h = cap.getHeight();
+    for (int n = 3; n >= 0; --n)
+    {
+        const float k = static_cast<float> (n + 1);
+        g.setColour (juce::Colours::black.withAlpha (0.16f - 0.035f * static_cast<float> (n)));
+        g.fillRoundedRectangle (x - k, y + 1.5f, w + 2.0f * k, h + 2.0f * (0.75f * static_cast<float> (n) + 0.5f),
+                                static_cast<float> (n) + 4.0f);
+    }
+    juce::ColourGradient body (juce::Colour (0xff3a4250), x, y, juce::Colour (0xff1d232c), x, y + h, false);
+    body.addColour (0.46, juce::Colour (0xff2b323e));
+    body.addColour (0.54, juce::Colour (0xff222933));
+    g.setGradientFill (body);
+    g.fillRoundedRectangle (cap, 4.0f);
+    g.setColour (juce::Colour (0x2effffff));
+    g.fillRoundedRectangle (x + 2.0f, y + 1.0f, w - 4.0f, 1.5f, 0.75f);
+    g.setColour (colour);
+    g.fillRect (x + 2.0f, y + h / 2.0f - 1.0f, w - 4.0f, 2.0f);
+    g.setColour (juce::Colour (0x73000000));
+    g.drawRoundedRectangle (cap, 4.0f, 1.0f);
+}
+
+float narrowFaderTrackWidth (float width)
+{
+    return juce::jmax (0.67f * width, 3.0f);
+}
+} // namespace Virodad

@@ -1,0 +1,170 @@
+#include "widgets/UiFrameClock.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+std::atomic<int> animationDivider{1};
+
+void UiFrameClock::EntryHandle::reset()
+{
+    if (entry == nullptr)
+        return;
+    entry->removed = true;
+    entry->active = false;
+    entry.reset();
+}
+
+UiFrameClock::UiFrameClock()
+{
+    current = this;
+    startTimerHz (60);
+}
+
+UiFrameClock::~UiFrameClock()
+{
+    stopTimer();
+    if (current == this)
+        current = nullptr;
+}
+
+UiFrameClock::EntryHandle UiFrameClock::addEntry (int intervalMs, juce::Component* owner, bool divided,
+                                                  std::function<void()> callback, const char* name)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->intervalMs = juce::jmax (intervalMs, 1);
+    entry->owner = owner;
+    entry->ownerBound = owner != nullptr;
+    entry->divided = divided;
+    entry->callback = std::move (callback);
+    entry->name = name != nullptr ? name : "";
+    entries.push_back (entry);
+    return EntryHandle (std::move (entry));
+}
+
+void UiFrameClock::timerCallback()
+{
+    tick (juce::Time::getMillisecondCounterHiRes());
+}
+
+void UiFrameClock::tick (double now)
+{
+    ++passDepth;
+    stopRequested = false;
+    if (frameStartHook)
+        frameStartHook();
+    const bool busy = busyPredicate ? busyPredicate() : false;
+
+    // Entries added by callbacks wait for the next pass; the list may grow
+    // (and move) meanwhile, so each entry is fetched by position.
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (stopRequested)
+            break;
+        // A copy keeps the entry alive while its callback runs, even if the
+        // callback drops the last handle.
+        const auto entry = entries[i];
+        if (entry == nullptr || entry->removed || !entry->active || entry->running)
+            continue;
+        if (entry->nextDueMs < 0.0)
+        {
+            entry->nextDueMs = now + entry->intervalMs;
+            continue;
+        }
+        if (entry->nextDueMs > now)
+            continue;
+
+        // Late runs are never caught up; slightly late ones keep their phase.
+        entry->nextDueMs += entry->intervalMs;
+        if (now >= entry->nextDueMs)
+            entry->nextDueMs = now + entry->intervalMs;
+
+        if (entry->ownerBound)
+        {
+            auto* owner = entry->owner.get();
+            if (owner == nullptr || !owner->isShowing())
+                continue;
+        }
+        if (entry->divided)
+        {
+            ++entry->dividerCounter;
+            if (entry->dividerCounter % juce::jmax (animationDivider.load (std::memory_order_relaxed), 1) != 0)
+                continue;
+        }
+        if (busy && entry->ownerBound && entry->yieldCounter < 2)
+        {
+            ++entry->yieldCounter;
+            ++inputYieldCount;
+            continue;
+        }
+
+        entry->yieldCounter = 0;
+        entry->running = true;
+        entry->callback();
+        entry->running = false;
+        if (entry->removed)
+            compactionNeeded = true;
+    }
+
+    if (--passDepth != 0)
+        return; // only the outermost pass compacts
+    if (compactionNeeded || entries.size() != n)
+        compact();
+}
+
+void UiFrameClock::compact()
+{
+    compactionNeeded = false;
+    entries.erase (std::remove_if (entries.begin(), entries.end(),
+                                   [] (const std::shared_ptr<Entry>& e) { return e == nullptr || e->removed; }),
+                   entries.end());
+}
+
+UiClockedTimer::UiClockedTimer (juce::Component* o, int m) : owner (o), mode (m) {}
+
+UiClockedTimer::~UiClockedTimer()
+{
+    handle.reset();
+    if (fallback != nullptr)
+        fallback->stopTimer();
+    running = false;
+}
+
+void UiClockedTimer::startTimer (int intervalMs)
+{
+    handle.reset();
+    if (fallback != nullptr)
+        fallback->stopTimer();
+    running = true;
+    interval = juce::jmax (intervalMs, 1);
+
+    auto* clock = UiFrameClock::getCurrent();
+    if (clock == nullptr)
+    {
+        if (fallback == nullptr)
+            fallback = std::make_unique<FallbackTimer> (*this);
+        fallback->startTimer (interval);
+        return;
+    }
+    handle = clock->addEntry (
+        interval, mode != free ? owner : nullptr, mode == ownerBoundDivided, [this] { timerCallback(); },
+        "UiClockedTimer");
+}
+
+void UiClockedTimer::startTimerHz (int rate)
+{
+    if (rate > 0)
+        startTimer (1000 / rate);
+    else
+        stopTimer();
+}
+
+void UiClockedTimer::stopTimer()
+{
+    handle.reset();
+    if (fallback != nullptr)
+        fallback->stopTimer();
+    running = false;
+}
+} // namespace Virodad

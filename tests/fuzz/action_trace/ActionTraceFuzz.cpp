@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     StateStore store;
     ActionRecorder recorder (store);
-    if (!recorder.loadFromText (VirodadFuzz::textFromBytes (data, size)))
+    if (!recorder.loadFromText (VirodadFuzz::textFromBytes (data, size), "fuzz input"))
         return 0;
 
     recorder.replay (0);

@@ -83,3 +83,18 @@ juce::StringArray recentBreadcrumbs()
     return lines;
 }
 } // namespace CrashReporter
+
+namespace CrashReporter
+{
+int copyBreadcrumbSlots (BreadcrumbSlot* out) noexcept
+{
+    const auto c = slotCounter.load();
+    const auto n = c < (std::uint32_t)breadcrumbSlotCount ? c : (std::uint32_t)breadcrumbSlotCount;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        std::memcpy (&out[i], &slots[(i + c - n) % breadcrumbSlotCount], sizeof (BreadcrumbSlot));
+        out[i].text[breadcrumbMaxBytes] = 0;
+    }
+    return (int)n;
+}
+} // namespace CrashReporter

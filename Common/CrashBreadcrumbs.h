@@ -22,3 +22,10 @@ void addBreadcrumb (const juce::String& text);
 // Stored lines, oldest first, each as "H:MM:SS  text" (local time of day).
 juce::StringArray recentBreadcrumbs();
 } // namespace CrashReporter
+
+namespace CrashReporter
+{
+// Copies the stored slots, oldest first, into out (at most breadcrumbSlotCount);
+// returns how many. Async-signal-safe: the crash handler reads the ring with it.
+int copyBreadcrumbSlots (BreadcrumbSlot* out) noexcept;
+} // namespace CrashReporter

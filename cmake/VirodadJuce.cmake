@@ -2,6 +2,8 @@
 # target links; adding a target never recompiles JUCE.
 pkg_check_modules(VIRODAD_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
 pkg_check_modules(VIRODAD_LINUX_GUI REQUIRED IMPORTED_TARGET alsa freetype2 fontconfig x11 xext libpng libjpeg zlib)
+# HTTPS for juce::URL (the crash report upload) goes through libcurl, which verifies certificates.
+pkg_check_modules(VIRODAD_CURL REQUIRED IMPORTED_TARGET libcurl)
 
 add_library(virodad_juce STATIC)
 
@@ -25,6 +27,7 @@ target_link_libraries(virodad_juce
     juce::juce_recommended_config_flags
     PkgConfig::VIRODAD_CODECS
     PkgConfig::VIRODAD_LINUX_GUI
+    PkgConfig::VIRODAD_CURL
     Threads::Threads
     ${CMAKE_DL_LIBS}
     GL)
@@ -41,7 +44,7 @@ endif()
 # The options live here once; consumers see the same values.
 target_compile_definitions(virodad_juce PUBLIC
   JUCE_WEB_BROWSER=0
-  JUCE_USE_CURL=0
+  JUCE_USE_CURL=1
   JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
   JUCE_PLUGINHOST_VST3=1
   JUCE_PLUGINHOST_VST=0

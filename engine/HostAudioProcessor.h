@@ -374,6 +374,19 @@ public:
     void prepareTrackPlugins (int trackIndex);
     void prepareMasterEffectSlots();
 
+    // Message thread: the track in slot `from` moves to `to`, those between
+    // shift one place towards `from`; every per-track record of the engine
+    // moves with its track. Nothing for equal or invalid slots.
+    void moveTrack (int from, int to, bool republish);
+
+    // MIDI leaving the engine. drainMidiOutRing (message thread) sends events
+    // without a device name to midiOutput in one buffer and named ones to
+    // midiOutCallback, up to maxEvents per call.
+    Virodad::MidiOutRing midiOutRing;
+    std::function<void (const juce::MidiBuffer&)> midiOutput;
+    std::function<void (const juce::String&, const juce::MidiBuffer&)> midiOutCallback;
+    void drainMidiOutRing (int maxEvents);
+
     // Per-track render state and counters, by slot.
     const TrackRenderState& getTrackRenderState (int index) const noexcept;
     const std::array<TrackRenderPlanEntry, maxTracks>& getRenderPlan() const noexcept;

@@ -1,11 +1,52 @@
 #include "plugins/PluginManagerColours.h"
 
+#include "theme/ThemePalette.h"
+
 namespace Virodad
 {
-const PluginManagerColours& pluginManagerColours()
+PluginManagerColours pluginManagerColours()
 {
-    static const PluginManagerColours colours;
-    return colours;
+    const auto& palette = ThemePalette::instance();
+    const auto& z = palette.zurozuvu;
+    PluginManagerColours c;
+    c.listOutline = z.listOutline;
+    c.rowAlternate = z.rowAlternate;
+    c.rowNewPlugin = z.rowNewPlugin;
+    c.headerBackground = z.headerBackground;
+    c.headerText = z.headerText;
+    c.headerTextActive = z.headerTextActive;
+    c.headerBorder = z.headerBorder;
+    c.starInactive = z.starInactive;
+    c.typeInstrument = z.typeInstrument;
+    c.typeEffect = z.typeEffect;
+    c.typeMidiEffect = z.typeMidiEffect;
+    c.typeCrashed = z.typeCrashed;
+    c.typeInvalid = z.typeInvalid;
+    c.typeIncompatible = z.typeIncompatible;
+    c.typeDefault = z.typeDefault;
+    c.newPluginText = z.newPluginText;
+    c.newPluginBadgeBg = z.newPluginBadgeBg;
+    c.textPrimary = z.textPrimary;
+    c.textSecondary = z.textSecondary;
+    c.textMuted = z.textMuted;
+    c.textFormat = z.textFormat;
+    c.labelTitle = z.labelTitle;
+    c.labelMuted = z.labelMuted;
+    c.labelSuccess = z.labelSuccess;
+    c.labelError = z.labelError;
+    c.searchPlaceholder = z.searchPlaceholder;
+    c.detailsTableBg = z.detailsTableBg;
+    c.detailsTableBorder = z.detailsTableBorder;
+    c.detailsRowAlt = z.detailsRowAlt;
+    c.detailsLabelText = z.detailsLabelText;
+    c.logBackground = z.logBackground;
+    c.logText = z.logText;
+    c.logOutline = z.logOutline;
+    c.logLabelText = z.logLabelText;
+    c.accentPrimary = palette.accent.primary;
+    c.dialogBackground = palette.dialog.background;
+    c.browserBackground = palette.browser.background;
+    return c;
 }
 
 juce::String pluginStarKey (const juce::String& type, const juce::String& name, const juce::String& path)

@@ -191,7 +191,9 @@ bool interpretScanResult (const PluginExamination& e, const juce::var& document,
 
 ExaminationEnd examinePluginFile (const PluginExamination& e)
 {
-    const auto resultFile = juce::File::createTempFile (".scanresult.json");
+    const auto resultFile = e.workFolder == juce::File()
+                                ? juce::File::createTempFile (".scanresult.json")
+                                : e.workFolder.getNonexistentChildFile ("scan", ".scanresult.json", false);
     const auto partFile = juce::File (resultFile.getFullPathName() + ".part");
     const auto statusFile = juce::File (resultFile.getFullPathName() + ".status");
 

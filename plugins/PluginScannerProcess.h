@@ -54,6 +54,7 @@ struct PluginExamination
     ScanResultSink sink;
     const std::atomic<bool>* scanning = nullptr; // cleared by the user to stop
     int stallTimeoutMs = 30000;                  // without a new status phase
+    juce::File workFolder;                       // result, part and status files; empty: the temp folder
 };
 
 // Rows from a scanner document; false (nothing handed over) for a void document.

@@ -1,5 +1,6 @@
 #include "plugins/PluginSettingsDialog.h"
 
+#include "plugins/PluginDetailsDialog.h"
 #include "plugins/PluginManagerColours.h"
 #include "plugins/ScanWorkerThread.h"
 #include "plugins/clap/ClapEntryLibrary.h"
@@ -58,7 +59,7 @@ PluginSettingsDialog::PluginSettingsDialog (const juce::StringArray& paths) : se
     for (auto* list : {&pathList, &pluginList})
     {
         list->setRowHeight (22);
-        list->setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff141418));
+        list->setColour (juce::ListBox::backgroundColourId, colours.browserBackground);
         list->setColour (juce::ListBox::outlineColourId, colours.listOutline);
         list->setOutlineThickness (1);
     }
@@ -338,9 +339,41 @@ void PluginSettingsDialog::syncStarsFromProvider()
         refreshPluginList();
 }
 
-void PluginSettingsDialog::showPluginDetails (const PluginListModel::PluginInfo&)
+void PluginSettingsDialog::showPluginDetails (const PluginListModel::PluginInfo& row)
 {
-    // The details dialog is not built yet.
+    juce::Component::SafePointer<PluginSettingsDialog> self (this);
+    const auto path = row.path;
+    const int uid = row.uid;
+    auto* details = new PluginDetailsDialog (
+        row,
+        [self, path, uid] (bool disabled) {
+            if (self != nullptr)
+                self->setPluginDisabled (path, uid, disabled);
+        },
+        [self, path] {
+            if (self != nullptr)
+                self->scanSinglePlugin (path);
+        },
+        [self, path, uid] (const juce::String& text) {
+            if (self != nullptr)
+                self->setPluginTypeOverride (path, uid, text);
+        },
+        [self, path] {
+            if (self != nullptr)
+                self->removePluginFromList (path);
+        });
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (details);
+    options.dialogTitle = "Plugin Details: " + row.name;
+    options.dialogBackgroundColour = pluginManagerColours().dialogBackground;
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    if (auto* window = options.launchAsync())
+        window->setTitleBarHeight (28);
 }
 
 void PluginSettingsDialog::showPluginContextMenu (const PluginListModel::PluginInfo& row)

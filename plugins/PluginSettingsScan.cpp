@@ -6,6 +6,9 @@
 #include "plugins/PluginManagerColours.h"
 #include "plugins/PluginSettingsDialog.h"
 #include "plugins/ScanWorkerThread.h"
+#include "plugins/clap/ClapPluginFormat.h"
+
+using Virodad::Clap::isAudioUnitIdentifier;
 
 using Virodad::pluginManagerColours;
 
@@ -29,11 +32,6 @@ bool anyRow (const Virodad::PluginRows& rows, bool (*test) (const juce::String&)
 bool anyDisabled (const Virodad::PluginRows& rows)
 {
     return std::any_of (rows.begin(), rows.end(), [] (auto& r) { return r.isBlacklisted; });
-}
-
-bool isAudioUnitIdentifier (const juce::String& text)
-{
-    return text.startsWith ("AudioUnit:");
 }
 
 juce::String rowKey (const PluginListModel::PluginInfo& row)
@@ -157,7 +155,13 @@ void PluginSettingsDialog::scanPlugins()
     for (const auto& folder : searchPaths)
         if (juce::File (folder).isDirectory())
             collectPluginFiles (juce::File (folder), {".vst3", ".clap"}, files);
-    // No Audio Units on this platform: nothing to add or log.
+    const auto audioUnits = Virodad::Clap::findAudioUnits();
+    if (audioUnits.scanned)
+    {
+        files.addArray (audioUnits.identifiers);
+        Virodad::appendScanLogLine (scanLogFile, "[INFO] Audio Units found: " + juce::String (audioUnits.identifiers.size())
+                                                     + " (AUv3 skipped: " + juce::String (audioUnits.skippedAudioUnitV3) + ")");
+    }
     files.removeDuplicates (false);
     files.sort (true);
 
@@ -182,7 +186,7 @@ void PluginSettingsDialog::scanPlugins()
     if (searchNew)
     {
         for (const auto& path : knownPaths)
-            if (!files.contains (path) && !isAudioUnitIdentifier (path))
+            if (!files.contains (path) && (audioUnits.scanned || !isAudioUnitIdentifier (path)))
                 missingPaths.insert (path);
         if (!missingPaths.empty())
         {

@@ -44,7 +44,11 @@ bool isScannerResult (const juce::var& document)
 
 juce::var extractScannerJson (const juce::String& text)
 {
-    for (int start = text.indexOfChar ('{'); start >= 0; start = text.indexOfChar (start + 1, '{'))
+    // Each try may walk to the end of the text: a bounded number of tries keeps
+    // a text of nothing but braces from costing quadratic time.
+    int tries = 0;
+    for (int start = text.indexOfChar ('{'); start >= 0 && tries < maxScannerJsonTries;
+         start = text.indexOfChar (start + 1, '{'), ++tries)
     {
         const auto cut = cutBalancedJsonObject (text, start);
         if (cut.isEmpty())

@@ -15,6 +15,8 @@ juce::String cutBalancedJsonObject (const juce::String& text, int start);
 // A parsed document the scanner could have written: it has "plugins", "bundlePath" or "error".
 bool isScannerResult (const juce::var& document);
 
-// The first balanced object in the text that parses and is a scanner result; void when none.
+// The first balanced object in the text that parses and is a scanner result,
+// tried from each '{' in turn (at most maxScannerJsonTries of them); void when none.
+constexpr int maxScannerJsonTries = 256;
 juce::var extractScannerJson (const juce::String& text);
 } // namespace Virodad

@@ -12,7 +12,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libfreetype-dev libfontconfig1-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
+  libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
   lame
   xvfb xauth
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk

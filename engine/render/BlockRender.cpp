@@ -63,6 +63,47 @@ const std::array<TrackRenderPlanEntry, HostAudioProcessor::maxTracks>& HostAudio
     return render->plan;
 }
 
+void HostAudioProcessor::moveTrack (int from, int to, bool republish)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::moveTrack");
+    if (from == to || (unsigned)from >= (unsigned)maxTracks || (unsigned)to >= (unsigned)maxTracks)
+        return;
+
+    auto rotate = [from, to] (auto& array)
+    {
+        if (from < to)
+            std::rotate (array.begin() + from, array.begin() + from + 1, array.begin() + to + 1);
+        else
+            std::rotate (array.begin() + to, array.begin() + from, array.begin() + from + 1);
+    };
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        rotate (tracks);
+        rotate (render->tracks);
+        rotate (render->pool.costEstimateUs);
+        rotate (surroundGainsValid);
+
+        std::array<int32_t, maxTracks> counts{};
+        for (int i = 0; i < maxTracks; ++i)
+            counts[(size_t)i] = trackNonFiniteCount[(size_t)i].load();
+        rotate (counts);
+        for (int i = 0; i < maxTracks; ++i)
+            trackNonFiniteCount[(size_t)i].store (counts[(size_t)i]);
+
+        meterBank.moveTrackMeters (from, to);
+    }
+
+    if (republish)
+        publishEngineGraph();
+}
+
+void HostAudioProcessor::drainMidiOutRing (int maxEvents)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::drainMidiOutRing");
+    midiOutRing.drain (maxEvents, midiOutput, midiOutCallback);
+}
+
 RenderWorkerPool& HostAudioProcessor::getRenderWorkerPool() noexcept
 {
     return render->pool;
@@ -136,6 +177,10 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
         routed.setSize (2, n, false, true, false);
         routed.clear();
     }
+    for (auto& output : render->trackOutputs)
+        output.setSize (2, n, false, true, false);
+    render->silence.setSize (2, n, false, true, false);
+    render->silence.clear();
 
     for (int t = 0; t < maxTracks; ++t)
         prepareTrackPlugins (t);
@@ -149,6 +194,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
 void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) noexcept
 {
+    auto& r = *render;
     auto& master = masterBus;
     const int n = transport.numSamples;
 
@@ -184,6 +230,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         run.bpm = transport.bpm;
         run.sampleRate = transport.sampleRate;
         run.transportInfo = &info;
+        run.midiOut = &r.masterMidiOut;
         if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
@@ -410,6 +457,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.routedInputs = r.routedInputs.data();
     stage.masterBus = &masterBus;
     stage.deviceOutputs = &buffer;
+    stage.trackOutputs = r.trackOutputs.data();
+    stage.trackOutputWritten = r.trackOutputWritten.data();
+    stage.silence = &r.silence;
+    r.trackOutputWritten.fill (false);
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {
@@ -445,6 +496,11 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 transport.loopWrapInSegment = true;
                 transport.loopWrapOffset = run.length;
             }
+
+            // The run reads its part of the device input from index 0 (a view, no copy).
+            juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
+                                                std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
+            stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
 
             stage.transport = &transport;
             stage.segmentOffset = run.offset;

@@ -95,7 +95,10 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
             if (run.trackMidi != nullptr)
                 run.slotMidi->addEvents (*run.trackMidi, 0, -1, 0);
         }
-        slot->sidechainSource = nullptr;
+        const auto* sidechain = sidechainSourceBuffer (run.stage, *slot);
+        if (slot->isBuiltIn && slot->builtInProcessor != nullptr && slot->builtInProcessor->acceptsSidechain())
+            slot->builtInProcessor->setSidechainBuffer (sidechain);
+        slot->sidechainSource = sidechain;
 
         juce::MidiBuffer none;
         slot->process (buffer, run.slotMidi != nullptr ? *run.slotMidi : none, run.bpm, run.transportInfo);
@@ -107,6 +110,10 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         recordMeter (run.meters, slot, i, left, right, 1);
         slot->modulators.endBlock();
 
+        if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
+            && !slot->crashed && slot->hostedPlugin->producesMidi())
+            run.midiOut->queueBuffer (*run.slotMidi);
+
         if (run.loopWrapInSegment && run.loopWrapOffset >= 0 && run.loopWrapOffset < n)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.clear (ch, run.loopWrapOffset, n - run.loopWrapOffset);
@@ -115,7 +122,23 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
     return badSlot;
 }
 
-int64_t renderTrackEffectChain (const TrackRenderJob& job) noexcept
+const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext* stage, const EffectSlot& slot) noexcept
+{
+    if (stage == nullptr)
+        return nullptr;
+
+    const int source = slot.sidechainSourceIndex;
+    if (source >= 0 && source < 128)
+        return stage->trackOutputs != nullptr && stage->trackOutputWritten != nullptr
+                       && stage->trackOutputWritten[source]
+                   ? &stage->trackOutputs[source]
+                   : stage->silence;
+    if (source >= 128 && source < 160)
+        return stage->silence; // device inputs reach sidechains once the per-input buffers do
+    return nullptr;
+}
+
+int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept
 {
     const auto* chain = job.track->effectChain.readForAudio();
     if (chain == nullptr || chain->empty())
@@ -162,6 +185,8 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job) noexcept
     run.loopWrapInSegment = t.loopWrapInSegment;
     run.loopWrapOffset = t.loopWrapOffset;
     run.meters = &scratch;
+    run.stage = &stage;
+    run.midiOut = &scratch;
     return renderEffectSlots (*chain, run);
 }
 } // namespace Virodad

@@ -26,7 +26,13 @@ struct EffectChainRun
     bool loopWrapInSegment = false;
     int loopWrapOffset = -1;
     TrackRenderScratch* meters = nullptr; // null: nothing recorded
+    const StageRenderContext* stage = nullptr; // sidechain sources; null: no sidechains (the master)
+    MidiOutSink* midiOut = nullptr;            // MIDI that hosted effects produce
 };
+
+// The buffer a slot's sidechain reads: a track's output of this block once
+// written (else silence), silence for a device input, none without a source.
+const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext* stage, const EffectSlot& slot) noexcept;
 
 // Returns the id of the first slot whose output had to be cleared, or 0.
 int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun& run) noexcept;
@@ -36,7 +42,7 @@ void applyEffectSlotMixPanAutomation (EffectSlot& slot, int kind, float value) n
 
 // The effect chain of one track's render, with the segment's automation.
 // Returns the id of the slot that produced bad audio, or 0.
-int64_t renderTrackEffectChain (const TrackRenderJob& job) noexcept;
+int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept;
 
 // The transport record built-in effects receive for this segment.
 TransportInfo effectTransportInfo (const BlockTransport& transport) noexcept;

@@ -114,6 +114,9 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexc
             if (target != &inst)
                 for (int ch = 0; ch < inst.getNumChannels(); ++ch)
                     inst.copyFrom (ch, 0, *target, ch, 0, n);
+
+            if (hosted->producesMidi())
+                scratch.queueBuffer (scratch.instrumentMidiCopy);
         }
         else
         {

@@ -12,6 +12,7 @@ double BlockTransport::endBeat() const noexcept
 
 void TrackRenderScratch::prepare (int channels, int maxSamples)
 {
+    midiOutEvents.resize (256);
     const int c = std::max (channels, 2);
     const int n = std::max (maxSamples, 1);
     trackBuffer.setSize (c, n, false, true, false);
@@ -27,8 +28,20 @@ void TrackRenderScratch::prepare (int channels, int maxSamples)
         midi->ensureSize (2048);
 }
 
+void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept
+{
+    if (midiOutCount >= (int32_t)midiOutEvents.size()
+        || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], nullptr, message, sampleOffset))
+    {
+        ++midiOutDropped;
+        return;
+    }
+    ++midiOutCount;
+}
+
 void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
 {
+    midiOutCount = midiOutDropped = 0;
     instrumentMidi.clear();
     midiEffectMidi.clear();
     instrumentMidiCopy.clear();

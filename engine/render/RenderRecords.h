@@ -2,6 +2,7 @@
 
 #include "Common/MusicalTime.h"
 #include "engine/AutomationValueList.h"
+#include "engine/midi/MidiOutRing.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,8 +76,14 @@ struct TrackRenderPlanEntry
 
 // What one track's render holds on to while its stage runs; indexed by the
 // job's position inside its stage, not by track.
-struct TrackRenderScratch
+struct TrackRenderScratch : Virodad::MidiOutSink
 {
+    // MIDI this track sends out, moved into the engine's ring by the stage's
+    // serial post-pass (a worker never writes the ring).
+    std::vector<Virodad::MidiOutEvent> midiOutEvents; // 256, sized on preparation
+    int32_t midiOutCount = 0, midiOutDropped = 0;
+    void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override;
+
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
 
     bool heldNoteFlushPending = false;
@@ -158,6 +165,7 @@ struct TrackRenderState
     float instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
 
     bool skippedThisBlock = false;
+    bool liveTableInUse = false; // the track rendered since its live held-note table was last cleared
     float peakLeft = 0.0f, peakRight = 0.0f; // post-fader peak of the last segment
     int64_t nonFiniteSource = 0;             // -1 instrument stage, -2 effect chain, else a slot id
 };
@@ -186,4 +194,10 @@ struct StageRenderContext
     juce::AudioBuffer<float>* routedInputs = nullptr; // 128, one per track slot
     juce::AudioBuffer<float>* masterBus = nullptr;
     juce::AudioBuffer<float>* deviceOutputs = nullptr;
+
+    // What tracks that feed sidechains sent out this block, by slot (written
+    // by their mixdown, read by later stages), and silence for the rest.
+    juce::AudioBuffer<float>* trackOutputs = nullptr;
+    bool* trackOutputWritten = nullptr;
+    const juce::AudioBuffer<float>* silence = nullptr;
 };

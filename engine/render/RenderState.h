@@ -12,7 +12,7 @@
 // before.
 struct HostAudioProcessor::RenderState
 {
-    explicit RenderState (HostAudioProcessor& engine) : pool (engine) {}
+    explicit RenderState (HostAudioProcessor& engine) : masterMidiOut (engine.midiOutRing), pool (engine) {}
 
     std::array<TrackRenderState, maxTracks> tracks{};
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
@@ -24,7 +24,9 @@ struct HostAudioProcessor::RenderState
 
     // What tracks route into other tracks during one segment, by target slot.
     std::array<juce::AudioBuffer<float>, maxTracks> routedInputs;
-    juce::AudioBuffer<float> deviceOutputs{2, 0};
+    std::array<juce::AudioBuffer<float>, maxTracks> trackOutputs;
+    std::array<bool, maxTracks> trackOutputWritten{};
+    juce::AudioBuffer<float> silence{2, 0};
 
     // Master section.
     float masterGainCurrent = 1.0f;
@@ -34,6 +36,22 @@ struct HostAudioProcessor::RenderState
     bool playedPreviousBlock = false;
     double previousEndSeconds = 0.0;
     bool hasPreviousEnd = false;
+
+    // The master chain's hosted effects send their MIDI straight to the ring.
+    struct RingSink : Virodad::MidiOutSink
+    {
+        explicit RingSink (Virodad::MidiOutRing& r) : ring (r) {}
+        void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override
+        {
+            Virodad::MidiOutEvent event;
+            if (Virodad::fillMidiOutEvent (event, nullptr, message, sampleOffset))
+                ring.push (event);
+            else
+                ring.countDropped (1);
+        }
+        Virodad::MidiOutRing& ring;
+    };
+    RingSink masterMidiOut;
 
     RenderWorkerPool pool;
 };

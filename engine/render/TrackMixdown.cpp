@@ -66,6 +66,16 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     const int n = result.numSamples;
     const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
 
+    // MIDI the track sent out reaches the ring here, on the stage owner's thread.
+    if (auto* scratch = result.scratch)
+    {
+        for (int i = 0; i < scratch->midiOutCount; ++i)
+            midiOutRing.push (scratch->midiOutEvents[(size_t)i]);
+        if (scratch->midiOutDropped > 0)
+            midiOutRing.countDropped (scratch->midiOutDropped);
+        scratch->midiOutCount = scratch->midiOutDropped = 0;
+    }
+
     // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
     const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
     if (s.smoothedMute != muteTarget)
@@ -109,6 +119,35 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     s.peakLeft = peakL;
     s.peakRight = peakR;
     meterBank.setTrackPeakPair (result.trackIndex, 1, peakL, peakR);
+
+    // 11. A copy after the fader for the sidechains this track feeds.
+    if (stage.graph != nullptr && stage.trackOutputs != nullptr && stage.trackOutputWritten != nullptr
+        && stage.graph->routing.sidechainSourceMask.test (result.trackIndex) && !result.previewActive
+        && !result.soloFeeder)
+    {
+        auto& out = stage.trackOutputs[result.trackIndex];
+        const int count = std::min (n, out.getNumSamples());
+        if (count > 0)
+        {
+            if (buffer.hasBeenCleared())
+                out.clear();
+            else
+            {
+                for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                    out.copyFrom (ch, 0, buffer, std::min (ch, buffer.getNumChannels() - 1), 0, count);
+                if (buffer.getNumChannels() >= 2)
+                {
+                    Virodad::applyGainRamp (out, 0, count, s.smoothedLeft, newLeft);
+                    Virodad::applyGainRamp (out, 1, count, s.smoothedRight, newRight);
+                }
+                else
+                {
+                    Virodad::applyGainRamp (out, count, s.smoothedVolume, newVolume);
+                }
+            }
+            stage.trackOutputWritten[result.trackIndex] = true;
+        }
+    }
 
     // 12. Delay compensation while the transport runs.
     if (!result.previewActive || result.muteRampToZero)

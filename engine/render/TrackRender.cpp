@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
@@ -60,8 +61,13 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
     s.skippedThisBlock = true;
     if (context.lastSeenSkipped[(size_t)t] != track)
     {
-        for (auto& row : track->liveHeldNotes)
-            row.fill (0);
+        // Only a render adds live notes, so a table cleared since needs no clearing.
+        if (s.liveTableInUse)
+        {
+            for (auto& row : track->liveHeldNotes)
+                row.fill (0);
+            s.liveTableInUse = false;
+        }
         context.lastSeenSkipped[(size_t)t] = track;
     }
 
@@ -274,6 +280,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         Virodad::renderClipAudio (job);
 
     // 2-4. MIDI in, clip notes, the loop wrap.
+    state.liveTableInUse = true;
     Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
@@ -313,6 +320,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     Virodad::applyInstrumentAutomation (values, channel, scratch, state);
     if (auto* builtIn = track.builtInInstrument)
         builtIn->endModulationBlock();
+
+    // 8. The MIDI effects work on what the instrument will hear.
+    if (e.hasMidiEffects)
+        Virodad::renderMidiEffectChain (job);
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);
@@ -359,7 +370,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     if (!frozenPlayback)
     {
-        if (const auto badSlot = Virodad::renderTrackEffectChain (job); badSlot != 0)
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = badSlot;

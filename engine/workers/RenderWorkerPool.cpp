@@ -118,15 +118,18 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     doneCount.fetch_add (1, std::memory_order_acq_rel);
 }
 
+void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage) noexcept
+{
+    const auto& result = jobs[(size_t)jobIndex].result;
+    if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
+        engine.mixdownTrack (result, stage);
+}
+
 void RenderWorkerPool::finishStage() noexcept
 {
     const auto* stage = stageContext.load (std::memory_order_acquire);
     for (int i = 0; i < jobCount; ++i)
-    {
-        const auto& result = jobs[(size_t)i].result;
-        if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
-            engine.mixdownTrack (result, *stage);
-    }
+        mixDown (i, *stage);
 }
 
 void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trackIndices, int count,
@@ -179,7 +182,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
 
-    if (workers < 2 || parallel < 2 || parallelCost < serialBelowUs)
+    const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelowUs;
+    if (serialStage)
     {
         parallelCount.store (0, std::memory_order_relaxed);
         activeWorkers.store (0, std::memory_order_relaxed);
@@ -204,16 +208,37 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         parallelCount.store (parallel, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
         nextParallel.store (0, std::memory_order_relaxed);
-        generation.store (gen, std::memory_order_release);
-        workAvailable.release (workers);
+        // Sequentially consistent with the sleeping count below and the
+        // worker's count-then-recheck, so a worker going to sleep either sees
+        // this stage or is counted and woken.
+        generation.store (gen, std::memory_order_seq_cst);
+        // Wake-ups only for sleeping workers; watching ones see the generation.
+        if (const int sleeping = std::min (workers, sleepingWorkers.load (std::memory_order_seq_cst)); sleeping > 0)
+            workAvailable.release (sleeping);
 
         for (int i = 0; i < kept; ++i)
             if (!jobs[(size_t)i].parallelOk && claim (i, gen))
                 runJob (i);
 
-        // The owner takes part too, largest jobs first, like a worker.
-        while (generation.load (std::memory_order_acquire) == gen)
+        const auto deadline =
+            std::chrono::steady_clock::now()
+            + std::chrono::microseconds (softDeadlineUs (stage.transport->numSamples, stage.transport->sampleRate));
+
+        // Each result is mixed down as soon as it and those before it are
+        // done, in job order, while later jobs still render: the sum is the
+        // same as after the whole stage. The owner takes part in rendering
+        // like a worker, largest jobs first. Past the soft deadline it renders
+        // whatever no worker has claimed; a claimed job is waited for.
+        int mixed = 0;
+        auto mixReady = [&]
         {
+            while (mixed < kept && (jobs[(size_t)mixed].state.load (std::memory_order_acquire) & doneBit) != 0)
+                mixDown (mixed++, stage);
+        };
+
+        for (;;)
+        {
+            mixReady();
             const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
             if (k >= parallel)
                 break;
@@ -222,35 +247,39 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 runJob (j);
         }
 
-        const auto waitStart = std::chrono::steady_clock::now();
-        const auto deadline = waitStart + std::chrono::microseconds (softDeadlineUs (stage.transport->numSamples,
-                                                                                     stage.transport->sampleRate));
-        while (doneCount.load (std::memory_order_acquire) < kept && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-
-        if (doneCount.load (std::memory_order_acquire) < kept)
+        bool late = false;
+        auto slice = deadline;
+        for (int& i = mixed; i < kept;)
         {
-            lateStages.fetch_add (1, std::memory_order_relaxed);
-            for (int i = 0; i < kept; ++i)
-                if (claim (i, gen))
-                    runJob (i);
-
-            // Jobs a worker claimed are waited for; each 10 ms without the
-            // stage done counts a stall.
-            auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds (10);
-            while (doneCount.load (std::memory_order_acquire) < kept)
+            if ((jobs[(size_t)i].state.load (std::memory_order_acquire) & doneBit) != 0)
             {
-                std::this_thread::yield();
-                if (std::chrono::steady_clock::now() >= slice)
-                {
-                    stallRounds.fetch_add (1, std::memory_order_relaxed);
-                    slice += std::chrono::milliseconds (10);
-                }
+                mixDown (i, stage);
+                ++i;
+                continue;
             }
+
+            const auto now = std::chrono::steady_clock::now();
+            if (!late && now >= deadline)
+            {
+                late = true;
+                lateStages.fetch_add (1, std::memory_order_relaxed);
+                for (int j = i; j < kept; ++j)
+                    if (claim (j, gen))
+                        runJob (j);
+                slice = std::chrono::steady_clock::now() + std::chrono::milliseconds (10);
+                continue;
+            }
+            if (late && now >= slice)
+            {
+                stallRounds.fetch_add (1, std::memory_order_relaxed);
+                slice += std::chrono::milliseconds (10);
+            }
+            std::this_thread::yield();
         }
     }
 
-    finishStage();
+    if (serialStage)
+        finishStage();
 
     activeWorkers.store (0, std::memory_order_relaxed);
     parallelCount.store (0, std::memory_order_relaxed);
@@ -269,11 +298,29 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
     for (;;)
     {
-        workAvailable.acquire();
+        // Watch for the next stage for a moment, then sleep until woken.
+        uint32_t gen = generation.load (std::memory_order_acquire);
+        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchAfterStageUs);
+        while (gen == seen && !stopRequested.load (std::memory_order_acquire)
+               && std::chrono::steady_clock::now() < watchUntil)
+        {
+            std::this_thread::yield();
+            gen = generation.load (std::memory_order_acquire);
+        }
+
+        if (gen == seen)
+        {
+            sleepingWorkers.fetch_add (1, std::memory_order_seq_cst);
+            gen = generation.load (std::memory_order_seq_cst);
+            if (gen == seen && !stopRequested.load (std::memory_order_acquire))
+                workAvailable.acquire();
+            sleepingWorkers.fetch_sub (1, std::memory_order_acq_rel);
+        }
+
         if (stopRequested.load (std::memory_order_acquire))
             return;
 
-        const uint32_t gen = generation.load (std::memory_order_acquire);
+        gen = generation.load (std::memory_order_acquire);
         if (gen == seen)
             continue;
         seen = gen;

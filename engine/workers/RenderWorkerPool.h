@@ -74,6 +74,7 @@ private:
     void runJob (int jobIndex) noexcept;
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
+    void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;
@@ -92,4 +93,9 @@ private:
     std::atomic<int32_t> nextParallel{0};
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
+    std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
+
+    // How long a worker that finished a stage watches for the next one
+    // before it goes to sleep: stages follow each other within a block.
+    static constexpr int watchAfterStageUs = 200;
 };

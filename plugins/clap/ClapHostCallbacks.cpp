@@ -150,7 +150,7 @@ struct ClapHostCallbacks
             const auto before = list.size();
             list.erase (std::remove_if (list.begin(), list.end(), [timerId] (auto& t) { return t.id == timerId; }),
                         list.end());
-            if (list.empty() && !instance->flushRequested.load())
+            if (list.empty() && !instance->flushRequested.load() && !instance->active.load())
                 instance->stopTimer();
             return list.size() != before;
         }

@@ -166,4 +166,52 @@ void registerFormat (juce::AudioPluginFormatManager& manager)
             return;
     manager.addFormat (new ClapPluginFormat());
 }
+
+bool isAudioUnitIdentifier (const juce::String& identifier)
+{
+    return identifier.startsWith ("AudioUnit:");
+}
+
+juce::String audioUnitDisplayName (const juce::String& identifier)
+{
+    if (!isAudioUnitIdentifier (identifier))
+        return {};
+    const auto rest = identifier.substring (10);
+    const auto last = rest.fromLastOccurrenceOf ("/", false, false);
+    return rest.containsChar ('/') && last.isNotEmpty() ? last : rest;
+}
+
+bool isLv2PluginPath (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".lv2");
+}
+
+juce::StringArray defaultLv2SearchPaths()
+{
+    return {};
+}
+
+namespace
+{
+juce::StringArray& lv2SearchPaths()
+{
+    static juce::StringArray paths;
+    return paths;
+}
+} // namespace
+
+void setLv2SearchPaths (const juce::StringArray& paths)
+{
+    lv2SearchPaths() = paths;
+}
+
+juce::StringArray getLv2SearchPaths()
+{
+    return lv2SearchPaths();
+}
+
+AudioUnitScanResult findAudioUnits()
+{
+    return {};
+}
 } // namespace Virodad::Clap

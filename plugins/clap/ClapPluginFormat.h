@@ -35,4 +35,21 @@ juce::PluginDescription describeClapPlugin (const juce::File& path, const clap_p
 
 // Adds one CLAP format unless the manager has one already.
 void registerFormat (juce::AudioPluginFormatManager& manager);
+
+// Identifiers of other formats, as several parts of the program meet them.
+bool isAudioUnitIdentifier (const juce::String& identifier); // starts with "AudioUnit:"
+juce::String audioUnitDisplayName (const juce::String& identifier);
+bool isLv2PluginPath (const juce::File& file);
+juce::StringArray defaultLv2SearchPaths();           // none are searched on this platform
+void setLv2SearchPaths (const juce::StringArray& paths); // kept; message thread only
+juce::StringArray getLv2SearchPaths();
+
+struct AudioUnitScanResult
+{
+    juce::StringArray identifiers;
+    int skippedAudioUnitV3 = 0;
+    bool scanned = false;
+};
+// No Audio Units on this platform: always empty and not scanned.
+AudioUnitScanResult findAudioUnits();
 } // namespace Virodad::Clap

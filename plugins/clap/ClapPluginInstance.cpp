@@ -1,5 +1,7 @@
 #include "plugins/clap/ClapPluginInstance.h"
 
+#include "plugins/clap/ClapPluginEditor.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -380,6 +382,9 @@ void ClapPluginInstance::activatePlugin (double sampleRate, int frames)
             lastActivatedMaxFrames = frames;
             startRequested.store (true);
             active.store (true);
+            // While active the timer also announces parameter values the audio thread took from the plug-in.
+            if (!isTimerRunning())
+                startTimer (16);
         }
         else
         {
@@ -515,7 +520,10 @@ void ClapPluginInstance::timerCallback()
     if (flushRequested.load() && !active.load())
         flushParameters();
 
-    if (timers.empty() && !flushRequested.load())
+    if (paramsChanged.exchange (false))
+        notifyPluginParameterChanges (*this);
+
+    if (timers.empty() && !flushRequested.load() && !active.load())
         stopTimer();
 }
 
@@ -660,11 +668,11 @@ bool ClapPluginInstance::supportsX11Gui() const
 
 bool ClapPluginInstance::hasEditor() const
 {
-    return false; // the embedded editor is not built yet
+    return supportsX11Gui();
 }
 
 juce::AudioProcessorEditor* ClapPluginInstance::createEditor()
 {
-    return nullptr;
+    return supportsX11Gui() ? new ClapPluginEditor (*this) : nullptr;
 }
 } // namespace Virodad::Clap

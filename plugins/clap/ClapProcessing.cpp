@@ -190,8 +190,8 @@ void ClapPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         else
             buffer.clear (ch, 0, n);
     }
-    if (paramsChanged.load())
-        triggerAsyncUpdate();
+    // paramsChanged stays set: the instance's timer announces the values on the
+    // message thread (posting a message from here would lock and allocate).
 }
 
 void ClapPluginInstance::translateMidiInput (const juce::MidiBuffer& midi, int n) noexcept

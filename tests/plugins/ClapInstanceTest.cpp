@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Virodad::Clap;
 
 namespace
@@ -411,6 +413,33 @@ TEST_F (ClapInstanceFixture, ProcessingMakesNoAllocationOrBlockingLock)
                                            << checker.counts().blockingLocks << " locks";
 }
 
+TEST_F (ClapInstanceFixture, ParameterOutputIsAnnouncedWithoutTouchingTheAudioThread)
+{
+    // The gain reports its meter every block: taking that value must not post
+    // a message (which locks and allocates) from the audio thread.
+    auto gain = create (gainId, 48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    gain->processBlock (buffer, midi);
+    fill (buffer, 0.5f);
+    {
+        VirodadTest::RealtimeChecker checker;
+        gain->processBlock (buffer, midi);
+        EXPECT_TRUE (checker.counts().clean()) << checker.counts().allocations << " allocations, "
+                                               << checker.counts().blockingLocks << " locks";
+    }
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        std::atomic<int> calls{0};
+        void parameterValueChanged (int, float) override { ++calls; }
+        void parameterGestureChanged (int, bool) override {}
+    } listener;
+    param (*gain, 4)->addListener (&listener);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return listener.calls.load() > 0; }));
+    param (*gain, 4)->removeListener (&listener);
+}
+
 TEST (ClapEventList, ParameterChangesThatDoNotFitGoWithTheNextBlock)
 {
     // The list holds one event: the second pending change must wait, not vanish.
@@ -473,4 +502,42 @@ TEST (ClapMainThreadHop, AnAbandonedCallNeverRuns)
     EXPECT_FALSE (result.load());
     VirodadTest::pumpMessages (50);
     EXPECT_FALSE (ran.load());
+}
+
+TEST_F (ClapInstanceFixture, WithTheMessageThreadBlockedActivationWaitsAndDestructionLeaks)
+{
+    // Plug-in calls reserved for the main thread are never made elsewhere:
+    // the deactivation is deferred (silent meanwhile), the destroy leaked.
+    auto kept = create (gainId, 48000.0, 64);
+    auto dropped = create (gainId, 48000.0, 64);
+    VirodadTest::CapturingLogger log;
+    const int deactivates = probe->deactivates, destroys = probe->destroys;
+
+    std::thread releaser ([&] { kept->releaseResources(); });
+    std::thread destroyer ([&] { dropped.reset(); });
+    juce::Thread::sleep (10500); // the message thread does nothing meanwhile
+    releaser.join();
+    destroyer.join();
+
+    EXPECT_EQ (log.linesContaining ("[CLAP] Test Gain: could not reach the message thread to deactivate the plugin"
+                                    " - it stays silent until the change is applied there")
+                   .size(),
+               1);
+    EXPECT_EQ (log.linesContaining ("[CLAP] Test Gain: destroyed off the message thread with no way to reach it"
+                                    " - leaking the plugin instead of calling it from the wrong thread")
+                   .size(),
+               1);
+    EXPECT_EQ (probe->destroys, destroys);
+    EXPECT_EQ (probe->deactivates, deactivates);
+    EXPECT_TRUE (kept->isSilenced());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    fill (buffer, 1.0f);
+    kept->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+
+    // Once the message thread runs again the deferred deactivation is applied there.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !kept->isActive(); }));
+    EXPECT_EQ (probe->deactivates, deactivates + 1);
 }

@@ -104,3 +104,20 @@ TEST (ClapPluginFormat, SearchListsEachItemOnceSortedWithoutRegardToCase)
     EXPECT_EQ (format.getNameOfPluginFromIdentifier ("/x/Some Synth.clap"), "Some Synth");
     root.deleteRecursively();
 }
+
+TEST (OtherFormatIdentifiers, AudioUnitAndLv2Helpers)
+{
+    EXPECT_TRUE (isAudioUnitIdentifier ("AudioUnit:Synths/aumu,abcd,Acme"));
+    EXPECT_FALSE (isAudioUnitIdentifier ("audiounit:Synths/x"));
+    EXPECT_EQ (audioUnitDisplayName ("AudioUnit:Synths/aumu,abcd,Acme"), "aumu,abcd,Acme");
+    EXPECT_EQ (audioUnitDisplayName ("AudioUnit:Synths/"), "Synths/");
+    EXPECT_EQ (audioUnitDisplayName ("AudioUnit:Plain"), "Plain");
+    EXPECT_EQ (audioUnitDisplayName ("/p/Synth.vst3"), "");
+    EXPECT_TRUE (isLv2PluginPath (juce::File ("/p/Amp.LV2")));
+    EXPECT_TRUE (defaultLv2SearchPaths().isEmpty());
+    setLv2SearchPaths ({"/a", "/b"});
+    EXPECT_EQ (getLv2SearchPaths().size(), 2);
+    const auto units = findAudioUnits();
+    EXPECT_FALSE (units.scanned);
+    EXPECT_TRUE (units.identifiers.isEmpty());
+}

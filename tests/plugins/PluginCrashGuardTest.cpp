@@ -1,5 +1,6 @@
 #include "plugins/ClapTestSupport.h"
 #include "platform/CrashGuard.h"
+#include "support/ChildRun.h"
 #include "plugins/PluginCrashGuard.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,11 @@ namespace
 {
 // The guard runs in a child process: a guard that fails must not take the
 // test runner down with it.
-juce::String runChild (int fault, int block, int& exitCode)
+VirodadTest::ChildExit runRenderChild (int fault, int block)
 {
-    juce::ChildProcess child;
-    juce::StringArray args{VIRODAD_CRASH_CHILD, VirodadTest::testClapFile ("VirodadTestClap").getFullPathName(),
-                           juce::String (fault), juce::String (block)};
-    if (!child.start (args))
-    {
-        exitCode = -1;
-        return {};
-    }
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (20000);
-    exitCode = (int)child.getExitCode();
-    return output;
+    return VirodadTest::runChild ({VIRODAD_CRASH_CHILD, VirodadTest::testClapFile ("VirodadTestClap").getFullPathName(),
+                                   juce::String (fault), juce::String (block)},
+                                  20000);
 }
 } // namespace
 
@@ -32,9 +24,10 @@ TEST (PluginCrashGuard, ACrashingPluginIsSilencedWhileTheOtherTracksKeepRenderin
 {
     for (const int fault : {testClapCrash, testClapThrow})
     {
-        int exitCode = 0;
-        const auto output = runChild (fault, 3, exitCode);
-        ASSERT_EQ (exitCode, 0) << output;
+        const auto child = runRenderChild (fault, 3);
+        const auto& output = child.output;
+        ASSERT_TRUE (child.exited) << "signal " << child.signal << "\n" << output;
+        ASSERT_EQ (child.code, 0) << output;
         juce::StringArray all, lines;
         all.addLines (output);
         for (const auto& line : all)

@@ -1,3 +1,4 @@
+#include "plugins/DatabaseFolderFixture.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginDatabase.h"
 #include "plugins/ScannerJson.h"
@@ -9,16 +10,8 @@ using namespace Virodad;
 
 namespace
 {
-struct DatabaseFolder : ::testing::Test
-{
-    juce::File folder = juce::File::createTempFile ("plugin-db");
-    void SetUp() override { PluginCatalog::setFolder (folder); }
-    void TearDown() override
-    {
-        PluginCatalog::setFolder ({});
-        folder.deleteRecursively();
-    }
-};
+using VirodadTest::DatabaseFolder;
+
 
 PluginListModel::PluginInfo row (const juce::String& name, const juce::String& path, const juce::String& type)
 {
@@ -237,5 +230,9 @@ TEST (ScannerJson, FindsTheDocumentAmongOtherText)
     }
     EXPECT_EQ (cutBalancedJsonObject ("ab{\"k\": \"\\\\\"}cd", 2), "{\"k\": \"\\\\\"}");
     EXPECT_EQ (cutBalancedJsonObject ("{", 0), "");
+    // A long run of unclosed braces ends quickly: a bounded number of tries.
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (extractScannerJson (juce::String::repeatedString ("{", 200000)).isVoid());
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 5000u);
     EXPECT_EQ (cutBalancedJsonObject ("x", 0), "");
 }

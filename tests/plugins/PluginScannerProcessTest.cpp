@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <map>
 #include <thread>
 
@@ -47,27 +45,11 @@ struct Examined
     }
 };
 
-juce::StringArray tempResultFiles()
+// Counted in a folder of the test's own: other test processes scan at the
+// same time and leave their files in the shared temp folder for a moment.
+int workFiles (const juce::File& folder)
 {
-    juce::StringArray names;
-    for (const auto& f : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .findChildFiles (juce::File::findFiles, false, "*.scanresult.json*"))
-        names.add (f.getFileName());
-    return names;
-}
-
-// True once no result file is left beyond those of before. Test processes that
-// run beside this one scan too; their files go when their scans end.
-bool onlyResultFilesOf (const juce::StringArray& before)
-{
-    for (int attempt = 0; attempt < 150; ++attempt)
-    {
-        const auto now = tempResultFiles();
-        if (std::all_of (now.begin(), now.end(), [&] (const juce::String& n) { return before.contains (n); }))
-            return true;
-        juce::Thread::sleep (100);
-    }
-    return false;
+    return folder.findChildFiles (juce::File::findFiles, false, "*.scanresult.json*").size();
 }
 } // namespace
 
@@ -81,7 +63,9 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     previous.isFavourite = true;
     previous.typeOverride = "Effect";
     e.previousRows = {previous};
-    const auto before = tempResultFiles();
+    const auto work = x.folder.getChildFile ("work");
+    ASSERT_TRUE (work.createDirectory());
+    e.workFolder = work;
 
     EXPECT_EQ (examinePluginFile (e), ExaminationEnd::finished);
     const auto& rows = x.rows[path];
@@ -98,7 +82,7 @@ TEST (PluginScannerProcess, AGoodFileBecomesOneRowPerPlugin)
     EXPECT_EQ (x.counters.effectCount.load(), 1);
     EXPECT_EQ (x.counters.instrumentCount.load(), 1);
     EXPECT_EQ (x.counters.midiEffectCount.load(), 1);
-    EXPECT_TRUE (onlyResultFilesOf (before)); // result, part and status files are gone
+    EXPECT_EQ (workFiles (work), 0); // result, part and status files are gone
 }
 
 TEST (PluginScannerProcess, FailuresBecomeRowsWithReasons)

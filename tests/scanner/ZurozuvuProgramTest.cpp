@@ -184,3 +184,37 @@ TEST_F (ZurozuvuTest, ResultFileAsLastArgumentIsIgnored)
     EXPECT_EQ (dir().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (ZurozuvuTest, GoodVst3BundlesAreScanned)
+{
+    const struct
+    {
+        const char* bundle;
+        const char* name;
+        const char* type;
+        bool midiIn;
+    } cases[] = {{VIRODAD_TEST_VST3_GAIN, "VirodadTestVst3Gain", "Effect", false},
+                 {VIRODAD_TEST_VST3_SYNTH, "VirodadTestVst3Synth", "Instrument", true}};
+    for (const auto& c : cases)
+    {
+        result().deleteFile();
+        const auto run = runChild (scanArgs (c.bundle, {"--verbose"}), 60000);
+        ASSERT_TRUE (run.exited) << c.bundle;
+        EXPECT_EQ (run.code, 0);
+        const auto doc = resultDocument();
+        const auto* plugins = doc["plugins"].getArray();
+        ASSERT_NE (plugins, nullptr) << result().loadFileAsString();
+        ASSERT_EQ (plugins->size(), 1);
+        const auto& entry = (*plugins)[0];
+        EXPECT_EQ (entry["name"].toString(), c.name);
+        EXPECT_EQ (entry["format"].toString(), "VST3");
+        EXPECT_EQ (entry["type"].toString(), c.type);
+        EXPECT_EQ ((bool) entry["midiIn"], c.midiIn);
+        EXPECT_EQ (phase(), juce::String ("reading the presets of ") + c.name);
+        // The bundle's Linux binary was checked before the load.
+        EXPECT_FALSE (log().loadFileAsString().contains ("Incompatible"));
+    }
+}
+} // namespace

@@ -337,3 +337,143 @@ TEST_F (RenderFixture, HostedInstrumentThatFailsIsSilencedAndNeverCalledAgain)
     EXPECT_TRUE (Virodad::isCrashedInstance (plugin));
     EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }
+
+TEST_F (RenderFixture, MidiEffectChainWorksOnWhatTheInstrumentHearsUnlessMuted)
+{
+    struct Case
+    {
+        bool muted;
+        float expected;
+    } cases[] = {{false, 0.0f}, {true, 1.0f}};
+
+    for (const auto& c : cases)
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        b.instrument (0, std::make_unique<DcInstrument>());
+        b.notes (0, {{60, 127, 0.0, 8.0}});
+        auto slot = std::make_unique<MidiEffectSlot>();
+        slot->isBuiltIn = true;
+        slot->muted = c.muted;
+        slot->builtInProcessor = std::make_unique<MidiBlocker>();
+        auto& track = *e.getTrack (0);
+        track.pan = -1.0f;
+        track.midiEffectSlots.add (slot.release());
+        track.publishMidiEffectChain();
+
+        b.play();
+        const auto out = renderBlocks (e, 4);
+        EXPECT_NEAR (out.getSample (0, 300), c.expected, 1e-6f) << c.muted;
+    }
+}
+
+TEST_F (RenderFixture, VolumeAndPanLanesDriveTheTrackGains)
+{
+    dcTrack (0);
+    auto& track = *engine.getTrack (0);
+    {
+        const juce::SpinLock::ScopedLockType sl (track.lanesLock);
+        AutomationLane volume, pan;
+        volume.parameterId = "volume";
+        volume.points = {{0.0, 0.25f}};
+        pan.parameterId = "track:pan";
+        pan.points = {{0.0, 0.0f}};
+        track.automationLanes = {volume, pan};
+    }
+    track.publishAutomationLanes();
+
+    build.play();
+    const auto out = renderBlocks (engine, 6);
+    const int last = out.getNumSamples() - 1;
+    EXPECT_NEAR (out.getSample (0, last), 0.5f, 1e-6f); // volume 2 x 0.25, all on the left
+    EXPECT_NEAR (out.getSample (1, last), 0.0f, 1e-6f);
+    EXPECT_NEAR (track.automatedVolume, 0.5f, 1e-6f);
+    EXPECT_NEAR (track.automatedPan, -1.0f, 1e-6f);
+}
+
+TEST_F (RenderFixture, MonitoredMonoInputIsHeardOnBothChannelsWithItsGain)
+{
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 1;
+        track.monitoring = true;
+        track.audioInputChannel = 1;
+        track.audioInputStereo = false;
+        track.audioInputGainDb = -6.0f;
+    }
+
+    juce::AudioBuffer<float> device (2, block);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 3; ++b)
+    {
+        juce::FloatVectorOperations::fill (device.getWritePointer (0), 0.9f, block);
+        juce::FloatVectorOperations::fill (device.getWritePointer (1), 0.5f, block);
+        engine.processBlock (device, midi);
+    }
+    const float gain = std::pow (10.0f, -6.0f / 20.0f) * 0.5f * 0.70710678f;
+    EXPECT_NEAR (device.getSample (0, 64), gain, 1e-6f);
+    EXPECT_NEAR (device.getSample (1, 64), gain, 1e-6f);
+}
+
+namespace
+{
+// A hosted effect that sends `count` note-ons per block.
+class MidiSpewer : public FakePluginInstance
+{
+public:
+    bool producesMidi() const override { return true; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        FakePluginInstance::processBlock (buffer, midi);
+        for (int i = 0; i < count; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8)100), i % buffer.getNumSamples());
+    }
+    int count = 5000;
+};
+} // namespace
+
+TEST_F (RenderFixture, HostedMasterEffectMidiFillsTheRingAndTheRestIsDropped)
+{
+    auto* slot = new EffectSlot();
+    slot->hostedPlugin = new MidiSpewer();
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.masterEffectSlots.add (slot);
+        slot->prepare (rate, block);
+    }
+    engine.publishMasterEffectChain();
+
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.midiOutRing.unread(), 4096);
+    EXPECT_EQ (engine.midiOutRing.getDropped(), 5000 - 4096);
+
+    int sent = 0;
+    engine.midiOutput = [&] (const juce::MidiBuffer& buffer) { sent += buffer.getNumEvents(); };
+    engine.drainMidiOutRing (512);
+    EXPECT_EQ (sent, 512);
+    EXPECT_EQ (engine.midiOutRing.unread(), 4096 - 512);
+}
+
+TEST (MidiOutRing, EventsKeepTheirDeviceNameAndOrder)
+{
+    Virodad::MidiOutRing ring;
+    Virodad::MidiOutEvent event;
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage::noteOn (1, 60, (juce::uint8)90), 3));
+    ring.push (event);
+    const std::string longName (128, 'x');
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, longName.c_str(), juce::MidiMessage::noteOff (2, 61), 7));
+    ring.push (event);
+    ASSERT_TRUE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage::noteOff (1, 60), 9));
+    ring.push (event);
+
+    juce::StringArray log;
+    ring.drain (
+        10, [&] (const juce::MidiBuffer& b) { log.add ("out " + juce::String (b.getNumEvents())); },
+        [&] (const juce::String& name, const juce::MidiBuffer& b)
+        { log.add ("device " + juce::String (name.length()) + " " + juce::String (b.getNumEvents())); });
+    EXPECT_EQ (log.joinIntoString (","), "out 1,device 127 1,out 1");
+
+    const juce::uint8 big[100] = {0xf0};
+    EXPECT_FALSE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage (big, 100), 0));
+}

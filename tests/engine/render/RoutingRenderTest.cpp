@@ -115,3 +115,42 @@ TEST_F (RoutingFixture, StageOutOfOrderIsSkippedAndCountedNotFollowed)
     EXPECT_EQ (engine.brokenStageCount.load(), 4) << "the feeding track's stage, once per block";
     EXPECT_EQ (out.getMagnitude (0, out.getNumSamples()), 0.0f);
 }
+
+TEST_F (RoutingFixture, SidechainReadsTheSourceTrackAfterItsFader)
+{
+    dcTrack (0);
+    setTrack (0, 0.5f, -1.0f); // left gain 0.5
+    build.instrument (1, std::make_unique<DcInstrument>());
+    auto probe = std::make_unique<SidechainProbe>();
+    auto* raw = probe.get();
+    auto& slot = build.effect (1, std::move (probe), 12);
+    slot.sidechainSourceId = (int64_t)engine.getTrack (0)->engineId;
+    build.graph();
+    ASSERT_EQ (slot.sidechainSourceIndex, 0);
+
+    build.play();
+    renderBlocks (engine, 4);
+    EXPECT_NEAR (raw->seen, 0.5f, 1e-6f);
+}
+
+TEST_F (RoutingFixture, MovedTrackTakesItsRenderStateAlong)
+{
+    std::array<Track*, 6> before{};
+    for (int i = 0; i < 6; ++i)
+        before[(size_t)i] = engine.getTrack (i);
+    dcTrack (2);
+    setTrack (2, 1.0f, -1.0f);
+    build.play();
+    renderBlocks (engine, 4);
+    const float smoothed = engine.getTrackRenderState (2).smoothedLeft;
+
+    engine.moveTrack (2, 5, true);
+    EXPECT_EQ (engine.getTrack (5), before[2]);
+    EXPECT_EQ (engine.getTrack (2), before[3]);
+    EXPECT_EQ (engine.getTrack (3), before[4]);
+    EXPECT_EQ (engine.getTrack (4), before[5]);
+    EXPECT_FLOAT_EQ (engine.getTrackRenderState (5).smoothedLeft, smoothed);
+
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, out.getNumSamples() - 1), 1.0f, 1e-6f) << "it plays on from its new slot";
+}

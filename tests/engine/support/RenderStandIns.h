@@ -223,3 +223,48 @@ public:
     std::atomic<int> workerRenders{0}; // renders on a thread other than the constructing one
 };
 } // namespace VirodadTest
+
+#include "effects/framework/InternalMidiEffectProcessor.h"
+
+namespace VirodadTest
+{
+// A built-in MIDI effect that lets nothing through.
+class MidiBlocker : public InternalMidiEffectProcessor
+{
+public:
+    void prepareToPlay (double) override {}
+    void processMidi (juce::MidiBuffer& midi, double, double, int) override
+    {
+        ++calls;
+        midi.clear();
+    }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    int calls = 0;
+};
+} // namespace VirodadTest
+
+namespace VirodadTest
+{
+// A built-in effect that takes a sidechain and remembers its first channel's
+// sample 10 of the last block (-1 without a sidechain).
+class SidechainProbe : public InternalEffectProcessor
+{
+public:
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>&) override
+    {
+        seen = key != nullptr && key->getNumSamples() > 10 ? key->getSample (0, 10) : -1.0f;
+    }
+    void reset() override {}
+    bool acceptsSidechain() const override { return true; }
+    void setSidechainBuffer (const juce::AudioBuffer<float>* sidechain) override { key = sidechain; }
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+
+    const juce::AudioBuffer<float>* key = nullptr;
+    float seen = -2.0f;
+};
+} // namespace VirodadTest

@@ -1,0 +1,175 @@
+#include "app/CrashUpload.h"
+
+#include "app/CrashReporter.h"
+
+#include <mutex>
+
+#ifndef VIRODAD_CRASH_REPORT_ENDPOINT
+#define VIRODAD_CRASH_REPORT_ENDPOINT "https://api.virodad.app/crash-report"
+#endif
+#ifndef VIRODAD_CRASH_UPLOAD_TOKEN
+#define VIRODAD_CRASH_UPLOAD_TOKEN "plum-tree-gate"
+#endif
+
+namespace CrashReporter
+{
+namespace
+{
+std::mutex settingsLock;
+UploadSettings settings{VIRODAD_CRASH_REPORT_ENDPOINT, VIRODAD_CRASH_UPLOAD_TOKEN};
+
+bool endpointAllowed (const juce::URL& url)
+{
+    const auto scheme = url.getScheme();
+    if (scheme == "https")
+        return true;
+    const auto host = url.getDomain().upToFirstOccurrenceOf (":", false, false);
+    return scheme == "http" && (host == "127.0.0.1" || host == "localhost");
+}
+
+juce::String orCurrent (const juce::String& value, const juce::String& current)
+{
+    return value.isNotEmpty() ? value : current;
+}
+} // namespace
+
+UploadSettings getUploadSettings()
+{
+    const std::lock_guard<std::mutex> guard (settingsLock);
+    return settings;
+}
+
+void setUploadSettings (const UploadSettings& newSettings)
+{
+    const std::lock_guard<std::mutex> guard (settingsLock);
+    settings = newSettings;
+}
+
+juce::String appendContactEmail (const juce::String& report, const juce::String& address)
+{
+    juce::String cleaned;
+    for (auto p = address.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        cleaned += (c < 32 || c == 127) ? juce::juce_wchar (' ') : c;
+    }
+    cleaned = cleaned.trim().substring (0, 254).trim();
+    if (cleaned.isEmpty())
+        return report;
+    return "=== USER CONTACT ===\nContact Email: " + cleaned + "\n\n" + report;
+}
+
+juce::var buildReportJson (const juce::String& report, const juce::String& applicationName, const juce::String& version,
+                           const juce::String& contactAddress)
+{
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("timestamp", orCurrent (reportValueAfter (report, "Crash Time (ISO8601):"),
+                                               juce::Time::getCurrentTime().toISO8601 (true)));
+    auto reportVersion = reportValueAfter (report, "App Version:");
+    if (reportVersion.isEmpty() || reportVersion == "unknown")
+        reportVersion = version.isNotEmpty() ? version : juce::String ("unknown");
+    body->setProperty ("appVersion", reportVersion);
+    body->setProperty ("os", orCurrent (reportValueAfter (report, "OS:"), juce::SystemStats::getOperatingSystemName()));
+    body->setProperty ("error", orCurrent (reportValueAfter (report, "Exception Code:"),
+                                           reportValueAfter (report, "Fatal signal:")));
+    body->setProperty ("module", orCurrent (reportFaultingModuleName (report), "unknown"));
+    body->setProperty ("address", reportValueAfter (report, "Exception Address:"));
+
+    juce::Array<juce::var> frames;
+    for (const auto& frame : reportStackFrames (report, 64))
+        frames.add (frame);
+    body->setProperty ("stackTrace", frames);
+
+    const auto memory = processMemoryUsage();
+    juce::DynamicObject::Ptr memoryObject (new juce::DynamicObject());
+    memoryObject->setProperty ("usage", orCurrent (reportValueAfter (report, "Process Memory (working set):"), memory.first));
+    memoryObject->setProperty ("peak", orCurrent (reportValueAfter (report, "Process Memory (peak):"), memory.second));
+    body->setProperty ("memory", memoryObject.get());
+
+    const auto crumbs = report.contains ("=== RECENT ACTIVITY (BREADCRUMBS) ===") ? reportBreadcrumbs (report)
+                                                                                   : recentBreadcrumbs();
+    body->setProperty ("lastAction", crumbs.isEmpty() ? juce::String ("unknown") : crumbs[crumbs.size() - 1]);
+    juce::Array<juce::var> crumbList;
+    for (const auto& crumb : crumbs)
+        crumbList.add (crumb);
+    body->setProperty ("breadcrumbs", crumbList);
+
+    auto id = reportModuleIdentity (report);
+    if (!id.found)
+        id = reportModuleIdentity (describeModuleIdentity());
+    juce::DynamicObject::Ptr buildId (new juce::DynamicObject());
+    buildId->setProperty ("module", id.module);
+    buildId->setProperty ("base", id.base);
+    buildId->setProperty ("imageSize", id.imageSize);
+    buildId->setProperty ("timeDateStamp", id.timeDateStamp);
+    buildId->setProperty ("pdbGuid", id.pdbGuid);
+    buildId->setProperty ("pdbAge", id.pdbAge);
+    body->setProperty ("buildId", buildId.get());
+    body->setProperty ("appName", applicationName);
+    body->setProperty ("crashReport", appendContactEmail (report, contactAddress));
+    return body.get();
+}
+
+UploadResult uploadReport (const juce::String& report, const juce::String& applicationName,
+                           const juce::String& version, const juce::String& contactAddress)
+{
+    const auto current = getUploadSettings();
+    UploadResult result;
+    result.endpoint = current.endpoint;
+
+    const juce::URL endpoint (current.endpoint);
+    if (!endpointAllowed (endpoint))
+    {
+        result.error = "Refused to send the report over an unencrypted connection: " + current.endpoint;
+        return result;
+    }
+
+    const auto json = juce::JSON::toString (buildReportJson (report, applicationName, version, contactAddress), false, 15);
+    juce::MemoryBlock body (json.toRawUTF8(), json.getNumBytesAsUTF8());
+
+    int status = 0;
+    juce::StringPairArray responseHeaders;
+    // libcurl verifies the server's certificate and host name; a failed check gives no stream.
+    auto stream = endpoint.withPOSTData (body).createInputStream (
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+            .withExtraHeaders ("Content-Type: application/json\r\nX-Crash-Token: " + current.token)
+            .withConnectionTimeoutMs (10000)
+            .withResponseHeaders (&responseHeaders)
+            .withStatusCode (&status)
+            .withNumRedirectsToFollow (0)
+            .withHttpRequestCmd ("POST"));
+    if (stream == nullptr)
+    {
+        result.error = "The request failed: no answer from " + endpoint.getDomain()
+                       + " (the server could not be reached or its certificate was not trusted)";
+        return result;
+    }
+    result.httpStatus = status;
+    juce::MemoryOutputStream response;
+    response.writeFromInputStream (*stream, 4 * 1024 * 1024);
+    result.response = response.toUTF8();
+    result.sent = status >= 200 && status <= 299;
+    if (!result.sent)
+        result.error = "Server returned HTTP " + juce::String (status);
+    return result;
+}
+
+PromptUploadResult appendUploadPromptResult (const juce::File& crashLog, const juce::String& applicationName,
+                                             const juce::String& version)
+{
+    const auto text = crashLog.existsAsFile() ? crashLog.loadFileAsString() : juce::String();
+    if (text.isEmpty())
+        return {false, "The crash report could not be read."};
+
+    const auto upload = uploadReport (text, applicationName, version, {});
+    juce::String record;
+    record << "\n=== STARTUP PROMPT UPLOAD ===\nStatus: " << (upload.sent ? "SENT" : "FAILED") << "\nEndpoint: "
+           << upload.endpoint << "\n";
+    if (upload.httpStatus > 0)
+        record << "HTTP Status: " << upload.httpStatus << "\n";
+    if (upload.error.isNotEmpty())
+        record << "Error: " << upload.error << "\n";
+    crashLog.appendText (record, false, false, "\r\n");
+    return {upload.sent, upload.error};
+}
+} // namespace CrashReporter

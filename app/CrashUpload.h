@@ -1,0 +1,49 @@
+#pragma once
+
+// Sends a crash report to the API server as one JSON document, read back from
+// the report text. Runs at the next start on a background thread, never in the
+// crashed process.
+
+#include <juce_core/juce_core.h>
+
+namespace CrashReporter
+{
+struct UploadResult
+{
+    bool sent = false;
+    int httpStatus = 0;
+    juce::String response;
+    juce::String error;
+    juce::String endpoint;
+};
+
+// Where reports go and the token they carry: settings of the build, kept here so
+// tests can point them at a local server. Only https endpoints are used, and
+// plain http only to the loopback address (it never leaves the machine).
+struct UploadSettings
+{
+    juce::String endpoint;
+    juce::String token;
+};
+UploadSettings getUploadSettings();
+void setUploadSettings (const UploadSettings& settings);
+
+juce::String appendContactEmail (const juce::String& report, const juce::String& address);
+
+juce::var buildReportJson (const juce::String& report, const juce::String& applicationName, const juce::String& version,
+                           const juce::String& contactAddress);
+
+// Blocks the calling thread for the whole exchange.
+UploadResult uploadReport (const juce::String& report, const juce::String& applicationName,
+                           const juce::String& version, const juce::String& contactAddress);
+
+struct PromptUploadResult
+{
+    bool sent = false;
+    juce::String error;
+};
+
+// Uploads a crash log the user agreed to send and appends "=== STARTUP PROMPT UPLOAD ===" to it.
+PromptUploadResult appendUploadPromptResult (const juce::File& crashLog, const juce::String& applicationName,
+                                             const juce::String& version);
+} // namespace CrashReporter

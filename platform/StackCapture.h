@@ -1,0 +1,50 @@
+#pragma once
+
+// Stands in for DbgHelp stack walks and Toolhelp32 thread lists: backtrace()
+// for the calling thread, a capture signal sent to each other thread (listed
+// in /proc/self/task) for theirs, and module spans read from /proc/self/maps.
+// Everything marked signal-safe may run inside a fatal signal's handler.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace Virodad::Platform
+{
+constexpr int maxStackFrames = 64;
+
+struct ThreadStack
+{
+    int threadId = 0;
+    int count = 0; // 0: the thread answered with no frames
+    void* frames[maxStackFrames];
+};
+
+// Loads the unwinder and installs the capture handler; call once early, outside any signal handler.
+void prepareStackCapture() noexcept;
+
+// The kernel's id of the calling thread. Signal-safe.
+int currentThreadId() noexcept;
+
+// The calling thread's return addresses, newest first, skipping `skip` frames. Signal-safe once prepared.
+int captureOwnStack (void** frames, int maxFrames, int skip) noexcept;
+
+// The stacks of every other thread of the process except skipThreadId and the
+// caller, one thread at a time; a thread that does not answer within 500 ms is
+// left out. Returns how many were written to out. Signal-safe. Captures are
+// serialised: a second caller waits up to 2 s, then gets 0 with busy set.
+int captureOtherThreadStacks (int skipThreadId, ThreadStack* out, int maxThreads, bool& busy) noexcept;
+
+struct ModuleSpan
+{
+    char path[512];
+    std::uintptr_t base = 0; // start of the module's first mapping
+    bool found = false;
+};
+
+// The mapped file that holds the address, from /proc/self/maps. Signal-safe.
+ModuleSpan findModuleFor (std::uintptr_t address) noexcept;
+
+// "  TID <id> : <name>" per thread and the count line, from /proc/self/task.
+juce::String listProcessThreads();
+} // namespace Virodad::Platform

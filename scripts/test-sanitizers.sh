@@ -20,7 +20,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 
 SUPP="$PWD/tests/sanitizers"
 # Set before the build too: test discovery runs the test executables.
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
+# handle_segv=0: the crash guard, the crash reporter and the scanner's crash tests
+# expect a faulting process to die by its signal; a fault still fails its test.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:handle_segv=0"
 export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:history_size=4"

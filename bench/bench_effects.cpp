@@ -2,9 +2,30 @@
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "effects/dsp/VcaCompressorKernel.h"
+#include "effects/eq/ParametricEqChain.h"
+#include "effects/eq/SpectrumAnalyser.h"
+#include "effects/hrtf/BinauralChannelRenderer.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
+#include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GateEffectProcessor.h"
+#include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MicroShiftEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/OverdriveEffectProcessor.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/Pan3DEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
+#include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ScaleChordMidiProcessor.h"
+#include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TubeEffectProcessor.h"
+#include "effects/processors/TunerEffectProcessor.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +95,139 @@ template <typename Processor> void runProcessor (benchmark::State& state, const 
                });
 }
 } // namespace
+
+// A data set the size of the measured one (14 rings, 128 taps) with random
+// taps, so the figures do not depend on an installed file.
+static juce::File benchHrtfFile()
+{
+    static const juce::File file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad_bench_hrtf.bin");
+        juce::MemoryOutputStream out;
+        out.write ("HRTF", 4);
+        for (int v : {1, 44100, 128, 14})
+            out.writeInt (v);
+        juce::Random random (3);
+        for (int ring = 0; ring < 14; ++ring)
+        {
+            out.writeInt (-40 + 10 * ring);
+            const int azimuths = ring == 13 ? 1 : 37;
+            out.writeInt (azimuths);
+            for (int k = 0; k < azimuths * 256; ++k)
+                out.writeFloat ((random.nextFloat() - 0.5f) * 0.1f);
+        }
+        f.replaceWithData (out.getData(), out.getDataSize());
+        return f;
+    }();
+    return file;
+}
+
+static void BM_ParametricEqEightBands (benchmark::State& state)
+{
+    EqChainSettings s;
+    s.bandCount = 8;
+    for (int i = 0; i < 8; ++i)
+        s.bands[(size_t)i] = {i % 7, 80.0f * (float)(i + 1) * (float)(i + 1), 0.8f, 4.0f, true};
+    ParametricEqChain eq;
+    eq.prepare ({sampleRate, (juce::uint32)blockSize, 2});
+    eq.setSettings (s);
+    runBlocks (state, [&] (auto& b) { eq.process (b); });
+}
+BENCHMARK (BM_ParametricEqEightBands);
+
+static void BM_SpectrumAnalyserPolled (benchmark::State& state)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (sampleRate);
+    float bins[SpectrumAnalyser::numBins];
+    runBlocks (state,
+               [&] (auto& b)
+               {
+                   analyser.copyBins (bins);
+                   analyser.pushBlock (b);
+               });
+}
+BENCHMARK (BM_SpectrumAnalyserPolled);
+
+static void BM_Pan3DTwoMovingSources (benchmark::State& state)
+{
+    Pan3DEffectProcessor p;
+    p.getPanner().getDataSet().loadFromFile (benchHrtfFile());
+    p.setState (object ({{"preset", 6}, {"speed", 4.0}, {"monoInput", false}}));
+    p.prepareToPlay (sampleRate, blockSize);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.applyPendingState();
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_Pan3DTwoMovingSources);
+
+static void BM_BinauralFivePointOne (benchmark::State& state)
+{
+    BinauralChannelRenderer r;
+    r.setCandidateFiles ({benchHrtfFile()});
+    r.prepare (sampleRate, blockSize, 6);
+    const float azimuths[6] = {-30.0f, 30.0f, 0.0f, 0.0f, -110.0f, 110.0f};
+    for (int c = 0; c < 6; ++c)
+        r.setChannelDirection (c, azimuths[c], 0.0f);
+    juce::AudioBuffer<float> out (2, blockSize);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   out.clear();
+                   for (int c = 0; c < 6; ++c)
+                       if (c != 3)
+                           r.renderChannel (c, b.getReadPointer (c % 2), out.getWritePointer (0),
+                                            out.getWritePointer (1), blockSize);
+               });
+}
+BENCHMARK (BM_BinauralFivePointOne);
+
+static void BM_BitcrusherNoiseJitterAntiAlias (benchmark::State& state)
+{
+    runProcessor<BitcrusherEffectProcessor> (
+        state, object ({{"bitDepth", 6.0}, {"noise", 0.5}, {"jitter", 0.5}, {"preventAliasing", true}}));
+}
+BENCHMARK (BM_BitcrusherNoiseJitterAntiAlias);
+
+static void BM_OverdriveTs (benchmark::State& state)
+{
+    runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 0}, {"drive", 0.7}}));
+}
+BENCHMARK (BM_OverdriveTs);
+
+static void BM_OverdriveTube (benchmark::State& state)
+{
+    runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 4}, {"drive", 0.7}}));
+}
+BENCHMARK (BM_OverdriveTube);
+
+static void BM_FilterTwentyFourDriveWarm (benchmark::State& state)
+{
+    runProcessor<FilterEffectProcessor> (state,
+                                         object ({{"cutoff", 800.0}, {"slope", 1}, {"character", 1}, {"drive", 0.5}}));
+}
+BENCHMARK (BM_FilterTwentyFourDriveWarm);
+
+static void BM_TubeCrunch (benchmark::State& state)
+{
+    runProcessor<TubeEffectProcessor> (state, object ({{"model", 2}, {"drive", 0.8}, {"sag", 0.5}}));
+}
+BENCHMARK (BM_TubeCrunch);
+
+static void BM_Gate (benchmark::State& state)
+{
+    runProcessor<GateEffectProcessor> (state, object ({{"thresholdDb", -20.0}, {"holdMs", 10.0}}));
+}
+BENCHMARK (BM_Gate);
+
+static void BM_TunerChromatic (benchmark::State& state)
+{
+    runProcessor<TunerEffectProcessor> (state, object ({{"tuningMode", 1}}));
+}
+BENCHMARK (BM_TunerChromatic);
 
 static void BM_LegacyOptoKernel (benchmark::State& state)
 {
@@ -169,5 +323,132 @@ static void BM_AeroDarkStar (benchmark::State& state)
     runProcessor<Reverb2EffectProcessor> (state, object ({{"mode", 2}, {"maximize", 0.5}, {"stateVersion", 1}}));
 }
 BENCHMARK (BM_AeroDarkStar);
+
+static void BM_JChorusOneAndTwo (benchmark::State& state)
+{
+    runProcessor<JChorusEffectProcessor> (state, object ({{"mode", 3}, {"depth", 0.8}}));
+}
+BENCHMARK (BM_JChorusOneAndTwo);
+
+static void BM_JChorusCe1 (benchmark::State& state)
+{
+    runProcessor<JChorusEffectProcessor> (state, object ({{"mode", 4}, {"width", 0.7}}));
+}
+BENCHMARK (BM_JChorusCe1);
+
+static void BM_PhaserTwelveStagesAndFlanger (benchmark::State& state)
+{
+    runProcessor<PhaserEffectProcessor> (state, object ({{"mode", 2}, {"stages", 12}, {"feedback", 0.7}}));
+}
+BENCHMARK (BM_PhaserTwelveStagesAndFlanger);
+
+static void BM_ViberVintage (benchmark::State& state)
+{
+    runProcessor<UniVibeEffectProcessor> (state, object ({{"vintage", 1.0}, {"speed", 6.0}}));
+}
+BENCHMARK (BM_ViberVintage);
+
+static void BM_MicroShift (benchmark::State& state)
+{
+    runProcessor<MicroShiftEffectProcessor> (state, object ({{"mix", 0.5}, {"feedback", 0.4}}));
+}
+BENCHMARK (BM_MicroShift);
+
+static void BM_Pan2DPattern (benchmark::State& state)
+{
+    runProcessor<Pan2DEffectProcessor> (state, object ({{"roundness", 1.0}, {"phase", 0.25}}));
+}
+BENCHMARK (BM_Pan2DPattern);
+
+static void BM_ScratchWorked (benchmark::State& state)
+{
+    ScratchEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    p.setHandInput (1.0f, 0.7f, false);
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.playbackRate.store ((block++ / 40) % 2 == 0 ? -1.2f : 1.8f);
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_ScratchWorked);
+
+namespace
+{
+// A busy MIDI block: 16 note-ons and their note-offs a block on four channels.
+template <typename Processor> void runMidi (benchmark::State& state, const juce::var& settings)
+{
+    Processor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (settings);
+    juce::MidiBuffer in, buffer;
+    for (int i = 0; i < 16; ++i)
+    {
+        in.addEvent (juce::MidiMessage::noteOn (1 + i % 4, 40 + (i * 7) % 40, (juce::uint8)100), i * 7);
+        in.addEvent (juce::MidiMessage::noteOff (1 + i % 4, 40 + (i * 7) % 40), 64 + i * 3);
+    }
+    buffer.ensureSize (16384);
+    for (auto _ : state)
+    {
+        buffer.clear();
+        buffer.addEvents (in, 0, -1, 0);
+        p.applyPendingState();
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (buffer.getNumEvents());
+    }
+    state.counters["block_pct"] = benchmark::Counter ((double)state.iterations() * blockPeriod / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+static void BM_MidiArpeggiator (benchmark::State& state)
+{
+    runMidi<ArpeggiatorMidiProcessor> (state, object ({{"syncDivision", 5}, {"octaveRange", 4}, {"groove", 1}}));
+}
+BENCHMARK (BM_MidiArpeggiator);
+
+static void BM_MidiHumanizer (benchmark::State& state)
+{
+    runMidi<HumanizerMidiProcessor> (
+        state, object ({{"timingAmount", 20.0}, {"lengthAmount", 30.0}, {"velocityAmount", 30.0}}));
+}
+BENCHMARK (BM_MidiHumanizer);
+
+static void BM_MidiPitch (benchmark::State& state)
+{
+    runMidi<PitchMidiProcessor> (state, object ({{"semitones", 5}}));
+}
+BENCHMARK (BM_MidiPitch);
+
+static void BM_MidiScaleChord (benchmark::State& state)
+{
+    runMidi<ScaleChordMidiProcessor> (state, object ({{"richness", 1.0}, {"bassOctaves", 2}, {"humanizeMs", 10.0}}));
+}
+BENCHMARK (BM_MidiScaleChord);
+
+static void BM_MidiRouterFourDestinations (benchmark::State& state)
+{
+    MidiRouterMidiProcessor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (juce::JSON::parse (
+        R"({"outputs":[{"targetId":"a"},{"targetId":"b","remapChannel":3},{"targetId":"c"},{"targetId":"d","type":1}]})"));
+    juce::MidiBuffer in, buffer;
+    for (int i = 0; i < 16; ++i)
+    {
+        in.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8)100), i * 7);
+        in.addEvent (juce::MidiMessage::noteOff (1, 40 + i), 64 + i * 3);
+    }
+    for (auto _ : state)
+    {
+        buffer.clear();
+        buffer.addEvents (in, 0, -1, 0);
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (p.getQueuedEventCount());
+        p.finishDelivery();
+    }
+}
+BENCHMARK (BM_MidiRouterFourDestinations);
 
 BENCHMARK_MAIN();

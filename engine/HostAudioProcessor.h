@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
+#include "Common/AutomationLane.h"
+#include "engine/AutomationValueList.h"
 #include "engine/EffectSlot.h"
 #include "engine/EngineStateSnapshot.h"
 #include "engine/NodeRetireBin.h"
@@ -394,6 +396,23 @@ public:
     int64_t getLateStages() const noexcept;
     int64_t getStallRounds() const noexcept;
 
+    //==============================================================================
+    // Master automation and beats device notes (block render).
+    // Hand-off: the master lanes are an immutable payload that the render
+    // loads once per block. Retire rule: a replaced list is freed on the
+    // message thread 2 completed blocks later (PublishedPayload).
+    std::vector<AutomationLane> masterAutomationLanes; // the engine's own lanes, message thread
+    PublishedPayload<const std::vector<AutomationLane>> masterAutomation;
+
+    // Every lane with points, valued at the beat, into the list (no allocation).
+    static void evaluateAutomationLanes (const std::vector<AutomationLane>& lanes, double beat,
+                                         AutomationValueList& list) noexcept;
+    // Master slot mix and pan values onto the published master chain.
+    static void applyMasterAutomationValues (const AutomationValueList& list, const EffectChainPayload& chain) noexcept;
+    // Under the engine lock, before a beats engine goes away: note-offs for
+    // the notes it still holds on MIDI output devices.
+    void releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept;
+
 private:
     struct RenderState;
     friend class RenderWorkerPool;
@@ -405,7 +424,7 @@ private:
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
     void renderMasterSection (const BlockTransport& transport) noexcept;
-    void applyMasterPanAndGain (const BlockTransport& transport) noexcept;
+    void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 //==============================================================================
@@ -198,8 +199,30 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     auto& master = masterBus;
     const int n = transport.numSamples;
 
-    // Master automation joins with the master lanes.
-    automatedMasterVolume.store (-1.0f, std::memory_order_relaxed);
+    // Master automation at the block's start beat; a preview keeps the
+    // master's own settings.
+    float gain = masterVolume.load (std::memory_order_relaxed);
+    float pan = masterPan.load (std::memory_order_relaxed);
+    auto& values = r.masterAutomationValues;
+    values.clear();
+    r.masterSlotMidi.clear();
+    const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0;
+    if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
+    {
+        evaluateAutomationLanes (*lanes, transport.startBeat, values);
+        for (int i = 0; i < values.count; ++i)
+        {
+            const auto& entry = values.entries[(size_t)i];
+            if (entry.target.kind == ParsedAutomationTarget::masterVolume)
+                gain = entry.value * 1.5f;
+            else if (entry.target.kind == ParsedAutomationTarget::masterPan)
+                pan = entry.value * 2.0f - 1.0f;
+            else
+                addAutomationMidiMessage (entry, 1, r.masterSlotMidi);
+        }
+    }
+    automatedMasterVolume.store (gain != masterVolume.load (std::memory_order_relaxed) ? gain : -1.0f,
+                                 std::memory_order_relaxed);
 
     // Non-finite audio never reaches the device.
     if (Virodad::clearIfNonFinite (master, n))
@@ -218,9 +241,16 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         // A surround master only keeps the chain's modulators in time.
         if (masterLayoutId != 0)
         {
-            applyMasterPanAndGain (transport);
+            applyMasterPanAndGain (transport, gain, pan);
             return;
         }
+
+        // Slot mix and pan follow their lanes; without a value the slot's own settings hold.
+        for (auto* slot : *chain)
+            if (slot != nullptr)
+                slot->mixOverride = slot->panOverride = std::numeric_limits<float>::quiet_NaN();
+        if (!preview)
+            applyMasterAutomationValues (values, *chain);
 
         const auto info = Virodad::effectTransportInfo (transport);
         Virodad::EffectChainRun run;
@@ -243,15 +273,13 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         }
     }
 
-    applyMasterPanAndGain (transport);
+    applyMasterPanAndGain (transport, gain, pan);
 }
 
-void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport) noexcept
+void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept
 {
     auto& master = masterBus;
     const int n = transport.numSamples;
-    const float volume = masterVolume.load (std::memory_order_relaxed);
-    const float pan = masterPan.load (std::memory_order_relaxed);
 
     // The master's own pan law: unity near the centre, equal power beyond.
     const float w = std::clamp (pan, -1.0f, 1.0f);

@@ -31,6 +31,7 @@ struct HostAudioProcessor::RenderState
     // Master section.
     float masterGainCurrent = 1.0f;
     float lastMasterVolume = -1.0f;
+    AutomationValueList masterAutomationValues;
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;

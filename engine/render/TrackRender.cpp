@@ -26,12 +26,6 @@ int64_t quarterSecond (double sampleRate) noexcept
     return (int64_t)(sampleRate * 0.25);
 }
 
-void evaluateLanes (const std::vector<AutomationLane>& lanes, double beat, AutomationValueList& list) noexcept
-{
-    for (const auto& lane : lanes)
-        if (!lane.points.empty())
-            list.add (lane.parameterId, lane.valueAtBeat (beat));
-}
 } // namespace
 
 //==============================================================================
@@ -294,7 +288,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     if (!t.previewActive && e.hasAutomationLanes)
         if (const auto* lanes = track.lanesPayload.readForAudio())
         {
-            evaluateLanes (*lanes, t.startBeat, values);
+            evaluateAutomationLanes (*lanes, t.startBeat, values);
             scratch.hasTrackAutomation = true;
         }
     if (!t.previewActive && e.hasClipAutomation)
@@ -308,7 +302,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
                 double rel = t.startBeat - clip.startBeat;
                 if (clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9 && rel > 0.0)
                     rel = std::fmod (rel, clip.loopLengthBeats);
-                evaluateLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
+                evaluateAutomationLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
             }
 
     const int channel = stage.midiChannelOverride >= 1 && stage.midiChannelOverride <= 16 ? stage.midiChannelOverride : 1;

@@ -413,6 +413,26 @@ public:
     // the notes it still holds on MIDI output devices.
     void releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept;
 
+    //==============================================================================
+    // MIDI routing and non-finite source lookups (engine/mixing/).
+
+    // Every track the source track's MIDI routers reach, directly or through
+    // the routers of the tracks they reach; never the source itself. Any
+    // thread that may read the published MIDI-effect chains; no allocation.
+    TrackSet midiRoutedTracks (int sourceTrack, const EngineGraphSnapshot& graph) const noexcept;
+
+    struct NonFiniteSourceInfo
+    {
+        int kind = 0; // 0 none, 1 instrument stage, 2 an effect slot, 3 the effect chain as a whole
+        int64_t sourceId = 0;
+        int slotIndex = -1; // -1 when the slot is gone
+        juce::String slotName;
+    };
+
+    // What last produced non-finite audio on the track, or on the master (message thread).
+    NonFiniteSourceInfo nonFiniteSourceInfo (int trackIndex) const;
+    NonFiniteSourceInfo masterNonFiniteSourceInfo() const;
+
 private:
     struct RenderState;
     friend class RenderWorkerPool;

@@ -1,6 +1,7 @@
 #include "Common/AppLog.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace Virodad::AppLog
@@ -20,7 +21,48 @@ juce::File& logFileSetting()
                                  .getChildFile ("Virodad_Debug.log");
     return file;
 }
+// Set on the message thread during start-up, only read afterwards.
+bool verboseFlag = false;
+
+std::unique_ptr<ForwardingLogger>& installedLogger()
+{
+    static std::unique_ptr<ForwardingLogger> logger;
+    return logger;
+}
 } // namespace
+
+void ForwardingLogger::logMessage (const juce::String& message)
+{
+    write (message);
+}
+
+void verbose (const juce::String& text)
+{
+    if (verboseFlag)
+        write ("[VERBOSE] " + text);
+}
+
+void setVerbose (bool on)
+{
+    verboseFlag = on;
+}
+bool isVerbose()
+{
+    return verboseFlag;
+}
+
+void install()
+{
+    auto logger = std::make_unique<ForwardingLogger>();
+    juce::Logger::setCurrentLogger (logger.get());
+    installedLogger() = std::move (logger);
+}
+
+void uninstall()
+{
+    juce::Logger::setCurrentLogger (nullptr);
+    installedLogger().reset();
+}
 
 void setLogFile (const juce::File& file)
 {

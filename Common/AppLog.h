@@ -11,6 +11,23 @@ namespace Virodad::AppLog
 // A file that cannot be written loses the entry; the echo still happens.
 void write (const juce::String& text);
 
+// Writes "[VERBOSE] " + text only while verbose logging is on ("--verbose").
+void verbose (const juce::String& text);
+void setVerbose (bool on);
+bool isVerbose();
+
+// Routes JUCE's logger into this log.
+class ForwardingLogger : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override;
+};
+
+// Makes a new forwarding logger JUCE's current one (any previous one is
+// deleted); uninstall clears JUCE's logger first, then deletes it.
+void install();
+void uninstall();
+
 // The file entries go to; by default "Virodad_Debug.log" in Documents/"Virodad".
 void setLogFile (const juce::File& file);
 juce::File getLogFile();

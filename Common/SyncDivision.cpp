@@ -33,4 +33,39 @@ float syncDivisionBeats (std::int32_t divisionCode) noexcept
         return 1.0f;
     }
 }
+
+bool isValidSyncDivision (std::int32_t divisionCode) noexcept
+{
+    switch (divisionCode)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+    case 64:
+    case 128:
+    case -1:
+    case -2:
+    case -3:
+    case -4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double tempoSyncRateHz (std::int32_t divisionCode, double bpm) noexcept
+{
+    return (bpm / 60.0) / (double)syncDivisionBeats (divisionCode);
+}
+
+std::int32_t readableSyncDivision (std::int32_t divisionCode) noexcept
+{
+    if (divisionCode == 3)
+        return 4;
+    return isValidSyncDivision (divisionCode) ? divisionCode : 8;
+}
 } // namespace Virodad

@@ -9,4 +9,13 @@ namespace Virodad
 // 64 -> 0.25, 128 -> 0.125, -1 -> 32, -2 -> 64, -3 -> 128, -4 -> 256,
 // anything else one beat.
 float syncDivisionBeats (std::int32_t divisionCode) noexcept;
+
+// Whether a rate control may store the code (the codes listed above and 16).
+bool isValidSyncDivision (std::int32_t divisionCode) noexcept;
+
+// The LFO rate of a synced effect: (tempo / 60) / beats per cycle.
+double tempoSyncRateHz (std::int32_t divisionCode, double bpm) noexcept;
+
+// How the LFO effects read a stored code: 3 as 4, anything invalid as 8.
+std::int32_t readableSyncDivision (std::int32_t divisionCode) noexcept;
 } // namespace Virodad

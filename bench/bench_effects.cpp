@@ -2,9 +2,20 @@
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "effects/dsp/VcaCompressorKernel.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MicroShiftEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
+#include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ScaleChordMidiProcessor.h"
+#include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,5 +180,132 @@ static void BM_AeroDarkStar (benchmark::State& state)
     runProcessor<Reverb2EffectProcessor> (state, object ({{"mode", 2}, {"maximize", 0.5}, {"stateVersion", 1}}));
 }
 BENCHMARK (BM_AeroDarkStar);
+
+static void BM_JChorusOneAndTwo (benchmark::State& state)
+{
+    runProcessor<JChorusEffectProcessor> (state, object ({{"mode", 3}, {"depth", 0.8}}));
+}
+BENCHMARK (BM_JChorusOneAndTwo);
+
+static void BM_JChorusCe1 (benchmark::State& state)
+{
+    runProcessor<JChorusEffectProcessor> (state, object ({{"mode", 4}, {"width", 0.7}}));
+}
+BENCHMARK (BM_JChorusCe1);
+
+static void BM_PhaserTwelveStagesAndFlanger (benchmark::State& state)
+{
+    runProcessor<PhaserEffectProcessor> (state, object ({{"mode", 2}, {"stages", 12}, {"feedback", 0.7}}));
+}
+BENCHMARK (BM_PhaserTwelveStagesAndFlanger);
+
+static void BM_ViberVintage (benchmark::State& state)
+{
+    runProcessor<UniVibeEffectProcessor> (state, object ({{"vintage", 1.0}, {"speed", 6.0}}));
+}
+BENCHMARK (BM_ViberVintage);
+
+static void BM_MicroShift (benchmark::State& state)
+{
+    runProcessor<MicroShiftEffectProcessor> (state, object ({{"mix", 0.5}, {"feedback", 0.4}}));
+}
+BENCHMARK (BM_MicroShift);
+
+static void BM_Pan2DPattern (benchmark::State& state)
+{
+    runProcessor<Pan2DEffectProcessor> (state, object ({{"roundness", 1.0}, {"phase", 0.25}}));
+}
+BENCHMARK (BM_Pan2DPattern);
+
+static void BM_ScratchWorked (benchmark::State& state)
+{
+    ScratchEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    p.setHandInput (1.0f, 0.7f, false);
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.playbackRate.store ((block++ / 40) % 2 == 0 ? -1.2f : 1.8f);
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_ScratchWorked);
+
+namespace
+{
+// A busy MIDI block: 16 note-ons and their note-offs a block on four channels.
+template <typename Processor> void runMidi (benchmark::State& state, const juce::var& settings)
+{
+    Processor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (settings);
+    juce::MidiBuffer in, buffer;
+    for (int i = 0; i < 16; ++i)
+    {
+        in.addEvent (juce::MidiMessage::noteOn (1 + i % 4, 40 + (i * 7) % 40, (juce::uint8)100), i * 7);
+        in.addEvent (juce::MidiMessage::noteOff (1 + i % 4, 40 + (i * 7) % 40), 64 + i * 3);
+    }
+    buffer.ensureSize (16384);
+    for (auto _ : state)
+    {
+        buffer.clear();
+        buffer.addEvents (in, 0, -1, 0);
+        p.applyPendingState();
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (buffer.getNumEvents());
+    }
+    state.counters["block_pct"] = benchmark::Counter ((double)state.iterations() * blockPeriod / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+static void BM_MidiArpeggiator (benchmark::State& state)
+{
+    runMidi<ArpeggiatorMidiProcessor> (state, object ({{"syncDivision", 5}, {"octaveRange", 4}, {"groove", 1}}));
+}
+BENCHMARK (BM_MidiArpeggiator);
+
+static void BM_MidiHumanizer (benchmark::State& state)
+{
+    runMidi<HumanizerMidiProcessor> (
+        state, object ({{"timingAmount", 20.0}, {"lengthAmount", 30.0}, {"velocityAmount", 30.0}}));
+}
+BENCHMARK (BM_MidiHumanizer);
+
+static void BM_MidiPitch (benchmark::State& state)
+{
+    runMidi<PitchMidiProcessor> (state, object ({{"semitones", 5}}));
+}
+BENCHMARK (BM_MidiPitch);
+
+static void BM_MidiScaleChord (benchmark::State& state)
+{
+    runMidi<ScaleChordMidiProcessor> (state, object ({{"richness", 1.0}, {"bassOctaves", 2}, {"humanizeMs", 10.0}}));
+}
+BENCHMARK (BM_MidiScaleChord);
+
+static void BM_MidiRouterFourDestinations (benchmark::State& state)
+{
+    MidiRouterMidiProcessor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (juce::JSON::parse (
+        R"({"outputs":[{"targetId":"a"},{"targetId":"b","remapChannel":3},{"targetId":"c"},{"targetId":"d","type":1}]})"));
+    juce::MidiBuffer in, buffer;
+    for (int i = 0; i < 16; ++i)
+    {
+        in.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8)100), i * 7);
+        in.addEvent (juce::MidiMessage::noteOff (1, 40 + i), 64 + i * 3);
+    }
+    for (auto _ : state)
+    {
+        buffer.clear();
+        buffer.addEvents (in, 0, -1, 0);
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (p.getQueuedEventCount());
+        p.finishDelivery();
+    }
+}
+BENCHMARK (BM_MidiRouterFourDestinations);
 
 BENCHMARK_MAIN();

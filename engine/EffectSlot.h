@@ -97,6 +97,14 @@ public:
     juce::String builtInText;
     bool latencyReported = false;
     bool crashed = false; // only ever goes from false to true
+    // Kept by the sync (message thread): what the slot's state asked for and
+    // what became of it; the audio thread never reads these.
+    juce::String iconFileName;
+    bool loadFailed = false; // the hosted plug-in could not be created; not retried until the path changes
+    juce::String loadError;
+    bool modulatorsPanelOpen = false;
+    bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
+    juce::var appliedInternalState; // the built-in state the sync last handed over
     ModulatorEngine modulators; // drives the effect's parameters
     juce::var modulatorState;
     uint64_t modulatorsValue = 0;

@@ -84,6 +84,15 @@ public:
     juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
 
     //==============================================================================
+    // The track setInstrument acts on (clamped to 0..127; message thread).
+    void setCurrentTrack (int index) noexcept;
+    // Prepares the instance (null: none) outside the engine lock, swaps it
+    // into the current track under the lock, then releases the previous one
+    // through the one deleter. Message thread.
+    void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
+    int currentTrackIndex = 0;
+
+    //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
     void drainTrackCommands() noexcept;

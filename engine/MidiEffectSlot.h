@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,16 @@ public:
     ModulatorEngine modulators; // drives the MIDI effect's parameters
     std::unique_ptr<VstModulationBridge> bridge;
     juce::var modulatorState;
+
+    // Kept by the sync (message thread only).
+    bool loadFailed = false; // not retried until the path changes
+    juce::String loadError;
+    bool hasEditor = false;
+    bool modulatorsPanelOpen = false;
+
+    // Raised by the sync when the slot starts or stops sounding; the MIDI
+    // render clears it when it has reset the slot (a plain flag: nothing to retire).
+    std::atomic<bool> resetRequested{false};
 };
 
 // A published MIDI-effect chain: the slots in chain order, no null entries,

@@ -219,6 +219,13 @@ public:
     double notesEndSeconds = 0.0;
 
     juce::AudioPluginInstance* hostedInstrument = nullptr; // owned; freed through destroyPluginInstance
+    // Kept by the sync (message thread): the hosted instrument path last
+    // applied, also after a failed creation, which is not retried until the path changes.
+    juce::String loadedInstrumentPath;
+    bool instrumentLoadFailed = false;
+    juce::String instrumentLoadError;
+    juce::String instrumentName;
+    bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
     juce::PluginDescription hostedInstrumentDescription;
     std::atomic<int32_t> instrumentOutputChannels{2};
     std::array<uint64_t, 16> renderState{}; // the track render's own words

@@ -13,7 +13,9 @@ bool operator== (const ControllerLink& a, const ControllerLink& b)
            nearlyEqual (a.strength, b.strength) && a.sidechainTrackIndex == b.sidechainTrackIndex &&
            a.sidechainPreFader == b.sidechainPreFader && nearlyEqual (a.sidechainSensitivity, b.sidechainSensitivity) &&
            nearlyEqual (a.sidechainAttackMs, b.sidechainAttackMs) &&
-           nearlyEqual (a.sidechainReleaseMs, b.sidechainReleaseMs);
+           nearlyEqual (a.sidechainReleaseMs, b.sidechainReleaseMs) && a.name == b.name && a.shortcut == b.shortcut &&
+           a.formulaCode == b.formulaCode && a.takeover == b.takeover && a.step == b.step &&
+           a.stepIsPercent == b.stepIsPercent && a.sidechainTrackName == b.sidechainTrackName;
 }
 
 bool operator== (const ControllerMapping& a, const ControllerMapping& b)

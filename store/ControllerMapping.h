@@ -25,6 +25,17 @@ struct ControllerLink
     float sidechainSensitivity = 1.0f;
     float sidechainAttackMs = 10.0f;
     float sidechainReleaseMs = 100.0f;
+
+    // What the control's link editor shows beyond the fields above. Older
+    // projects lack them; the empty or zero defaults mean "derive from the
+    // device text and the formula text" when the links are read back.
+    juce::String name;
+    juce::String shortcut;
+    int formulaCode = 0; // 0 = derive from `formula`
+    int takeover = 0;    // 0 jump, 1 pickup, 2 value scaling
+    juce::String step;   // empty = derive (keyboard links keep it in `formula`)
+    bool stepIsPercent = false;
+    juce::String sidechainTrackName;
 };
 
 struct ControllerMapping

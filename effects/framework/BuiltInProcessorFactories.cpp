@@ -1,9 +1,21 @@
 #include "effects/framework/BuiltInProcessorFactories.h"
 
 #include "Common/EffectTypeIds.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MicroShiftEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/PhaserEffectProcessor.h"
+#include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ScaleChordMidiProcessor.h"
+#include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
 
 namespace
 {
@@ -22,12 +34,41 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, DelayEffectProcessor>();
     if (typeId == T::Reverb2)
         return make<InternalEffectProcessor, Reverb2EffectProcessor>();
+    if (typeId == T::JChorus)
+        return make<InternalEffectProcessor, JChorusEffectProcessor>();
+    if (typeId == T::Phaser)
+        return make<InternalEffectProcessor, PhaserEffectProcessor>();
+    if (typeId == T::Viber)
+        return make<InternalEffectProcessor, UniVibeEffectProcessor>();
+    if (typeId == T::MicroShift)
+        return make<InternalEffectProcessor, MicroShiftEffectProcessor>();
+    if (typeId == T::Pan2D)
+        return make<InternalEffectProcessor, Pan2DEffectProcessor>();
+    if (typeId == T::Scratch)
+        return make<InternalEffectProcessor, ScratchEffectProcessor>();
     return {};
 }
 
 std::function<std::unique_ptr<InternalMidiEffectProcessor>()>
 builtInMidiEffectProcessorFactory (const juce::String& typeId)
 {
-    juce::ignoreUnused (typeId);
+    namespace T = MidiEffectTypeIds;
+    using Base = InternalMidiEffectProcessor;
+    if (typeId == T::Pitch)
+        return make<Base, PitchMidiProcessor>();
+    if (typeId == T::Random)
+        return make<Base, RandomMidiProcessor>();
+    if (typeId == T::Humanizer)
+        return make<Base, HumanizerMidiProcessor>();
+    if (typeId == T::VelocityCurve)
+        return make<Base, VelocityCurveMidiProcessor>();
+    if (typeId == T::Arpeggiator)
+        return make<Base, ArpeggiatorMidiProcessor>();
+    if (typeId == T::ScaleChord)
+        return make<Base, ScaleChordMidiProcessor>();
+    if (typeId == T::Router)
+        return make<Base, MidiRouterMidiProcessor>();
+    if (typeId == T::Monitor)
+        return make<Base, MidiMonitorMidiProcessor>();
     return {};
 }

@@ -12,6 +12,7 @@ InternalMidiEffectProcessor::~InternalMidiEffectProcessor()
 
 void InternalMidiEffectProcessor::applyPendingState() {}
 void InternalMidiEffectProcessor::setTransportInfo (const TransportInfo&) {}
+void InternalMidiEffectProcessor::releaseSoundingNotes (juce::MidiBuffer&, int) {}
 int InternalMidiEffectProcessor::getOutputTargets (juce::String*, int) const
 {
     return 0;

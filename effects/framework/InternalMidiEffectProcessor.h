@@ -36,6 +36,10 @@ public:
     // the total, which may exceed maxCount.
     virtual int getOutputTargets (juce::String* targetIds, int maxCount) const;
     virtual const std::vector<ModulatableParameter>& getModulatableParameters() const;
+    // Audio thread: adds a note-off at samplePosition for every note the effect
+    // sent and has not ended, and forgets its held notes. The slot calls it
+    // when the effect is bypassed or taken out, so that no note hangs.
+    virtual void releaseSoundingNotes (juce::MidiBuffer& out, int samplePosition);
 
     // Registers a parameter (no ramp, linear); past 256 entries nothing happens.
     void addModulatableParameter (const juce::String& id, float* value, float minimum, float maximum);

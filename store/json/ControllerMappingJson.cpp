@@ -30,6 +30,12 @@ juce::var controllerLinkToVar (const ControllerLink& link)
     object->setProperty ("outputMax", (double)link.outputMax);
     object->setProperty ("learnEnabled", link.learnEnabled);
     object->setProperty ("strength", (double)link.strength);
+    object->setProperty ("name", link.name);
+    object->setProperty ("shortcut", link.shortcut);
+    object->setProperty ("formulaCode", link.formulaCode);
+    object->setProperty ("takeover", link.takeover);
+    object->setProperty ("step", link.step);
+    object->setProperty ("stepIsPercent", link.stepIsPercent);
 
     if (isSidechainLink (link))
     {
@@ -38,6 +44,7 @@ juce::var controllerLinkToVar (const ControllerLink& link)
         object->setProperty ("sidechainSensitivity", (double)link.sidechainSensitivity);
         object->setProperty ("sidechainAttackMs", (double)link.sidechainAttackMs);
         object->setProperty ("sidechainReleaseMs", (double)link.sidechainReleaseMs);
+        object->setProperty ("sidechainTrackName", link.sidechainTrackName);
     }
 
     return result;
@@ -58,6 +65,12 @@ ControllerLink controllerLinkFromVar (const juce::var& object)
     link.outputMax = readJsonFloat (object, "outputMax", defaults.outputMax);
     link.learnEnabled = readJsonBool (object, "learnEnabled", defaults.learnEnabled);
     link.strength = juce::jlimit (0.0f, 1.0f, readJsonFloat (object, "strength", defaults.strength));
+    link.name = readJsonString (object, "name", defaults.name);
+    link.shortcut = readJsonString (object, "shortcut", defaults.shortcut);
+    link.formulaCode = readJsonInt (object, "formulaCode", defaults.formulaCode);
+    link.takeover = juce::jlimit (0, 2, readJsonInt (object, "takeover", defaults.takeover));
+    link.step = readJsonString (object, "step", defaults.step);
+    link.stepIsPercent = readJsonBool (object, "stepIsPercent", defaults.stepIsPercent);
 
     if (isSidechainLink (link))
     {
@@ -66,6 +79,7 @@ ControllerLink controllerLinkFromVar (const juce::var& object)
         link.sidechainSensitivity = readJsonFloat (object, "sidechainSensitivity", defaults.sidechainSensitivity);
         link.sidechainAttackMs = readJsonFloat (object, "sidechainAttackMs", defaults.sidechainAttackMs);
         link.sidechainReleaseMs = readJsonFloat (object, "sidechainReleaseMs", defaults.sidechainReleaseMs);
+        link.sidechainTrackName = readJsonString (object, "sidechainTrackName", defaults.sidechainTrackName);
     }
 
     return link;

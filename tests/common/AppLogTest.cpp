@@ -33,3 +33,49 @@ TEST (AppLog, AppendsTimedLinesWithCrLf)
     EXPECT_TRUE (stamp.endsWith ("am") || stamp.endsWith ("pm"));
 }
 } // namespace
+
+namespace
+{
+struct LogFileFixture : ::testing::Test
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("applog-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    juce::File file = folder.getChildFile ("Virodad_Debug.log");
+    juce::File previous = Virodad::AppLog::getLogFile();
+
+    LogFileFixture() { Virodad::AppLog::setLogFile (file); }
+    ~LogFileFixture() override
+    {
+        Virodad::AppLog::setLogFile (previous);
+        Virodad::AppLog::setVerbose (false);
+        folder.deleteRecursively();
+    }
+    juce::String text() const { return file.loadFileAsString(); }
+};
+} // namespace
+
+TEST_F (LogFileFixture, VerboseLinesAppearOnlyWhileVerboseIsOn)
+{
+    Virodad::AppLog::verbose ("hidden");
+    EXPECT_FALSE (text().contains ("hidden"));
+    Virodad::AppLog::setVerbose (true);
+    EXPECT_TRUE (Virodad::AppLog::isVerbose());
+    Virodad::AppLog::verbose ("shown");
+    EXPECT_TRUE (text().contains (": [VERBOSE] shown\r\n"));
+}
+
+TEST_F (LogFileFixture, JuceLoggerReachesTheFileOnlyWhileInstalled)
+{
+    Virodad::AppLog::install();
+    juce::Logger::writeToLog ("through juce");
+    Virodad::AppLog::install(); // a second install replaces the first
+    juce::Logger::writeToLog ("again");
+    Virodad::AppLog::uninstall();
+    juce::Logger::writeToLog ("after uninstall");
+    Virodad::AppLog::write ("direct");
+    const auto t = text();
+    EXPECT_TRUE (t.contains (": through juce\r\n"));
+    EXPECT_TRUE (t.contains (": again\r\n"));
+    EXPECT_FALSE (t.contains ("after uninstall"));
+    EXPECT_TRUE (t.contains (": direct\r\n"));
+}

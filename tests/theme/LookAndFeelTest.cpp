@@ -1,3 +1,4 @@
+#include "support/GoldenImages.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemeTestSupport.h"
 #include "theme/ThemedDrawing.h"
@@ -136,20 +137,6 @@ juce::Image render (const ControlState& state)
     return image;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > 8 || std::abs (p.getGreen() - q.getGreen()) > 8 ||
-                std::abs (p.getBlue() - q.getBlue()) > 8 || std::abs (p.getAlpha() - q.getAlpha()) > 8)
-                ++n;
-        }
-    return n;
-}
-
 class LookAndFeelGolden : public ::testing::TestWithParam<ControlState>
 {
 };
@@ -163,18 +150,8 @@ TEST_P (LookAndFeelGolden, MatchesItsGoldenImage)
         EXPECT_EQ (image.getPixelAt (state.probe.x, state.probe.y).getARGB(), state.expected);
     }
 
-    const auto file = goldenFolder().getChildFile (juce::String (state.name) + ".png");
-    if (juce::SystemStats::getEnvironmentVariable ("VIRODAD_UPDATE_GOLDENS", {}).isNotEmpty())
-    {
-        goldenFolder().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-    const auto golden = juce::ImageFileFormat::loadFrom (file);
-    ASSERT_TRUE (golden.isValid()) << file.getFullPathName();
-    ASSERT_EQ (golden.getBounds(), image.getBounds());
-    EXPECT_LE (differingPixels (image, golden), image.getWidth() * image.getHeight() / 100) << state.name;
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile (juce::String (state.name) + ".png")))
+        << state.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Controls, LookAndFeelGolden, ::testing::ValuesIn (states),

@@ -9,8 +9,9 @@ namespace
 using namespace VirodadStore;
 using namespace VirodadStoreTest;
 
-const auto commonLinkKeys = {"linkType", "inputDevice", "midiChannel", "ccNumber",     "formula", "inputMin",
-                             "inputMax", "outputMin",   "outputMax",   "learnEnabled", "strength"};
+const auto commonLinkKeys = {"linkType", "inputDevice", "midiChannel", "ccNumber",     "formula",      "inputMin",
+                             "inputMax", "outputMin",   "outputMax",   "learnEnabled", "strength",     "name",
+                             "shortcut", "formulaCode", "takeover",    "step",         "stepIsPercent"};
 
 TEST (ControllerMappingJson, MidiLinkHasNoSidechainKeys)
 {
@@ -41,6 +42,10 @@ TEST (ControllerMappingJson, SidechainLinkSurvivesWriteAndRead)
     link.sidechainSensitivity = 1.5f;
     link.sidechainAttackMs = 5.0f;
     link.sidechainReleaseMs = 250.0f;
+    link.sidechainTrackName = "Kick";
+    link.name = "Pump";
+    link.takeover = 2;
+    link.formulaCode = 2;
 
     ControllerMapping mapping;
     mapping.targetControlId = "master/volume";
@@ -51,7 +56,7 @@ TEST (ControllerMappingJson, SidechainLinkSurvivesWriteAndRead)
 
     auto expectedKeys = keyList (commonLinkKeys);
     expectedKeys.addArray (keyList ({"sidechainTrackIndex", "sidechainPreFader", "sidechainSensitivity",
-                                     "sidechainAttackMs", "sidechainReleaseMs"}));
+                                     "sidechainAttackMs", "sidechainReleaseMs", "sidechainTrackName"}));
     EXPECT_EQ (keysOf (written["links"][0]), expectedKeys);
 
     EXPECT_TRUE (controllerMappingFromVar (juce::JSON::parse (juce::JSON::toString (written))) == mapping);

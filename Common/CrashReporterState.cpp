@@ -1,0 +1,10 @@
+#include "Common/CrashReporterState.h"
+
+namespace CrashReporter
+{
+ReporterState& reporterState() noexcept
+{
+    static ReporterState state;
+    return state;
+}
+} // namespace CrashReporter

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "effects/framework/NoteReleasingMidiEffect.h"
+#include "effects/processors/ScaleChordMidiState.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// "midi_scale_chord": snaps played notes to the key's scale or turns each one
+// into a chord of stacked thirds, strummed and humanized. A played note-off
+// releases exactly what its note-on produced; a count per output pitch keeps
+// shared chord tones sounding until their last chord ends.
+class ScaleChordMidiProcessor : public NoteReleasingMidiEffect<ScaleChordMidiState>
+{
+public:
+    static constexpr int maxQueued = 256;
+
+    ScaleChordMidiProcessor();
+
+    void prepareToPlay (double sampleRate) override;
+    void reset() override;
+    void applyPendingState() override;
+    void updateFromState() override { pendingStateDirty.store (true); }
+
+    float richness = 0.0f;
+    float bassOctaves = 0.0f;
+    float strumMs = 0.0f;
+    float humanizeMs = 0.0f;
+
+protected:
+    void renderMidi (juce::MidiBuffer& midi, double bpm, double positionBeats, int numSamples) override;
+    void forgetNotes() override;
+
+private:
+    struct Chord
+    {
+        bool active = false;
+        int count = 0;
+        std::array<std::uint8_t, 8> notes{};
+        std::array<int, 8> ids{};
+    };
+    struct Pending
+    {
+        juce::MidiMessage message;
+        int due = 0;
+        int id = 0;
+    };
+    struct Settings
+    {
+        int rootKey, scale, mode, bassOctaves;
+        float richness, strumMs, humanizeMs;
+    };
+
+    void generate (int c, int k, int v, int e, int n, const Settings& s);
+    void release (int c, int k, int velocity, int e, int n);
+    void writeNoteOn (const juce::MidiMessage& m, int at, int n);
+    std::uint8_t& soundingCount (int c, int note) noexcept { return sounding[(size_t)((c - 1) * 128 + note)]; }
+    Chord& chord (int c, int k) noexcept { return chords[(size_t)((c - 1) * 128 + k)]; }
+
+    double sampleRate = 44100.0;
+    int noteCounter = 0;
+    int nextNoteId = 1;
+    std::vector<Chord> chords; // 16 x 128, sized at construction
+    std::array<std::uint8_t, 16 * 128> sounding{};
+    int activeChords = 0;
+    std::vector<Pending> pending, nextPending;
+    juce::MidiBuffer output;
+};

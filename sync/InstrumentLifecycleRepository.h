@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/HostAudioProcessor.h"
+#include "store/TrackState.h"
+#include "sync/EffectChainRepository.h"
+
+namespace VirodadStore
+{
+// Brings a track's hosted and built-in instruments in line with its state:
+// created and prepared outside the engine lock, swapped in under it, the
+// previous one destroyed after it. A creation is tried only when the path or
+// id differs from the one last applied, so a failing plug-in is not retried
+// until its path changes.
+class InstrumentLifecycleRepository
+{
+public:
+    InstrumentLifecycleRepository (HostAudioProcessor& engine, juce::AudioPluginFormatManager& formats);
+
+    void syncTrack (Track* track, const TrackState& state, const SyncStatusCallback& status, bool skipPluginInstrument);
+
+private:
+    void syncPluginInstrument (Track& track, const TrackState& state, const SyncStatusCallback& status);
+    void syncInternalInstrument (Track& track, const TrackState& state);
+
+    HostAudioProcessor& engine;
+    juce::AudioPluginFormatManager& formats;
+};
+} // namespace VirodadStore

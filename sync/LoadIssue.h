@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace ProjectPersistence
+{
+// One problem met while loading a project: a one-line title and a details text.
+struct LoadIssue
+{
+    juce::String title;
+    juce::String details;
+};
+
+using LoadIssueList = std::vector<LoadIssue>;
+} // namespace ProjectPersistence

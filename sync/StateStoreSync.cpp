@@ -1,0 +1,240 @@
+#include "sync/StateStoreSync.h"
+
+#include "Common/AppLog.h"
+#include "plugins/clap/ClapPluginFormat.h"
+#include "sync/EngineStateCapture.h"
+
+#include <algorithm>
+
+namespace VirodadStore
+{
+StateStoreSync::StateStoreSync (HostAudioProcessor& e)
+    : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
+{
+    formats.addDefaultFormats();
+    Virodad::Clap::registerFormat (formats);
+}
+
+StateStoreSync::~StateStoreSync() = default;
+
+void StateStoreSync::captureEngineState (AppState& state)
+{
+    VirodadStore::captureEngineState (engine, state);
+}
+
+bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
+{
+    const bool stateBus = s.type == TrackState::Type::Bus;
+    const bool engineBus = t.stateKind == (int32_t)TrackState::Type::Bus;
+    if (stateBus != engineBus)
+        return true;
+    if (stateBus && t.stateTrackId != (uint64_t)s.trackId)
+        return true;
+    if (t.uid != s.trackUid || t.stateKind != (int32_t)s.type || t.builtInInstrumentId != s.internalInstrumentId)
+        return true;
+    if (!std::equal (t.outputTargets.begin(), t.outputTargets.end(), s.effectOutputBusTargets.begin(),
+                     s.effectOutputBusTargets.end()))
+        return true;
+    if (t.outputTargetLevels.size() != s.effectOutputBusSendLevels.size())
+        return true;
+    for (size_t i = 0; i < s.effectOutputBusSendLevels.size(); ++i)
+        if (!(t.outputTargetLevels[i] == s.effectOutputBusSendLevels[i]))
+            return true;
+    if (t.instrumentAuxTargets.size() != s.instrumentAuxOutputTargets.size())
+        return true;
+    for (size_t i = 0; i < s.instrumentAuxOutputTargets.size(); ++i)
+        if (!std::equal (t.instrumentAuxTargets[i].begin(), t.instrumentAuxTargets[i].end(),
+                         s.instrumentAuxOutputTargets[i].begin(), s.instrumentAuxOutputTargets[i].end()))
+            return true;
+    return t.instrumentSidechainSourceId != s.instrumentSidechainSourceTrackId ||
+           t.instrumentSidechainSourceName != s.instrumentSidechainInputName;
+}
+
+bool StateStoreSync::holdsAnything (const Track& t)
+{
+    return !t.contents.isEmpty() || t.hostedInstrument != nullptr || t.builtInInstrument != nullptr ||
+           t.beatsEngine != nullptr || !t.effectSlots.isEmpty() || !t.midiEffectSlots.isEmpty() || t.recordArmed ||
+           t.frozen;
+}
+
+void StateStoreSync::reorderEngineTracks (const AppState& state)
+{
+    const int n = std::min ((int)state.tracks.size(), HostAudioProcessor::maxTracks);
+
+    bool anyDiffers = false;
+    for (int p = 0; p < n && !anyDiffers; ++p)
+        if (const auto* t = engine.getTrack (p); t != nullptr && state.tracks[(size_t)p].trackUid.isNotEmpty())
+            anyDiffers = t->uid != state.tracks[(size_t)p].trackUid;
+    if (!anyDiffers)
+        return;
+
+    std::vector<juce::String> wanted;
+    for (int p = 0; p < n; ++p)
+        if (state.tracks[(size_t)p].trackUid.isNotEmpty())
+            wanted.push_back (state.tracks[(size_t)p].trackUid);
+    auto isWanted = [&wanted] (const juce::String& uid)
+    { return uid.isNotEmpty() && std::find (wanted.begin(), wanted.end(), uid) != wanted.end(); };
+    auto slotWithUid = [this] (const juce::String& uid, int from)
+    {
+        for (int s = from; s < HostAudioProcessor::maxTracks; ++s)
+            if (const auto* t = engine.getTrack (s); t != nullptr && t->uid == uid)
+                return s;
+        return -1;
+    };
+
+    bool moveNeeded = false;
+    for (int p = 0; p < n && !moveNeeded; ++p)
+    {
+        const auto& uid = state.tracks[(size_t)p].trackUid;
+        const auto* t = engine.getTrack (p);
+        if (uid.isEmpty() || t == nullptr || t->uid == uid)
+            continue;
+        moveNeeded = slotWithUid (uid, 0) >= 0 || isWanted (t->uid);
+    }
+    if (!moveNeeded)
+        return;
+
+    const juce::ScopedLock sl (engine.getEngineLock());
+    bool moved = false;
+    for (int p = 0; p < n; ++p)
+    {
+        const auto& uid = state.tracks[(size_t)p].trackUid;
+        const auto* here = engine.getTrack (p);
+        if (uid.isEmpty() || here == nullptr || here->uid == uid)
+            continue;
+
+        if (const int s = slotWithUid (uid, p + 1); s >= 0)
+        {
+            engine.moveTrack (s, p, false);
+            moved = true;
+            continue;
+        }
+        if (isWanted (here->uid))
+            for (int s = p + 1; s < HostAudioProcessor::maxTracks; ++s)
+                if (const auto* t = engine.getTrack (s); t != nullptr && !isWanted (t->uid))
+                {
+                    engine.moveTrack (s, p, false);
+                    moved = true;
+                    break;
+                }
+    }
+    if (moved)
+    {
+        engine.publishEngineGraph();
+        ++graphPublishCount;
+    }
+}
+
+bool StateStoreSync::emptyStaleTracks (const AppState& state)
+{
+    bool dirty = false;
+    for (int i = (int)state.tracks.size(); i < HostAudioProcessor::maxTracks; ++i)
+    {
+        auto* t = engine.getTrack (i);
+        if (t == nullptr || !holdsAnything (*t))
+            continue;
+
+        // Detached under the lock, released after it: plug-in tear-down may take long.
+        Track::DetachedInstrument detached;
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            detached = t->resetAndDetach();
+        }
+        dirty = true;
+    }
+    return dirty;
+}
+
+void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback status, bool deferHostedPlugins,
+                                   bool keepStaleTracks)
+{
+    const auto& project = state.project;
+    engine.publishMusicalTime (project.buildTempoMap(), project.buildMeterMap());
+    engine.songEndBeat = project.songEndBeat;
+    engine.setMasterVolume (project.masterVolume);
+    engine.setMasterPan (juce::jlimit (-1.0f, 1.0f, project.masterPan));
+
+    // The engine loops wherever its range has an end after its start, so a
+    // switched-off loop is handed over as an open range.
+    if (!engine.loopState.isPreviewMode() && state.transport.previewMode == 1)
+    {
+        double start = 0.0, end = -1.0;
+        if (project.loopOwnerContentId == 0)
+        {
+            start = engine.getTempoMap().beatToSeconds (project.loopStartBeat);
+            if (project.isLoopingEnabled && project.loopEndBeat >= 0.0)
+                end = engine.getTempoMap().beatToSeconds (project.loopEndBeat);
+        }
+        if (engine.loopState.rangeStart.load() != start || engine.loopState.rangeEnd.load() != end)
+            engine.loopState.setLoopRange (start, end);
+    }
+
+    const bool busy = engine.exportInProgress.load();
+    if (!busy)
+        reorderEngineTracks (state);
+
+    bool graphDirty = false;
+    const auto sink = TrackStatePlanner::enqueueingSink (engine);
+    const auto& tempoMap = engine.getTempoMap();
+    const bool loopOn =
+        project.isLoopingEnabled && project.loopOwnerContentId == 0 && project.loopEndBeat > project.loopStartBeat;
+
+    for (const auto& s : state.tracks)
+    {
+        auto* t = engine.getTrack (s.index);
+        if (t == nullptr)
+            continue;
+
+        if (!graphDirty)
+            graphDirty = routingDiffers (*t, s);
+
+        const bool wasArmed = t->recordArmed;
+        TrackStatePlanner::planTrack (s, t, engine.getEngineLock(), sink, busy);
+
+        if (!busy)
+        {
+            const double loopStart = loopOn ? tempoMap.beatToSeconds (project.loopStartBeat) : 0.0;
+            const double loopEnd = loopOn ? tempoMap.beatToSeconds (project.loopEndBeat) : -1.0;
+            t->setMidiPlaybackOffsetAndLoop (s.midiPlaybackOffsetMs, tempoMap, loopStart, loopEnd);
+        }
+
+        if (wasArmed != s.armed)
+            Virodad::AppLog::write ("[MIDI_TRACE][StateStoreSync] track " + juce::String (s.index) + " armed changed " +
+                                    juce::String ((int)wasArmed) + " -> " + juce::String ((int)s.armed) + " name='" +
+                                    s.name + "'");
+
+        if (!busy)
+        {
+            instruments.syncTrack (t, s, status, deferHostedPlugins);
+            effects.syncTrackChain (t, s, status, deferHostedPlugins);
+            midiEffects.syncTrackMidiEffects (t, s, deferHostedPlugins);
+        }
+    }
+
+    if (!busy)
+    {
+        if (!keepStaleTracks && state.tracks.size() < (size_t)HostAudioProcessor::maxTracks)
+            graphDirty |= emptyStaleTracks (state);
+
+        effects.syncMasterChain (state, status, deferHostedPlugins);
+        if (engine.masterLayoutId != project.masterLayout)
+            engine.applyMasterLayout (project.masterLayout);
+    }
+
+    if (busy)
+    {
+        pendingGraphRebuild |= graphDirty;
+    }
+    else
+    {
+        if (graphDirty || pendingGraphRebuild)
+        {
+            engine.publishEngineGraph();
+            ++graphPublishCount;
+        }
+        pendingGraphRebuild = false;
+    }
+
+    engine.armNodeRetireDrain();
+}
+} // namespace VirodadStore

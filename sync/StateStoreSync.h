@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/HostAudioProcessor.h"
+#include "store/AppState.h"
+#include "sync/EffectChainRepository.h"
+#include "sync/InstrumentLifecycleRepository.h"
+#include "sync/MidiEffectChainRepository.h"
+#include "sync/TrackStatePlanner.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace VirodadStore
+{
+// The one place where an application state meets the engine. Each sync
+// makes the engine match one state, doing the least work for what changed:
+// the per-track values travel as track commands every time (cheap: a
+// repeated value overwrites its waiting slot), the structure (order,
+// routing, chains) is compared first and touched only when it differs.
+//
+// Threads: the message thread, or the project load thread while it holds the
+// engine lock (the lock is re-entrant, so the lock steps here nest).
+class StateStoreSync
+{
+public:
+    explicit StateStoreSync (HostAudioProcessor& engine);
+    ~StateStoreSync();
+
+    StateStoreSync (const StateStoreSync&) = delete;
+    StateStoreSync& operator= (const StateStoreSync&) = delete;
+
+    void syncToEngine (const AppState& state, SyncStatusCallback status = {}, bool deferHostedPlugins = false,
+                       bool keepStaleTracks = false);
+
+    // The state the engine holds now (see EngineStateCapture).
+    void captureEngineState (AppState& state);
+
+    // Puts the engine's tracks into the state's order, matching them by uid.
+    void reorderEngineTracks (const AppState& state);
+
+    juce::AudioPluginFormatManager& formatManager() noexcept { return formats; }
+    EffectChainRepository& effectChains() noexcept { return effects; }
+    MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
+
+    // How many engine-graph publications syncs have asked for, for tests.
+    int graphPublications() const noexcept { return graphPublishCount; }
+
+private:
+    static bool routingDiffers (const Track& track, const TrackState& state);
+    static bool holdsAnything (const Track& track);
+    bool emptyStaleTracks (const AppState& state);
+
+    juce::AudioPluginFormatManager formats;
+    bool pendingGraphRebuild = false;
+    HostAudioProcessor& engine;
+    EffectChainRepository effects;
+    MidiEffectChainRepository midiEffects;
+    InstrumentLifecycleRepository instruments;
+    int graphPublishCount = 0;
+};
+} // namespace VirodadStore

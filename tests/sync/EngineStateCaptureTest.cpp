@@ -1,0 +1,130 @@
+#include "sync/EngineStateCapture.h"
+#include "sync/StateStoreSync.h"
+#include "sync/SyncTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadStore;
+
+TEST (EngineStateCapture, AnEmptyEngineGivesAStateWithoutTracks)
+{
+    HostAudioProcessor engine;
+    AppState state = makeDefaultAppState (3);
+    captureEngineState (engine, state);
+    EXPECT_TRUE (state.tracks.empty());
+    EXPECT_TRUE (state.contents.empty());
+    EXPECT_TRUE (state.project.tempoPoints.empty()) << "a single tempo point is not captured";
+}
+
+// store -> engine -> store is the identity for every field that travels.
+TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
+{
+    HostAudioProcessor engine;
+    StateStoreSync sync (engine);
+    auto state = makeDefaultAppState (2);
+    auto& t = state.tracks[1];
+    t.type = TrackState::Type::Audio;
+    t.volume = 0.5f;
+    t.pan = 0.25f;
+    t.mute = true;
+    t.solo = true;
+    t.monitor = true;
+    t.effectChainBypassed = true;
+    t.audioInputChannelIndex = 2;
+    t.audioInputStereo = false;
+    t.audioInputGainDb = -3.0f;
+    t.effectChainOutputGainDb = 1.5f;
+    t.instrumentOutputGainDb = -2.5f;
+    t.instrumentOutputPan = 0.75f;
+    t.midiFilters = {{"Pads", 3}};
+    t.midiPlaybackOffsetMs = 12;
+    AutomationLaneState lane;
+    lane.parameterId = "pan";
+    lane.points = makeSharedAutomationPoints ({{2.0, 0.25f, 0.5f, 2}});
+    t.automationLanes = {lane};
+    auto fx = SyncTest::builtInSlot ("fx1", "limiter");
+    fx.mixLevel = 0.5f;
+    fx.pan = -0.5f;
+    fx.mute = true;
+    fx.iconFileName = "limiter.png";
+    t.effects = {fx};
+
+    sync.syncToEngine (state);
+    (void)SyncTest::drainCommands (engine);
+
+    AppState captured;
+    sync.captureEngineState (captured);
+    ASSERT_EQ (captured.tracks.size(), 1u) << "only the track with something in it";
+    const auto& c = captured.tracks[0];
+    EXPECT_EQ (c.index, 1);
+    EXPECT_EQ (c.type, TrackState::Type::Audio);
+    EXPECT_EQ (c.trackUid, t.trackUid);
+    EXPECT_EQ (c.volume, 0.5f);
+    EXPECT_EQ (c.pan, 0.25f);
+    EXPECT_TRUE (c.mute);
+    EXPECT_TRUE (c.solo);
+    EXPECT_FALSE (c.armed);
+    EXPECT_TRUE (c.monitor);
+    EXPECT_TRUE (c.effectChainBypassed);
+    EXPECT_EQ (c.audioInputChannelIndex, 2);
+    EXPECT_FALSE (c.audioInputStereo);
+    EXPECT_EQ (c.audioInputGainDb, -3.0f);
+    EXPECT_EQ (c.effectChainOutputGainDb, 1.5f);
+    EXPECT_EQ (c.instrumentOutputGainDb, -2.5f);
+    EXPECT_EQ (c.instrumentOutputPan, 0.75f);
+    ASSERT_EQ (c.midiFilters.size(), 1u);
+    EXPECT_EQ (c.midiFilters[0].name, "Pads");
+    EXPECT_EQ (c.midiPlaybackOffsetMs, 12);
+    ASSERT_EQ (c.automationLanes.size(), 1u);
+    EXPECT_EQ (c.automationLanes[0], lane);
+    ASSERT_EQ (c.effects.size(), 1u);
+    EXPECT_EQ (c.effects[0].uid, "fx1");
+    EXPECT_TRUE (c.effects[0].isInternal);
+    EXPECT_EQ (c.effects[0].internalPluginId, "limiter");
+    EXPECT_EQ (c.effects[0].mixLevel, 0.5f);
+    EXPECT_EQ (c.effects[0].pan, -0.5f);
+    EXPECT_TRUE (c.effects[0].mute);
+    EXPECT_EQ (c.effects[0].iconFileName, "limiter.png");
+}
+
+TEST (EngineStateCapture, ASlotWithoutUidGetsOneInBothPlaces)
+{
+    HostAudioProcessor engine;
+    auto* slot = new EffectSlot();
+    slot->uid = {};
+    engine.getTrack (4)->effectSlots.add (slot);
+    AppState captured;
+    captureEngineState (engine, captured);
+    ASSERT_EQ (captured.tracks.size(), 1u);
+    ASSERT_EQ (captured.tracks[0].effects.size(), 1u);
+    const auto uid = captured.tracks[0].effects[0].uid;
+    EXPECT_EQ (uid.length(), 32);
+    EXPECT_EQ (slot->uid, uid);
+}
+
+TEST (EngineStateCapture, ClipsAreCapturedWithTheirTrackAndTheNextIdMovesPastThem)
+{
+    HostAudioProcessor engine;
+    auto* track = engine.getTrack (2);
+    {
+        const Track::ContentsLockedModifier modifier (track);
+        auto* clip = new TrackContent();
+        clip->uniqueId = 41;
+        clip->name = "Verse";
+        clip->startBeat = 8.0;
+        clip->lengthBeats = 16.0;
+        track->contents.add (clip);
+    }
+    AppState captured;
+    captureEngineState (engine, captured);
+    ASSERT_EQ (captured.tracks.size(), 1u);
+    EXPECT_EQ (captured.tracks[0].contentIds, (std::vector<juce::int64>{41}));
+    ASSERT_EQ (captured.contents.count (41), 1u);
+    const auto& c = captured.contents.at (41);
+    EXPECT_EQ (c.trackIndex, 2);
+    EXPECT_EQ (c.sourceContentId, 41);
+    EXPECT_EQ (c.name, "Verse");
+    EXPECT_EQ (c.startBeat, 8.0);
+    EXPECT_EQ (c.lengthBeats, 16.0);
+    EXPECT_EQ (captured.nextContentId, 42);
+}

@@ -1,0 +1,112 @@
+#include "sync/MockPluginFormat.h"
+#include "sync/StateStoreSync.h"
+
+#include "instruments/InternalInstrumentRegistry.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadStore;
+
+namespace
+{
+std::atomic<int> setStateCalls{0};
+
+class CountingInstrument : public InternalInstrumentProcessor
+{
+public:
+    explicit CountingInstrument (juce::String n) : label (std::move (n)) {}
+    void prepare (double, int) override { prepared = true; }
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    juce::String getName() override { return label; }
+    void setState (const juce::var& s) override
+    {
+        ++setStateCalls;
+        stored = s;
+    }
+    juce::var getState() override { return stored; }
+    bool prepared = false;
+    juce::String label;
+    juce::var stored;
+};
+
+struct InstrumentFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    StateStoreSync sync{engine};
+    AppState state = makeDefaultAppState (1);
+    SyncTest::MockPluginFormat* format = nullptr;
+
+    InstrumentFixture()
+    {
+        auto owned = std::make_unique<SyncTest::MockPluginFormat> (&engine.getEngineLock());
+        format = owned.get();
+        sync.formatManager().addFormat (owned.release());
+        for (auto* id : {"test_a", "test_b"})
+        {
+            InternalInstrumentRegistry::Entry entry;
+            entry.id = id;
+            entry.name = id;
+            entry.factory = [id] { return std::make_unique<CountingInstrument> (id); };
+            InternalInstrumentRegistry::instance().add (entry);
+        }
+        setStateCalls = 0;
+    }
+    Track& track() { return *engine.getTrack (0); }
+};
+} // namespace
+
+TEST_F (InstrumentFixture, AFailedPluginIsNotRetriedUntilItsPathChanges)
+{
+    state.tracks[0].instrumentPluginPath = "/p/fail.mock";
+    sync.syncToEngine (state);
+    EXPECT_EQ (track().hostedInstrument, nullptr);
+    EXPECT_TRUE (track().instrumentLoadFailed);
+    EXPECT_EQ (track().instrumentLoadError, "Plugin instance could not be created.");
+    state.tracks[0].volume = 0.5f;
+    sync.syncToEngine (state);
+    EXPECT_EQ (format->created.load(), 1);
+
+    state.tracks[0].instrumentPluginPath = "/p/Piano.mock";
+    sync.syncToEngine (state);
+    EXPECT_EQ (format->created.load(), 2);
+    ASSERT_NE (track().hostedInstrument, nullptr);
+    EXPECT_EQ (track().instrumentName, "Piano");
+    EXPECT_FALSE (track().instrumentLoadFailed);
+    EXPECT_FALSE (format->createdUnderEngineLock.load());
+
+    state.tracks[0].instrumentPluginPath = {};
+    sync.syncToEngine (state);
+    EXPECT_EQ (track().hostedInstrument, nullptr);
+    EXPECT_FALSE (track().instrumentLoadFailed);
+    EXPECT_TRUE (track().instrumentLoadError.isEmpty());
+}
+
+TEST_F (InstrumentFixture, BuiltInInstrumentsAreSwappedAndTheirStateAppliedOnce)
+{
+    state.tracks[0].internalInstrumentId = "test_a";
+    state.tracks[0].internalInstrumentState = juce::JSON::parse (R"({ "gain": 0.5 })");
+    sync.syncToEngine (state);
+    auto* a = dynamic_cast<CountingInstrument*> (track().builtInInstrument);
+    ASSERT_NE (a, nullptr);
+    EXPECT_TRUE (a->prepared);
+    EXPECT_EQ (track().instrumentName, "test_a");
+    EXPECT_EQ (setStateCalls.load(), 1);
+
+    sync.syncToEngine (state);
+    EXPECT_EQ (setStateCalls.load(), 1) << "an equal state is not applied again";
+
+    state.tracks[0].internalInstrumentId = "test_b";
+    sync.syncToEngine (state);
+    ASSERT_NE (dynamic_cast<CountingInstrument*> (track().builtInInstrument), nullptr);
+    EXPECT_EQ (track().instrumentName, "test_b");
+
+    state.tracks[0].internalInstrumentId = "no_such_instrument";
+    sync.syncToEngine (state);
+    EXPECT_EQ (track().builtInInstrument, nullptr);
+    EXPECT_EQ (track().builtInInstrumentId, "no_such_instrument");
+
+    state.tracks[0].internalInstrumentId = {};
+    sync.syncToEngine (state);
+    EXPECT_TRUE (track().builtInInstrumentId.isEmpty());
+}

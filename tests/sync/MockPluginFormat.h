@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/QuietProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <thread>
+
+namespace SyncTest
+{
+// A hosted effect that passes audio through; made by MockPluginFormat.
+class MockPlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
+{
+public:
+    explicit MockPlugin (juce::String n) : pluginName (std::move (n)) {}
+
+    const juce::String getName() const override { return pluginName; }
+    void prepareToPlay (double, int) override { ++prepares; }
+    void fillInPluginDescription (juce::PluginDescription& d) const override
+    {
+        d.name = pluginName;
+        d.pluginFormatName = "MockFormat";
+    }
+
+    int prepares = 0;
+
+private:
+    juce::String pluginName;
+};
+
+// The test format: creates a MockPlugin for any path that does not contain
+// "fail", and records where each creation ran.
+class MockPluginFormat : public juce::AudioPluginFormat
+{
+public:
+    explicit MockPluginFormat (juce::CriticalSection* lockToProbe = nullptr) : engineLock (lockToProbe) {}
+
+    juce::String getName() const override { return "MockFormat"; }
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType (const juce::String& f) override { return f.endsWith (".mock"); }
+    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+
+    std::atomic<int> created{0};
+    std::atomic<bool> createdOffMessageThread{false};
+    std::atomic<bool> createdUnderEngineLock{false};
+
+private:
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
+
+    void createPluginInstance (const juce::PluginDescription& d, double, int, PluginCreationCallback callback) override
+    {
+        ++created;
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+            createdOffMessageThread = true;
+        if (engineLock != nullptr)
+        {
+            // Another thread can take the lock only when nobody holds it.
+            bool free = false;
+            std::thread probe (
+                [&]
+                {
+                    free = engineLock->tryEnter();
+                    if (free)
+                        engineLock->exit();
+                });
+            probe.join();
+            if (!free)
+                createdUnderEngineLock = true;
+        }
+
+        if (d.fileOrIdentifier.contains ("fail"))
+            callback (nullptr, "");
+        else
+            callback (std::make_unique<MockPlugin> (juce::File (d.fileOrIdentifier).getFileNameWithoutExtension()), {});
+    }
+
+    juce::CriticalSection* engineLock;
+};
+} // namespace SyncTest

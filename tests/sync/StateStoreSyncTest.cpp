@@ -1,0 +1,164 @@
+#include "sync/StateStoreSync.h"
+#include "sync/SyncTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadStore;
+
+namespace
+{
+struct SyncFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    StateStoreSync sync{engine};
+};
+} // namespace
+
+TEST_F (SyncFixture, AWholeStateReachesTheEngine)
+{
+    auto state = makeDefaultAppState (4);
+    state.project.bpm = 90.0;
+    state.tracks[1].volume = 0.5f;
+    state.tracks[1].pan = -0.25f;
+    state.tracks[2].type = TrackState::Type::Audio;
+    state.tracks[2].mute = true;
+    state.tracks[3].effects = {SyncTest::builtInSlot ("fx", "limiter")};
+
+    sync.syncToEngine (state);
+    const auto commands = SyncTest::drainCommands (engine);
+    EXPECT_EQ (commands.size(), 4u * 14u);
+
+    EXPECT_DOUBLE_EQ (engine.getTempoMap().tempoAtSeconds (0.0), 90.0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (engine.getTrack (i)->uid, state.tracks[(size_t)i].trackUid);
+    EXPECT_TRUE (engine.getTrack (0)->recordArmed);
+    EXPECT_EQ (engine.getTrack (1)->volume, 0.5f);
+    EXPECT_EQ (engine.getTrack (1)->pan, -0.25f);
+    EXPECT_EQ (engine.getTrack (2)->kind, 1);
+    EXPECT_TRUE (engine.getTrack (2)->muted);
+    ASSERT_EQ (engine.getTrack (3)->effectSlots.size(), 1);
+    EXPECT_EQ (engine.getTrack (3)->effectSlots[0]->uid, "fx");
+}
+
+TEST_F (SyncFixture, AnUnchangedStateRebuildsNoGraph)
+{
+    auto state = makeDefaultAppState (8);
+    sync.syncToEngine (state);
+    const int graphs = sync.graphPublications();
+    EXPECT_GE (graphs, 1);
+
+    state.tracks[3].volume = 0.3f;
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs);
+
+    state.tracks[3].effectOutputBusTargets = {state.tracks[5].trackId};
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+}
+
+TEST_F (SyncFixture, EngineTracksFollowTheStateOrderByUid)
+{
+    auto state = makeDefaultAppState (4);
+    sync.syncToEngine (state);
+    std::vector<Track*> before;
+    for (int i = 0; i < 4; ++i)
+        before.push_back (engine.getTrack (i));
+
+    // Move the last track to the front.
+    std::rotate (state.tracks.begin(), state.tracks.begin() + 3, state.tracks.end());
+    for (int i = 0; i < 4; ++i)
+        state.tracks[(size_t)i].index = i;
+    sync.syncToEngine (state);
+
+    EXPECT_EQ (engine.getTrack (0), before[3]);
+    EXPECT_EQ (engine.getTrack (1), before[0]);
+    EXPECT_EQ (engine.getTrack (2), before[1]);
+    EXPECT_EQ (engine.getTrack (3), before[2]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (engine.getTrack (i)->uid, state.tracks[(size_t)i].trackUid);
+}
+
+TEST_F (SyncFixture, TracksTheStateNoLongerHasAreEmptiedUnlessKept)
+{
+    auto state = makeDefaultAppState (3);
+    state.tracks[2].effects = {SyncTest::builtInSlot ("x", "delay")};
+    sync.syncToEngine (state);
+    auto* third = engine.getTrack (2);
+    ASSERT_EQ (third->effectSlots.size(), 1);
+
+    auto fewer = state;
+    fewer.tracks.pop_back();
+    sync.syncToEngine (fewer, {}, false, true);
+    EXPECT_EQ (third->effectSlots.size(), 1) << "kept while keepStaleTracks";
+
+    sync.syncToEngine (fewer);
+    EXPECT_EQ (engine.getTrack (2), third) << "the track object stays in its slot";
+    EXPECT_TRUE (third->effectSlots.isEmpty());
+}
+
+TEST_F (SyncFixture, DuringAnExportOnlyCommandsTravelAndTheGraphWaits)
+{
+    auto state = makeDefaultAppState (2);
+    sync.syncToEngine (state);
+    (void)SyncTest::drainCommands (engine);
+    const int graphs = sync.graphPublications();
+
+    engine.exportInProgress = true;
+    state.tracks[1].volume = 0.7f;
+    state.tracks[1].effectOutputBusTargets = {state.tracks[0].trackId};
+    state.tracks[1].effects = {SyncTest::builtInSlot ("e", "limiter")};
+    sync.syncToEngine (state);
+    (void)SyncTest::drainCommands (engine);
+    EXPECT_EQ (engine.getTrack (1)->volume, 0.7f);
+    EXPECT_TRUE (engine.getTrack (1)->effectSlots.isEmpty());
+    EXPECT_EQ (sync.graphPublications(), graphs);
+
+    engine.exportInProgress = false;
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+    EXPECT_EQ (engine.getTrack (1)->effectSlots.size(), 1);
+}
+
+TEST_F (SyncFixture, ARingOverflowKeepsTheNewestValuePerTrack)
+{
+    // 128 tracks x 14 commands overflow the 4096-entry ring on the third sync
+    // without a drain; the newest volumes must still arrive.
+    auto state = makeDefaultAppState (128);
+    for (int round = 0; round < 4; ++round)
+    {
+        for (auto& t : state.tracks)
+            t.volume = 0.1f * (float)(round + 1);
+        sync.syncToEngine (state);
+    }
+    EXPECT_EQ (engine.trackCommands.droppedCount(), 0u);
+    (void)SyncTest::drainCommands (engine);
+    for (int i = 0; i < 128; ++i)
+        EXPECT_FLOAT_EQ (engine.getTrack (i)->volume, 0.4f) << i;
+}
+
+TEST_F (SyncFixture, MasterValuesAndTheLoopRangeReachTheEngine)
+{
+    auto state = makeDefaultAppState (1);
+    state.project.bpm = 120.0;
+    state.project.masterVolume = 0.5f;
+    state.project.masterPan = 3.0f;
+    state.project.isLoopingEnabled = true;
+    state.project.loopStartBeat = 4.0;
+    state.project.loopEndBeat = 8.0;
+    sync.syncToEngine (state);
+    EXPECT_EQ (engine.masterVolume.load(), 0.5f);
+    EXPECT_EQ (engine.masterPan.load(), 1.0f);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeStart.load(), 2.0);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), 4.0);
+
+    state.project.isLoopingEnabled = false;
+    sync.syncToEngine (state);
+    EXPECT_DOUBLE_EQ (engine.loopState.rangeEnd.load(), -1.0);
+
+    AppState captured;
+    sync.captureEngineState (captured);
+    EXPECT_EQ (captured.project.masterVolume, 0.5f);
+    EXPECT_FALSE (captured.project.isLoopingEnabled);
+    EXPECT_DOUBLE_EQ (captured.project.loopStartBeat, 4.0);
+    EXPECT_DOUBLE_EQ (captured.project.loopEndBeat, -1.0);
+}

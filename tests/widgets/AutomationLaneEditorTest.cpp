@@ -1,0 +1,265 @@
+#include "widgets/AutomationLaneEditor.h"
+
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::AutomationLaneEditor;
+
+// 100 px per beat from x 0; a lane 102 px tall from y 0, so y = 100 x (1 - value).
+AutomationLaneEditor::LaneArea laneArea()
+{
+    AutomationLaneEditor::LaneArea area;
+    area.pixelsPerBeat = 100.0;
+    area.originX = 0;
+    area.rightX = 1000;
+    area.topY = 0;
+    area.height = 102;
+    area.laneKey = 7;
+    return area;
+}
+
+AutomationPoint point (double beat, float value, float curve = 0.0f, std::uint8_t shape = 0)
+{
+    AutomationPoint p;
+    p.beatPosition = beat;
+    p.value = value;
+    p.curve = curve;
+    p.shape = shape;
+    return p;
+}
+
+// The host: applies the editor's requests to its lane, as the store would.
+class LaneHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VirodadTest::prepareDesktopForWindows(); // the mouse source opens the display
+        lane.points = {point (1.0, 0.2f), point (2.0, 0.8f), point (4.0, 0.5f)};
+        callbacks.addPoint = [this] (double beat, float value) { log.push_back ("add " + fmt (beat, value)); };
+        callbacks.movePoint = [this] (int index, double beat, float value)
+        {
+            log.push_back ("move " + juce::String (index) + " " + fmt (beat, value));
+            lane.points[(size_t)index].beatPosition = beat;
+            lane.points[(size_t)index].value = value;
+        };
+        callbacks.deletePoint = [this] (double beat, int index)
+        { log.push_back ("delete " + juce::String (index) + " " + juce::String (beat, 2)); };
+        callbacks.pointDragFinished = [this] (int index, double beat)
+        { log.push_back ("finished " + juce::String (index) + " " + juce::String (beat, 2)); };
+        callbacks.setSegmentCurve = [this] (int index, float curve)
+        {
+            lastCurve = curve;
+            log.push_back ("curve " + juce::String (index));
+        };
+        callbacks.setPointShape = [this] (int index, int shape)
+        { log.push_back ("shape " + juce::String (index) + " " + juce::String (shape)); };
+        callbacks.replacePoints = [this] (const std::vector<AutomationPoint>& points)
+        {
+            replaced = points;
+            log.push_back ("replace " + juce::String ((int)points.size()));
+        };
+        callbacks.getLane = [this] { return &lane; };
+        callbacks.dragStarted = [this] { log.push_back ("started"); };
+        callbacks.dragEnded = [this] { log.push_back ("ended"); };
+    }
+
+    static juce::String fmt (double beat, float value)
+    {
+        return juce::String (beat, 2) + " " + juce::String (value, 2);
+    }
+
+    juce::MouseEvent event (float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
+    {
+        return VirodadTest::mouseEventOn (host, {x, y}, mods, clicks);
+    }
+
+    void press (float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
+    {
+        EXPECT_TRUE (editor.mouseDown (event (x, y, mods, clicks), area, &lane, snap, callbacks, &host));
+    }
+    void drag (float x, float y, juce::ModifierKeys mods = {})
+    {
+        editor.mouseDrag (event (x, y, mods), area, &lane, snap, callbacks);
+    }
+    void release() { editor.mouseUp (callbacks, &lane); }
+
+    juce::Component host;
+    AutomationLaneEditor editor;
+    AutomationLaneEditor::LaneArea area = laneArea();
+    AutomationLane lane;
+    AutomationLaneEditor::Callbacks callbacks;
+    std::vector<juce::String> log;
+    std::vector<AutomationPoint> replaced;
+    float lastCurve = 99.0f;
+    double snap = 0.25;
+    const juce::ModifierKeys right{juce::ModifierKeys::rightButtonModifier};
+    const juce::ModifierKeys ctrl{juce::ModifierKeys::ctrlModifier};
+};
+
+TEST_F (LaneHost, ClickOnEmptySpaceAddsASnappedPoint)
+{
+    press (318.0f, 40.0f); // beat 3.18 snaps to 3.25, value 0.6
+    EXPECT_EQ (log, (std::vector<juce::String>{"add 3.25 0.60"}));
+
+    log.clear();
+    EXPECT_TRUE (editor.mouseDown (event (130.0f, 0.0f), area, nullptr, 0.5, callbacks, &host));
+    EXPECT_EQ (log, (std::vector<juce::String>{"add 1.50 1.00"})); // no lane still adds
+}
+
+TEST_F (LaneHost, DraggingAPointStopsAtItsNeighbours)
+{
+    press (200.0f, 20.0f); // point 1 at (200, 20)
+    drag (500.0f, 30.0f);  // past point 2 at beat 4
+    drag (50.0f, 30.0f);   // past point 0 at beat 1
+    release();
+    EXPECT_EQ (log, (std::vector<juce::String>{"started", "move 1 4.00 0.70", "move 1 1.00 0.70", "finished 1 1.00",
+                                               "ended"}));
+
+    log.clear();
+    press (100.0f, 80.0f); // the first point cannot go below beat 0
+    drag (-80.0f, 80.0f);
+    release();
+    EXPECT_EQ (log[1], "move 0 0.00 0.20");
+}
+
+TEST_F (LaneHost, ReleaseNearANeighboursLevelSnapsToIt)
+{
+    press (400.0f, 50.0f); // point 2, value 0.5
+    drag (400.0f, 21.0f);  // 0.79: 1 px from point 1's 0.8
+    release();
+    EXPECT_EQ (log, (std::vector<juce::String>{"started", "move 2 4.00 0.79", "move 2 4.00 0.80", "finished 2 4.00",
+                                               "ended"}));
+}
+
+TEST_F (LaneHost, RightClickDeletesAPointOrAsksForAMenu)
+{
+    press (100.0f, 80.0f, right);
+    EXPECT_EQ (log, (std::vector<juce::String>{"delete 0 1.00"}));
+
+    int menuIndex = 99;
+    callbacks.requestContextMenu = [&] (juce::Point<float>, int index) { menuIndex = index; };
+    press (700.0f, 10.0f, right); // empty space, beyond every segment
+    EXPECT_EQ (menuIndex, -1);
+
+    int shapeMenu = -1;
+    editor.showSegmentShapeMenu = [&] (int segment, const AutomationLane*, const auto&, juce::Point<int>)
+    { shapeMenu = segment; };
+    press (150.0f, 50.0f, right); // on segment 0 half-way: value 0.5
+    EXPECT_EQ (shapeMenu, 0);
+}
+
+TEST_F (LaneHost, DraggingABendHandleSolvesTheCurve)
+{
+    // Segment 0 rises from 0.2 to 0.8; its bend handle sits at beat 1.5, value 0.5 (y 50).
+    press (150.0f, 50.0f);
+    EXPECT_EQ (log, (std::vector<juce::String>{"started"}));
+    drag (150.0f, 65.0f); // value 0.35: f = 0.25, so 0.5^p = 0.25, p = 2, curve = 1/3
+    EXPECT_NEAR (lastCurve, 1.0f / 3.0f, 1e-4f);
+    release();
+    EXPECT_EQ (log.back(), "ended");
+
+    log.clear();
+    press (150.0f, 50.0f, {}, 2); // a double click straightens it
+    EXPECT_EQ (log, (std::vector<juce::String>{"curve 0"}));
+    EXPECT_FLOAT_EQ (lastCurve, 0.0f);
+}
+
+TEST_F (LaneHost, ShiftDragBendsRelativelyAtAQuarterRate)
+{
+    press (150.0f, 50.0f, juce::ModifierKeys::shiftModifier);
+    drag (150.0f, 74.0f, juce::ModifierKeys::shiftModifier); // 24 px x 0.25 / 60 on a rising segment
+    EXPECT_NEAR (lastCurve, 0.1f, 1e-5f);
+}
+
+TEST_F (LaneHost, RubberBandSelectsThenAGroupMoveReplacesThePoints)
+{
+    editor.multiSelectEnabled = true;
+    press (50.0f, 0.0f, ctrl); // empty space: a rubber band
+    drag (250.0f, 101.0f, ctrl);
+    EXPECT_EQ (editor.getSelection(), (std::vector<int>{0, 1}));
+    release();
+    EXPECT_EQ (editor.getSelection(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE (log.empty());
+
+    // Grab point 1 and move the pair 2.5 beats right (snapped) and 0.1 down.
+    press (200.0f, 20.0f);
+    drag (452.0f, 30.0f);
+    release();
+    ASSERT_EQ (log, (std::vector<juce::String>{"started", "replace 3", "ended"}));
+    ASSERT_EQ (replaced.size(), 3u);
+    EXPECT_DOUBLE_EQ (replaced[0].beatPosition, 3.5);
+    EXPECT_NEAR (replaced[0].value, 0.1f, 1e-6f);
+    EXPECT_DOUBLE_EQ (replaced[1].beatPosition, 4.0); // sorted by beat
+    EXPECT_NEAR (replaced[1].value, 0.5f, 1e-6f);
+    EXPECT_DOUBLE_EQ (replaced[2].beatPosition, 4.5);
+    EXPECT_EQ (editor.getSelection(), (std::vector<int>{0, 2}));
+}
+
+TEST_F (LaneHost, GroupMoveWithoutMovementSendsNothing)
+{
+    editor.multiSelectEnabled = true;
+    press (100.0f, 80.0f, ctrl);
+    press (200.0f, 20.0f, ctrl);
+    EXPECT_EQ (editor.getSelection(), (std::vector<int>{0, 1}));
+    press (200.0f, 20.0f);
+    release();
+    EXPECT_EQ (log, (std::vector<juce::String>{"started", "ended"}));
+
+    press (100.0f, 80.0f, ctrl); // Ctrl-click on a selected point removes it
+    EXPECT_EQ (editor.getSelection(), (std::vector<int>{1}));
+}
+
+TEST_F (LaneHost, RightClickDeletesTheWholeSelection)
+{
+    editor.multiSelectEnabled = true;
+    press (100.0f, 80.0f, ctrl);
+    press (400.0f, 50.0f, ctrl);
+    press (400.0f, 50.0f, right);
+    EXPECT_EQ (log, (std::vector<juce::String>{"replace 1"}));
+    ASSERT_EQ (replaced.size(), 1u);
+    EXPECT_DOUBLE_EQ (replaced[0].beatPosition, 2.0);
+    EXPECT_TRUE (editor.getSelection().empty());
+
+    log.clear();
+    press (100.0f, 80.0f, ctrl); // a selection of one: only that point, through deletePoint
+    press (100.0f, 80.0f, right);
+    EXPECT_EQ (log, (std::vector<juce::String>{"delete 0 1.00"}));
+}
+
+TEST_F (LaneHost, AltClickTogglesHoldWhenHandlesAreOff)
+{
+    editor.curveHandlesEnabled = false;
+    press (100.0f, 80.0f, juce::ModifierKeys::altModifier);
+    lane.points[0].shape = AutomationPoint::holdShape;
+    press (100.0f, 80.0f, juce::ModifierKeys::altModifier);
+    EXPECT_EQ (log, (std::vector<juce::String>{"shape 0 1", "shape 0 0"}));
+}
+
+TEST_F (LaneHost, HoverOverAHandleHidesTheGhost)
+{
+    EXPECT_TRUE (editor.mouseMove ({150.0f, 50.0f}, area, &lane, snap, &host));
+    EXPECT_TRUE (editor.isOverCurveHandle());
+    EXPECT_FALSE (editor.isGhostVisible());
+    EXPECT_EQ (host.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+
+    EXPECT_TRUE (editor.mouseMove ({326.0f, 10.0f}, area, &lane, snap, &host)); // 1 px from beat 3.25
+    EXPECT_TRUE (editor.isGhostVisible());
+    EXPECT_DOUBLE_EQ (editor.getGhostBeat(), 3.25);
+    EXPECT_FALSE (editor.mouseMove ({326.0f, 10.0f}, area, &lane, snap, &host));
+    EXPECT_TRUE (editor.resetInteraction());
+}
+
+TEST (AutomationLaneGeometry, CurvesThroughTheHandle)
+{
+    // S-curve handle 0 at a quarter: e = 0.5 x 0.5^p; f = 0.125 gives p = 2, curve 1/3.
+    EXPECT_NEAR (AutomationLaneEditor::curveFromHandleValue (0.125f, 0.0f, 1.0f, 2, 0), 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR (AutomationLaneEditor::curveFromHandleValue (0.875f, 0.0f, 1.0f, 2, 1), 1.0f / 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveFromHandleValue (0.3f, 0.5f, 0.5f, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ (AutomationLaneEditor::curveFromHandleValue (0.0f, 0.0f, 1.0f, 0, 0), 1.0f); // clamped
+}
+} // namespace

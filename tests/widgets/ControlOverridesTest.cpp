@@ -1,0 +1,79 @@
+#include "widgets/InstrumentOptions.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/TooltipProvider.h"
+
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Virodad::InstrumentOptions;
+
+TEST (InstrumentOptions, BuiltInsFirstThenPluginsWithTheirKeys)
+{
+    const std::vector<PluginMenuEntry> plugins = {{"Synth", "/a/synth.clap", "CLAP", {"Synth"}, 0},
+                                                  {"Synth", "/b/synth.vst3", "VST3", {}, 1},
+                                                  {"Loose", "", "CLAP", {}, 0}};
+    const auto options = buildOptions ({{"sub", "Sub Bass"}}, plugins,
+                                       {"star:instrument:internal-instrument:sub", "star:instrument-name:Loose"});
+    ASSERT_EQ (options.size(), 4u);
+    EXPECT_EQ (options[0].kind, 2);
+    EXPECT_EQ (options[0].name, "Sub Bass");
+    EXPECT_TRUE (options[0].starred);
+    EXPECT_EQ (options[1].starKey, "star:instrument:/a/synth.clap:Synth");
+    EXPECT_EQ (options[2].starKey, "star:instrument:/b/synth.vst3:Synth");
+    EXPECT_FALSE (options[1].starred);
+    EXPECT_EQ (options[2].index, 1);
+    EXPECT_EQ (options[3].starKey, "star:instrument-name:Loose");
+    EXPECT_TRUE (options[3].starred);
+    EXPECT_EQ (options[1].keywords, juce::StringArray ("Synth"));
+}
+
+TEST (TooltipProvider, ShortcutGoesAtTheEndOfTheFirstLine)
+{
+    juce::Component c;
+    Virodad::shortcutTextProvider() = [] (const juce::String& id) { return id == "save" ? "Ctrl+S" : ""; };
+    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Save"), "Save");
+    c.getProperties().set ("virodadCommandId", "save");
+    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Save\nWrites the project"), "Save (Ctrl+S)\nWrites the project");
+    c.getProperties().set ("virodadCommandId", "open");
+    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Open"), "Open");
+    Virodad::shortcutTextProvider() = nullptr;
+}
+
+TEST (TooltipProvider, AWheelTurnSilencesTips)
+{
+    VirodadTest::prepareDesktopForWindows(); // the tooltip window opens the display
+    juce::Component parent;
+    juce::Label label;
+    label.setTooltip ("Gain");
+    parent.addAndMakeVisible (label);
+    Virodad::TooltipProvider tips (&parent);
+    // The base window's own tip needs a foreground process, which a bare X server may not give.
+    tips.mouseWheelMove (VirodadTest::mouseEventOn (label, {}), {});
+    EXPECT_EQ (tips.getTipFor (label), "");
+
+    tips.customTip = [] (juce::Component&, juce::String& tip)
+    {
+        tip = "custom";
+        return true;
+    };
+    EXPECT_EQ (tips.getTipFor (label), "custom");
+}
+
+TEST (MappedComboBox, ControllerLinksStepTheSelection)
+{
+    VirodadTest::prepareDesktopForWindows();
+    Virodad::ThemedControls::ComboBox box;
+    box.addItem ("Low", 1);
+    box.addItem ("High", 2);
+    MappedControlHelpers::ControllerLinkUiState link;
+    box.applyLinksFromDialog ({link});
+    ASSERT_TRUE (box.handleMidiCc (1, 1, 127));
+    EXPECT_EQ (box.getSelectedId(), 2);
+    ASSERT_TRUE (box.handleMidiCc (1, 1, 0));
+    EXPECT_EQ (box.getSelectedId(), 1);
+}
+} // namespace

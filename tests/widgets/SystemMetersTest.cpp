@@ -1,0 +1,64 @@
+#include "widgets/SystemMeters.h"
+
+#include "support/DesktopWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (SystemMeters, RowsSplitTheHeightWithAGap)
+{
+    SystemMetersComponent meters;
+    meters.setSize (120, 40); // R = 18
+    struct Case
+    {
+        int y, row;
+    };
+    for (auto c : {Case{0, 0}, Case{17, 0}, Case{18, -1}, Case{21, -1}, Case{22, 1}, Case{39, 1}, Case{40, -1}})
+        EXPECT_EQ (meters.rowAt (c.y), c.row) << c.y;
+
+    meters.setSize (120, 5); // R = 0: no rows at all
+    EXPECT_EQ (meters.rowAt (0), -1);
+}
+
+TEST (SystemMeters, PanelsSizeToTheirRows)
+{
+    VirodadTest::prepareDesktopForWindows(); // fonts open the display
+    CpuBreakdownSnapshot big;
+    big.entries.resize (30, {"Track", 0.1f});
+    CpuBreakdownPanel many ([big] { return big; });
+    many.refresh();
+    EXPECT_EQ (many.getHeight(), 480);
+    CpuBreakdownPanel none ({});
+    none.refresh();
+    EXPECT_EQ (none.getHeight(), 80);
+    EXPECT_EQ (none.getWidth(), 530);
+
+    MemBreakdownPanel withTotal (100.0, 16000.0, {{"Samples", "12 MB"}});
+    MemBreakdownPanel withoutTotal (100.0, 0.0, {{"Samples", "12 MB"}});
+    EXPECT_EQ (withTotal.getHeight(), 2 * 14 + 50);
+    EXPECT_EQ (withoutTotal.getHeight(), withTotal.getHeight() - 14);
+}
+
+TEST (SystemMeters, AnIdleCpuShowsTextButNoFill)
+{
+    VirodadTest::prepareDesktopForWindows();
+    SystemMetersComponent meters;
+    meters.setSize (120, 40);
+    meters.setFigures (0.0f, 512.0f, 16000.0);
+    juce::Image idle (juce::Image::ARGB, 120, 40, true), busy (juce::Image::ARGB, 120, 40, true);
+    {
+        juce::Graphics g (idle);
+        meters.paintEntireComponent (g, false);
+    }
+    meters.setFigures (1.0f, 512.0f, 16000.0);
+    {
+        juce::Graphics g (busy);
+        meters.paintEntireComponent (g, false);
+    }
+    // Near the bar's left end, away from the centred text: the full bar is lit there.
+    EXPECT_NE (idle.getPixelAt (32, 9).getARGB(), busy.getPixelAt (32, 9).getARGB());
+    // The MEM row is the same in both.
+    EXPECT_EQ (idle.getPixelAt (32, 31).getARGB(), busy.getPixelAt (32, 31).getARGB());
+}
+} // namespace

@@ -1,0 +1,672 @@
+#include "widgets/AutomationLaneEditor.h"
+
+#include "widgets/AutomationLanePopups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Virodad
+{
+namespace
+{
+constexpr float pointHitRadius = 8.0f;
+constexpr float segmentTolerance = 8.0f;
+constexpr float ghostTolerance = 6.0f;
+constexpr float levelGuideThreshold = 3.0f;
+constexpr float curvePerPixel = 1.0f / 60.0f;
+
+bool validIndex (const AutomationLane* lane, int index)
+{
+    return lane != nullptr && index >= 0 && index < (int)lane->points.size();
+}
+
+juce::Point<float> pointPosition (const AutomationPoint& point, const AutomationLaneEditor::LaneArea& area)
+{
+    return {AutomationLaneEditor::beatToX (point.beatPosition, area),
+            AutomationLaneEditor::valueToY (point.value, area)};
+}
+
+bool isRightButton (const juce::MouseEvent& e)
+{
+    return e.mods.isPopupMenu();
+}
+} // namespace
+
+// ---- geometry -------------------------------------------------------------------
+
+float AutomationLaneEditor::valueToY (float value, const LaneArea& area)
+{
+    return (float)area.topY + (1.0f - juce::jlimit (0.0f, 1.0f, value)) * (float)std::max (area.height - 2, 1);
+}
+
+float AutomationLaneEditor::yToValue (float y, const LaneArea& area)
+{
+    return juce::jlimit (0.0f, 1.0f, 1.0f - (y - (float)area.topY) / (float)std::max (area.height - 2, 1));
+}
+
+double AutomationLaneEditor::xToBeat (float x, const LaneArea& area, double snapBeats)
+{
+    double beat = ((double)x - area.originX) / std::max (area.pixelsPerBeat, 1.0);
+    if (snapBeats > 0.0)
+        beat = std::round (beat / snapBeats) * snapBeats; // std::round rounds half away from zero
+    return std::max (beat, 0.0);
+}
+
+float AutomationLaneEditor::beatToX (double beat, const LaneArea& area)
+{
+    return (float)(beat * area.pixelsPerBeat + area.originX);
+}
+
+float AutomationLaneEditor::curveHandleRadius (const LaneArea& area)
+{
+    return juce::jlimit (8.0f, 14.0f, 0.18f * (float)area.height);
+}
+
+int AutomationLaneEditor::findPointAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area,
+                                       float radius)
+{
+    if (lane == nullptr)
+        return -1;
+    for (int i = 0; i < (int)lane->points.size(); ++i)
+    {
+        const auto q = pointPosition (lane->points[(size_t)i], area);
+        if (std::abs (q.x - p.x) < radius && std::abs (q.y - p.y) < radius)
+            return i;
+    }
+    return -1;
+}
+
+int AutomationLaneEditor::findSegmentAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area,
+                                         float tolerance)
+{
+    if (lane == nullptr)
+        return -1;
+    const auto& points = lane->points;
+    for (int i = 0; i + 1 < (int)points.size(); ++i)
+    {
+        const auto a = pointPosition (points[(size_t)i], area);
+        const auto b = pointPosition (points[(size_t)i + 1], area);
+        if (p.x >= a.x && p.x <= b.x)
+        {
+            const double beat = ((double)p.x - area.originX) / std::max (area.pixelsPerBeat, 1.0);
+            if (std::abs (valueToY (lane->valueAtBeat (beat), area) - p.y) <= tolerance)
+                return i;
+        }
+        if (points[(size_t)i].shape == AutomationPoint::holdShape && std::abs (p.x - b.x) <= tolerance &&
+            p.y >= std::min (a.y, b.y) - tolerance && p.y <= std::max (a.y, b.y) + tolerance)
+            return i;
+    }
+    return -1;
+}
+
+AutomationLaneEditor::HandleHit AutomationLaneEditor::findCurveHandleAt (const AutomationLane* lane,
+                                                                         juce::Point<float> p, const LaneArea& area,
+                                                                         float radius)
+{
+    if (lane == nullptr)
+        return {};
+    const auto& points = lane->points;
+    for (int i = 0; i + 1 < (int)points.size(); ++i)
+    {
+        const auto& a = points[(size_t)i];
+        const auto& b = points[(size_t)i + 1];
+        if (a.shape == AutomationPoint::holdShape || segmentPixelHeight (*lane, i, area) < 2.0f)
+            continue;
+        const std::vector<double> fractions =
+            a.shape == AutomationPoint::sCurveShape ? std::vector<double>{0.25, 0.75} : std::vector<double>{0.5};
+        for (int h = 0; h < (int)fractions.size(); ++h)
+        {
+            const double beat = a.beatPosition + (b.beatPosition - a.beatPosition) * fractions[(size_t)h];
+            const juce::Point<float> q (beatToX (beat, area), valueToY (lane->valueAtBeat (beat), area));
+            if (std::abs (q.x - p.x) < radius && std::abs (q.y - p.y) < radius)
+                return {i, h};
+        }
+    }
+    return {};
+}
+
+float AutomationLaneEditor::segmentPixelHeight (const AutomationLane& lane, int index, const LaneArea& area)
+{
+    if (index < 0 || index + 1 >= (int)lane.points.size())
+        return 0.0f;
+    return std::abs (valueToY (lane.points[(size_t)index].value, area) -
+                     valueToY (lane.points[(size_t)index + 1].value, area));
+}
+
+double AutomationLaneEditor::snappedGhostBeat (float x, const LaneArea& area, double snapBeats, float tolerance)
+{
+    if (snapBeats <= 0.0)
+        return -1.0;
+    const double beat = xToBeat (x, area, snapBeats);
+    return std::abs (beatToX (beat, area) - x) <= tolerance ? beat : -1.0;
+}
+
+float AutomationLaneEditor::curveFromHandleValue (float target, float startValue, float endValue, int shape, int handle)
+{
+    if (std::abs (endValue - startValue) < 1.0e-6f)
+        return 0.0f;
+    double f = (target - startValue) / (endValue - startValue);
+    double curve;
+    if (shape == AutomationPoint::sCurveShape)
+    {
+        if (handle == 1)
+            f = 1.0 - f;
+        f = juce::jlimit (0.0001, 0.4999, f);
+        curve = std::log2 (std::log (f) / std::log (0.5) - 1.0) / 3.0;
+    }
+    else
+    {
+        f = juce::jlimit (0.0001, 0.9999, f);
+        curve = std::log2 (std::log (f) / std::log (0.5)) / 3.0;
+    }
+    return (float)juce::jlimit (-1.0, 1.0, curve);
+}
+
+AutomationLaneEditor::GroupMoveResult AutomationLaneEditor::computeGroupMove (const AutomationLane& lane,
+                                                                              const std::vector<int>& selected,
+                                                                              double deltaBeats, float deltaValue)
+{
+    struct Tagged
+    {
+        AutomationPoint point;
+        bool marked;
+    };
+    std::vector<Tagged> tagged;
+    for (const auto& p : lane.points)
+        tagged.push_back ({p, false});
+    for (int index : selected)
+        if (index >= 0 && index < (int)tagged.size())
+            tagged[(size_t)index].marked = true;
+    for (auto& t : tagged)
+        if (t.marked)
+        {
+            t.point.beatPosition = std::max (t.point.beatPosition + deltaBeats, 0.0);
+            t.point.value = juce::jlimit (0.0f, 1.0f, t.point.value + deltaValue);
+        }
+    std::stable_sort (tagged.begin(), tagged.end(),
+                      [] (const Tagged& a, const Tagged& b) { return a.point.beatPosition < b.point.beatPosition; });
+
+    GroupMoveResult result;
+    for (int i = 0; i < (int)tagged.size(); ++i)
+    {
+        result.points.push_back (tagged[(size_t)i].point);
+        if (tagged[(size_t)i].marked)
+            result.selection.push_back (i);
+    }
+    return result;
+}
+
+// ---- interaction ------------------------------------------------------------------
+
+void AutomationLaneEditor::clearSelection()
+{
+    selection.clear();
+    selectionLaneKey = 0;
+}
+
+void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks)
+{
+    if (!callbacks.setPointShape)
+        return;
+    const bool isHold = lane.points[(size_t)index].shape == AutomationPoint::holdShape;
+    callbacks.setPointShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
+}
+
+bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
+                                      double snapBeats, const Callbacks& callbacks, juce::Component* host)
+{
+    const auto p = e.position;
+    const int n = lane != nullptr ? (int)lane->points.size() : 0;
+    const int hit = findPointAt (lane, p, area, pointHitRadius);
+
+    if (multiSelectEnabled && lane != nullptr && area.laneKey != selectionLaneKey && !selection.empty())
+        clearSelection();
+
+    if (isRightButton (e))
+    {
+        if (hit < 0 || !rightClickDeletesPoint)
+        {
+            if (curveHandlesEnabled && lane != nullptr && hit < 0)
+            {
+                int segment = findCurveHandleAt (lane, p, area, curveHandleRadius (area)).segment;
+                if (segment < 0)
+                    segment = findSegmentAt (lane, p, area, segmentTolerance);
+                if (segment >= 0 && segment + 1 < n)
+                {
+                    if (showSegmentShapeMenu)
+                        showSegmentShapeMenu (segment, lane, callbacks, e.getScreenPosition());
+                    else
+                        AutomationLanePopups::showSegmentShapeMenu (segment, lane, callbacks, host,
+                                                                    e.getScreenPosition(), sCurveOffered,
+                                                                    multiSelectEnabled, selection);
+                    return true;
+                }
+            }
+            if (callbacks.requestContextMenu)
+                callbacks.requestContextMenu (p, hit);
+            return true;
+        }
+        const bool hitSelected = std::binary_search (selection.begin(), selection.end(), hit);
+        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.replacePoints)
+        {
+            std::vector<AutomationPoint> kept;
+            for (int i = 0; i < n; ++i)
+                if (!std::binary_search (selection.begin(), selection.end(), i))
+                    kept.push_back (lane->points[(size_t)i]);
+            clearSelection();
+            callbacks.replacePoints (kept);
+            return true;
+        }
+        if (callbacks.deletePoint)
+            callbacks.deletePoint (lane->points[(size_t)hit].beatPosition, hit);
+        return true;
+    }
+
+    if (hit >= 0)
+    {
+        if (e.mods.isAltDown() && !curveHandlesEnabled)
+        {
+            toggleHold (hit, *lane, callbacks);
+            return true;
+        }
+        if (e.getNumberOfClicks() >= 2)
+        {
+            if (openValuePopup)
+                openValuePopup (e, lane, hit, callbacks);
+            else
+                AutomationLanePopups::openValuePopup (e, lane, hit, callbacks, host);
+            return true;
+        }
+    }
+
+    if (multiSelectEnabled && lane != nullptr)
+    {
+        if (e.mods.isCtrlDown())
+        {
+            selectionLaneKey = area.laneKey;
+            if (hit < 0)
+            {
+                rubberBandActive = true;
+                rubberBandStart = p;
+                rubberBandRect = {p.x, p.y, 0.0f, 0.0f};
+                selection.clear();
+                return true;
+            }
+            const auto it = std::lower_bound (selection.begin(), selection.end(), hit);
+            if (it != selection.end() && *it == hit)
+                selection.erase (it);
+            else
+                selection.insert (it, hit);
+            return true;
+        }
+        if (hit >= 0 && selection.size() >= 2 && std::binary_search (selection.begin(), selection.end(), hit))
+        {
+            groupMoveActive = true;
+            groupDeltaBeats = 0.0;
+            groupDeltaValue = 0.0f;
+            groupAnchorBeat = xToBeat (p.x, area, 0.0);
+            groupAnchorValue = yToValue (p.y, area);
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
+            return true;
+        }
+        if (!selection.empty())
+            clearSelection();
+    }
+
+    if (hit >= 0)
+    {
+        pointDragActive = true;
+        dragIndex = hit;
+        dragBeat = lane->points[(size_t)hit].beatPosition;
+        levelGuideActive = false;
+        levelGuideSegment = -1;
+        if (callbacks.dragStarted)
+            callbacks.dragStarted();
+        return true;
+    }
+
+    if (curveHandlesEnabled && lane != nullptr)
+    {
+        const auto handle = findCurveHandleAt (lane, p, area, curveHandleRadius (area));
+        if (handle.segment >= 0 && handle.segment + 1 < n)
+        {
+            const int i = handle.segment;
+            if (e.mods.isAltDown())
+            {
+                toggleHold (i, *lane, callbacks);
+                return true;
+            }
+            if (e.getNumberOfClicks() >= 2)
+            {
+                if (callbacks.setSegmentCurve)
+                    callbacks.setSegmentCurve (i, 0.0f);
+                return true;
+            }
+            const auto& a = lane->points[(size_t)i];
+            const auto& b = lane->points[(size_t)i + 1];
+            curveDragActive = true;
+            curveSegment = i;
+            curveHandle = handle.handle;
+            curvePressY = p.y;
+            curveStart = a.curve;
+            curveRising = a.value <= b.value;
+            curveStartValue = a.value;
+            curveEndValue = b.value;
+            curveStartShape = a.shape;
+            curveFine = e.mods.isShiftDown();
+            curveRelative = curveFine || segmentPixelHeight (*lane, i, area) < 10.0f;
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
+            return true;
+        }
+    }
+
+    if (callbacks.addPoint)
+        callbacks.addPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
+    return true;
+}
+
+void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
+                                      double snapBeats, const Callbacks& callbacks)
+{
+    const auto p = e.position;
+    if (rubberBandActive)
+    {
+        rubberBandRect = juce::Rectangle<float> (rubberBandStart, p);
+        selection.clear();
+        if (lane != nullptr)
+            for (int i = 0; i < (int)lane->points.size(); ++i)
+            {
+                const auto q = pointPosition (lane->points[(size_t)i], area);
+                if (q.x >= rubberBandRect.getX() && q.x < rubberBandRect.getRight() && q.y >= rubberBandRect.getY() &&
+                    q.y < rubberBandRect.getBottom())
+                    selection.push_back (i);
+            }
+        return;
+    }
+
+    if (groupMoveActive)
+    {
+        groupDeltaBeats = xToBeat (p.x, area, 0.0) - groupAnchorBeat;
+        if (snapBeats > 0.0)
+            groupDeltaBeats = std::round (groupDeltaBeats / snapBeats) * snapBeats;
+        groupDeltaValue = yToValue (p.y, area) - groupAnchorValue;
+        return;
+    }
+
+    if (curveDragActive && curveSegment >= 0)
+    {
+        float curve;
+        if (curveRelative)
+        {
+            const float s = curveFine ? 0.25f : 1.0f;
+            const float d = curveRising ? 1.0f : -1.0f;
+            curve = juce::jlimit (-1.0f, 1.0f, curveStart + (p.y - curvePressY) * s * curvePerPixel * d);
+        }
+        else
+            curve = curveFromHandleValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape,
+                                          curveHandle);
+        if (callbacks.setSegmentCurve)
+            callbacks.setSegmentCurve (curveSegment, curve);
+        return;
+    }
+
+    if (pointDragActive && dragIndex >= 0)
+    {
+        double beat = xToBeat (p.x, area, snapBeats);
+        if (validIndex (lane, dragIndex))
+        {
+            const double lo = dragIndex > 0 ? lane->points[(size_t)dragIndex - 1].beatPosition : 0.0;
+            beat = std::max (beat, lo);
+            if (dragIndex + 1 < (int)lane->points.size())
+                beat = std::min (beat, lane->points[(size_t)dragIndex + 1].beatPosition);
+        }
+        if (callbacks.constrainDragBeat)
+            beat = callbacks.constrainDragBeat (dragIndex, beat);
+        const float value = yToValue (p.y, area);
+        dragBeat = beat;
+        if (callbacks.movePoint)
+            callbacks.movePoint (dragIndex, beat, value);
+
+        if (callbacks.getLane)
+            lane = callbacks.getLane();
+        if (lane != nullptr && !lane->points.empty())
+        {
+            int best = dragIndex;
+            double bestScore = std::numeric_limits<double>::max();
+            for (int k = 0; k < (int)lane->points.size(); ++k)
+            {
+                const auto& q = lane->points[(size_t)k];
+                const double score = std::abs (q.value - value) + 1000.0 * std::abs (q.beatPosition - beat);
+                if (score < bestScore)
+                {
+                    bestScore = score;
+                    best = k;
+                }
+            }
+            dragIndex = best;
+        }
+
+        levelGuideActive = false;
+        levelGuideSegment = -1;
+        if (validIndex (lane, dragIndex))
+        {
+            float bestDistance = 4.0f;
+            for (int j : {dragIndex - 1, dragIndex + 1})
+            {
+                if (!validIndex (lane, j))
+                    continue;
+                const float d = std::abs (value - lane->points[(size_t)j].value) * (float)std::max (area.height - 2, 1);
+                if (d <= levelGuideThreshold && d < bestDistance)
+                {
+                    bestDistance = d;
+                    levelGuideActive = true;
+                    levelGuideValue = lane->points[(size_t)j].value;
+                    levelGuideSegment = std::min (j, dragIndex);
+                }
+            }
+        }
+    }
+}
+
+void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const AutomationLane* lane)
+{
+    if (rubberBandActive)
+    {
+        rubberBandActive = false;
+        rubberBandRect = {};
+        if (selection.empty())
+            selectionLaneKey = 0;
+        return;
+    }
+
+    if (groupMoveActive)
+    {
+        groupMoveActive = false;
+        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.replacePoints)
+        {
+            auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
+            selection = moved.selection;
+            callbacks.replacePoints (moved.points);
+        }
+        groupDeltaBeats = 0.0;
+        groupDeltaValue = 0.0f;
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
+        return;
+    }
+
+    if (curveDragActive)
+    {
+        curveDragActive = false;
+        curveSegment = -1;
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
+        return;
+    }
+
+    if (pointDragActive && dragIndex >= 0)
+    {
+        if (levelGuideActive && callbacks.movePoint)
+            callbacks.movePoint (dragIndex, dragBeat, levelGuideValue);
+        if (callbacks.pointDragFinished)
+            callbacks.pointDragFinished (dragIndex, dragBeat);
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
+    }
+    pointDragActive = false;
+    dragIndex = -1;
+    levelGuideActive = false;
+    levelGuideSegment = -1;
+}
+
+bool AutomationLaneEditor::mouseMove (juce::Point<float> p, const LaneArea& area, const AutomationLane* lane,
+                                      double snapBeats, juce::Component* host)
+{
+    if (host != nullptr)
+        host->setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    int point = -1, segment = -1;
+    bool handle = false;
+    double ghost = -1.0;
+    if (lane != nullptr)
+    {
+        point = findPointAt (lane, p, area, pointHitRadius);
+        if (point < 0)
+        {
+            segment = findSegmentAt (lane, p, area, segmentTolerance);
+            if (curveHandlesEnabled && findCurveHandleAt (lane, p, area, curveHandleRadius (area)).segment >= 0)
+            {
+                handle = true;
+                if (host != nullptr)
+                    host->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+            }
+            else
+                ghost = snappedGhostBeat (p.x, area, snapBeats, ghostTolerance);
+        }
+    }
+    const bool ghostShown = ghost >= 0.0;
+    const bool changed = point != hoveredPoint || segment != hoveredSegment || handle != overCurveHandle ||
+                         (lane != nullptr) != hoverSawLane || ghostShown != ghostVisible ||
+                         (ghostShown && std::abs (ghost - ghostBeat) > 1e-9);
+    hoveredPoint = point;
+    hoveredSegment = segment;
+    overCurveHandle = handle;
+    hoverSawLane = lane != nullptr;
+    ghostBeat = ghost;
+    ghostVisible = ghostShown;
+    return changed;
+}
+
+bool AutomationLaneEditor::resetInteraction()
+{
+    const bool any = hoveredPoint >= 0 || hoveredSegment >= 0 || overCurveHandle || hoverSawLane || ghostVisible;
+    hoveredPoint = hoveredSegment = -1;
+    overCurveHandle = hoverSawLane = false;
+    ghostBeat = -1.0;
+    ghostVisible = false;
+    return any;
+}
+
+void AutomationLaneEditor::resetAll()
+{
+    resetInteraction();
+    pointDragActive = false;
+    dragIndex = -1;
+    levelGuideActive = false;
+    levelGuideSegment = -1;
+    curveDragActive = false;
+    curveSegment = -1;
+    rubberBandActive = false;
+    rubberBandRect = {};
+    groupMoveActive = false;
+    groupDeltaBeats = 0.0;
+    groupDeltaValue = 0.0f;
+    clearSelection();
+}
+
+// ---- paint ----------------------------------------------------------------------------
+
+void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive,
+                                  bool showLabel)
+{
+    const bool showSelection = multiSelectEnabled && lane != nullptr && area.laneKey != 0 &&
+                               area.laneKey == selectionLaneKey && !selection.empty();
+    AutomationLane preview;
+    const AutomationLane* drawn = lane;
+    std::vector<int> shownSelection = showSelection ? selection : std::vector<int>{};
+    if (groupMoveActive && lane != nullptr && (groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f))
+    {
+        auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
+        preview = *lane;
+        preview.points = moved.points;
+        drawn = &preview;
+        if (showSelection)
+            shownSelection = moved.selection;
+    }
+
+    const auto width = (float)std::max (area.rightX - area.originX, 0);
+    g.setColour (area.laneColour.withAlpha (0.08f));
+    g.fillRect ((float)area.originX, (float)area.topY, width, (float)area.height);
+    if (showLabel && area.label.isNotEmpty())
+    {
+        g.setColour (area.laneColour.withAlpha (0.8f));
+        g.setFont (11.0f);
+        g.drawText (area.label, area.originX + 4, area.topY + 2, 200, 14, juce::Justification::centredLeft, true);
+    }
+
+    if (drawn != nullptr && !drawn->points.empty())
+    {
+        juce::Path curve;
+        const float step = 2.0f;
+        const float firstX = beatToX (drawn->points.front().beatPosition, area);
+        curve.startNewSubPath ((float)area.originX, valueToY (drawn->points.front().value, area));
+        curve.lineTo (firstX, valueToY (drawn->points.front().value, area));
+        const float lastX = beatToX (drawn->points.back().beatPosition, area);
+        for (float x = firstX; x <= lastX; x += step)
+            curve.lineTo (x, valueToY (drawn->valueAtBeat (xToBeat (x, area, 0.0)), area));
+        curve.lineTo (lastX, valueToY (drawn->points.back().value, area));
+        curve.lineTo ((float)area.rightX, valueToY (drawn->points.back().value, area));
+        g.setColour (area.laneColour);
+        g.strokePath (curve, juce::PathStrokeType (1.5f));
+
+        const int hovered = interactive && !groupMoveActive ? hoveredPoint : -1;
+        const int dragged = interactive && pointDragActive ? dragIndex : -1;
+        for (int i = 0; i < (int)drawn->points.size(); ++i)
+        {
+            const auto q = pointPosition (drawn->points[(size_t)i], area);
+            const float r = (i == hovered || i == dragged) ? 4.5f : 3.5f;
+            g.setColour (area.laneColour.brighter (i == dragged ? 0.5f : 0.2f));
+            g.fillEllipse (q.x - r, q.y - r, 2.0f * r, 2.0f * r);
+        }
+    }
+
+    for (int index : shownSelection)
+        if (drawn != nullptr && index >= 0 && index < (int)drawn->points.size())
+        {
+            const auto q = pointPosition (drawn->points[(size_t)index], area);
+            g.setColour (juce::Colours::white.withAlpha (0.95f));
+            g.drawEllipse (q.x - 6.0f, q.y - 6.0f, 12.0f, 12.0f, 1.6f);
+        }
+    if (rubberBandActive && area.laneKey == selectionLaneKey && rubberBandRect.getWidth() > 0.0f &&
+        rubberBandRect.getHeight() > 0.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.fillRect (rubberBandRect);
+        g.setColour (juce::Colours::white.withAlpha (0.75f));
+        g.drawRect (rubberBandRect, 1.0f);
+    }
+
+    if (interactive && ghostVisible && area.height >= 3)
+    {
+        const float x = std::round (beatToX (ghostBeat, area));
+        if (x >= (float)area.originX && x <= (float)area.rightX)
+        {
+            g.setColour (area.laneColour.brighter (0.4f).withAlpha (0.55f));
+            g.drawVerticalLine ((int)x, (float)area.topY, (float)(area.topY + area.height - 2));
+        }
+    }
+}
+} // namespace Virodad

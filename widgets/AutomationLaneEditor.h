@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Common/AutomationLane.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Virodad
+{
+// The pointer-editing engine of every automation curve: hover, add, move,
+// delete, bend, rubber-band selection and group moves. It never changes a
+// lane; it asks its host through the callbacks and reads the new lane on the
+// next call. Message thread only.
+class AutomationLaneEditor
+{
+public:
+    struct LaneArea
+    {
+        double pixelsPerBeat = 1.0;
+        int rightX = 0;
+        int topY = 0;
+        int height = 0;
+        int originX = 0; // x of beat 0
+        juce::String label;
+        juce::Colour laneColour{0xff40a0ff};
+        juce::uint64 laneKey = 0; // 0 = none
+    };
+
+    struct Callbacks
+    {
+        std::function<void (double beat, float value)> addPoint;
+        std::function<void (int index, double beat, float value)> movePoint;
+        std::function<void (double beat, int index)> deletePoint;
+        std::function<void (int index, double beat)> pointDragFinished;
+        std::function<void (int index, float curve)> setSegmentCurve;
+        std::function<void (int index, int shape)> setPointShape;
+        std::function<void (int index, float value)> setPointValue;
+        std::function<double (int index, double beat)> constrainDragBeat;
+        std::function<void()> beginBatchEdit;
+        std::function<void()> endBatchEdit;
+        std::function<void (juce::Point<float> position, int pointIndex)> requestContextMenu;
+        std::function<juce::String (float value)> formatValue;
+        juce::String valueUnit;
+        std::function<std::optional<float> (const juce::String&)> parseValue;
+        std::function<juce::String (const juce::String& text, int direction, bool fine)> stepValueText;
+        std::function<const AutomationLane*()> getLane;
+        std::function<void()> dragStarted;
+        std::function<void()> dragEnded;
+        std::function<void (const std::vector<AutomationPoint>&)> replacePoints;
+    };
+
+    // Lane geometry.
+    static float valueToY (float value, const LaneArea& area);
+    static float yToValue (float y, const LaneArea& area);
+    static double xToBeat (float x, const LaneArea& area, double snapBeats);
+    static float beatToX (double beat, const LaneArea& area);
+    static int findPointAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area, float radius);
+    static int findSegmentAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area, float tolerance);
+    struct HandleHit
+    {
+        int segment = -1;
+        int handle = 0;
+    };
+    static HandleHit findCurveHandleAt (const AutomationLane* lane, juce::Point<float> p, const LaneArea& area,
+                                        float radius);
+    static float segmentPixelHeight (const AutomationLane& lane, int index, const LaneArea& area);
+    static double snappedGhostBeat (float x, const LaneArea& area, double snapBeats, float tolerance);
+    static float curveFromHandleValue (float target, float startValue, float endValue, int shape, int handle);
+    static float curveHandleRadius (const LaneArea& area);
+
+    // Points moved by a group move, sorted stably by beat, and where the moved
+    // points ended up.
+    struct GroupMoveResult
+    {
+        std::vector<AutomationPoint> points;
+        std::vector<int> selection;
+    };
+    static GroupMoveResult computeGroupMove (const AutomationLane& lane, const std::vector<int>& selected,
+                                             double deltaBeats, float deltaValue);
+
+    bool mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane, double snapBeats,
+                    const Callbacks& callbacks, juce::Component* host);
+    void mouseDrag (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane, double snapBeats,
+                    const Callbacks& callbacks);
+    void mouseUp (const Callbacks& callbacks, const AutomationLane* lane);
+    bool mouseMove (juce::Point<float> position, const LaneArea& area, const AutomationLane* lane, double snapBeats,
+                    juce::Component* host);
+    bool resetInteraction();
+    void resetAll();
+    void paint (juce::Graphics& g, const LaneArea& area, const AutomationLane* lane, bool interactive, bool showLabel);
+
+    // Replace the built-in value popup and segment-shape menu when set.
+    std::function<void (const juce::MouseEvent&, const AutomationLane*, int index, const Callbacks&)> openValuePopup;
+    std::function<void (int segment, const AutomationLane*, const Callbacks&, juce::Point<int> screenPoint)>
+        showSegmentShapeMenu;
+
+    bool multiSelectEnabled = false;
+    bool curveHandlesEnabled = true;
+    bool rightClickDeletesPoint = true;
+    bool sCurveOffered = true;
+
+    const std::vector<int>& getSelection() const noexcept { return selection; }
+    juce::Rectangle<float> getRubberBand() const noexcept { return rubberBandRect; }
+    bool isPointDragActive() const noexcept { return pointDragActive; }
+    bool isGhostVisible() const noexcept { return ghostVisible; }
+    double getGhostBeat() const noexcept { return ghostBeat; }
+    int getHoveredPoint() const noexcept { return hoveredPoint; }
+    bool isOverCurveHandle() const noexcept { return overCurveHandle; }
+
+private:
+    void toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks);
+    void clearSelection();
+
+    // Hover.
+    int hoveredPoint = -1;
+    int hoveredSegment = -1;
+    bool overCurveHandle = false;
+    bool hoverSawLane = false;
+    double ghostBeat = -1.0;
+    bool ghostVisible = false;
+
+    // Point drag.
+    bool pointDragActive = false;
+    int dragIndex = -1;
+    double dragBeat = 0.0;
+    bool levelGuideActive = false;
+    float levelGuideValue = 0.0f;
+    int levelGuideSegment = -1;
+
+    // Curve drag.
+    bool curveDragActive = false;
+    int curveSegment = -1;
+    int curveHandle = 0;
+    float curvePressY = 0.0f;
+    float curveStart = 0.0f;
+    bool curveRising = true;
+    float curveStartValue = 0.0f, curveEndValue = 0.0f;
+    int curveStartShape = 0;
+    bool curveFine = false;
+    bool curveRelative = false;
+
+    // Selection and rubber band.
+    juce::uint64 selectionLaneKey = 0;
+    std::vector<int> selection;
+    bool rubberBandActive = false;
+    juce::Point<float> rubberBandStart;
+    juce::Rectangle<float> rubberBandRect;
+
+    // Group move.
+    bool groupMoveActive = false;
+    double groupDeltaBeats = 0.0;
+    float groupDeltaValue = 0.0f;
+    double groupAnchorBeat = 0.0;
+    float groupAnchorValue = 0.0f;
+};
+} // namespace Virodad

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+// The option list of the instrument picker: built-in instruments first, then
+// the hosted plug-ins, each with the key it is kept under in the favourites.
+namespace Virodad::InstrumentOptions
+{
+struct PluginMenuEntry
+{
+    juce::String name, path, type;
+    juce::StringArray categories;
+    int index = 0;
+};
+
+struct Option
+{
+    int kind = 0; // 2 built-in, 1 hosted plug-in, 0 placeholder
+    juce::String name, path, id;
+    int index = 0;
+    juce::String subtitle;
+    juce::StringArray keywords;
+    juce::String starKey;
+    bool starred = false;
+};
+
+juce::String instrumentStarKey (const PluginMenuEntry& entry);
+
+// builtIns: (id, display name) in registry order.
+std::vector<Option> buildOptions (const std::vector<std::pair<juce::String, juce::String>>& builtIns,
+                                  const std::vector<PluginMenuEntry>& entries,
+                                  const std::set<juce::String>& favourites);
+} // namespace Virodad::InstrumentOptions

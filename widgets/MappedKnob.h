@@ -1,0 +1,143 @@
+#pragma once
+
+#include "widgets/MappedControlHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The knob (and fader) of the device panels: a slider that controller links
+// drive, with a ghost of a pending value (a sidechain link or the live
+// automated value), the depth of an owned modulator (Ctrl or Alt drag and
+// wheel), fine drag with Shift, stepped wheel moves and the knob menu.
+// Message thread only.
+class MappedKnob : public juce::Slider, public MappedControlHelpers::KeyboardMappedControl
+{
+public:
+    MappedKnob();
+    explicit MappedKnob (const juce::String& componentName);
+    ~MappedKnob() override;
+
+    std::function<void()> customColours;
+    std::function<void (const juce::String& parameterId)> onAddTrackAutomation;
+    std::function<void (const juce::String& parameterId)> onAddClipAutomation;
+    std::function<void()> onSurroundPanner;
+    std::function<bool()> canAddClipAutomation;
+    std::function<bool()> hasAutomation;
+    std::function<void (const juce::String& parameterId, float normalised)> onParameterNormalisedChange;
+    std::function<void()> onValueChangedHook;
+    std::function<void (float)> onDisplayedProportionChange;
+
+    juce::String parameterId;
+    int parameterScaleKind = 0; // 1 logarithmic, other values linear
+    bool hasOwnedModulator = false;
+    bool wheelStepsWholeIntervals = false;
+
+    double getEffectiveValue() const;
+    void setValueFromHost (double value, juce::NotificationType notification);
+    void showParameterDisplayValue (float normalisedParameterValue);
+    void setPendingDisplay (float proportion);
+    float getPendingProportion() const noexcept { return pendingProportion; }
+    int getPendingMode() const noexcept { return pendingMode; }
+
+    void setOwnedModulationOffset (float offset);
+    void clearOwnedModulationDisplay();
+    bool isOwnedModulationActive() const noexcept { return ownedModulationActive; }
+    float getOwnedModulatorDepth() const noexcept { return ownedModulatorDepth; }
+    void setOwnedModulatorDepth (float depth) { ownedModulatorDepth = juce::jlimit (-1.0f, 1.0f, depth); }
+    void setOwnedModulatorDepthCallback (const std::shared_ptr<std::atomic<bool>>& alive,
+                                         std::function<void (float)> callback);
+    void clearOwnedModulatorDepthCallback (const std::shared_ptr<std::atomic<bool>>& alive);
+
+    void showRightClickMenu();
+    void applyDefaultColours();
+    void applyNeutralColours();
+    juce::String getDisplayName() const;
+
+    // The press-time drag sensitivity: 30 pixels per step for a stepped
+    // knob, at least 60, never more than the slider's own.
+    int dragSensitivityForPress() const;
+
+    // Parameter space (0..1, logarithmic for scale kind 1) to the knob's value.
+    double interpolateParameterValue (double normalised) const;
+    double normaliseParameterValue (double value) const;
+
+    // The process-wide "knobValuePopup" preference and the tutorial's
+    // suppression of the value bubble.
+    static std::atomic<bool>& valuePopupEnabled();
+    static std::function<bool()>& valuePopupSuppressed();
+
+    // Give every knob with a parameter id under root its own bound copy.
+    static void setHasAutomationPredicate (juce::Component& root, std::function<bool (const juce::String&)> predicate);
+    static void setAddTrackAutomationCallback (juce::Component& root,
+                                               std::function<void (const juce::String&)> callback);
+    static void setAddClipAutomationCallback (juce::Component& root,
+                                              std::function<void (const juce::String&)> callback);
+    static void setCanAddClipAutomationPredicate (juce::Component& root, std::function<bool()> predicate);
+    static void setParameterChangeCallback (juce::Component& root,
+                                            std::function<void (const juce::String&, float)> callback);
+
+    // KeyboardMappedControl
+    juce::Component* getComponent() override { return this; }
+    juce::String getMappingDisplayName() const override { return getDisplayName(); }
+    void applyRelativeChange (double amount, bool isPercent) override;
+    void setValueFromMapping (double value, double normalised, bool useNormalised) override;
+    void setValueFromSidechain (double value, double normalised, bool useNormalised) override;
+    double getNormalisedValue() const override;
+    void cancelTakeover() override;
+    double getDisplayedNormalisedValue() const override;
+    bool hasSkewedRange() const override;
+
+    // juce::Slider
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void colourChanged() override;
+    void valueChanged() override;
+
+    static constexpr double wheelNotch = 0.234375; // one notch of a mouse wheel
+    static constexpr double wheelProportionPerDelta = 0.15;
+
+private:
+    void clearPendingDisplay();
+    double valueAt (double proportion) const;
+    double proportionOf (double value) const;
+    void applyValuePopupSetting();
+    bool usesEventOffsetFineDrag() const;
+    bool modulationEditable() const { return ownedModulationActive || hasOwnedModulator; }
+    void changeDepth (float newDepth);
+    void updateValueReadout();
+    juce::Rectangle<float> overlayBounds() const;
+    template <typename Fn> static void forEachKnob (juce::Component& root, Fn&& fn);
+
+    float pendingProportion = -1.0f;
+    int pendingMode = 0; // 0 none, 1 moved by a link or the host, 2 live automation display
+    float modulatedProportion = 0.0f;
+    float modulationBaseProportion = -1.0f;
+    bool ownedModulationActive = false;
+    float ownedModulatorDepth = 1.0f;
+    std::weak_ptr<std::atomic<bool>> ownedModulatorAlive;
+    std::function<void (float)> onOwnedModulatorDepthChange;
+    bool depthDragActive = false;
+    int depthDragStartY = 0;
+    float depthAtDragStart = 1.0f;
+    int baseDragSensitivity = 0;
+    int savedDragSensitivity = 0;
+    bool fineDragActive = false;
+    juce::Point<float> lastDragPosition;
+    juce::Point<float> fineDragOffset;
+    double wheelAccumulator = 0.0;
+    juce::uint32 hoverStartTime = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappedKnob)
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The bars that divide the main window's panels. Positions follow the
+// pointer in screen coordinates, so a bar may move under the pointer while
+// its owner lays the panels out again.
+class HorizontalSplitter : public juce::Component
+{
+public:
+    std::function<void (int)> onPositionChanged;
+    std::function<void()> onClick; // a left click that did not become a drag
+    int minPosition = 0, maxPosition = 0, position = 0;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    // The drag itself, in screen y; the mouse overrides call these.
+    void beginDrag (int screenY, bool leftButton);
+    void dragTo (int screenY);
+    void endDrag();
+
+private:
+    int dragStartScreenY = 0;
+    int positionAtDragStart = 0;
+    bool dragging = false;
+    bool leftButtonDown = false;
+};
+
+class VerticalSplitter : public juce::Component
+{
+public:
+    std::function<void (int)> onPositionChanged;
+    int minPosition = 0, maxPosition = 0, position = 0;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    void beginDrag (int screenX);
+    void dragTo (int screenX);
+
+private:
+    int dragStartScreenX = 0;
+    int positionAtDragStart = 0;
+};
+
+// The main window's own title bar: dragging moves the window, a double click
+// maximises or restores it. Its contents are laid out by its owner.
+class TitleBarWithMenu : public juce::Component
+{
+public:
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+private:
+    juce::DocumentWindow* findWindow() const;
+    juce::ComponentDragger dragger;
+};

@@ -456,6 +456,7 @@ private:
     void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
+    void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
 
     std::unique_ptr<RenderState> render;
 

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
@@ -146,6 +147,21 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
             slot->modulators.setSampleRate (rate);
             slot->prepare (rate, block);
         }
+
+    for (auto* slot : track->midiEffectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (rate);
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+            {
+                auto& plugin = *slot->hostedPlugin;
+                const int channels = std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
+                slot->scratch.setSize (channels, block);
+                slot->midiScratch.ensureSize (4096);
+                plugin.setRateAndBufferSizeDetails (rate, block);
+                plugin.prepareToPlay (rate, block);
+            }
+        }
 }
 
 void HostAudioProcessor::prepareMasterEffectSlots()
@@ -172,6 +188,12 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
+    for (auto* list : {&render->routerOutbox, &render->routedMidiNow, &render->routedMidiNext})
+        for (auto& midi : *list)
+        {
+            midi.ensureSize (Virodad::routedMidiCapacity);
+            midi.clear();
+        }
 
     for (auto& routed : render->routedInputs)
     {
@@ -309,6 +331,22 @@ void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport,
     render->masterGainCurrent = next;
 }
 
+void HostAudioProcessor::deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept
+{
+    auto& r = *render;
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        if (!sources.test (t) || !r.routerTargets[(size_t)t].any())
+            continue;
+        for (int u = 0; u < maxTracks; ++u)
+            if (r.routerTargets[(size_t)t].test (u))
+                Virodad::addRoutedMidi (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
+                                        r.routerOutbox[(size_t)t]);
+        r.routerTargets[(size_t)t] = {};
+        r.routerOutbox[(size_t)t].clear();
+    }
+}
+
 void HostAudioProcessor::renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                                        const StageRenderContext& stage) noexcept
 {
@@ -350,6 +388,7 @@ void HostAudioProcessor::renderStages (BlockRenderContext& context, const Engine
 
         renderStage (context, s.trackIndices.data(), count, stage, parallelism);
         rendered |= members;
+        deliverRouterOutboxes (members, rendered);
     }
 }
 
@@ -489,6 +528,13 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.trackOutputWritten = r.trackOutputWritten.data();
     stage.silence = &r.silence;
     r.trackOutputWritten.fill (false);
+
+    // What routers sent to tracks that had rendered already arrives now.
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        r.routedMidiNow[(size_t)t].swapWith (r.routedMidiNext[(size_t)t]);
+        r.routedMidiNext[(size_t)t].clear();
+    }
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {

@@ -276,6 +276,12 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     // 2-4. MIDI in, clip notes, the loop wrap.
     state.liveTableInUse = true;
     Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
+    if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
+    {
+        for (const auto metadata : routed)
+            scratch.instrumentMidi.addEvent (metadata.getMessage(), std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0)));
+        routed.clear();
+    }
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
         Virodad::endClipHeldNotesAtWrap (job, std::min (n - 1, t.loopWrapOffset));
@@ -317,7 +323,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     // 8. The MIDI effects work on what the instrument will hear.
     if (e.hasMidiEffects)
-        Virodad::renderMidiEffectChain (job);
+        Virodad::renderMidiEffectChain (job, {&render->routerOutbox[(size_t)job.trackIndex],
+                                              &render->routerTargets[(size_t)job.trackIndex], stage.graph});
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);

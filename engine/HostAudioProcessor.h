@@ -457,6 +457,11 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
+    static const EngineRouting::ExtraSource* findExtraSource (const EngineRouting& routing, int kind, int trackIndex,
+                                                              int outputIndex) noexcept;
+    void mixExtraSource (const EngineRouting::ExtraSource& source, const juce::AudioBuffer<float>& audio,
+                         TrackRenderScratch* scratch, int numSamples, float muteFrom, float muteTo,
+                         const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
 

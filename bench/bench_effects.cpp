@@ -2,19 +2,29 @@
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
 #include "effects/dsp/VcaCompressorKernel.h"
+#include "effects/eq/ParametricEqChain.h"
+#include "effects/eq/SpectrumAnalyser.h"
+#include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
+#include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TubeEffectProcessor.h"
+#include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +95,139 @@ template <typename Processor> void runProcessor (benchmark::State& state, const 
                });
 }
 } // namespace
+
+// A data set the size of the measured one (14 rings, 128 taps) with random
+// taps, so the figures do not depend on an installed file.
+static juce::File benchHrtfFile()
+{
+    static const juce::File file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad_bench_hrtf.bin");
+        juce::MemoryOutputStream out;
+        out.write ("HRTF", 4);
+        for (int v : {1, 44100, 128, 14})
+            out.writeInt (v);
+        juce::Random random (3);
+        for (int ring = 0; ring < 14; ++ring)
+        {
+            out.writeInt (-40 + 10 * ring);
+            const int azimuths = ring == 13 ? 1 : 37;
+            out.writeInt (azimuths);
+            for (int k = 0; k < azimuths * 256; ++k)
+                out.writeFloat ((random.nextFloat() - 0.5f) * 0.1f);
+        }
+        f.replaceWithData (out.getData(), out.getDataSize());
+        return f;
+    }();
+    return file;
+}
+
+static void BM_ParametricEqEightBands (benchmark::State& state)
+{
+    EqChainSettings s;
+    s.bandCount = 8;
+    for (int i = 0; i < 8; ++i)
+        s.bands[(size_t)i] = {i % 7, 80.0f * (float)(i + 1) * (float)(i + 1), 0.8f, 4.0f, true};
+    ParametricEqChain eq;
+    eq.prepare ({sampleRate, (juce::uint32)blockSize, 2});
+    eq.setSettings (s);
+    runBlocks (state, [&] (auto& b) { eq.process (b); });
+}
+BENCHMARK (BM_ParametricEqEightBands);
+
+static void BM_SpectrumAnalyserPolled (benchmark::State& state)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (sampleRate);
+    float bins[SpectrumAnalyser::numBins];
+    runBlocks (state,
+               [&] (auto& b)
+               {
+                   analyser.copyBins (bins);
+                   analyser.pushBlock (b);
+               });
+}
+BENCHMARK (BM_SpectrumAnalyserPolled);
+
+static void BM_Pan3DTwoMovingSources (benchmark::State& state)
+{
+    Pan3DEffectProcessor p;
+    p.getPanner().getDataSet().loadFromFile (benchHrtfFile());
+    p.setState (object ({{"preset", 6}, {"speed", 4.0}, {"monoInput", false}}));
+    p.prepareToPlay (sampleRate, blockSize);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.applyPendingState();
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_Pan3DTwoMovingSources);
+
+static void BM_BinauralFivePointOne (benchmark::State& state)
+{
+    BinauralChannelRenderer r;
+    r.setCandidateFiles ({benchHrtfFile()});
+    r.prepare (sampleRate, blockSize, 6);
+    const float azimuths[6] = {-30.0f, 30.0f, 0.0f, 0.0f, -110.0f, 110.0f};
+    for (int c = 0; c < 6; ++c)
+        r.setChannelDirection (c, azimuths[c], 0.0f);
+    juce::AudioBuffer<float> out (2, blockSize);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   out.clear();
+                   for (int c = 0; c < 6; ++c)
+                       if (c != 3)
+                           r.renderChannel (c, b.getReadPointer (c % 2), out.getWritePointer (0),
+                                            out.getWritePointer (1), blockSize);
+               });
+}
+BENCHMARK (BM_BinauralFivePointOne);
+
+static void BM_BitcrusherNoiseJitterAntiAlias (benchmark::State& state)
+{
+    runProcessor<BitcrusherEffectProcessor> (
+        state, object ({{"bitDepth", 6.0}, {"noise", 0.5}, {"jitter", 0.5}, {"preventAliasing", true}}));
+}
+BENCHMARK (BM_BitcrusherNoiseJitterAntiAlias);
+
+static void BM_OverdriveTs (benchmark::State& state)
+{
+    runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 0}, {"drive", 0.7}}));
+}
+BENCHMARK (BM_OverdriveTs);
+
+static void BM_OverdriveTube (benchmark::State& state)
+{
+    runProcessor<OverdriveEffectProcessor> (state, object ({{"model", 4}, {"drive", 0.7}}));
+}
+BENCHMARK (BM_OverdriveTube);
+
+static void BM_FilterTwentyFourDriveWarm (benchmark::State& state)
+{
+    runProcessor<FilterEffectProcessor> (state,
+                                         object ({{"cutoff", 800.0}, {"slope", 1}, {"character", 1}, {"drive", 0.5}}));
+}
+BENCHMARK (BM_FilterTwentyFourDriveWarm);
+
+static void BM_TubeCrunch (benchmark::State& state)
+{
+    runProcessor<TubeEffectProcessor> (state, object ({{"model", 2}, {"drive", 0.8}, {"sag", 0.5}}));
+}
+BENCHMARK (BM_TubeCrunch);
+
+static void BM_Gate (benchmark::State& state)
+{
+    runProcessor<GateEffectProcessor> (state, object ({{"thresholdDb", -20.0}, {"holdMs", 10.0}}));
+}
+BENCHMARK (BM_Gate);
+
+static void BM_TunerChromatic (benchmark::State& state)
+{
+    runProcessor<TunerEffectProcessor> (state, object ({{"tuningMode", 1}}));
+}
+BENCHMARK (BM_TunerChromatic);
 
 static void BM_LegacyOptoKernel (benchmark::State& state)
 {

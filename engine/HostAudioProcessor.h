@@ -15,6 +15,8 @@
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
+#include "engine/recording/AudioRecordingLane.h"
+#include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
@@ -406,13 +408,8 @@ public:
     int64_t getStallRounds() const noexcept;
 
     //==============================================================================
-    // Master automation and beats device notes (block render).
-    // Hand-off: the master lanes are an immutable payload that the render
-    // loads once per block. Retire rule: a replaced list is freed on the
-    // message thread 2 completed blocks later (PublishedPayload).
-    std::vector<AutomationLane> masterAutomationLanes; // the engine's own lanes, message thread
-    PublishedPayload<const std::vector<AutomationLane>> masterAutomation;
-
+    // Master automation and beats device notes (block render; the master
+    // lanes are published with the engine-wide publications below).
     // Every lane with points, valued at the beat, into the list (no allocation).
     static void evaluateAutomationLanes (const std::vector<AutomationLane>& lanes, double beat,
                                          AutomationValueList& list) noexcept;
@@ -441,6 +438,99 @@ public:
     // What last produced non-finite audio on the track, or on the master (message thread).
     NonFiniteSourceInfo nonFiniteSourceInfo (int trackIndex) const;
     NonFiniteSourceInfo masterNonFiniteSourceInfo() const;
+
+    //==============================================================================
+    // Engine-wide publications (message thread; engine/publication/).
+    // Hand-off: the lanes and the write mask are immutable payloads that the
+    // render loads once per block. Retire rule: a replaced payload is freed on
+    // the message thread 2 completed blocks later (PublishedPayload). The
+    // listen mask and the trims are single 32-bit stores read once per block.
+    void publishMasterAutomationLanes();
+    void publishAutomationWriteMask (std::vector<Virodad::AutomationWriteMask::Entry> entries);
+    void publishInputChannelTable (juce::StringArray names, juce::Array<int> channels);
+    void publishInputListenMask (uint32_t mask);
+    void publishInputTrimDb (int inputIndex, float db);
+
+    static constexpr int maxInputTrims = 32;
+    std::vector<AutomationLane> masterAutomationLanes; // the engine's own lanes, message thread
+    PublishedPayload<const std::vector<AutomationLane>> masterAutomation;
+    PublishedPayload<const Virodad::AutomationWriteMask> automationWriteMask;
+    std::atomic<uint32_t> inputListenMask{0};
+    std::array<std::atomic<float>, maxInputTrims> inputTrimDb{};
+    // Set by a table change during an offline export; the session republishes the graph.
+    bool graphRepublishAfterExport = false;
+
+    // Audio thread: scales each device input channel of the block by its trim.
+    void applyInputTrims (juce::AudioBuffer<float>& inputs, int numChannels, int numSamples) const noexcept;
+
+    //==============================================================================
+    // Control setters (message thread): each stores atomics the next block reads.
+    void startCountIn() noexcept;
+    void stopCountIn() noexcept;
+    void startTestTone() noexcept;
+    void stopTestTone() noexcept;
+    // Raises the voice-reset flag (returning its previous value) and the position-jump flag.
+    bool requestPlaybackReset() noexcept;
+    bool hasMasterAutomation (const juce::String& parameterId) const;
+    AutomationLane* findMasterAutomationLane (const juce::String& parameterId);
+
+    std::atomic<bool> countInActive{false};
+    std::atomic<int64_t> countInElapsedSamples{0};
+    std::atomic<int64_t> countInLastClickSamples{-1000000}; // -1000000: none
+    std::atomic<bool> testToneEnabled{false};
+    std::atomic<double> testTonePhase{0.0};
+    std::atomic<double> testToneFrequency{440.0};
+    std::atomic<bool> voiceResetRequested{false};  // consumed by the next block
+    std::atomic<bool> positionJumpRequested{false}; // consumed by the next block
+
+    //==============================================================================
+    // Audio recording (engine/recording/). Hand-off: the message thread clears
+    // recordingActive (or a lane's armed flag) and then waits for
+    // captureInProgress (or the lane's captureInFlight) to clear before it
+    // re-shapes, frees or closes anything; the audio thread raises the
+    // in-flight flag before it looks at the armed flags again. The capture
+    // buffers are allocated when a lane is armed, so capture never allocates.
+    static constexpr int maxCaptureLanes = 16;
+    int startAudioRecording (const std::vector<CaptureLaneRequest>& requests, bool onlyWhilePlaying,
+                             double maxTakeSeconds, bool streamTakesToDisk);
+    bool stopAudioRecording();
+    bool disarmCaptureLanes (int timeoutMs);
+
+    juce::AudioBuffer<float> getCaptureLaneTake (int lane) const;
+    int getCaptureLaneNumChannels (int lane) const noexcept;
+    int getCaptureLaneLength (int lane) const noexcept;
+    void copyCaptureLaneRange (juce::AudioBuffer<float>& dest, int destStart, int srcStart, int numSamples,
+                               int lane) const;
+    juce::File getCaptureLaneTakeFile (int lane) const;
+    void clearCaptureLaneTakeFile (int lane);
+    juce::File getCaptureLaneStreamFile (int lane) const;
+    int getCaptureLaneTrackIndex (int lane) const noexcept;
+    bool isCaptureLaneTruncated (int lane) const noexcept;
+    // Samples of the lane's last take that did not fit its capacity (logged at stop).
+    int64_t getCaptureLaneDroppedSamples (int lane) const noexcept;
+
+    // Audio thread, once per live block after the input trims.
+    void feedCaptureLanes (const juce::AudioBuffer<float>& inputs, bool transportPlaying) noexcept;
+
+    std::atomic<bool> recordingActive{false};
+    std::atomic<bool> captureInProgress{false};
+    std::atomic<bool> captureOnlyWhilePlaying{true};
+    std::array<AudioRecordingLane, maxCaptureLanes> captureLanes;
+    int32_t captureLaneCount = 0;
+
+
+    //==============================================================================
+    // Offline render sessions (engine/export/). Called under the engine lock
+    // by the session on its own thread while the live callback is suspended.
+    void prepareForOfflineRender (double sampleRate, int blockSize) { prepareLocked (sampleRate, blockSize); }
+    // Clears the render's per-block memories, smoothing and buffers and resets every instrument and slot.
+    void resetForOfflineRender();
+    // Runs a preparation deferred during an export, once, with the last format asked for.
+    void applyDeferredPrepare();
+    std::shared_ptr<std::atomic<bool>> getAliveToken() const { return aliveToken; }
+    // Hand-off: set and cleared by the session under the engine lock; the
+    // track render reads it. The target belongs to the session's caller.
+    std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
 
 private:
     struct RenderState;

@@ -1,8 +1,10 @@
 #include "instruments/InternalInstrumentRegistry.h"
 #include "instruments/OrchestraInstrument.h"
+#include "instruments/RobotEngine.h"
 #include "instruments/SfzInstrumentConfig.h"
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
+#include "instruments/VocoderEngine.h"
 
 namespace
 {
@@ -93,7 +95,10 @@ void registerSampler() { addPlain ("sampler", "Sampler", "Sampler", "Samplers", 
 
 namespace RobotInstrument
 {
-void registerRobot() { addPlain ("robot", "Robot", "Robot", "Other", 500, {}); }
+void registerRobot()
+{
+    addPlain ("robot", "Robot", "Robot", "Other", 500, [] { return std::make_unique<RobotEngine>(); });
+}
 } // namespace RobotInstrument
 
 namespace TerrainInstrument
@@ -108,7 +113,10 @@ void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Dr
 
 namespace VocoderInstrument
 {
-void registerVocoder() { addPlain ("vocoder", "Vocoder", "Vocoder", "Synths", 560, {}); }
+void registerVocoder()
+{
+    addPlain ("vocoder", "Vocoder", "Vocoder", "Synths", 560, [] { return std::make_unique<VocoderEngine>(); });
+}
 } // namespace VocoderInstrument
 
 namespace SubInstrument

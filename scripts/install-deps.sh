@@ -12,6 +12,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
+  libmysofa1 libmysofa-dev
   lame
   xvfb xauth
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
@@ -25,6 +26,11 @@ install_npm_fonts() {
   local dir
   dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/resources/fonts"
   if [ ! -d "$dir/node_modules/@fontsource/silkscreen" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  # The pronouncing dictionary (resources/dictionary/package.json).
+  dir="$(dirname "$dir")/dictionary"
+  if [ ! -d "$dir/node_modules/cmu-pronouncing-dictionary" ]; then
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }

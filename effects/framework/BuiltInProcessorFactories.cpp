@@ -2,18 +2,25 @@
 
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
+#include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
+#include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TubeEffectProcessor.h"
+#include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 
@@ -46,6 +53,20 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, Pan2DEffectProcessor>();
     if (typeId == T::Scratch)
         return make<InternalEffectProcessor, ScratchEffectProcessor>();
+    if (typeId == T::Pan3D)
+        return make<InternalEffectProcessor, Pan3DEffectProcessor>();
+    if (typeId == T::Bitcrusher)
+        return make<InternalEffectProcessor, BitcrusherEffectProcessor>();
+    if (typeId == T::Overdrive)
+        return make<InternalEffectProcessor, OverdriveEffectProcessor>();
+    if (typeId == T::Gate)
+        return make<InternalEffectProcessor, GateEffectProcessor>();
+    if (typeId == T::Tuner)
+        return make<InternalEffectProcessor, TunerEffectProcessor>();
+    if (typeId == T::Filter)
+        return make<InternalEffectProcessor, FilterEffectProcessor>();
+    if (typeId == T::Tube)
+        return make<InternalEffectProcessor, TubeEffectProcessor>();
     return {};
 }
 

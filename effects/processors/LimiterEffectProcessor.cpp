@@ -1,5 +1,6 @@
 #include "effects/processors/LimiterEffectProcessor.h"
 
+#include "effects/framework/ModulationSubBlocks.h"
 #include "effects/framework/StateValues.h"
 
 #include <algorithm>
@@ -37,56 +38,10 @@ float rmsLevelDb (const juce::AudioBuffer<float>& buffer) noexcept
     return dbOf ((float)std::sqrt (sum / channels));
 }
 
-// The ramp's sub-block plan: the first modulated parameter fixes the count.
-struct SubBlocks
-{
-    int count = 1;
-    const ParameterRamp* driver = nullptr;
-};
-
-SubBlocks planSubBlocks (std::initializer_list<const ParameterRamp*> ramps) noexcept
-{
-    for (const auto* r : ramps)
-        if (r != nullptr && r->usable())
-            return {std::min (r->pointCount, ParameterRamp::maxPoints) - 1, r};
-    return {};
-}
-
-bool modulated (const ParameterRamp* r) noexcept
-{
-    return r != nullptr && r->usable();
-}
-
-int pointsOf (const ParameterRamp* r) noexcept
-{
-    return std::min (r->pointCount, ParameterRamp::maxPoints);
-}
-
-// Mean of points k and k + 1 for sub-block j.
-float segmentMean (const ParameterRamp* r, int j) noexcept
-{
-    const int k = std::min (pointsOf (r) - 2, j);
-    return (r->points[(size_t)k] + r->points[(size_t)k + 1]) * 0.5f;
-}
-
 // The point a gain sub-block heads for.
 float segmentEnd (const ParameterRamp* r, int j) noexcept
 {
     return r->points[(size_t)std::min (pointsOf (r) - 1, j + 1)];
-}
-
-template <typename Body> void forEachSubBlock (juce::AudioBuffer<float>& buffer, int count, Body&& body)
-{
-    const juce::int64 n = buffer.getNumSamples();
-    for (int j = 0; j < count; ++j)
-    {
-        const int start = (int)(n * j / count);
-        const int end = (int)(n * (j + 1) / count);
-        if (end <= start)
-            continue;
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, end - start);
-        body (view, j);
-    }
 }
 } // namespace
 

@@ -28,7 +28,7 @@ void HostAudioProcessor::applyMasterLayout (int layoutId)
         return;
 
     if (masterLayoutId == 0)
-        masterOutput.setLayout (id); // may prepare the binaural panner: outside the lock
+        masterOutput.setLayout (id); // may prepare the binaural renderer: outside the lock
 
     {
         const juce::ScopedLock sl (engineLock);

@@ -64,14 +64,14 @@ void MasterOutputRenderer::updateBinaural()
         return;
     }
 
-    if (panner.isReady() && panner.getNumChannels() == row.channelCount
-        && std::abs (panner.getSampleRate() - sampleRate) <= 0.5)
+    if (binauralRenderer.isPrepared() && binauralRenderer.getNumChannels() == row.channelCount &&
+        std::abs (binauralRenderer.getSampleRate() - sampleRate) <= 0.5)
     {
         binauralUnavailable.store (false);
         return;
     }
 
-    if (!panner.prepare (sampleRate, maxBlockSize, row.channelCount))
+    if (!binauralRenderer.prepare (sampleRate, maxBlockSize, row.channelCount))
     {
         binauralUnavailable.store (true);
         return;
@@ -79,7 +79,7 @@ void MasterOutputRenderer::updateBinaural()
 
     for (int i = 0; i < row.channelCount; ++i)
         if (const auto& speaker = row.speakers[(size_t)i]; !speaker.isLfe)
-            panner.setSourceDirection (i, speaker.azimuth, speaker.elevation);
+            binauralRenderer.setChannelDirection (i, speaker.azimuth, speaker.elevation);
     binauralUnavailable.store (false);
 }
 
@@ -151,13 +151,13 @@ void MasterOutputRenderer::render (juce::AudioBuffer<float>& device, int k, cons
     }
     else if (currentMode == Virodad::binauralOutput)
     {
-        if (panner.isReady())
+        if (binauralRenderer.isPrepared())
         {
             binauralUnavailable.store (false, std::memory_order_relaxed);
             const int n = std::min (c, scratch.getNumSamples());
             scratch.clear (0, n);
             const int channels =
-                std::min ({master.getNumChannels(), (int)row.channelCount, panner.getNumChannels()});
+                std::min ({master.getNumChannels(), (int)row.channelCount, binauralRenderer.getNumChannels()});
             for (int i = 0; i < channels && !master.hasBeenCleared(); ++i)
             {
                 if (row.speakers[(size_t)i].isLfe)
@@ -167,8 +167,8 @@ void MasterOutputRenderer::render (juce::AudioBuffer<float>& device, int k, cons
                 }
                 else
                 {
-                    panner.process (i, master.getReadPointer (i), scratch.getWritePointer (0),
-                                    scratch.getWritePointer (1), n);
+                    binauralRenderer.renderChannel (i, master.getReadPointer (i), scratch.getWritePointer (0),
+                                                    scratch.getWritePointer (1), n);
                 }
             }
             addScratchToDevice (device, k, n);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/BinauralPanner.h"
+#include "effects/hrtf/BinauralChannelRenderer.h"
 #include "engine/routing/EngineRouting.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,7 +23,7 @@ juce::String masterOutputModeName (int mode);
 } // namespace Virodad
 
 // Turns the master bus into the device outputs in the chosen output mode:
-// channel for channel, through the binaural panner, or folded to stereo.
+// channel for channel, through the binaural renderer, or folded to stereo.
 // Falls back to the fold when the device has too few outputs or binaural
 // rendering is unavailable, and says so in its flags.
 //
@@ -50,7 +50,7 @@ public:
     bool isDiscreteFallback() const noexcept { return discreteFallback.load (std::memory_order_relaxed); }
     bool isBinauralUnavailable() const noexcept { return binauralUnavailable.load (std::memory_order_relaxed); }
 
-    BinauralPanner panner;
+    BinauralChannelRenderer binauralRenderer;
 
 private:
     void updateBinaural();

@@ -432,6 +432,14 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     // Transport of the block: a pending jump wins over the running position.
     const bool playingNow =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
+
+    // Input trims, then the capture of armed takes (live blocks only).
+    applyInputTrims (r.inputCopy, inputChannels, n);
+    if (!offline && inputChannels > 0)
+    {
+        const juce::AudioBuffer<float> captureView (r.inputCopy.getArrayOfWritePointers(), inputChannels, 0, n);
+        feedCaptureLanes (captureView, playingNow);
+    }
     int64_t startPosition = offline ? offlinePositionSamples.load (std::memory_order_acquire)
                                     : positionSamples.load (std::memory_order_acquire);
     if (!offline)

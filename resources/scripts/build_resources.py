@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_audio  # noqa: E402
+import make_dictionary  # noqa: E402
 import make_fonts  # noqa: E402
 import make_images  # noqa: E402
 import resource_list  # noqa: E402
@@ -145,6 +146,7 @@ def main():
     present.update(("sampler.wav", "vinyl_artifacts.wav"))
 
     present.update(make_fonts.make_all(files_dir, npm_dir, log))
+    present.update(make_dictionary.make_all(files_dir, os.path.join(source_dir, "dictionary"), log))
     write_table(out_dir, files_dir, present)
 
 

@@ -1,3 +1,4 @@
+#include "platform/ProcessWindows.h"
 #include "scanner/ScanStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -5,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Zurozuvu;
 
@@ -93,3 +97,39 @@ TEST (ScanStatusWindows, ListsThisProcessesVisibleWindows)
     EXPECT_TRUE (gone);
 }
 } // namespace
+
+// Other clients' windows come and go while the list is made; a window that
+// vanishes between the tree query and its attributes must not end the process.
+TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+    std::atomic<bool> stop{false};
+    std::thread churn ([&stop]
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        while (!stop.load())
+        {
+            Window windows[16];
+            for (auto& w : windows)
+            {
+                w = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+                XMapWindow (display, w);
+            }
+            XFlush (display);
+            for (auto w : windows)
+                XDestroyWindow (display, w);
+            XFlush (display);
+        }
+        XCloseDisplay (display);
+    });
+
+    for (int i = 0; i < 300; ++i)
+        Virodad::Platform::listProcessWindowTitles();
+
+    stop = true;
+    churn.join();
+    SUCCEED();
+}

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "engine/master/MasterOutputRenderer.h"
+#include "support/HrtfTestFiles.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,10 @@ juce::AudioBuffer<float> silentDevice (int channels, int samples = 8)
 
 struct Renderer : MasterOutputRenderer
 {
-    Renderer (int mode, int layout)
+    // Without a data set unless one is given, whatever the machine has installed.
+    Renderer (int mode, int layout, const juce::Array<juce::File>& hrtfFiles = {})
     {
+        binauralRenderer.setCandidateFiles (hrtfFiles);
         prepare (48000.0, 8);
         setLayout (layout);
         setMode (mode);
@@ -102,6 +105,27 @@ TEST (MasterOutputRenderer, BinauralWithoutHrtfDataFallsBackToTheFold)
     r.render (device, 0, Virodad::masterBusDescription (1), master, 8);
     EXPECT_TRUE (r.isBinauralUnavailable());
     EXPECT_FLOAT_EQ (device.getSample (0, 0), 1.0f + h * 3.0f + h * 5.0f);
+}
+
+TEST (MasterOutputRenderer, BinauralRendersThroughTheResponsesWhenTheDataSetIsThere)
+{
+    juce::TemporaryFile temp (".bin");
+    const auto file = VirodadTest::writeHrtfFile (temp.getFile(), VirodadTest::smallHrtfFile());
+    Renderer r (Virodad::binauralOutput, 1, {file});
+    EXPECT_FALSE (r.isBinauralUnavailable());
+    // An impulse on the centre channel (azimuth 0) and one on the LFE.
+    juce::AudioBuffer<float> master (6, 8);
+    master.clear();
+    master.setSample (2, 0, 1.0f);
+    master.setSample (3, 0, 1.0f);
+    auto device = silentDevice (2);
+    r.render (device, 0, Virodad::masterBusDescription (1), master, 8);
+    EXPECT_FALSE (r.isBinauralUnavailable());
+    // The front response of the test set is 1, 2, 3, 4 (left) and its negative (right); the LFE goes to both ears.
+    EXPECT_FLOAT_EQ (device.getSample (0, 0), 1.0f + h);
+    EXPECT_FLOAT_EQ (device.getSample (1, 0), -1.0f + h);
+    EXPECT_FLOAT_EQ (device.getSample (0, 3), 4.0f);
+    EXPECT_FLOAT_EQ (device.getSample (1, 3), -4.0f);
 }
 
 TEST (MasterOutputRenderer, OneOutputGetsHalfOfEachSide)

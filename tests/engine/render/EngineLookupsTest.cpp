@@ -9,17 +9,6 @@ using namespace VirodadTest;
 
 namespace
 {
-struct SendsTo : MidiRouterMidiProcessor
-{
-    explicit SendsTo (juce::StringArray t) : targets (std::move (t)) {}
-    int getOutputTargets (juce::String* out, int maximum) const override
-    {
-        for (int i = 0; out != nullptr && i < std::min (maximum, targets.size()); ++i)
-            out[i] = targets[i];
-        return targets.size();
-    }
-    juce::StringArray targets;
-};
 
 struct LookupFixture : ::testing::Test
 {
@@ -38,7 +27,7 @@ struct LookupFixture : ::testing::Test
         auto* slot = new MidiEffectSlot();
         slot->isBuiltIn = true;
         slot->muted = muted;
-        slot->builtInProcessor = std::make_unique<SendsTo> (std::move (targets));
+        slot->builtInProcessor = std::make_unique<RouterSendsTo> (std::move (targets));
         track.midiEffectSlots.add (slot);
         track.publishMidiEffectChain();
     }

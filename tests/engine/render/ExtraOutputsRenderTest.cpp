@@ -1,6 +1,6 @@
+#include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
-#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,6 @@ TEST_F (ExtraOutputFixture, OutputGroupRenderStaysRealtimeSafe)
     build.play();
     renderBlocks (engine, 2, block, 4);
 
-    juce::AudioBuffer<float> buffer (4, block);
-    juce::MidiBuffer midi;
-    RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
-    for (int b = 0; b < 8; ++b)
-        engine.processBlock (buffer, midi);
-    const auto counts = checker.counts();
+    const auto counts = renderArmed (engine, 8, block, 4);
     EXPECT_TRUE (counts.clean()) << describe (counts);
 }

@@ -1,7 +1,7 @@
 #include "engine/EffectStandIns.h"
+#include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
-#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,7 @@ struct MasterAutomationFixture : ::testing::Test
             lane.points = {{0.0, value}};
             engine.masterAutomationLanes.push_back (lane);
         }
-        engine.masterAutomation.publish (
-            std::make_shared<const std::vector<AutomationLane>> (engine.masterAutomationLanes),
-            engine.blocksCompletedProvider);
+        engine.publishMasterAutomationLanes();
     }
 };
 } // namespace
@@ -133,16 +131,8 @@ TEST_F (MasterAutomationFixture, RenderWithMasterLanesStaysRealtimeSafe)
     build.play();
     renderBlocks (engine, 2);
 
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    {
-        RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
-        for (int b = 0; b < 8; ++b)
-            engine.processBlock (buffer, midi);
-        const auto counts = checker.counts();
-        EXPECT_TRUE (counts.clean()) << describe (counts);
-    }
-    EXPECT_TRUE (std::isfinite (buffer.getSample (0, block - 1)));
+    const auto counts = renderArmed (engine, 8, block, 2);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #include "engine/EffectStandIns.h"
+#include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
-#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 128;
-
-// A router that passes the MIDI on and sends it to the tracks it names.
-struct SendsTo : MidiRouterMidiProcessor
-{
-    explicit SendsTo (juce::StringArray t) : targets (std::move (t)) {}
-    int getOutputTargets (juce::String* out, int maximum) const override
-    {
-        for (int i = 0; out != nullptr && i < std::min (maximum, targets.size()); ++i)
-            out[i] = targets[i];
-        return targets.size();
-    }
-    juce::StringArray targets;
-};
 
 struct MidiRoutingFixture : ::testing::Test
 {
@@ -47,7 +34,7 @@ struct MidiRoutingFixture : ::testing::Test
         auto& tr = *engine.getTrack (from);
         auto* slot = new MidiEffectSlot();
         slot->isBuiltIn = true;
-        slot->builtInProcessor = std::make_unique<SendsTo> (std::move (targets));
+        slot->builtInProcessor = std::make_unique<RouterSendsTo> (std::move (targets));
         tr.midiEffectSlots.add (slot);
         tr.publishMidiEffectChain();
     }
@@ -109,12 +96,7 @@ TEST_F (MidiRoutingFixture, RoutedRenderStaysRealtimeSafe)
     build.play();
     renderBlocks (engine, 2);
 
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
-    for (int b = 0; b < 8; ++b)
-        engine.processBlock (buffer, midi);
-    const auto counts = checker.counts();
+    const auto counts = renderArmed (engine, 8, block, 2);
     EXPECT_TRUE (counts.clean()) << describe (counts);
 }
 

@@ -1,0 +1,38 @@
+#include "effects/processors/TunerState.h"
+
+#include "Common/JsonReaders.h"
+#include "effects/framework/StateValues.h"
+
+TunerState TunerState::fromVar (const juce::var& v)
+{
+    using namespace Virodad;
+    TunerState s;
+    s.enabled = readJsonBool (v, "enabled", true);
+    s.tuningMode = limitInt (readJsonInt (v, "tuningMode", 1), 0, 1);
+    s.guitarTuning = limitInt (readJsonInt (v, "guitarTuning", 0), 0, 5);
+    s.referencePitchHz = limitFinite (readJsonFloat (v, "referencePitchHz", 440.0f), 400.0f, 480.0f, 440.0f);
+    return s;
+}
+
+juce::var TunerState::toVar() const
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("enabled", enabled);
+    o->setProperty ("tuningMode", tuningMode);
+    o->setProperty ("guitarTuning", guitarTuning);
+    o->setProperty ("referencePitchHz", referencePitchHz);
+    return juce::var (o);
+}
+
+const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept
+{
+    static const std::array<std::array<float, 6>, 6> rows{{
+        {82.4069f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f},  // Standard
+        {73.4162f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f},  // Drop D
+        {73.4162f, 97.999f, 146.832f, 195.998f, 246.942f, 293.665f}, // Open G
+        {73.4162f, 110.0f, 146.832f, 184.997f, 220.0f, 293.665f},    // Open D
+        {73.4162f, 110.0f, 146.832f, 195.998f, 220.0f, 293.665f},    // DADGAD
+        {77.782f, 103.826f, 138.591f, 184.997f, 233.082f, 311.127f}, // Half Step Down
+    }};
+    return rows;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// The "tuner" effect's state record; tuningMode 0 guitar, 1 chromatic.
+struct TunerState
+{
+    bool enabled = true;
+    int tuningMode = 1;
+    int guitarTuning = 0; // row of guitarTunings()
+    float referencePitchHz = 440.0f;
+
+    static TunerState fromVar (const juce::var& v);
+    juce::var toVar() const;
+};
+
+// String frequencies from low to high of the six guitar tunings.
+const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept;

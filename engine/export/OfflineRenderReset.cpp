@@ -1,0 +1,65 @@
+#include "engine/HostAudioProcessor.h"
+#include "engine/render/RenderState.h"
+
+namespace
+{
+void resetSlots (juce::OwnedArray<EffectSlot>& slots, juce::SpinLock& lock)
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    for (auto* slot : slots)
+        if (slot != nullptr)
+        {
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+                slot->hostedPlugin->reset();
+            if (slot->builtInProcessor != nullptr)
+                slot->builtInProcessor->reset();
+        }
+}
+} // namespace
+
+void HostAudioProcessor::resetForOfflineRender()
+{
+    auto& r = *render;
+    r.playedPreviousBlock = false;
+    r.hasPreviousEnd = false;
+    r.previousEndSeconds = -1.0;
+    transportDiscontinuity.store (false);
+    outputDeclicker.requestReset();
+
+    for (auto& state : r.tracks)
+        state = TrackRenderState{};
+    surroundGainsValid.fill (false);
+    masterVolumeChanged.store (true);
+
+    masterBus.clear();
+    r.silence.clear();
+    for (auto& b : r.trackOutputs)
+        b.clear();
+    for (auto& b : r.routedInputs)
+        b.clear();
+
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        auto* track = tracks[(size_t)t].get();
+        if (track == nullptr)
+            continue;
+        if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
+            track->hostedInstrument->reset();
+        if (track->builtInInstrument != nullptr)
+            track->builtInInstrument->reset();
+        resetSlots (track->effectSlots, track->effectChainLock);
+    }
+    resetSlots (masterEffectSlots, masterChainLock);
+}
+
+void HostAudioProcessor::applyDeferredPrepare()
+{
+    if (!deferredPreparePending)
+        return;
+    deferredPreparePending = false;
+    if (deferredSampleRate > 0.0 && deferredBlockSize > 0)
+    {
+        const juce::ScopedLock sl (engineLock);
+        prepareLocked (deferredSampleRate, deferredBlockSize);
+    }
+}

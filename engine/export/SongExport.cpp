@@ -1,0 +1,263 @@
+#include "engine/export/SongExport.h"
+
+#include "Common/AppLog.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportSession.h"
+#include "theme/TpdfDither.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Virodad
+{
+namespace
+{
+constexpr int exportBlock = 512;
+constexpr double tailSeconds = 2.0;
+
+// Whether the format can hold the file at all; an empty text means it can.
+juce::String formatLimitProblem (bool flac, int channels, double rate)
+{
+    const juce::String name = flac ? "FLAC" : "WAV";
+    if (channels < 1 || channels > (flac ? 8 : 65535))
+        return "The " + name + " format cannot hold " + juce::String (channels) + " channels.";
+    if (rate < 1.0 || rate != std::floor (rate) || rate > (flac ? 655350.0 : 4294967295.0))
+        return "The " + name + " format cannot hold a sample rate of " + juce::String (rate) + " Hz.";
+    return {};
+}
+
+juce::File findIn (const juce::File& start, const juce::String& program, juce::StringArray& searched)
+{
+    auto folder = start;
+    for (int level = 0; level < 6; ++level)
+    {
+        for (const auto& candidate :
+             {folder.getChildFile ("Tools").getChildFile ("Lame").getChildFile (program),
+              folder.getChildFile ("Tools").getChildFile ("Lame").getChildFile ("windows").getChildFile (program)})
+        {
+            searched.addIfNotAlreadyThere (candidate.getFullPathName());
+            if (candidate.existsAsFile())
+                return candidate;
+        }
+        const auto parent = folder.getParentDirectory();
+        if (parent == folder || !parent.isDirectory())
+            break;
+        folder = parent;
+    }
+    return {};
+}
+} // namespace
+
+juce::File findMp3Encoder (juce::StringArray& searched)
+{
+#if JUCE_WINDOWS
+    const juce::String program = "lame.exe";
+#else
+    const juce::String program = "lame";
+#endif
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    if (auto found = findIn (exe, program, searched); found != juce::File())
+        return found;
+    if (auto found = findIn (juce::File::getCurrentWorkingDirectory(), program, searched); found != juce::File())
+        return found;
+
+        // Then the program search path (a packaged encoder).
+#if JUCE_WINDOWS
+    const char* pathSeparator = ";";
+#else
+    const char* pathSeparator = ":";
+#endif
+    for (const auto& dir :
+         juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), pathSeparator, {}))
+    {
+        if (dir.isEmpty() || !juce::File::isAbsolutePath (dir))
+            continue;
+        const auto candidate = juce::File (dir).getChildFile (program);
+        searched.addIfNotAlreadyThere (candidate.getFullPathName());
+        if (candidate.existsAsFile())
+            return candidate;
+    }
+    return {};
+}
+
+double exportLengthSeconds (HostAudioProcessor& engine, double startSeconds, double endSeconds, bool withTail)
+{
+    const double start = std::max (startSeconds, 0.0);
+    const double end = endSeconds < 0.0 ? engine.songEndSeconds() : endSeconds;
+    if (start >= end)
+        return 0.0;
+    return end - start + (withTail ? tailSeconds : 0.0);
+}
+
+bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, juce::String& errorMessage)
+{
+    if (!claimExport (engine))
+    {
+        errorMessage = exportBusyMessage;
+        return false;
+    }
+    const ScopedExportFlagReset claim (engine);
+    const juce::ScopedNoDenormals noDenormals;
+
+    const double start = std::max (request.startSeconds, 0.0);
+    const double end = request.endSeconds < 0.0 ? engine.songEndSeconds() : request.endSeconds;
+    if (end <= start)
+    {
+        errorMessage = "No content to export. Add some notes or samples first.";
+        return false;
+    }
+
+    const double rate = request.sampleRate > 0.0 ? request.sampleRate : engine.getEngineSampleRate();
+    const bool flac = request.flac;
+    const bool mp3 = request.mp3 && !flac;
+    int bits = (request.bitDepth == 16 || request.bitDepth == 24 || request.bitDepth == 32) ? request.bitDepth : 24;
+    if (flac && bits == 32)
+        bits = 24;
+    if (mp3)
+        bits = 16;
+
+    const int busChannels = std::max (2, engine.masterLayoutChannels);
+    // A surround master goes to MP3 folded; the fold renderer is not used here yet, so only its first pair is written.
+    const int fileChannels = mp3 ? 2 : busChannels;
+    if (!mp3)
+        if (const auto problem = formatLimitProblem (flac, fileChannels, rate); problem.isNotEmpty())
+        {
+            errorMessage = problem;
+            return false;
+        }
+
+    const int64_t startSample = (int64_t)(rate * start);
+    const int64_t latency = std::max<int64_t> (0, engine.getLatencyPlan().maxPathLatency);
+    const int64_t total = (int64_t)((end - start + tailSeconds) * rate) + latency;
+
+    // Everything goes to a file beside the target; it replaces the target only once complete.
+    juce::TemporaryFile temp (request.file);
+    auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
+    if (!request.file.getParentDirectory().isDirectory() || !stream->openedOk())
+    {
+        errorMessage = "Could not create output file.";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioFormat> format;
+    int quality = 0;
+    if (mp3)
+    {
+        juce::StringArray searched;
+        const auto encoder = findMp3Encoder (searched);
+        if (encoder == juce::File())
+        {
+            errorMessage = "Could not find the lame MP3 encoder. Install lame (e.g. sudo apt install lame) or place "
+                           "it in Tools/Lame/.";
+            if (!searched.isEmpty())
+                errorMessage << "\n\nSearched these locations:\n  " << searched.joinIntoString ("\n  ");
+            return false;
+        }
+#if JUCE_USE_LAME_AUDIO_FORMAT
+        format = std::make_unique<juce::LAMEEncoderAudioFormat> (encoder);
+        const int kbps = std::clamp (request.mp3BitRate / 1000, 32, 320);
+        quality = std::max (0, format->getQualityOptions().indexOf (juce::String (kbps) + " Kb/s CBR"));
+#endif
+    }
+    else if (flac)
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    if (format != nullptr)
+        writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, quality));
+    if (writer == nullptr)
+    {
+        errorMessage = mp3 ? "Could not create MP3 writer. Ensure lame is available and JUCE_USE_LAME_AUDIO_FORMAT=1."
+                           : "Could not create audio writer.";
+        return false;
+    }
+    stream.release(); // the writer owns it now
+
+    bool completed = false;
+    int64_t written = 0;
+    {
+        ExportSession::Options options;
+        options.sampleRate = rate;
+        options.blockSize = exportBlock;
+        options.startSample = startSample;
+        options.soloTrackIndex = request.soloTrackIndex;
+        options.realtime = request.realtime;
+        ExportSession session (engine, options);
+
+        juce::AudioBuffer<float> block (busChannels, exportBlock);
+        juce::MidiBuffer midi;
+        std::unique_ptr<TpdfDither> dither;
+        if (request.dither && !mp3 && bits != 32)
+            dither = std::make_unique<TpdfDither> (bits);
+        ExportPacer pacer;
+        pacer.start (request.realtime ? rate : 0.0);
+
+        int64_t position = 0;
+        int64_t skip = latency;
+        bool failed = false;
+        while (position < total)
+        {
+            if (request.progress && !request.progress ((double)position / (double)total))
+                break;
+            const int n = (int)std::min<int64_t> (exportBlock, total - position);
+            block.setSize (busChannels, n, false, false, true);
+            block.clear();
+            midi.clear();
+            session.renderBlock (block, midi, startSample + position + n);
+
+            if (skip < n)
+            {
+                const int from = (int)skip;
+                if (dither != nullptr)
+                    dither->apply (block, from, n - from);
+                const float* channels[2] = {block.getReadPointer (0, from), block.getReadPointer (1, from)};
+                const bool ok = fileChannels == 2 && busChannels != 2
+                                    ? writer->writeFromFloatArrays (channels, 2, n - from)
+                                    : writer->writeFromAudioSampleBuffer (block, from, n - from);
+                if (!ok)
+                {
+                    errorMessage = "Error writing audio data.";
+                    failed = true;
+                    break;
+                }
+                written += n - from;
+                skip = 0;
+            }
+            else
+                skip -= n;
+            position += n;
+            pacer.pace (position);
+        }
+        completed = !failed && position >= total;
+        if (completed && request.progress)
+            request.progress (1.0);
+    }
+    writer.reset(); // finishes the file
+
+    if (completed && !mp3)
+    {
+        // A full disk shows up in the finished file, not always in a block write: read it back.
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format->createReaderFor (temp.getFile().createInputStream().release(), true));
+        if (reader == nullptr || reader->lengthInSamples != written)
+        {
+            errorMessage = "Error writing audio data.";
+            completed = false;
+        }
+    }
+    if (completed && !temp.overwriteTargetFileWithTemporary())
+    {
+        errorMessage = "Could not create output file.";
+        completed = false;
+    }
+    if (!completed)
+    {
+        if (errorMessage.isEmpty())
+            errorMessage = "Export cancelled.";
+        return false; // the temporary file goes with `temp`; the target is untouched
+    }
+    return true;
+}
+} // namespace Virodad

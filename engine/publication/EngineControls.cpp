@@ -1,0 +1,65 @@
+#include "engine/publication/EngineControls.h"
+#include "Common/RenderPathGuard.h"
+#include "engine/HostAudioProcessor.h"
+
+void HostAudioProcessor::startCountIn() noexcept
+{
+    countInElapsedSamples.store (0);
+    countInLastClickSamples.store (-1000000);
+    countInActive.store (true);
+}
+
+void HostAudioProcessor::stopCountIn() noexcept
+{
+    countInActive.store (false);
+    countInElapsedSamples.store (0);
+    countInLastClickSamples.store (-1000000);
+}
+
+void HostAudioProcessor::startTestTone() noexcept
+{
+    testTonePhase.store (0.0);
+    testToneEnabled.store (true);
+}
+
+void HostAudioProcessor::stopTestTone() noexcept
+{
+    testToneEnabled.store (false);
+}
+
+bool HostAudioProcessor::requestPlaybackReset() noexcept
+{
+    const bool previous = voiceResetRequested.exchange (true);
+    positionJumpRequested.store (true);
+    return previous;
+}
+
+bool HostAudioProcessor::hasMasterAutomation (const juce::String& parameterId) const
+{
+    const auto lanes = masterAutomation.readForMessageThread();
+    if (lanes == nullptr)
+        return false;
+    for (const auto& lane : *lanes)
+        if (lane.parameterId == parameterId && !lane.points.empty())
+            return true;
+    return false;
+}
+
+AutomationLane* HostAudioProcessor::findMasterAutomationLane (const juce::String& parameterId)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::findMasterAutomationLane");
+    for (auto& lane : masterAutomationLanes)
+        if (lane.parameterId == parameterId)
+            return &lane;
+    return nullptr;
+}
+
+void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInstance& plugin,
+                               const std::vector<uint8_t>& mask) noexcept
+{
+    const auto& parameters = plugin.getParameters();
+    const size_t count = std::min ({values.size(), (size_t)parameters.size(), mask.size()});
+    for (size_t i = 0; i < count; ++i)
+        if (mask[i] != 0)
+            values[i] = parameters[(int)i]->getValue();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <vector>
+
+// For every set mask entry below the smallest of the three sizes, the value
+// becomes the plug-in's current parameter value (the track render follows
+// hosted parameters this way).
+void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInstance& plugin,
+                               const std::vector<uint8_t>& mask) noexcept;

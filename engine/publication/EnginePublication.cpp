@@ -1,0 +1,62 @@
+#include "Common/RenderPathGuard.h"
+#include "engine/HostAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+void HostAudioProcessor::publishMasterAutomationLanes()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishMasterAutomationLanes");
+    masterAutomation.publish (std::make_shared<const std::vector<AutomationLane>> (masterAutomationLanes),
+                              blocksCompletedProvider);
+}
+
+void HostAudioProcessor::publishAutomationWriteMask (std::vector<Virodad::AutomationWriteMask::Entry> entries)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishAutomationWriteMask");
+    auto mask = std::make_shared<Virodad::AutomationWriteMask>();
+    mask->entries = std::move (entries);
+    automationWriteMask.publish (std::move (mask), blocksCompletedProvider);
+}
+
+void HostAudioProcessor::publishInputChannelTable (juce::StringArray names, juce::Array<int> channels)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishInputChannelTable");
+
+    std::vector<int32_t> channelList (channels.begin(), channels.end());
+    if (names == inputChannelTable.names && channelList == inputChannelTable.channels)
+        return;
+
+    inputChannelTable.names = std::move (names);
+    inputChannelTable.channels = std::move (channelList);
+
+    // An export holds the engine: its session republishes when it gives the engine back.
+    if (exportInProgress.load())
+        graphRepublishAfterExport = true;
+    else
+        publishEngineGraph();
+}
+
+void HostAudioProcessor::publishInputListenMask (uint32_t mask)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishInputListenMask");
+    inputListenMask.store (mask, std::memory_order_relaxed);
+}
+
+void HostAudioProcessor::publishInputTrimDb (int inputIndex, float db)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::publishInputTrimDb");
+    if (inputIndex < 0 || inputIndex >= maxInputTrims || !std::isfinite (db))
+        return;
+    inputTrimDb[(size_t)inputIndex].store (std::clamp (db, -24.0f, 24.0f), std::memory_order_relaxed);
+}
+
+void HostAudioProcessor::applyInputTrims (juce::AudioBuffer<float>& inputs, int numChannels,
+                                          int numSamples) const noexcept
+{
+    const int channels = std::min ({numChannels, inputs.getNumChannels(), maxInputTrims});
+    numSamples = std::min (numSamples, inputs.getNumSamples());
+    for (int ch = 0; ch < channels; ++ch)
+        if (const float db = inputTrimDb[(size_t)ch].load (std::memory_order_relaxed); db != 0.0f)
+            inputs.applyGain (ch, 0, numSamples, juce::Decibels::decibelsToGain (db, -1000.0f));
+}

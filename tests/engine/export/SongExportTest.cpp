@@ -1,0 +1,229 @@
+#include "engine/export/SongExport.h"
+#include "engine/EffectStandIns.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportSession.h"
+#include "engine/support/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Virodad::SongExportRequest;
+using VirodadTest::EngineBuilder;
+
+constexpr double rate = 48000.0;
+
+class SongExport : public ::testing::Test
+{
+protected:
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, 128};
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override
+    {
+        folder.createDirectory();
+        // Beat 2 (1 s at 120 BPM): an impulse left, a quiet ramp right.
+        juce::AudioBuffer<float> clip (2, 4800);
+        clip.clear();
+        clip.setSample (0, 0, 0.5f);
+        for (int i = 0; i < 4800; ++i)
+            clip.setSample (1, i, 0.001f * (float)(i % 100));
+        build.sampleClip (0, std::move (clip), rate, 2.0, 1.0);
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    SongExportRequest request (const juce::String& name, int bits, bool flac = false)
+    {
+        SongExportRequest r;
+        r.file = folder.getChildFile (name);
+        r.startSeconds = 0.0;
+        r.endSeconds = 2.0;
+        r.bitDepth = bits;
+        r.flac = flac;
+        r.dither = true;
+        return r;
+    }
+
+    static void expectWithinDither (const juce::AudioBuffer<float>& file, const juce::AudioBuffer<float>& exact,
+                                    int bits);
+
+    static juce::AudioBuffer<float> readBack (const juce::File& file, double& fileRate, int& bits)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+        fileRate = reader->sampleRate;
+        bits = (int)reader->bitsPerSample;
+        juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
+        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+        return b;
+    }
+};
+
+TEST_F (SongExport, FloatWavIsTheRenderToTheSampleWithTheTail)
+{
+    auto r = request ("mix.wav", 32);
+    juce::String error;
+    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+
+    double fileRate = 0;
+    int bits = 0;
+    const auto file = readBack (r.file, fileRate, bits);
+    EXPECT_EQ (fileRate, rate);
+    EXPECT_EQ (bits, 32);
+    ASSERT_EQ (file.getNumSamples(), 192000); // 2 s and the 2 s tail
+    ASSERT_EQ (file.getNumChannels(), 2);
+    EXPECT_EQ (file.getSample (0, 47999), 0.0f);
+    EXPECT_GT (file.getSample (0, 48000), 0.1f);
+    EXPECT_EQ (file.getSample (0, 48001), 0.0f);
+    EXPECT_EQ (file.getMagnitude (0, 100000, 92000), 0.0f);
+    {
+        // The engine's own offline render of the same range.
+        Virodad::ExportSession::Options options;
+        options.sampleRate = rate;
+        options.blockSize = 512;
+        Virodad::ExportSession session (engine, options);
+        juce::AudioBuffer<float> one (2, 512);
+        juce::MidiBuffer midi;
+        int mismatches = 0;
+        for (int at = 0; at < 192000; at += 512)
+        {
+            session.renderBlock (one, midi, at + 512);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    mismatches += one.getSample (ch, i) != file.getSample (ch, at + i) ? 1 : 0;
+        }
+        EXPECT_EQ (mismatches, 0);
+    }
+
+    // The same song rendered to 16 bits with dither: every sample within the
+    // rounding of one LSB and the triangular dither of one LSB either side.
+    auto r16 = request ("mix16.wav", 16);
+    ASSERT_TRUE (Virodad::exportSong (engine, r16, error)) << error;
+    const auto file16 = readBack (r16.file, fileRate, bits);
+    EXPECT_EQ (bits, 16);
+    ASSERT_EQ (file16.getNumSamples(), 192000);
+    expectWithinDither (file16, file, 16);
+}
+
+TEST_F (SongExport, FlacAskedForThirtyTwoBitsWritesTwentyFourAndMatchesWithinDither)
+{
+    auto r = request ("mix.wav", 32);
+    juce::String error;
+    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    double fileRate = 0;
+    int bits = 0;
+    const auto reference = readBack (r.file, fileRate, bits);
+
+    auto rf = request ("mix.flac", 32, true);
+    ASSERT_TRUE (Virodad::exportSong (engine, rf, error)) << error;
+    const auto file = readBack (rf.file, fileRate, bits);
+    EXPECT_EQ (bits, 24);
+    ASSERT_EQ (file.getNumSamples(), 192000);
+    expectWithinDither (file, reference, 24);
+}
+
+void SongExport::expectWithinDither (const juce::AudioBuffer<float>& file, const juce::AudioBuffer<float>& exact,
+                                     int bits)
+{
+    const float lsb = 1.0f / (float)(1 << (bits - 1));
+    float worst = 0.0f, noise = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < file.getNumSamples(); ++i)
+        {
+            const float d = std::abs (file.getSample (ch, i) - exact.getSample (ch, i));
+            worst = std::max (worst, d);
+            noise += d;
+        }
+    EXPECT_LE (worst, 2.5f * lsb); // rounding and one LSB of dither either side
+    EXPECT_GT (noise, 0.0f);       // the dither is there, even over silence
+}
+
+TEST_F (SongExport, CancellingLeavesNoFileAndKeepsAnEarlierOne)
+{
+    auto r = request ("mix.wav", 24);
+    r.file.replaceWithText ("earlier");
+    int calls = 0;
+    r.progress = [&] (double) { return ++calls < 50; };
+    juce::String error;
+    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_EQ (error, "Export cancelled.");
+    EXPECT_EQ (r.file.loadFileAsString(), "earlier");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_FALSE (engine.exportInProgress.load());
+    EXPECT_FALSE (engine.liveCallbackSuspended.load());
+}
+
+TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SongExportRequest&)> change;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"empty range", [] (SongExportRequest& r) { r.endSeconds = 0.0; },
+         "No content to export. Add some notes or samples first."},
+        {"no such folder", [this] (SongExportRequest& r) { r.file = folder.getChildFile ("none/x.wav"); },
+         "Could not create output file."},
+        {"flac rate",
+         [] (SongExportRequest& r)
+         {
+             r.flac = true;
+             r.sampleRate = 700000.0;
+         },
+         "The FLAC format cannot hold a sample rate of 700000 Hz."},
+        {"fractional rate", [] (SongExportRequest& r) { r.sampleRate = 44100.5; },
+         "The WAV format cannot hold a sample rate of 44100.5 Hz."},
+    };
+    for (const auto& c : cases)
+    {
+        auto r = request ("bad.wav", 24);
+        c.change (r);
+        juce::String error;
+        EXPECT_FALSE (Virodad::exportSong (engine, r, error)) << c.what;
+        EXPECT_EQ (error, c.message) << c.what;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << c.what;
+    }
+
+    ASSERT_TRUE (engine.exportInProgress.exchange (true) == false);
+    juce::String error;
+    EXPECT_FALSE (Virodad::exportSong (engine, request ("busy.wav", 24), error));
+    EXPECT_EQ (error, "Another audio export is already in progress.");
+    engine.exportInProgress.store (false);
+}
+
+// A plug-in that delays its track by 256 samples: the export renders 256
+// samples more and drops the first 256, so nothing moves in the file.
+TEST_F (SongExport, PluginLatencyIsCompensatedWithoutATimeShift)
+{
+    build.effect (0, std::make_unique<VirodadTest::DelayEffect> (256));
+    engine.publishEngineGraph();
+    ASSERT_EQ (engine.getLatencyPlan().maxPathLatency, 256);
+
+    auto r = request ("late.wav", 32);
+    juce::String error;
+    ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
+    double fileRate = 0;
+    int bits = 0;
+    const auto file = readBack (r.file, fileRate, bits);
+    ASSERT_EQ (file.getNumSamples(), 192000);
+    EXPECT_EQ (file.getSample (0, 47999), 0.0f);
+    EXPECT_GT (file.getSample (0, 48000), 0.1f);
+    EXPECT_EQ (file.getSample (0, 48001), 0.0f);
+}
+
+TEST_F (SongExport, ExportLengthCountsTheTailAndEmptyRanges)
+{
+    EXPECT_EQ (Virodad::exportLengthSeconds (engine, 5.0, 3.0, true), 0.0);
+    EXPECT_EQ (Virodad::exportLengthSeconds (engine, -1.0, 10.0, true), 12.0);
+    EXPECT_EQ (Virodad::exportLengthSeconds (engine, 1.0, 10.0, false), 9.0);
+}
+} // namespace

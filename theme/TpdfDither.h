@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+// Triangular dither of one least significant bit, added to float samples
+// just before they are converted to an integer format, so quiet material
+// fades into noise instead of stopping at the truncation floor.
+class TpdfDither
+{
+public:
+    explicit TpdfDither (int32_t bitDepth);
+
+    // Adds dither to every channel of samples start..start + count - 1 (cut at the buffer's end).
+    void apply (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+
+    float getAmplitude() const noexcept { return amplitude; }
+
+private:
+    juce::Random random;
+    float amplitude;
+};

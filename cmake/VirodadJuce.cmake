@@ -7,22 +7,22 @@ pkg_check_modules(VIRODAD_CURL REQUIRED IMPORTED_TARGET libcurl)
 
 add_library(virodad_juce STATIC)
 
+set(VIRODAD_JUCE_MODULES
+  juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+  juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
+  juce_dsp juce_cryptography juce_opengl)
+# The fuzz build needs only the layers below the UI: no window, device or plug-in module
+# (graphics stays for its colour type).
+if(VIRODAD_FUZZ)
+  list(FILTER VIRODAD_JUCE_MODULES INCLUDE REGEX "^juce_(core|events|data_structures|graphics|audio_basics|audio_formats|dsp)$")
+endif()
+list(TRANSFORM VIRODAD_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE _juce_module_targets)
+list(TRANSFORM VIRODAD_JUCE_MODULES PREPEND "JUCE_MODULE_AVAILABLE_" OUTPUT_VARIABLE _juce_module_flags)
+list(TRANSFORM _juce_module_flags APPEND "=1")
+
 target_link_libraries(virodad_juce
   PRIVATE
-    juce::juce_core
-    juce::juce_events
-    juce::juce_data_structures
-    juce::juce_graphics
-    juce::juce_gui_basics
-    juce::juce_gui_extra
-    juce::juce_audio_basics
-    juce::juce_audio_devices
-    juce::juce_audio_formats
-    juce::juce_audio_processors
-    juce::juce_audio_utils
-    juce::juce_dsp
-    juce::juce_cryptography
-    juce::juce_opengl
+    ${_juce_module_targets}
   PUBLIC
     juce::juce_recommended_config_flags
     PkgConfig::VIRODAD_CODECS
@@ -33,6 +33,13 @@ target_link_libraries(virodad_juce
     GL)
 
 find_package(Threads REQUIRED)
+
+# JUCE's undefined-behaviour reports stay recoverable, so that the few known
+# ones can be suppressed (tests/sanitizers/ubsan.supp, with halt_on_error
+# making every other one fatal); our own code stops at the first report.
+if(VIRODAD_FUZZ OR VIRODAD_SANITIZE STREQUAL "address")
+  target_compile_options(virodad_juce PRIVATE -fsanitize-recover=undefined)
+endif()
 
 # The options live here once; consumers see the same values.
 target_compile_definitions(virodad_juce PUBLIC
@@ -54,20 +61,7 @@ target_compile_definitions(virodad_juce PUBLIC
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_STANDALONE_APPLICATION=1
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-  JUCE_MODULE_AVAILABLE_juce_core=1
-  JUCE_MODULE_AVAILABLE_juce_events=1
-  JUCE_MODULE_AVAILABLE_juce_data_structures=1
-  JUCE_MODULE_AVAILABLE_juce_graphics=1
-  JUCE_MODULE_AVAILABLE_juce_gui_basics=1
-  JUCE_MODULE_AVAILABLE_juce_gui_extra=1
-  JUCE_MODULE_AVAILABLE_juce_audio_basics=1
-  JUCE_MODULE_AVAILABLE_juce_audio_devices=1
-  JUCE_MODULE_AVAILABLE_juce_audio_formats=1
-  JUCE_MODULE_AVAILABLE_juce_audio_processors=1
-  JUCE_MODULE_AVAILABLE_juce_audio_utils=1
-  JUCE_MODULE_AVAILABLE_juce_dsp=1
-  JUCE_MODULE_AVAILABLE_juce_cryptography=1
-  JUCE_MODULE_AVAILABLE_juce_opengl=1)
+  ${_juce_module_flags})
 
 # Consumers get JUCE's headers as system headers so JUCE's warnings never count.
 get_target_property(_juce_core_includes juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)

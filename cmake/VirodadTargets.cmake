@@ -33,5 +33,20 @@ function(virodad_test_exe name folder)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   virodad_warnings(${name})
   # Parameter values can hold pointers: name cases by index so names stay stable.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS ${name})
+endfunction()
+
+# One libFuzzer executable, fuzz_<name>, for the VIRODAD_FUZZ build:
+#   virodad_fuzz_target(<name> <sources>... LIBS <libraries>...)
+# Its seed corpus is tests/fuzz/<name>/corpus/ and its dictionary
+# tests/fuzz/<name>/<name>.dict (either may be missing); scripts/fuzz.sh runs
+# every fuzz_ executable it finds.
+function(virodad_fuzz_target name)
+  cmake_parse_arguments(FUZZ "" "" "LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${FUZZ_UNPARSED_ARGUMENTS})
+  target_link_libraries(fuzz_${name} PRIVATE ${FUZZ_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  virodad_warnings(fuzz_${name})
+  add_dependencies(virodad_fuzz_all fuzz_${name})
 endfunction()

@@ -7,15 +7,16 @@ namespace
 constexpr int maxReadAttempts = 8;
 }
 
-EngineStateSnapshotRing::EngineStateSnapshotRing() : slots (std::make_unique<EngineStateSnapshot[]> (slotCount)) {}
+EngineStateSnapshotRing::EngineStateSnapshotRing() : slots (std::make_unique<Slot[]> (slotCount)) {}
 
 void EngineStateSnapshotRing::publish (const EngineStateSnapshot& snapshot) noexcept
 {
     const auto n = sequence.load (std::memory_order_relaxed);
-    // Keeps the slot writes after the previous count store, for readers that
-    // check the count after copying.
-    std::atomic_thread_fence (std::memory_order_release);
-    slots[n % slotCount] = snapshot;
+    auto& slot = slots[n % slotCount];
+    const auto version = slot.version.load (std::memory_order_relaxed);
+    slot.version.store (version + 1, std::memory_order_relaxed);
+    slot.record.store (snapshot); // release stores: after the odd version for any reader that sees them
+    slot.version.store (version + 2, std::memory_order_release);
     sequence.store (n + 1, std::memory_order_release);
 }
 
@@ -27,14 +28,17 @@ EngineStateSnapshot readEngineStateSnapshot (const EngineStateSnapshotRing& ring
         if (n == 0)
             return {};
 
-        EngineStateSnapshot copy = ring.slots[(n - 1) % EngineStateSnapshotRing::slotCount];
-        std::atomic_thread_fence (std::memory_order_acquire);
-        // The writer reuses slot (n - 1) only when it writes record n + 3.
-        if (ring.sequence.load (std::memory_order_relaxed) <= n + 2)
+        const auto& slot = ring.slots[(n - 1) % EngineStateSnapshotRing::slotCount];
+        const auto version = slot.version.load (std::memory_order_acquire);
+        if ((version & 1u) != 0)
+            continue;
+
+        auto copy = slot.record.load(); // acquire loads: the version below is read after them
+        if (slot.version.load (std::memory_order_relaxed) == version)
             return copy;
     }
 
     const auto newest = ring.sequence.load (std::memory_order_acquire);
-    return ring.slots[(newest - 1) % EngineStateSnapshotRing::slotCount];
+    return ring.slots[(newest - 1) % EngineStateSnapshotRing::slotCount].record.load();
 }
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SeqlockCell.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -38,20 +40,26 @@ struct EngineStateSnapshot
 };
 
 // Hand-off: one writer, the audio thread inside the engine lock, copies each
-// record into slot (count mod 4) and then releases count + 1; readers on any
-// thread copy the newest slot without a lock and accept the copy when the
-// count shows the writer has not come round to that slot again.
+// record into slot (count mod 4) under an odd slot version and then releases
+// count + 1; readers on any thread copy the newest slot without a lock and
+// accept the copy when the slot's version was even and unchanged across it.
 // Retire rule: nothing is freed; the four slots live as long as the engine.
 class EngineStateSnapshotRing
 {
 public:
     static constexpr uint64_t slotCount = 4;
 
+    struct Slot
+    {
+        std::atomic<uint64_t> version{0}; // odd while the writer copies into record
+        SeqlockCell<EngineStateSnapshot> record;
+    };
+
     EngineStateSnapshotRing();
 
     void publish (const EngineStateSnapshot& snapshot) noexcept;
 
-    std::unique_ptr<EngineStateSnapshot[]> slots;
+    std::unique_ptr<Slot[]> slots;
     std::atomic<uint64_t> sequence{0};
 };
 

@@ -29,6 +29,8 @@ template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Clang before 17 deduces no aggregate's template arguments by itself.
+template <class... Ts> Overloaded (Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 void applyTrackCommandToTrack (const Virodad::TrackCommand& command, Track& track) noexcept

@@ -72,7 +72,7 @@ TrackCommandQueue::SlotSearch TrackCommandQueue::searchSlots (const TrackCommand
             continue;
         }
 
-        if (result.match < 0 && haveSameKindAndTarget (slot.command, command))
+        if (result.match < 0 && haveSameKindAndTarget (slot.command.load(), command))
         {
             result.match = i;
             continue;
@@ -106,8 +106,7 @@ void TrackCommandQueue::writeSlot (ParameterSlot& slot, const TrackCommand& comm
     slot.idleMark = false;
     const auto seq = slot.sequence.load (std::memory_order_relaxed);
     slot.sequence.store (seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    slot.command = command;
+    slot.command.store (command); // release stores: after the odd count for any reader that sees them
     slot.sequence.store (seq + 2, std::memory_order_release);
     slot.pending.store (true, std::memory_order_release);
 }
@@ -134,8 +133,7 @@ bool TrackCommandQueue::takePendingSlot (ParameterSlot& slot, TrackCommand& out)
         if ((before & 1u) != 0)
             continue;
 
-        out = slot.command;
-        std::atomic_thread_fence (std::memory_order_acquire);
+        out = slot.command.load(); // acquire loads: the count below is read after them
         if (slot.sequence.load (std::memory_order_relaxed) == before)
             return true;
     }

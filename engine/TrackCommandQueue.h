@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SeqlockCell.h"
 #include "engine/TrackCommand.h"
 
 #include <atomic>
@@ -71,7 +72,7 @@ private:
         std::atomic<bool> inUse{false};
         bool idleMark = false;  // producer only
         uint64_t idleSince = 0; // producer only: drain count when marked
-        TrackCommand command{};
+        SeqlockCell<TrackCommand> command;
     };
 
     struct SlotSearch

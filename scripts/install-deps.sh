@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  clang libclang-rt-14-dev
   juce-modules-source
   libflac-dev libvorbis-dev libogg-dev
   libasound2-dev libjack-jackd2-dev

@@ -109,30 +109,6 @@ void checkContentOwners (const AppState& state, Issues& issues)
     }
 }
 
-// Follows the source chain from one clip; true when it comes back to an id already walked.
-bool sourceChainCycles (const ContentMap& contents, Id start)
-{
-    std::unordered_set<Id> visited;
-    auto current = start;
-
-    for (;;)
-    {
-        if (! visited.insert (current).second)
-            return true;
-
-        const auto found = contents.find (current);
-
-        if (found == contents.end())
-            return false;
-
-        const auto next = found->second.resolvedSourceId();
-
-        if (next == current || next == 0)
-            return false;
-
-        current = next;
-    }
-}
 
 void checkAliasSources (const AppState& state, Issues& issues)
 {
@@ -152,7 +128,7 @@ void checkAliasSources (const AppState& state, Issues& issues)
             report (issues, "alias_source_type_mismatch",
                     "contentId " + str (contentId) + " type does not match sourceContentId " + str (sourceId) + ".");
 
-        if (contentId != 0 && sourceChainCycles (state.contents, contentId))
+        if (contentId != 0 && aliasSourceChainCycles (state.contents, contentId))
             report (issues, "alias_source_cycle",
                     "contentId " + str (contentId) + " participates in an alias source cycle.");
     }
@@ -303,6 +279,30 @@ void checkRoutingCycle (const AppState& state, const EdgeTable& edges, Issues& i
     }
 }
 } // namespace
+
+bool aliasSourceChainCycles (const ContentMap& contents, juce::int64 start)
+{
+    std::unordered_set<juce::int64> visited;
+    auto current = start;
+
+    for (;;)
+    {
+        if (! visited.insert (current).second)
+            return true;
+
+        const auto found = contents.find (current);
+
+        if (found == contents.end())
+            return false;
+
+        const auto next = found->second.resolvedSourceId();
+
+        if (next == current || next == 0)
+            return false;
+
+        current = next;
+    }
+}
 
 std::vector<StateInvariantIssue> validateStateInvariants (const AppState& state)
 {

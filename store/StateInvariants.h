@@ -17,6 +17,9 @@ struct StateInvariantIssue
     juce::String message; // names the offending ids and indices
 };
 
+// True when following sources from the clip comes back to an id already walked.
+bool aliasSourceChainCycles (const ContentMap& contents, juce::int64 start);
+
 // One issue per violation, in a fixed order of checks; empty for a sound state.
 // Changes nothing.
 std::vector<StateInvariantIssue> validateStateInvariants (const AppState& state);

@@ -182,13 +182,15 @@ void BlockSegmentPlan::splitAtTempoPoints (BlockSegmentPlan& plan, const TempoMa
 //==============================================================================
 void TransportSnapshot::write (const TransportSnapshotFields& f) noexcept
 {
+    // Release stores keep each field after the odd count for a reader that sees
+    // it, and acquire loads keep the reader's second count after them, without
+    // the fences ThreadSanitizer cannot follow.
     sequence.fetch_add (1, std::memory_order_acq_rel); // odd: being written
-    std::atomic_thread_fence (std::memory_order_release);
-    wallTimeSeconds.store (f.wallTimeSeconds, std::memory_order_relaxed);
-    positionSamples.store (f.positionSamples, std::memory_order_relaxed);
-    sampleRate.store (f.sampleRate, std::memory_order_relaxed);
-    numSamples.store (f.numSamples, std::memory_order_relaxed);
-    playing.store (f.playing, std::memory_order_relaxed);
+    wallTimeSeconds.store (f.wallTimeSeconds, std::memory_order_release);
+    positionSamples.store (f.positionSamples, std::memory_order_release);
+    sampleRate.store (f.sampleRate, std::memory_order_release);
+    numSamples.store (f.numSamples, std::memory_order_release);
+    playing.store (f.playing, std::memory_order_release);
     sequence.fetch_add (1, std::memory_order_release); // even: complete
 }
 
@@ -203,12 +205,11 @@ bool TransportSnapshot::read (TransportSnapshotFields& out) const noexcept
             continue;
 
         TransportSnapshotFields copy;
-        copy.wallTimeSeconds = wallTimeSeconds.load (std::memory_order_relaxed);
-        copy.positionSamples = positionSamples.load (std::memory_order_relaxed);
-        copy.sampleRate = sampleRate.load (std::memory_order_relaxed);
-        copy.numSamples = numSamples.load (std::memory_order_relaxed);
-        copy.playing = playing.load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
+        copy.wallTimeSeconds = wallTimeSeconds.load (std::memory_order_acquire);
+        copy.positionSamples = positionSamples.load (std::memory_order_acquire);
+        copy.sampleRate = sampleRate.load (std::memory_order_acquire);
+        copy.numSamples = numSamples.load (std::memory_order_acquire);
+        copy.playing = playing.load (std::memory_order_acquire);
         if (sequence.load (std::memory_order_relaxed) == before)
         {
             out = copy;

@@ -5,9 +5,24 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace Virodad::Clap
 {
+namespace
+{
+// What is leaked on purpose stays listed, reachable, so that leak checks tell
+// it from a real leak; the list itself is never freed either.
+void keepForGood (const void* p)
+{
+    static std::mutex lock;
+    static auto* kept = new std::vector<const void*>();
+    const std::lock_guard<std::mutex> guard (lock);
+    kept->push_back (p);
+}
+} // namespace
+
 int& audioCallDepth() noexcept
 {
     thread_local int depth = 0;
@@ -279,9 +294,9 @@ ClapPluginInstance::~ClapPluginInstance()
                                       + ": destroyed off the message thread with no way to reach it - leaking the "
                                         "plugin instead of calling it from the wrong thread");
             context->instance.store (nullptr);
-            (void)context.release(); // the plug-in keeps a valid host
-            new std::shared_ptr<EntryLibrary> (module); // the binary stays loaded for good
-            plugin.store (nullptr);
+            keepForGood (context.release()); // the plug-in keeps a valid host
+            keepForGood (new std::shared_ptr<EntryLibrary> (module)); // the binary stays loaded for good
+            keepForGood (plugin.exchange (nullptr));
         }
     }
     else
@@ -549,7 +564,8 @@ void ClapPluginInstance::detachCrashedPlugin()
 {
     stopTimer();
     cancelPendingUpdate();
-    plugin.store (nullptr);
+    if (auto* detached = plugin.exchange (nullptr))
+        crashedPlugin = detached;
     active.store (false);
 }
 

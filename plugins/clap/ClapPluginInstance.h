@@ -145,6 +145,9 @@ private:
     std::shared_ptr<EntryLibrary> module;
     std::unique_ptr<ClapHostContext> context;
     std::atomic<const clap_plugin_t*> plugin;
+    // The plug-in a crash detached: never destroyed, since its code may hold
+    // broken state, but still held, so that leak checkers see it kept.
+    const clap_plugin_t* crashedPlugin = nullptr;
     juce::String pluginId, name, vendor, version, features;
 
     const clap_plugin_audio_ports_t* audioPorts = nullptr;

@@ -7,6 +7,7 @@
 #include "store/json/ContentJson.h"
 #include "store/json/ControllerMappingJson.h"
 #include "store/json/JsonHelpers.h"
+#include "store/json/ReferenceRepair.h"
 #include "store/json/TimelineEventsJson.h"
 #include "store/json/TrackJson.h"
 
@@ -181,11 +182,6 @@ AppState appStateFromVar (const juce::var& document)
 
     state.tracks = listFromVar<TrackState> (jsonProperty (document, "tracks"), trackStateFromVar);
 
-    // With the counter exhausted a track keeps id 0, which the invariant check reports.
-    for (auto& track : state.tracks)
-        if (track.trackId == 0)
-            track.trackId = takeCounterId (state.nextTrackId).value_or (0);
-
     if (const auto* contents = jsonProperty (document, "contents").getArray())
     {
         for (const auto& element : *contents)
@@ -198,6 +194,7 @@ AppState appStateFromVar (const juce::var& document)
 
     state.controllerMappings =
         listFromVar<ControllerMapping> (jsonProperty (document, "controllerMappings"), controllerMappingFromVar);
+    repairReferences (state);
     return state;
 }
 } // namespace VirodadStore

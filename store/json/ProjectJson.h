@@ -15,8 +15,9 @@ juce::var appStateToVar (const AppState& state);
 
 // Never fails: anything missing or unusable takes its default, so a document
 // that is no object reads as a default state with automationValueSpace 0.
-// Tracks without an id get ids from nextTrackId. References are not checked
-// here; normalisation repairs them.
+// Tracks without an id get ids from nextTrackId; broken references are
+// repaired (repairReferences), so the state passes the invariant checker once
+// normalised.
 AppState appStateFromVar (const juce::var& document);
 
 // The "global" object alone.

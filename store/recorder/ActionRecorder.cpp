@@ -179,10 +179,15 @@ bool ActionRecorder::saveToFile (const juce::File& file)
 
 bool ActionRecorder::loadFromFile (const juce::File& file)
 {
+    return loadFromText (file.loadFileAsString(), file.getFullPathName());
+}
+
+bool ActionRecorder::loadFromText (const juce::String& text, const juce::String& sourceName)
+{
     juce::var root;
-    if (const auto parsed = Virodad::parseJsonSafely (file.loadFileAsString(), root); parsed.failed())
+    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed())
     {
-        printLine ("[ActionRecorder] Cannot read trace " + file.getFullPathName() + ": " + parsed.getErrorMessage());
+        printLine ("[ActionRecorder] Cannot read trace " + sourceName + ": " + parsed.getErrorMessage());
         return false;
     }
 

@@ -65,6 +65,8 @@ public:
     bool saveToFile (const juce::File& file);
     // Replaces the entries with the file's; false for a file that is not a trace.
     bool loadFromFile (const juce::File& file);
+    // The same from the trace document's text; sourceName names it in the log.
+    bool loadFromText (const juce::String& text, const juce::String& sourceName);
 
     // Plays the entries into the store on the calling thread, delayMs apart.
     // An entry of a type the decoder does not know ends the replay there, unplayed.

@@ -60,6 +60,29 @@ bool routeWouldCycle (const AppState& state, int trackIndex, juce::int64 targetI
     return false;
 }
 
+void rerouteTargetsToMaster (TrackState& track, const std::function<bool (juce::int64)>& isBroken)
+{
+    auto& targets = track.effectOutputBusTargets;
+    if (std::none_of (targets.begin(), targets.end(), isBroken))
+        return;
+
+    auto& levels = track.effectOutputBusSendLevels;
+    levels.resize (targets.size(), 1.0f);
+
+    std::vector<juce::int64> keptTargets;
+    std::vector<float> keptLevels;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+    {
+        const auto target = isBroken (targets[i]) ? masterBusTargetId : targets[i];
+        if (std::find (keptTargets.begin(), keptTargets.end(), target) != keptTargets.end())
+            continue;
+        keptTargets.push_back (target);
+        keptLevels.push_back (levels[i]);
+    }
+    targets = std::move (keptTargets);
+    levels = std::move (keptLevels);
+}
+
 void rerouteRemovedTargetsToMaster (std::vector<TrackState>& tracks, const std::vector<juce::int64>& removedTrackIds)
 {
     const auto isRemoved = [&] (juce::int64 id)
@@ -69,27 +92,7 @@ void rerouteRemovedTargetsToMaster (std::vector<TrackState>& tracks, const std::
     };
 
     for (auto& track : tracks)
-    {
-        auto& targets = track.effectOutputBusTargets;
-        if (std::none_of (targets.begin(), targets.end(), isRemoved))
-            continue;
-
-        auto& levels = track.effectOutputBusSendLevels;
-        levels.resize (targets.size(), 1.0f);
-
-        std::vector<juce::int64> keptTargets;
-        std::vector<float> keptLevels;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-        {
-            const auto target = isRemoved (targets[i]) ? masterBusTargetId : targets[i];
-            if (std::find (keptTargets.begin(), keptTargets.end(), target) != keptTargets.end())
-                continue;
-            keptTargets.push_back (target);
-            keptLevels.push_back (levels[i]);
-        }
-        targets = std::move (keptTargets);
-        levels = std::move (keptLevels);
-    }
+        rerouteTargetsToMaster (track, isRemoved);
 }
 
 AppState setEffectOutputBus (const AppState& state, const SetEffectOutputBusAction& action)

@@ -7,6 +7,7 @@
 #include "store/Action.h"
 #include "store/AppState.h"
 
+#include <functional>
 #include <vector>
 
 namespace VirodadStore
@@ -18,6 +19,10 @@ constexpr juce::int64 noOutputTargetId = -1;
 // come back to it (the target is the track itself, or reaches it through the
 // targets of other tracks).
 bool routeWouldCycle (const AppState& state, int trackIndex, juce::int64 targetId);
+
+// The track's routes that isBroken picks go to the master bus instead; a
+// master route that then appears twice keeps its first level.
+void rerouteTargetsToMaster (TrackState& track, const std::function<bool (juce::int64)>& isBroken);
 
 // Every route that names one of the removed track ids goes to the master bus
 // instead; a master route that then appears twice keeps its first level.

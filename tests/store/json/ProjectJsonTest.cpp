@@ -499,7 +499,8 @@ TEST (ProjectJson, DocumentReaderCases)
              return s.tracks.size() == 3 && s.tracks[1].trackId == 10 && s.tracks[2].trackId == 2 &&
                     s.nextTrackId == 11;
          }},
-        {R"({"contents": [{"id": 4, "name": "first"}, {"id": 4, "name": "second"}]})",
+        {R"({"tracks": [{"trackId": 1, "contentIds": [4]}],
+             "contents": [{"id": 4, "name": "first"}, {"id": 4, "name": "second"}]})",
          [] (const AppState& s) { return s.contents.size() == 1 && s.contents.at (4).name == "second"; }},
         {R"({"tracks": {"trackId": 1}, "contents": {"id": 2}, "controllerMappings": 3})",
          [] (const AppState& s) { return s.tracks.empty() && s.contents.empty() && s.controllerMappings.empty(); }},

@@ -64,7 +64,8 @@ TEST (EntityIds, ProjectReaderClampsTheCounters)
         int64 nextTrackId;
         int64 idGivenToTrack; // the track without "trackId"
     } cases[] = {
-        {R"({"nextContentId": 1e308, "nextTrackId": 1e308, "tracks": [{}]})", int64Max, int64Max, 0},
+        // An exhausted counter gives no id; the reader then takes the lowest free one.
+        {R"({"nextContentId": 1e308, "nextTrackId": 1e308, "tracks": [{}]})", int64Max, int64Max, 1},
         {R"({"nextContentId": 9223372036854775807, "nextTrackId": 9223372036854775806, "tracks": [{}]})", int64Max,
          int64Max, largestId},
         {R"({"nextContentId": -7, "nextTrackId": 0, "tracks": [{}]})", 1, 2, 1},

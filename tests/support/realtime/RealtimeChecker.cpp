@@ -15,12 +15,24 @@
 #include <cstdlib>
 #include <new>
 
+// Under a sanitizer the sanitizer owns malloc, free, new and delete: replacing
+// them would hide every heap error from it. It calls hooks of ours on each
+// allocation and release instead (new, delete and the aligned forms go through
+// the same hooks), so the checker counts as much there and its tests still
+// run. Everything else below forwards to the next definition, which is the
+// sanitizer's own interceptor where it has one, so it keeps seeing every lock
+// and write.
+#if VIRODAD_SANITIZED
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                          void (*) (const volatile void*));
+#else
 // The C library's own allocator, which the replacements below forward to.
 extern "C" void* __libc_malloc (size_t) noexcept;
 extern "C" void* __libc_calloc (size_t, size_t) noexcept;
 extern "C" void* __libc_realloc (void*, size_t) noexcept;
 extern "C" void* __libc_memalign (size_t, size_t) noexcept;
 extern "C" void __libc_free (void*) noexcept;
+#endif
 
 // The fortified printf entry points, declared only when fortification is on.
 extern "C" int __printf_chk (int, const char*, ...);
@@ -97,6 +109,11 @@ enum RealFunction
     putcharFn,
     vfprintfFn,
     vfprintfChk,
+#if VIRODAD_SANITIZED
+    posixMemalignFn,
+    alignedAllocFn,
+    memalignFn,
+#endif
     realFunctionCount
 };
 
@@ -125,6 +142,11 @@ constexpr const char* realFunctionNames[realFunctionCount] = {
     "putchar",
     "vfprintf",
     "__vfprintf_chk",
+#if VIRODAD_SANITIZED
+    "posix_memalign",
+    "aligned_alloc",
+    "memalign",
+#endif
 };
 
 std::atomic<void*> realFunctions[realFunctionCount] = {};
@@ -155,6 +177,25 @@ __attribute__ ((constructor)) void lookUpAll() noexcept
         lookUp ((RealFunction)i);
 }
 
+#if VIRODAD_SANITIZED
+// Set by the allocation hook, so that the aligned entry points below can tell
+// whether this sanitizer runs its hooks on their path.
+thread_local bool hookCounted = false;
+
+void countAllocation (const volatile void*, size_t) noexcept
+{
+    hookCounted = true;
+    note (&Counters::allocations);
+}
+
+void countFree (const volatile void* p) noexcept
+{
+    if (p != nullptr)
+        note (&Counters::frees);
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+#else
 bool isValidAlignment (size_t alignment) noexcept
 {
     return alignment != 0 && (alignment & (alignment - 1)) == 0;
@@ -165,6 +206,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
     note (&Counters::allocations);
     return __libc_memalign ((std::size_t)alignment, size == 0 ? 1 : size);
 }
+#endif
 } // namespace
 
 namespace VirodadTest
@@ -224,6 +266,7 @@ extern "C" void __wrap__ZN7Virodad18warnIfOnRenderPathEPKc (const char* qualifie
     __real__ZN7Virodad18warnIfOnRenderPathEPKc (qualifiedName);
 }
 
+#if !VIRODAD_SANITIZED
 // malloc and friends: JUCE's heap blocks use them directly, and operator new
 // below goes through them, so each allocation is counted once.
 extern "C" void* malloc (size_t size) noexcept
@@ -275,6 +318,39 @@ extern "C" void free (void* p) noexcept
         note (&Counters::frees);
     __libc_free (p);
 }
+#endif
+
+#if VIRODAD_SANITIZED
+// Some sanitizers (ThreadSanitizer) run no allocation hook for the aligned
+// allocations: these entry points count them when the hook did not, and
+// forward to the sanitizer's own.
+template <typename Call> auto countedWhenHookSilent (Call&& call) noexcept
+{
+    hookCounted = false;
+    const auto result = call();
+    if (!hookCounted)
+        note (&Counters::allocations);
+    return result;
+}
+
+extern "C" int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+{
+    using Fn = int (*) (void**, size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (posixMemalignFn) (result, alignment, size); });
+}
+
+extern "C" void* aligned_alloc (size_t alignment, size_t size) noexcept
+{
+    using Fn = void* (*)(size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (alignedAllocFn) (alignment, size); });
+}
+
+extern "C" void* memalign (size_t alignment, size_t size) noexcept
+{
+    using Fn = void* (*)(size_t, size_t);
+    return countedWhenHookSilent ([&] { return real<Fn> (memalignFn) (alignment, size); });
+}
+#endif
 
 // Blocking locks, forwarded to the C library's own; try-locks are not
 // replaced, so they are not counted.
@@ -491,6 +567,7 @@ extern "C" int __printf_chk (int flag, const char* format, ...)
     return n;
 }
 
+#if !VIRODAD_SANITIZED
 void* operator new (std::size_t size)
 {
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -582,3 +659,4 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 {
     std::free (p);
 }
+#endif

@@ -36,6 +36,8 @@ std::string describe (const RealtimeCounts& counts);
 // library's locking, waiting and output calls (and wraps juce::SpinLock::enter
 // and Virodad::warnIfOnRenderPath at link time); unarmed threads pay a
 // thread-local read and, while a render-path checker lives, one atomic load.
+// Under a sanitizer the allocator stays the sanitizer's, and allocations and
+// frees are counted through its allocator hooks.
 //
 // Two reaches:
 // - callingThread: arms the constructing thread for the checker's lifetime.

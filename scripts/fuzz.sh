@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each one for
+# the given number of seconds (default 20), a few at a time. Any crash, leak,
+# slow input (over 10 s) or memory blow-up fails the run; the input that did
+# it is kept as build-fuzz/artifacts/<target>-<kind>-<hash>.
+#   bash scripts/fuzz.sh [seconds] [target...]
+# New inputs the fuzzer finds collect in build-fuzz/corpus/<target>/, so later
+# runs go on from there; the seeds in tests/fuzz/<target>/corpus/ stay as they are.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_EACH="${1:-20}"
+shift || true
+JOBS="${JOBS:-$(nproc)}"
+
+bash scripts/install-deps.sh
+
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+
+BUILD_DIR=build-fuzz
+mkdir -p "$BUILD_DIR"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVIRODAD_FUZZ=ON \
+      -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" > "$BUILD_DIR/configure.log" 2>&1 \
+  || { cat "$BUILD_DIR/configure.log"; exit 1; }
+cmake --build "$BUILD_DIR" --parallel "$JOBS" --target virodad_fuzz_all
+
+TARGETS=("$@")
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  for exe in "$BUILD_DIR"/tests/fuzz/fuzz_*; do TARGETS+=("${exe##*/fuzz_}"); done
+fi
+
+mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+
+run_target() {
+  local name="$1" seeds="tests/fuzz/$1/corpus" work="$BUILD_DIR/corpus/$1"
+  local args=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024
+              -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$BUILD_DIR/artifacts/$name-")
+  if [ -f "tests/fuzz/$name/$name.dict" ]; then args+=(-dict="tests/fuzz/$name/$name.dict"); fi
+  mkdir -p "$work"
+  local dirs=("$work")
+  if [ -d "$seeds" ]; then dirs+=("$seeds"); fi
+  local rc=0
+  "$BUILD_DIR/tests/fuzz/fuzz_$name" "${args[@]}" "${dirs[@]}" > "$BUILD_DIR/logs/$name.log" 2>&1 || rc=$?
+  echo "$rc" > "$BUILD_DIR/logs/$name.rc"
+}
+
+for name in "${TARGETS[@]}"; do
+  rm -f "$BUILD_DIR/logs/$name.rc"
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  run_target "$name" &
+done
+wait
+
+failed=0
+for name in "${TARGETS[@]}"; do
+  if [ "$(cat "$BUILD_DIR/logs/$name.rc" 2>/dev/null)" = 0 ]; then status=ok; else status=FAILED; failed=1; fi
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$BUILD_DIR/logs/$name.log" | awk '{print $2}' | tail -1)
+  echo "fuzz $name: ${runs:-0} executions, $status"
+  if [ "$status" = FAILED ]; then tail -60 "$BUILD_DIR/logs/$name.log"; fi
+done
+exit "$failed"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds and tests under the sanitizers, each in a build folder of its own:
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite (build-asan)
+#   thread   ThreadSanitizer, the engine and store tests (build-tsan)
+# Arguments name the runs (default: both). Any report fails the run; the
+# suppressions for JUCE and system libraries live in tests/sanitizers/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+RUNS=("$@")
+if [ ${#RUNS[@]} -eq 0 ]; then RUNS=(address thread); fi
+JOBS="${JOBS:-$(nproc)}"
+
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+
+SUPP="$PWD/tests/sanitizers"
+# Set before the build too: test discovery runs the test executables.
+# handle_segv=0: the crash guard, the crash reporter and the scanner's crash tests
+# expect a faulting process to die by its signal; a fault still fails its test.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:handle_segv=0"
+export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
+export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:history_size=4"
+
+# GUI tests need a display; xvfb-run gives one when none is there.
+run_ctest() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+  else
+    ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+  fi
+}
+
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" \
+        -DVIRODAD_BUILD_BENCH=OFF -DVIRODAD_SANITIZE="$2"
+}
+
+for run in "${RUNS[@]}"; do
+  case "$run" in
+    address)
+      configure build-asan address
+      cmake --build build-asan --parallel "$JOBS"
+      (cd build-asan && run_ctest)
+      ;;
+    thread)
+      configure build-tsan thread
+      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests
+      (cd build-tsan && run_ctest -L '^(engine|store)_tests$')
+      ;;
+    *)
+      echo "unknown run '$run' (address, thread)" >&2
+      exit 2
+      ;;
+  esac
+done

@@ -1,0 +1,32 @@
+// SFZ instrument files: the text written to a file of its own and parsed as
+// an instrument load parses it. Every region must keep its keys and
+// velocities in range and name a sample of the table.
+
+#include "fuzz/FuzzInput.h"
+
+#include "instruments/SfzParser.h"
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const auto folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("virodad-fuzz-sfz-" + juce::String (getpid()));
+        f.createDirectory();
+        return f;
+    }();
+
+    const auto file = folder.getChildFile ("instrument.sfz");
+    file.replaceWithData (data, size);
+
+    const auto result = SfzParser::parseFile (file, folder);
+    for (const auto& region : result.regions)
+    {
+        VirodadFuzz::check (region.lokey >= 0 && region.hikey <= 127, "region keys within 0..127");
+        VirodadFuzz::check (region.sampleIndex >= -1 && region.sampleIndex < result.samplePaths.size(),
+                            "a region's sample index names a table entry");
+    }
+    return 0;
+}

@@ -458,3 +458,12 @@ int effectChainLatency (const EffectChainPayload* chain)
     }
     return total;
 }
+
+uint64_t crashedSlotMask (const EffectChainPayload& chain) noexcept
+{
+    uint64_t mask = 0;
+    for (size_t i = 0; i < std::min<size_t> (chain.size(), 64); ++i)
+        if (const auto* slot = chain[i]; slot != nullptr && slot->hostedPlugin != nullptr && slot->crashed)
+            mask |= uint64_t{1} << i;
+    return mask;
+}

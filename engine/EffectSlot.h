@@ -153,3 +153,6 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 // Sum of the slot latencies over the slots that are not muted and, when any
 // slot is soloed, are soloed.
 int effectChainLatency (const EffectChainPayload* chain);
+
+// Bit i set when slot i (i < 64) has a hosted plug-in that crashed.
+uint64_t crashedSlotMask (const EffectChainPayload& chain) noexcept;

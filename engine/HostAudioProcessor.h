@@ -407,6 +407,37 @@ public:
     int64_t getLateStages() const noexcept;
     int64_t getStallRounds() const noexcept;
 
+    //==============================================================================
+    // Master automation and beats device notes (block render; the master
+    // lanes are published with the engine-wide publications below).
+    // Every lane with points, valued at the beat, into the list (no allocation).
+    static void evaluateAutomationLanes (const std::vector<AutomationLane>& lanes, double beat,
+                                         AutomationValueList& list) noexcept;
+    // Master slot mix and pan values onto the published master chain.
+    static void applyMasterAutomationValues (const AutomationValueList& list, const EffectChainPayload& chain) noexcept;
+    // Under the engine lock, before a beats engine goes away: note-offs for
+    // the notes it still holds on MIDI output devices.
+    void releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept;
+
+    //==============================================================================
+    // MIDI routing and non-finite source lookups (engine/mixing/).
+
+    // Every track the source track's MIDI routers reach, directly or through
+    // the routers of the tracks they reach; never the source itself. Any
+    // thread that may read the published MIDI-effect chains; no allocation.
+    TrackSet midiRoutedTracks (int sourceTrack, const EngineGraphSnapshot& graph) const noexcept;
+
+    struct NonFiniteSourceInfo
+    {
+        int kind = 0; // 0 none, 1 instrument stage, 2 an effect slot, 3 the effect chain as a whole
+        int64_t sourceId = 0;
+        int slotIndex = -1; // -1 when the slot is gone
+        juce::String slotName;
+    };
+
+    // What last produced non-finite audio on the track, or on the master (message thread).
+    NonFiniteSourceInfo nonFiniteSourceInfo (int trackIndex) const;
+    NonFiniteSourceInfo masterNonFiniteSourceInfo() const;
 
     //==============================================================================
     // Engine-wide publications (message thread; engine/publication/).
@@ -512,9 +543,15 @@ private:
     void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
                       const StageRenderContext& stage, int parallelism) noexcept;
     void renderMasterSection (const BlockTransport& transport) noexcept;
-    void applyMasterPanAndGain (const BlockTransport& transport) noexcept;
+    void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
+    void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
+    static const EngineRouting::ExtraSource* findExtraSource (const EngineRouting& routing, int kind, int trackIndex,
+                                                              int outputIndex) noexcept;
+    void mixExtraSource (const EngineRouting::ExtraSource& source, const juce::AudioBuffer<float>& audio,
+                         TrackRenderScratch* scratch, int numSamples, float muteFrom, float muteTo,
+                         const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
 

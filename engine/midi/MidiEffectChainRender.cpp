@@ -1,12 +1,78 @@
 #include "engine/midi/MidiEffectChainRender.h"
 
 #include "engine/Track.h"
+#include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
+#include "plugins/PluginCrashGuard.h"
+
+#include <algorithm>
+#include <array>
 
 namespace Virodad
 {
-void renderMidiEffectChain (const TrackRenderJob& job) noexcept
+int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) noexcept
+{
+    if (uid.isEmpty())
+        return -1;
+    const int known = std::clamp (graph.activeTrackCount, 0, (int)graph.activeTracks.size());
+    for (int k = 0; k < known; ++k)
+        if (graph.activeTracks[(size_t)k].uid == uid)
+            return graph.activeTracks[(size_t)k].trackIndex;
+    return -1;
+}
+
+bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& source) noexcept
+{
+    if (source.isEmpty())
+        return true;
+    if (destination.data.size() + source.data.size() > routedMidiCapacity)
+        return false;
+    destination.addEvents (source, 0, -1, 0);
+    return true;
+}
+
+namespace
+{
+// A router's targets get the MIDI as it leaves the router.
+void collectRouterOutput (const InternalMidiEffectProcessor& processor, const juce::MidiBuffer& midi, int sourceTrack,
+                          const MidiRouterOutbox& outbox) noexcept
+{
+    if (outbox.midi == nullptr || outbox.targets == nullptr || outbox.graph == nullptr)
+        return;
+
+    constexpr int maxTargets = 128;
+    std::array<juce::String, maxTargets> ids;
+    const int count = std::min (processor.getOutputTargets (ids.data(), maxTargets), maxTargets);
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+        if (const int t = findActiveTrack (*outbox.graph, ids[(size_t)i]); t >= 0 && t < 128 && t != sourceTrack)
+        {
+            outbox.targets->set (t);
+            any = true;
+        }
+    if (any)
+        addRoutedMidi (*outbox.midi, midi);
+}
+
+// A hosted MIDI effect works on the MIDI with a silent buffer of its own.
+void runHostedMidiEffect (MidiEffectSlot& slot, juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    if (slot.scratch.getNumChannels() == 0 || slot.scratch.getNumSamples() < numSamples || numSamples <= 0)
+        return;
+
+    juce::AudioBuffer<float> audio (slot.scratch.getArrayOfWritePointers(), slot.scratch.getNumChannels(), numSamples);
+    audio.clear();
+    if (processPluginBlockGuarded (*slot.hostedPlugin, audio, midi))
+        return;
+
+    // What it left sounding downstream is silenced where the block ends.
+    slot.crashed = true;
+    addChannelModeMessages (midi, std::max (numSamples - 1, 0), true, 0);
+}
+} // namespace
+
+void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& outbox) noexcept
 {
     const auto* chain = job.track->midiChain.readForAudio();
     if (chain == nullptr || chain->entries.empty())
@@ -27,7 +93,16 @@ void renderMidiEffectChain (const TrackRenderJob& job) noexcept
             continue;
 
         advanceModulators (slot->modulators, t, &midi, t.numSamples);
-        if (entry.muted || (anySolo && !entry.soloed) || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
+        if (entry.muted || (anySolo && !entry.soloed))
+            continue;
+
+        if (!slot->isBuiltIn)
+        {
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+                runHostedMidiEffect (*slot, midi, t.numSamples);
+            continue;
+        }
+        if (slot->builtInProcessor == nullptr)
             continue;
 
         auto& processor = *slot->builtInProcessor;
@@ -36,6 +111,7 @@ void renderMidiEffectChain (const TrackRenderJob& job) noexcept
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
+        collectRouterOutput (processor, midi, job.trackIndex, outbox);
     }
 }
 } // namespace Virodad

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "Common/RenderPathGuard.h"
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 //==============================================================================
@@ -145,6 +147,21 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
             slot->modulators.setSampleRate (rate);
             slot->prepare (rate, block);
         }
+
+    for (auto* slot : track->midiEffectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (rate);
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+            {
+                auto& plugin = *slot->hostedPlugin;
+                const int channels = std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
+                slot->scratch.setSize (channels, block);
+                slot->midiScratch.ensureSize (4096);
+                plugin.setRateAndBufferSizeDetails (rate, block);
+                plugin.prepareToPlay (rate, block);
+            }
+        }
 }
 
 void HostAudioProcessor::prepareMasterEffectSlots()
@@ -171,6 +188,12 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
+    for (auto* list : {&render->routerOutbox, &render->routedMidiNow, &render->routedMidiNext})
+        for (auto& midi : *list)
+        {
+            midi.ensureSize (Virodad::routedMidiCapacity);
+            midi.clear();
+        }
 
     for (auto& routed : render->routedInputs)
     {
@@ -198,8 +221,30 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     auto& master = masterBus;
     const int n = transport.numSamples;
 
-    // Master automation joins with the master lanes.
-    automatedMasterVolume.store (-1.0f, std::memory_order_relaxed);
+    // Master automation at the block's start beat; a preview keeps the
+    // master's own settings.
+    float gain = masterVolume.load (std::memory_order_relaxed);
+    float pan = masterPan.load (std::memory_order_relaxed);
+    auto& values = r.masterAutomationValues;
+    values.clear();
+    r.masterSlotMidi.clear();
+    const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0;
+    if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
+    {
+        evaluateAutomationLanes (*lanes, transport.startBeat, values);
+        for (int i = 0; i < values.count; ++i)
+        {
+            const auto& entry = values.entries[(size_t)i];
+            if (entry.target.kind == ParsedAutomationTarget::masterVolume)
+                gain = entry.value * 1.5f;
+            else if (entry.target.kind == ParsedAutomationTarget::masterPan)
+                pan = entry.value * 2.0f - 1.0f;
+            else
+                addAutomationMidiMessage (entry, 1, r.masterSlotMidi);
+        }
+    }
+    automatedMasterVolume.store (gain != masterVolume.load (std::memory_order_relaxed) ? gain : -1.0f,
+                                 std::memory_order_relaxed);
 
     // Non-finite audio never reaches the device.
     if (Virodad::clearIfNonFinite (master, n))
@@ -218,9 +263,16 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         // A surround master only keeps the chain's modulators in time.
         if (masterLayoutId != 0)
         {
-            applyMasterPanAndGain (transport);
+            applyMasterPanAndGain (transport, gain, pan);
             return;
         }
+
+        // Slot mix and pan follow their lanes; without a value the slot's own settings hold.
+        for (auto* slot : *chain)
+            if (slot != nullptr)
+                slot->mixOverride = slot->panOverride = std::numeric_limits<float>::quiet_NaN();
+        if (!preview)
+            applyMasterAutomationValues (values, *chain);
 
         const auto info = Virodad::effectTransportInfo (transport);
         Virodad::EffectChainRun run;
@@ -243,15 +295,13 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         }
     }
 
-    applyMasterPanAndGain (transport);
+    applyMasterPanAndGain (transport, gain, pan);
 }
 
-void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport) noexcept
+void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept
 {
     auto& master = masterBus;
     const int n = transport.numSamples;
-    const float volume = masterVolume.load (std::memory_order_relaxed);
-    const float pan = masterPan.load (std::memory_order_relaxed);
 
     // The master's own pan law: unity near the centre, equal power beyond.
     const float w = std::clamp (pan, -1.0f, 1.0f);
@@ -279,6 +329,22 @@ void HostAudioProcessor::applyMasterPanAndGain (const BlockTransport& transport)
     if (start != 1.0f || next != 1.0f)
         Virodad::applyGainRamp (master, n, start, next);
     render->masterGainCurrent = next;
+}
+
+void HostAudioProcessor::deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept
+{
+    auto& r = *render;
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        if (!sources.test (t) || !r.routerTargets[(size_t)t].any())
+            continue;
+        for (int u = 0; u < maxTracks; ++u)
+            if (r.routerTargets[(size_t)t].test (u))
+                Virodad::addRoutedMidi (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
+                                        r.routerOutbox[(size_t)t]);
+        r.routerTargets[(size_t)t] = {};
+        r.routerOutbox[(size_t)t].clear();
+    }
 }
 
 void HostAudioProcessor::renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
@@ -322,6 +388,7 @@ void HostAudioProcessor::renderStages (BlockRenderContext& context, const Engine
 
         renderStage (context, s.trackIndices.data(), count, stage, parallelism);
         rendered |= members;
+        deliverRouterOutboxes (members, rendered);
     }
 }
 
@@ -469,6 +536,13 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.trackOutputWritten = r.trackOutputWritten.data();
     stage.silence = &r.silence;
     r.trackOutputWritten.fill (false);
+
+    // What routers sent to tracks that had rendered already arrives now.
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        r.routedMidiNow[(size_t)t].swapWith (r.routedMidiNext[(size_t)t]);
+        r.routedMidiNext[(size_t)t].clear();
+    }
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {

@@ -28,9 +28,19 @@ struct HostAudioProcessor::RenderState
     std::array<bool, maxTracks> trackOutputWritten{};
     juce::AudioBuffer<float> silence{2, 0};
 
+    // MIDI routers between tracks. Each track's outbox and target set are
+    // written only while that track renders; the serial pass after its stage
+    // moves the outbox into the targets' routed MIDI of this block (they
+    // render later) or of the next (they rendered already).
+    std::array<juce::MidiBuffer, maxTracks> routerOutbox;
+    std::array<TrackSet, maxTracks> routerTargets{};
+    std::array<juce::MidiBuffer, maxTracks> routedMidiNow;
+    std::array<juce::MidiBuffer, maxTracks> routedMidiNext;
+
     // Master section.
     float masterGainCurrent = 1.0f;
     float lastMasterVolume = -1.0f;
+    AutomationValueList masterAutomationValues;
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;

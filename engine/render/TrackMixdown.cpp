@@ -54,6 +54,74 @@ void delayThroughLine (Track& track, juce::AudioBuffer<float>& buffer, int numSa
 }
 } // namespace
 
+const Virodad::EngineRouting::ExtraSource* HostAudioProcessor::findExtraSource (const EngineRouting& routing, int kind,
+                                                                               int trackIndex, int outputIndex) noexcept
+{
+    for (int i = 0; i < std::min (routing.extraSourceCount, (int)routing.extraSources.size()); ++i)
+        if (const auto& e = routing.extraSources[(size_t)i];
+            e.kind == kind && e.trackSlot == trackIndex && e.outputIndex == outputIndex)
+            return &e;
+    return nullptr;
+}
+
+void HostAudioProcessor::mixExtraSource (const EngineRouting::ExtraSource& source, const juce::AudioBuffer<float>& audio,
+                                         TrackRenderScratch* scratch, int numSamples, float muteFrom, float muteTo,
+                                         const StageRenderContext& stage) noexcept
+{
+    if (source.routes.count <= 0)
+        return;
+
+    // The mute ramp goes onto a copy in the scratch's spare buffer; without
+    // room there the output goes as it is.
+    const juce::AudioBuffer<float>* mixed = &audio;
+    int n = std::min (numSamples, audio.getNumSamples());
+    juce::AudioBuffer<float> view;
+    if ((muteFrom != 1.0f || muteTo != 1.0f) && scratch != nullptr)
+    {
+        auto& spare = scratch->spareBuffer;
+        const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
+        const int length = std::min (n, spare.getNumSamples());
+        if (channels > 0 && length > 0)
+        {
+            view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
+            for (int ch = 0; ch < channels; ++ch)
+                view.copyFrom (ch, 0, audio, ch, 0, length);
+            Virodad::applyGainRamp (view, length, muteFrom, muteTo);
+            mixed = &view;
+            n = length;
+        }
+    }
+
+    auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
+    const int offset = std::max (0, stage.segmentOffset);
+    for (int i = 0; i < std::min (source.routes.count, (int)source.routes.entries.size()); ++i)
+    {
+        const auto& route = source.routes.entries[(size_t)i];
+        const float level = std::clamp (route.gain, 0.0f, 1.0f);
+        switch (route.kind)
+        {
+            case EngineRouting::toMaster:
+                Virodad::addBufferWithGains (master, *mixed, n, level, level, level * 0.5f, offset);
+                break;
+            case EngineRouting::toDeviceOutput:
+                if (stage.deviceOutputs != nullptr)
+                    Virodad::addBufferToChannelPair (
+                        *stage.deviceOutputs, route.target * 2,
+                        {source.format.busKind, source.format.channelCount, source.format.layoutId}, *mixed, n, level,
+                        level, level * 0.5f, 1.0f, offset);
+                break;
+            case EngineRouting::toBusTrack:
+            case EngineRouting::toTrack:
+                if ((unsigned)route.target < (unsigned)maxTracks && stage.routedInputs != nullptr)
+                    Virodad::addBufferWithGains (stage.routedInputs[route.target], *mixed, n, level, level,
+                                                 level * 0.5f, offset);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
 {
     if ((unsigned)result.trackIndex >= (unsigned)maxTracks || result.track == nullptr || result.trackBuffer == nullptr
@@ -78,12 +146,25 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
 
     // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
     const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
+    const float muteFrom = s.smoothedMute;
     if (s.smoothedMute != muteTarget)
     {
         const float f = Virodad::gainRampFraction (s.smoothedMute, s.smoothedMute, s.smoothedMute, muteTarget, muteTarget,
                                                    muteTarget, n, rate);
         s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
     }
+
+    // 2. Extra outputs: the built-in instrument's output groups go their own routes.
+    if (!result.soloFeeder && stage.graph != nullptr)
+        if (auto* instrument = track.builtInInstrument)
+        {
+            const int groups = std::min (instrument->getNumOutputGroups(), 64);
+            for (int g = 0; g < groups; ++g)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
+                                                          result.trackIndex, g))
+                    if (const auto* out = instrument->getOutputGroup (g); out != nullptr && out->getNumSamples() > 0)
+                        mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
+        }
 
     // 3. Display values.
     track.automatedVolume = result.volumeAutomationValue;

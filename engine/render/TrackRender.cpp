@@ -26,12 +26,6 @@ int64_t quarterSecond (double sampleRate) noexcept
     return (int64_t)(sampleRate * 0.25);
 }
 
-void evaluateLanes (const std::vector<AutomationLane>& lanes, double beat, AutomationValueList& list) noexcept
-{
-    for (const auto& lane : lanes)
-        if (!lane.points.empty())
-            list.add (lane.parameterId, lane.valueAtBeat (beat));
-}
 } // namespace
 
 //==============================================================================
@@ -282,6 +276,12 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     // 2-4. MIDI in, clip notes, the loop wrap.
     state.liveTableInUse = true;
     Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
+    if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
+    {
+        for (const auto metadata : routed)
+            scratch.instrumentMidi.addEvent (metadata.getMessage(), std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0)));
+        routed.clear();
+    }
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && n > 0)
         Virodad::endClipHeldNotesAtWrap (job, std::min (n - 1, t.loopWrapOffset));
@@ -294,7 +294,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     if (!t.previewActive && e.hasAutomationLanes)
         if (const auto* lanes = track.lanesPayload.readForAudio())
         {
-            evaluateLanes (*lanes, t.startBeat, values);
+            evaluateAutomationLanes (*lanes, t.startBeat, values);
             scratch.hasTrackAutomation = true;
         }
     if (!t.previewActive && e.hasClipAutomation)
@@ -308,7 +308,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
                 double rel = t.startBeat - clip.startBeat;
                 if (clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9 && rel > 0.0)
                     rel = std::fmod (rel, clip.loopLengthBeats);
-                evaluateLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
+                evaluateAutomationLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
             }
 
     const int channel = stage.midiChannelOverride >= 1 && stage.midiChannelOverride <= 16 ? stage.midiChannelOverride : 1;
@@ -323,7 +323,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     // 8. The MIDI effects work on what the instrument will hear.
     if (e.hasMidiEffects)
-        Virodad::renderMidiEffectChain (job);
+        Virodad::renderMidiEffectChain (job, {&render->routerOutbox[(size_t)job.trackIndex],
+                                              &render->routerTargets[(size_t)job.trackIndex], stage.graph});
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 #include "instruments/InternalInstrumentProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -266,5 +267,21 @@ public:
 
     const juce::AudioBuffer<float>* key = nullptr;
     float seen = -2.0f;
+};
+} // namespace VirodadTest
+
+namespace VirodadTest
+{
+// A MIDI router that passes the MIDI on and names the tracks (by uid) it sends to.
+struct RouterSendsTo : MidiRouterMidiProcessor
+{
+    explicit RouterSendsTo (juce::StringArray t) : targets (std::move (t)) {}
+    int getOutputTargets (juce::String* out, int maximum) const override
+    {
+        for (int i = 0; out != nullptr && i < std::min (maximum, targets.size()); ++i)
+            out[i] = targets[i];
+        return targets.size();
+    }
+    juce::StringArray targets;
 };
 } // namespace VirodadTest

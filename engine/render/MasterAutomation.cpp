@@ -1,0 +1,63 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "engine/render/EffectChainRender.h"
+
+#include <algorithm>
+
+void HostAudioProcessor::evaluateAutomationLanes (const std::vector<AutomationLane>& lanes, double beat,
+                                                  AutomationValueList& list) noexcept
+{
+    for (const auto& lane : lanes)
+        if (!lane.points.empty())
+            list.add (lane.parameterId, lane.valueAtBeat (beat));
+}
+
+void HostAudioProcessor::applyMasterAutomationValues (const AutomationValueList& list,
+                                                      const EffectChainPayload& chain) noexcept
+{
+    const int count = std::min (list.count, AutomationValueList::capacity);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& entry = list.entries[(size_t)i];
+        const int kind = entry.target.kind;
+        const int index = entry.target.masterEffectSlot;
+        if (index < 0 || index >= (int)chain.size())
+            continue;
+        if (kind == ParsedAutomationTarget::masterEffectSlotMix || kind == ParsedAutomationTarget::masterEffectSlotPan)
+            if (auto* slot = chain[(size_t)index])
+                Virodad::applyEffectSlotMixPanAutomation (*slot, kind, entry.value);
+    }
+}
+
+void HostAudioProcessor::releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept
+{
+    if (beats != nullptr && beats->pendingCount != 0)
+        beats->releasePendingDeviceNotes (0, *this);
+}
+
+void BeatsEngine::releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept
+{
+    if (pendingCount == 0)
+        return;
+
+    for (auto& entry : pendingNotes)
+    {
+        if (!entry.active)
+            continue;
+
+        // Only a device never hears the end of the note otherwise: other
+        // targets are tracks of this engine, which stop their own voices.
+        if (entry.hasTarget && entry.targetKind == 1 && entry.targetDevice[0] != 0 &&
+            (unsigned)(entry.channel - 1) < 16u && (unsigned)entry.note < 128u)
+        {
+            Virodad::MidiOutEvent event;
+            if (Virodad::fillMidiOutEvent (event, entry.targetDevice.data(),
+                                           juce::MidiMessage::noteOff (entry.channel, entry.note),
+                                           std::max (offset, 0)))
+                engine.midiOutRing.push (event);
+        }
+
+        entry = PendingRoutedNote{};
+        pendingCount = std::max (pendingCount - 1, 0);
+    }
+}

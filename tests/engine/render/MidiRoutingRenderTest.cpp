@@ -1,0 +1,120 @@
+#include "engine/EffectStandIns.h"
+#include "engine/support/ArmedRender.h"
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+struct MidiRoutingFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, block};
+
+    // Track t: a DC instrument, all on one side (left for 0, right for 1).
+    DcInstrument& track (int t, bool withNotes)
+    {
+        auto& dc = build.instrument (t, std::make_unique<DcInstrument>());
+        if (withNotes)
+            build.notes (t, {{60, 127, 0.0, 64.0}});
+        auto& tr = *engine.getTrack (t);
+        tr.uid = "track-" + juce::String (t);
+        tr.pan = t == 0 ? -1.0f : 1.0f;
+        return dc;
+    }
+
+    void router (int from, juce::StringArray targets)
+    {
+        auto& tr = *engine.getTrack (from);
+        auto* slot = new MidiEffectSlot();
+        slot->isBuiltIn = true;
+        slot->builtInProcessor = std::make_unique<RouterSendsTo> (std::move (targets));
+        tr.midiEffectSlots.add (slot);
+        tr.publishMidiEffectChain();
+    }
+
+    FakePluginInstance& hostedMidiEffect (int t)
+    {
+        auto* plugin = new FakePluginInstance();
+        auto* slot = new MidiEffectSlot();
+        slot->hostedPlugin = plugin; // the slot frees it
+        auto& tr = *engine.getTrack (t);
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            tr.midiEffectSlots.add (slot);
+            engine.prepareTrackPlugins (t);
+        }
+        tr.publishMidiEffectChain();
+        return *plugin;
+    }
+};
+} // namespace
+
+TEST_F (MidiRoutingFixture, RouterFeedsALaterTrackInTheSameBlock)
+{
+    track (0, true);
+    auto& target = track (1, false);
+    router (0, {"track-1", "nobody"});
+    engine.publishEngineGraph();
+
+    build.play();
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f, 1e-6f); // the source keeps its own notes
+    EXPECT_NEAR (out.getSample (1, 0), 1.0f, 1e-6f); // and the target plays them from sample 0
+    EXPECT_EQ (target.noteOns, 1);
+}
+
+TEST_F (MidiRoutingFixture, RouterFeedsATrackThatRenderedAlreadyInTheNextBlock)
+{
+    auto& early = track (0, false);
+    track (1, true);
+    router (0, {"track-1"}); // makes 1 render after 0
+    router (1, {"track-0"}); // closes a loop: this one is a block late
+    engine.publishEngineGraph();
+
+    build.play();
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_LT (out.getMagnitude (0, 0, block), 1e-6f); // only the pan law's rounding of track 1
+    EXPECT_NEAR (out.getSample (0, block), 1.0f, 1e-6f);
+    EXPECT_NEAR (out.getSample (1, 0), 1.0f, 1e-6f);
+    EXPECT_EQ (early.noteOns, 1);
+}
+
+TEST_F (MidiRoutingFixture, RoutedRenderStaysRealtimeSafe)
+{
+    track (0, true);
+    track (1, false);
+    router (0, {"track-1"});
+    hostedMidiEffect (1);
+    engine.publishEngineGraph();
+    build.play();
+    renderBlocks (engine, 2);
+
+    const auto counts = renderArmed (engine, 8, block, 2);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+}
+
+TEST_F (MidiRoutingFixture, HostedMidiEffectThatCrashesSilencesTheInstrumentAtTheLastSample)
+{
+    auto& dc = track (0, true);
+    auto& plugin = hostedMidiEffect (0);
+    build.play();
+    auto out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f, 1e-6f); // the MIDI passes through it
+    EXPECT_EQ (plugin.calls, 2);
+
+    plugin.throwOnProcess = true;
+    out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, block - 2), 1.0f, 1e-6f);
+    EXPECT_EQ (out.getSample (0, block - 1), 0.0f); // all notes off at the last sample
+    EXPECT_EQ (out.getMagnitude (0, block, block), 0.0f);
+    EXPECT_EQ (plugin.calls, 3); // never called again
+    EXPECT_TRUE (engine.getTrack (0)->midiEffectSlots[0]->crashed);
+    EXPECT_EQ (dc.level(), 0.0f);
+}

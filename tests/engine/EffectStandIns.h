@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/framework/InternalEffectProcessor.h"
-#include "engine/QuietProcessor.h"
+#include "support/QuietProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

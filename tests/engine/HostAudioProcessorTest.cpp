@@ -1,5 +1,5 @@
 #include "engine/EngineTestHelpers.h"
-#include "engine/QuietProcessor.h"
+#include "support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 

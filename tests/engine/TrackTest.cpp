@@ -1,7 +1,7 @@
 #include "engine/Track.h"
 #include "engine/ClipLoop.h"
 #include "engine/EngineTestHelpers.h"
-#include "engine/QuietProcessor.h"
+#include "support/QuietProcessor.h"
 #include "engine/PluginStateText.h"
 #include "support/MessagePump.h"
 #include "support/realtime/RealtimeChecker.h"

@@ -1,6 +1,6 @@
 #include "engine/ModulationBinding.h"
 #include "engine/VstModulationBridge.h"
-#include "engine/QuietProcessor.h"
+#include "support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 

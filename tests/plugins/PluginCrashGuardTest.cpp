@@ -2,6 +2,7 @@
 #include "platform/CrashGuard.h"
 #include "support/ChildRun.h"
 #include "plugins/PluginCrashGuard.h"
+#include "support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -66,25 +67,7 @@ TEST (CrashGuard, ReportsHowAGuardedCallEnded)
 
 TEST (CrashGuard, TheCrashedTableRecordsAnInstanceOnce)
 {
-    struct Quiet : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "quiet"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } a, b;
+    VirodadTest::QuietProcessor<> a, b;
     const int before = Virodad::crashedInstanceCount();
     EXPECT_FALSE (Virodad::isCrashedInstance (&a));
     EXPECT_TRUE (Virodad::recordCrashedInstance (&a));

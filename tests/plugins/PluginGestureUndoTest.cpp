@@ -3,6 +3,7 @@
 #include "plugins/clap/ClapPluginInstance.h"
 #include "plugins/PluginInstanceLifetime.h"
 #include "support/MessagePump.h"
+#include "support/QuietProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct Knob final : juce::HostedAudioProcessorParameter
 // A hosted plug-in stand-in whose "editor" makes gestures.
 struct GestureUndo : ::testing::Test
 {
-    struct Plugin final : juce::AudioPluginInstance
+    struct Plugin final : VirodadTest::QuietProcessor<juce::AudioPluginInstance>
     {
         Plugin()
         {
@@ -48,21 +49,6 @@ struct GestureUndo : ::testing::Test
         }
         const juce::String getName() const override { return "Knobs"; }
         void fillInPluginDescription (juce::PluginDescription&) const override {}
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 
     PluginGestureUndo& undo = PluginGestureUndo::instance();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/QuietProcessor.h"
+#include "support/QuietProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

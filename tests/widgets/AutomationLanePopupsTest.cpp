@@ -106,7 +106,9 @@ TEST (AutomationLanePopups, MenuEntriesFollowTheSCurveOption)
     EXPECT_EQ (countItems (buildSegmentShapeMenu (0, true)), 10);
     EXPECT_EQ (countItems (buildSegmentShapeMenu (0, false)), 7);
 
-    for (juce::PopupMenu::MenuItemIterator it (buildSegmentShapeMenu (1, true)); it.next();)
+    // The iterator keeps a reference: the menu must outlive it.
+    const auto curveMenu = buildSegmentShapeMenu (1, true);
+    for (juce::PopupMenu::MenuItemIterator it (curveMenu); it.next();)
         EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 3) << it.getItem().text;
 }
 } // namespace

@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace Virodad::Platform
@@ -102,20 +101,16 @@ juce::StringArray listProcessWindowTitles()
 
     // Windows of other processes may vanish while we walk the tree: Xlib's
     // default handler would end the process on the BadWindow that follows.
-    // The handler is process-wide, so swaps are serialised and every request
-    // is answered (XSync) before the previous handler comes back.
-    static std::mutex handlerSwap;
-    const std::lock_guard<std::mutex> swap (handlerSwap);
-    XSync (display, False);
-    const auto previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    // A permissive handler is put in place before every walk and never taken
+    // out: swapping it in and out races with JUCE (ours, or a plug-in's own
+    // copy) installing and restoring its handler on another thread, and could
+    // leave Xlib's default behind. JUCE's handler ignores errors as well.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
     const auto nameAtom = XInternAtom (display, "_NET_WM_NAME", False);
     const auto utf8Atom = XInternAtom (display, "UTF8_STRING", False);
     collect (display, DefaultRootWindow (display), 0, titles, pidAtom, nameAtom, utf8Atom);
-
-    XSync (display, False);
-    XSetErrorHandler (previous);
     return titles;
 }
 } // namespace Virodad::Platform

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 using namespace Zurozuvu;
 
@@ -100,10 +101,28 @@ TEST (ScanStatusWindows, ListsThisProcessesVisibleWindows)
 
 // Other clients' windows come and go while the list is made; a window that
 // vanishes between the tree query and its attributes must not end the process.
+// The churn runs on an X server of this test's own, so the other test
+// processes sharing the suite's display never see it.
 TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display";
+    const juce::String number (7000 + (int) (getpid() % 2000));
+    const juce::File socket ("/tmp/.X11-unix/X" + number);
+    // A server of an earlier run that was killed leaves these behind.
+    socket.deleteFile();
+    juce::File ("/tmp/.X" + number + "-lock").deleteFile();
+    juce::ChildProcess server;
+    if (!server.start (juce::StringArray{"Xvfb", ":" + number, "-screen", "0", "320x240x24", "-nolisten", "tcp"}, 0))
+        GTEST_SKIP() << "needs Xvfb";
+    for (int i = 0; i < 100 && !socket.exists(); ++i)
+        juce::Thread::sleep (50);
+    if (!socket.exists())
+    {
+        server.kill();
+        GTEST_SKIP() << "Xvfb did not start";
+    }
+    // The walk opens its connection on first use, from DISPLAY.
+    setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+
     std::atomic<bool> stop{false};
     std::thread churn ([&stop]
     {
@@ -131,5 +150,6 @@ TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
 
     stop = true;
     churn.join();
+    server.kill();
     SUCCEED();
 }

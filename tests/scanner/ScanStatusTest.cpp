@@ -145,8 +145,13 @@ TEST (ScanStatusWindows, WindowsVanishingDuringTheWalkAreSkipped)
         XCloseDisplay (display);
     });
 
-    for (int i = 0; i < 300; ++i)
-        Virodad::Platform::listProcessWindowTitles();
+    // Walked from a thread of its own, whose connection closes with it before the server goes.
+    std::thread walker ([]
+    {
+        for (int i = 0; i < 300; ++i)
+            Virodad::Platform::listProcessWindowTitles();
+    });
+    walker.join();
 
     stop = true;
     churn.join();

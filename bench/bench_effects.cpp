@@ -8,6 +8,7 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
@@ -148,6 +149,31 @@ static void BM_SpectrumAnalyserPolled (benchmark::State& state)
                });
 }
 BENCHMARK (BM_SpectrumAnalyserPolled);
+
+static void BM_EqCurve3ModulatedPolled (benchmark::State& state)
+{
+    // All three bands active, the bell's frequency swept by an eight-piece ramp
+    // (a redesign per piece) and the editor polling the spectrum.
+    EQCurve3EffectProcessor p;
+    p.setState (object ({{"lowGain", 4.0}, {"midGain", -6.0}, {"highGain", 3.0}}));
+    p.prepareToPlay (sampleRate, blockSize);
+    auto& ramp = p.parameterRamps[3];
+    ramp.active = true;
+    ramp.pointCount = 9;
+    float bins[SpectrumAnalyser::numBins];
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   for (int k = 0; k < 9; ++k)
+                       ramp.points[(size_t)k] = 600.0f + 40.0f * (float)((block + k) % 50);
+                   ++block;
+                   p.copySpectrum (bins);
+                   p.applyPendingState();
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_EqCurve3ModulatedPolled);
 
 static void BM_Pan3DTwoMovingSources (benchmark::State& state)
 {

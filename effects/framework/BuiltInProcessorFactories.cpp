@@ -4,6 +4,7 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
@@ -67,6 +68,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, FilterEffectProcessor>();
     if (typeId == T::Tube)
         return make<InternalEffectProcessor, TubeEffectProcessor>();
+    if (typeId == T::EqCurve3)
+        return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
     return {};
 }
 

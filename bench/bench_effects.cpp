@@ -27,6 +27,7 @@
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,6 +175,23 @@ static void BM_EqCurve3ModulatedPolled (benchmark::State& state)
                });
 }
 BENCHMARK (BM_EqCurve3ModulatedPolled);
+
+static void BM_Visualizer (benchmark::State& state)
+{
+    // The editor drains the stereo history every 16 blocks (about 23 ms).
+    VisualizerEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> drained (2, 4096);
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.processBlock (b);
+                   if (++block % 16 == 0)
+                       p.drainStereoHistory (drained);
+               });
+}
+BENCHMARK (BM_Visualizer);
 
 static void BM_Pan3DTwoMovingSources (benchmark::State& state)
 {

@@ -24,6 +24,7 @@
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 
 namespace
 {
@@ -70,6 +71,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, TubeEffectProcessor>();
     if (typeId == T::EqCurve3)
         return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
+    if (typeId == T::Visualizer)
+        return make<InternalEffectProcessor, VisualizerEffectProcessor>();
     return {};
 }
 

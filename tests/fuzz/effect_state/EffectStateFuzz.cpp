@@ -1,11 +1,12 @@
 // Effect state JSON from a project: whatever the document, the records read
 // from it are within their ranges, survive a write and read unchanged, and
-// the effect given that state renders finite audio.
+// the effect given that state renders finite audio and analysis.
 
 #include "fuzz/FuzzInput.h"
 
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <cmath>
 
@@ -44,11 +45,38 @@ void checkThreeBand (const juce::var& document)
         for (int i = 0; i < 64; ++i)
             VirodadFuzz::check (std::isfinite (b.getSample (c, i)), "three-band output finite");
 }
+
+void checkVisualizer (const juce::var& document)
+{
+    const auto s = VisualizerState::fromVar (document);
+    checkRange ((float)s.displayMode, 0.0f, 5.0f, "displayMode");
+    checkRange ((float)s.channelMode, 0.0f, 1.0f, "channelMode");
+    checkRange ((float)s.extraWidth, 0.0f, 600.0f, "extraWidth");
+    checkRange (s.smoothing, 0.0f, 0.99f, "smoothing");
+    const auto again = VisualizerState::fromVar (s.toVar());
+    VirodadFuzz::check (juce::JSON::toString (again.toVar()) == juce::JSON::toString (s.toVar()),
+                        "visualizer state round trip");
+
+    VisualizerEffectProcessor v;
+    v.setState (document);
+    v.prepareToPlay (8000.0, 1024);
+    juce::AudioBuffer<float> b (2, 1024);
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int i = 0; i < 1024; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, (i % 5 == 0) ? 0.8f : -0.2f);
+        v.processBlock (b);
+    }
+    for (float value : {v.getPeakLeft(), v.getRmsRight(), v.spectrumLeft()[3], v.spectrumRight()[200]})
+        VirodadFuzz::check (std::isfinite (value), "visualizer analysis finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
     checkThreeBand (document);
+    checkVisualizer (document);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "effects/dsp/ExciterKernel.h"
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
+#include "effects/dsp/PitchToMidiConverter.h"
 #include "effects/dsp/VcaCompressorKernel.h"
 #include "effects/eq/ParametricEqChain.h"
 #include "effects/eq/SpectrumAnalyser.h"
@@ -192,6 +193,23 @@ static void BM_Visualizer (benchmark::State& state)
                });
 }
 BENCHMARK (BM_Visualizer);
+
+static void BM_PitchToMidiConverter (benchmark::State& state)
+{
+    // Dormant in the program; one analysis (883 lags of 2048 samples) per 128 samples.
+    PitchToMidiConverter converter;
+    converter.prepare (sampleRate, blockSize);
+    converter.setEnabled (true);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   midi.clear();
+                   converter.process (b.getReadPointer (0), b.getNumSamples(), midi);
+               });
+}
+BENCHMARK (BM_PitchToMidiConverter);
 
 static void BM_Pan3DTwoMovingSources (benchmark::State& state)
 {

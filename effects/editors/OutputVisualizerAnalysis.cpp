@@ -1,5 +1,7 @@
 #include "effects/editors/OutputVisualizerAnalysis.h"
 
+#include "effects/dsp/FifoBuffers.h"
+
 #include <cmath>
 
 void OutputSpectrumBands::computeSpectrumBands (const float* mono, double sampleRate, float* bands) noexcept
@@ -60,33 +62,11 @@ void OutputScopeFifo::pushScopeSamples (const float* left, const float* right, i
         const float* l = left + offset;
         chunk.copyFrom (0, 0, right != nullptr ? right + offset : l, length);
         chunk.copyFrom (1, 0, l, length);
-        int start1, size1, start2, size2;
-        fifo.prepareToWrite (length, start1, size1, start2, size2);
-        for (int c = 0; c < 2; ++c)
-        {
-            if (size1 > 0)
-                ring.copyFrom (c, start1, chunk, c, 0, size1);
-            if (size2 > 0)
-                ring.copyFrom (c, start2, chunk, c, size1, size2);
-        }
-        fifo.finishedWrite (size1 + size2);
+        writeToFifo (fifo, ring, chunk, length);
     }
 }
 
 int OutputScopeFifo::read (juce::AudioBuffer<float>& dest) noexcept
 {
-    const int wanted = std::min (dest.getNumSamples(), fifo.getNumReady());
-    if (wanted <= 0 || dest.getNumChannels() < 2)
-        return 0;
-    int start1, size1, start2, size2;
-    fifo.prepareToRead (wanted, start1, size1, start2, size2);
-    for (int c = 0; c < 2; ++c)
-    {
-        if (size1 > 0)
-            dest.copyFrom (c, 0, ring, c, start1, size1);
-        if (size2 > 0)
-            dest.copyFrom (c, size1, ring, c, start2, size2);
-    }
-    fifo.finishedRead (size1 + size2);
-    return size1 + size2;
+    return readFromFifo (fifo, ring, dest);
 }

@@ -1,5 +1,7 @@
 #include "effects/processors/VisualizerEffectProcessor.h"
 
+#include "effects/dsp/FifoBuffers.h"
+
 #include <cmath>
 #include <thread>
 
@@ -174,35 +176,13 @@ void VisualizerEffectProcessor::pushHistory (const juce::AudioBuffer<float>& buf
                 second[i] = silent ? 0.0f : l;
             }
         }
-        int start1, size1, start2, size2;
-        history.prepareToWrite (length, start1, size1, start2, size2);
-        if (size1 + size2 < length)
+        if (!writeToFifo (history, historyBuffer, piece, length))
             break;
-        for (int c = 0; c < 2; ++c)
-        {
-            historyBuffer.copyFrom (c, start1, piece, c, 0, size1);
-            if (size2 > 0)
-                historyBuffer.copyFrom (c, start2, piece, c, size1, size2);
-        }
-        history.finishedWrite (length);
         offset += length;
     }
 }
 
 int VisualizerEffectProcessor::drainStereoHistory (juce::AudioBuffer<float>& dest) noexcept
 {
-    const int wanted = std::min (dest.getNumSamples(), history.getNumReady());
-    if (wanted <= 0 || dest.getNumChannels() < 2)
-        return 0;
-    int start1, size1, start2, size2;
-    history.prepareToRead (wanted, start1, size1, start2, size2);
-    for (int c = 0; c < 2; ++c)
-    {
-        if (size1 > 0)
-            dest.copyFrom (c, 0, historyBuffer, c, start1, size1);
-        if (size2 > 0)
-            dest.copyFrom (c, size1, historyBuffer, c, start2, size2);
-    }
-    history.finishedRead (size1 + size2);
-    return size1 + size2;
+    return readFromFifo (history, historyBuffer, dest);
 }

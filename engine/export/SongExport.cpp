@@ -3,6 +3,7 @@
 #include "Common/AppLog.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
+#include "engine/export/Mp3Encoder.h"
 #include "theme/TpdfDither.h"
 
 #include <algorithm>
@@ -16,8 +17,12 @@ constexpr int exportBlock = 512;
 constexpr double tailSeconds = 2.0;
 
 // Whether the format can hold the file at all; an empty text means it can.
-juce::String formatLimitProblem (bool flac, int channels, double rate)
+juce::String formatLimitProblem (bool flac, bool mp3, int channels, double rate)
 {
+    if (mp3)
+        return LameMp3Encoder::canHoldSampleRate (rate)
+                   ? juce::String()
+                   : "The MP3 format cannot hold a sample rate of " + juce::String (rate) + " Hz.";
     const juce::String name = flac ? "FLAC" : "WAV";
     if (channels < 1 || channels > (flac ? 8 : 65535))
         return "The " + name + " format cannot hold " + juce::String (channels) + " channels.";
@@ -45,6 +50,17 @@ juce::File findIn (const juce::File& start, const juce::String& program, juce::S
         folder = parent;
     }
     return {};
+}
+// The encoded file decodes to at least the samples written (the encoder pads,
+// never shortens), so an encoder that stopped early is caught here.
+bool encodedLengthCovers (const juce::File& mp3, int64_t samples, juce::String& errorMessage)
+{
+    juce::MP3AudioFormat decoder;
+    std::unique_ptr<juce::AudioFormatReader> reader (decoder.createReaderFor (mp3.createInputStream().release(), true));
+    if (reader != nullptr && reader->lengthInSamples >= samples)
+        return true;
+    errorMessage = "The MP3 encoder wrote an incomplete file.";
+    return false;
 }
 } // namespace
 
@@ -119,20 +135,21 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     const int busChannels = std::max (2, engine.masterLayoutChannels);
     // A surround master goes to MP3 folded; the fold renderer is not used here yet, so only its first pair is written.
     const int fileChannels = mp3 ? 2 : busChannels;
-    if (!mp3)
-        if (const auto problem = formatLimitProblem (flac, fileChannels, rate); problem.isNotEmpty())
-        {
-            errorMessage = problem;
-            return false;
-        }
+    if (const auto problem = formatLimitProblem (flac, mp3, fileChannels, rate); problem.isNotEmpty())
+    {
+        errorMessage = problem;
+        return false;
+    }
 
     const int64_t startSample = (int64_t)(rate * start);
     const int64_t latency = std::max<int64_t> (0, engine.getLatencyPlan().maxPathLatency);
     const int64_t total = (int64_t)((end - start + tailSeconds) * rate) + latency;
 
     // Everything goes to a file beside the target; it replaces the target only once complete.
+    // MP3 is rendered to a WAV file first, which the encoder program turns into the temporary file.
     juce::TemporaryFile temp (request.file);
-    auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
+    juce::TemporaryFile wavForEncoder (request.file.withFileExtension ("wav"));
+    auto stream = std::make_unique<juce::FileOutputStream> (mp3 ? wavForEncoder.getFile() : temp.getFile(), 32768);
     if (!request.file.getParentDirectory().isDirectory() || !stream->openedOk())
     {
         errorMessage = "Could not create output file.";
@@ -140,12 +157,13 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
 
     std::unique_ptr<juce::AudioFormat> format;
+    std::unique_ptr<LameMp3Encoder> encoder;
     int quality = 0;
     if (mp3)
     {
         juce::StringArray searched;
-        const auto encoder = findMp3Encoder (searched);
-        if (encoder == juce::File())
+        const auto program = findMp3Encoder (searched);
+        if (program == juce::File())
         {
             errorMessage = "Could not find the lame MP3 encoder. Install lame (e.g. sudo apt install lame) or place "
                            "it in Tools/Lame/.";
@@ -153,11 +171,9 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
                 errorMessage << "\n\nSearched these locations:\n  " << searched.joinIntoString ("\n  ");
             return false;
         }
-#if JUCE_USE_LAME_AUDIO_FORMAT
-        format = std::make_unique<juce::LAMEEncoderAudioFormat> (encoder);
-        const int kbps = std::clamp (request.mp3BitRate / 1000, 32, 320);
-        quality = std::max (0, format->getQualityOptions().indexOf (juce::String (kbps) + " Kb/s CBR"));
-#endif
+        encoder = std::make_unique<LameMp3Encoder> (program);
+        quality = LameMp3Encoder::qualityOptionForBitRate (request.mp3BitRate);
+        format = std::make_unique<juce::WavAudioFormat>();
     }
     else if (flac)
         format = std::make_unique<juce::FlacAudioFormat>();
@@ -166,7 +182,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (format != nullptr)
-        writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, quality));
+        writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, 0));
     if (writer == nullptr)
     {
         errorMessage = mp3 ? "Could not create MP3 writer. Ensure lame is available and JUCE_USE_LAME_AUDIO_FORMAT=1."
@@ -236,16 +252,24 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
     writer.reset(); // finishes the file
 
-    if (completed && !mp3)
+    if (completed)
     {
         // A full disk shows up in the finished file, not always in a block write: read it back.
+        const auto& finished = mp3 ? wavForEncoder.getFile() : temp.getFile();
         std::unique_ptr<juce::AudioFormatReader> reader (
-            format->createReaderFor (temp.getFile().createInputStream().release(), true));
+            format->createReaderFor (finished.createInputStream().release(), true));
         if (reader == nullptr || reader->lengthInSamples != written)
         {
             errorMessage = "Error writing audio data.";
             completed = false;
         }
+    }
+    if (completed && mp3)
+    {
+        // A generous bound: the encoder runs many times faster than real time.
+        const int timeoutMs = 120000 + (int)std::min (2.0 * 1000.0 * (double)written / rate, 2.0e9);
+        completed = encoder->encode (wavForEncoder.getFile(), temp.getFile(), quality, rate, timeoutMs, errorMessage) &&
+                    encodedLengthCovers (temp.getFile(), written, errorMessage);
     }
     if (completed && !temp.overwriteTargetFileWithTemporary())
     {

@@ -4,6 +4,8 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/export/Mp3Encoder.h"
+#include "engine/master/MasterLayoutTable.h"
+#include "engine/master/MasterOutputRenderer.h"
 #include "theme/TpdfDither.h"
 
 #include <algorithm>
@@ -132,9 +134,15 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     if (mp3)
         bits = 16;
 
-    const int busChannels = std::max (2, engine.masterLayoutChannels);
-    // A surround master goes to MP3 folded; the fold renderer is not used here yet, so only its first pair is written.
-    const int fileChannels = mp3 ? 2 : busChannels;
+    // The master bus as the current graph describes it; a surround layout is
+    // written channel for channel or folded to stereo (always for MP3).
+    const auto graph = engine.engineGraph.readForMessageThread();
+    const BusFormat bus = graph != nullptr ? graph->routing.master : BusFormat{};
+    const int busChannels = std::max (1, (int)bus.channelCount);
+    const bool surround = bus.busKind == 2;
+    const bool folding = surround && (request.fold != ExportFold::Discrete || mp3);
+    const bool binaural = folding && request.fold == ExportFold::Binaural;
+    const int fileChannels = folding ? 2 : busChannels;
     if (const auto problem = formatLimitProblem (flac, mp3, fileChannels, rate); problem.isNotEmpty())
     {
         errorMessage = problem;
@@ -142,7 +150,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
 
     const int64_t startSample = (int64_t)(rate * start);
-    const int64_t latency = std::max<int64_t> (0, engine.getLatencyPlan().maxPathLatency);
+    const int64_t latency = graph != nullptr ? std::max<int64_t> (0, graph->routing.latency.maxPathLatency) : 0;
     const int64_t total = (int64_t)((end - start + tailSeconds) * rate) + latency;
 
     // Everything goes to a file beside the target; it replaces the target only once complete.
@@ -182,7 +190,14 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (format != nullptr)
-        writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, 0));
+    {
+        // WAV carries the layout's speaker assignment; FLAC's own channel order already matches it.
+        if (surround && !folding && !flac && !mp3)
+            writer.reset (
+                format->createWriterFor (stream.get(), rate, masterLayoutChannelSet (bus.layoutId), bits, {}, 0));
+        else
+            writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, 0));
+    }
     if (writer == nullptr)
     {
         errorMessage = mp3 ? "Could not create MP3 writer. Ensure lame is available and JUCE_USE_LAME_AUDIO_FORMAT=1."
@@ -207,6 +222,21 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         std::unique_ptr<TpdfDither> dither;
         if (request.dither && !mp3 && bits != 32)
             dither = std::make_unique<TpdfDither> (bits);
+        // The fold renderer the live output uses, as a private copy at the export's rate.
+        std::unique_ptr<MasterOutputRenderer> folder;
+        juce::AudioBuffer<float> folded;
+        if (folding)
+        {
+            folder = std::make_unique<MasterOutputRenderer>();
+            folder->setLayout (bus.layoutId);
+            folder->prepare (rate, exportBlock);
+            folder->setMode (binaural ? binauralOutput : stereoFoldOutput);
+            if (binaural && folder->isBinauralUnavailable())
+                Virodad::AppLog::write (
+                    "[Export] Binaural stereo fold requested but the KEMAR HRTF dataset is unavailable "
+                    "- the file is being written with the plain BS.775 fold instead.");
+            folded.setSize (2, exportBlock);
+        }
         ExportPacer pacer;
         pacer.start (request.realtime ? rate : 0.0);
 
@@ -223,16 +253,21 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
             midi.clear();
             session.renderBlock (block, midi, startSample + position + n);
 
+            auto* out = &block;
+            if (folder != nullptr)
+            {
+                folded.setSize (2, n, false, false, true);
+                folded.clear();
+                folder->render (folded, 0, bus, block, n);
+                out = &folded;
+            }
+
             if (skip < n)
             {
                 const int from = (int)skip;
                 if (dither != nullptr)
-                    dither->apply (block, from, n - from);
-                const float* channels[2] = {block.getReadPointer (0, from), block.getReadPointer (1, from)};
-                const bool ok = fileChannels == 2 && busChannels != 2
-                                    ? writer->writeFromFloatArrays (channels, 2, n - from)
-                                    : writer->writeFromAudioSampleBuffer (block, from, n - from);
-                if (!ok)
+                    dither->apply (*out, from, n - from);
+                if (!writer->writeFromAudioSampleBuffer (*out, from, n - from))
                 {
                     errorMessage = "Error writing audio data.";
                     failed = true;

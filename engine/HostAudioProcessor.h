@@ -531,6 +531,10 @@ public:
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
+    // The target when it names this track and has a buffer (the track then renders live).
+    const Virodad::FreezeTarget* freezeTargetFor (int trackIndex) const noexcept;
+    // Copies the track's post-chain signal of this segment into the target at the segment's song position.
+    static void captureFreeze (const TrackRenderJob& job, const Virodad::FreezeTarget& target) noexcept;
 
 private:
     struct RenderState;

@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
 #include "engine/export/Mp3Encoder.h"
 #include "engine/master/MasterLayoutTable.h"
@@ -289,11 +290,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
 
     if (completed)
     {
-        // A full disk shows up in the finished file, not always in a block write: read it back.
-        const auto& finished = mp3 ? wavForEncoder.getFile() : temp.getFile();
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            format->createReaderFor (finished.createInputStream().release(), true));
-        if (reader == nullptr || reader->lengthInSamples != written)
+        if (!fileHoldsSamples (*format, mp3 ? wavForEncoder.getFile() : temp.getFile(), written))
         {
             errorMessage = "Error writing audio data.";
             completed = false;

@@ -22,7 +22,9 @@ void HostAudioProcessor::renderAlignedBus (juce::AudioBuffer<float>& device, con
     // the line runs on silent blocks too, so what it holds comes out in time.
     const int64_t delay =
         graph != nullptr ? (int64_t)graph->routing.latency.maxPathLatency + graph->routing.latency.referenceLatency : 0;
-    if (delay > 0 && t.playing)
+    if (!t.playing)
+        alignedBusClearRequested.store (true, std::memory_order_relaxed); // nothing of before a stop comes out later
+    else if (delay > 0)
     {
         auto& line = alignedBusDelayLine;
         if (alignedBusClearRequested.exchange (false, std::memory_order_acq_rel))

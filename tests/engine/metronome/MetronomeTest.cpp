@@ -189,6 +189,17 @@ TEST_F (Metronome, ClicksAreDelayedLikeTheCompensatedMusic)
     ASSERT_EQ (engine.getLatencyPlan().maxPathLatency, 256);
     const auto clicks = play (50000);
     EXPECT_EQ (starts (clicks), (std::vector<int64_t>{256, 24256, 48256}));
+
+    // Stopped while a click is still in the delay: it never comes out later,
+    // and playing again counts the clicks afresh.
+    const Virodad::TransportMutationScope sanctioned;
+    engine.stop();
+    engine.play();
+    VirodadTest::renderBlocks (engine, 47, block); // up to 24064: the click at 24000 waits in the line
+    engine.stop();
+    VirodadTest::renderBlocks (engine, 1, block);
+    engine.play();
+    EXPECT_EQ (starts (findClicks (VirodadTest::renderBlocks (engine, 4, block))), (std::vector<int64_t>{256}));
 }
 
 TEST_F (Metronome, ExportsHaveNoClick)

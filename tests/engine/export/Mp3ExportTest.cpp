@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportTestSupport.h"
 #include "engine/export/Mp3Encoder.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/EngineBuilder.h"
@@ -47,12 +48,11 @@ class Mp3Export : public ::testing::Test
 protected:
     HostAudioProcessor engine;
     EngineBuilder build{engine, rate, 128};
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
+    VirodadTest::ScratchFolder scratch;
+    const juce::File& folder = scratch.folder;
 
     void SetUp() override
     {
-        folder.createDirectory();
         // 2 s (4 beats at 120 BPM) of a 1 kHz sine at half scale from the start.
         juce::AudioBuffer<float> clip (2, 96000);
         for (int ch = 0; ch < 2; ++ch)
@@ -61,7 +61,6 @@ protected:
                                 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
         build.sampleClip (0, std::move (clip), rate, 0.0, 4.0);
     }
-    void TearDown() override { folder.deleteRecursively(); }
 
     SongExportRequest request (const juce::String& name, bool mp3)
     {
@@ -76,15 +75,9 @@ protected:
 
     static juce::AudioBuffer<float> decode (const juce::File& file, double& fileRate)
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            return {};
-        fileRate = reader->sampleRate;
-        juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        return b;
+        auto contents = VirodadTest::readAudioFile (file);
+        fileRate = contents.sampleRate;
+        return std::move (contents.audio);
     }
 };
 
@@ -95,7 +88,7 @@ TEST_F (Mp3Export, ASineDecodesBackAtItsLengthAndLevel)
     ASSERT_TRUE (Virodad::exportSong (engine, wav, error)) << error;
     auto r = request ("mix.mp3", true);
     ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2); // no encoder leftovers
+    EXPECT_EQ (scratch.fileCount(), 2); // no encoder leftovers
 
     double wavRate = 0, mp3Rate = 0;
     const auto exact = decode (wav.file, wavRate);
@@ -132,7 +125,7 @@ TEST_F (Mp3Export, WithoutTheEncoderTheExportFailsAndSaysWhereItLooked)
         EXPECT_TRUE (error.contains (empty.getChildFile ("Tools/Lame/lame").getFullPathName())) << error;
         EXPECT_TRUE (error.contains (empty.getChildFile ("lame").getFullPathName())) << error; // the PATH entry
     }
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (scratch.fileCount(), 0);
     EXPECT_FALSE (engine.exportInProgress.load());
     empty.deleteRecursively();
 }
@@ -158,7 +151,7 @@ TEST_F (Mp3Export, AFailingEncoderLeavesNoFileAndReportsFailure)
         EXPECT_EQ (error, "The MP3 encoder failed (exit code 3): cannot encode.");
         EXPECT_EQ (r.file.loadFileAsString(), "earlier");
     }
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (scratch.fileCount(), 1);
     place.deleteRecursively();
 }
 
@@ -169,7 +162,7 @@ TEST_F (Mp3Export, RatesAnMp3CannotHoldAreRefusedBeforeRendering)
     juce::String error;
     EXPECT_FALSE (Virodad::exportSong (engine, r, error));
     EXPECT_EQ (error, "The MP3 format cannot hold a sample rate of 96000 Hz.");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (scratch.fileCount(), 0);
 }
 
 TEST (LameMp3Encoder, BitRatesPickTheirConstantRateOptionOrTheFirst)

@@ -1,5 +1,6 @@
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportTestSupport.h"
 #include "engine/export/SongExport.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,14 @@ class SurroundExport : public ::testing::Test
 {
 protected:
     ChannelSines engine;
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
+    VirodadTest::ScratchFolder scratch;
+    const juce::File& folder = scratch.folder;
 
     void SetUp() override
     {
         engine.prepareToPlay (rate, 128);
         engine.publishEngineGraph();
-        folder.createDirectory();
     }
-    void TearDown() override { folder.deleteRecursively(); }
 
     SongExportRequest request (const juce::String& name, ExportFold fold)
     {
@@ -60,26 +59,11 @@ protected:
         return r;
     }
 
-    struct File
-    {
-        juce::AudioBuffer<float> audio;
-        juce::AudioChannelSet layout;
-    };
-
-    File exportAndRead (const SongExportRequest& r)
+    VirodadTest::AudioFileContents exportAndRead (const SongExportRequest& r)
     {
         juce::String error;
         EXPECT_TRUE (Virodad::exportSong (engine, r, error)) << error;
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (r.file));
-        if (reader == nullptr)
-            return {};
-        File f;
-        f.layout = reader->getChannelLayout();
-        f.audio.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
-        reader->read (&f.audio, 0, f.audio.getNumSamples(), 0, true, true);
-        return f;
+        return VirodadTest::readAudioFile (r.file);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/export/TrackFreeze.h"
 #include "engine/EffectStandIns.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportTestSupport.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/EngineBuilder.h"
 
@@ -17,19 +18,13 @@ class TrackFreeze : public ::testing::Test
 protected:
     HostAudioProcessor engine;
     EngineBuilder build{engine, rate, 128};
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
+    VirodadTest::ScratchFolder scratch;
+    const juce::File& folder = scratch.folder;
 
     void SetUp() override
     {
-        folder.createDirectory();
         // Track 0: an impulse at beat 2 (1 s) and a ramp, through a 256-sample delay.
-        juce::AudioBuffer<float> clip (2, 4800);
-        clip.clear();
-        clip.setSample (0, 0, 0.5f);
-        for (int i = 0; i < 4800; ++i)
-            clip.setSample (1, i, 0.001f * (float)(i % 100));
-        build.sampleClip (0, std::move (clip), rate, 2.0, 1.0);
+        build.sampleClip (0, VirodadTest::impulseAndRampClip(), rate, 2.0, 1.0);
         build.effect (0, std::make_unique<VirodadTest::DelayEffect> (256));
         // Track 1: a constant that must not reach the freeze of track 0.
         juce::AudioBuffer<float> other (2, 96000);
@@ -39,21 +34,13 @@ protected:
         build.sampleClip (1, std::move (other), rate, 0.0, 4.0);
         engine.publishEngineGraph();
     }
-    void TearDown() override { folder.deleteRecursively(); }
-
     static juce::AudioBuffer<float> read (const juce::File& file, int& bits)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            wav.createReaderFor (file.createInputStream().release(), true));
-        if (reader == nullptr)
-            return {};
-        bits = (int)reader->bitsPerSample;
-        EXPECT_TRUE (reader->usesFloatingPointData);
-        EXPECT_EQ (reader->sampleRate, rate);
-        juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        return b;
+        auto contents = VirodadTest::readAudioFile (file);
+        bits = contents.bits;
+        EXPECT_TRUE (contents.floatingPoint);
+        EXPECT_EQ (contents.sampleRate, rate);
+        return std::move (contents.audio);
     }
 
     juce::AudioBuffer<float> exportMix (const juce::String& name)
@@ -152,6 +139,6 @@ TEST_F (TrackFreeze, FailuresSayWhyAndLeaveNoFile)
     engine.songEndBeat = 30000.0;
     EXPECT_FALSE (Virodad::renderTrackFreezeToWavFile (engine, 0, file, {}, error, length));
     EXPECT_EQ (error, "The project is too long to freeze.");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (scratch.fileCount(), 1);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/EffectStandIns.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportTestSupport.h"
 #include "engine/export/SongExport.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
@@ -210,11 +211,7 @@ TEST_F (Metronome, ExportsHaveNoClick)
     r.bitDepth = 32;
     juce::String error;
     ASSERT_TRUE (Virodad::exportSong (engine, r, error)) << error;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (r.file.createInputStream().release(), true));
-    ASSERT_NE (reader, nullptr);
-    juce::AudioBuffer<float> b (2, (int)reader->lengthInSamples);
-    reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+    const auto b = VirodadTest::readAudioFile (r.file).audio;
     EXPECT_EQ (b.getNumSamples(), 192000);
     EXPECT_EQ (b.getMagnitude (0, b.getNumSamples()), 0.0f);
 }

@@ -6,8 +6,11 @@ void HostAudioProcessor::renderAlignedBus (juce::AudioBuffer<float>& device, con
                                            int64_t endPosition) noexcept
 {
     const int n = t.numSamples;
-    if (n <= 0 || n > alignedBus.getNumSamples())
-        return; // prepareToPlay sizes the bus for the largest block
+    if (n <= 0)
+        return;
+    // Sized by prepareToPlay; like the master bus it grows only for a block longer than any before.
+    if (n > alignedBus.getNumSamples())
+        alignedBus.setSize (2, n, false, false, true);
     juce::AudioBuffer<float> bus (alignedBus.getArrayOfWritePointers(), 2, n);
     bus.clear();
 

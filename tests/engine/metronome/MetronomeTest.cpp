@@ -27,7 +27,8 @@ struct Click
 };
 
 // Click starts: a sound after at least 100 silent samples starts one sample earlier (sin 0 is silent).
-std::vector<Click> findClicks (const juce::AudioBuffer<float>& out)
+std::vector<Click> findClicks (const juce::AudioBuffer<float>& out, float accentedValue = accentedSecond,
+                               float plainValue = plainSecond)
 {
     std::vector<Click> clicks;
     int64_t silent = 100;
@@ -37,8 +38,8 @@ std::vector<Click> findClicks (const juce::AudioBuffer<float>& out)
         if (v != 0.0f && silent >= 100)
         {
             EXPECT_EQ (out.getSample (1, i), v) << "both sides click alike";
-            const bool accented = std::abs (v - accentedSecond) < 1e-5f;
-            EXPECT_TRUE (accented || std::abs (v - plainSecond) < 1e-5f) << "sample " << i << " = " << v;
+            const bool accented = std::abs (v - accentedValue) < 1e-5f;
+            EXPECT_TRUE (accented || std::abs (v - plainValue) < 1e-5f) << "sample " << i << " = " << v;
             clicks.push_back ({i - 1, accented});
         }
         silent = v == 0.0f ? silent + 1 : 0;
@@ -109,6 +110,17 @@ TEST_F (Metronome, ClicksEveryBeatWithTheFirstOfEachBarAccented)
     EXPECT_EQ (out.getMagnitude (0, 512, 23488), 0.0f);
     EXPECT_NE (out.getSample (0, 24063), 0.0f);
     EXPECT_EQ (out.getMagnitude (0, 24064, 896), 0.0f);
+}
+
+TEST_F (Metronome, VolumeScalesEveryClickAndTheAccentCanBeOff)
+{
+    engine.metronomeVolume.store (1.0f);
+    engine.accentFirstBeat.store (false);
+    build.play();
+    // 800 Hz at 0.35 x 1 x 2: sin(2 pi 800 / 48000) x (959/960)^2 x 0.7.
+    const auto clicks = findClicks (VirodadTest::renderBlocks (engine, 100000 / block, block), -1.0f, 0.0730176f);
+    EXPECT_EQ (starts (clicks), (std::vector<int64_t>{0, 24000, 48000, 72000, 96000}));
+    EXPECT_TRUE (accents (clicks).empty());
 }
 
 TEST_F (Metronome, EighthNoteMetersClickInEighths)

@@ -29,6 +29,12 @@ int automaticDecimals (double value)
     return 5;
 }
 
+// juce::String's own conversion picks its format itself for 0 places.
+juce::String fixedDecimals (double value, int places)
+{
+    return places > 0 ? juce::String (value, places) : juce::String (std::llround (value));
+}
+
 // The number in the text, read from its digits, points, commas and minus
 // signs only; a comma is read as a decimal point.
 double numberIn (const juce::String& text)
@@ -44,7 +50,7 @@ juce::String formatCompactNumber (double value)
 {
     const double a = std::abs (value);
     const int decimals = a < 10.0 ? 2 : a < 100.0 ? 1 : 0;
-    auto text = juce::String (value, decimals);
+    auto text = fixedDecimals (value, decimals);
     if (text.containsChar ('.'))
     {
         text = text.trimCharactersAtEnd ("0");
@@ -73,7 +79,7 @@ bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& te
     else
     {
         const int places = knob.getNumDecimalPlacesToDisplay();
-        text = juce::String (value, places == 7 ? automaticDecimals (value) : places);
+        text = fixedDecimals (value, places == 7 ? automaticDecimals (value) : places);
         const auto raw = knob.getTextValueSuffix();
         if (raw.isNotEmpty())
             text += raw.startsWithChar (' ') ? raw : " " + raw;

@@ -3,6 +3,8 @@
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedButtons.h"
 
+#include <cmath>
+
 namespace Virodad::ThemedDialog
 {
 NumericInputDialogContent::NumericInputDialogContent (const juce::String& promptText, const juce::String& initialText,
@@ -68,7 +70,7 @@ void NumericInputDialogContent::mouseWheelMove (const juce::MouseEvent&, const j
     double value = editor.getText().getDoubleValue() + (wheel.deltaY > 0.0f ? step : -step);
     if (value < 0.0)
         value = 0.0;
-    editor.setText (juce::String (value, decimals), true);
+    editor.setText (decimals > 0 ? juce::String (value, decimals) : juce::String (std::llround (value)), true);
 }
 
 void NumericInputDialogContent::parentHierarchyChanged()
@@ -118,8 +120,9 @@ void showNumericInput (const juce::String& title, const juce::String& prompt, co
     options.dialogBackgroundColour = ThemePalette::instance().dialog.background;
     options.componentToCentreAround = parent;
     options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
+    options.useNativeTitleBar = false;
     options.resizable = false;
-    options.launchAsync();
+    if (auto* window = options.launchAsync())
+        window->setTitleBarHeight (28);
 }
 } // namespace Virodad::ThemedDialog

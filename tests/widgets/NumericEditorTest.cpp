@@ -29,11 +29,6 @@ protected:
         host->setVisible (true);
         peer = host->getPeer();
         ASSERT_NE (peer, nullptr);
-        // Typing needs the window to hold the keyboard focus; the window's
-        // late focus-in would otherwise move it from the field to the host.
-        host->toFront (true);
-        VirodadTest::pumpMessagesUntil ([this] { return peer->isFocused(); }, 1000);
-        VirodadTest::pumpMessages (100);
         number->setRange (0.0, 10.0, 1.0, 2);
         number->onValueChange = [this] (double v) { reported.push_back (v); };
     }
@@ -68,23 +63,35 @@ protected:
         peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, {50.0f, 20.0f}, ++time, details);
     }
 
-    // Keys into the focused field; the editor tells of its text changes and
-    // of Return through posted messages.
+    // Keys into the field; the characters land at once, while the editor
+    // tells of the change (and of Return) through posted messages.
     void type (const juce::String& text)
     {
         auto& field = number->getEditor();
         for (auto c : text)
             field.keyPressed (juce::KeyPress (c, {}, c));
-        VirodadTest::pumpMessages (20);
     }
 
-    void focusField()
+    // Gives the field the keyboard focus with all its text selected. Other
+    // tests' windows on the same display take the focus now and then, and
+    // the window's own late focus-in hands it to the host, so this tries
+    // again until the field holds it. Nothing that needs the focus may pump
+    // messages afterwards.
+    bool focusField()
     {
         auto& field = number->getEditor();
-        field.grabKeyboardFocus();
-        VirodadTest::pumpMessages (20);
-        ASSERT_TRUE (field.hasKeyboardFocus (true));
-        field.selectAll();
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            host->toFront (true);
+            field.grabKeyboardFocus();
+            VirodadTest::pumpMessages (20);
+            if (field.hasKeyboardFocus (true))
+            {
+                field.selectAll();
+                return true;
+            }
+        }
+        return false;
     }
 
     const juce::Point<float> upArrow{123.0f, 15.0f}, downArrow{123.0f, 25.0f};
@@ -117,8 +124,10 @@ TEST_F (NumericEditorWindow, ArrowsAndWheelStepWithinTheRange)
 TEST_F (NumericEditorWindow, TypedTextIsClampedOnReturnAndWhenFocusLeaves)
 {
     number->setValue (3.0, false);
-    focusField();
-    type ("15");
+    number->getEditor().selectAll();
+    type ("x15"); // x is not let through
+    EXPECT_EQ (number->getEditor().getText(), "15");
+    VirodadTest::pumpMessages (20);
     EXPECT_TRUE (reported.empty()) << "nothing is told while typing";
     number->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     VirodadTest::pumpMessages (20);
@@ -126,34 +135,28 @@ TEST_F (NumericEditorWindow, TypedTextIsClampedOnReturnAndWhenFocusLeaves)
     EXPECT_EQ (number->getEditor().getText(), "10.00");
 
     // "e" passes the character filter but is no number: 0, in the range.
-    number->getEditor().selectAll();
+    ASSERT_TRUE (focusField());
     type ("e");
     host->grabKeyboardFocus();
     VirodadTest::pumpMessages (20);
     EXPECT_EQ (reported, (std::vector<double>{10.0, 0.0}));
     EXPECT_EQ (number->getEditor().getText(), "0.00");
-
-    // Letters outside the filter never reach the field.
-    focusField();
-    type ("x4");
-    EXPECT_EQ (number->getEditor().getText(), "4");
 }
 
 TEST_F (NumericEditorWindow, SetValueLeavesTextBeingTypedAlone)
 {
-    number->setValue (3.0, false);
-    focusField();
+    number->setValue (2.5, false); // not focused: the text follows
+    EXPECT_EQ (number->getEditor().getText(), "2.50");
+    ASSERT_TRUE (focusField());
     type ("7");
     number->setValue (4.0, true);
     EXPECT_DOUBLE_EQ (number->getValue(), 4.0);
     EXPECT_EQ (number->getEditor().getText(), "7");
     EXPECT_EQ (reported, (std::vector<double>{4.0}));
 
-    host->grabKeyboardFocus(); // the typed 7 is committed
+    host->grabKeyboardFocus(); // leaving the field commits the typed 7
     VirodadTest::pumpMessages (20);
     EXPECT_DOUBLE_EQ (number->getValue(), 7.0);
-    number->setValue (2.5, false);
-    EXPECT_EQ (number->getEditor().getText(), "2.50");
     EXPECT_EQ (reported, (std::vector<double>{4.0, 7.0}));
 }
 

@@ -29,8 +29,7 @@ void addSilencingControllers (juce::MidiBuffer& midi)
 
 HostAudioProcessor::HostAudioProcessor()
     : blocksCompletedProvider ([this] { return blocksCompleted.load (std::memory_order_acquire); }),
-      render (std::make_unique<RenderState> (*this)),
-      aliveToken (std::make_shared<std::atomic<bool>> (true))
+      render (std::make_unique<RenderState> (*this)), aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
     for (auto& slot : tracks)
     {
@@ -130,7 +129,8 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    if (liveCallbackSuspended.load (std::memory_order_acquire))
+    if (liveCallbackSuspended.load (std::memory_order_acquire) ||
+        projectLoadInProgress.load (std::memory_order_acquire))
     {
         buffer.clear();
         outputDeclicker.processSkippedBlock (buffer);
@@ -141,6 +141,13 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     renderBlock (buffer);
     blocksCompleted.fetch_add (1, std::memory_order_acq_rel);
     publishStateSnapshot();
+}
+
+void HostAudioProcessor::setProjectLoadInProgress (bool loading)
+{
+    projectLoadInProgress.store (loading, std::memory_order_release);
+    if (!loading)
+        armNodeRetireDrain();
 }
 
 //==============================================================================

@@ -29,7 +29,8 @@ void addSilencingControllers (juce::MidiBuffer& midi)
 
 HostAudioProcessor::HostAudioProcessor()
     : blocksCompletedProvider ([this] { return blocksCompleted.load (std::memory_order_acquire); }),
-      render (std::make_unique<RenderState> (*this)), aliveToken (std::make_shared<std::atomic<bool>> (true))
+      render (std::make_unique<RenderState> (*this)),
+      aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
     for (auto& slot : tracks)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Common/AutomationLane.h"
 #include "Common/MusicalTime.h"
+#include "Common/AutomationLane.h"
 #include "engine/AutomationValueList.h"
 #include "engine/EffectSlot.h"
 #include "engine/EngineStateSnapshot.h"
@@ -11,12 +11,12 @@
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandQueue.h"
-#include "engine/export/ExportSession.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/recording/AudioRecordingLane.h"
+#include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
@@ -231,8 +231,8 @@ public:
     LatencyPlan getLatencyPlan() const;
 
     PublishedPayload<EngineGraphSnapshot> engineGraph;
-    uint64_t graphGeneration = 0;          // under the graph lock
-    std::atomic<bool> graphChanged{false}; // set by every publication; the render clears it
+    uint64_t graphGeneration = 0;           // under the graph lock
+    std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
     std::atomic<uint32_t> deviceInputsInUse{0};
     Virodad::EngineRouting::InputTable inputChannelTable; // message thread
 
@@ -243,6 +243,7 @@ public:
     juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
+
 
     //==============================================================================
     // Block segments: the render cuts each block at loop wraps, stops and tempo
@@ -291,10 +292,10 @@ public:
     std::atomic<bool> transportDiscontinuity{false};
     std::atomic<double> songEnd{0.0};
     std::atomic<bool> songEndValid{false};
-    double songEndBeat = -1.0;   // explicit song end from the project; -1 none
-    double playCursorBeat = 0.0; // the project's play cursor
+    double songEndBeat = -1.0;    // explicit song end from the project; -1 none
+    double playCursorBeat = 0.0;  // the project's play cursor
     int32_t stopMode = stopTwoStage;
-    std::atomic<double> playStartSeconds{-1.0};                                       // -1 before the first play
+    std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
 
@@ -340,10 +341,7 @@ public:
     std::pair<float, float> getTrackMeterLevels (int t) const noexcept { return meterBank.getTrackMeterLevels (t); }
     std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
     std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
-    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept
-    {
-        return meterBank.getTrackSecondaryPeaks (t);
-    }
+    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
 
     //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).
@@ -487,7 +485,7 @@ public:
     std::atomic<bool> testToneEnabled{false};
     std::atomic<double> testTonePhase{0.0};
     std::atomic<double> testToneFrequency{440.0};
-    std::atomic<bool> voiceResetRequested{false};   // consumed by the next block
+    std::atomic<bool> voiceResetRequested{false};  // consumed by the next block
     std::atomic<bool> positionJumpRequested{false}; // consumed by the next block
 
     //==============================================================================
@@ -525,6 +523,7 @@ public:
     std::array<AudioRecordingLane, maxCaptureLanes> captureLanes;
     int32_t captureLaneCount = 0;
 
+
     //==============================================================================
     // Offline render sessions (engine/export/). Called under the engine lock
     // by the session on its own thread while the live callback is suspended.
@@ -546,8 +545,8 @@ private:
     void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
     bool isTrackOutputAudible (int trackIndex) noexcept;
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
-    void renderStage (BlockRenderContext& context, const int* trackIndices, int count, const StageRenderContext& stage,
-                      int parallelism) noexcept;
+    void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
+                      const StageRenderContext& stage, int parallelism) noexcept;
     void renderMasterSection (const BlockTransport& transport) noexcept;
     void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,

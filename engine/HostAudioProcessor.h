@@ -200,6 +200,11 @@ public:
     std::atomic<bool> exportInProgress{false};
     std::atomic<bool> liveCallbackSuspended{false};
     std::atomic<bool> offlineRendering{false};
+    // Project load: while set, the callback outputs silence and drains
+    // nothing, so a load may build tracks with the engine lock released in
+    // between. Clearing it arms the retire drain. Message or load thread.
+    std::atomic<bool> projectLoadInProgress{false};
+    void setProjectLoadInProgress (bool loading);
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;

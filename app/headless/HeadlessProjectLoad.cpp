@@ -1,10 +1,9 @@
 #include "app/headless/HeadlessProjectLoad.h"
 
-#include "Common/SafeJson.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "instruments/InternalInstrumentRegistry.h"
-#include "store/json/ProjectJson.h"
-#include "sync/ProjectPaths.h"
+#include "plugins/clap/ClapPluginFormat.h"
+#include "sync/StateStoreProjectPersistence.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -31,8 +30,8 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     return sequence;
 }
 
-// Engine clips for the tracks' notes and sample clips, for a sync that
-// places none itself. Sample files are read whole here, before playback.
+// Engine clips for the tracks' notes and sample clips, where the load placed
+// none in a track. Sample files are read whole here, before playback.
 void placeClips (EngineSet& set)
 {
     juce::AudioFormatManager formats;
@@ -101,16 +100,10 @@ void placeClips (EngineSet& set)
 
 juce::String readProjectIntoEngine (const juce::File& projectFile, EngineSet& set)
 {
-    juce::var document;
-    if (parseJsonSafely (projectFile.loadFileAsString(), document).failed() || !document.isObject())
-        return "Failed to parse project JSON.";
-
-    rewriteProjectPaths (document, projectFile, false, &set.issues);
-    set.state = VirodadStore::appStateFromVar (document);
-    set.state.filePath = projectFile.getFullPathName();
-
-    set.sync = std::make_unique<VirodadStore::StateStoreSync> (set.engine);
-    set.sync->syncToEngine (set.state);
+    const auto result = VirodadStore::StateStoreProjectPersistence::loadProjectNow (projectFile, set.state, set.engine,
+                                                                                    set.formats, set.issues);
+    if (result.failed())
+        return result.getErrorMessage();
     placeClips (set);
     return {};
 }
@@ -123,14 +116,13 @@ juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRa
     registerAllInternalInstruments();
     registerAllInternalEffects();
     registerAllInternalMidiEffects();
+    if (set.formats.getNumFormats() == 0)
+    {
+        set.formats.addDefaultFormats();
+        Clap::registerFormat (set.formats);
+    }
 
     set.engine.prepareToPlay (sampleRate, 512);
-
-    juce::String error = "Project load did not run.";
-    {
-        const juce::ScopedLock sl (set.engine.getEngineLock());
-        error = readProjectIntoEngine (projectFile, set);
-    }
-    return error;
+    return readProjectIntoEngine (projectFile, set);
 }
 } // namespace Virodad::HeadlessRender

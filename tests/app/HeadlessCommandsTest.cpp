@@ -170,7 +170,7 @@ protected:
         if (withSample)
             writeSample();
         project.replaceWithText (R"({
-          "projectTitle": "", "global": {"bpm": 120.0},
+          "version": 1, "projectTitle": "", "global": {"bpm": 120.0},
           "tracks": [
             {"trackId": 1, "index": 0, "type": 1, "name": "Lead Synth!", "volume": 1.0, "contentIds": [1, 9]},
             {"trackId": 2, "index": 1, "type": 1, "name": "Auto", "contentIds": [2]},

@@ -44,9 +44,14 @@ SettingsLoadReport SettingsFile::load (SettingsValues& values, const SettingsCon
     std::unique_ptr<juce::XmlElement> root;
     if (report.existed)
     {
-        root = juce::parseXML (file);
-        if (root == nullptr)
+        // A file cut short may still parse in part: any parse error, or text
+        // that does not end with a tag, counts as damage.
+        const auto text = file.loadFileAsString();
+        juce::XmlDocument document (text);
+        root = document.getDocumentElement();
+        if (root == nullptr || document.getLastParseError().isNotEmpty() || !text.trimEnd().endsWithChar ('>'))
         {
+            root.reset();
             AppLog::write ("[Settings] parseXML failed for " + file.getFullPathName());
             // Kept for the user to inspect; the next save then starts a fresh file.
             report.damaged = true;

@@ -269,8 +269,8 @@ TEST_F (SettingsFileFixture, ADamagedFileIsSetAsideAndDefaultsStay)
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (v.volume, SettingsValues{}.volume);
 
-    // A second damaged file does not replace the first one set aside.
-    file.replaceWithText ("\x01\x02 not xml");
+    // A second damaged file, cut short, does not replace the first one set aside.
+    file.replaceWithText ("<VirodadSettings volume=\"0.5\"");
     const auto second = settings.load (v, {});
     EXPECT_EQ (second.setAsideAs, file.getSiblingFile ("settings.xml.damaged-2"));
 

@@ -218,6 +218,35 @@ void AppShell::handleSustainedGuiStarvation()
     logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
 }
 
+void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
+{
+    if (glContext == nullptr)
+        return;
+    const int stored = swapInterval;
+    const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
+    if (next != stored)
+        applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
+    else if (stored > 1 && load.paintsPerSecond > 0.0)
+        applyGlSwapInterval (stored, {});
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (yieldMs, load.paintShare),
+                          "the render thread's share of the message lock");
+}
+
+void AppShell::serviceGlYield()
+{
+    if (yieldMs < 1.0 || glContext == nullptr || !glContext->isAttached() || yieldInFlight->exchange (true))
+        return;
+    const int ms = (int)std::lround (yieldMs);
+    glContext->executeOnGLThread (
+        [ms, flag = yieldInFlight] (juce::OpenGLContext&)
+        {
+            if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
+                juce::Thread::sleep (ms);
+            flag->store (false);
+        },
+        false);
+}
+
 juce::String AppShell::describeRenderer() const
 {
     if (glContext != nullptr)

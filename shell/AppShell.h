@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
@@ -36,6 +37,10 @@ public:
     void applyGlSwapInterval (int interval, const juce::String& reason);
     void logFramePacingChange (double yieldMs, const juce::String& reason);
     void handleSustainedGuiStarvation();
+    // The pacing controller: once per GUI load report.
+    void logPaintLockPressure (const Virodad::PaintLoad& load);
+    // Once per tick of the shell's frame work: the render thread's pause.
+    void serviceGlYield();
     juce::String describeRenderer() const;
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return swapInterval; }
@@ -61,6 +66,9 @@ private:
     int swapInterval = 1;
     double yieldMs = 0.0;
     bool swapPacing = true, hostYield = true;
+    // Shared with the yield job on the OpenGL thread, which clears it when done;
+    // the job holds its own reference, so it may outlive the shell.
+    std::shared_ptr<std::atomic<bool>> yieldInFlight = std::make_shared<std::atomic<bool>> (false);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -3,6 +3,7 @@
 #include "app/CommandLineSplit.h"
 #include "app/CrashReporter.h"
 #include "app/MainWindowSize.h"
+#include "app/ManualScreenshots.h"
 #include "app/SmokeTests.h"
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
@@ -139,9 +140,12 @@ public:
         }
         if (options.exportManualShots)
         {
-            // No device panel exists yet to photograph.
-            write ("[MANUAL_SHOTS] Saved 0, failed 0");
-            setApplicationReturnValue (0);
+            const auto shots = Virodad::exportManualScreenshots ({});
+            write ("[MANUAL_SHOTS] Saved " + juce::String (shots.saved) + ", failed " + juce::String (shots.failed));
+            if (shots.failed > 0)
+                for (const auto& error : shots.errors)
+                    write ("[MANUAL_SHOTS] " + error);
+            setApplicationReturnValue (shots.failed != 0 ? 1 : 0);
             quit();
             return;
         }

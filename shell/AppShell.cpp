@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "plugins/clap/ClapEntryLibrary.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -38,6 +39,17 @@ void AppShell::loadSettings()
 {
     context.testMode = testMode;
     const auto report = settings.load (values, context);
+    // The standard CLAP folders join a user's list once, at the first load that finds one.
+    if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
+    {
+        for (const auto& folder : Virodad::Clap::defaultClapSearchPaths())
+            values.pluginPaths.addIfNotAlreadyThere (folder);
+        for (const auto& folder :
+             Virodad::Clap::splitClapPathVariable (juce::SystemStats::getEnvironmentVariable ("CLAP_PATH", {})))
+            values.pluginPaths.addIfNotAlreadyThere (folder);
+        verbose ("[Settings] Seeded standard CLAP search paths");
+        values.clapPathsSeeded = true;
+    }
     if (report.notice.isNotEmpty())
         juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), notice = report.notice]
                                          {
@@ -45,9 +57,12 @@ void AppShell::loadSettings()
                                                  safe->showToast (notice);
                                          });
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
+    applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
 }
+
+void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }
 
 void AppShell::saveSettings()
 {
@@ -60,6 +75,13 @@ void AppShell::saveSettings()
         if (auto state = devices.createStateXml())
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     settings.save (values, context);
+}
+
+void AppShell::requestQuitConfirmation (std::function<void()> quit)
+{
+    // No project is open in the shell yet, so nothing can be lost.
+    if (quit)
+        quit();
 }
 
 void AppShell::showToast (const juce::String& message)

@@ -22,7 +22,12 @@ public:
 
     void loadSettings();
     void saveSettings();
+    // Hands the plug-in search folders to the CLAP format.
+    void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
+
+    // Asks about unsaved work before a quit; `quit` runs when the user agrees.
+    void requestQuitConfirmation (std::function<void()> quit);
 
     void showToast (const juce::String& message);
     const ToastNotification* getToast() const noexcept { return toast.get(); }

@@ -9,6 +9,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/headless/HeadlessRender.h"
 #include "engine/HostAudioProcessor.h"
+#include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -182,6 +183,7 @@ public:
         player.setProcessor (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         mainWindow.reset();
+        Virodad::PluginCatalog::clear();
         deviceManager.reset();
         processor.reset();
         Virodad::AppLog::uninstall();
@@ -206,6 +208,31 @@ public:
     void systemRequestedQuit() override
     {
         verbose ("[APP] systemRequestedQuit()");
+        if (mainWindow == nullptr)
+        {
+            quit();
+            return;
+        }
+        const int modals = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        if (quitConfirmationPending && modals > 0)
+        {
+            write ("[APP] close requested again while the confirmation is still up - quitting without asking (the "
+                   "prompt is not reaching the user)");
+            quit();
+            return;
+        }
+        quitConfirmationPending = false;
+        if (auto* shell = mainWindow->getShell())
+        {
+            quitConfirmationPending = true;
+            shell->requestQuitConfirmation (
+                []
+                {
+                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                        app->quit();
+                });
+            return;
+        }
         quit();
     }
 
@@ -238,6 +265,7 @@ private:
     juce::AudioProcessorPlayer player{false};
     std::unique_ptr<MainWindow> mainWindow;
     juce::String pendingOpenPath;
+    bool quitConfirmationPending = false;
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/settings/SettingsFormat.h"
 
+#include "Common/AppLog.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -345,7 +347,11 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.flag ("remoteAllowNetwork", v.remoteAllowNetwork, false);
     r.flag ("remoteScopeSeeded", v.remoteScopeSeeded, false);
     if (!v.remoteScopeSeeded && v.remoteEnabled)
+    {
         v.remoteAllowNetwork = true;
+        AppLog::write ("[WS CONTROL] settings predate the access scope and remote was on - keeping network access "
+                       "(Preferences > Remote to narrow it)");
+    }
     v.remoteScopeSeeded = true;
     r.integer ("remotePort", v.remotePort);
     v.remotePort = juce::jlimit (1025, 65535, v.remotePort);

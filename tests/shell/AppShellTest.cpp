@@ -105,3 +105,27 @@ TEST_F (AppShellFixture, SwapIntervalIsLeftAloneWithoutAContext)
     EXPECT_EQ (shell->getYieldMs(), 250.0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, StandardClapFoldersJoinAUserListOnce)
+{
+    // An empty list leaves the seeding for a later load.
+    Virodad::settingsFile().replaceWithText ("<VirodadSettings/>");
+    makeShell().reset();
+    auto saved = juce::parseXML (Virodad::settingsFile());
+    EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "0");
+
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings><PluginPaths><Path>/opt/plugins</Path></PluginPaths></VirodadSettings>");
+    auto shell = makeShell();
+    const auto& paths = shell->settingsValues().pluginPaths;
+    ASSERT_GE (paths.size(), 3);
+    EXPECT_EQ (paths[0], "/opt/plugins");
+    EXPECT_TRUE (paths.contains ("/usr/lib/clap"));
+    EXPECT_TRUE (shell->settingsValues().clapPathsSeeded);
+    shell.reset();
+    saved = juce::parseXML (Virodad::settingsFile());
+    EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "1");
+}
+} // namespace

@@ -93,6 +93,20 @@ void printWarnings (const ProjectPersistence::LoadIssueList& issues)
         err ("Warning: " + issue.title + (issue.details.isNotEmpty() ? " " + issue.details : juce::String()));
 }
 
+// The project loaded for a render, its warnings printed; null after a failed load.
+std::unique_ptr<EngineSet> loadForRender (const CommandOptions& options)
+{
+    auto set = std::make_unique<EngineSet>();
+    const auto loadError = loadProjectHeadless (options.projectFile, options.sampleRate, *set);
+    if (loadError.isNotEmpty())
+    {
+        err ("Load failed: " + loadError);
+        return nullptr;
+    }
+    printWarnings (set->issues);
+    return set;
+}
+
 bool canSound (Track& track)
 {
     if (track.builtInInstrument != nullptr || track.hostedInstrument != nullptr)
@@ -408,14 +422,9 @@ int run (const juce::StringArray& arguments)
 
 int renderProject (const CommandOptions& options)
 {
-    auto set = std::make_unique<EngineSet>();
-    const auto loadError = loadProjectHeadless (options.projectFile, options.sampleRate, *set);
-    if (loadError.isNotEmpty())
-    {
-        err ("Load failed: " + loadError);
+    auto set = loadForRender (options);
+    if (set == nullptr)
         return 1;
-    }
-    printWarnings (set->issues);
 
     const auto target = withFormatExtension (options.outputFile, options.format);
     const auto folder = target.getParentDirectory();
@@ -440,14 +449,9 @@ int renderProject (const CommandOptions& options)
 
 int renderTracks (const CommandOptions& options)
 {
-    auto set = std::make_unique<EngineSet>();
-    const auto loadError = loadProjectHeadless (options.projectFile, options.sampleRate, *set);
-    if (loadError.isNotEmpty())
-    {
-        err ("Load failed: " + loadError);
+    auto set = loadForRender (options);
+    if (set == nullptr)
         return 1;
-    }
-    printWarnings (set->issues);
 
     if (!options.outputFolder.createDirectory())
     {

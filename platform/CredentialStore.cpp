@@ -46,6 +46,8 @@ bool FileCredentialStore::write (const juce::String& name, const juce::String& v
     juce::StringPairArray entries;
     if (!load (entries))
         return false; // a damaged store is not overwritten: it may still hold the other entries
+    if (entries[name] == value && (value.isNotEmpty() || !entries.containsKey (name)))
+        return true; // unchanged: the file is left alone
     if (value.isEmpty())
         entries.remove (juce::StringRef (name));
     else

@@ -348,3 +348,21 @@ TEST_F (SettingsFileFixture, CredentialFileIsReadableOnlyByTheUser)
     EXPECT_TRUE (store.loadFileAsString().contains ("broken"));
 }
 } // namespace
+
+namespace
+{
+TEST (CredentialFile, NothingIsWrittenWhileNothingChanges)
+{
+    juce::TemporaryFile name;
+    const auto file = name.getFile().getChildFile ("credentials.json");
+    Virodad::FileCredentialStore store{file};
+    ASSERT_TRUE (store.write ("a", ""));
+    EXPECT_FALSE (file.exists());
+    ASSERT_TRUE (store.write ("a", "x"));
+    ASSERT_TRUE (file.existsAsFile());
+    file.setLastModificationTime (juce::Time (2000, 0, 1, 0, 0));
+    ASSERT_TRUE (store.write ("a", "x"));
+    EXPECT_EQ (file.getLastModificationTime().getYear(), 2000);
+    name.getFile().deleteRecursively();
+}
+} // namespace

@@ -18,15 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::StringPairArray entries;
     const bool parsed = Virodad::FileCredentialStore::parseEntries (VirodadFuzz::textFromBytes (data, size), entries);
 
+    // No bytes leave no file, which reads as an empty store.
+    const bool usable = parsed || size == 0;
     Virodad::FileCredentialStore store{file};
     juce::String value;
     const bool readable = store.read ("Virodad/remotePassword", value);
-    VirodadFuzz::check (readable == parsed, "read and parse agree");
+    VirodadFuzz::check (readable == usable, "read and parse agree");
     if (readable)
         VirodadFuzz::check (value == entries["Virodad/remotePassword"], "the entry read is the one parsed");
 
     const bool written = store.write ("Virodad/remotePassword", "pw");
-    VirodadFuzz::check (written == parsed, "only a readable store is written");
+    VirodadFuzz::check (written == usable, "only a readable store is written");
     if (!written)
     {
         juce::MemoryBlock now;

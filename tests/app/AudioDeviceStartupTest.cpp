@@ -179,6 +179,23 @@ TEST_F (AudioStartup, TheTestDeviceOpensEvenInSafeModeAndPlays)
     result.deviceManager->closeAudioDevice();
 }
 
+TEST_F (AudioStartup, TheNoDeviceSwitchIsNamedBeforeSafeMode)
+{
+    markAudioDeviceOpenInProgress();
+    setenv ("VIRODAD_NO_AUDIO_DEVICE", "yes", 1);
+    setenv ("VIRODAD_SKIP_ASIO", "Yes", 1);
+    LoopbackCallback player;
+    auto result = startAudioDevice (false, player);
+    unsetenv ("VIRODAD_NO_AUDIO_DEVICE");
+    unsetenv ("VIRODAD_SKIP_ASIO");
+    EXPECT_EQ (result.deviceManager->getCurrentAudioDevice(), nullptr);
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (VIRODAD_NO_AUDIO_DEVICE); starting with audio disabled"));
+    EXPECT_TRUE (text.contains ("[STARTUP] ASIO enumeration SKIPPED (VIRODAD_SKIP_ASIO set)"));
+    EXPECT_FALSE (text.contains ("device type 'ASIO'"));
+    result.deviceManager->removeAudioCallback (&player);
+}
+
 TEST_F (AudioStartup, EnvironmentSwitchesReadOnlyTheOnWords)
 {
     for (const auto& [value, on] : std::vector<std::pair<const char*, bool>>{

@@ -104,4 +104,24 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     // Safe mode opens nothing, so no marker is left behind either.
     EXPECT_TRUE (config.getChildFile ("audio_open.marker").existsAsFile());
 }
+TEST_F (StartupProgram, TheTestAudioDeviceRunsTheEngine)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, environment());
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (started) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] useTestAudioDevice=yes"));
+    EXPECT_TRUE (text.contains ("Test audio device: enabled"));
+    EXPECT_FALSE (text.contains ("Audio device init warning")) << text;
+    // The test device never leaves its set-up in the settings file.
+    const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getChildByName ("DEVICESETUP"), nullptr);
+}
 } // namespace

@@ -20,6 +20,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
         write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
                + " - the other mechanism is OFF for this run");
 
+    loadMonitor.rendererName = [this] { return describeRenderer(); };
+    loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -28,6 +32,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
 
 AppShell::~AppShell()
 {
+    stopTimer();
+    loadMonitor.stop();
     saveSettings();
     if (glContext != nullptr)
         glContext->detach();
@@ -181,10 +187,14 @@ void AppShell::applyGpuAcceleration()
         glContext = std::make_unique<juce::OpenGLContext>();
         glContext->setContinuousRepainting (false);
         glContext->attachTo (*this);
+        loadMonitor.start();
+        startTimerHz (60);
         write ("[GPU] OpenGL acceleration ENABLED (attached context)");
     }
     else
     {
+        stopTimer();
+        loadMonitor.stop();
         glContext->detach();
         glContext.reset();
         write ("[GPU] OpenGL acceleration DISABLED (detached context)");
@@ -295,4 +305,13 @@ void AppShell::resized()
         toast->show (toast->getMessage());
 }
 
-void AppShell::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff1e1e24)); }
+void AppShell::paint (juce::Graphics& g)
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+    g.fillAll (juce::Colour (0xff1e1e24));
+    const auto micros = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1.0e6;
+    Virodad::GuiLoadMonitor::paintMicrosTotal += (juce::int64)micros;
+    ++Virodad::GuiLoadMonitor::paintFramesTotal;
+}
+
+void AppShell::timerCallback() { serviceGlYield(); }

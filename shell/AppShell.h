@@ -5,6 +5,7 @@
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "widgets/GuiLoadMonitor.h"
 #include "widgets/ToastNotification.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -13,7 +14,7 @@
 
 // The main window's content. So far: the settings, the notices, and the
 // OpenGL renderer with its start-up check and pacing.
-class AppShell final : public juce::Component
+class AppShell final : public juce::Component, private juce::Timer
 {
 public:
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, bool testMode,
@@ -55,6 +56,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    void timerCallback() override; // per-frame work while the renderer is attached
+
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
     const bool testMode;
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<ToastNotification> toast;
 
     std::unique_ptr<juce::OpenGLContext> glContext;
+    Virodad::GuiLoadMonitor loadMonitor{33, 500};
     bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
     int swapInterval = 1;
     double yieldMs = 0.0;

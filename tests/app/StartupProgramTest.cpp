@@ -104,6 +104,32 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     // Safe mode opens nothing, so no marker is left behind either.
     EXPECT_TRUE (config.getChildFile ("audio_open.marker").existsAsFile());
 }
+TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output,
+                                              environment());
+    ASSERT_GT (pid, 0);
+    const bool attached = waitForOutput ("[GPU] OpenGL acceleration ENABLED (attached context)", 60000);
+    const bool flagWhileStarting = config.getChildFile ("gpu_startup.flag").exists();
+    waitForOutput ("[STARTUP] startup watchdog disarmed", 30000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500)); // a few frames on Mesa
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (attached) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] OpenGL renderer forced ON by command line (--gpu)"));
+    EXPECT_TRUE (text.contains ("[STARTUP] attaching the OpenGL renderer (per-run override)"));
+    EXPECT_TRUE (flagWhileStarting);
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_FALSE (config.getChildFile ("gpu_startup.flag").exists());
+    // The per-run choice leaves the persisted preference off.
+    const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("gpuAcceleration"), "0");
+}
+
 TEST_F (StartupProgram, TheTestAudioDeviceRunsTheEngine)
 {
     if (!VirodadTest::prepareDesktopForWindows())

@@ -317,7 +317,10 @@ TEST (WaveformDisplayRing, PanelReadsWholeSnapshotsWhileTheAudioThreadWrites)
                 }
             }
         });
-    for (int b = 0; b < 20000; ++b)
+    // Keep writing until the panel has read a fair number of snapshots: on a
+    // loaded machine its thread may not run at all during a fixed count.
+    // Block values stay below 2^24 so every one is exact as a float.
+    for (int b = 0; b < 20000 || (reads.load() < 200 && b < 4000000); ++b)
     {
         for (int i = 0; i < 64; ++i)
             ring.push (static_cast<float> (b));

@@ -205,6 +205,9 @@ public:
     // between. Clearing it arms the retire drain. Message or load thread.
     std::atomic<bool> projectLoadInProgress{false};
     void setProjectLoadInProgress (bool loading);
+    // Every track reset and detached under the engine lock, the graph
+    // republished, the detached instruments freed after the lock. Message thread.
+    void resetAllTracks();
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;

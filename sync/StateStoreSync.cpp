@@ -9,7 +9,7 @@
 namespace VirodadStore
 {
 StateStoreSync::StateStoreSync (HostAudioProcessor& e)
-    : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
+    : engine (e), contents (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
@@ -210,6 +210,8 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
             midiEffects.syncTrackMidiEffects (t, s, deferHostedPlugins);
         }
     }
+
+    contents.syncContents (state);
 
     if (!busy)
     {

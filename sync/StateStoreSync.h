@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
+#include "sync/ContentRepository.h"
 #include "sync/EffectChainRepository.h"
 #include "sync/InstrumentLifecycleRepository.h"
 #include "sync/MidiEffectChainRepository.h"
@@ -37,7 +38,20 @@ public:
     // Puts the engine's tracks into the state's order, matching them by uid.
     void reorderEngineTracks (const AppState& state);
 
+    // Engine clips, through the content repository (message thread).
+    TrackContent* findEngineContent (juce::int64 contentId) const { return contents.findEngineContent (contentId); }
+    ContentRepository::IndexEntry findEngineContentWithTrack (juce::int64 contentId) const
+    {
+        return contents.findEngineContentWithTrack (contentId);
+    }
+    std::unordered_map<juce::int64, ContentRepository::IndexEntry> contentIndex() const
+    {
+        return contents.contentIndex();
+    }
+    TrackContent* createEngineContent (const ContentState& content) { return contents.createEngineContent (content); }
+
     juce::AudioPluginFormatManager& formatManager() noexcept { return formats; }
+    ContentRepository& contentRepository() noexcept { return contents; }
     EffectChainRepository& effectChains() noexcept { return effects; }
     MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
 
@@ -52,6 +66,7 @@ private:
     juce::AudioPluginFormatManager formats;
     bool pendingGraphRebuild = false;
     HostAudioProcessor& engine;
+    ContentRepository contents;
     EffectChainRepository effects;
     MidiEffectChainRepository midiEffects;
     InstrumentLifecycleRepository instruments;

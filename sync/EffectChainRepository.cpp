@@ -1,5 +1,7 @@
 #include "sync/EffectChainRepository.h"
 
+#include "sync/ModulatorSlotBinding.h"
+
 #include "Common/AppLog.h"
 #include "Common/PluginDisplayName.h"
 #include "effects/framework/InternalEffectRegistry.h"
@@ -287,6 +289,16 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     }
 
     slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
+    if (replace || !varDeepEquals (slot->modulatorState, s.modulatorSlots))
+    {
+        slot->modulatorState = s.modulatorSlots;
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+        ModulatorBindingContext context;
+        context.effect = slot->builtInProcessor.get();
+        context.bridge = slot->bridge.get();
+        bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
+    }
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();

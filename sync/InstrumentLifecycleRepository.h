@@ -18,6 +18,10 @@ public:
 
     void syncTrack (Track* track, const TrackState& state, const SyncStatusCallback& status, bool skipPluginInstrument);
 
+    // Binds the instrument's modulators again: after its stored modulators,
+    // its instrument or the track's effect chain (later slots are targets) changed.
+    void rebindModulators (Track* track, const TrackState& state);
+
 private:
     void syncPluginInstrument (Track& track, const TrackState& state, const SyncStatusCallback& status);
     void syncInternalInstrument (Track& track, const TrackState& state);

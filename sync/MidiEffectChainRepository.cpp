@@ -1,5 +1,7 @@
 #include "sync/MidiEffectChainRepository.h"
 
+#include "sync/ModulatorSlotBinding.h"
+
 #include "Common/AppLog.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/PluginStateText.h"
@@ -247,6 +249,17 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 !varDeepEquals (slot->builtInProcessor->getState(), s.state))
                 slot->builtInProcessor->setState (s.state);
             slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
+            if (replaced || !varDeepEquals (slot->modulatorState, s.modulatorSlots) ||
+                slot->modulators.targets.audioView.load() == nullptr)
+            {
+                slot->modulatorState = s.modulatorSlots;
+                if (!slot->modulators.blocksCompletedProvider)
+                    slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+                ModulatorBindingContext context;
+                context.midiEffect = slot->builtInProcessor.get();
+                context.bridge = slot->bridge.get();
+                bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
+            }
         }
 
         // Nodes that stop or start sounding must not leave notes hanging.

@@ -62,6 +62,9 @@ private:
     static bool routingDiffers (const Track& track, const TrackState& state);
     static bool holdsAnything (const Track& track);
     bool emptyStaleTracks (const AppState& state);
+    void syncMasterAutomation (const ProjectState& project);
+    void syncMetronome (const ProjectState& project);
+    void stopTrackNotes (int index);
 
     juce::AudioPluginFormatManager formats;
     bool pendingGraphRebuild = false;

@@ -206,11 +206,11 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 if (!isHostedState (s) || old == nullptr || old->description.fileOrIdentifier == s.pluginPath)
                     continue;
 
-                auto fresh = std::make_unique<MidiEffectSlot>();
-                fresh->uid = old->uid;
-                fresh->modulatorState = old->modulatorState;
-                fresh->modulatorsPanelOpen = old->modulatorsPanelOpen;
+                auto fresh = MidiEffectSlot::copyForReplacement (*old);
+                fresh->description = {};
                 fresh->description.fileOrIdentifier = s.pluginPath;
+                fresh->loadFailed = false;
+                fresh->loadError = {};
                 StagedMidiEffectPluginLoad* load = nullptr;
                 for (auto& candidate : staged)
                     if (candidate.slotIndex == i)

@@ -150,7 +150,9 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         StagedEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset (createHostedPluginInstance (formats, r.path, r.uid, load.error).release());
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.uid, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.uid, load.error))
+                                  .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);

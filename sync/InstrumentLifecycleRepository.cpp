@@ -79,7 +79,9 @@ void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackS
     }
 
     juce::String error;
-    auto instance = createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
+    auto instance = instanceSource != nullptr
+                        ? instanceSource->take (s.instrumentPluginPath, s.instrumentPluginUniqueId, error)
+                        : createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
     if (instance != nullptr)
     {
         const auto name = instance->getName();

@@ -181,7 +181,9 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
         StagedMidiEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset (createHostedPluginInstance (formats, r.path, r.uid, load.error).release());
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.uid, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.uid, load.error))
+                                  .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);

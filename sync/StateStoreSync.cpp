@@ -13,6 +13,68 @@ StateStoreSync::StateStoreSync (HostAudioProcessor& e)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
+    effects.setInstanceSource (&instances);
+    midiEffects.setInstanceSource (&instances);
+    instruments.setInstanceSource (&instances);
+}
+
+StateStoreSync::LockedApplyScope::LockedApplyScope (StateStoreSync& s)
+    : sync (s), wasBlocked (s.instances.isCreationBlocked())
+{
+    sync.instances.setCreationBlocked (true);
+}
+
+StateStoreSync::LockedApplyScope::~LockedApplyScope()
+{
+    sync.instances.setCreationBlocked (wasBlocked);
+}
+
+void StateStoreSync::prepareHostedPlugins (const AppState& state, const SyncStatusCallback& status)
+{
+    auto prepare = [&] (const juce::String& path, int uid)
+    {
+        if (status)
+            status ("Preparing plugin: " + juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension());
+        instances.prepare (path, uid);
+    };
+    // A slot is created anew unless the engine already holds that uid with that plug-in.
+    auto needsEffect = [] (const juce::OwnedArray<EffectSlot>& chain, const EffectSlotState& s)
+    {
+        if (s.isInternal || s.pluginPath.isEmpty())
+            return false;
+        for (const auto* slot : chain)
+            if (slot != nullptr && slot->uid == s.uid && slot->description.fileOrIdentifier == s.pluginPath)
+                return false;
+        return true;
+    };
+
+    for (const auto& s : state.tracks)
+    {
+        auto* t = engine.getTrack (s.index);
+        if (t == nullptr)
+            continue;
+        if (s.instrumentPluginPath.isNotEmpty() && s.instrumentPluginPath != t->loadedInstrumentPath)
+            prepare (s.instrumentPluginPath, s.instrumentPluginUniqueId);
+        for (const auto& e : s.effects)
+            if (needsEffect (t->effectSlots, e))
+                prepare (e.pluginPath, e.pluginUniqueId);
+        for (const auto& m : s.midiEffects)
+        {
+            if (m.pluginPath.isEmpty())
+                continue;
+            const bool held = std::any_of (t->midiEffectSlots.begin(), t->midiEffectSlots.end(),
+                                           [&] (const MidiEffectSlot* slot)
+                                           {
+                                               return slot != nullptr && slot->uid == m.uid &&
+                                                      slot->description.fileOrIdentifier == m.pluginPath;
+                                           });
+            if (!held)
+                prepare (m.pluginPath, m.pluginUniqueId);
+        }
+    }
+    for (const auto& e : state.project.masterEffects)
+        if (needsEffect (engine.masterEffectSlots, e))
+            prepare (e.pluginPath, e.pluginUniqueId);
 }
 
 StateStoreSync::~StateStoreSync() = default;

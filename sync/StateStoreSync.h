@@ -20,9 +20,33 @@ namespace VirodadStore
 //
 // Threads: the message thread, or the project load thread while it holds the
 // engine lock (the lock is re-entrant, so the lock steps here nest).
+//
+// Hosted plug-ins are never created under the engine lock. A sync without
+// the lock creates them as it needs them (on the message thread, see
+// createHostedPluginInstance) and swaps them in under the lock. A caller that
+// holds the engine lock while it applies a state (a project load) first calls
+// prepareHostedPlugins on the message thread with no lock held, then syncs
+// inside a LockedApplyScope: the sync then only swaps the prepared instances
+// in and creates none; a plug-in that was not prepared fails with a message
+// instead of blocking. discardUnusedPreparedPlugins, on the message thread
+// again, releases what the sync did not take.
 class StateStoreSync
 {
 public:
+    // While it lives, the sync takes only prepared instances and creates none.
+    class LockedApplyScope
+    {
+    public:
+        explicit LockedApplyScope (StateStoreSync& sync);
+        ~LockedApplyScope();
+        LockedApplyScope (const LockedApplyScope&) = delete;
+        LockedApplyScope& operator= (const LockedApplyScope&) = delete;
+
+    private:
+        StateStoreSync& sync;
+        bool wasBlocked;
+    };
+
     explicit StateStoreSync (HostAudioProcessor& engine);
     ~StateStoreSync();
 
@@ -31,6 +55,12 @@ public:
 
     void syncToEngine (const AppState& state, SyncStatusCallback status = {}, bool deferHostedPlugins = false,
                        bool keepStaleTracks = false);
+
+    // Message thread, no engine lock held: creates every hosted plug-in the
+    // sync of `state` would create now, for the next sync to take.
+    void prepareHostedPlugins (const AppState& state, const SyncStatusCallback& status = {});
+    void discardUnusedPreparedPlugins() { instances.discardUnused(); }
+    HostedInstanceSource& hostedInstances() noexcept { return instances; }
 
     // The state the engine holds now (see EngineStateCapture).
     void captureEngineState (AppState& state);
@@ -67,6 +97,7 @@ private:
     void stopTrackNotes (int index);
 
     juce::AudioPluginFormatManager formats;
+    HostedInstanceSource instances{formats};
     bool pendingGraphRebuild = false;
     HostAudioProcessor& engine;
     ContentRepository contents;

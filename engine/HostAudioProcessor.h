@@ -302,6 +302,20 @@ public:
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
 
+    // Project switches stored by the state-to-engine sync (message thread)
+    // and loaded by the render and the metronome. Single atomics or plain
+    // values the render does not read: nothing to retire.
+    std::atomic<bool> loopEnabled{false};
+    std::atomic<bool> metronomeEnabled{false};
+    std::atomic<float> metronomeVolume{0.5f};
+    std::atomic<bool> accentFirstBeat{true};
+    double songStartBeat = 0.0;
+
+    // The engine's own request for a new graph (raised, for example, by a
+    // device input table change during an export); returned and cleared.
+    bool takeGraphDirtyFlag() noexcept { return graphDirtyRequested.exchange (false); }
+    std::atomic<bool> graphDirtyRequested{false};
+
     // The export session's own transport, used by the play head while offlineRendering.
     std::atomic<bool> offlinePlaying{false};
     std::atomic<int64_t> offlinePositionSamples{0};

@@ -331,10 +331,8 @@ public:
     // Project switches stored by the state-to-engine sync (message thread)
     // and loaded by the render and the metronome. Single atomics or plain
     // values the render does not read: nothing to retire.
+    // The metronome switches are declared with the metronome render above.
     std::atomic<bool> loopEnabled{false};
-    std::atomic<bool> metronomeEnabled{false};
-    std::atomic<float> metronomeVolume{0.5f};
-    std::atomic<bool> accentFirstBeat{true};
     double songStartBeat = 0.0;
 
     // The engine's own request for a new graph (raised, for example, by a

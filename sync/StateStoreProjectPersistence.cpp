@@ -90,6 +90,34 @@ struct Restorer
 
 constexpr const char* restoreFailedText = "Plugin instance could not be restored.";
 
+// Under the engine lock and the chain's spin lock.
+void installRestoredEffect (EffectSlot& slot, std::unique_ptr<juce::AudioPluginInstance> instance,
+                            const juce::PluginDescription& described, const juce::String& path,
+                            HostAudioProcessor& engine)
+{
+    if (instance != nullptr)
+    {
+        const int block = juce::jmax (1, engine.getEngineBlockSize());
+        auto* previous = std::exchange (slot.hostedPlugin, instance.release());
+        slot.description = described;
+        if (path.isNotEmpty())
+            slot.description.fileOrIdentifier = path;
+        slot.isBuiltIn = false;
+        slot.loadFailed = false;
+        slot.loadError = {};
+        slot.scratchA.setSize (2, 4 * block);
+        slot.prepareHostedChannelBuffers (block);
+        destroyPluginInstance (previous);
+    }
+    else
+    {
+        slot.description.fileOrIdentifier = path;
+        slot.loadFailed = true;
+        slot.loadError = restoreFailedText;
+    }
+    slot.crashed = false;
+}
+
 // Instances are swapped into slots already in their chains, so the chains
 // keep their members and need no new publication.
 void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Restorer& r)
@@ -156,31 +184,11 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                     element, s.name, "Effect " + juce::String (i + 1),
                     [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
                     {
-                        auto* slot = track->effectSlots[i];
-                        if (slot == nullptr)
-                            return;
-                        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
-                        if (instance != nullptr)
+                        if (auto* slot = track->effectSlots[i])
                         {
-                            const int block = juce::jmax (1, engine.getEngineBlockSize());
-                            auto* previous = std::exchange (slot->hostedPlugin, instance.release());
-                            slot->description = d;
-                            if (path.isNotEmpty())
-                                slot->description.fileOrIdentifier = path;
-                            slot->isBuiltIn = false;
-                            slot->loadFailed = false;
-                            slot->loadError = {};
-                            slot->scratchA.setSize (2, 4 * block);
-                            slot->prepareHostedChannelBuffers (block);
-                            destroyPluginInstance (previous);
+                            const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+                            installRestoredEffect (*slot, std::move (instance), d, path, engine);
                         }
-                        else
-                        {
-                            slot->description.fileOrIdentifier = path;
-                            slot->loadFailed = true;
-                            slot->loadError = restoreFailedText;
-                        }
-                        slot->crashed = false;
                     });
                 log ("[ProjectLoad][plugin] track=" + key + " effect[" + juce::String (i) + "] restore returned " +
                      (ok ? "OK" : "NULL"));
@@ -248,34 +256,13 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                       " (Slot " + juce::String (i + 1) + ")");
             const auto& masterStates = state.project.masterEffects;
             const auto path = i < (int)masterStates.size() ? masterStates[(size_t)i].pluginPath : juce::String();
-            const bool ok =
-                r.restore (element, "Master", "Effect " + juce::String (i + 1),
-                           [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
-                           {
-                               auto* slot = engine.masterEffectSlots[i];
-                               const juce::SpinLock::ScopedLockType chain (engine.masterChainLock);
-                               if (instance != nullptr)
-                               {
-                                   const int block = juce::jmax (1, engine.getEngineBlockSize());
-                                   auto* previous = std::exchange (slot->hostedPlugin, instance.release());
-                                   slot->description = d;
-                                   if (path.isNotEmpty())
-                                       slot->description.fileOrIdentifier = path;
-                                   slot->isBuiltIn = false;
-                                   slot->loadFailed = false;
-                                   slot->loadError = {};
-                                   slot->scratchA.setSize (2, 4 * block);
-                                   slot->prepareHostedChannelBuffers (block);
-                                   destroyPluginInstance (previous);
-                               }
-                               else
-                               {
-                                   slot->description.fileOrIdentifier = path;
-                                   slot->loadFailed = true;
-                                   slot->loadError = restoreFailedText;
-                               }
-                               slot->crashed = false;
-                           });
+            const bool ok = r.restore (
+                element, "Master", "Effect " + juce::String (i + 1),
+                [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                {
+                    const juce::SpinLock::ScopedLockType chain (engine.masterChainLock);
+                    installRestoredEffect (*engine.masterEffectSlots[i], std::move (instance), d, path, engine);
+                });
             log ("[ProjectLoad][plugin] master[" + juce::String (i) + "] restore returned " + (ok ? "OK" : "NULL"));
         }
     }

@@ -12,17 +12,6 @@ using VirodadTest::pumpMessagesUntil;
 
 namespace
 {
-juce::var pluginEntry (const juce::String& name, const juce::String& identifier, const juce::String& state)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("name", name);
-    o->setProperty ("id", 5);
-    o->setProperty ("identifier", identifier);
-    o->setProperty ("format", "StateMock");
-    juce::MemoryBlock bytes (state.toRawUTF8(), state.getNumBytesAsUTF8());
-    o->setProperty ("state", bytes.toBase64Encoding());
-    return juce::var (o);
-}
 
 // What the controller told the shell, in order.
 struct ShellLog
@@ -93,7 +82,7 @@ struct ControllerFixture : ::testing::Test
         {
             auto* plugins = new juce::DynamicObject();
             auto* t0 = new juce::DynamicObject();
-            t0->setProperty ("instrument", pluginEntry ("Synth", "/plugins/Synth.x", "saved"));
+            t0->setProperty ("instrument", SyncTest::stateMockEntry ("Synth", "/plugins/Synth.x", "saved"));
             plugins->setProperty ("0", juce::var (t0));
             document.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/QuietProcessor.h"
+#include "sync/MockPluginFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +10,20 @@
 
 namespace SyncTest
 {
+// A plug-in entry for the test format with its state text.
+inline juce::var stateMockEntry (const juce::String& name, const juce::String& identifier, const juce::String& state)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("name", name);
+    o->setProperty ("id", 5);
+    o->setProperty ("identifier", identifier);
+    o->setProperty ("manufacturer", "Acme");
+    o->setProperty ("format", "StateMock");
+    juce::MemoryBlock bytes (state.toRawUTF8(), state.getNumBytesAsUTF8());
+    o->setProperty ("state", bytes.toBase64Encoding());
+    return juce::var (o);
+}
+
 // A hosted plug-in whose state is a text it returns and takes back.
 class StatePlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
@@ -92,20 +107,8 @@ private:
         ++created;
         if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
             createdOffMessageThread = true;
-        if (engineLock != nullptr)
-        {
-            bool free = false;
-            std::thread probe (
-                [&]
-                {
-                    free = engineLock->tryEnter();
-                    if (free)
-                        engineLock->exit();
-                });
-            probe.join();
-            if (!free)
-                createdUnderEngineLock = true;
-        }
+        if (isHeldByAnyThread (engineLock))
+            createdUnderEngineLock = true;
         const juce::File file (d.fileOrIdentifier);
         const bool listsNoTypes = file.existsAsFile() && file.loadFileAsString().trim().isEmpty();
         if (d.fileOrIdentifier.isEmpty() || d.fileOrIdentifier.contains ("fail") ||

@@ -53,9 +53,10 @@ public:
 };
 
 // The test format "StateMock": makes a StatePlugin for any identifier but an
-// empty one, one with "fail" or "nowhere" in it, or a file listing no types. A real file lists its plug-in types, one
-// name a line; those are what a scan of the file finds.
-class StateMockFormat : public juce::AudioPluginFormat
+// empty one, one with "fail" or "nowhere" in it, or a file listing no types.
+// A real file lists its plug-in types, one name a line; those are what a scan
+// of the file finds. Counts its creations as MockPluginFormat does.
+class StateMockFormat : public MockPluginFormat
 {
 public:
     explicit StateMockFormat (juce::CriticalSection* lockToProbe = nullptr, juce::String formatName = "StateMock")
@@ -86,22 +87,10 @@ public:
         }
     }
     bool fileMightContainThisPluginType (const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
-    std::atomic<int> created{0};
     std::atomic<int> scans{0};
-    std::atomic<bool> createdOffMessageThread{false};
-    std::atomic<bool> createdUnderEngineLock{false};
 
 private:
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
-
     void createPluginInstance (const juce::PluginDescription& d, double, int, PluginCreationCallback callback) override
     {
         ++created;

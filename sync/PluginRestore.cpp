@@ -142,12 +142,6 @@ juce::PluginDescription scanPluginFileForDescription (const juce::String& name, 
 }
 } // namespace
 
-void addLoadIssue (ProjectPersistence::LoadIssueList* issues, const juce::String& title, const juce::String& details)
-{
-    if (issues != nullptr)
-        issues->push_back ({title, details});
-}
-
 juce::var pluginEntryToVar (juce::AudioPluginInstance* instance, const juce::PluginDescription& description)
 {
     if (instance == nullptr)

@@ -19,9 +19,6 @@ juce::var pluginEntryToVar (juce::AudioPluginInstance* instance, const juce::Plu
 // is never asked for its state).
 juce::var pluginEntryFromDescription (const juce::PluginDescription& description, const juce::String& stateBase64);
 
-// Appends one issue; null list: nothing.
-void addLoadIssue (ProjectPersistence::LoadIssueList* issues, const juce::String& title, const juce::String& details);
-
 // Recreates one hosted instance from its entry: directly from the saved
 // description, then by examining the file with every format. Null on failure,
 // with at most one issue recorded ("Plugin file not found: ", "No plugin types

@@ -8,6 +8,7 @@
 #include "store/json/ProjectJson.h"
 #include "sync/AutomationValueSpaceUpgrade.h"
 #include "sync/PluginRestore.h"
+#include "sync/ProjectDocumentRead.h"
 #include "sync/ProjectPaths.h"
 #include "sync/StateStoreSync.h"
 
@@ -23,13 +24,6 @@ using Deferred = StateStoreProjectPersistence::DeferredPluginState;
 void log (const juce::String& line)
 {
     Virodad::AppLog::write (line);
-}
-
-juce::String runningAppVersion()
-{
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        return app->getApplicationVersion();
-    return {};
 }
 
 // Clears the engine's project-load flag on every way out.
@@ -53,15 +47,6 @@ juce::String trackLabel (const TrackState& s)
 bool isObject (const juce::var& v)
 {
     return v.getDynamicObject() != nullptr;
-}
-
-int countObjects (const juce::var& array)
-{
-    int n = 0;
-    if (auto* a = array.getArray())
-        for (const auto& e : *a)
-            n += isObject (e) ? 1 : 0;
-    return n;
 }
 
 void keepDeferredState (std::vector<Deferred>* deferred, juce::AudioPluginInstance* instance, const juce::var& entry)
@@ -104,6 +89,34 @@ struct Restorer
 };
 
 constexpr const char* restoreFailedText = "Plugin instance could not be restored.";
+
+// Under the engine lock and the chain's spin lock.
+void installRestoredEffect (EffectSlot& slot, std::unique_ptr<juce::AudioPluginInstance> instance,
+                            const juce::PluginDescription& described, const juce::String& path,
+                            HostAudioProcessor& engine)
+{
+    if (instance != nullptr)
+    {
+        const int block = juce::jmax (1, engine.getEngineBlockSize());
+        auto* previous = std::exchange (slot.hostedPlugin, instance.release());
+        slot.description = described;
+        if (path.isNotEmpty())
+            slot.description.fileOrIdentifier = path;
+        slot.isBuiltIn = false;
+        slot.loadFailed = false;
+        slot.loadError = {};
+        slot.scratchA.setSize (2, 4 * block);
+        slot.prepareHostedChannelBuffers (block);
+        destroyPluginInstance (previous);
+    }
+    else
+    {
+        slot.description.fileOrIdentifier = path;
+        slot.loadFailed = true;
+        slot.loadError = restoreFailedText;
+    }
+    slot.crashed = false;
+}
 
 // Instances are swapped into slots already in their chains, so the chains
 // keep their members and need no new publication.
@@ -171,31 +184,11 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                     element, s.name, "Effect " + juce::String (i + 1),
                     [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
                     {
-                        auto* slot = track->effectSlots[i];
-                        if (slot == nullptr)
-                            return;
-                        const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
-                        if (instance != nullptr)
+                        if (auto* slot = track->effectSlots[i])
                         {
-                            const int block = juce::jmax (1, engine.getEngineBlockSize());
-                            auto* previous = std::exchange (slot->hostedPlugin, instance.release());
-                            slot->description = d;
-                            if (path.isNotEmpty())
-                                slot->description.fileOrIdentifier = path;
-                            slot->isBuiltIn = false;
-                            slot->loadFailed = false;
-                            slot->loadError = {};
-                            slot->scratchA.setSize (2, 4 * block);
-                            slot->prepareHostedChannelBuffers (block);
-                            destroyPluginInstance (previous);
+                            const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+                            installRestoredEffect (*slot, std::move (instance), d, path, engine);
                         }
-                        else
-                        {
-                            slot->description.fileOrIdentifier = path;
-                            slot->loadFailed = true;
-                            slot->loadError = restoreFailedText;
-                        }
-                        slot->crashed = false;
                     });
                 log ("[ProjectLoad][plugin] track=" + key + " effect[" + juce::String (i) + "] restore returned " +
                      (ok ? "OK" : "NULL"));
@@ -263,34 +256,13 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                       " (Slot " + juce::String (i + 1) + ")");
             const auto& masterStates = state.project.masterEffects;
             const auto path = i < (int)masterStates.size() ? masterStates[(size_t)i].pluginPath : juce::String();
-            const bool ok =
-                r.restore (element, "Master", "Effect " + juce::String (i + 1),
-                           [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
-                           {
-                               auto* slot = engine.masterEffectSlots[i];
-                               const juce::SpinLock::ScopedLockType chain (engine.masterChainLock);
-                               if (instance != nullptr)
-                               {
-                                   const int block = juce::jmax (1, engine.getEngineBlockSize());
-                                   auto* previous = std::exchange (slot->hostedPlugin, instance.release());
-                                   slot->description = d;
-                                   if (path.isNotEmpty())
-                                       slot->description.fileOrIdentifier = path;
-                                   slot->isBuiltIn = false;
-                                   slot->loadFailed = false;
-                                   slot->loadError = {};
-                                   slot->scratchA.setSize (2, 4 * block);
-                                   slot->prepareHostedChannelBuffers (block);
-                                   destroyPluginInstance (previous);
-                               }
-                               else
-                               {
-                                   slot->description.fileOrIdentifier = path;
-                                   slot->loadFailed = true;
-                                   slot->loadError = restoreFailedText;
-                               }
-                               slot->crashed = false;
-                           });
+            const bool ok = r.restore (
+                element, "Master", "Effect " + juce::String (i + 1),
+                [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                {
+                    const juce::SpinLock::ScopedLockType chain (engine.masterChainLock);
+                    installRestoredEffect (*engine.masterEffectSlots[i], std::move (instance), d, path, engine);
+                });
             log ("[ProjectLoad][plugin] master[" + juce::String (i) + "] restore returned " + (ok ? "OK" : "NULL"));
         }
     }
@@ -368,69 +340,20 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
     if (file.getSize() > maxProjectFileBytes)
         return juce::Result::fail ("Project file is too large: " + file.getFullPathName());
 
-    juce::var root;
-    if (const auto parsed = Virodad::parseJsonSafely (file.loadFileAsString(), root); parsed.failed() || root.isVoid())
-    {
-        log ("[ProjectLoad] parse failed: " + parsed.getErrorMessage());
-        return juce::Result::fail ("Failed to parse JSON.");
-    }
-    if (!isObject (root) || !root.hasProperty ("version"))
-        return juce::Result::fail ("Invalid project file: Missing version.");
-
-    const int version = Virodad::readJsonInt (root, "version", 1);
-    if (version > currentFileVersion)
-        return juce::Result::fail ("This project uses file format version " + juce::String (version) +
-                                   " but this software only supports up to version " +
-                                   juce::String (currentFileVersion) +
-                                   ". Use 'Help -> Check for updates' to update your software.");
+    ProjectDocument document;
+    if (const auto read = readProjectDocument (file.loadFileAsString(), file, issues, applyLegacyTrackColors, document);
+        read.failed())
+        return read;
 
     // From here on the load always succeeds.
-    rewriteProjectPaths (root, file, false, issues);
-
-    const auto savedWith = Virodad::readJsonString (root, "appVersion", {});
-    const auto running = runningAppVersion();
-    if (savedWith.isNotEmpty() && running.isNotEmpty() && savedWith.compareNatural (running, false) > 0)
-        addLoadIssue (issues, "This file was saved with a newer version of this software (v" + savedWith + ").",
-                      "Some features may not load correctly. Use 'Help -> Check for updates' to update.");
-
-    AppState state = appStateFromVar (root);
-    state.editorView.selectedContentIds.clear();
-    for (auto& [id, clip] : state.contents)
-        clip.selected = false;
-    if (state.editorView.selectedTrackIndices.empty())
-        for (const auto& t : state.tracks)
-            if (t.armed)
-            {
-                state.editorView.selectedTrackIndices.push_back (t.index);
-                break;
-            }
-
-    if (applyLegacyTrackColors)
-        if (const auto* fileTracks = root["tracks"].getArray())
-            for (size_t i = 0; i < state.tracks.size() && (int)i < fileTracks->size(); ++i)
-                if (state.tracks[i].customColor.isEmpty())
-                    if (const auto colour = Virodad::readJsonString (fileTracks->getReference ((int)i), "color", {});
-                        colour.isNotEmpty())
-                        state.tracks[i].customColor = colour;
+    AppState state = std::move (document.state);
+    const auto& plugins = document.plugins;
+    const bool hasPlugins = isObject (plugins);
+    const int named = document.namedPlugins;
+    const int saved = document.savedPlugins;
 
     StateStoreSync sync (engine);
 
-    const auto plugins = root["plugins"];
-    const bool hasPlugins = isObject (plugins);
-    int named = 0, saved = 0;
-    for (const auto& s : state.tracks)
-    {
-        named += s.instrumentPluginPath.isNotEmpty() ? 1 : 0;
-        for (const auto& e : s.effects)
-            named += e.pluginPath.isNotEmpty() ? 1 : 0;
-        const auto key = juce::String (s.index);
-        if (hasPlugins && plugins.hasProperty (key))
-        {
-            const auto entry = plugins[key.toRawUTF8()];
-            saved += (entry.hasProperty ("instrument") && s.instrumentPluginPath.isNotEmpty()) ? 1 : 0;
-            saved += countObjects (entry["effects"]) + countObjects (entry["midiEffects"]);
-        }
-    }
     const int expected = saved > 0 ? saved : named;
     const int trackCount = (int)state.tracks.size();
     const int total = juce::jmax (1, trackCount + expected);
@@ -690,8 +613,8 @@ juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state,
     auto* root = document.getDynamicObject();
     if (root == nullptr)
         return document;
-    if (const auto version = runningAppVersion(); juce::JUCEApplicationBase::getInstance() != nullptr)
-        root->setProperty ("appVersion", version);
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        root->setProperty ("appVersion", app->getApplicationVersion());
 
     auto* plugins = new juce::DynamicObject();
     const juce::var pluginsHolder (plugins);

@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 #include "sync/LoadIssue.h"
+#include "sync/ProjectDocumentRead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,7 +30,7 @@ public:
     using Palette = std::array<juce::uint32, 12>; // ARGB track colours
 
     // The highest file format version this build reads.
-    static constexpr int currentFileVersion = 1;
+    static constexpr int currentFileVersion = currentProjectFileVersion;
     // Larger files are refused before they are read.
     static constexpr juce::int64 maxProjectFileBytes = (juce::int64)1 << 30;
 

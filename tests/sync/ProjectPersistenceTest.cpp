@@ -17,18 +17,6 @@ using Persistence = StateStoreProjectPersistence;
 
 namespace
 {
-juce::var pluginEntry (const juce::String& name, const juce::String& identifier, const juce::String& state)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("name", name);
-    o->setProperty ("id", 5);
-    o->setProperty ("identifier", identifier);
-    o->setProperty ("manufacturer", "Acme");
-    o->setProperty ("format", "StateMock");
-    juce::MemoryBlock bytes (state.toRawUTF8(), state.getNumBytesAsUTF8());
-    o->setProperty ("state", bytes.toBase64Encoding());
-    return juce::var (o);
-}
 
 juce::String base64Text (const juce::String& base64)
 {
@@ -73,11 +61,11 @@ struct ProjectFixture : ::testing::Test
         auto document = appStateToVar (state);
         auto* plugins = new juce::DynamicObject();
         auto* t0 = new juce::DynamicObject();
-        t0->setProperty ("instrument", pluginEntry ("Synth", "/plugins/Synth.x", "synth-state"));
+        t0->setProperty ("instrument", SyncTest::stateMockEntry ("Synth", "/plugins/Synth.x", "synth-state"));
         plugins->setProperty ("0", juce::var (t0));
         auto* t1 = new juce::DynamicObject();
-        t1->setProperty ("effects",
-                         juce::Array<juce::var>{juce::var(), pluginEntry ("Echo", "/plugins/Echo.x", "echo-state")});
+        t1->setProperty ("effects", juce::Array<juce::var>{juce::var(), SyncTest::stateMockEntry (
+                                                                            "Echo", "/plugins/Echo.x", "echo-state")});
         plugins->setProperty ("1", juce::var (t1));
         document.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
         return document;

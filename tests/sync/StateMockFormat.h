@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/QuietProcessor.h"
+#include "sync/MockPluginFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +10,20 @@
 
 namespace SyncTest
 {
+// A plug-in entry for the test format with its state text.
+inline juce::var stateMockEntry (const juce::String& name, const juce::String& identifier, const juce::String& state)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("name", name);
+    o->setProperty ("id", 5);
+    o->setProperty ("identifier", identifier);
+    o->setProperty ("manufacturer", "Acme");
+    o->setProperty ("format", "StateMock");
+    juce::MemoryBlock bytes (state.toRawUTF8(), state.getNumBytesAsUTF8());
+    o->setProperty ("state", bytes.toBase64Encoding());
+    return juce::var (o);
+}
+
 // A hosted plug-in whose state is a text it returns and takes back.
 class StatePlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
@@ -38,9 +53,10 @@ public:
 };
 
 // The test format "StateMock": makes a StatePlugin for any identifier but an
-// empty one, one with "fail" or "nowhere" in it, or a file listing no types. A real file lists its plug-in types, one
-// name a line; those are what a scan of the file finds.
-class StateMockFormat : public juce::AudioPluginFormat
+// empty one, one with "fail" or "nowhere" in it, or a file listing no types.
+// A real file lists its plug-in types, one name a line; those are what a scan
+// of the file finds. Counts its creations as MockPluginFormat does.
+class StateMockFormat : public MockPluginFormat
 {
 public:
     explicit StateMockFormat (juce::CriticalSection* lockToProbe = nullptr, juce::String formatName = "StateMock")
@@ -71,41 +87,17 @@ public:
         }
     }
     bool fileMightContainThisPluginType (const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
-    std::atomic<int> created{0};
     std::atomic<int> scans{0};
-    std::atomic<bool> createdOffMessageThread{false};
-    std::atomic<bool> createdUnderEngineLock{false};
 
 private:
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
-
     void createPluginInstance (const juce::PluginDescription& d, double, int, PluginCreationCallback callback) override
     {
         ++created;
         if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
             createdOffMessageThread = true;
-        if (engineLock != nullptr)
-        {
-            bool free = false;
-            std::thread probe (
-                [&]
-                {
-                    free = engineLock->tryEnter();
-                    if (free)
-                        engineLock->exit();
-                });
-            probe.join();
-            if (!free)
-                createdUnderEngineLock = true;
-        }
+        if (isHeldByAnyThread (engineLock))
+            createdUnderEngineLock = true;
         const juce::File file (d.fileOrIdentifier);
         const bool listsNoTypes = file.existsAsFile() && file.loadFileAsString().trim().isEmpty();
         if (d.fileOrIdentifier.isEmpty() || d.fileOrIdentifier.contains ("fail") ||

@@ -107,7 +107,9 @@ std::unique_ptr<EngineSet> loadForRender (const CommandOptions& options)
     return set;
 }
 
-bool canSound (Track& track)
+// An instrument, own MIDI events, or a sample, beats or non-empty notes clip;
+// the engine keeps automation clips as sample clips, so the state tells them apart.
+bool canSound (Track& track, const VirodadStore::AppState& state)
 {
     if (track.builtInInstrument != nullptr || track.hostedInstrument != nullptr)
         return true;
@@ -120,6 +122,9 @@ bool canSound (Track& track)
     for (const auto* clip : track.contents)
     {
         if (clip == nullptr)
+            continue;
+        const auto* stored = state.findContent (clip->uniqueId);
+        if (stored != nullptr && stored->type == VirodadStore::ContentState::Type::Automation)
             continue;
         if (clip->type == TrackContent::sampleKind || clip->type == TrackContent::beatsKind)
             return true;
@@ -461,7 +466,7 @@ int renderTracks (const CommandOptions& options)
 
     std::vector<int> slots;
     for (int s = 0; s < HostAudioProcessor::maxTracks; ++s)
-        if (auto* track = set->engine.getTrack (s); track != nullptr && canSound (*track))
+        if (auto* track = set->engine.getTrack (s); track != nullptr && canSound (*track, set->state))
             slots.push_back (s);
     if (slots.empty())
     {

@@ -7,6 +7,7 @@
 #include "plugins/PluginInstanceLifetime.h"
 #include "store/json/ProjectJson.h"
 #include "sync/AutomationValueSpaceUpgrade.h"
+#include "sync/JsonTextWriter.h"
 #include "sync/PluginRestore.h"
 #include "sync/ProjectDocumentRead.h"
 #include "sync/ProjectPaths.h"
@@ -647,7 +648,7 @@ juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state,
 juce::String StateStoreProjectPersistence::projectJsonText (const AppState& state, HostAudioProcessor& engine,
                                                             const juce::File& projectFile, const Palette* palette)
 {
-    return juce::JSON::toString (buildProjectJson (state, engine, projectFile, palette), true, 15);
+    return jsonTextOnOneLine (buildProjectJson (state, engine, projectFile, palette));
 }
 
 juce::Result StateStoreProjectPersistence::saveProject (const juce::File& file, const AppState& state,

@@ -8,6 +8,7 @@
 #include "store/json/ProjectJson.h"
 #include "sync/AutomationValueSpaceUpgrade.h"
 #include "sync/JsonTextWriter.h"
+#include "sync/MessageThreadHandover.h"
 #include "sync/PluginRestore.h"
 #include "sync/ProjectDocumentRead.h"
 #include "sync/ProjectPaths.h"
@@ -392,9 +393,17 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
         };
     }
 
-    // Hosted plug-ins made by the sync are created on the message thread, so
-    // the sync runs with the engine lock released (the engine stays silent).
-    sync.syncToEngine (state, status, saved > 0, true);
+    // Without saved entries the sync makes the named plug-ins. They are made
+    // first on the message thread, in a hand-over that gives up on an exit
+    // request; the sync then only takes what was made and blocks on nothing.
+    if (saved == 0 && named > 0)
+        runOnMessageThreadAndWait ([&] { sync.prepareHostedPlugins (state, status); }, pluginHandoverTimeoutMs,
+                                   shouldStop);
+    {
+        const StateStoreSync::LockedApplyScope takePreparedOnly (sync);
+        sync.syncToEngine (state, status, saved > 0, true);
+    }
+    runOnMessageThreadAndWait ([&] { sync.discardUnusedPreparedPlugins(); }, pluginHandoverTimeoutMs, shouldStop);
 
     if (upgradeLoadedState)
     {

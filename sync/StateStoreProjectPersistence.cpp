@@ -213,22 +213,24 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                                auto* slot = track->midiEffectSlots[i];
                                if (slot == nullptr)
                                    return;
+                               const double rate = engine.getEngineSampleRate();
+                               const int block = engine.getEngineBlockSize();
+                               if (instance != nullptr)
+                               {
+                                   // Prepared before the chain lock: plug-ins may take long.
+                                   instance->setPlayHead (&engine);
+                                   if (rate > 0.0 && block > 0)
+                                       MidiEffectSlot::prepareHostedInstance (*instance, rate, block);
+                               }
                                const juce::SpinLock::ScopedLockType chain (track->midiChainLock);
                                if (instance != nullptr)
                                {
-                                   const int block = juce::jmax (1, engine.getEngineBlockSize());
-                                   instance->setPlayHead (&engine);
-                                   if (engine.getEngineSampleRate() > 0.0)
-                                   {
-                                       instance->setRateAndBufferSizeDetails (engine.getEngineSampleRate(), block);
-                                       instance->prepareToPlay (engine.getEngineSampleRate(), block);
-                                   }
                                    auto* previous = std::exchange (slot->hostedPlugin, instance.release());
                                    slot->description = d;
                                    if (path.isNotEmpty())
                                        slot->description.fileOrIdentifier = path;
                                    slot->isBuiltIn = false;
-                                   slot->scratch.setSize (2, block);
+                                   slot->prepareHostedBuffers (juce::jmax (1, block));
                                    slot->loadFailed = false;
                                    slot->loadError = {};
                                    destroyPluginInstance (previous);

@@ -200,6 +200,14 @@ public:
     std::atomic<bool> exportInProgress{false};
     std::atomic<bool> liveCallbackSuspended{false};
     std::atomic<bool> offlineRendering{false};
+    // Project load: while set, the callback outputs silence and drains
+    // nothing, so a load may build tracks with the engine lock released in
+    // between. Clearing it arms the retire drain. Message or load thread.
+    std::atomic<bool> projectLoadInProgress{false};
+    void setProjectLoadInProgress (bool loading);
+    // Every track reset and detached under the engine lock, the graph
+    // republished, the detached instruments freed after the lock. Message thread.
+    void resetAllTracks();
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;
@@ -319,6 +327,18 @@ public:
     std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
+
+    // Project switches stored by the state-to-engine sync (message thread)
+    // and loaded by the render and the metronome. Single atomics or plain
+    // values the render does not read: nothing to retire.
+    // The metronome switches are declared with the metronome render above.
+    std::atomic<bool> loopEnabled{false};
+    double songStartBeat = 0.0;
+
+    // The engine's own request for a new graph (raised, for example, by a
+    // device input table change during an export); returned and cleared.
+    bool takeGraphDirtyFlag() noexcept { return graphDirtyRequested.exchange (false); }
+    std::atomic<bool> graphDirtyRequested{false};
 
     // The export session's own transport, used by the play head while offlineRendering.
     std::atomic<bool> offlinePlaying{false};

@@ -14,6 +14,7 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
+#include "engine/midi/LiveMidiInput.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/recording/AudioRecordingLane.h"
 #include "engine/export/ExportSession.h"
@@ -105,6 +106,35 @@ public:
     // audio thread writes with atomic OR / AND, anyone reads. Plain values:
     // nothing to retire.
     std::array<std::atomic<uint64_t>, 2> monitorMask{};
+
+    //==============================================================================
+    // Live MIDI (engine/midi/). Hand-off: the live buffer, the device queue
+    // and the track-note queue each have their own lock, which the block
+    // render only try-locks once per live block; what it cannot take waits
+    // for a later block. The audio thread frees nothing it takes: see
+    // MidiHandOverQueue. The held-note list is message-thread only.
+    void queueLiveMidi (const juce::MidiMessage& message);
+    void queueDeviceMidi (const juce::MidiMessage& message, const juce::String& deviceName);
+    // Records the held note and queues the message for the track; a note-off
+    // whose note-on is still queued cancels both.
+    void sendTrackNote (int trackIndex, int source, const juce::MidiMessage& message);
+    // Arrays of 128, passed zeroed by the caller (see HeldNoteList::read).
+    void getHeldNotes (int trackIndex, int highestSource, float* velocities, int32_t* channels,
+                       float* velocitiesAll) const;
+    // The track's next render ends the notes it holds; other indices do nothing.
+    void stopTrackNotes (int trackIndex);
+    // Audio thread: one device message into the track's record ring.
+    static void writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
+                                            double deviceTimestampSeconds,
+                                            const Track::MidiCountInRecord* countIn) noexcept;
+    // Audio thread, live blocks: the three queues into this block.
+    void takeLiveMidiForBlock (juce::MidiBuffer& blockMidi) noexcept;
+
+    juce::CriticalSection liveMidiLock;
+    juce::MidiBuffer liveMidiBuffer; // under liveMidiLock; every event at sample 0
+    Virodad::MidiHandOverQueue<Virodad::DeviceMidiEntry> deviceMidiQueue;
+    Virodad::MidiHandOverQueue<Virodad::TrackNoteEntry> trackNoteQueue;
+    Virodad::HeldNoteList heldNotes;
 
     //==============================================================================
     // Payload publication and deferred retirement (message thread).

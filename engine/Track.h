@@ -76,9 +76,26 @@ public:
 
     // One entry of the MIDI record ring; the captured event's fields join it
     // with the track MIDI render.
+    // What the count-in was when a device message arrived; `countInMarker`
+    // above 0 marks a message played during the count-in.
+    struct MidiCountInRecord
+    {
+        double anchorBeat = 0.0;
+        int64_t anchorSample = 0;
+        double countInMarker = 0.0;
+        int32_t clickCount = 0;
+    };
+
+    // Written by the thread that renders the track: sequence -1 first, then
+    // the fields, then the entry's sequence number; readers skip an entry
+    // whose sequence is -1 or changed while they read it.
     struct MidiRecordEntry
     {
         std::atomic<int32_t> sequence{-1};
+        uint32_t packedMessage = 0; // status, data 1, data 2, byte count 2 or 3
+        double beat = 0.0;
+        double deviceTimestampSeconds = 0.0;
+        MidiCountInRecord countIn;
     };
 
     static constexpr int midiRecordRingSize = 256;
@@ -289,7 +306,7 @@ public:
     std::atomic<int32_t> ignoredLiveNotes{0};
     std::atomic<bool> flushRequested{false};
     std::array<MidiRecordEntry, midiRecordRingSize> midiRecordRing;
-    int32_t midiRecordWriteCount = 0;
+    std::atomic<int32_t> midiRecordWriteCount{0}; // entry index = count modulo the ring size
     std::atomic<bool> resetRequested{false};
     std::atomic<bool> delayLineNeedsClear{false};
     std::atomic<int32_t> notesVersion{0}; // moves whenever the published notes change

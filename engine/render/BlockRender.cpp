@@ -537,6 +537,19 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.silence = &r.silence;
     r.trackOutputWritten.fill (false);
 
+    // Live MIDI of the block: keyboard, auditions and devices; an offline
+    // render never reads it, so it waits for the next live block.
+    r.blockMidi.clear();
+    if (offline)
+    {
+        deviceMidiQueue.forgetTaken();
+        trackNoteQueue.forgetTaken();
+    }
+    else
+    {
+        takeLiveMidiForBlock (r.blockMidi);
+    }
+
     // What routers sent to tracks that had rendered already arrives now.
     for (int t = 0; t < maxTracks; ++t)
     {
@@ -583,6 +596,15 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
                                                 std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
             stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
+
+            // Live input is all at sample 0, so only the first run takes it.
+            const bool firstRun = k == 0;
+            stage.liveMidi = firstRun && !r.blockMidi.isEmpty() ? &r.blockMidi : nullptr;
+            stage.liveMidiTarget = std::clamp (selectedTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1);
+            stage.deviceMidi = firstRun ? deviceMidiQueue.takenData() : nullptr;
+            stage.deviceMidiCount = firstRun ? (int32_t)deviceMidiQueue.takenSize() : 0;
+            stage.trackNotes = firstRun ? trackNoteQueue.takenData() : nullptr;
+            stage.trackNoteCount = firstRun ? (int32_t)trackNoteQueue.takenSize() : 0;
 
             stage.transport = &transport;
             stage.segmentOffset = run.offset;

@@ -95,6 +95,41 @@ public:
     void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
     int currentTrackIndex = 0;
 
+    // Set by the shell while its main window exists: a new hosted instrument
+    // stays silent until the shell opens its editor (or 5 s have passed).
+    std::atomic<bool> expectInstrumentEditor{false};
+
+    //==============================================================================
+    // Hosted plug-in preparation (engine/hosting/; message thread, or inside
+    // the engine's own preparation under the engine lock). Crashed plug-ins
+    // are never prepared, configured or released again.
+    void prepareInstrumentPlugin (Track& track);
+    void prepareEffectSlotPlugin (EffectSlot* slot);
+    void prepareMasterEffectPlugins();
+    void prepareAllTrackPlugins();
+    void captureInstrumentAuxBusGeometry (juce::AudioProcessor* instrument, Track& track);
+    // True when the instrument's aux buses changed and it was prepared again.
+    bool refreshInstrumentAuxOutputBuses (int trackIndex);
+    void reapplyInstrumentAuxOutputBuses();
+    void reapplyHostedSidechainConfigs();
+    // The channels of a render scratch set's output.
+    static constexpr int renderScratchChannels = 2;
+
+    //==============================================================================
+    // Plug-in latency, reset and scratch capacity (engine/hosting/; message thread).
+    // Registers the latency listener with every hosted plug-in and republishes
+    // the graph when a track's or the master's latency differs from the plan;
+    // while an export holds the engine it only marks the refresh pending.
+    void refreshLatencyPlanIfChanged();
+    // As the plan's track latency, but also for a frozen track.
+    static int32_t trackPluginLatencySamples (const Track& track);
+    // Reads and clears the flag of a graph republication skipped during an export.
+    bool takeDeferredGraphRebuild() noexcept;
+    void resetAllPlugins();
+    // Grows every render scratch set's wide instrument buffer (never shrinks).
+    void ensureRenderScratchWideCapacity (int channels);
+    std::atomic<bool> latencyRefreshPending{false};
+
     //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
@@ -584,6 +619,13 @@ private:
                          const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
+
+    // Registered with every hosted plug-in; a latency change only triggers
+    // the updater, which refreshes the plan on the message thread. Removed
+    // from every plug-in the engine still holds when it is destroyed.
+    struct LatencyChangeListener;
+    std::unique_ptr<LatencyChangeListener> latencyListener;
+    void forEachHostedPlugin (const std::function<void (juce::AudioProcessor&)>& visit);
 
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();

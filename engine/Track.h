@@ -245,6 +245,18 @@ public:
     bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
     juce::PluginDescription hostedInstrumentDescription;
     std::atomic<int32_t> instrumentOutputChannels{2};
+    // Where each aux output bus of the hosted instrument (its output bus
+    // k + 1) sits in its output: written by preparation and replacement on
+    // the message thread (under the engine lock where the render may look).
+    struct AuxBusGeometry
+    {
+        int32_t firstChannel = 0;
+        int32_t numChannels = 0; // 0: disabled, not routable
+    };
+    static constexpr int maxAuxBuses = 16;
+    std::array<AuxBusGeometry, maxAuxBuses> auxBusGeometry{};
+    int32_t auxBusCount = 0;
+    std::atomic<uint64_t> instrumentSerial{0}; // moves with every instrument replacement
     std::array<uint64_t, 16> renderState{}; // the track render's own words
     bool renderStateFlag = false;
     juce::String instrumentText;

@@ -134,17 +134,14 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
 
     if (track->builtInInstrument != nullptr)
         track->builtInInstrument->prepare (rate, block);
-    if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
-    {
-        track->hostedInstrument->setRateAndBufferSizeDetails (rate, block * 4);
-        track->hostedInstrument->prepareToPlay (rate, block * 4);
-        track->instrumentPrepared.store (true);
-    }
+    prepareInstrumentPlugin (*track);
 
     for (auto* slot : track->effectSlots)
         if (slot != nullptr)
         {
             slot->modulators.setSampleRate (rate);
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+                slot->hostedPlugin->setPlayHead (this);
             slot->prepare (rate, block);
         }
 
@@ -182,7 +179,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     render->scratches.resize ((size_t)maxTracks);
     for (auto& scratch : render->scratches)
-        scratch.prepare (2, n);
+        scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
 
     render->inputCopy.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);

@@ -118,7 +118,10 @@ struct TrackRenderScratch : Virodad::MidiOutSink
 
     // Message thread, on preparation: room for blocks of up to maxSamples
     // with the given channels, and MIDI room for a busy block.
-    void prepare (int channels, int maxSamples);
+    void prepare (int channels, int maxSamples, int wideChannels = 16);
+    // Message thread, under the engine lock: the wide instrument buffer gets
+    // at least `channels` channels of `maxSamples` (never fewer than it has).
+    void ensureWideChannels (int channels, int maxSamples);
     // Audio thread: makes the track buffer channels x numSamples without
     // allocating while it fits what preparation gave it.
     void clearForJob (int channels, int numSamples) noexcept;

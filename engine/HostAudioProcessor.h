@@ -14,6 +14,7 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
+#include "engine/metering/TrackAnalysisTap.h"
 #include "engine/midi/LiveMidiInput.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/recording/AudioRecordingLane.h"
@@ -141,6 +142,9 @@ public:
     // audio thread writes with atomic OR / AND, anyone reads. Plain values:
     // nothing to retire.
     std::array<std::atomic<uint64_t>, 2> monitorMask{};
+
+    // The visual mixer's picture of every track's output, fed by the mixdown.
+    TrackAnalysisTap analysisTap;
 
     //==============================================================================
     // Live MIDI (engine/midi/). Hand-off: the live buffer, the device queue

@@ -41,6 +41,7 @@ HostAudioProcessor::HostAudioProcessor()
     }
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
+    loopState.blocksCompletedProvider = blocksCompletedProvider;
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 

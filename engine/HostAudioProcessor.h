@@ -17,6 +17,7 @@
 #include "engine/metering/TrackAnalysisTap.h"
 #include "engine/midi/LiveMidiInput.h"
 #include "engine/playback/LoopStateManager.h"
+#include "engine/playback/PreviewTrackSlot.h"
 #include "engine/recording/AudioRecordingLane.h"
 #include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
@@ -142,6 +143,52 @@ public:
     // audio thread writes with atomic OR / AND, anyone reads. Plain values:
     // nothing to retire.
     std::array<std::atomic<uint64_t>, 2> monitorMask{};
+
+    //==============================================================================
+    // Previews (engine/playback/Previews.cpp): material auditioned without
+    // touching the project. The preview track slot changes only under the
+    // engine lock (see PreviewTrackSlot). The MIDI preview player is guarded
+    // by its spin lock, held for a few assignments; the block render
+    // try-locks it. The preview track mask goes through four odd/even
+    // sequenced slots; a mask stays in force until stopPreviewPlayback (or the
+    // render ending the MIDI preview) marks it consumed. Plain values: nothing
+    // to retire.
+    struct PreviewMidiEvent
+    {
+        double beat = 0.0;
+        juce::MidiMessage message;
+    };
+    // Takes the track over; it plays a C major triad for `durationSeconds`
+    // on the master, replacing any earlier preview track.
+    void startTrackPresetPreview (std::unique_ptr<Track> track, double durationSeconds);
+    void startPreviewPlayback (std::vector<PreviewMidiEvent> events, double loopLengthBeats);
+    // The MIDI preview's play position in beats, -1 while none plays.
+    double getMidiPreviewPosition() const;
+    void setPreviewTrackMask (const std::vector<int>& trackIndices);
+    // Audio thread: the newest mask not yet consumed; false when none applies.
+    bool readPreviewTrackMask (TrackSet& mask) const noexcept;
+    // Audio thread, live blocks: the track-preset preview into the master.
+    void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
+
+    Virodad::PreviewTrackSlot previewTrack;
+    struct MidiPreviewPlayer
+    {
+        mutable juce::SpinLock lock;
+        std::vector<PreviewMidiEvent> events;
+        size_t nextIndex = 0;
+        double positionBeats = 0.0;
+        double lengthBeats = -1.0;
+        bool active = false;
+    };
+    MidiPreviewPlayer midiPreview;
+    struct PreviewMaskSlot
+    {
+        std::atomic<uint64_t> sequence{0};
+        std::array<std::atomic<uint64_t>, 2> words{};
+    };
+    std::array<PreviewMaskSlot, 4> previewMaskSlots;
+    std::atomic<uint64_t> previewMaskWritten{0};
+    std::atomic<uint64_t> previewMaskConsumed{0};
 
     // The visual mixer's picture of every track's output, fed by the mixdown.
     TrackAnalysisTap analysisTap;

@@ -1,13 +1,23 @@
 #include "engine/playback/LoopStateManager.h"
 
+#include <algorithm>
+#include <new>
+
 void LoopStateManager::changed() const
 {
     if (onChange)
         onChange();
 }
 
+void LoopStateManager::publishEmptyPayloads()
+{
+    samplePayload.publish (nullptr, blocksCompletedProvider);
+    midiPayload.publish (nullptr, blocksCompletedProvider);
+}
+
 int64_t LoopStateManager::stopPreview()
 {
+    publishEmptyPayloads();
     if (active.load() != 0)
     {
         rangeStart.store (0.0);
@@ -43,6 +53,7 @@ void LoopStateManager::setState (uint8_t newState, int64_t sourceId)
 
 void LoopStateManager::setLoopRange (double start, double end)
 {
+    publishEmptyPayloads();
     rangeStart.store (start);
     rangeEnd.store (end < 0.0 ? -1.0 : end);
     kind.store (noPreview);
@@ -60,4 +71,78 @@ void LoopStateManager::rescaleLoop (double start, double end, double ratio)
     rangeEnd.store (end);
     if (onLoopChanged)
         onLoopChanged();
+}
+
+void LoopStateManager::startMidiPreview (double start, double end, const juce::MidiBuffer& midi, int64_t sourceId)
+{
+    auto payload = std::make_shared<MidiPreviewPayload>();
+    payload->midi = midi;
+    midiPayload.publish (std::move (payload), blocksCompletedProvider);
+    rangeStart.store (start);
+    rangeEnd.store (end);
+    source.store (sourceId);
+    currentSource.store (sourceId);
+    kind.store (midiPreview);
+    active.store (1);
+    state.store (sourceId == 0 ? playingWithoutSource : midiPlaying);
+    changed();
+}
+
+void LoopStateManager::startSamplePreview (double start, double end, const juce::AudioBuffer<float>& audio,
+                                           double sampleRate, float gain, int64_t sourceId, double fadeInSeconds,
+                                           double fadeOutSeconds, float fadeInShape, float fadeOutShape)
+{
+    std::shared_ptr<SamplePreviewPayload> payload;
+    try
+    {
+        payload = std::make_shared<SamplePreviewPayload>();
+        payload->audio.makeCopyOf (audio, true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return; // everything stays as it was
+    }
+    payload->sampleRate = sampleRate;
+    payload->lengthSeconds = sampleRate > 0.0 ? audio.getNumSamples() / sampleRate : 0.0;
+    payload->gain = gain;
+    payload->fadeInSeconds = fadeInSeconds;
+    payload->fadeOutSeconds = fadeOutSeconds;
+    payload->fadeInShape = fadeInShape;
+    payload->fadeOutShape = fadeOutShape;
+    samplePayload.publish (std::move (payload), blocksCompletedProvider);
+
+    rangeStart.store (std::max (start, 0.0));
+    rangeEnd.store (end);
+    source.store (sourceId);
+    currentSource.store (sourceId);
+    kind.store (samplePreview);
+    active.store (1);
+    state.store (sourceId == 0 ? playingWithoutSource : samplePlaying);
+    changed();
+}
+
+bool LoopStateManager::updateSamplePreview (float gain, double fadeInSeconds, double fadeOutSeconds, float fadeInShape,
+                                            float fadeOutShape)
+{
+    const auto current = samplePayload.readForMessageThread();
+    if (current == nullptr || (current->gain == gain && current->fadeInSeconds == fadeInSeconds &&
+                               current->fadeOutSeconds == fadeOutSeconds && current->fadeInShape == fadeInShape &&
+                               current->fadeOutShape == fadeOutShape))
+        return false;
+
+    auto next = std::make_shared<SamplePreviewPayload> (*current);
+    next->gain = gain;
+    next->fadeInSeconds = fadeInSeconds;
+    next->fadeOutSeconds = fadeOutSeconds;
+    next->fadeInShape = fadeInShape;
+    next->fadeOutShape = fadeOutShape;
+    samplePayload.publish (std::move (next), blocksCompletedProvider);
+    return true;
+}
+
+void LoopStateManager::setSampleGain (float gain)
+{
+    if (const auto current = samplePayload.readForMessageThread())
+        updateSamplePreview (gain, current->fadeInSeconds, current->fadeOutSeconds, current->fadeInShape,
+                             current->fadeOutShape);
 }

@@ -610,6 +610,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
+    // A track-preset preview sounds on the master (live only).
+    if (!offline)
+        renderTrackPresetPreview (n, blockTransport.bpm, blockTransport.startBeat);
+
     // Master section and device outputs.
     renderMasterSection (blockTransport);
     meterAndTapMaster (n);

@@ -228,3 +228,33 @@ TEST_F (HostingFixture, ResetAllPluginsResetsInstrumentsAndSlotsButNotCrashedOne
     EXPECT_EQ (effect->resets, 1);
     EXPECT_EQ (crashedPlugin->resets, 0);
 }
+
+TEST_F (HostingFixture, OnlyTheNewestReplacementsFallbackLiftsTheEditorWait)
+{
+    CapturingLogger log;
+    engine.expectInstrumentEditor.store (true);
+    setInstrument (5, instrumentWithAux (0));
+    pumpMessages (1000);
+    setInstrument (5, instrumentWithAux (0));
+    ASSERT_TRUE (engine.getTrack (5)->instrumentLoadingPending.load());
+
+    // The first timer finds another serial; the second lifts the wait once.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.getTrack (5)->instrumentLoadingPending.load(); }, 6000));
+    pumpMessages (200);
+    EXPECT_EQ (log.linesContaining ("[HostAudioProcessor] instrumentLoadingPending fallback cleared on track 5").size(),
+               1);
+}
+
+TEST (InstrumentFallback, AnEngineGoneBeforeTheTimerIsLeftAlone)
+{
+    CapturingLogger log;
+    {
+        HostAudioProcessor engine;
+        engine.prepareToPlay (48000.0, 128);
+        engine.expectInstrumentEditor.store (true);
+        engine.setCurrentTrack (0);
+        engine.setInstrument (std::make_unique<FakePluginInstance>());
+    }
+    pumpMessages (5300);
+    EXPECT_TRUE (log.linesContaining ("fallback cleared").isEmpty());
+}

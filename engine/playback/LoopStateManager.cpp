@@ -32,16 +32,31 @@ int64_t LoopStateManager::stopPreview()
     return was;
 }
 
-void LoopStateManager::markTrackPreview (double start, double end, int64_t sourceId)
+void LoopStateManager::beginPreview (int32_t newKind, double start, double end, int64_t sourceId, uint8_t newState)
 {
     rangeStart.store (start);
     rangeEnd.store (end);
     source.store (sourceId);
     currentSource.store (sourceId);
-    kind.store (trackPreview);
+    kind.store (newKind);
     active.store (1);
-    state.store (trackPreviewPlaying);
+    state.store (newState);
     changed();
+}
+
+void LoopStateManager::setShaping (SamplePreviewPayload& payload, float gain, double fadeInSeconds,
+                                   double fadeOutSeconds, float fadeInShape, float fadeOutShape) noexcept
+{
+    payload.gain = gain;
+    payload.fadeInSeconds = fadeInSeconds;
+    payload.fadeOutSeconds = fadeOutSeconds;
+    payload.fadeInShape = fadeInShape;
+    payload.fadeOutShape = fadeOutShape;
+}
+
+void LoopStateManager::markTrackPreview (double start, double end, int64_t sourceId)
+{
+    beginPreview (trackPreview, start, end, sourceId, trackPreviewPlaying);
 }
 
 void LoopStateManager::setState (uint8_t newState, int64_t sourceId)
@@ -78,14 +93,7 @@ void LoopStateManager::startMidiPreview (double start, double end, const juce::M
     auto payload = std::make_shared<MidiPreviewPayload>();
     payload->midi = midi;
     midiPayload.publish (std::move (payload), blocksCompletedProvider);
-    rangeStart.store (start);
-    rangeEnd.store (end);
-    source.store (sourceId);
-    currentSource.store (sourceId);
-    kind.store (midiPreview);
-    active.store (1);
-    state.store (sourceId == 0 ? playingWithoutSource : midiPlaying);
-    changed();
+    beginPreview (midiPreview, start, end, sourceId, sourceId == 0 ? playingWithoutSource : midiPlaying);
 }
 
 void LoopStateManager::startSamplePreview (double start, double end, const juce::AudioBuffer<float>& audio,
@@ -104,21 +112,11 @@ void LoopStateManager::startSamplePreview (double start, double end, const juce:
     }
     payload->sampleRate = sampleRate;
     payload->lengthSeconds = sampleRate > 0.0 ? audio.getNumSamples() / sampleRate : 0.0;
-    payload->gain = gain;
-    payload->fadeInSeconds = fadeInSeconds;
-    payload->fadeOutSeconds = fadeOutSeconds;
-    payload->fadeInShape = fadeInShape;
-    payload->fadeOutShape = fadeOutShape;
+    setShaping (*payload, gain, fadeInSeconds, fadeOutSeconds, fadeInShape, fadeOutShape);
     samplePayload.publish (std::move (payload), blocksCompletedProvider);
 
-    rangeStart.store (std::max (start, 0.0));
-    rangeEnd.store (end);
-    source.store (sourceId);
-    currentSource.store (sourceId);
-    kind.store (samplePreview);
-    active.store (1);
-    state.store (sourceId == 0 ? playingWithoutSource : samplePlaying);
-    changed();
+    beginPreview (samplePreview, std::max (start, 0.0), end, sourceId,
+                  sourceId == 0 ? playingWithoutSource : samplePlaying);
 }
 
 bool LoopStateManager::updateSamplePreview (float gain, double fadeInSeconds, double fadeOutSeconds, float fadeInShape,
@@ -131,11 +129,7 @@ bool LoopStateManager::updateSamplePreview (float gain, double fadeInSeconds, do
         return false;
 
     auto next = std::make_shared<SamplePreviewPayload> (*current);
-    next->gain = gain;
-    next->fadeInSeconds = fadeInSeconds;
-    next->fadeOutSeconds = fadeOutSeconds;
-    next->fadeInShape = fadeInShape;
-    next->fadeOutShape = fadeOutShape;
+    setShaping (*next, gain, fadeInSeconds, fadeOutSeconds, fadeInShape, fadeOutShape);
     samplePayload.publish (std::move (next), blocksCompletedProvider);
     return true;
 }

@@ -86,4 +86,7 @@ public:
 private:
     void changed() const;
     void publishEmptyPayloads();
+    void beginPreview (int32_t newKind, double start, double end, int64_t sourceId, uint8_t newState);
+    static void setShaping (SamplePreviewPayload& payload, float gain, double fadeInSeconds, double fadeOutSeconds,
+                            float fadeInShape, float fadeOutShape) noexcept;
 };

@@ -167,6 +167,11 @@ public:
     void setPreviewTrackMask (const std::vector<int>& trackIndices);
     // Audio thread: the newest mask not yet consumed; false when none applies.
     bool readPreviewTrackMask (TrackSet& mask) const noexcept;
+    // Audio thread, live blocks: the MIDI preview's due events into the
+    // block's MIDI at the engine tempo (looping over its length, ending
+    // itself after its last event or when the transport plays).
+    void advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+                             bool transportPlaying) noexcept;
     // Audio thread, live blocks: the track-preset preview into the master.
     void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
 

@@ -5,6 +5,7 @@
 #include "engine/render/InstrumentStage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Virodad
@@ -255,4 +256,67 @@ bool HostAudioProcessor::readPreviewTrackMask (TrackSet& mask) const noexcept
         }
     }
     return false;
+}
+
+void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+                                             bool transportPlaying) noexcept
+{
+    auto& p = midiPreview;
+    const juce::SpinLock::ScopedTryLockType sl (p.lock);
+    if (!sl.isLocked() || !p.active || numSamples <= 0 || sampleRate <= 0.0)
+        return;
+
+    // The project's playback takes over from an audition.
+    auto end = [this, &p]
+    {
+        p.active = false;
+        p.nextIndex = 0;
+        p.positionBeats = 0.0;
+        const auto written = previewMaskWritten.load (std::memory_order_acquire);
+        auto consumed = previewMaskConsumed.load();
+        while (consumed < written && !previewMaskConsumed.compare_exchange_weak (consumed, written))
+        {
+        }
+    };
+    if (transportPlaying)
+    {
+        end();
+        return;
+    }
+
+    const double bpm = Virodad::sanitizeBpm (tempo.load (std::memory_order_relaxed));
+    const double samplesPerBeat = sampleRate * 60.0 / bpm;
+    const int last = numSamples - 1;
+    double from = p.positionBeats;
+    double to = from + numSamples / samplesPerBeat;
+    int offset = 0;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const double stop = p.lengthBeats > 0.0 ? std::min (to, p.lengthBeats) : to;
+        for (; p.nextIndex < p.events.size() && p.events[p.nextIndex].beat < stop; ++p.nextIndex)
+        {
+            const auto& e = p.events[p.nextIndex];
+            // Rounded: the beat arithmetic must not land an event a sample early.
+            const int sample = offset + (int)std::lround ((e.beat - from) * samplesPerBeat);
+            blockMidi.addEvent (e.message, std::clamp (sample, 0, last));
+        }
+
+        if (p.lengthBeats > 0.0 && to >= p.lengthBeats)
+        {
+            // The loop wraps inside this block: held notes end there.
+            offset = std::clamp ((int)std::lround ((p.lengthBeats - from) * samplesPerBeat), 0, last);
+            for (int channel = 1; channel <= 16; ++channel)
+                blockMidi.addEvent (juce::MidiMessage::allNotesOff (channel), offset);
+            to -= p.lengthBeats;
+            from = 0.0;
+            p.nextIndex = 0;
+            continue;
+        }
+        break;
+    }
+
+    p.positionBeats = to;
+    if (p.lengthBeats <= 0.0 && p.nextIndex >= p.events.size())
+        end();
 }

@@ -545,6 +545,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     else
     {
         takeLiveMidiForBlock (r.blockMidi);
+        advanceMidiPreview (r.blockMidi, n, rate, playingNow);
     }
 
     // What routers sent to tracks that had rendered already arrives now.

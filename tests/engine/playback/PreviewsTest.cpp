@@ -90,7 +90,11 @@ TEST_F (PreviewFixture, ASecondPreviewReplacesTheFirstOutsideTheLock)
 
 TEST_F (PreviewFixture, PreviewRenderIsRealtimeSafe)
 {
+    build.instrument (0, std::make_unique<DcInstrument>());
     engine.startTrackPresetPreview (presetTrack (new DcInstrument()), 0.05);
+    engine.startPreviewPlayback ({{0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8)127)},
+                                  {0.01, juce::MidiMessage::noteOff (1, 60)}},
+                                 0.02);
     const auto counts = renderArmed (engine, 24, block);
     EXPECT_TRUE (counts.clean()) << describe (counts);
     EXPECT_FALSE (engine.previewTrack.active.load());
@@ -159,4 +163,24 @@ TEST (LoopStateManagerPreviews, SamplePreviewPayloadAndUpdates)
     EXPECT_EQ (loop.samplePayload.readForAudio(), nullptr);
     EXPECT_EQ (loop.midiPayload.readForAudio(), nullptr);
     EXPECT_DOUBLE_EQ (loop.rangeEnd.load(), -1.0);
+}
+
+TEST_F (PreviewFixture, MidiPreviewPlaysOnTheSelectedTrackAtTheEngineTempoAndLoops)
+{
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    // 120 BPM at 48 kHz: a beat is 24000 samples.
+    engine.startPreviewPlayback (
+        {{0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8)127)}, {0.5, juce::MidiMessage::noteOff (1, 60)}}, 1.0);
+    auto out = renderBlocks (engine, 200, block); // 25600 samples: past the loop end at 24000
+    EXPECT_EQ (dc.noteOns, 2) << "the loop came round once";
+
+    EXPECT_GT (out.getSample (0, 11999), 0.1f);
+    EXPECT_LT (std::abs (out.getSample (0, 12000)), 1e-6f) << "the note-off half a beat in, to the sample";
+    EXPECT_GT (out.getSample (0, 24001), 0.1f);
+    EXPECT_NEAR (engine.getMidiPreviewPosition(), 25600.0 / 24000.0 - 1.0, 1e-9);
+
+    // Playing the project ends the audition.
+    build.play();
+    renderBlocks (engine, 1, block);
+    EXPECT_DOUBLE_EQ (engine.getMidiPreviewPosition(), -1.0);
 }

@@ -55,20 +55,11 @@ void collectRouterOutput (const InternalMidiEffectProcessor& processor, const ju
         addRoutedMidi (*outbox.midi, midi);
 }
 
-// A hosted MIDI effect works on the MIDI with a silent buffer of its own.
-void runHostedMidiEffect (MidiEffectSlot& slot, juce::MidiBuffer& midi, int numSamples) noexcept
+// What left the slot, for its activity monitor.
+void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
-    if (slot.scratch.getNumChannels() == 0 || slot.scratch.getNumSamples() < numSamples || numSamples <= 0)
-        return;
-
-    juce::AudioBuffer<float> audio (slot.scratch.getArrayOfWritePointers(), slot.scratch.getNumChannels(), numSamples);
-    audio.clear();
-    if (processPluginBlockGuarded (*slot.hostedPlugin, audio, midi))
-        return;
-
-    // What it left sounding downstream is silenced where the block ends.
-    slot.crashed = true;
-    addChannelModeMessages (midi, std::max (numSamples - 1, 0), true, 0);
+    for (const auto event : midi)
+        slot.recordMidiMessage (event.getMessage());
 }
 } // namespace
 
@@ -92,6 +83,11 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         if (slot == nullptr)
             continue;
 
+        // A slot that started or stopped sounding begins from rest.
+        if (slot->resetRequested.exchange (false))
+            slot->reset();
+        slot->decayActivity (0.9f);
+
         advanceModulators (slot->modulators, t, &midi, t.numSamples);
         if (entry.muted || (anySolo && !entry.soloed))
             continue;
@@ -99,7 +95,10 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         if (!slot->isBuiltIn)
         {
             if (slot->hostedPlugin != nullptr && !slot->crashed)
-                runHostedMidiEffect (*slot, midi, t.numSamples);
+            {
+                slot->processHosted (midi, t.numSamples);
+                recordSlotOutput (*slot, midi);
+            }
             continue;
         }
         if (slot->builtInProcessor == nullptr)
@@ -111,6 +110,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
+        recordSlotOutput (*slot, midi);
         collectRouterOutput (processor, midi, job.trackIndex, outbox);
     }
 }

@@ -118,6 +118,9 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
 
     auto& chain = track->midiEffectSlots;
     const auto& slots = state.midiEffects;
+    // The common case: no MIDI effects on either side, nothing to compare.
+    if (chain.isEmpty() && slots.empty())
+        return;
     Retired retired;
     const bool rebuilt = needsRebuild (chain, slots, deferHosted);
 

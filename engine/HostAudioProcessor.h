@@ -238,6 +238,32 @@ public:
     juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
+    juce::AudioBuffer<float> alignedBus{2, 1}; // sized by prepareToPlay, audio thread
+
+    // Once per block after the transport moved on (audio thread): clears the
+    // aligned bus, clicks the metronome into it, delays it like the music
+    // while playing and adds it to the first two device outputs.
+    void renderAlignedBus (juce::AudioBuffer<float>& device, const BlockTransport& transport,
+                           const EngineGraphSnapshot* graph, const Virodad::BlockSegmentPlan& plan,
+                           int64_t endPosition) noexcept;
+
+    //==============================================================================
+    // Metronome and count-in clicks (engine/metronome/). The settings are
+    // atomics the message thread stores and the render loads once per block.
+    // The click memories belong to the render; play and stop only raise
+    // metronomeResetRequested, which the next metronome render consumes.
+    void renderMetronome (const BlockTransport& transport, juce::AudioBuffer<float>& bus, int32_t beatsPerBar,
+                          int64_t endPosition) noexcept;
+    void renderMetronomeWithMaps (const BlockTransport& transport, juce::AudioBuffer<float>& bus,
+                                  int64_t samplesPlayedBefore, int64_t endPosition) noexcept;
+
+    std::atomic<bool> metronomeEnabled{false};
+    std::atomic<float> metronomeVolume{0.5f};
+    std::atomic<bool> accentFirstBeat{true};
+    std::atomic<bool> metronomeResetRequested{false};
+    int64_t lastClickPosition = -1000000;      // transport position of the last click; render only
+    int64_t samplesPlayed = 0;                 // samples rendered while playing; render only
+    int64_t lastClickSamplesPlayed = -1000000; // samplesPlayed at the last click; render only
 
 
     //==============================================================================
@@ -545,6 +571,10 @@ public:
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
+    // The target when it names this track and has a buffer (the track then renders live).
+    const Virodad::FreezeTarget* freezeTargetFor (int trackIndex) const noexcept;
+    // Copies the track's post-chain signal of this segment into the target at the segment's song position.
+    static void captureFreeze (const TrackRenderJob& job, const Virodad::FreezeTarget& target) noexcept;
 
 private:
     struct RenderState;

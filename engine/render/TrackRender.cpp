@@ -266,8 +266,9 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     auto& buffer = scratch.trackBuffer;
     const int n = t.numSamples;
 
-    // 1. Clip or frozen audio.
-    const bool frozenPlayback = track.frozen && !t.previewActive;
+    // 1. Clip or frozen audio; a track being frozen renders live.
+    const auto* freezeCapture = t.previewActive ? nullptr : freezeTargetFor (job.trackIndex);
+    const bool frozenPlayback = freezeCapture == nullptr && track.frozen && !t.previewActive;
     if (frozenPlayback)
         Virodad::renderFrozenAudio (job);
     else
@@ -382,6 +383,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
             state.nonFiniteSource = -2;
         }
     }
+    if (freezeCapture != nullptr)
+        captureFreeze (job, *freezeCapture);
 
     // 20. Chain output gain.
     if (e.effectChainOutputGainDb <= -99.999f)

@@ -320,13 +320,9 @@ public:
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
 
-    // Project switches stored by the state-to-engine sync (message thread)
-    // and loaded by the render and the metronome. Single atomics or plain
-    // values the render does not read: nothing to retire.
+    // Project values stored by the state-to-engine sync (message thread).
+    // A single atomic and a plain value the render does not read: nothing to retire.
     std::atomic<bool> loopEnabled{false};
-    std::atomic<bool> metronomeEnabled{false};
-    std::atomic<float> metronomeVolume{0.5f};
-    std::atomic<bool> accentFirstBeat{true};
     double songStartBeat = 0.0;
 
     // The engine's own request for a new graph (raised, for example, by a

@@ -358,16 +358,11 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     }
 
     slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
-    if (replace || !varDeepEquals (slot->modulatorState, s.modulatorSlots))
-    {
-        slot->modulatorState = s.modulatorSlots;
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
-        ModulatorBindingContext context;
-        context.effect = slot->builtInProcessor.get();
-        context.bridge = slot->bridge.get();
-        bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
-    }
+    ModulatorBindingContext context;
+    context.effect = slot->builtInProcessor.get();
+    context.bridge = slot->bridge.get();
+    rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context, replace,
+                            engine.blocksCompletedProvider);
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();

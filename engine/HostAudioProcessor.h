@@ -200,6 +200,14 @@ public:
     std::atomic<bool> exportInProgress{false};
     std::atomic<bool> liveCallbackSuspended{false};
     std::atomic<bool> offlineRendering{false};
+    // Project load: while set, the callback outputs silence and drains
+    // nothing, so a load may build tracks with the engine lock released in
+    // between. Clearing it arms the retire drain. Message or load thread.
+    std::atomic<bool> projectLoadInProgress{false};
+    void setProjectLoadInProgress (bool loading);
+    // Every track reset and detached under the engine lock, the graph
+    // republished, the detached instruments freed after the lock. Message thread.
+    void resetAllTracks();
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;
@@ -320,8 +328,10 @@ public:
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
 
-    // Project values stored by the state-to-engine sync (message thread).
-    // A single atomic and a plain value the render does not read: nothing to retire.
+    // Project switches stored by the state-to-engine sync (message thread)
+    // and loaded by the render and the metronome. Single atomics or plain
+    // values the render does not read: nothing to retire.
+    // The metronome switches are declared with the metronome render above.
     std::atomic<bool> loopEnabled{false};
     double songStartBeat = 0.0;
 

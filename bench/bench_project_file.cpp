@@ -95,14 +95,16 @@ void BM_LoadIntoEngine (benchmark::State& st)
         st.PauseTiming();
         auto engine = std::make_unique<HostAudioProcessor>();
         engine->prepareToPlay (48000.0, 512);
-        AppState state;
+        auto state = std::make_unique<AppState>();
         ProjectPersistence::LoadIssueList issues;
         st.ResumeTiming();
 
-        const auto result = Persistence::loadProjectNow (file, state, *engine, formats, issues);
+        const auto result = Persistence::loadProjectNow (file, *state, *engine, formats, issues);
         benchmark::DoNotOptimize (result.wasOk());
 
+        // Freeing the loaded state and the engine is not part of the load.
         st.PauseTiming();
+        state.reset();
         engine->releaseResources();
         engine.reset();
         st.ResumeTiming();

@@ -7,6 +7,8 @@
 #include "plugins/PluginInstanceLifetime.h"
 #include "store/json/ProjectJson.h"
 #include "sync/AutomationValueSpaceUpgrade.h"
+#include "sync/JsonTextWriter.h"
+#include "sync/MessageThreadHandover.h"
 #include "sync/PluginRestore.h"
 #include "sync/ProjectDocumentRead.h"
 #include "sync/ProjectPaths.h"
@@ -211,22 +213,24 @@ void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Resto
                                auto* slot = track->midiEffectSlots[i];
                                if (slot == nullptr)
                                    return;
+                               const double rate = engine.getEngineSampleRate();
+                               const int block = engine.getEngineBlockSize();
+                               if (instance != nullptr)
+                               {
+                                   // Prepared before the chain lock: plug-ins may take long.
+                                   instance->setPlayHead (&engine);
+                                   if (rate > 0.0 && block > 0)
+                                       MidiEffectSlot::prepareHostedInstance (*instance, rate, block);
+                               }
                                const juce::SpinLock::ScopedLockType chain (track->midiChainLock);
                                if (instance != nullptr)
                                {
-                                   const int block = juce::jmax (1, engine.getEngineBlockSize());
-                                   instance->setPlayHead (&engine);
-                                   if (engine.getEngineSampleRate() > 0.0)
-                                   {
-                                       instance->setRateAndBufferSizeDetails (engine.getEngineSampleRate(), block);
-                                       instance->prepareToPlay (engine.getEngineSampleRate(), block);
-                                   }
                                    auto* previous = std::exchange (slot->hostedPlugin, instance.release());
                                    slot->description = d;
                                    if (path.isNotEmpty())
                                        slot->description.fileOrIdentifier = path;
                                    slot->isBuiltIn = false;
-                                   slot->scratch.setSize (2, block);
+                                   slot->prepareHostedBuffers (juce::jmax (1, block));
                                    slot->loadFailed = false;
                                    slot->loadError = {};
                                    destroyPluginInstance (previous);
@@ -391,9 +395,17 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
         };
     }
 
-    // Hosted plug-ins made by the sync are created on the message thread, so
-    // the sync runs with the engine lock released (the engine stays silent).
-    sync.syncToEngine (state, status, saved > 0, true);
+    // Without saved entries the sync makes the named plug-ins. They are made
+    // first on the message thread, in a hand-over that gives up on an exit
+    // request; the sync then only takes what was made and blocks on nothing.
+    if (saved == 0 && named > 0)
+        runOnMessageThreadAndWait ([&] { sync.prepareHostedPlugins (state, status); }, pluginHandoverTimeoutMs,
+                                   shouldStop);
+    {
+        const StateStoreSync::LockedApplyScope takePreparedOnly (sync);
+        sync.syncToEngine (state, status, saved > 0, true);
+    }
+    runOnMessageThreadAndWait ([&] { sync.discardUnusedPreparedPlugins(); }, pluginHandoverTimeoutMs, shouldStop);
 
     if (upgradeLoadedState)
     {
@@ -647,7 +659,7 @@ juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state,
 juce::String StateStoreProjectPersistence::projectJsonText (const AppState& state, HostAudioProcessor& engine,
                                                             const juce::File& projectFile, const Palette* palette)
 {
-    return juce::JSON::toString (buildProjectJson (state, engine, projectFile, palette), true, 15);
+    return jsonTextOnOneLine (buildProjectJson (state, engine, projectFile, palette));
 }
 
 juce::Result StateStoreProjectPersistence::saveProject (const juce::File& file, const AppState& state,

@@ -333,3 +333,19 @@ TEST_F (ControllerFixture, ANewProjectIsCleanAndUndoFree)
     EXPECT_TRUE (store.getState().filePath.isEmpty());
     EXPECT_EQ (controller->getCurrentProjectFile(), juce::File());
 }
+
+// Without saved plug-in entries the named plug-ins are made before the sync;
+// one that cannot be made fails without holding up the load or a shutdown.
+TEST_F (ControllerFixture, ANamedPluginThatCannotBeMadeFailsWithoutBlocking)
+{
+    auto state = VirodadStore::makeDefaultAppState (2);
+    state.tracks[1].instrumentPluginPath = folder.getChildFile ("Missing.vst3").getFullPathName();
+    const auto file = folder.getChildFile ("named.kelv");
+    file.replaceWithText (juce::JSON::toString (VirodadStore::appStateToVar (state), true));
+
+    controller->startProjectLoad (request (file));
+    ASSERT_TRUE (waitIdle());
+    EXPECT_EQ (store.getState().tracks.size(), 2u);
+    EXPECT_EQ (engine.getTrack (1)->hostedInstrument, nullptr);
+    EXPECT_TRUE (engine.getTrack (1)->instrumentLoadFailed);
+}

@@ -380,3 +380,38 @@ TEST_F (ProjectFixture, ASaveKilledAtAnyPointLeavesAReadableProject)
         EXPECT_TRUE (tracks == 1 || tracks == 2 || tracks == 120) << "run " << run << ": " << tracks;
     }
 }
+
+TEST_F (ProjectFixture, ASavedMidiEffectIsRestoredPreparedAndSavedAgain)
+{
+    engine.prepareToPlay (48000.0, 256);
+    auto state = makeDefaultAppState (1);
+    VirodadStore::MidiEffectSlotState arp;
+    arp.uid = "m1";
+    arp.name = "Arp";
+    arp.pluginPath = "/plugins/Arp.x";
+    state.tracks[0].midiEffects = {arp};
+    auto document = appStateToVar (state);
+    auto* plugins = new juce::DynamicObject();
+    auto* t0 = new juce::DynamicObject();
+    t0->setProperty ("midiEffects",
+                     juce::Array<juce::var>{SyncTest::stateMockEntry ("Arp", "/plugins/Arp.x", "steps")});
+    plugins->setProperty ("0", juce::var (t0));
+    document.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
+    const auto file = write ("midi.kelv", juce::JSON::toString (document, true));
+
+    AppState loaded;
+    ASSERT_TRUE (load (file, engine, loaded).wasOk());
+    ASSERT_EQ (engine.getTrack (0)->midiEffectSlots.size(), 1);
+    auto* slot = engine.getTrack (0)->midiEffectSlots[0];
+    auto* plugin = statePlugin (slot->hostedPlugin);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (slot->loadFailed);
+    EXPECT_EQ (slot->description.fileOrIdentifier, "/plugins/Arp.x");
+    EXPECT_EQ (plugin->getSampleRate(), 48000.0); // prepared for the engine
+    Persistence::applyDeferredPluginStates (deferred);
+    EXPECT_EQ (plugin->state, "steps");
+
+    const auto saved = Persistence::buildProjectJson (loaded, engine, file, nullptr);
+    EXPECT_EQ (base64Text (saved["plugins"]["0"]["midiEffects"][0]["state"]), "steps");
+    engine.releaseResources();
+}

@@ -27,7 +27,8 @@ bool setClipSourceAudio (TrackContent& clip, const juce::AudioBuffer<float>& aud
 
 bool loadClipSourceFromFile (TrackContent& clip)
 {
-    if (clip.type != TrackContent::sampleKind || clip.sampleFilePath.isEmpty())
+    // A path still relative (an unresolved "project:" one, say) names no file here.
+    if (clip.type != TrackContent::sampleKind || !juce::File::isAbsolutePath (clip.sampleFilePath))
         return false;
     const juce::File file (clip.sampleFilePath);
     if (!file.existsAsFile())

@@ -30,6 +30,10 @@
 #include <memory>
 
 class RenderWorkerPool;
+namespace Virodad
+{
+struct MidiRouterOutbox;
+}
 
 // The audio engine: one object per process, attached to the audio device
 // through a juce::AudioProcessorPlayer, and its own play head. It owns 128
@@ -528,6 +532,13 @@ public:
     // Runs a preparation deferred during an export, once, with the last format asked for.
     void applyDeferredPrepare();
     std::shared_ptr<std::atomic<bool>> getAliveToken() const { return aliveToken; }
+    // The MIDI a hosted instrument (and every hosted MIDI effect of its
+    // track) is reset with when the track's resetRequested flag is raised.
+    // Hand-off: stored under the engine lock (message thread), read by the
+    // render under the same lock; a copy, nothing to retire. Until set, the
+    // reset is all-notes-off, all-sound-off and reset-controllers on 16 channels.
+    void setInstrumentResetMidi (const juce::MidiBuffer& data);
+
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
@@ -546,6 +557,7 @@ private:
     void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
+    void tellPlaybackStopped (const BlockTransport& transport) noexcept;
     void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
     static const EngineRouting::ExtraSource* findExtraSource (const EngineRouting& routing, int kind, int trackIndex,
                                                               int outputIndex) noexcept;
@@ -554,6 +566,18 @@ private:
                          const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
+
+    // Track resets (engine/midi/TrackMidiReset.cpp), audio thread.
+    void serveTrackResetRequests (const BlockTransport& transport) noexcept;
+    bool resetHostedInstrument (Track& track, bool useStoredResetData) noexcept;
+    void fillResetMidi (juce::MidiBuffer& buffer, bool useStoredResetData) const noexcept;
+    void releaseRemovedMidiEffects (const EngineGraphSnapshot* graph) noexcept;
+    Virodad::MidiRouterOutbox routerOutboxOf (int trackIndex, TrackRenderScratch& scratch,
+                                              const EngineGraphSnapshot* graph) noexcept;
+    juce::MidiBuffer& releasedMidiOf (int trackIndex) noexcept;
+    void captureFreeze (const TrackRenderJob& job) noexcept;
+    juce::MidiBuffer instrumentResetMidi; // under the engine lock
+    bool instrumentResetMidiSet = false;
 
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();

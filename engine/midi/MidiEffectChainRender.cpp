@@ -5,6 +5,7 @@
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "plugins/PluginCrashGuard.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 
 #include <algorithm>
 #include <array>
@@ -32,29 +33,63 @@ bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& sourc
     return true;
 }
 
-namespace
+bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event) noexcept
 {
-// A router's targets get the MIDI as it leaves the router.
-void collectRouterOutput (const InternalMidiEffectProcessor& processor, const juce::MidiBuffer& midi, int sourceTrack,
-                          const MidiRouterOutbox& outbox) noexcept
-{
-    if (outbox.midi == nullptr || outbox.targets == nullptr || outbox.graph == nullptr)
-        return;
-
-    constexpr int maxTargets = 128;
-    std::array<juce::String, maxTargets> ids;
-    const int count = std::min (processor.getOutputTargets (ids.data(), maxTargets), maxTargets);
-    bool any = false;
-    for (int i = 0; i < count; ++i)
-        if (const int t = findActiveTrack (*outbox.graph, ids[(size_t)i]); t >= 0 && t < 128 && t != sourceTrack)
-        {
-            outbox.targets->set (t);
-            any = true;
-        }
-    if (any)
-        addRoutedMidi (*outbox.midi, midi);
+    // An event takes its bytes plus a sample position and a size word.
+    constexpr int header = (int)(sizeof (int32_t) + sizeof (uint16_t));
+    if (event.size == 0 || destination.data.size() + header + event.size > routedMidiCapacity)
+        return false;
+    destination.addEvent (event.bytes.data(), event.size, event.sample);
+    return true;
 }
 
+void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox) noexcept
+{
+    const int queued = router.getQueuedEventCount();
+    for (int i = 0; i < queued; ++i)
+    {
+        const auto& event = router.getQueuedEvent (i);
+        const auto* destination = router.getDestination (event);
+        if (destination == nullptr || !destination->enabled || destination->targetId.isEmpty())
+            continue;
+
+        const auto& message = event.message;
+        if (destination->type == MidiRouterState::Output::device)
+        {
+            if (outbox.deviceOut != nullptr)
+                outbox.deviceOut->queueNamed (destination->targetId.toRawUTF8(), message, event.samplePosition);
+            continue;
+        }
+
+        if (outbox.graph == nullptr || outbox.events == nullptr || outbox.count == nullptr)
+            continue;
+        const int t = findActiveTrack (*outbox.graph, destination->targetId);
+        const int size = message.getRawDataSize();
+        if (t < 0 || t >= 128 || t == sourceTrack || size < 1 || size > 3 || *outbox.count >= outbox.capacity)
+            continue;
+
+        auto& out = outbox.events[(size_t)(*outbox.count)++];
+        out.target = (int16_t)t;
+        out.size = (uint8_t)size;
+        std::copy_n (message.getRawData(), size, out.bytes.begin());
+        out.sample = std::max (event.samplePosition, 0);
+    }
+    router.finishDelivery();
+}
+
+void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int sourceTrack,
+                             const MidiRouterOutbox& outbox) noexcept
+{
+    if (!slot.isBuiltIn || slot.builtInProcessor == nullptr)
+        return;
+    auto& processor = *slot.builtInProcessor;
+    processor.releaseSoundingNotes (midi, 0);
+    if (auto* router = dynamic_cast<MidiRouterMidiProcessor*> (&processor))
+        deliverRouterQueue (*router, sourceTrack, outbox);
+}
+
+namespace
+{
 // A hosted MIDI effect works on the MIDI with a silent buffer of its own.
 void runHostedMidiEffect (MidiEffectSlot& slot, juce::MidiBuffer& midi, int numSamples) noexcept
 {
@@ -93,6 +128,11 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
             continue;
 
         advanceModulators (slot->modulators, t, &midi, t.numSamples);
+
+        // The slot started or stopped taking part: what it held ends here.
+        if (slot->resetRequested.exchange (false, std::memory_order_acq_rel))
+            releaseMidiEffectNotes (*slot, midi, job.trackIndex, outbox);
+
         if (entry.muted || (anySolo && !entry.soloed))
             continue;
 
@@ -111,7 +151,8 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
-        collectRouterOutput (processor, midi, job.trackIndex, outbox);
+        if (entry.router != nullptr)
+            deliverRouterQueue (*entry.router, job.trackIndex, outbox);
     }
 }
 } // namespace Virodad

@@ -134,6 +134,8 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
 
     if (track->builtInInstrument != nullptr)
         track->builtInInstrument->prepare (rate, block);
+    if (track->beatsEngine != nullptr && rate > 0.0)
+        track->beatsEngine->prepare (rate, block);
     if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
     {
         track->hostedInstrument->setRateAndBufferSizeDetails (rate, block * 4);
@@ -188,7 +190,17 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
-    for (auto* list : {&render->routerOutbox, &render->routedMidiNow, &render->routedMidiNext})
+    for (auto& outbox : render->routerOutbox)
+        outbox.resize ((size_t)Virodad::routerOutboxCapacity);
+    render->routerOutboxCount.fill (0);
+    for (auto& released : render->releasedMidi)
+    {
+        released.ensureSize (4096);
+        released.clear();
+    }
+    render->resetMidi.ensureSize (4096);
+    render->resetAudio.setSize (32, 64, false, true, false);
+    for (auto* list : {&render->routedMidiNow, &render->routedMidiNext})
         for (auto& midi : *list)
         {
             midi.ensureSize (Virodad::routedMidiCapacity);
@@ -336,14 +348,36 @@ void HostAudioProcessor::deliverRouterOutboxes (const TrackSet& sources, const T
     auto& r = *render;
     for (int t = 0; t < maxTracks; ++t)
     {
-        if (!sources.test (t) || !r.routerTargets[(size_t)t].any())
+        auto& count = r.routerOutboxCount[(size_t)t];
+        if (!sources.test (t) || count == 0)
             continue;
-        for (int u = 0; u < maxTracks; ++u)
-            if (r.routerTargets[(size_t)t].test (u))
-                Virodad::addRoutedMidi (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
-                                        r.routerOutbox[(size_t)t]);
-        r.routerTargets[(size_t)t] = {};
-        r.routerOutbox[(size_t)t].clear();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& event = r.routerOutbox[(size_t)t][(size_t)i];
+            const int u = event.target;
+            if ((unsigned)u < (unsigned)maxTracks)
+                Virodad::addRoutedEvent (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
+                                         event);
+        }
+        count = 0;
+    }
+}
+
+void HostAudioProcessor::tellPlaybackStopped (const BlockTransport& transport) noexcept
+{
+    // Drum engines and MIDI effects end what they play, rendered this block or not.
+    const auto info = Virodad::effectTransportInfo (transport);
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        auto* track = getTrack (t);
+        if (track == nullptr)
+            continue;
+        if (track->beatsEngine != nullptr)
+            track->beatsEngine->playbackStopped();
+        if (const auto* chain = track->midiChain.readForAudio())
+            for (const auto& entry : chain->entries)
+                if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+                    entry.slot->builtInProcessor->setTransportInfo (info);
     }
 }
 
@@ -543,6 +577,9 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         r.routedMidiNow[(size_t)t].swapWith (r.routedMidiNext[(size_t)t]);
         r.routedMidiNext[(size_t)t].clear();
     }
+    releaseRemovedMidiEffects (graph);
+    if (stopped)
+        tellPlaybackStopped (blockTransport);
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {

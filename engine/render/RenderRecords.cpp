@@ -30,8 +30,13 @@ void TrackRenderScratch::prepare (int channels, int maxSamples)
 
 void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept
 {
+    queueNamed (nullptr, message, sampleOffset);
+}
+
+void TrackRenderScratch::queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept
+{
     if (midiOutCount >= (int32_t)midiOutEvents.size()
-        || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], nullptr, message, sampleOffset))
+        || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], deviceName, message, sampleOffset))
     {
         ++midiOutDropped;
         return;

@@ -83,6 +83,8 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     std::vector<Virodad::MidiOutEvent> midiOutEvents; // 256, sized on preparation
     int32_t midiOutCount = 0, midiOutDropped = 0;
     void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override;
+    // The same for a MIDI output device named by deviceName (UTF-8).
+    void queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept;
 
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
 

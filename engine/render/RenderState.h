@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/workers/RenderWorkerPool.h"
 
 #include <array>
@@ -28,12 +29,25 @@ struct HostAudioProcessor::RenderState
     std::array<bool, maxTracks> trackOutputWritten{};
     juce::AudioBuffer<float> silence{2, 0};
 
-    // MIDI routers between tracks. Each track's outbox and target set are
-    // written only while that track renders; the serial pass after its stage
-    // moves the outbox into the targets' routed MIDI of this block (they
-    // render later) or of the next (they rendered already).
-    std::array<juce::MidiBuffer, maxTracks> routerOutbox;
-    std::array<TrackSet, maxTracks> routerTargets{};
+    // MIDI routers between tracks. Each track's outbox is written only while
+    // that track renders (or, for a removed router, by the block render
+    // before the stages); the serial pass after its stage moves the outbox
+    // into the targets' routed MIDI of this block (they render later) or of
+    // the next (they rendered already).
+    std::array<std::vector<Virodad::RoutedOutEvent>, maxTracks> routerOutbox; // routerOutboxCapacity each
+    std::array<int, maxTracks> routerOutboxCount{};
+
+    // The MIDI-effect chain each track's last block saw, so that slots gone
+    // since then end their notes. Read only in the block after a change,
+    // while the replaced payload and its retired slots are still alive.
+    std::array<const MidiChainPayload*, maxTracks> seenMidiChain{};
+    // Note-offs of removed MIDI effects, heard by the track's next render.
+    std::array<juce::MidiBuffer, maxTracks> releasedMidi;
+
+    // Instrument resets: the engine's stored reset messages and the
+    // scratch the hosted plug-ins are called with (64 samples).
+    juce::MidiBuffer resetMidi;
+    juce::AudioBuffer<float> resetAudio{32, 64};
     std::array<juce::MidiBuffer, maxTracks> routedMidiNow;
     std::array<juce::MidiBuffer, maxTracks> routedMidiNext;
 

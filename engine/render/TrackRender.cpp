@@ -4,6 +4,7 @@
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
+#include "engine/render/BeatsRender.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
@@ -53,6 +54,8 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
         return;
 
     s.skippedThisBlock = true;
+    if (track->flushRequested.load (std::memory_order_acquire))
+        resetHostedInstrument (*track, false);
     if (context.lastSeenSkipped[(size_t)t] != track)
     {
         // Only a render adds live notes, so a table cleared since needs no clearing.
@@ -80,6 +83,8 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
 void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
                                            const EngineGraphSnapshot* graph) noexcept
 {
+    serveTrackResetRequests (transport);
+
     context.implicitSolo = {};
     const auto* routing = graph != nullptr ? &graph->routing : nullptr;
 
@@ -266,8 +271,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     auto& buffer = scratch.trackBuffer;
     const int n = t.numSamples;
 
-    // 1. Clip or frozen audio.
-    const bool frozenPlayback = track.frozen && !t.previewActive;
+    // 1. Clip or frozen audio; a track being frozen renders live.
+    const auto* freeze = freezeTarget.load (std::memory_order_acquire);
+    const bool freezing = freeze != nullptr && freeze->trackIndex == job.trackIndex && freeze->buffer != nullptr;
+    const bool frozenPlayback = !freezing && track.frozen && !t.previewActive;
     if (frozenPlayback)
         Virodad::renderFrozenAudio (job);
     else
@@ -321,15 +328,23 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     if (auto* builtIn = track.builtInInstrument)
         builtIn->endModulationBlock();
 
-    // 8. The MIDI effects work on what the instrument will hear.
+    // 8. The MIDI effects work on what the instrument will hear; notes of
+    // effects taken out of the chain end first.
+    if (auto& released = releasedMidiOf (job.trackIndex); !released.isEmpty())
+    {
+        scratch.instrumentMidi.addEvents (released, 0, -1, 0);
+        released.clear();
+    }
     if (e.hasMidiEffects)
-        Virodad::renderMidiEffectChain (job, {&render->routerOutbox[(size_t)job.trackIndex],
-                                              &render->routerTargets[(size_t)job.trackIndex], stage.graph});
+        Virodad::renderMidiEffectChain (job, routerOutboxOf (job.trackIndex, scratch, stage.graph));
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);
     scratch.instrumentMidiCopy.clear();
     scratch.instrumentMidiCopy.addEvents (scratch.instrumentMidi, 0, -1, 0);
+
+    // 11. Drum steps.
+    Virodad::renderBeats (job, frozenPlayback);
 
     // 12-13. The idle skip, else the instrument.
     bool idleSkipped = false;
@@ -381,6 +396,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = -2;
         }
+        if (freezing)
+            captureFreeze (job);
     }
 
     // 20. Chain output gain.
@@ -411,6 +428,31 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     }
 
     return Virodad::buildTrackRenderResult (job, stage.meteringSuspended);
+}
+
+void HostAudioProcessor::captureFreeze (const TrackRenderJob& job) noexcept
+{
+    const auto& t = *job.transport;
+    const auto* target = freezeTarget.load (std::memory_order_acquire);
+    if (target == nullptr || target->buffer == nullptr || target->trackIndex != job.trackIndex || t.previewActive)
+        return;
+
+    auto& destination = *target->buffer;
+    const auto& source = job.scratch->trackBuffer;
+    const int64_t start = std::llround (t.sampleRate * t.startSeconds);
+    if (start < 0 || start >= destination.getNumSamples())
+        return;
+
+    const int count = std::min ({destination.getNumSamples() - (int)start, source.getNumSamples(), t.numSamples});
+    const int channels = std::min (destination.getNumChannels(), source.getNumChannels());
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        if (source.hasBeenCleared())
+            juce::FloatVectorOperations::clear (destination.getWritePointer (ch, (int)start), count);
+        else
+            juce::FloatVectorOperations::copy (destination.getWritePointer (ch, (int)start),
+                                               source.getReadPointer (ch), count);
+    }
 }
 
 void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,

@@ -33,7 +33,8 @@ class RenderWorkerPool;
 namespace Virodad
 {
 struct MidiRouterOutbox;
-}
+class AlignedBusSource;
+} // namespace Virodad
 
 // The audio engine: one object per process, attached to the audio device
 // through a juce::AudioProcessorPlayer, and its own play head. It owns 128
@@ -464,8 +465,6 @@ public:
     // Set by a table change during an offline export; the session republishes the graph.
     bool graphRepublishAfterExport = false;
 
-    // Audio thread: scales each device input channel of the block by its trim.
-    void applyInputTrims (juce::AudioBuffer<float>& inputs, int numChannels, int numSamples) const noexcept;
 
     //==============================================================================
     // Control setters (message thread): each stores atomics the next block reads.
@@ -539,6 +538,11 @@ public:
     // reset is all-notes-off, all-sound-off and reset-controllers on 16 channels.
     void setInstrumentResetMidi (const juce::MidiBuffer& data);
 
+    // What adds into the aligned bus after the tracks (the metronome).
+    // Hand-off: set under the engine lock by its owner, which outlives the
+    // setting (it clears it, under the lock, before it goes); read once per block.
+    std::atomic<Virodad::AlignedBusSource*> metronomeSource{nullptr};
+
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
@@ -558,6 +562,12 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void tellPlaybackStopped (const BlockTransport& transport) noexcept;
+    void trimAndMeterInputs (juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
+    void buildMonitorBus (const juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
+    void mixMonitorBus (int n) noexcept;
+    void addTestTone (int n, double rate) noexcept;
+    void outputAlignedBus (juce::AudioBuffer<float>& device, int firstChannel, int32_t delay, bool playing,
+                           int n) noexcept;
     void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
     static const EngineRouting::ExtraSource* findExtraSource (const EngineRouting& routing, int kind, int trackIndex,
                                                               int outputIndex) noexcept;

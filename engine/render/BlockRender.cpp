@@ -3,6 +3,7 @@
 #include "Common/RenderPathGuard.h"
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/render/AlignedBusSource.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
@@ -186,7 +187,9 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     for (auto& scratch : render->scratches)
         scratch.prepare (2, n);
 
-    render->inputCopy.setSize (2, n, false, true, false);
+    render->inputCopy.setSize (maxInputTrims, n, false, true, false);
+    render->monitorBus.setSize (2, n, false, true, false);
+    render->alignedBus.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
@@ -451,29 +454,33 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
 
-    // Inputs: a copy of the device inputs for monitoring tracks.
+    // Inputs: trimmed and metered in place, then copied for the tracks that
+    // read them, captured, and monitored directly.
     const int inputChannels = std::min (buffer.getNumChannels(), r.inputCopy.getNumChannels());
+    meterBank.beginMeterBlock (rate, n);
+    trimAndMeterInputs (buffer, inputChannels, n, offline);
+
     if (n > r.inputCopy.getNumSamples())
         r.inputCopy.setSize (r.inputCopy.getNumChannels(), n, false, false, true);
     for (int ch = 0; ch < inputChannels; ++ch)
         r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
 
-    meterBank.beginMeterBlock (rate, n);
-    buffer.clear();
-    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
-    masterBus.clear();
-
-    // Transport of the block: a pending jump wins over the running position.
     const bool playingNow =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
-
-    // Input trims, then the capture of armed takes (live blocks only).
-    applyInputTrims (r.inputCopy, inputChannels, n);
     if (!offline && inputChannels > 0)
     {
         const juce::AudioBuffer<float> captureView (r.inputCopy.getArrayOfWritePointers(), inputChannels, 0, n);
         feedCaptureLanes (captureView, playingNow);
     }
+    buildMonitorBus (buffer, inputChannels, n, offline);
+
+    buffer.clear();
+    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
+    masterBus.clear();
+    r.alignedBus.setSize (2, n, false, false, true);
+    r.alignedBus.clear();
+    r.alignedBusUsed = false;
+
     int64_t startPosition = offline ? offlinePositionSamples.load (std::memory_order_acquire)
                                     : positionSamples.load (std::memory_order_acquire);
     if (!offline)
@@ -628,6 +635,19 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
+    // The aligned bus: metronome clicks and the test tone.
+    if (auto* metronome = metronomeSource.load (std::memory_order_acquire))
+    {
+        bool wrapped = false;
+        for (int k = 1; k < plan.count; ++k)
+            wrapped = wrapped || plan.segments[(size_t)k].wrapped;
+        metronome->addInto (r.alignedBus, blockTransport, wrapped);
+        r.alignedBusUsed = true;
+    }
+    if (!offline)
+        addTestTone (n, rate);
+    mixMonitorBus (n);
+
     // Master section and device outputs.
     renderMasterSection (blockTransport);
     meterAndTapMaster (n);
@@ -643,6 +663,12 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                                              masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
         else
             masterOutput.render (buffer, 0, description, masterBus, n);
+    }
+
+    {
+        const auto latency = graph != nullptr ? graph->routing.latency.maxPathLatency + graph->routing.latency.referenceLatency
+                                              : 0;
+        outputAlignedBus (buffer, 0, latency, playingNow, n);
     }
 
     // The transport moves on; a jump made meanwhile wins.

@@ -13,7 +13,10 @@
 // before.
 struct HostAudioProcessor::RenderState
 {
-    explicit RenderState (HostAudioProcessor& engine) : masterMidiOut (engine.midiOutRing), pool (engine) {}
+    explicit RenderState (HostAudioProcessor& engine) : masterMidiOut (engine.midiOutRing), pool (engine)
+    {
+        inputTrimGain.fill (1.0f);
+    }
 
     std::array<TrackRenderState, maxTracks> tracks{};
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
@@ -50,6 +53,20 @@ struct HostAudioProcessor::RenderState
     juce::AudioBuffer<float> resetAudio{32, 64};
     std::array<juce::MidiBuffer, maxTracks> routedMidiNow;
     std::array<juce::MidiBuffer, maxTracks> routedMidiNext;
+
+    // Device inputs: the trim gain each input ended the last block with, and
+    // direct monitoring (this and the last block's listen mask, the gain).
+    std::array<float, maxInputTrims> inputTrimGain{};
+    juce::AudioBuffer<float> monitorBus{2, 0};
+    bool monitorBusUsed = false;
+    uint32_t listenMaskNow = 0, listenMaskBefore = 0;
+    float monitorGainNow = 0.0f, monitorGainTarget = 0.0f;
+
+    // The aligned bus (test tone, metronome) and whether its delay line still
+    // carries sound from earlier blocks.
+    juce::AudioBuffer<float> alignedBus{2, 0};
+    bool alignedBusUsed = false, alignedLineHoldsSound = false;
+    int64_t alignedSilentSamples = 0;
 
     // Master section.
     float masterGainCurrent = 1.0f;

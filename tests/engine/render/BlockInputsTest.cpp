@@ -1,0 +1,122 @@
+#include "engine/EffectStandIns.h"
+#include "engine/render/AlignedBusSource.h"
+#include "engine/support/ArmedRender.h"
+#include "engine/support/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VirodadTest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+struct BlockInputsFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, block};
+
+    // One block with `level` on input 0 (channel 1 silent); returns the outputs.
+    juce::AudioBuffer<float> blockWithInput (float level)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, block);
+        juce::MidiBuffer midi;
+        engine.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    static float tone (int64_t sample)
+    {
+        return 0.3f * (float)std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double)sample / rate);
+    }
+};
+
+// Adds 0.25 at sample 0 of every block.
+struct TickSource : Virodad::AlignedBusSource
+{
+    void addInto (juce::AudioBuffer<float>& bus, const BlockTransport& t, bool) noexcept override
+    {
+        for (int ch = 0; ch < bus.getNumChannels(); ++ch)
+            bus.addSample (ch, 0, 0.25f);
+        lastBlockSamples = t.numSamples;
+    }
+    int lastBlockSamples = 0;
+};
+} // namespace
+
+TEST_F (BlockInputsFixture, ListenedInputFadesInAndFollowsItsTrimWithARamp)
+{
+    build.graph();
+    EXPECT_EQ (blockWithInput (1.0f).getMagnitude (0, block), 0.0f); // nobody listens
+
+    engine.publishInputListenMask (1u);
+    auto out = blockWithInput (1.0f);
+    // The monitor gain rises linearly from 0 over the first block, in both channels.
+    EXPECT_FLOAT_EQ (out.getSample (0, 0), 0.0f);
+    EXPECT_FLOAT_EQ (out.getSample (0, 64), 0.5f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 64), 0.5f);
+    out = blockWithInput (1.0f);
+    EXPECT_FLOAT_EQ (out.getSample (0, 5), 1.0f);
+
+    // -6.0206 dB is a gain of 0.5: reached over one block, then held.
+    engine.publishInputTrimDb (0, -6.0206f);
+    out = blockWithInput (1.0f);
+    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f);
+    EXPECT_NEAR (out.getSample (0, 64), 0.75f, 1e-4f);
+    out = blockWithInput (1.0f);
+    EXPECT_NEAR (out.getSample (0, 100), 0.5f, 1e-4f);
+
+    // The input history shows the trimmed level.
+    std::vector<InputHistoryEntry> history;
+    engine.meterBank.readInputHistory (0, 1, history);
+    ASSERT_EQ (history.size(), 1u);
+    EXPECT_NEAR (history[0].maximum, 0.5f, 1e-4f);
+
+    // Listening stops: the monitor fades out over one block, then silence.
+    engine.publishInputListenMask (0u);
+    out = blockWithInput (1.0f);
+    EXPECT_NEAR (out.getSample (0, 64), 0.25f, 1e-4f);
+    EXPECT_EQ (blockWithInput (1.0f).getMagnitude (0, block), 0.0f);
+}
+
+TEST_F (BlockInputsFixture, TestToneIsAContinuousSineInEveryChannel)
+{
+    build.graph();
+    engine.startTestTone();
+    const auto out = renderBlocks (engine, 3);
+    for (const int i : {0, 10, 127, 128, 200, 383})
+    {
+        EXPECT_NEAR (out.getSample (0, i), tone (i), 1e-5f) << i;
+        EXPECT_NEAR (out.getSample (1, i), tone (i), 1e-5f) << i;
+    }
+
+    const auto counts = renderArmed (engine, 4, block);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+
+    engine.stopTestTone();
+    EXPECT_EQ (renderBlocks (engine, 1).getMagnitude (0, block), 0.0f);
+}
+
+TEST_F (BlockInputsFixture, AlignedBusIsDelayedLikeTheMusicWhilePlaying)
+{
+    build.effect (0, std::make_unique<DelayEffect> (64));
+    build.graph();
+    ASSERT_EQ (engine.getLatencyPlan().maxPathLatency, 64);
+
+    TickSource ticks;
+    engine.metronomeSource.store (&ticks);
+    build.play();
+    const auto out = renderBlocks (engine, 2);
+    engine.metronomeSource.store (nullptr);
+
+    EXPECT_EQ (ticks.lastBlockSamples, block);
+    EXPECT_FLOAT_EQ (out.getSample (0, 64), 0.25f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 128 + 64), 0.25f);
+    EXPECT_EQ (out.getMagnitude (0, 0, 64), 0.0f);
+    EXPECT_EQ (out.getMagnitude (0, 65, 127), 0.0f);
+}

@@ -40,6 +40,8 @@ HostAudioProcessor::HostAudioProcessor()
     }
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
+    for (auto& width : visualMixerWidths)
+        width.store (1.0f);
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 

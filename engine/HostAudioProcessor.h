@@ -319,6 +319,14 @@ public:
     // Per track: whether its surround gains of the last block may be ramped from.
     std::array<bool, maxTracks> surroundGainsValid{};
 
+    // The stereo widths the visual mixer sets per track slot (1 = as it is,
+    // 0 = mono); the mixdown ramps to a new width across one segment.
+    // Hand-off: single atomic floats, written by the visual mixer, read once
+    // per segment; nothing to retire.
+    void setTrackStereoWidth (int trackIndex, float width) noexcept;
+    // 1.0 for an index outside 0..127.
+    float getTrackStereoWidth (int trackIndex) const noexcept;
+
     //==============================================================================
     // Meters and taps. The audio thread writes them (see EngineMeterBank,
     // OutputTap and MonitorTap for their hand-offs); views read them lock-free.
@@ -562,6 +570,10 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void tellPlaybackStopped (const BlockTransport& transport) noexcept;
+    void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
+                           float level, const Virodad::SurroundPanGains& from,
+                           const Virodad::SurroundPanGains& to) noexcept;
+    std::array<std::atomic<float>, maxTracks> visualMixerWidths{};
     void trimAndMeterInputs (juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
     void buildMonitorBus (const juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
     void mixMonitorBus (int n) noexcept;

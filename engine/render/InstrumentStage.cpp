@@ -211,6 +211,8 @@ TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteri
     const auto& values = job.scratch->automationValues;
     float volume = e.volume * e.volumeScale;
     float pan = e.pan;
+    float azimuth = e.surroundAzimuthDeg, elevation = e.surroundElevationDeg, width = e.surroundWidthDeg,
+          lfe = e.surroundLfeSend;
 
     for (int i = 0; i < values.count; ++i)
     {
@@ -220,7 +222,25 @@ TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteri
             volume = 2.0f * entry.value * e.volumeScale;
         else if (kind == 2)
             pan = 2.0f * entry.value - 1.0f;
+        else if (kind == 3)
+            azimuth = 360.0f * entry.value - 180.0f;
+        else if (kind == 4)
+            elevation = 90.0f * entry.value;
+        else if (kind == 5)
+            width = 180.0f * entry.value;
+        else if (kind == 6)
+            lfe = entry.value;
     }
+
+    auto display = [] (float value, float own) { return std::abs (value - own) > 1e-5f ? value : -1000.0f; };
+    result.surroundAzimuth = azimuth;
+    result.surroundElevation = elevation;
+    result.surroundWidth = width;
+    result.surroundLfe = lfe;
+    result.surroundAzimuthValue = display (azimuth, e.surroundAzimuthDeg);
+    result.surroundElevationValue = display (elevation, e.surroundElevationDeg);
+    result.surroundWidthValue = display (width, e.surroundWidthDeg);
+    result.surroundLfeValue = display (lfe, e.surroundLfeSend);
 
     const auto [left, right] = equalPowerPanGains (pan, volume);
     result.trackIndex = job.trackIndex;

@@ -2,6 +2,7 @@
 
 #include "Common/MusicalTime.h"
 #include "engine/AutomationValueList.h"
+#include "engine/master/SurroundPanner.h"
 #include "engine/midi/MidiOutRing.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 
@@ -134,6 +135,12 @@ struct TrackRenderResult
     int32_t inputOffset = 0;
     int32_t graphTrackValue = 0;
     bool muteRampToZero = false, soloFeeder = false;
+
+    // The surround position after automation, and what automation made of it
+    // for display (-1000: not automated).
+    float surroundAzimuth = 0.0f, surroundElevation = 0.0f, surroundWidth = 60.0f, surroundLfe = 0.0f;
+    float surroundAzimuthValue = -1000.0f, surroundElevationValue = -1000.0f, surroundWidthValue = -1000.0f,
+          surroundLfeValue = -1000.0f;
 };
 
 // One track's work for one segment.
@@ -158,6 +165,7 @@ struct TrackRenderState
     // Mixdown smoothing; -1 = unset (the next segment starts at its target).
     float smoothedLeft = -1.0f, smoothedRight = -1.0f, smoothedVolume = -1.0f;
     float smoothedFade = 1.0f, smoothedMute = 1.0f, smoothedWidth = 1.0f;
+    Virodad::SurroundPanGains lastSurroundGains; // the speaker gains of the last segment
 
     // Instrument output gain and pan stage.
     float instrumentGainDbNow = 0.0f, instrumentPanNow = 0.0f;

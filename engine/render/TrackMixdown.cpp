@@ -169,6 +169,10 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     // 3. Display values.
     track.automatedVolume = result.volumeAutomationValue;
     track.automatedPan = result.panAutomationValue;
+    track.automatedSurroundAzimuth = result.surroundAzimuthValue;
+    track.automatedSurroundElevation = result.surroundElevationValue;
+    track.automatedSurroundWidth = result.surroundWidthValue;
+    track.automatedSurroundLfe = result.surroundLfeValue;
 
     // 6. Volume and pan move together, at most 1.0 per 5 ms.
     if (s.smoothedLeft < 0.0f || s.smoothedRight < 0.0f)
@@ -193,6 +197,15 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         const float newFade = moved (s.smoothedFade, 1.0f, ff);
         Virodad::applyGainRamp (buffer, n, s.smoothedFade, newFade);
         s.smoothedFade = newFade;
+    }
+
+    // 8. Stereo width from the visual mixer; an export renders the mix as it was set.
+    if (buffer.getNumChannels() >= 2 && !liveCallbackSuspended.load (std::memory_order_relaxed))
+    {
+        const float width = getTrackStereoWidth (result.trackIndex);
+        if (s.smoothedWidth != 1.0f || width != 1.0f)
+            Virodad::applyStereoWidth (buffer, n, s.smoothedWidth, width);
+        s.smoothedWidth = width;
     }
 
     // 9. Peak meter of what the fader lets through.
@@ -281,6 +294,25 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     if (routes->count <= 0)
         return; // the track sends nowhere
 
+    // A stereo track on a surround master is placed by its speaker gains,
+    // ramped from those of its last segment.
+    const int layout = stage.graph->routing.master.busKind == 2 ? stage.graph->routing.master.layoutId : 0;
+    bool surroundActive = false;
+    Virodad::SurroundPanGains surround;
+    for (int i = 0; i < routes->count && !surroundActive && layout != 0; ++i)
+        if (routes->entries[(size_t)i].conversion == EngineRouting::stereoToMultichannel)
+        {
+            surroundActive = true;
+            surround = Virodad::computeSurroundPanGains (layout, result.surroundAzimuth, result.surroundElevation,
+                                                         result.surroundWidth, result.surroundLfe);
+        }
+    auto& surroundValid = surroundGainsValid[(size_t)result.trackIndex];
+    if (surroundActive && !surroundValid)
+    {
+        s.lastSurroundGains = surround;
+        surroundValid = true;
+    }
+
     bool mixed = false;
     for (int i = 0; i < routes->count; ++i)
     {
@@ -289,7 +321,15 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         switch (route.kind)
         {
             case EngineRouting::toMaster:
-                mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                if (surroundActive && route.conversion == EngineRouting::stereoToMultichannel)
+                {
+                    mixSurroundRoute (master, buffer, n, offset, level, s.lastSurroundGains, surround);
+                    mixed = true;
+                }
+                else
+                {
+                    mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                }
                 break;
             case EngineRouting::toDeviceOutput:
                 if (stage.deviceOutputs != nullptr)
@@ -316,4 +356,24 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
 
     if (!mixed)
         Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+    if (surroundActive)
+        s.lastSurroundGains = surround;
+}
+
+void HostAudioProcessor::mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source,
+                                           int n, int offset, float level, const Virodad::SurroundPanGains& from,
+                                           const Virodad::SurroundPanGains& to) noexcept
+{
+    if (source.getNumChannels() < 1 || offset < 0 || offset + n > master.getNumSamples())
+        return;
+    const auto* left = source.getReadPointer (0);
+    const auto* right = source.getReadPointer (std::min (1, source.getNumChannels() - 1));
+    const int speakers = std::min ({(int)to.channelCount, master.getNumChannels(), Virodad::maxMasterChannels});
+    for (int i = 0; i < speakers; ++i)
+    {
+        Virodad::addWithGainRamp (master, i, offset, left, n, level * from.leftGains[(size_t)i],
+                                  level * to.leftGains[(size_t)i]);
+        Virodad::addWithGainRamp (master, i, offset, right, n, level * from.rightGains[(size_t)i],
+                                  level * to.rightGains[(size_t)i]);
+    }
 }

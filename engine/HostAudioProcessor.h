@@ -570,6 +570,8 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void tellPlaybackStopped (const BlockTransport& transport) noexcept;
+    void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
+    void shiftInputBuffers (int by, int remaining) noexcept;
     void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
                            float level, const Virodad::SurroundPanGains& from,
                            const Virodad::SurroundPanGains& to) noexcept;

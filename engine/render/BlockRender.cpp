@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -189,6 +190,8 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     render->inputCopy.setSize (maxInputTrims, n, false, true, false);
     render->monitorBus.setSize (2, n, false, true, false);
+    for (auto& input : render->inputBuffers)
+        input.setSize (2, n, false, true, false);
     render->alignedBus.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
 
@@ -366,6 +369,36 @@ void HostAudioProcessor::deliverRouterOutboxes (const TrackSet& sources, const T
     }
 }
 
+void HostAudioProcessor::fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept
+{
+    auto& r = *render;
+    const uint32_t inUse = offline ? 0u : deviceInputsInUse.load (std::memory_order_acquire);
+    for (int i = 0; i < 32; ++i)
+    {
+        auto& input = r.inputBuffers[(size_t)i];
+        r.inputPresent[(size_t)i] = ((inUse >> i) & 1u) != 0 && i < buffer.getNumChannels()
+                                    && input.getNumSamples() >= n && n > 0;
+        if (!r.inputPresent[(size_t)i])
+            continue;
+        input.copyFrom (0, 0, buffer, i, 0, n);
+        input.copyFrom (1, 0, buffer, i, 0, n);
+    }
+}
+
+void HostAudioProcessor::shiftInputBuffers (int by, int remaining) noexcept
+{
+    auto& r = *render;
+    if (by <= 0 || remaining <= by)
+        return;
+    for (int i = 0; i < 32; ++i)
+        if (r.inputPresent[(size_t)i])
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* data = r.inputBuffers[(size_t)i].getWritePointer (ch);
+                std::memmove (data, data + by, sizeof (float) * (size_t)(remaining - by));
+            }
+}
+
 void HostAudioProcessor::tellPlaybackStopped (const BlockTransport& transport) noexcept
 {
     // Drum engines and MIDI effects end what they play, rendered this block or not.
@@ -473,6 +506,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         feedCaptureLanes (captureView, playingNow);
     }
     buildMonitorBus (buffer, inputChannels, n, offline);
+    fillInputBuffers (buffer, n, offline);
 
     buffer.clear();
     masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
@@ -576,6 +610,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.trackOutputs = r.trackOutputs.data();
     stage.trackOutputWritten = r.trackOutputWritten.data();
     stage.silence = &r.silence;
+    stage.inputBuffers = r.inputBuffers.data();
+    stage.inputPresent = r.inputPresent.data();
     r.trackOutputWritten.fill (false);
 
     // What routers sent to tracks that had rendered already arrives now.
@@ -596,6 +632,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
         // Without a run (stopped transport) the block is one run at the position.
         const int runs = plan.count > 0 ? plan.count : 1;
+        int inputShift = 0;
         for (int k = 0; k < runs; ++k)
         {
             Virodad::BlockSegment run;
@@ -623,7 +660,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 transport.loopWrapOffset = run.length;
             }
 
-            // The run reads its part of the device input from index 0 (a view, no copy).
+            // The run reads its part of the device input from index 0 (a view,
+            // no copy; the per-input buffers move up in place).
+            shiftInputBuffers (run.offset - inputShift, n - inputShift);
+            inputShift = run.offset;
             juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
                                                 std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
             stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;

@@ -127,15 +127,7 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
     if (stage == nullptr)
         return nullptr;
 
-    const int source = slot.sidechainSourceIndex;
-    if (source >= 0 && source < 128)
-        return stage->trackOutputs != nullptr && stage->trackOutputWritten != nullptr
-                       && stage->trackOutputWritten[source]
-                   ? &stage->trackOutputs[source]
-                   : stage->silence;
-    if (source >= 128 && source < 160)
-        return stage->silence; // device inputs reach sidechains once the per-input buffers do
-    return nullptr;
+    return stage->sourceBuffer (slot.sidechainSourceIndex);
 }
 
 int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept

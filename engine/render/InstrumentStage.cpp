@@ -62,7 +62,8 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
     }
 }
 
-bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexcept
+bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
+                       const juce::AudioBuffer<float>* modulatorInput) noexcept
 {
     auto& track = *job.track;
     auto& scratch = *job.scratch;
@@ -88,6 +89,8 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexc
 
     if (auto* builtIn = track.builtInInstrument)
     {
+        if (builtIn->usesModulatorInput())
+            builtIn->setModulatorInput (modulatorInput);
         builtIn->render (inst, scratch.instrumentMidiCopy);
     }
     else if (auto* hosted = track.hostedInstrument;

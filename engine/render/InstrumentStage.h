@@ -19,8 +19,11 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
 
 // Renders the instrument into the scratch's instrument buffer and adds it
 // to the track buffer; returns whether the hosted instrument failed inside
-// its call (it is then marked crashed and never called again).
-bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexcept;
+// its call (it is then marked crashed and never called again). A built-in
+// instrument that takes a modulator input (a vocoder's carrier) is handed
+// `modulatorInput` for this call.
+bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
+                       const juce::AudioBuffer<float>* modulatorInput = nullptr) noexcept;
 
 // Instrument output gain and pan, ramped from the values of the last block.
 void applyInstrumentGainAndPan (const TrackRenderJob& job, TrackRenderState& state, bool instrumentRendered) noexcept;

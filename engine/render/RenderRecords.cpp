@@ -68,3 +68,16 @@ void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
     automationValues.clear();
     hasTrackAutomation = false;
 }
+
+const juce::AudioBuffer<float>* StageRenderContext::sourceBuffer (int source) const noexcept
+{
+    if (source >= 0 && source < 128)
+        return trackOutputs != nullptr && trackOutputWritten != nullptr && trackOutputWritten[source]
+                   ? &trackOutputs[source]
+                   : silence;
+    if (source >= 128 && source < 160)
+        return inputBuffers != nullptr && inputPresent != nullptr && inputPresent[source - 128]
+                   ? &inputBuffers[source - 128]
+                   : silence;
+    return nullptr;
+}

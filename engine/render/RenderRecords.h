@@ -210,4 +210,14 @@ struct StageRenderContext
     juce::AudioBuffer<float>* trackOutputs = nullptr;
     bool* trackOutputWritten = nullptr;
     const juce::AudioBuffer<float>* silence = nullptr;
+
+    // Device input n in both channels (32 of them), from the segment's first
+    // sample, for sidechains and modulator inputs; only where present.
+    const juce::AudioBuffer<float>* inputBuffers = nullptr;
+    const bool* inputPresent = nullptr;
+
+    // What a sidechain or modulator input of `sourceIndex` reads: a track's
+    // output of this block (silence until written), 128 + n device input n
+    // (silence when absent), null for a negative index.
+    const juce::AudioBuffer<float>* sourceBuffer (int sourceIndex) const noexcept;
 };

@@ -54,6 +54,11 @@ struct HostAudioProcessor::RenderState
     std::array<juce::MidiBuffer, maxTracks> routedMidiNow;
     std::array<juce::MidiBuffer, maxTracks> routedMidiNext;
 
+    // Device input n in both channels of buffer n, for the inputs the graph
+    // uses; shifted in place so that each segment reads from index 0.
+    std::array<juce::AudioBuffer<float>, 32> inputBuffers;
+    std::array<bool, 32> inputPresent{};
+
     // Device inputs: the trim gain each input ended the last block with, and
     // direct monitoring (this and the last block's listen mask, the gain).
     std::array<float, maxInputTrims> inputTrimGain{};

@@ -245,8 +245,23 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
         || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed)
         return false;
+    if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
+        return false;
     if (track.builtInInstrument != nullptr && track.builtInInstrument->playsWithoutNotes())
         return false;
+    if (const auto* chain = track.effectChain.readForAudio())
+    {
+        bool anySolo = false;
+        for (const auto* slot : *chain)
+            anySolo = anySolo || (slot != nullptr && slot->soloed.load (std::memory_order_relaxed));
+        // A generator in the chain sounds with a silent instrument.
+        for (const auto* slot : *chain)
+            if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr
+                && !slot->muted.load (std::memory_order_relaxed)
+                && (!anySolo || slot->soloed.load (std::memory_order_relaxed))
+                && slot->builtInProcessor->producesSoundWithoutInput())
+                return false;
+    }
     if (track.silentSamples < quarterSecond (t.sampleRate))
         return false;
 
@@ -358,7 +373,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     const bool instrumentRendered = e.hasSoundSource && !idleSkipped && !frozenPlayback;
     if (instrumentRendered)
-        Virodad::renderInstrument (job, state);
+        Virodad::renderInstrument (job, state, stage.sourceBuffer (track.instrumentSidechainIndex));
 
     // 14. Nothing after the loop end belongs to this segment.
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && t.loopWrapOffset < buffer.getNumSamples())

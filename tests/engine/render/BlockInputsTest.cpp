@@ -2,6 +2,7 @@
 #include "engine/render/AlignedBusSource.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,55 @@ TEST_F (BlockInputsFixture, AlignedBusIsDelayedLikeTheMusicWhilePlaying)
     EXPECT_FLOAT_EQ (out.getSample (1, 128 + 64), 0.25f);
     EXPECT_EQ (out.getMagnitude (0, 0, 64), 0.0f);
     EXPECT_EQ (out.getMagnitude (0, 65, 127), 0.0f);
+}
+
+namespace
+{
+// Plays its modulator input (channel 0) on every channel.
+class CarrierInstrument : public DcInstrument
+{
+public:
+    bool usesModulatorInput() override { return true; }
+    void setModulatorInput (const juce::AudioBuffer<float>* source) override { input = source; }
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer&) override
+    {
+        ++renders;
+        if (input == nullptr)
+            return;
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            output.copyFrom (ch, 0, *input, 0, 0, std::min (output.getNumSamples(), input->getNumSamples()));
+    }
+    const juce::AudioBuffer<float>* input = nullptr;
+};
+} // namespace
+
+TEST_F (BlockInputsFixture, ModulatorInputReadsItsDeviceInputFromEachSegmentsOwnFirstSample)
+{
+    auto& carrier = build.instrument (0, std::make_unique<CarrierInstrument>());
+    engine.publishInputChannelTable ({"In 1", "In 2"}, {0, 1});
+    engine.getTrack (0)->instrumentSidechainSourceId = -1001; // device input 2
+    build.graph();
+    ASSERT_EQ (engine.getTrack (0)->instrumentSidechainIndex, 129);
+
+    // The loop wraps at sample 1000, inside the eighth block (104 samples in).
+    engine.loopState.setLoopRange (0.0, 1000.0 / rate);
+    build.play();
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const float centre = std::cos (juce::MathConstants<float>::pi / 4.0f);
+    for (int b = 0; b < 8; ++b)
+    {
+        buffer.clear();
+        for (int i = 0; i < block; ++i)
+            buffer.setSample (1, i, (float)(b * block + i) / 10000.0f);
+        juce::AudioBuffer<float> in;
+        in.makeCopyOf (buffer);
+        engine.processBlock (buffer, midi);
+        for (const int i : {0, 50, 103, 104, 105, 127})
+            EXPECT_NEAR (buffer.getSample (0, i), centre * in.getSample (1, i), 1e-6f) << b << " " << i;
+    }
+    EXPECT_GE (carrier.renders, 9);
+    EXPECT_EQ (engine.positionSamples.load(), 24);
+    EXPECT_EQ (engine.idleSkippedTracks.load(), 0);
 }

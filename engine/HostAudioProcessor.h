@@ -370,6 +370,12 @@ public:
     std::atomic<float> masterPan{0.0f};
     std::atomic<float> automatedMasterVolume{-1.0f}; // -1 while not automated
 
+    // Raised by the render when an effect slot starts reporting latency (or
+    // the master chain's state changes); the message thread's latency
+    // refresh exchanges it to false and rebuilds the latency plan. A plain
+    // flag: nothing to retire.
+    std::atomic<bool> latencyRefreshRequested{false};
+
     // Render counters read by the views and the tests.
     std::atomic<int64_t> idleSkippedTracks{0};
     std::array<std::atomic<int32_t>, maxTracks> trackNonFiniteCount{};

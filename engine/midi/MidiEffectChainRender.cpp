@@ -88,6 +88,41 @@ void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int s
         deliverRouterQueue (*router, sourceTrack, outbox);
 }
 
+void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept
+{
+    const int slots = (int)chain.entries.size();
+    for (const auto& entry : chain.entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            beginAutomationMarks (*entry.slot->builtInProcessor);
+
+    for (int i = 0; i < values.count; ++i)
+    {
+        const auto& value = values.entries[(size_t)i];
+        const int index = value.target.midiEffectSlot;
+        const int nameStart = value.target.midiEffectParamNameStart;
+        if (index < 0 || index >= slots || nameStart < 0 || value.id == nullptr)
+            continue;
+        auto* slot = chain.entries[(size_t)index].slot;
+        if (slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
+            continue;
+
+        auto& processor = *slot->builtInProcessor;
+        const auto& parameters = processor.getModulatableParameters();
+        for (int p = 0; p < (int)parameters.size(); ++p)
+            if (parameters[(size_t)p].value != nullptr
+                && automationTargetNameEquals (*value.id, nameStart, parameters[(size_t)p].id))
+            {
+                *parameters[(size_t)p].value = parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f));
+                markAutomatedParameter (processor, p, value.value);
+                break;
+            }
+    }
+
+    for (const auto& entry : chain.entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            endAutomationMarks (*entry.slot->builtInProcessor);
+}
+
 namespace
 {
 // A hosted MIDI effect works on the MIDI with a silent buffer of its own.
@@ -119,6 +154,8 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
     bool anySolo = false;
     for (const auto& entry : chain->entries)
         anySolo = anySolo || entry.soloed;
+
+    applyMidiEffectAutomation (*chain, job.scratch->automationValues);
 
     const auto info = effectTransportInfo (t);
     for (const auto& entry : chain->entries)

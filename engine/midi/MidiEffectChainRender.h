@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class MidiEffectSlot;
+struct MidiChainPayload;
 class MidiRouterMidiProcessor;
 
 // A track's MIDI-effect chain for one segment: every MIDI effect that takes
@@ -46,6 +47,11 @@ constexpr int routerOutboxCapacity = 1024;
 constexpr int routedMidiCapacity = 8192;
 
 void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& outbox = {}) noexcept;
+
+// The segment's automation values for built-in MIDI effects ("midi_effect:"
+// targets): the live value is set, and marked as this block's modulation
+// value; values automated last block and not now are released.
+void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept;
 
 // The track slot whose uid is `uid` in the graph's active-track table, or -1.
 int findActiveTrack (const EngineGraphSnapshot& graph, const juce::String& uid) noexcept;

@@ -301,6 +301,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         run.sampleRate = transport.sampleRate;
         run.transportInfo = &info;
         run.midiOut = &r.masterMidiOut;
+        run.meterBank = &meterBank;
         if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
@@ -612,6 +613,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.silence = &r.silence;
     stage.inputBuffers = r.inputBuffers.data();
     stage.inputPresent = r.inputPresent.data();
+    stage.latencyRefresh = &latencyRefreshRequested;
     r.trackOutputWritten.fill (false);
 
     // What routers sent to tracks that had rendered already arrives now.

@@ -65,6 +65,7 @@ void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
     trackBuffer.clear();
     instrumentCpuLoad = -1.0f;
     slotMeterCount = slotMeterOverflow = 0;
+    slotTimingCount = slotTimingOverflow = 0;
     automationValues.clear();
     hasTrackAutomation = false;
 }

@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -110,6 +111,15 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     std::array<SlotMeter, 64> slotMeters{};
     int32_t slotMeterCount = 0, slotMeterOverflow = 0;
 
+    struct SlotTiming
+    {
+        const void* slot = nullptr;
+        int32_t slotIndex = -1;
+        float load = -1.0f; // share of the segment's real time, -1 not measured
+    };
+    std::array<SlotTiming, 64> slotTimings{};
+    int32_t slotTimingCount = 0, slotTimingOverflow = 0;
+
     AutomationValueList automationValues;
     bool hasTrackAutomation = false;
 
@@ -165,6 +175,7 @@ struct TrackRenderState
     // Mixdown smoothing; -1 = unset (the next segment starts at its target).
     float smoothedLeft = -1.0f, smoothedRight = -1.0f, smoothedVolume = -1.0f;
     float smoothedFade = 1.0f, smoothedMute = 1.0f, smoothedWidth = 1.0f;
+    float instrumentLoad = 0.0f; // smoothed share of the block's real time the instrument takes
     Virodad::SurroundPanGains lastSurroundGains; // the speaker gains of the last segment
 
     // Instrument output gain and pan stage.
@@ -215,6 +226,9 @@ struct StageRenderContext
     // sample, for sidechains and modulator inputs; only where present.
     const juce::AudioBuffer<float>* inputBuffers = nullptr;
     const bool* inputPresent = nullptr;
+
+    // Raised when a slot starts reporting latency (the engine's flag).
+    std::atomic<bool>* latencyRefresh = nullptr;
 
     // What a sidechain or modulator input of `sourceIndex` reads: a track's
     // output of this block (silence until written), 128 + n device input n

@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/render/RenderState.h"
 
 #include <algorithm>
@@ -173,6 +174,14 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     track.automatedSurroundElevation = result.surroundElevationValue;
     track.automatedSurroundWidth = result.surroundWidthValue;
     track.automatedSurroundLfe = result.surroundLfeValue;
+
+    // 4-5. The instrument's load, smoothed, and the slots' meters and loads.
+    if (auto* scratch = result.scratch)
+    {
+        if (scratch->instrumentCpuLoad >= 0.0f)
+            s.instrumentLoad += (scratch->instrumentCpuLoad - s.instrumentLoad) * 0.05f;
+        Virodad::publishSlotMeters (meterBank, result.trackIndex, *scratch);
+    }
 
     // 6. Volume and pan move together, at most 1.0 per 5 ms.
     if (s.smoothedLeft < 0.0f || s.smoothedRight < 0.0f)

@@ -1,0 +1,146 @@
+#include "engine/EffectStandIns.h"
+#include "engine/render/EffectChainRender.h"
+#include "engine/support/ArmedRender.h"
+#include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+// A gain of 0..2 that automation and modulators can drive.
+class AutomatableGain : public InternalEffectProcessor
+{
+public:
+    AutomatableGain() { addModulatableParameter ("gain", &gain, 0.0f, 2.0f); }
+    void prepareToPlay (double, int) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer) override { buffer.applyGain (gain); }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    float gain = 1.0f;
+};
+
+// A MIDI effect with one parameter, "amount" (0..10), that it never uses.
+class AmountMidiEffect : public InternalMidiEffectProcessor
+{
+public:
+    AmountMidiEffect() { addModulatableParameter ("amount", &amount, 0.0f, 10.0f); }
+    void prepareToPlay (double) override {}
+    void processMidi (juce::MidiBuffer&, double, double, int) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    float amount = 0.0f;
+};
+
+struct SlotAutomationFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    EngineBuilder build{engine, rate, block};
+
+    void lane (int t, const juce::String& id, float value)
+    {
+        auto& track = *engine.getTrack (t);
+        AutomationLane l;
+        l.parameterId = id;
+        l.points.push_back ({0.0, value});
+        track.automationLanes.push_back (l);
+        track.publishAutomationLanes();
+    }
+
+    void noLanes (int t)
+    {
+        auto& track = *engine.getTrack (t);
+        track.automationLanes.clear();
+        track.publishAutomationLanes();
+    }
+
+    void dcTrack (int t)
+    {
+        build.instrument (t, std::make_unique<DcInstrument>());
+        build.notes (t, {{60, 127, 0.0, 1000.0}});
+    }
+};
+} // namespace
+
+TEST_F (SlotAutomationFixture, BuiltInParameterFollowsItsLaneAndIsReleasedWhenTheLaneGoes)
+{
+    dcTrack (0);
+    auto& slot = build.effect (0, std::make_unique<AutomatableGain>(), 77);
+    auto& gain = static_cast<AutomatableGain&> (*slot.builtInProcessor);
+    lane (0, "effect:0:gain", 0.25f); // 0.5 on a 0..2 range
+    build.graph();
+    build.play();
+
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_NEAR (out.getSample (0, 200), 0.5f * std::cos (juce::MathConstants<float>::pi / 4.0f), 1e-5f);
+    EXPECT_FLOAT_EQ (gain.gain, 0.5f);
+    EXPECT_FLOAT_EQ (gain.modulationValues[0], 0.25f);
+    EXPECT_TRUE (gain.modulatedNow.test (0));
+
+    noLanes (0);
+    renderBlocks (engine, 1);
+    EXPECT_EQ (gain.modulationValues[0], -1.0f);
+    EXPECT_FALSE (gain.modulatedLastBlock.test (0));
+}
+
+TEST_F (SlotAutomationFixture, MidiEffectParameterFollowsItsLane)
+{
+    dcTrack (0);
+    auto processor = std::make_unique<AmountMidiEffect>();
+    auto* amount = processor.get();
+    auto* slot = new MidiEffectSlot();
+    slot->isBuiltIn = true;
+    slot->builtInProcessor = std::move (processor);
+    engine.getTrack (0)->midiEffectSlots.add (slot);
+    engine.getTrack (0)->publishMidiEffectChain();
+    lane (0, "midi_effect:0:amount", 0.3f);
+    build.graph();
+    build.play();
+
+    const auto counts = renderArmed (engine, 2, block);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_NEAR (amount->amount, 3.0f, 1e-5f);
+    EXPECT_FLOAT_EQ (amount->modulationValues[0], 0.3f);
+}
+
+TEST_F (SlotAutomationFixture, SlotMetersAndLoadsReachTheMeterBankUnderTheSlotsId)
+{
+    dcTrack (0);
+    build.effect (0, std::make_unique<GainEffect> (0.5f), 42);
+    build.effect (-1, std::make_unique<GainEffect> (1.0f), 43);
+    build.graph();
+    build.play();
+    renderBlocks (engine, 4);
+
+    const auto track = engine.meterBank.readSlotMeter (0, 42);
+    EXPECT_EQ (track.ownerKey, 42u);
+    EXPECT_NEAR (track.value0, 0.5f, 1e-5f); // the slot's output peak (before the fader)
+    EXPECT_GE (track.value2, 0.0f);
+    EXPECT_EQ (engine.meterBank.readSlotMeter (1, 42).ownerKey, 0u);
+
+    const auto master = engine.meterBank.readSlotMeter (-1, 43);
+    EXPECT_EQ (master.ownerKey, 43u);
+    EXPECT_NEAR (master.value0, std::cos (juce::MathConstants<float>::pi / 4.0f) * 0.5f, 1e-5f);
+}
+
+TEST_F (SlotAutomationFixture, SlotThatStartsReportingLatencyAsksForOneRefresh)
+{
+    dcTrack (0);
+    build.graph();
+    build.play();
+    renderBlocks (engine, 2);
+    EXPECT_FALSE (engine.latencyRefreshRequested.load());
+
+    build.effect (0, std::make_unique<DelayEffect> (32));
+    renderBlocks (engine, 1);
+    EXPECT_TRUE (engine.latencyRefreshRequested.exchange (false));
+    renderBlocks (engine, 3);
+    EXPECT_FALSE (engine.latencyRefreshRequested.load());
+}

@@ -1,6 +1,7 @@
 #include "effects/dsp/ExciterKernel.h"
 #include "effects/dsp/LegacyOptoKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
+#include "effects/dsp/PitchToMidiConverter.h"
 #include "effects/dsp/VcaCompressorKernel.h"
 #include "effects/eq/ParametricEqChain.h"
 #include "effects/eq/SpectrumAnalyser.h"
@@ -8,6 +9,7 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
@@ -26,6 +28,7 @@
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +151,65 @@ static void BM_SpectrumAnalyserPolled (benchmark::State& state)
                });
 }
 BENCHMARK (BM_SpectrumAnalyserPolled);
+
+static void BM_EqCurve3ModulatedPolled (benchmark::State& state)
+{
+    // All three bands active, the bell's frequency swept by an eight-piece ramp
+    // (a redesign per piece) and the editor polling the spectrum.
+    EQCurve3EffectProcessor p;
+    p.setState (object ({{"lowGain", 4.0}, {"midGain", -6.0}, {"highGain", 3.0}}));
+    p.prepareToPlay (sampleRate, blockSize);
+    auto& ramp = p.parameterRamps[3];
+    ramp.active = true;
+    ramp.pointCount = 9;
+    float bins[SpectrumAnalyser::numBins];
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   for (int k = 0; k < 9; ++k)
+                       ramp.points[(size_t)k] = 600.0f + 40.0f * (float)((block + k) % 50);
+                   ++block;
+                   p.copySpectrum (bins);
+                   p.applyPendingState();
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_EqCurve3ModulatedPolled);
+
+static void BM_Visualizer (benchmark::State& state)
+{
+    // The editor drains the stereo history every 16 blocks (about 23 ms).
+    VisualizerEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> drained (2, 4096);
+    int block = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   p.processBlock (b);
+                   if (++block % 16 == 0)
+                       p.drainStereoHistory (drained);
+               });
+}
+BENCHMARK (BM_Visualizer);
+
+static void BM_PitchToMidiConverter (benchmark::State& state)
+{
+    // Dormant in the program; one analysis (883 lags of 2048 samples) per 128 samples.
+    PitchToMidiConverter converter;
+    converter.prepare (sampleRate, blockSize);
+    converter.setEnabled (true);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   midi.clear();
+                   converter.process (b.getReadPointer (0), b.getNumSamples(), midi);
+               });
+}
+BENCHMARK (BM_PitchToMidiConverter);
 
 static void BM_Pan3DTwoMovingSources (benchmark::State& state)
 {

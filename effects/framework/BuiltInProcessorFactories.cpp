@@ -4,6 +4,7 @@
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
+#include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
@@ -23,6 +24,7 @@
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
 
 namespace
 {
@@ -67,6 +69,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, FilterEffectProcessor>();
     if (typeId == T::Tube)
         return make<InternalEffectProcessor, TubeEffectProcessor>();
+    if (typeId == T::EqCurve3)
+        return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
+    if (typeId == T::Visualizer)
+        return make<InternalEffectProcessor, VisualizerEffectProcessor>();
     return {};
 }
 

@@ -109,34 +109,15 @@ void OverdriveEffectProcessor::processChunk (juce::AudioBuffer<float>& buffer, i
     const float a =
         (float)std::exp (-juce::MathConstants<double>::twoPi * (tone.load (relaxed) * 14500.0 + 1500.0) / fs);
     const float b = 1.0f - a;
-    const float tsGain = currentDrive * currentDrive * 50.0f + 1.0f;
     float blockPeak = 0.0f;
     for (int ch = 0; ch < processed; ++ch)
     {
-        auto& st = channels[(size_t)ch];
         float* x = up.getChannelPointer ((size_t)ch);
-        for (int i = 0; i < nOs; ++i)
-        {
-            const float in = x[i];
-            blockPeak = std::max (blockPeak, std::abs (in));
-            float y;
-            if (currentModel == 0)
-            {
-                st.low += (in - st.low) * k1;
-                const float s = std::tanh ((in - st.low) * tsGain);
-                st.shaped += (s - st.shaped) * k2;
-                y = st.shaped + st.low;
-            }
-            else
-                y = overdriveShape (currentModel, in, currentDrive);
-            const float previousTone = st.tone;
-            st.tone += (y - st.tone) * b;
-            // DC blocker on the tone output.
-            const float out = st.tone - previousTone + dcPole * st.dcOut;
-            st.dcIn = st.tone;
-            st.dcOut = out;
-            x[i] = out;
-        }
+        auto& st = channels[(size_t)ch];
+        if (exactShaping)
+            shapeChannel<ExactMathFunctions> (st, x, nOs, currentModel, currentDrive, b, blockPeak);
+        else
+            shapeChannel<FastMathFunctions> (st, x, nOs, currentModel, currentDrive, b, blockPeak);
         if (std::abs (g - 1.0f) > 1.0e-4f)
             juce::FloatVectorOperations::multiply (x, g, nOs);
     }
@@ -160,4 +141,33 @@ void OverdriveEffectProcessor::processChunk (juce::AudioBuffer<float>& buffer, i
     oversampler.processSamplesDown (block);
     for (int k = 0; k < processed; ++k)
         buffer.copyFrom (k, start, scratch, k, 0, n);
+}
+
+template <typename Math>
+void OverdriveEffectProcessor::shapeChannel (ChannelState& st, float* x, int n, int currentModel, float currentDrive,
+                                             float b, float& blockPeak) noexcept
+{
+    const float tsGain = currentDrive * currentDrive * 50.0f + 1.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float in = x[i];
+        blockPeak = std::max (blockPeak, std::abs (in));
+        float y;
+        if (currentModel == 0)
+        {
+            st.low += (in - st.low) * k1;
+            const float s = Math::tanh ((in - st.low) * tsGain);
+            st.shaped += (s - st.shaped) * k2;
+            y = st.shaped + st.low;
+        }
+        else
+            y = overdriveShapeWith<Math> (currentModel, in, currentDrive);
+        const float previousTone = st.tone;
+        st.tone += (y - st.tone) * b;
+        // DC blocker on the tone output.
+        const float out = st.tone - previousTone + dcPole * st.dcOut;
+        st.dcIn = st.tone;
+        st.dcOut = out;
+        x[i] = out;
+    }
 }

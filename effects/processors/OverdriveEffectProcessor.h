@@ -25,6 +25,9 @@ public:
     double getSampleRate() const override { return hostRate; }
 
     float getInputPeak() const noexcept { return peak.load (std::memory_order_relaxed); }
+    // Renders with the C library's tanh instead of the fast form, so tests can
+    // measure how far the two outputs lie apart.
+    void setExactShapingForTesting (bool exact) noexcept { exactShaping = exact; }
 
 private:
     struct ChannelState
@@ -32,6 +35,8 @@ private:
         float low = 0.0f, shaped = 0.0f, tone = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
     };
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    template <typename Math>
+    void shapeChannel (ChannelState& st, float* x, int n, int model, float drive, float b, float& blockPeak) noexcept;
     void processPart (juce::AudioBuffer<float>& part) noexcept;
     void clearChannels() noexcept;
 
@@ -47,4 +52,5 @@ private:
     std::array<ChannelState, 2> channels{};
     std::atomic<float> peak{0.0f};
     std::array<ParameterRamp*, 3> ramps{};
+    bool exactShaping = false;
 };

@@ -36,25 +36,3 @@ juce::var OverdriveState::toVar() const
     o->setProperty ("gainDb", gainDb);
     return juce::var (o);
 }
-
-float overdriveShape (int model, float x, float drive) noexcept
-{
-    const float d = juce::jlimit (-0.95f, 0.95f, (drive * drive * 150.0f + 1.0f) * x);
-    switch (model)
-    {
-    case 1:
-        return d * 0.5273684f;
-    case 2:
-    {
-        const float bias = std::tanh (0.12f);
-        return (std::tanh ((6.0f * drive + 1.0f) * x + 0.12f) - bias) / (1.0f + bias);
-    }
-    case 3:
-        return std::tanh ((drive * drive * 30.0f + 1.0f) * x * 2.5f) * 0.708f;
-    default:
-    {
-        const float e = (drive * drive * 25.0f + 1.0f) * x;
-        return e >= 0.0f ? std::tanh (e) : 0.8f * std::tanh (1.25f * e);
-    }
-    }
-}

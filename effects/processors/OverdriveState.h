@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/dsp/FastMath.h"
+
 #include <juce_core/juce_core.h>
 
 // The "overdrive" effect's state record; models 0 "TS", 1 "Fuzz", 2 "Tape", 3 "Diode", 4 "Tube".
@@ -16,5 +18,31 @@ struct OverdriveState
     juce::var toVar() const;
 };
 
-// The memoryless shapers of models 1..4 (model 0 needs filter state).
-float overdriveShape (int model, float x, float drive) noexcept;
+// The memoryless shapers of models 1..4 (model 0 needs filter state), over
+// either set of math functions of FastMath.h.
+template <typename Math> float overdriveShapeWith (int model, float x, float drive) noexcept
+{
+    const float d = juce::jlimit (-0.95f, 0.95f, (drive * drive * 150.0f + 1.0f) * x);
+    switch (model)
+    {
+    case 1:
+        return d * 0.5273684f;
+    case 2:
+    {
+        const float bias = Math::tanh (0.12f);
+        return (Math::tanh ((6.0f * drive + 1.0f) * x + 0.12f) - bias) / (1.0f + bias);
+    }
+    case 3:
+        return Math::tanh ((drive * drive * 30.0f + 1.0f) * x * 2.5f) * 0.708f;
+    default:
+    {
+        const float e = (drive * drive * 25.0f + 1.0f) * x;
+        return e >= 0.0f ? Math::tanh (e) : 0.8f * Math::tanh (1.25f * e);
+    }
+    }
+}
+
+inline float overdriveShape (int model, float x, float drive) noexcept
+{
+    return overdriveShapeWith<ExactMathFunctions> (model, x, drive);
+}

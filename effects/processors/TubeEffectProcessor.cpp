@@ -1,16 +1,13 @@
 #include "effects/processors/TubeEffectProcessor.h"
 
+#include "effects/dsp/FastMath.h"
+
 #include <cmath>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-
-float softPlus (float z) noexcept
-{
-    return z > 20.0f ? z : z < -20.0f ? std::exp (z) : std::log1p (std::exp (z));
-}
 
 std::array<float, 6> toneDesign (int model, double rate) noexcept
 {
@@ -250,18 +247,43 @@ void TubeEffectProcessor::saturate (float* x, int n, float ks, float kb, int ch)
 {
     if (parameters.bypass)
         return;
+    if (exactShaping)
+        saturateWith<ExactMathFunctions> (x, n, ks, kb, ch);
+    else
+        saturateWith<FastMathFunctions> (x, n, ks, kb, ch);
+}
+
+template <typename Math> void TubeEffectProcessor::saturateWith (float* x, int n, float ks, float kb, int ch) noexcept
+{
     const float scale = (appliedDrive * 1.6f + 0.2f) * parameters.driveScale * parameters.gain;
     const float biasDepth = -(appliedDrive * 0.08f + 0.03f) * (appliedSag * 0.5f + 0.5f);
     const float k = parameters.knee, o = parameters.kneeOffset, t = parameters.outputDrive;
     float& s = supply[(size_t)ch];
     float& b = bias[(size_t)ch];
-    for (int i = 0; i < n; ++i)
+    // The envelopes run sample by sample; the curve then runs over whole
+    // chunks, which the array forms take four at a time.
+    constexpr int chunk = 64;
+    float rising[chunk], falling[chunk];
+    for (int start = 0; start < n; start += chunk)
     {
-        const float a = std::abs (x[i]);
-        s += ((1.0f - a * appliedSag) - s) * ks;
-        b += (biasDepth * std::min (a, 1.0f) - b) * kb;
-        const float u = scale * s * (x[i] + b);
-        x[i] = std::tanh ((softPlus (k * (u + o)) - softPlus (k * (o - u))) / k * t) * curveGain;
+        const int m = std::min (chunk, n - start);
+        float* y = x + start;
+        for (int i = 0; i < m; ++i)
+        {
+            const float a = std::abs (y[i]);
+            s += ((1.0f - a * appliedSag) - s) * ks;
+            b += (biasDepth * std::min (a, 1.0f) - b) * kb;
+            const float u = scale * s * (y[i] + b);
+            rising[i] = k * (u + o);
+            falling[i] = k * (o - u);
+        }
+        Math::softPlus (rising, m);
+        Math::softPlus (falling, m);
+        for (int i = 0; i < m; ++i)
+            y[i] = (rising[i] - falling[i]) / k * t;
+        Math::tanh (y, m);
+        for (int i = 0; i < m; ++i)
+            y[i] *= curveGain;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     float getOutputLevel() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
     float getMakeUpGain() const noexcept { return makeUpGain; }
     int presenceRecomputations() const noexcept { return presenceUpdates; }
+    // Saturates with the C library's tanh, exp and log1p instead of the fast
+    // forms, so tests can measure how far the two outputs lie apart.
+    void setExactShapingForTesting (bool exact) noexcept { exactShaping = exact; }
 
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
@@ -51,6 +54,7 @@ private:
     void loadModel (int model) noexcept;
     void resetKernel() noexcept;
     void saturate (float* x, int n, float kS, float kB, int channel) noexcept;
+    template <typename Math> void saturateWith (float* x, int n, float kS, float kB, int channel) noexcept;
     void decayOutputLevel (float peak, int n) noexcept;
 
     mutable std::mutex stateMutex; // guards `pendingRecord`, message thread only
@@ -85,4 +89,5 @@ private:
     float makeUpGain = 1.0f, makeUpLevelDb = 0.0f;
     std::atomic<float> outputLevel{0.0f};
     int presenceUpdates = 0;
+    bool exactShaping = false;
 };

@@ -1,0 +1,82 @@
+// Effect state JSON from a project: whatever the document, the records read
+// from it are within their ranges, survive a write and read unchanged, and
+// the effect given that state renders finite audio and analysis.
+
+#include "fuzz/FuzzInput.h"
+
+#include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/ThreeBandEQState.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+void checkRange (float v, float lo, float hi, const char* what)
+{
+    if (!(v >= lo && v <= hi))
+        VirodadFuzz::fail (juce::String (what) + " = " + juce::String (v));
+}
+
+void checkThreeBand (const juce::var& document)
+{
+    const auto s = ThreeBandEQState::fromVar (document);
+    checkRange (s.lowFreq, 20.0f, 500.0f, "lowFreq");
+    checkRange (s.midFreq, 200.0f, 5000.0f, "midFreq");
+    checkRange (s.highFreq, 2000.0f, 16000.0f, "highFreq");
+    for (float g : {s.lowGain, s.midGain, s.highGain})
+        checkRange (g, -12.0f, 12.0f, "gain");
+    for (float q : {s.lowQ, s.midQ, s.highQ})
+        checkRange (q, 0.1f, 10.0f, "Q");
+    checkRange ((float)s.vizExtraWidth, 0.0f, 600.0f, "vizExtraWidth");
+    const auto again = ThreeBandEQState::fromVar (s.toVar());
+    VirodadFuzz::check (juce::JSON::toString (again.toVar()) == juce::JSON::toString (s.toVar()),
+                        "three-band state round trip");
+
+    EQCurve3EffectProcessor eq;
+    eq.setState (document);
+    eq.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> b (2, 64);
+    for (int i = 0; i < 64; ++i)
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, (i % 7 == 0) ? 0.9f : -0.1f);
+    eq.processBlock (b);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            VirodadFuzz::check (std::isfinite (b.getSample (c, i)), "three-band output finite");
+}
+
+void checkVisualizer (const juce::var& document)
+{
+    const auto s = VisualizerState::fromVar (document);
+    checkRange ((float)s.displayMode, 0.0f, 5.0f, "displayMode");
+    checkRange ((float)s.channelMode, 0.0f, 1.0f, "channelMode");
+    checkRange ((float)s.extraWidth, 0.0f, 600.0f, "extraWidth");
+    checkRange (s.smoothing, 0.0f, 0.99f, "smoothing");
+    const auto again = VisualizerState::fromVar (s.toVar());
+    VirodadFuzz::check (juce::JSON::toString (again.toVar()) == juce::JSON::toString (s.toVar()),
+                        "visualizer state round trip");
+
+    VisualizerEffectProcessor v;
+    v.setState (document);
+    v.prepareToPlay (8000.0, 1024);
+    juce::AudioBuffer<float> b (2, 1024);
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int i = 0; i < 1024; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, (i % 5 == 0) ? 0.8f : -0.2f);
+        v.processBlock (b);
+    }
+    for (float value : {v.getPeakLeft(), v.getRmsRight(), v.spectrumLeft()[3], v.spectrumRight()[200]})
+        VirodadFuzz::check (std::isfinite (value), "visualizer analysis finite");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto document = VirodadFuzz::jsonFromBytes (data, size);
+    checkThreeBand (document);
+    checkVisualizer (document);
+    return 0;
+}

@@ -310,6 +310,11 @@ public:
     // allocates), then republishes the graph that carries the bus description.
     void applyMasterLayout (int layoutId);
 
+    // The first device output the master bus (and the aligned bus) goes to;
+    // 0 when negative or not below the device's channel count. Hand-off: one
+    // atomic int written by the mixer, read once per block; nothing to retire.
+    std::atomic<int32_t> masterOutputChannel{0};
+
     int masterLayoutId = 0;       // 0..4, under the engine lock
     int masterLayoutChannels = 2; // the layout's channel count
     juce::AudioBuffer<float> masterBus{2, 1};
@@ -576,6 +581,7 @@ private:
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
     void tellPlaybackStopped (const BlockTransport& transport) noexcept;
+    void releaseRoutedNotesOfSkippedTracks() noexcept;
     void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
     void shiftInputBuffers (int by, int remaining) noexcept;
     void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,

@@ -400,6 +400,15 @@ void HostAudioProcessor::shiftInputBuffers (int by, int remaining) noexcept
             }
 }
 
+void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks() noexcept
+{
+    // A drums track that did not render cannot end the notes it routed out.
+    for (int t = 0; t < maxTracks; ++t)
+        if (!render->plan[(size_t)t].render)
+            if (auto* track = getTrack (t); track != nullptr && track->beatsEngine != nullptr)
+                releaseBeatsDeviceNotes (track->beatsEngine);
+}
+
 void HostAudioProcessor::tellPlaybackStopped (const BlockTransport& transport) noexcept
 {
     // Drum engines and MIDI effects end what they play, rendered this block or not.
@@ -675,6 +684,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
             renderStages (context, *graph, stage);
         }
+        releaseRoutedNotesOfSkippedTracks();
     }
 
     // The aligned bus: metronome clicks and the test tone.
@@ -696,21 +706,23 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     // Stereo (or offline) the master is added to the device as the graph
     // describes it; a surround layout live goes through the output renderer.
+    const int requestedFirst = masterOutputChannel.load (std::memory_order_relaxed);
+    const int firstOutput = requestedFirst >= 0 && requestedFirst < buffer.getNumChannels() ? requestedFirst : 0;
     if (buffer.getNumChannels() > 0 && masterBus.getNumChannels() > 0)
     {
         const Virodad::BusFormat description = graph != nullptr ? graph->routing.master : Virodad::BusFormat{};
         if (masterLayoutId == 0 || offline)
-            Virodad::addBufferToChannelPair (buffer, 0,
+            Virodad::addBufferToChannelPair (buffer, firstOutput,
                                              {description.busKind, description.channelCount, description.layoutId},
                                              masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
         else
-            masterOutput.render (buffer, 0, description, masterBus, n);
+            masterOutput.render (buffer, firstOutput, description, masterBus, n);
     }
 
     {
         const auto latency = graph != nullptr ? graph->routing.latency.maxPathLatency + graph->routing.latency.referenceLatency
                                               : 0;
-        outputAlignedBus (buffer, 0, latency, playingNow, n);
+        outputAlignedBus (buffer, firstOutput, latency, playingNow, n);
     }
 
     // The transport moves on; a jump made meanwhile wins.

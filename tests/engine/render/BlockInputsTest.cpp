@@ -172,3 +172,21 @@ TEST_F (BlockInputsFixture, ModulatorInputReadsItsDeviceInputFromEachSegmentsOwn
     EXPECT_EQ (engine.positionSamples.load(), 24);
     EXPECT_EQ (engine.idleSkippedTracks.load(), 0);
 }
+
+TEST_F (BlockInputsFixture, MasterAndAlignedBusStartAtTheMastersOutputChannel)
+{
+    build.graph();
+    engine.startTestTone();
+    engine.masterOutputChannel.store (2);
+    auto out = renderBlocks (engine, 1, block, 4);
+    EXPECT_EQ (out.getMagnitude (0, 0, block), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, block), 0.0f);
+    EXPECT_NEAR (out.getSample (2, 10), tone (10), 1e-5f);
+    EXPECT_NEAR (out.getSample (3, 10), tone (10), 1e-5f);
+
+    // A channel the device does not have falls back to the first.
+    engine.masterOutputChannel.store (4);
+    out = renderBlocks (engine, 1, block, 4);
+    EXPECT_NEAR (out.getSample (0, 10), tone (block + 10), 1e-5f);
+    EXPECT_EQ (out.getMagnitude (2, 0, block), 0.0f);
+}

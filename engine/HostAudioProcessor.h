@@ -584,6 +584,8 @@ private:
     void releaseRoutedNotesOfSkippedTracks() noexcept;
     void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
     void shiftInputBuffers (int by, int remaining) noexcept;
+    void mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio, const TrackRenderResult& result,
+                              float muteFrom, float muteTo, const StageRenderContext& stage) noexcept;
     void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
                            float level, const Virodad::SurroundPanGains& from,
                            const Virodad::SurroundPanGains& to) noexcept;

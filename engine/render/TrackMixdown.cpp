@@ -167,6 +167,17 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                         mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
         }
 
+    // 2.4 Effects that send their own output on: to the tracks they name, at
+    // the level they give each, with the mute ramp.
+    if (!result.soloFeeder && stage.graph != nullptr)
+        if (const auto* chain = track.effectChain.readForAudio())
+            for (int i = 0; i < (int)chain->size(); ++i)
+                if (const auto* fx = (*chain)[(size_t)i];
+                    fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr && fx->serial != 0)
+                    if (const auto* out = fx->builtInProcessor->getRoutedOutputBuffer();
+                        out != nullptr && out->getNumSamples() > 0)
+                        mixEffectSlotOutput (*fx, *out, result, muteFrom, s.smoothedMute, stage);
+
     // 3. Display values.
     track.automatedVolume = result.volumeAutomationValue;
     track.automatedPan = result.panAutomationValue;
@@ -367,6 +378,56 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
     if (surroundActive)
         s.lastSurroundGains = surround;
+}
+
+void HostAudioProcessor::mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio,
+                                              const TrackRenderResult& result, float muteFrom, float muteTo,
+                                              const StageRenderContext& stage) noexcept
+{
+    const auto& routing = stage.graph->routing;
+    const EngineRouting::ExtraSource* source = nullptr;
+    for (int i = 0; i < std::min (routing.extraSourceCount, (int)routing.extraSources.size()) && source == nullptr; ++i)
+        if (const auto& e = routing.extraSources[(size_t)i]; e.kind == EngineRouting::effectSlotOutput
+                                                              && e.trackSlot == result.trackIndex && e.slotId == fx.serial)
+            source = &e;
+    if (source == nullptr || source->routes.count <= 0 || stage.routedInputs == nullptr)
+        return;
+
+    // The mute ramp goes onto a copy in the scratch's spare buffer.
+    const juce::AudioBuffer<float>* mixed = &audio;
+    int n = std::min (result.numSamples, audio.getNumSamples());
+    juce::AudioBuffer<float> view;
+    if (auto* scratch = result.scratch)
+    {
+        auto& spare = scratch->spareBuffer;
+        const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
+        const int length = std::min (n, spare.getNumSamples());
+        if (channels > 0 && length > 0)
+        {
+            view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
+            for (int ch = 0; ch < channels; ++ch)
+                view.copyFrom (ch, 0, audio, ch, 0, length);
+            if (muteFrom != 1.0f || muteTo != 1.0f)
+                Virodad::applyGainRamp (view, length, muteFrom, muteTo);
+            mixed = &view;
+            n = length;
+        }
+    }
+
+    const int offset = std::max (0, stage.segmentOffset);
+    for (int i = 0; i < std::min (source->routes.count, (int)source->routes.entries.size()); ++i)
+    {
+        const auto& route = source->routes.entries[(size_t)i];
+        if ((route.kind != EngineRouting::toBusTrack && route.kind != EngineRouting::toTrack)
+            || (unsigned)route.target >= (unsigned)maxTracks)
+            continue;
+        const auto* target = getTrack (route.target);
+        if (target == nullptr)
+            continue;
+        const float level = fx.builtInProcessor->getOutputTargetGain ((int64_t)target->engineId);
+        if (level > 0.0f)
+            Virodad::addBufferWithGains (stage.routedInputs[route.target], *mixed, n, level, level, level, offset);
+    }
 }
 
 void HostAudioProcessor::mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source,

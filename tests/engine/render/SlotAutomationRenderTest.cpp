@@ -144,3 +144,52 @@ TEST_F (SlotAutomationFixture, SlotThatStartsReportingLatencyAsksForOneRefresh)
     renderBlocks (engine, 3);
     EXPECT_FALSE (engine.latencyRefreshRequested.load());
 }
+
+namespace
+{
+// Passes its input on and sends a copy of it to one track at half level.
+class SendingEffect : public InternalEffectProcessor
+{
+public:
+    explicit SendingEffect (int64_t to) : target (to) {}
+    void prepareToPlay (double, int block) override { send.setSize (2, block); }
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        send.setSize (2, buffer.getNumSamples(), false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            send.copyFrom (ch, 0, buffer, std::min (ch, buffer.getNumChannels() - 1), 0, buffer.getNumSamples());
+    }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    int getOutputTargets (int64_t* ids, int maximum) const override
+    {
+        if (ids != nullptr && maximum > 0)
+            ids[0] = target;
+        return 1;
+    }
+    const juce::AudioBuffer<float>* getRoutedOutputBuffer() const override { return &send; }
+    float getOutputTargetGain (int64_t id) const override { return id == target ? 0.5f : 0.0f; }
+
+    int64_t target;
+    juce::AudioBuffer<float> send;
+};
+} // namespace
+
+TEST_F (SlotAutomationFixture, EffectSendsItsOwnOutputToTheTrackItNamesAtItsLevel)
+{
+    dcTrack (0);
+    engine.getTrack (0)->pan = -1.0f;
+    engine.getTrack (1)->pan = 1.0f;
+    build.bus (1);
+    build.effect (0, std::make_unique<SendingEffect> ((int64_t)engine.getTrack (1)->engineId), 9);
+    build.graph();
+    build.play();
+
+    const auto out = renderBlocks (engine, 3);
+    EXPECT_NEAR (out.getSample (0, 300), 1.0f, 1e-5f); // the source itself, all left
+    EXPECT_NEAR (out.getSample (1, 300), 0.5f, 1e-5f); // the send, through the bus, all right
+
+    const auto counts = renderArmed (engine, 3, block);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+}

@@ -400,6 +400,11 @@ void HostAudioProcessor::shiftInputBuffers (int by, int remaining) noexcept
             }
 }
 
+namespace
+{
+constexpr int maxCarriedRoutedEvents = 256;
+}
+
 void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks() noexcept
 {
     // A drums track that did not render cannot end the notes it routed out.
@@ -626,10 +631,17 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     r.trackOutputWritten.fill (false);
 
     // What routers sent to tracks that had rendered already arrives now.
+    // A track that did not take its routed MIDI (it did not render) keeps
+    // it while it is short, so its note-offs are not lost.
     for (int t = 0; t < maxTracks; ++t)
     {
-        r.routedMidiNow[(size_t)t].swapWith (r.routedMidiNext[(size_t)t]);
-        r.routedMidiNext[(size_t)t].clear();
+        auto& now = r.routedMidiNow[(size_t)t];
+        auto& next = r.routedMidiNext[(size_t)t];
+        if (now.isEmpty() || now.getNumEvents() >= maxCarriedRoutedEvents)
+            now.swapWith (next);
+        else
+            Virodad::addRoutedMidi (now, next);
+        next.clear();
     }
     releaseRemovedMidiEffects (graph);
     if (stopped)

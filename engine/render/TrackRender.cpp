@@ -78,6 +78,14 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
                 slot->modulators.beat = transport.startBeat;
                 slot->modulators.playing = transport.playing;
             }
+    if (const auto* chain = track->midiChain.readForAudio())
+        for (const auto& entry : chain->entries)
+            if (auto* slot = entry.slot)
+            {
+                slot->modulators.tempo = (float)transport.bpm;
+                slot->modulators.beat = transport.startBeat;
+                slot->modulators.playing = transport.playing;
+            }
 }
 
 void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,

@@ -86,6 +86,30 @@ TEST_F (MidiRoutingFixture, RouterFeedsATrackThatRenderedAlreadyInTheNextBlock)
     EXPECT_EQ (early.noteOns, 1);
 }
 
+TEST_F (MidiRoutingFixture, TrackThatDoesNotRenderKeepsItsRoutedNoteOffForLater)
+{
+    auto& source = track (0, false);
+    build.notes (0, {{60, 127, 0.0, 0.5}}); // note-off at sample 12000
+    auto& target = track (1, false);
+    router (0, {"track-1"});
+    engine.publishEngineGraph();
+    build.play();
+
+    renderBlocks (engine, 10);
+    ASSERT_EQ (target.noteOns, 1);
+
+    // Muted, the target fades out and is skipped while the note-off is routed to it.
+    engine.getTrack (1)->muted = true;
+    renderBlocks (engine, 100);
+    ASSERT_EQ (source.noteOffs, 1);
+    EXPECT_EQ (target.noteOffs, 0);
+
+    engine.getTrack (1)->muted = false;
+    renderBlocks (engine, 1);
+    EXPECT_EQ (target.noteOffs, 1);
+    EXPECT_EQ (target.level(), 0.0f);
+}
+
 TEST_F (MidiRoutingFixture, RoutedRenderStaysRealtimeSafe)
 {
     track (0, true);

@@ -558,9 +558,14 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const bool loopOn = !loopState.isPreviewMode() && loopEnd > loopStart;
     const int64_t loopStartSamples = std::llround (loopStart * rate);
     double boundary = -1.0;
+    const int64_t loopEndSamples = loopOn ? std::llround (loopEnd * rate) : -1;
     if (!offline && playingNow)
     {
-        if (loopOn && std::llround (loopEnd * rate) >= startPosition)
+        // A loop end ahead counts; so does one just moved (or switched on)
+        // behind the play head: the transport goes back to the loop start.
+        const bool moved = r.hasPreviousLoopEnd && loopEndSamples != r.previousLoopEndSamples
+                           && loopStartSamples < loopEndSamples;
+        if (loopOn && (loopEndSamples >= startPosition || moved))
             boundary = loopEnd;
 
         const double songEndAt = songEndValid.load (std::memory_order_relaxed) ? songEnd.load() : 0.0;
@@ -571,6 +576,12 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             if (reachable && (boundary < 0.0 || (double)std::max (e, startPosition) < boundary * rate))
                 boundary = songEndAt;
         }
+    }
+
+    if (!offline)
+    {
+        r.previousLoopEndSamples = loopEndSamples;
+        r.hasPreviousLoopEnd = true;
     }
 
     Virodad::BlockSegmentRequest request;

@@ -80,6 +80,8 @@ struct HostAudioProcessor::RenderState
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;
+    int64_t previousLoopEndSamples = -1; // -1 without a loop
+    bool hasPreviousLoopEnd = false;
     double previousEndSeconds = 0.0;
     bool hasPreviousEnd = false;
 

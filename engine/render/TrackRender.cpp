@@ -22,6 +22,29 @@ bool keepsTrackAwake (const juce::MidiMessage& m) noexcept
            || m.isAftertouch() || m.isProgramChange();
 }
 
+// Note clips' own lanes follow the notes: a track whose notes play with a
+// time offset reads its clip lanes at the shifted time (wrapped into the
+// loop the notes were built for).
+double clipAutomationBeat (const Track& track, const BlockTransport& t) noexcept
+{
+    const auto* notes = track.playbackNotes.readForAudio();
+    if (t.previewActive || t.tempoMap == nullptr || notes == nullptr || notes->offsetSeconds == 0.0)
+        return t.startBeat;
+
+    double time = t.startSeconds - notes->offsetSeconds;
+    const double loopLength = t.loopEndSeconds - t.loopStartSeconds;
+    const bool builtForThisLoop = std::abs (notes->loopStartSeconds - t.loopStartSeconds) <= 1e-7
+                                  && std::abs (notes->loopEndSeconds - t.loopEndSeconds) <= 1e-7;
+    if (t.loopEnabled && !t.offline && t.startSeconds >= t.loopStartSeconds && builtForThisLoop && loopLength > 0.0)
+    {
+        double r = std::fmod (time - t.loopStartSeconds, loopLength);
+        if (r < 0.0)
+            r += loopLength;
+        time = t.loopStartSeconds + r;
+    }
+    return t.tempoMap->secondsToBeat (time);
+}
+
 int64_t quarterSecond (double sampleRate) noexcept
 {
     return (int64_t)(sampleRate * 0.25);
@@ -329,17 +352,20 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         }
     if (!t.previewActive && e.hasClipAutomation)
         if (const auto* snapshot = track.clipSnapshot.readForAudio())
+        {
+            const double beat = clipAutomationBeat (track, t);
             for (const auto& clip : snapshot->entries)
             {
                 if (clip.kind != 0 || clip.clipAutomation == nullptr)
                     continue;
-                if (t.startBeat < clip.startBeat || t.startBeat >= clip.startBeat + clip.lengthBeats)
+                if (beat < clip.startBeat || beat >= clip.startBeat + clip.lengthBeats)
                     continue;
-                double rel = t.startBeat - clip.startBeat;
+                double rel = beat - clip.startBeat;
                 if (clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9 && rel > 0.0)
                     rel = std::fmod (rel, clip.loopLengthBeats);
                 evaluateAutomationLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
             }
+        }
 
     const int channel = stage.midiChannelOverride >= 1 && stage.midiChannelOverride <= 16 ? stage.midiChannelOverride : 1;
     if (auto* builtIn = track.builtInInstrument)

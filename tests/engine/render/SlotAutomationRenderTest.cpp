@@ -193,3 +193,39 @@ TEST_F (SlotAutomationFixture, EffectSendsItsOwnOutputToTheTrackItNamesAtItsLeve
     const auto counts = renderArmed (engine, 3, block);
     EXPECT_TRUE (counts.clean()) << describe (counts);
 }
+
+TEST_F (SlotAutomationFixture, NoteClipLanesFollowTheNotesPlaybackOffset)
+{
+    // Volume lane of a note clip: 0.5 at beat 0 rising to 1.0 at beat 1.
+    build.instrument (0, std::make_unique<DcInstrument>());
+    auto& track = *engine.getTrack (0);
+    {
+        const Track::ContentsLockedModifier edit (&track);
+        auto* clip = track.contents.add (new TrackContent());
+        clip->type = TrackContent::notesKind;
+        clip->startBeat = 0.0;
+        clip->lengthBeats = 8.0;
+        AutomationLane lane;
+        lane.parameterId = "volume";
+        lane.points.push_back ({0.0, 0.25f});
+        lane.points.push_back ({1.0, 0.5f});
+        clip->clipAutomationLanes.push_back (lane);
+    }
+    build.graph();
+
+    auto volumeAt = [&] (double offsetSeconds)
+    {
+        juce::MidiMessageSequence notes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)127), 0.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60), 100.0);
+        notes.updateMatchedPairs();
+        track.replacePlaybackNotes (std::move (notes), offsetSeconds, {}, 0.0, -1.0);
+        build.play (24000); // beat 1
+        renderBlocks (engine, 1);
+        return engine.getTrackRenderState (0).smoothedVolume;
+    };
+
+    EXPECT_NEAR (volumeAt (0.0), 1.0f, 1e-4f);
+    // The notes play 0.25 s late, so their lanes read beat 0.5: 2 x 0.375.
+    EXPECT_NEAR (volumeAt (0.25), 0.75f, 1e-4f);
+}

@@ -71,14 +71,14 @@ void HostAudioProcessor::serveTrackResetRequests (const BlockTransport& transpor
             for (const auto& entry : chain->entries)
             {
                 auto* slot = entry.slot;
-                if (slot == nullptr || slot->isBuiltIn || slot->hostedPlugin == nullptr || slot->crashed
-                    || !slot->hostedPlugin->acceptsMidi())
+                if (slot == nullptr || slot->isBuiltIn || slot->hostedPlugin == nullptr || slot->crashed ||
+                    !slot->hostedPlugin->acceptsMidi())
                     continue;
                 const int length = std::min (slot->scratch.getNumSamples(), 64);
                 if (slot->scratch.getNumChannels() == 0 || length < 1)
                     continue;
-                juce::AudioBuffer<float> audio (slot->scratch.getArrayOfWritePointers(),
-                                                slot->scratch.getNumChannels(), length);
+                juce::AudioBuffer<float> audio (slot->scratch.getArrayOfWritePointers(), slot->scratch.getNumChannels(),
+                                                length);
                 audio.clear();
                 fillResetMidi (r.resetMidi, true);
                 if (!Virodad::renderHostedPluginGuarded (*slot->hostedPlugin, audio, r.resetMidi))
@@ -107,9 +107,8 @@ void HostAudioProcessor::releaseRemovedMidiEffects (const EngineGraphSnapshot* g
             {
                 if (old.slot == nullptr)
                     continue;
-                const bool kept = now != nullptr
-                                  && std::any_of (now->entries.begin(), now->entries.end(),
-                                                  [&] (const auto& e) { return e.slot == old.slot; });
+                const bool kept = now != nullptr && std::any_of (now->entries.begin(), now->entries.end(),
+                                                                 [&] (const auto& e) { return e.slot == old.slot; });
                 if (kept)
                     continue;
 
@@ -125,7 +124,7 @@ void HostAudioProcessor::releaseRemovedMidiEffects (const EngineGraphSnapshot* g
 }
 
 Virodad::MidiRouterOutbox HostAudioProcessor::routerOutboxOf (int t, TrackRenderScratch& scratch,
-                                                             const EngineGraphSnapshot* graph) noexcept
+                                                              const EngineGraphSnapshot* graph) noexcept
 {
     auto& r = *render;
     Virodad::MidiRouterOutbox outbox;

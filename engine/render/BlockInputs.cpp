@@ -61,8 +61,8 @@ void HostAudioProcessor::buildMonitorBus (const juce::AudioBuffer<float>& buffer
     r.listenMaskBefore = r.listenMaskNow;
     r.listenMaskNow = inputListenMask.load (std::memory_order_relaxed);
     r.monitorGainTarget = r.listenMaskNow != 0 ? 1.0f : 0.0f;
-    if ((r.listenMaskNow == 0 && r.listenMaskBefore == 0) || n <= 0
-        || (r.monitorGainTarget <= 0.0f && r.monitorGainNow <= 0.0f))
+    if ((r.listenMaskNow == 0 && r.listenMaskBefore == 0) || n <= 0 ||
+        (r.monitorGainTarget <= 0.0f && r.monitorGainNow <= 0.0f))
         return;
 
     // Inputs that were just switched off keep sounding while the gain falls.
@@ -81,8 +81,8 @@ void HostAudioProcessor::buildMonitorBus (const juce::AudioBuffer<float>& buffer
 void HostAudioProcessor::mixMonitorBus (int n) noexcept
 {
     auto& r = *render;
-    if (!r.monitorBusUsed || masterBus.getNumChannels() < 2
-        || (r.monitorGainNow <= 0.0f && r.monitorGainTarget <= 0.0f))
+    if (!r.monitorBusUsed || masterBus.getNumChannels() < 2 ||
+        (r.monitorGainNow <= 0.0f && r.monitorGainTarget <= 0.0f))
         return;
 
     for (int ch = 0; ch < 2; ++ch)

@@ -9,6 +9,31 @@
 
 namespace
 {
+// The mute ramp goes onto a copy in the scratch's spare buffer (`view`
+// refers to it); without a ramp, or without room there, the output goes as
+// it is. `n` comes in as the segment's length and leaves as the copy's.
+const juce::AudioBuffer<float>* muteRamped (const juce::AudioBuffer<float>& audio, TrackRenderScratch* scratch,
+                                            float muteFrom, float muteTo, juce::AudioBuffer<float>& view,
+                                            int& n) noexcept
+{
+    n = std::min (n, audio.getNumSamples());
+    if ((muteFrom == 1.0f && muteTo == 1.0f) || scratch == nullptr)
+        return &audio;
+
+    auto& spare = scratch->spareBuffer;
+    const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
+    const int length = std::min (n, spare.getNumSamples());
+    if (channels <= 0 || length <= 0)
+        return &audio;
+
+    view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
+    for (int ch = 0; ch < channels; ++ch)
+        view.copyFrom (ch, 0, audio, ch, 0, length);
+    Virodad::applyGainRamp (view, length, muteFrom, muteTo);
+    n = length;
+    return &view;
+}
+
 float moved (float from, float to, float fraction) noexcept
 {
     return from + (to - from) * fraction;
@@ -72,26 +97,9 @@ void HostAudioProcessor::mixExtraSource (const EngineRouting::ExtraSource& sourc
     if (source.routes.count <= 0)
         return;
 
-    // The mute ramp goes onto a copy in the scratch's spare buffer; without
-    // room there the output goes as it is.
-    const juce::AudioBuffer<float>* mixed = &audio;
-    int n = std::min (numSamples, audio.getNumSamples());
+    int n = numSamples;
     juce::AudioBuffer<float> view;
-    if ((muteFrom != 1.0f || muteTo != 1.0f) && scratch != nullptr)
-    {
-        auto& spare = scratch->spareBuffer;
-        const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
-        const int length = std::min (n, spare.getNumSamples());
-        if (channels > 0 && length > 0)
-        {
-            view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
-            for (int ch = 0; ch < channels; ++ch)
-                view.copyFrom (ch, 0, audio, ch, 0, length);
-            Virodad::applyGainRamp (view, length, muteFrom, muteTo);
-            mixed = &view;
-            n = length;
-        }
-    }
+    const auto* mixed = muteRamped (audio, scratch, muteFrom, muteTo, view, n);
 
     auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
     const int offset = std::max (0, stage.segmentOffset);
@@ -393,26 +401,9 @@ void HostAudioProcessor::mixEffectSlotOutput (const EffectSlot& fx, const juce::
     if (source == nullptr || source->routes.count <= 0 || stage.routedInputs == nullptr)
         return;
 
-    // The mute ramp goes onto a copy in the scratch's spare buffer.
-    const juce::AudioBuffer<float>* mixed = &audio;
-    int n = std::min (result.numSamples, audio.getNumSamples());
+    int n = result.numSamples;
     juce::AudioBuffer<float> view;
-    if (auto* scratch = result.scratch)
-    {
-        auto& spare = scratch->spareBuffer;
-        const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
-        const int length = std::min (n, spare.getNumSamples());
-        if (channels > 0 && length > 0)
-        {
-            view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
-            for (int ch = 0; ch < channels; ++ch)
-                view.copyFrom (ch, 0, audio, ch, 0, length);
-            if (muteFrom != 1.0f || muteTo != 1.0f)
-                Virodad::applyGainRamp (view, length, muteFrom, muteTo);
-            mixed = &view;
-            n = length;
-        }
-    }
+    const auto* mixed = muteRamped (audio, result.scratch, muteFrom, muteTo, view, n);
 
     const int offset = std::max (0, stage.segmentOffset);
     for (int i = 0; i < std::min (source->routes.count, (int)source->routes.entries.size()); ++i)

@@ -41,17 +41,7 @@ struct MidiRoutingFixture : ::testing::Test
 
     FakePluginInstance& hostedMidiEffect (int t)
     {
-        auto* plugin = new FakePluginInstance();
-        auto* slot = new MidiEffectSlot();
-        slot->hostedPlugin = plugin; // the slot frees it
-        auto& tr = *engine.getTrack (t);
-        {
-            const juce::ScopedLock sl (engine.getEngineLock());
-            tr.midiEffectSlots.add (slot);
-            engine.prepareTrackPlugins (t);
-        }
-        tr.publishMidiEffectChain();
-        return *plugin;
+        return build.hostedMidiEffect (t, std::make_unique<FakePluginInstance>());
     }
 };
 } // namespace

@@ -81,17 +81,7 @@ struct TrackResetFixture : ::testing::Test
 
     MidiTakingPlugin& hostedMidiEffect (int t)
     {
-        auto* plugin = new MidiTakingPlugin();
-        auto* slot = new MidiEffectSlot();
-        slot->hostedPlugin = plugin; // the slot frees it
-        auto& track = *engine.getTrack (t);
-        {
-            const juce::ScopedLock sl (engine.getEngineLock());
-            track.midiEffectSlots.add (slot);
-            engine.prepareTrackPlugins (t);
-        }
-        track.publishMidiEffectChain();
-        return *plugin;
+        return build.hostedMidiEffect (t, std::make_unique<MidiTakingPlugin>());
     }
 
     std::pair<MidiEffectSlot*, HoldingMidiEffect*> holdingEffect (int t)

@@ -433,6 +433,18 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         state.nonFiniteSource = -1;
     }
 
+    // The pre-chain meter: what the instrument and the input give the chain.
+    if (stage.meteringSuspended)
+    {
+        meterBank.setTrackPeakPair (job.trackIndex, 0, 0.0f, 0.0f);
+        meterBank.clearTrackSecondaryPeaks (job.trackIndex);
+    }
+    else
+    {
+        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        meterBank.setTrackPeakPair (job.trackIndex, 0, left, right);
+    }
+
     if (!frozenPlayback)
     {
         if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
@@ -447,6 +459,13 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         }
         if (freezing)
             captureFreeze (job);
+    }
+
+    // 19. What the chain gives out, before its output gain.
+    if (!stage.meteringSuspended)
+    {
+        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        meterBank.updateTrackSecondaryPeaks (job.trackIndex, left, right);
     }
 
     // 20. Chain output gain.

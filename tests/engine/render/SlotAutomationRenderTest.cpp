@@ -229,3 +229,21 @@ TEST_F (SlotAutomationFixture, NoteClipLanesFollowTheNotesPlaybackOffset)
     // The notes play 0.25 s late, so their lanes read beat 0.5: 2 x 0.375.
     EXPECT_NEAR (volumeAt (0.25), 0.75f, 1e-4f);
 }
+
+TEST_F (SlotAutomationFixture, TrackMetersShowTheSignalBeforeTheChainAfterItAndAfterTheFader)
+{
+    dcTrack (0);
+    build.effect (0, std::make_unique<GainEffect> (0.5f));
+    engine.getTrack (0)->effectChainOutputGainDb = -6.0206f; // after the chain meter
+    build.graph();
+    build.play();
+    renderBlocks (engine, 3);
+
+    const auto [preLeft, preRight] = engine.meterBank.getTrackPeakPair (0, 0);
+    EXPECT_NEAR (preLeft, 1.0f, 1e-5f);
+    EXPECT_NEAR (preRight, 1.0f, 1e-5f);
+    EXPECT_NEAR (engine.getTrackSecondaryPeaks (0).first, 0.5f, 1e-5f);
+    // The fader's pan law at the centre, after the chain's output gain.
+    EXPECT_NEAR (engine.meterBank.getTrackPeakPair (0, 1).first, 0.25f * std::cos (juce::MathConstants<float>::pi / 4.0f),
+                 1e-4f);
+}

@@ -87,6 +87,12 @@ void HostAudioProcessor::moveTrack (int from, int to, bool republish)
         rotate (render->tracks);
         rotate (render->pool.costEstimateUs);
         rotate (surroundGainsValid);
+        rotate (render->seenMidiChain);
+        rotate (render->releasedMidi);
+        rotate (render->routedMidiNow);
+        rotate (render->routedMidiNext);
+        rotate (render->routerOutbox);
+        rotate (render->routerOutboxCount);
 
         std::array<int32_t, maxTracks> counts{};
         for (int i = 0; i < maxTracks; ++i)

@@ -222,3 +222,19 @@ TEST_F (TrackResetFixture, RouterSendsToAMidiOutputDeviceByItsId)
     EXPECT_EQ (sent[0].getNoteNumber(), 62);
     EXPECT_EQ (sent[0].getVelocity(), 100);
 }
+
+TEST_F (TrackResetFixture, MovingATrackDoesNotEndTheNotesOfItsMidiEffects)
+{
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    auto [slot, effect] = holdingEffect (0);
+    build.instrument (1, std::make_unique<DcInstrument>());
+    build.graph();
+    renderBlocks (engine, 2);
+    ASSERT_GT (dc.level(), 0.0f);
+
+    engine.moveTrack (0, 1, true);
+    renderBlocks (engine, 2);
+    EXPECT_EQ (effect->releases, 0);
+    EXPECT_GT (dc.level(), 0.0f);
+    EXPECT_EQ (engine.getTrack (1)->midiEffectSlots[0], slot);
+}

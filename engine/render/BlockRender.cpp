@@ -251,6 +251,8 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     float pan = masterPan.load (std::memory_order_relaxed);
     auto& values = r.masterAutomationValues;
     values.clear();
+    values.trackIndex = -1; // the master's targets in the write mask
+    values.writeMask = r.blockWriteMask;
     r.masterSlotMidi.clear();
     const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0;
     if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
@@ -645,6 +647,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.inputBuffers = r.inputBuffers.data();
     stage.inputPresent = r.inputPresent.data();
     stage.latencyRefresh = &latencyRefreshRequested;
+    r.blockWriteMask = automationWriteMask.readForAudio();
+    if (r.blockWriteMask != nullptr && r.blockWriteMask->entries.empty())
+        r.blockWriteMask = nullptr;
+    stage.automationWriteMask = r.blockWriteMask;
     r.trackOutputWritten.fill (false);
 
     // What routers sent to tracks that had rendered already arrives now.

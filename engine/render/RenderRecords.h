@@ -227,6 +227,9 @@ struct StageRenderContext
     const juce::AudioBuffer<float>* inputBuffers = nullptr;
     const bool* inputPresent = nullptr;
 
+    // What the user is recording now; null when nothing is (loaded once per block).
+    const Virodad::AutomationWriteMask* automationWriteMask = nullptr;
+
     // Raised when a slot starts reporting latency (the engine's flag).
     std::atomic<bool>* latencyRefresh = nullptr;
 

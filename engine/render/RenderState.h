@@ -73,6 +73,9 @@ struct HostAudioProcessor::RenderState
     bool alignedBusUsed = false, alignedLineHoldsSound = false;
     int64_t alignedSilentSamples = 0;
 
+    // The automation write mask of this block (null when empty).
+    const Virodad::AutomationWriteMask* blockWriteMask = nullptr;
+
     // Master section.
     float masterGainCurrent = 1.0f;
     float lastMasterVolume = -1.0f;

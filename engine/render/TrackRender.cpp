@@ -343,6 +343,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     auto& values = scratch.automationValues;
     values.clear();
     values.trackIndex = job.trackIndex;
+    values.writeMask = stage.automationWriteMask;
     scratch.hasTrackAutomation = false;
     if (!t.previewActive && e.hasAutomationLanes)
         if (const auto* lanes = track.lanesPayload.readForAudio())

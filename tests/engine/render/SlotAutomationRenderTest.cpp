@@ -247,3 +247,24 @@ TEST_F (SlotAutomationFixture, TrackMetersShowTheSignalBeforeTheChainAfterItAndA
     EXPECT_NEAR (engine.meterBank.getTrackPeakPair (0, 1).first, 0.25f * std::cos (juce::MathConstants<float>::pi / 4.0f),
                  1e-4f);
 }
+
+TEST_F (SlotAutomationFixture, TargetsBeingRecordedAreLeftToTheUserOnTheirTrackOnly)
+{
+    dcTrack (0);
+    dcTrack (1);
+    lane (0, "volume", 0.25f);
+    lane (1, "volume", 0.25f);
+    build.graph();
+    build.play();
+    renderBlocks (engine, 1);
+    EXPECT_NEAR (engine.getTrackRenderState (0).smoothedVolume, 0.5f, 1e-5f);
+
+    engine.publishAutomationWriteMask ({{"volume", 0}});
+    renderBlocks (engine, 3);
+    EXPECT_NEAR (engine.getTrackRenderState (0).smoothedVolume, 1.0f, 1e-5f); // the track's own volume
+    EXPECT_NEAR (engine.getTrackRenderState (1).smoothedVolume, 0.5f, 1e-5f);
+
+    engine.publishAutomationWriteMask ({});
+    renderBlocks (engine, 3);
+    EXPECT_NEAR (engine.getTrackRenderState (0).smoothedVolume, 0.5f, 1e-5f);
+}

@@ -268,3 +268,26 @@ TEST_F (SlotAutomationFixture, TargetsBeingRecordedAreLeftToTheUserOnTheirTrackO
     renderBlocks (engine, 3);
     EXPECT_NEAR (engine.getTrackRenderState (0).smoothedVolume, 0.5f, 1e-5f);
 }
+
+TEST_F (SlotAutomationFixture, MasterSlotParameterFollowsItsMasterLane)
+{
+    dcTrack (0);
+    auto& slot = build.effect (-1, std::make_unique<AutomatableGain>(), 5);
+    auto& gain = static_cast<AutomatableGain&> (*slot.builtInProcessor);
+    AutomationLane l;
+    l.parameterId = "master_effect:0:gain";
+    l.points.push_back ({0.0, 0.25f});
+    engine.masterAutomationLanes.push_back (l);
+    engine.publishMasterAutomationLanes();
+    build.graph();
+    build.play();
+
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_FLOAT_EQ (gain.gain, 0.5f);
+    EXPECT_NEAR (out.getSample (0, 200), 0.5f * std::cos (juce::MathConstants<float>::pi / 4.0f), 1e-5f);
+
+    engine.masterAutomationLanes.clear();
+    engine.publishMasterAutomationLanes();
+    renderBlocks (engine, 1);
+    EXPECT_EQ (gain.modulationValues[0], -1.0f);
+}

@@ -3,6 +3,7 @@
 #include "engine/Track.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "plugins/PluginCrashGuard.h"
+#include "plugins/PluginGestureUndo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ void advanceModulators (ModulatorEngine& modulators, const BlockTransport& trans
 }
 
 void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
-                                TrackRenderState& state) noexcept
+                                TrackRenderState& state, Track* track) noexcept
 {
     for (int i = 0; i < values.count; ++i)
     {
@@ -52,6 +53,37 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
         if (isInstrumentMidiKind (kind))
         {
             addAutomationMidiMessage (entry, midiChannel, scratch.instrumentMidi);
+            continue;
+        }
+
+        // A built-in instrument's parameter by id: its live value, shown as modulated.
+        if (auto* builtIn = track != nullptr ? track->builtInInstrument : nullptr;
+            builtIn != nullptr && entry.target.instrumentParamNameStart >= 0 && entry.id != nullptr)
+        {
+            const auto& targets = builtIn->getModulationTargets();
+            for (const auto& target : targets)
+                if (target.value != nullptr
+                    && automationTargetNameEquals (*entry.id, entry.target.instrumentParamNameStart, target.id))
+                {
+                    const float v = std::clamp (entry.value, 0.0f, 1.0f);
+                    *target.value = target.mapNormalised (v);
+                    builtIn->setModulationValue (target.id, v);
+                    break;
+                }
+            continue;
+        }
+
+        // A hosted instrument's parameter, set without counting as the user's gesture.
+        if (auto* hosted = track != nullptr ? track->hostedInstrument : nullptr;
+            hosted != nullptr && entry.target.instrumentParamIndex >= 0
+            && !track->instrumentCrashed.load (std::memory_order_relaxed))
+        {
+            const auto& parameters = hosted->getParameters();
+            if (entry.target.instrumentParamIndex < parameters.size())
+            {
+                const PluginGestureUndo::ApplyingScope notTheUser;
+                parameters[entry.target.instrumentParamIndex]->setValue (std::clamp (entry.value, 0.0f, 1.0f));
+            }
             continue;
         }
 

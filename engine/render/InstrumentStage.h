@@ -12,10 +12,11 @@
 namespace Virodad
 {
 // Kinds 14 and 15 (instrument output gain and pan) into the track's render
-// state; controller kinds become MIDI; built-in parameters are left for the
-// instrument's own modulation.
+// state; controller kinds become MIDI; "instrument:" parameters set the
+// track's built-in instrument's value by id (shown as modulated) or its
+// hosted instrument's parameter by index.
 void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
-                                TrackRenderState& state) noexcept;
+                                TrackRenderState& state, Track* track = nullptr) noexcept;
 
 // Renders the instrument into the scratch's instrument buffer and adds it
 // to the track buffer; returns whether the hosted instrument failed inside

@@ -374,7 +374,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         builtIn->syncParameters();
         builtIn->beginModulationBlock();
     }
-    Virodad::applyInstrumentAutomation (values, channel, scratch, state);
+    Virodad::applyInstrumentAutomation (values, channel, scratch, state, &track);
     if (auto* builtIn = track.builtInInstrument)
         builtIn->endModulationBlock();
 

@@ -291,3 +291,37 @@ TEST_F (SlotAutomationFixture, MasterSlotParameterFollowsItsMasterLane)
     renderBlocks (engine, 1);
     EXPECT_EQ (gain.modulationValues[0], -1.0f);
 }
+
+namespace
+{
+// A DC instrument scaled by its "level" parameter (0..2).
+class LevelInstrument : public DcInstrument
+{
+public:
+    LevelInstrument() { addModulationTarget ("level", &level, 0.0f, 2.0f); }
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override
+    {
+        DcInstrument::render (output, midi);
+        output.applyGain (level);
+    }
+    float level = 1.0f;
+};
+} // namespace
+
+TEST_F (SlotAutomationFixture, BuiltInInstrumentParameterFollowsItsLaneAndShowsAsModulated)
+{
+    auto& inst = build.instrument (0, std::make_unique<LevelInstrument>());
+    build.notes (0, {{60, 127, 0.0, 1000.0}});
+    lane (0, "instrument:level", 0.25f); // 0.5 on 0..2
+    build.graph();
+    build.play();
+
+    const auto out = renderBlocks (engine, 2);
+    EXPECT_FLOAT_EQ (inst.level, 0.5f);
+    EXPECT_NEAR (out.getSample (0, 200), 0.5f * std::cos (juce::MathConstants<float>::pi / 4.0f), 1e-5f);
+    EXPECT_FLOAT_EQ (inst.getModulationValue ("level"), 0.25f);
+
+    noLanes (0);
+    renderBlocks (engine, 1);
+    EXPECT_EQ (inst.getModulationValue ("level"), -1.0f);
+}

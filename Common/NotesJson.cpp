@@ -1,5 +1,7 @@
 #include "Common/NotesJson.h"
 
+#include "Common/JsonReaders.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -53,6 +55,29 @@ juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOpt
         obj->setProperty ("duration", std::max (*duration, 0.03125));
         result.add (juce::var (obj));
     }
+    return result;
+}
+
+juce::MidiMessageSequence notesFromJson (const juce::var& notes)
+{
+    juce::MidiMessageSequence result;
+    const auto* list = notes.getArray();
+    if (list == nullptr)
+        return result;
+
+    for (const auto& entry : *list)
+    {
+        if (!entry.isObject() || !entry.hasProperty ("note"))
+            continue;
+        const int noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
+        const int channel = juce::jlimit (1, 16, readJsonInt (entry, "channel", 1));
+        const auto velocity = (juce::uint8)juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100));
+        const double start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
+        const double duration = std::max (0.03125, readJsonDouble (entry, "duration", 1.0));
+        result.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, velocity), start);
+        result.addEvent (juce::MidiMessage::noteOff (channel, noteNumber), start + duration);
+    }
+    result.updateMatchedPairs();
     return result;
 }
 } // namespace Virodad

@@ -18,14 +18,8 @@ bool onlyBlanksFrom (const char* end)
 // A finite decimal number as strtod reads it, without overflow or underflow.
 bool parseStrictFloat (const juce::String& text, float& value)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return false;
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod (utf8.c_str(), &end);
-    if (end == utf8.c_str() || errno == ERANGE || !std::isfinite (parsed) || !onlyBlanksFrom (end))
+    double parsed = 0.0;
+    if (!parseStrictDouble (text, parsed))
         return false;
     const auto asFloat = (float) parsed;
     if (!std::isfinite (asFloat))
@@ -56,6 +50,21 @@ enum class Missing
     whenEmpty
 };
 } // namespace
+
+bool parseStrictDouble (const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return false;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod (utf8.c_str(), &end);
+    if (end == utf8.c_str() || errno == ERANGE || !std::isfinite (parsed) || !onlyBlanksFrom (end))
+        return false;
+    value = parsed;
+    return true;
+}
 
 bool parseStrictInt (const juce::String& text, int& value)
 {

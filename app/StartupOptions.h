@@ -49,6 +49,9 @@ bool isKnownCommandLineOption (const juce::String& text);
 // A trimmed base-10 32-bit integer with an optional sign and nothing but blanks after it.
 bool parseStrictInt (const juce::String& text, int& value);
 
+// A trimmed finite decimal number with nothing but blanks after it.
+bool parseStrictDouble (const juce::String& text, double& value);
+
 // The 21 lines printed for "--help" and after a command-line error.
 juce::String commandLineUsage();
 } // namespace Virodad

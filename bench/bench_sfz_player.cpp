@@ -94,7 +94,8 @@ void parseTenThousandRegions (benchmark::State& state)
     {
         text << "<group> lovel=" << g % 127 + 1 << " ampeg_release=0.5 group_label=Notes\n";
         for (int r = 0; r < 100; ++r)
-            text << "<region> sample=s.wav lokey=" << r % 128 << " hikey=" << r % 128 << " pitch_keycenter=c4 tune=-3\n";
+            text << "<region> sample=s.wav lokey=" << r % 128 << " hikey=" << r % 128
+                 << " pitch_keycenter=c4 tune=-3\n";
     }
     const auto file = folder.getChildFile ("big.sfz");
     file.replaceWithText (text);

@@ -132,7 +132,8 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    if (liveCallbackSuspended.load (std::memory_order_acquire))
+    if (liveCallbackSuspended.load (std::memory_order_acquire) ||
+        projectLoadInProgress.load (std::memory_order_acquire))
     {
         buffer.clear();
         outputDeclicker.processSkippedBlock (buffer);
@@ -143,6 +144,13 @@ void HostAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     renderBlock (buffer);
     blocksCompleted.fetch_add (1, std::memory_order_acq_rel);
     publishStateSnapshot();
+}
+
+void HostAudioProcessor::setProjectLoadInProgress (bool loading)
+{
+    projectLoadInProgress.store (loading, std::memory_order_release);
+    if (!loading)
+        armNodeRetireDrain();
 }
 
 //==============================================================================

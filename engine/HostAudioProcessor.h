@@ -205,6 +205,14 @@ public:
     std::atomic<bool> exportInProgress{false};
     std::atomic<bool> liveCallbackSuspended{false};
     std::atomic<bool> offlineRendering{false};
+    // Project load: while set, the callback outputs silence and drains
+    // nothing, so a load may build tracks with the engine lock released in
+    // between. Clearing it arms the retire drain. Message or load thread.
+    std::atomic<bool> projectLoadInProgress{false};
+    void setProjectLoadInProgress (bool loading);
+    // Every track reset and detached under the engine lock, the graph
+    // republished, the detached instruments freed after the lock. Message thread.
+    void resetAllTracks();
     bool deferredPreparePending = false;
     double deferredSampleRate = 0.0;
     int deferredBlockSize = 0;
@@ -243,6 +251,32 @@ public:
     juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
+    juce::AudioBuffer<float> alignedBus{2, 1}; // sized by prepareToPlay, audio thread
+
+    // Once per block after the transport moved on (audio thread): clears the
+    // aligned bus, clicks the metronome into it, delays it like the music
+    // while playing and adds it to the first two device outputs.
+    void renderAlignedBus (juce::AudioBuffer<float>& device, const BlockTransport& transport,
+                           const EngineGraphSnapshot* graph, const Virodad::BlockSegmentPlan& plan,
+                           int64_t endPosition) noexcept;
+
+    //==============================================================================
+    // Metronome and count-in clicks (engine/metronome/). The settings are
+    // atomics the message thread stores and the render loads once per block.
+    // The click memories belong to the render; play and stop only raise
+    // metronomeResetRequested, which the next metronome render consumes.
+    void renderMetronome (const BlockTransport& transport, juce::AudioBuffer<float>& bus, int32_t beatsPerBar,
+                          int64_t endPosition) noexcept;
+    void renderMetronomeWithMaps (const BlockTransport& transport, juce::AudioBuffer<float>& bus,
+                                  int64_t samplesPlayedBefore, int64_t endPosition) noexcept;
+
+    std::atomic<bool> metronomeEnabled{false};
+    std::atomic<float> metronomeVolume{0.5f};
+    std::atomic<bool> accentFirstBeat{true};
+    std::atomic<bool> metronomeResetRequested{false};
+    int64_t lastClickPosition = -1000000;      // transport position of the last click; render only
+    int64_t samplesPlayed = 0;                 // samples rendered while playing; render only
+    int64_t lastClickSamplesPlayed = -1000000; // samplesPlayed at the last click; render only
 
 
     //==============================================================================
@@ -298,6 +332,18 @@ public:
     std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
+
+    // Project switches stored by the state-to-engine sync (message thread)
+    // and loaded by the render and the metronome. Single atomics or plain
+    // values the render does not read: nothing to retire.
+    // The metronome switches are declared with the metronome render above.
+    std::atomic<bool> loopEnabled{false};
+    double songStartBeat = 0.0;
+
+    // The engine's own request for a new graph (raised, for example, by a
+    // device input table change during an export); returned and cleared.
+    bool takeGraphDirtyFlag() noexcept { return graphDirtyRequested.exchange (false); }
+    std::atomic<bool> graphDirtyRequested{false};
 
     // The export session's own transport, used by the play head while offlineRendering.
     std::atomic<bool> offlinePlaying{false};
@@ -565,6 +611,10 @@ public:
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
+    // The target when it names this track and has a buffer (the track then renders live).
+    const Virodad::FreezeTarget* freezeTargetFor (int trackIndex) const noexcept;
+    // Copies the track's post-chain signal of this segment into the target at the segment's song position.
+    static void captureFreeze (const TrackRenderJob& job, const Virodad::FreezeTarget& target) noexcept;
 
 private:
     struct RenderState;
@@ -613,7 +663,6 @@ private:
     Virodad::MidiRouterOutbox routerOutboxOf (int trackIndex, TrackRenderScratch& scratch,
                                               const EngineGraphSnapshot* graph) noexcept;
     juce::MidiBuffer& releasedMidiOf (int trackIndex) noexcept;
-    void captureFreeze (const TrackRenderJob& job) noexcept;
     juce::MidiBuffer instrumentResetMidi; // under the engine lock
     bool instrumentResetMidiSet = false;
 

@@ -6,9 +6,35 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+// One message a MIDI-effect slot saw, as its monitor hands it to readers.
+struct MidiMonitorEvent
+{
+    enum Type : uint8_t
+    {
+        noteOn = 0,
+        noteOff = 1,
+        controller = 2,
+        pitchBend = 3,
+        polyPressure = 4,
+        channelPressure = 5,
+        programChange = 6,
+        sysEx = 7,
+        other = 8
+    };
+
+    uint8_t type = other;
+    uint8_t channel = 0; // 1..16, 0 for messages without one
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    uint16_t value = 0;
+    int size = 0;
+};
 
 // One MIDI effect of a track's MIDI-effect chain: a hosted plug-in or a
 // built-in processor with its modulators. Created and configured by the sync
@@ -59,6 +85,62 @@ public:
     // Raised by the sync when the slot starts or stops sounding; the MIDI
     // render clears it when it has reset the slot (a plain flag: nothing to retire).
     std::atomic<bool> resetRequested{false};
+
+    //==============================================================================
+    // Runtime. A replacement slot: the identity and settings of `other`,
+    // without its instance, processor, bridge or crash (message thread).
+    static std::unique_ptr<MidiEffectSlot> copyForReplacement (const MidiEffectSlot& other);
+
+    // Message thread, under the engine lock. A crashed plug-in is never
+    // prepared again. The hosted buffers are sized for 4 x the block size,
+    // so processing a block no larger than that allocates nothing.
+    void prepare (double sampleRate, int blockSize);
+    static void prepareHostedInstance (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+    void prepareHostedBuffers (int blockSize);
+    void attachModulationBridge();
+
+    // Audio thread. A plug-in that produces no MIDI processes a copy, so the
+    // chain's MIDI passes unchanged; one that does replaces it. A crash sets
+    // `crashed` and leaves all-notes-off where the block ends.
+    void processHosted (juce::MidiBuffer& midi, int numSamples) noexcept;
+
+    // Audio thread: the processor, the plug-in (unless crashed) and every
+    // activity value back to rest.
+    void reset() noexcept;
+
+    // Activity monitor. Hand-off: every value is its own atomic and the event
+    // log a ring of 128 entries whose sequence number works as a per-entry
+    // seqlock; the audio thread is the only writer (clearActivity aside,
+    // which the repository calls while it changes the chain), any thread
+    // reads without a lock. Fixed arrays: nothing is allocated or retired.
+    void clearActivity() noexcept;
+    void decayActivity (float factor) noexcept;
+    void recordMidiMessage (const juce::MidiMessage& message) noexcept;
+    // The events written since `cursor` (at most the 128 newest); moves it on.
+    std::vector<MidiMonitorEvent> readMonitorEvents (int& cursor) const;
+
+    static constexpr int eventLogSize = 128;
+
+    std::array<std::atomic<float>, 128> noteLevel{};
+    std::array<std::atomic<float>, 128> noteVelocity{};
+    std::array<std::atomic<float>, 128> notePressure{};
+    std::array<std::atomic<int32_t>, 128> noteChannel{};
+    std::array<std::atomic<int32_t>, 128> heldCount{};
+    std::array<std::atomic<float>, 16> pitchBend{};
+    std::array<std::atomic<float>, 16> modWheel{};
+    std::array<std::atomic<float>, 16> portamentoTime{};
+    std::array<std::atomic<int32_t>, 16> portamentoSwitch{};
+
+    struct LoggedEvent
+    {
+        std::atomic<int32_t> sequence{-1};
+        std::atomic<uint64_t> packed{0};
+    };
+    std::array<LoggedEvent, eventLogSize> eventLog;
+    std::atomic<int32_t> eventWriteCount{0};
+
+private:
+    void writeEvent (uint8_t type, int channel, int data1, int data2, int value, int size) noexcept;
 };
 
 // A published MIDI-effect chain: the slots in chain order, no null entries,

@@ -30,6 +30,9 @@ public:
     // in stored order; empty when unknown. Fills the dictionary first.
     std::vector<Pronunciation> lookup (const std::string& word);
 
+    // The same over whatever the dictionary holds now, without filling it.
+    std::vector<Pronunciation> pronunciationsOf (const std::string& word) const;
+
     // Fills from the embedded resources. The caller holds `mutex` and has seen
     // `loaded` false; this sets neither flag.
     void loadCmuDict();

@@ -208,6 +208,7 @@ void RobotEngine::reset()
     delayWrite = 0;
     plate.clear();
     vibratoPhase = 0.0f;
+    display.clear();
 }
 
 void RobotEngine::requestPreview (int phrase, bool sentence, float previewSpeed) noexcept
@@ -516,7 +517,9 @@ void RobotEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& mi
         }
         else if (numChannels == 1)
             output.addSample (0, i, mono);
+        display.push (mono);
         sumSquares += static_cast<double> (mono) * mono;
     }
     outputLevel = static_cast<float> (std::sqrt (sumSquares / numSamples));
+    display.publish();
 }

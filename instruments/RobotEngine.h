@@ -4,6 +4,7 @@
 #include "instruments/InternalInstrumentProcessor.h"
 #include "instruments/RobotPhraseCache.h"
 #include "instruments/RobotPlateReverb.h"
+#include "instruments/WaveformDisplayRing.h"
 
 #include <array>
 #include <atomic>
@@ -16,7 +17,8 @@
 // Parameters are atomics written by setState and the panel and read once per
 // block; phrase caches reach the audio thread by atomic shared-pointer loads
 // and leave it only through the cache's retire ring. The preview request is
-// claimed by compare-and-swap of its phrase index.
+// claimed by compare-and-swap of its phrase index. The waveform the panel shows
+// crosses through WaveformDisplayRing (its flag is the only thing shared).
 class RobotEngine : public InternalInstrumentProcessor
 {
 public:
@@ -41,6 +43,12 @@ public:
     void requestPreview (int phrase, bool wholeSentence, float speed) noexcept;
     double getPlaybackRate() const noexcept { return playbackRate; }
     const SpeechClipPlayer& getPlayer() const noexcept { return player; }
+    // The last 512 output samples (mono) and the ring position they were
+    // copied at; false, leaving them as they were, while a block is copying.
+    bool readWaveform (WaveformDisplayRing::Samples& samples, int& position) noexcept
+    {
+        return display.read (samples, position);
+    }
 
     struct NoteEvent
     {
@@ -115,4 +123,6 @@ private:
     // Note-event queue: audio thread pushes, UI pops; full drops the event.
     std::array<NoteEvent, 64> noteEvents{};
     std::atomic<std::uint32_t> noteWrite{0}, noteRead{0};
+
+    WaveformDisplayRing display;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the main program and starts it (under
-# xvfb-run when there is no display). Arguments are passed to Virodad.
+# Installs what is missing, builds the main program, renders the demo project
+# headless to a WAV file and starts the program (under xvfb-run when there is
+# no display). Arguments are passed to Virodad.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,13 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Virodad Zurozuvu
 
 APP="$BUILD_DIR/app/program/Virodad_artefacts/RelWithDebInfo/Virodad"
+
+# The demo song (written by the build) rendered without window or audio device.
+DEMO="$BUILD_DIR/demo/demo.kelv"
+DEMO_WAV="$BUILD_DIR/demo/demo.wav"
+"$APP" render "$DEMO" --output "$DEMO_WAV"
+echo "Demo project rendered to $(realpath "$DEMO_WAV")"
+
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$APP" "$@"
 else

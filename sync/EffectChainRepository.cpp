@@ -1,5 +1,7 @@
 #include "sync/EffectChainRepository.h"
 
+#include "sync/ModulatorSlotBinding.h"
+
 #include "Common/AppLog.h"
 #include "Common/PluginDisplayName.h"
 #include "effects/framework/InternalEffectRegistry.h"
@@ -148,7 +150,9 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         StagedEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset (createHostedPluginInstance (formats, r.path, r.uid, load.error).release());
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.uid, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.uid, load.error))
+                                  .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);
@@ -287,6 +291,16 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     }
 
     slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
+    if (replace || !varDeepEquals (slot->modulatorState, s.modulatorSlots))
+    {
+        slot->modulatorState = s.modulatorSlots;
+        if (!slot->modulators.blocksCompletedProvider)
+            slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+        ModulatorBindingContext context;
+        context.effect = slot->builtInProcessor.get();
+        context.bridge = slot->bridge.get();
+        bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
+    }
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();

@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
+#include "sync/HostedInstanceSource.h"
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,10 @@ public:
                          bool deferHostedPlugins);
     void syncMasterChain (const AppState& state, const SyncStatusCallback& status, bool deferHostedPlugins);
 
+    // Where hosted instances come from (see HostedInstanceSource); without
+    // one they are created directly.
+    void setInstanceSource (HostedInstanceSource* source) noexcept { instanceSource = source; }
+
     // Process-wide ids that effect-slot commands name.
     static int64_t nextSlotId() noexcept;
 
@@ -74,6 +79,7 @@ private:
 
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
+    HostedInstanceSource* instanceSource = nullptr;
     bool graphDirty = false;
     std::shared_ptr<std::atomic<bool>> processorSignal = std::make_shared<std::atomic<bool>> (false);
     std::vector<EffectSlot*> pendingSidechainSlots;

@@ -103,9 +103,16 @@ ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
     s.generatorType = c.generatorType;
     s.generatorMode = c.generatorMode;
     s.generatorState = c.generatorState;
+    s.singerLyrics = c.singerLyrics;
+    for (const auto& g : c.singerLyricGroups)
+        s.singerLyricGroups.push_back ({g.noteStartIndex, g.noteCount, g.displayLyric});
+    s.singerPhonemeOverrides = c.singerPhonemeOverrides;
+    s.singerSubbank = c.singerSubbank;
 
     if (c.type == TrackContent::sampleKind)
     {
+        s.sampleEditOpsData = c.sampleEditOpsToVar();
+        s.pitchEditsData = c.pitchEdits;
         s.sampleFilePath = c.sampleFilePath;
         s.sampleRate = c.sampleRate;
         s.sampleLengthSeconds = c.sampleLengthSeconds;
@@ -123,6 +130,30 @@ ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
         for (auto p : c.slicePoints)
             slices.add (p);
         s.slicePointsData = slices;
+    }
+    else if (c.type == TrackContent::beatsKind)
+    {
+        const auto& grid = c.beatsStepData;
+        const int n = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, grid.numSteps);
+        juce::StringArray cells, velocities, pans;
+        for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
+        {
+            juce::String row;
+            juce::StringArray v, p;
+            for (int i = 0; i < n; ++i)
+            {
+                row << (grid.steps[r][i] ? "1" : "0");
+                v.add (juce::String (grid.velocity[r][i], 2));
+                p.add (juce::String (grid.pan[r][i], 3));
+            }
+            cells.add (row);
+            velocities.add (v.joinIntoString (","));
+            pans.add (p.joinIntoString (","));
+        }
+        s.beatsNumSteps = n;
+        s.beatsGridData = cells.joinIntoString ("|");
+        s.beatsVelocityData = velocities.joinIntoString ("|");
+        s.beatsPanData = pans.joinIntoString ("|");
     }
     else if (c.type == TrackContent::notesKind)
     {
@@ -194,7 +225,11 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
     project.masterPan = engine.masterPan.load();
     const double loopStart = engine.loopState.rangeStart.load();
     const double loopEnd = engine.loopState.rangeEnd.load();
-    project.isLoopingEnabled = loopEnd > loopStart;
+    project.isLoopingEnabled = engine.loopEnabled.load();
+    if (engine.loopState.kind.load() == LoopStateManager::midiPreview && engine.loopState.active.load() == 1)
+        project.loopOwnerContentId = engine.loopState.source.load();
+    for (const auto& lane : engine.masterAutomationLanes)
+        project.masterAutomationLanes.push_back (toStateAutomationLane (lane));
     project.loopStartBeat = tempo.secondsToBeat (loopStart);
     project.loopEndBeat = loopEnd >= 0.0 ? tempo.secondsToBeat (loopEnd) : -1.0;
     project.masterLayout = engine.masterLayoutId >= 0 && engine.masterLayoutId <= 4 ? engine.masterLayoutId : 0;

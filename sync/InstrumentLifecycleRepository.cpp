@@ -4,6 +4,7 @@
 #include "Common/PluginDisplayName.h"
 #include "engine/PluginStateText.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "sync/ModulatorSlotBinding.h"
 #include "sync/PluginInstanceCreation.h"
 
 #include <mutex>
@@ -20,9 +21,38 @@ void InstrumentLifecycleRepository::syncTrack (Track* track, const TrackState& s
 {
     if (track == nullptr)
         return;
+    const auto* builtInBefore = track->builtInInstrument;
     if (!skipPluginInstrument)
         syncPluginInstrument (*track, state, status);
     syncInternalInstrument (*track, state);
+    if (track->builtInInstrument != builtInBefore || !varDeepEquals (track->modulatorState, state.instrumentModulatorSlots) ||
+        track->modulators.targets.audioView.load() == nullptr)
+        rebindModulators (track, state);
+}
+
+void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackState& state)
+{
+    if (track == nullptr)
+        return;
+    track->modulatorState = state.instrumentModulatorSlots;
+    if (!track->modulators.blocksCompletedProvider)
+        track->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+
+    ModulatorBindingContext context;
+    context.instrument = track->builtInInstrument;
+    context.postVolume = &track->instrumentOutputGainDb;
+    context.postPan = &track->instrumentOutputPan;
+    context.downstream = [track] (int position)
+    {
+        Virodad::Rack::DownstreamEffectSlotTargets targets;
+        if (auto* slot = track->effectSlots[position])
+        {
+            targets.effect = slot->builtInProcessor.get();
+            targets.bridge = slot->bridge.get();
+        }
+        return targets;
+    };
+    bindModulatorSlots (track->modulators, state.instrumentModulatorSlots, context);
 }
 
 void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackState& s,
@@ -49,7 +79,9 @@ void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackS
     }
 
     juce::String error;
-    auto instance = createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
+    auto instance = instanceSource != nullptr
+                        ? instanceSource->take (s.instrumentPluginPath, s.instrumentPluginUniqueId, error)
+                        : createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
     if (instance != nullptr)
     {
         const auto name = instance->getName();

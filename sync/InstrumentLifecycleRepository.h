@@ -3,6 +3,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/TrackState.h"
 #include "sync/EffectChainRepository.h"
+#include "sync/HostedInstanceSource.h"
 
 namespace VirodadStore
 {
@@ -18,11 +19,20 @@ public:
 
     void syncTrack (Track* track, const TrackState& state, const SyncStatusCallback& status, bool skipPluginInstrument);
 
+    // Binds the instrument's modulators again: after its stored modulators,
+    // its instrument or the track's effect chain (later slots are targets) changed.
+    void rebindModulators (Track* track, const TrackState& state);
+
+    // Where hosted instances come from (see HostedInstanceSource); without
+    // one they are created directly.
+    void setInstanceSource (HostedInstanceSource* source) noexcept { instanceSource = source; }
+
 private:
     void syncPluginInstrument (Track& track, const TrackState& state, const SyncStatusCallback& status);
     void syncInternalInstrument (Track& track, const TrackState& state);
 
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
+    HostedInstanceSource* instanceSource = nullptr;
 };
 } // namespace VirodadStore

@@ -15,3 +15,11 @@ struct LoadIssue
 
 using LoadIssueList = std::vector<LoadIssue>;
 } // namespace ProjectPersistence
+
+// Appends one issue; null list: nothing.
+inline void addLoadIssue (ProjectPersistence::LoadIssueList* issues, const juce::String& title,
+                          const juce::String& details)
+{
+    if (issues != nullptr)
+        issues->push_back ({title, details});
+}

@@ -1,5 +1,7 @@
 #include "sync/MidiEffectChainRepository.h"
 
+#include "sync/ModulatorSlotBinding.h"
+
 #include "Common/AppLog.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/PluginStateText.h"
@@ -179,7 +181,9 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
         StagedMidiEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset (createHostedPluginInstance (formats, r.path, r.uid, load.error).release());
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.uid, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.uid, load.error))
+                                  .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);
@@ -204,11 +208,11 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 if (!isHostedState (s) || old == nullptr || old->description.fileOrIdentifier == s.pluginPath)
                     continue;
 
-                auto fresh = std::make_unique<MidiEffectSlot>();
-                fresh->uid = old->uid;
-                fresh->modulatorState = old->modulatorState;
-                fresh->modulatorsPanelOpen = old->modulatorsPanelOpen;
+                auto fresh = MidiEffectSlot::copyForReplacement (*old);
+                fresh->description = {};
                 fresh->description.fileOrIdentifier = s.pluginPath;
+                fresh->loadFailed = false;
+                fresh->loadError = {};
                 StagedMidiEffectPluginLoad* load = nullptr;
                 for (auto& candidate : staged)
                     if (candidate.slotIndex == i)
@@ -247,6 +251,17 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 !varDeepEquals (slot->builtInProcessor->getState(), s.state))
                 slot->builtInProcessor->setState (s.state);
             slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
+            if (replaced || !varDeepEquals (slot->modulatorState, s.modulatorSlots) ||
+                slot->modulators.targets.audioView.load() == nullptr)
+            {
+                slot->modulatorState = s.modulatorSlots;
+                if (!slot->modulators.blocksCompletedProvider)
+                    slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
+                ModulatorBindingContext context;
+                context.midiEffect = slot->builtInProcessor.get();
+                context.bridge = slot->bridge.get();
+                bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
+            }
         }
 
         // Nodes that stop or start sounding must not leave notes hanging.

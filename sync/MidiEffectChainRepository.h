@@ -29,6 +29,10 @@ public:
 
     void syncTrackMidiEffects (Track* track, const TrackState& state, bool deferHostedPlugins);
 
+    // Where hosted instances come from (see HostedInstanceSource); without
+    // one they are created directly.
+    void setInstanceSource (HostedInstanceSource* source) noexcept { instanceSource = source; }
+
 private:
     using Chain = juce::OwnedArray<MidiEffectSlot>;
     using Retired = std::vector<std::unique_ptr<MidiEffectSlot>>;
@@ -39,6 +43,7 @@ private:
 
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
+    HostedInstanceSource* instanceSource = nullptr;
     std::shared_ptr<std::atomic<bool>> graphDirty = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace VirodadStore

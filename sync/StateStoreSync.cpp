@@ -9,10 +9,72 @@
 namespace VirodadStore
 {
 StateStoreSync::StateStoreSync (HostAudioProcessor& e)
-    : engine (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
+    : engine (e), contents (e), effects (e, formats), midiEffects (e, formats), instruments (e, formats)
 {
     formats.addDefaultFormats();
     Virodad::Clap::registerFormat (formats);
+    effects.setInstanceSource (&instances);
+    midiEffects.setInstanceSource (&instances);
+    instruments.setInstanceSource (&instances);
+}
+
+StateStoreSync::LockedApplyScope::LockedApplyScope (StateStoreSync& s)
+    : sync (s), wasBlocked (s.instances.isCreationBlocked())
+{
+    sync.instances.setCreationBlocked (true);
+}
+
+StateStoreSync::LockedApplyScope::~LockedApplyScope()
+{
+    sync.instances.setCreationBlocked (wasBlocked);
+}
+
+void StateStoreSync::prepareHostedPlugins (const AppState& state, const SyncStatusCallback& status)
+{
+    auto prepare = [&] (const juce::String& path, int uid)
+    {
+        if (status)
+            status ("Preparing plugin: " + juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension());
+        instances.prepare (path, uid);
+    };
+    // A slot is created anew unless the engine already holds that uid with that plug-in.
+    auto needsEffect = [] (const juce::OwnedArray<EffectSlot>& chain, const EffectSlotState& s)
+    {
+        if (s.isInternal || s.pluginPath.isEmpty())
+            return false;
+        for (const auto* slot : chain)
+            if (slot != nullptr && slot->uid == s.uid && slot->description.fileOrIdentifier == s.pluginPath)
+                return false;
+        return true;
+    };
+
+    for (const auto& s : state.tracks)
+    {
+        auto* t = engine.getTrack (s.index);
+        if (t == nullptr)
+            continue;
+        if (s.instrumentPluginPath.isNotEmpty() && s.instrumentPluginPath != t->loadedInstrumentPath)
+            prepare (s.instrumentPluginPath, s.instrumentPluginUniqueId);
+        for (const auto& e : s.effects)
+            if (needsEffect (t->effectSlots, e))
+                prepare (e.pluginPath, e.pluginUniqueId);
+        for (const auto& m : s.midiEffects)
+        {
+            if (m.pluginPath.isEmpty())
+                continue;
+            const bool held = std::any_of (t->midiEffectSlots.begin(), t->midiEffectSlots.end(),
+                                           [&] (const MidiEffectSlot* slot)
+                                           {
+                                               return slot != nullptr && slot->uid == m.uid &&
+                                                      slot->description.fileOrIdentifier == m.pluginPath;
+                                           });
+            if (!held)
+                prepare (m.pluginPath, m.pluginUniqueId);
+        }
+    }
+    for (const auto& e : state.project.masterEffects)
+        if (needsEffect (engine.masterEffectSlots, e))
+            prepare (e.pluginPath, e.pluginUniqueId);
 }
 
 StateStoreSync::~StateStoreSync() = default;
@@ -145,14 +207,51 @@ bool StateStoreSync::emptyStaleTracks (const AppState& state)
     return dirty;
 }
 
+void StateStoreSync::syncMasterAutomation (const ProjectState& project)
+{
+    // Compared first: most syncs leave the master lanes alone.
+    if (automationLanesEqual (engine.masterAutomationLanes, project.masterAutomationLanes))
+        return;
+    engine.masterAutomationLanes.clear();
+    for (const auto& lane : project.masterAutomationLanes)
+        engine.masterAutomationLanes.push_back (toEngineAutomationLane (lane));
+    engine.publishMasterAutomationLanes();
+}
+
+void StateStoreSync::syncMetronome (const ProjectState& project)
+{
+    engine.metronomeEnabled.store (project.metronomeEnabled);
+    // The setters restart the click count, so they run only for a new value.
+    if (engine.timeSigNumerator.load() != (project.beatsPerBar < 2 ? 1 : project.beatsPerBar))
+        engine.setTimeSignatureNumerator (project.beatsPerBar);
+    if (engine.timeSigDenominator.load() != (project.beatUnit == 8 ? 8 : 4))
+        engine.setTimeSignatureDenominator (project.beatUnit);
+    engine.metronomeVolume.store (juce::jlimit (0.0f, 1.0f, project.metronomeVolume));
+    engine.accentFirstBeat.store (project.metronomeAccentEnabled);
+}
+
+void StateStoreSync::stopTrackNotes (int index)
+{
+    auto* track = engine.getTrack (index);
+    if (track == nullptr)
+        return;
+    Virodad::AppLog::write ("[Notes] stopTrackNotes track=" + juce::String (index) +
+                            " (isPlaying=" + juce::String (engine.playing.load() ? 1 : 0) + ")");
+    track->flushRequested.store (true);
+}
+
 void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback status, bool deferHostedPlugins,
                                    bool keepStaleTracks)
 {
     const auto& project = state.project;
     engine.publishMusicalTime (project.buildTempoMap(), project.buildMeterMap());
+    engine.songStartBeat = project.songStartBeat;
     engine.songEndBeat = project.songEndBeat;
+    engine.setTempo (project.bpm);
     engine.setMasterVolume (project.masterVolume);
     engine.setMasterPan (juce::jlimit (-1.0f, 1.0f, project.masterPan));
+    syncMasterAutomation (project);
+    engine.loopEnabled.store (project.isLoopingEnabled);
 
     // The engine loops wherever its range has an end after its start, so a
     // switched-off loop is handed over as an open range.
@@ -168,6 +267,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
         if (engine.loopState.rangeStart.load() != start || engine.loopState.rangeEnd.load() != end)
             engine.loopState.setLoopRange (start, end);
     }
+    syncMetronome (project);
 
     const bool busy = engine.exportInProgress.load();
     if (!busy)
@@ -178,6 +278,8 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     const auto& tempoMap = engine.getTempoMap();
     const bool loopOn =
         project.isLoopingEnabled && project.loopOwnerContentId == 0 && project.loopEndBeat > project.loopStartBeat;
+    const double loopStart = loopOn ? tempoMap.beatToSeconds (project.loopStartBeat) : 0.0;
+    const double loopEnd = loopOn ? tempoMap.beatToSeconds (project.loopEndBeat) : -1.0;
 
     for (const auto& s : state.tracks)
     {
@@ -192,24 +294,30 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
         TrackStatePlanner::planTrack (s, t, engine.getEngineLock(), sink, busy);
 
         if (!busy)
-        {
-            const double loopStart = loopOn ? tempoMap.beatToSeconds (project.loopStartBeat) : 0.0;
-            const double loopEnd = loopOn ? tempoMap.beatToSeconds (project.loopEndBeat) : -1.0;
             t->setMidiPlaybackOffsetAndLoop (s.midiPlaybackOffsetMs, tempoMap, loopStart, loopEnd);
-        }
 
         if (wasArmed != s.armed)
+        {
             Virodad::AppLog::write ("[MIDI_TRACE][StateStoreSync] track " + juce::String (s.index) + " armed changed " +
                                     juce::String ((int)wasArmed) + " -> " + juce::String ((int)s.armed) + " name='" +
                                     s.name + "'");
+            // Notes held for a disarmed track would hang while nothing plays.
+            if (wasArmed && !engine.playing.load())
+                stopTrackNotes (s.index);
+        }
 
         if (!busy)
         {
             instruments.syncTrack (t, s, status, deferHostedPlugins);
+            const auto* chainBefore = t->effectChain.audioView.load();
             effects.syncTrackChain (t, s, status, deferHostedPlugins);
+            if (t->effectChain.audioView.load() != chainBefore)
+                instruments.rebindModulators (t, s);
             midiEffects.syncTrackMidiEffects (t, s, deferHostedPlugins);
         }
     }
+
+    contents.syncContents (state);
 
     if (!busy)
     {
@@ -221,13 +329,14 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
             engine.applyMasterLayout (project.masterLayout);
     }
 
+    const bool changed = engine.takeGraphDirtyFlag() || graphDirty;
     if (busy)
     {
-        pendingGraphRebuild |= graphDirty;
+        pendingGraphRebuild |= changed;
     }
     else
     {
-        if (graphDirty || pendingGraphRebuild)
+        if (changed || pendingGraphRebuild)
         {
             engine.publishEngineGraph();
             ++graphPublishCount;

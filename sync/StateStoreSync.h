@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
+#include "sync/ContentRepository.h"
 #include "sync/EffectChainRepository.h"
 #include "sync/InstrumentLifecycleRepository.h"
 #include "sync/MidiEffectChainRepository.h"
@@ -19,9 +20,33 @@ namespace VirodadStore
 //
 // Threads: the message thread, or the project load thread while it holds the
 // engine lock (the lock is re-entrant, so the lock steps here nest).
+//
+// Hosted plug-ins are never created under the engine lock. A sync without
+// the lock creates them as it needs them (on the message thread, see
+// createHostedPluginInstance) and swaps them in under the lock. A caller that
+// holds the engine lock while it applies a state (a project load) first calls
+// prepareHostedPlugins on the message thread with no lock held, then syncs
+// inside a LockedApplyScope: the sync then only swaps the prepared instances
+// in and creates none; a plug-in that was not prepared fails with a message
+// instead of blocking. discardUnusedPreparedPlugins, on the message thread
+// again, releases what the sync did not take.
 class StateStoreSync
 {
 public:
+    // While it lives, the sync takes only prepared instances and creates none.
+    class LockedApplyScope
+    {
+    public:
+        explicit LockedApplyScope (StateStoreSync& sync);
+        ~LockedApplyScope();
+        LockedApplyScope (const LockedApplyScope&) = delete;
+        LockedApplyScope& operator= (const LockedApplyScope&) = delete;
+
+    private:
+        StateStoreSync& sync;
+        bool wasBlocked;
+    };
+
     explicit StateStoreSync (HostAudioProcessor& engine);
     ~StateStoreSync();
 
@@ -31,13 +56,32 @@ public:
     void syncToEngine (const AppState& state, SyncStatusCallback status = {}, bool deferHostedPlugins = false,
                        bool keepStaleTracks = false);
 
+    // Message thread, no engine lock held: creates every hosted plug-in the
+    // sync of `state` would create now, for the next sync to take.
+    void prepareHostedPlugins (const AppState& state, const SyncStatusCallback& status = {});
+    void discardUnusedPreparedPlugins() { instances.discardUnused(); }
+    HostedInstanceSource& hostedInstances() noexcept { return instances; }
+
     // The state the engine holds now (see EngineStateCapture).
     void captureEngineState (AppState& state);
 
     // Puts the engine's tracks into the state's order, matching them by uid.
     void reorderEngineTracks (const AppState& state);
 
+    // Engine clips, through the content repository (message thread).
+    TrackContent* findEngineContent (juce::int64 contentId) const { return contents.findEngineContent (contentId); }
+    ContentRepository::IndexEntry findEngineContentWithTrack (juce::int64 contentId) const
+    {
+        return contents.findEngineContentWithTrack (contentId);
+    }
+    std::unordered_map<juce::int64, ContentRepository::IndexEntry> contentIndex() const
+    {
+        return contents.contentIndex();
+    }
+    TrackContent* createEngineContent (const ContentState& content) { return contents.createEngineContent (content); }
+
     juce::AudioPluginFormatManager& formatManager() noexcept { return formats; }
+    ContentRepository& contentRepository() noexcept { return contents; }
     EffectChainRepository& effectChains() noexcept { return effects; }
     MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
 
@@ -48,10 +92,15 @@ private:
     static bool routingDiffers (const Track& track, const TrackState& state);
     static bool holdsAnything (const Track& track);
     bool emptyStaleTracks (const AppState& state);
+    void syncMasterAutomation (const ProjectState& project);
+    void syncMetronome (const ProjectState& project);
+    void stopTrackNotes (int index);
 
     juce::AudioPluginFormatManager formats;
+    HostedInstanceSource instances{formats};
     bool pendingGraphRebuild = false;
     HostAudioProcessor& engine;
+    ContentRepository contents;
     EffectChainRepository effects;
     MidiEffectChainRepository midiEffects;
     InstrumentLifecycleRepository instruments;

@@ -108,66 +108,213 @@ void ControllerLinkDialogMockup::MappingPreview::paint (juce::Graphics& g)
     g.setColour (palette.combo.outline);
     g.drawRoundedRectangle (box, 4.0f, 1.0f);
 
+    // Room on the right for the read-out column.
     const juce::Rectangle<float> plot (12.0f, 10.0f, std::max (0.0f, (float)getWidth() - 94.0f),
                                        std::max (0.0f, (float)getHeight() - 20.0f));
-    const auto shape = [this] (float x)
+    const auto at = [&plot] (float x, float y)
+    { return juce::Point<float> (plot.getX() + x * plot.getWidth(), plot.getBottom() - y * plot.getHeight()); };
+
+    g.setColour (palette.combo.outline.withAlpha (0.5f));
+    for (int q = 1; q < 4; ++q)
     {
-        switch (mode)
-        {
-        case 1:
-            return 1.0f - x;
-        case 2:
-            return std::floor (x * 6.0f) / 6.0f;
-        case 3:
-            return 1.0f - std::floor (x * 6.0f) / 6.0f;
-        case 4:
-            return std::sqrt (x);
-        case 5:
-            return x * x;
-        case 6:
-            return x >= 0.5f ? 1.0f : 0.0f;
-        default:
-            return x;
-        }
-    };
+        const float f = (float)q / 4.0f;
+        g.drawHorizontalLine ((int)at (0.0f, f).y, plot.getX(), plot.getRight());
+        g.drawVerticalLine ((int)at (f, 0.0f).x, plot.getY(), plot.getBottom());
+    }
+
     juce::Path curve;
-    for (int i = 0; i <= 64; ++i)
+    switch (mode)
     {
-        const float x = (float)i / 64.0f;
-        const juce::Point<float> p (plot.getX() + x * plot.getWidth(), plot.getBottom() - shape (x) * plot.getHeight());
-        if (i == 0)
-            curve.startNewSubPath (p);
-        else
-            curve.lineTo (p);
+    case 1:
+        curve.startNewSubPath (at (0.0f, 1.0f));
+        curve.lineTo (at (1.0f, 0.0f));
+        break;
+    case 2:
+    case 3:
+        for (int step = 0; step < 6; ++step)
+        {
+            const float level = (float)(mode == 2 ? step : 5 - step) / 5.0f;
+            const float x0 = (float)step / 6.0f, x1 = (float)(step + 1) / 6.0f;
+            if (step == 0)
+                curve.startNewSubPath (at (x0, level));
+            else
+                curve.lineTo (at (x0, level));
+            curve.lineTo (at (x1, level));
+        }
+        break;
+    case 4:
+    case 5:
+        for (int i = 0; i <= 64; ++i)
+        {
+            const float x = (float)i / 64.0f;
+            const auto p = at (x, mode == 4 ? std::sqrt (x) : x * x);
+            if (i == 0)
+                curve.startNewSubPath (p);
+            else
+                curve.lineTo (p);
+        }
+        break;
+    case 6:
+        curve.startNewSubPath (at (0.0f, 0.0f));
+        curve.lineTo (at (0.5f, 0.0f));
+        curve.lineTo (at (0.5f, 1.0f));
+        curve.lineTo (at (1.0f, 1.0f));
+        break;
+    default:
+        curve.startNewSubPath (at (0.0f, 0.0f));
+        curve.lineTo (at (1.0f, 1.0f));
+        break;
     }
     g.setColour (palette.accent.primary.withAlpha (0.25f));
     g.strokePath (curve, juce::PathStrokeType (5.0f));
     g.setColour (palette.accent.primary);
     g.strokePath (curve, juce::PathStrokeType (2.0f));
 
-    if (hasInput)
+    g.setColour (palette.dialog.subduedText);
+    g.setFont (11.0f);
+    g.drawText ("Input", plot.withY (plot.getBottom()).withHeight (10.0f), juce::Justification::centred, false);
     {
-        const float o = shape (inputValue);
-        const juce::Point<float> p (plot.getX() + inputValue * plot.getWidth(),
-                                    plot.getBottom() - o * plot.getHeight());
-        g.setColour (palette.dialog.titleText);
-        g.fillEllipse (p.x - 3.0f, p.y - 3.0f, 6.0f, 6.0f);
-        g.setColour (palette.dialog.subduedText);
-        g.setFont (11.0f);
-        g.drawText ("Input " + juce::String (inputValue, 3), (int)plot.getRight() + 8, 10, 70, 16,
-                    juce::Justification::centredLeft);
-        g.drawText ("Output " + juce::String (o, 3), (int)plot.getRight() + 8, 30, 70, 16,
-                    juce::Justification::centredLeft);
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto centre = juce::Point<float> (6.0f, plot.getCentreY());
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+        g.drawText ("Output", juce::Rectangle<float> (plot.getHeight(), 10.0f).withCentre (centre),
+                    juce::Justification::centred, false);
     }
+
+    if (!hasInput)
+        return;
+    const float x = inputValue;
+    const float o = mode == 1 || mode == 3 ? 1.0f - x
+                    : mode == 4            ? std::sqrt (x)
+                    : mode == 5            ? x * x
+                    : mode == 6            ? (x >= 0.5f ? 1.0f : 0.0f)
+                                           : x;
+    const auto point = at (x, o);
+    g.setColour (palette.accent.primary.withAlpha (0.3f));
+    g.drawVerticalLine ((int)point.x, plot.getY(), plot.getBottom());
+    g.drawHorizontalLine ((int)point.y, plot.getX(), plot.getRight());
+    g.setColour (palette.accent.primary.withAlpha (0.35f));
+    g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (point));
+    g.setColour (palette.dialog.titleText);
+    g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (point));
+
+    auto column = juce::Rectangle<float> (plot.getRight() + 8.0f, plot.getY(), 70.0f, 14.0f);
+    g.setColour (palette.dialog.subduedText);
+    for (const auto& line : {juce::String ("Input"), juce::String (x, 3), juce::String ("Output"), juce::String (o, 3)})
+    {
+        g.drawText (line, column, juce::Justification::centredLeft, false);
+        column.translate (0.0f, 16.0f);
+    }
+}
+
+void ControllerLinkDialogMockup::ScTrackMeter::setLevels (float a, float b)
+{
+    if (std::abs (a - level1) <= 0.005f && std::abs (b - level2) <= 0.005f)
+        return;
+    level1 = a;
+    level2 = b;
+    repaint();
+}
+
+void ControllerLinkDialogMockup::ScTrackMeter::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (ThemePalette::instance().dialog.inputBg);
+    g.fillRoundedRectangle (bounds, 2.0f);
+    const float barWidth = bounds.getWidth() / 2.0f - 1.0f;
+    const float room = bounds.getHeight() - 2.0f;
+    int index = 0;
+    for (const float level : {level1, level2})
+    {
+        const float h = juce::jlimit (0.0f, 1.0f, level) * room;
+        if (h >= 0.5f)
+        {
+            g.setColour (juce::Colour (level > 0.9f ? 0xffff4040 : level > 0.6f ? 0xffffcc00 : 0xff40cc40));
+            g.fillRect (
+                juce::Rectangle<float> ((float)index * (barWidth + 1.0f), bounds.getBottom() - 1.0f - h, barWidth, h));
+        }
+        ++index;
+    }
+}
+
+void ControllerLinkDialogMockup::ScSensLed::setLit (bool on)
+{
+    if (on == lit)
+        return;
+    lit = on;
+    repaint();
+}
+
+void ControllerLinkDialogMockup::ScSensLed::paint (juce::Graphics& g)
+{
+    const float size = (float)std::min (getWidth(), getHeight()) - 2.0f;
+    const auto lamp = juce::Rectangle<float> (size, size).withCentre (getLocalBounds().toFloat().getCentre());
+    if (lit)
+    {
+        g.setColour (juce::Colour (0xff40ff40).withAlpha (0.3f));
+        g.fillEllipse (lamp.expanded (2.0f));
+    }
+    g.setColour (juce::Colour (lit ? 0xff40ff40 : 0xff1a3010));
+    g.fillEllipse (lamp);
+}
+
+ControllerLinkDialogMockup::LinkRowComponent::LinkRowComponent (ControllerLinkDialogMockup& o) : owner (o)
+{
+    // Clicks beside the bar reach the list row below, which selects it.
+    setInterceptsMouseClicks (false, true);
+    const auto& palette = ThemePalette::instance();
+    strength.setSliderStyle (juce::Slider::LinearBar);
+    strength.setRange (0.0, 1.0, 0.01);
+    strength.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    strength.setColour (juce::Slider::thumbColourId, palette.accent.primary);
+    strength.setColour (juce::Slider::trackColourId, palette.dialog.inputBg);
+    strength.setTooltip ("How strongly this link moves the control.");
+    strength.onValueChange = [this] { owner.setStrength (rowIndex, (float)strength.getValue()); };
+    addAndMakeVisible (strength);
+}
+
+void ControllerLinkDialogMockup::LinkRowComponent::setRow (int row, float value)
+{
+    rowIndex = row;
+    strength.setValue (value, juce::dontSendNotification);
+}
+
+void ControllerLinkDialogMockup::LinkRowComponent::resized()
+{
+    auto bar = getLocalBounds().removeFromRight (50).reduced (2, 0);
+    bar.removeFromTop (5);
+    strength.setBounds (bar.withHeight (std::max (0, getHeight() - 10)));
 }
 
 ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::function<void (const LinkList&)> apply)
     : links (std::move (initial)), applyLinks (std::move (apply))
 {
+    const auto& palette = ThemePalette::instance();
     title.setText ("Controller Mapping", juce::dontSendNotification);
     subtitle.setText ("Link one control to multiple controller sources", juce::dontSendNotification);
+    title.setFont (juce::Font (18.0f, juce::Font::bold));
+    title.setColour (juce::Label::textColourId, palette.dialog.titleText);
+    subtitle.setColour (juce::Label::textColourId, palette.dialog.subduedText);
     addAndMakeVisible (title);
     addAndMakeVisible (subtitle);
+
+    const std::pair<juce::Label*, const char*> labelTexts[] = {
+        {&nameLabel, "Link Name"},         {&typeLabel, "Link Type"},       {&inputLabel, "MIDI Input"},
+        {&channelLabel, "Channel"},        {&ccLabel, "CC Number"},         {&shortcutLabel, "Shortcut"},
+        {&trackLabel, "Source Track"},     {&tapLabel, "Tap Point"},        {&sensitivityLabel, "Sensitivity"},
+        {&attackLabel, "Attack (ms)"},     {&releaseLabel, "Release (ms)"}, {&formulaLabel, "Mapping Formula"},
+        {&takeoverLabel, "Takeover"},      {&rangeLabel, "Output Range"},   {&stepLabel, "Step N"},
+        {&previewLabel, "Mapping Preview"}};
+    for (const auto& [label, text] : labelTexts)
+    {
+        label->setText (text, juce::dontSendNotification);
+        label->setColour (juce::Label::textColourId, palette.dialog.titleText);
+        label->setFont (13.0f);
+        label->setJustificationType (juce::Justification::centredLeft);
+        addAndMakeVisible (label);
+    }
+    addAndMakeVisible (trackMeter);
+    addAndMakeVisible (sensitivityLamp);
 
     typeBox.addItem ("MIDI CC", 1);
     typeBox.addItem ("Keyboard Shortcut", 2);
@@ -199,18 +346,37 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
 
     learnButton.setClickingTogglesState (true);
     percentButton.setClickingTogglesState (true);
-    const auto& palette = ThemePalette::instance();
     const auto onColour = palette.accent.primary.withBrightness (0.45f).withMultipliedSaturation (1.2f);
     learnButton.setColour (juce::TextButton::buttonOnColourId, onColour);
     percentButton.setColour (juce::TextButton::buttonOnColourId, onColour);
     statusLabel.setColour (juce::Label::textColourId, palette.dialog.subduedText);
     statusLabel.setFont (11.0f);
+    percentButton.setColour (juce::TextButton::buttonColourId, palette.dialog.inputBg);
+    percentButton.setColour (juce::TextButton::textColourOffId, palette.dialog.subduedText);
+    percentButton.setColour (juce::TextButton::textColourOnId, palette.dialog.okButtonText);
+    for (auto* secondary : {&addButton, &learnButton})
+    {
+        secondary->setColour (juce::TextButton::buttonColourId, palette.dialog.inputBg);
+        secondary->setColour (juce::TextButton::textColourOffId, palette.dialog.titleText);
+    }
+    for (auto* primary : {&removeButton, &closeButton})
+    {
+        primary->setColour (juce::TextButton::buttonColourId, palette.accent.primary);
+        primary->setColour (juce::TextButton::textColourOffId, palette.dialog.okButtonText);
+    }
+    for (auto* e : {&nameEditor, &shortcutEditor, &ccEditor, &outMinEditor, &outMaxEditor, &stepEditor,
+                    &sensitivityEditor, &attackEditor, &releaseEditor})
+    {
+        e->setColour (juce::TextEditor::backgroundColourId, palette.dialog.inputBg);
+        e->setColour (juce::TextEditor::textColourId, palette.dialog.titleText);
+        e->setColour (juce::TextEditor::outlineColourId, palette.combo.outline);
+    }
 
     for (auto* c : std::initializer_list<juce::Component*>{
              &nameEditor,        &shortcutEditor, &ccEditor,      &outMinEditor, &outMaxEditor, &stepEditor,
              &sensitivityEditor, &attackEditor,   &releaseEditor, &typeBox,      &inputBox,     &channelBox,
              &formulaBox,        &takeoverBox,    &trackBox,      &tapBox,       &learnButton,  &percentButton,
-             &addButton,         &removeButton,   &closeButton,   &statusLabel,  &preview,      &stepLabel})
+             &addButton,         &removeButton,   &closeButton,   &statusLabel,  &preview})
         addAndMakeVisible (c);
     for (auto* e : {&shortcutEditor, &ccEditor, &outMinEditor, &outMaxEditor, &stepEditor, &sensitivityEditor,
                     &attackEditor, &releaseEditor})
@@ -426,18 +592,21 @@ void ControllerLinkDialogMockup::updateFieldVisibility()
     const int type = currentType();
     const bool cc = type == Link::midiCc, key = type == Link::keyboardShortcut, sc = type == Link::sidechain;
     const int formula = formulaBox.getSelectedId();
-    for (auto* c : std::initializer_list<juce::Component*>{&inputBox, &channelBox, &ccEditor, &takeoverBox})
+    for (auto* c : std::initializer_list<juce::Component*>{&inputBox, &channelBox, &ccEditor, &takeoverBox, &inputLabel,
+                                                           &channelLabel, &ccLabel, &takeoverLabel})
         c->setVisible (cc);
     shortcutEditor.setVisible (key);
+    shortcutLabel.setVisible (key);
     const bool step = key && (formula == 101 || formula == 102);
     stepEditor.setVisible (step);
     percentButton.setVisible (step);
     stepLabel.setVisible (step);
-    for (auto* c :
-         std::initializer_list<juce::Component*>{&trackBox, &tapBox, &sensitivityEditor, &attackEditor, &releaseEditor})
+    for (auto* c : std::initializer_list<juce::Component*>{&trackBox, &tapBox, &sensitivityEditor, &attackEditor,
+                                                           &releaseEditor, &trackLabel, &tapLabel, &sensitivityLabel,
+                                                           &attackLabel, &releaseLabel, &trackMeter, &sensitivityLamp})
         c->setVisible (sc);
-    outMinEditor.setVisible (cc || sc);
-    outMaxEditor.setVisible (cc || sc);
+    for (auto* c : std::initializer_list<juce::Component*>{&outMinEditor, &outMaxEditor, &rangeLabel})
+        c->setVisible (cc || sc);
     learnButton.setVisible (!sc);
     statusLabel.setVisible (!sc);
 }
@@ -610,15 +779,17 @@ void ControllerLinkDialogMockup::timerCallback()
         if (track >= 0 && trackLevelsProvider())
         {
             const auto levels = trackLevelsProvider() (track, pre);
+            trackMeter.setLevels (levels.level1, levels.level2);
             const float h = juce::jlimit (0.0f, 1.0f,
                                           std::max (levels.level1, levels.level2) *
                                               (float)editorNumber (sensitivityEditor, 0.01, 10, 1));
-            lampLit = h >= 0.5f;
+            sensitivityLamp.setLit (h >= 0.5f);
             preview.setInput (h);
         }
         else
         {
-            lampLit = false;
+            trackMeter.setLevels (0.0f, 0.0f);
+            sensitivityLamp.setLit (false);
             preview.hasInput = false;
         }
     }
@@ -663,14 +834,47 @@ void ControllerLinkDialogMockup::paintListBoxItem (int row, juce::Graphics& g, i
                 true);
 }
 
+juce::Component* ControllerLinkDialogMockup::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    if (row < 0 || row >= (int)links.size())
+    {
+        delete existing;
+        return nullptr;
+    }
+    auto* rowComponent = dynamic_cast<LinkRowComponent*> (existing);
+    if (rowComponent == nullptr)
+    {
+        delete existing;
+        rowComponent = new LinkRowComponent (*this);
+    }
+    rowComponent->setRow (row, links[(size_t)row].strength);
+    return rowComponent;
+}
+
+void ControllerLinkDialogMockup::setStrength (int row, float value)
+{
+    if (row < 0 || row >= (int)links.size())
+        return;
+    links[(size_t)row].strength = value;
+    commitEditorsToLink();
+}
+
 void ControllerLinkDialogMockup::paint (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
     g.fillAll (palette.dialog.background);
+    for (const auto& panel : {leftPanel, rightPanel})
+    {
+        g.setColour (palette.dialog.inputBg);
+        g.fillRoundedRectangle (panel.toFloat(), 6.0f);
+        g.setColour (palette.combo.outline);
+        g.drawRoundedRectangle (panel.toFloat(), 6.0f, 1.0f);
+    }
 }
 
 void ControllerLinkDialogMockup::resized()
 {
+    constexpr int rowHeight = 22, rowGap = 8, labelWidth = 90;
     auto area = getLocalBounds().reduced (16);
     auto header = area.removeFromTop (52);
     title.setBounds (header.removeFromTop (24));
@@ -679,62 +883,101 @@ void ControllerLinkDialogMockup::resized()
     closeButton.setBounds (area.removeFromBottom (28).removeFromRight (90));
     area.removeFromBottom (8);
 
-    auto left = area.removeFromLeft (216).reduced (8);
-    area.removeFromLeft (12);
-    auto buttons = left.removeFromBottom (22);
-    left.removeFromBottom (8);
-    list.setBounds (left);
+    auto column = area.removeFromLeft (220);
+    leftPanel = column.withWidth (std::min (216, column.getWidth()));
+    area.removeFromLeft (8);
+    rightPanel = area;
+
+    auto left = leftPanel.reduced (8);
+    list.setBounds (left.removeFromTop (std::max (0, left.getHeight() - 30)));
+    left.removeFromTop (std::min (8, left.getHeight()));
+    auto buttons = left.removeFromTop (22);
     addButton.setBounds (buttons.removeFromLeft (90));
     buttons.removeFromLeft (8);
     removeButton.setBounds (buttons.removeFromLeft (78));
 
-    auto right = area.reduced (10);
-    const auto row = [&right]
+    // One row: its label in the label column, the rest for its editors.
+    auto right = rightPanel.reduced (10);
+    bool firstRow = true;
+    const auto row = [&] (juce::Label& label)
     {
-        auto r = right.removeFromTop (22);
-        right.removeFromTop (8);
-        r.removeFromLeft (90); // the label column
+        if (!firstRow)
+            right.removeFromTop (rowGap);
+        firstRow = false;
+        auto r = right.removeFromTop (rowHeight);
+        label.setBounds (r.removeFromLeft (labelWidth));
         return r;
     };
-    nameEditor.setBounds (row().removeFromLeft (330));
+    const auto upTo = [] (juce::Rectangle<int>& r, int width)
+    { return r.removeFromLeft (std::min (width, r.getWidth())); };
+    const auto alone = [] (juce::Rectangle<int> r, int width) { return r.withWidth (std::min (width, r.getWidth())); };
+
+    nameEditor.setBounds (alone (row (nameLabel), 330));
     {
-        auto r = row();
-        typeBox.setBounds (r.removeFromLeft (220));
+        auto r = row (typeLabel);
+        typeBox.setBounds (upTo (r, 220));
         r.removeFromLeft (12);
-        learnButton.setBounds (r.removeFromLeft (120));
+        if (learnButton.isVisible())
+            learnButton.setBounds (upTo (r, 120));
     }
-    for (auto* visibleRow : std::initializer_list<juce::Component*>{&inputBox, &ccEditor, &shortcutEditor, &trackBox,
-                                                                    &sensitivityEditor, &attackEditor})
-        if (visibleRow->isVisible())
-        {
-            auto r = row();
-            visibleRow->setBounds (r.removeFromLeft (200));
-            r.removeFromLeft (12);
-            if (visibleRow == &inputBox)
-                channelBox.setBounds (r.removeFromLeft (80));
-            else if (visibleRow == &trackBox)
-                tapBox.setBounds (r.removeFromLeft (130));
-            else if (visibleRow == &attackEditor)
-                releaseEditor.setBounds (r.removeFromLeft (120));
-        }
-    formulaBox.setBounds (row().removeFromLeft (330));
+    if (inputBox.isVisible())
+    {
+        auto r = row (inputLabel);
+        inputBox.setBounds (upTo (r, 170));
+        r.removeFromLeft (12);
+        channelLabel.setBounds (upTo (r, 60));
+        channelBox.setBounds (upTo (r, 80));
+    }
+    if (ccEditor.isVisible())
+        ccEditor.setBounds (alone (row (ccLabel), 150));
+    if (shortcutEditor.isVisible())
+        shortcutEditor.setBounds (alone (row (shortcutLabel), 220));
+    if (trackBox.isVisible())
+    {
+        auto r = row (trackLabel);
+        trackBox.setBounds (upTo (r, 200));
+        r.removeFromLeft (4);
+        const auto meter = upTo (r, 14);
+        trackMeter.setBounds (meter.withTrimmedBottom (4).translated (0, 2));
+        r.removeFromLeft (8);
+        tapLabel.setBounds (upTo (r, 70));
+        tapBox.setBounds (upTo (r, 130));
+    }
+    if (sensitivityEditor.isVisible())
+    {
+        auto r = row (sensitivityLabel);
+        sensitivityEditor.setBounds (upTo (r, 120));
+        r.removeFromLeft (6);
+        const auto lamp = upTo (r, 14);
+        sensitivityLamp.setBounds (lamp.withTrimmedBottom (8).translated (0, 4));
+    }
+    if (attackEditor.isVisible())
+    {
+        auto r = row (attackLabel);
+        attackEditor.setBounds (upTo (r, 120));
+        r.removeFromLeft (12);
+        releaseLabel.setBounds (upTo (r, 90));
+        releaseEditor.setBounds (upTo (r, 120));
+    }
+    formulaBox.setBounds (alone (row (formulaLabel), 330));
     if (takeoverBox.isVisible())
-        takeoverBox.setBounds (row().removeFromLeft (200));
+        takeoverBox.setBounds (alone (row (takeoverLabel), 200));
     if (outMinEditor.isVisible())
     {
-        auto r = row();
-        outMinEditor.setBounds (r.removeFromLeft (120));
+        auto r = row (rangeLabel);
+        outMinEditor.setBounds (upTo (r, 120));
         r.removeFromLeft (4);
-        outMaxEditor.setBounds (r.removeFromLeft (120));
+        outMaxEditor.setBounds (upTo (r, 120));
     }
     if (stepEditor.isVisible())
     {
-        auto r = row();
-        stepEditor.setBounds (r.removeFromLeft (120));
+        auto r = row (stepLabel);
+        stepEditor.setBounds (upTo (r, 120));
         r.removeFromLeft (6);
-        percentButton.setBounds (r.removeFromLeft (30));
+        percentButton.setBounds (upTo (r, 30));
     }
     right.removeFromTop (12);
+    previewLabel.setBounds (right.removeFromTop (18));
     preview.setBounds (right.removeFromTop (130));
     right.removeFromTop (8);
     statusLabel.setBounds (right.removeFromTop (22));

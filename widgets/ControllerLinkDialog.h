@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FineDragSlider.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/UiFrameClock.h"
 
@@ -55,6 +56,7 @@ public:
 
     int getNumRows() override { return (int)links.size(); }
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
     void addLink();
@@ -83,7 +85,47 @@ public:
         void paint (juce::Graphics&) override;
     } preview;
 
-    bool isSensitivityLampLit() const noexcept { return lampLit; }
+    // The source track's two levels beside its combo box.
+    struct ScTrackMeter : juce::Component
+    {
+        float level1 = 0.0f, level2 = 0.0f;
+        void setLevels (float a, float b);
+        void paint (juce::Graphics&) override;
+    } trackMeter;
+
+    // Lit while the scaled sidechain level is at least a half.
+    struct ScSensLed : juce::Component
+    {
+        bool lit = false;
+        void setLit (bool on);
+        void paint (juce::Graphics&) override;
+    } sensitivityLamp;
+
+    // One list row's strength bar.
+    class LinkRowComponent : public juce::Component
+    {
+    public:
+        explicit LinkRowComponent (ControllerLinkDialogMockup& owner);
+        void setRow (int row, float strength);
+        int getRow() const noexcept { return rowIndex; }
+        Virodad::FineDragSlider& getStrengthBar() noexcept { return strength; }
+        void resized() override;
+
+    private:
+        ControllerLinkDialogMockup& owner;
+        Virodad::FineDragSlider strength;
+        int rowIndex = -1;
+    };
+
+    // Field labels, in the order of the rows.
+    juce::Label nameLabel, typeLabel, inputLabel, channelLabel, ccLabel, shortcutLabel, trackLabel, tapLabel,
+        sensitivityLabel, attackLabel, releaseLabel, formulaLabel, takeoverLabel, rangeLabel, stepLabel, previewLabel;
+
+    juce::Rectangle<int> getLeftPanel() const noexcept { return leftPanel; }
+    juce::Rectangle<int> getRightPanel() const noexcept { return rightPanel; }
+    juce::ListBox& getList() noexcept { return list; }
+
+    bool isSensitivityLampLit() const noexcept { return sensitivityLamp.lit; }
     bool isActivityLampLit (int index) const;
 
     void resized() override;
@@ -109,7 +151,9 @@ private:
     bool rebuildingList = false;
     std::map<int, juce::uint32> lastCcActivity;
     std::map<int, bool> activityLampState;
-    bool lampLit = false;
-    juce::Label title, subtitle, stepLabel;
+    juce::Label title, subtitle;
+    juce::Rectangle<int> leftPanel, rightPanel;
+
+    void setStrength (int row, float value);
 };
 } // namespace MappedControlHelpers

@@ -1,6 +1,8 @@
 #include "widgets/MappedKnob.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/KnobValueText.h"
+#include "widgets/ThemedNumericInput.h"
 
 #include <cmath>
 
@@ -117,7 +119,7 @@ void MappedKnob::setValueFromHost (double value, juce::NotificationType notifica
         pendingProportion = (float)juce::jlimit (0.0, 1.0, valueToProportionOfLength (clamped));
         if (pendingMode == 0)
             pendingMode = 1;
-        repaint();
+        repaintKnob();
         return;
     }
     setValue (value, notification);
@@ -166,7 +168,7 @@ void MappedKnob::setPendingDisplay (float proportion)
         pendingMode = target < 0.0f ? 0 : 2;
         if (onDisplayedProportionChange)
             onDisplayedProportionChange (target);
-        repaint();
+        repaintKnob();
         return;
     }
     pendingMode = pendingProportion < 0.0f ? 0 : (target >= 0.0f ? 2 : pendingMode);
@@ -190,7 +192,7 @@ void MappedKnob::setOwnedModulationOffset (float offset)
             modulatedProportion = modulated;
             if (onDisplayedProportionChange)
                 onDisplayedProportionChange (modulated);
-            repaint();
+            repaintKnob();
         }
     }
     else if (wasActive)
@@ -199,7 +201,7 @@ void MappedKnob::setOwnedModulationOffset (float offset)
         modulationBaseProportion = -1.0f;
         if (onDisplayedProportionChange)
             onDisplayedProportionChange (-1.0f);
-        repaint();
+        repaintKnob();
     }
 }
 
@@ -208,7 +210,7 @@ void MappedKnob::clearOwnedModulationDisplay()
     ownedModulationActive = false;
     modulatedProportion = 0.0f;
     modulationBaseProportion = -1.0f;
-    repaint();
+    repaintKnob();
 }
 
 void MappedKnob::setOwnedModulatorDepthCallback (const std::shared_ptr<std::atomic<bool>>& alive,
@@ -260,7 +262,7 @@ void MappedKnob::setValueFromSidechain (double value, double normalised, bool us
         onValueChange();
     if (onDisplayedProportionChange)
         onDisplayedProportionChange (pendingProportion);
-    repaint();
+    repaintKnob();
 }
 
 double MappedKnob::getNormalisedValue() const
@@ -346,7 +348,7 @@ void MappedKnob::mouseDown (const juce::MouseEvent& e)
         depthDragActive = true;
         depthDragStartY = e.getPosition().y;
         depthAtDragStart = ownedModulatorDepth;
-        repaint();
+        repaintKnob();
         return;
     }
 
@@ -374,7 +376,7 @@ void MappedKnob::changeDepth (float newDepth)
     ownedModulatorDepth = newDepth;
     if (onOwnedModulatorDepthChange)
         onOwnedModulatorDepthChange (newDepth);
-    repaint();
+    repaintKnob();
 }
 
 void MappedKnob::mouseDrag (const juce::MouseEvent& e)
@@ -421,7 +423,7 @@ void MappedKnob::mouseUp (const juce::MouseEvent& e)
     if (depthDragActive)
     {
         depthDragActive = false;
-        repaint();
+        repaintKnob();
         return;
     }
     juce::Slider::mouseUp (e);
@@ -558,6 +560,8 @@ void MappedKnob::showRightClickMenu()
                             }
                             else if (result == 2 || result >= 100)
                                 knob->openControllerLinkDialog();
+                            else if (result == 4)
+                                knob->showSetValueDialog();
                             else if (result == 3 && knob->onAddTrackAutomation)
                                 knob->onAddTrackAutomation (knob->parameterId);
                             else if (result == 5 && knob->onAddClipAutomation)
@@ -572,23 +576,25 @@ void MappedKnob::showRightClickMenu()
 void MappedKnob::lookAndFeelChanged()
 {
     juce::Slider::lookAndFeelChanged();
+    bodyImage = {};
     if (customColours)
         customColours();
     else
         applyDefaultColours();
-    repaint();
+    repaintKnob();
 }
 
 void MappedKnob::colourChanged()
 {
-    juce::Slider::colourChanged();
-    repaint();
+    bodyImage = {};
+    juce::Slider::colourChanged(); // runs lookAndFeelChanged again
+    repaintKnob();
 }
 
 void MappedKnob::enablementChanged()
 {
     juce::Slider::enablementChanged();
-    repaint();
+    repaintKnob();
 }
 
 void MappedKnob::valueChanged()
@@ -598,6 +604,53 @@ void MappedKnob::valueChanged()
     if (onParameterNormalisedChange && parameterId.isNotEmpty())
         onParameterNormalisedChange (parameterId, (float)normaliseParameterValue (getValue()));
     updateValueReadout();
+    repaintKnob();
+}
+
+double MappedKnob::getValueFromText (const juce::String& text)
+{
+    double value = 0.0;
+    if (Virodad::parseKnobValueText (*this, text, value))
+        return value;
+    return juce::Slider::getValueFromText (text);
+}
+
+juce::String MappedKnob::getTextFromValue (double value)
+{
+    juce::String text;
+    if (Virodad::formatKnobValueText (*this, value, text))
+        return text;
+    return juce::Slider::getTextFromValue (value);
+}
+
+void MappedKnob::showSetValueDialog()
+{
+    const auto name = getDisplayName();
+    const auto initial = getTextFromValue (getValue()).trim();
+
+    int decimals = 0;
+    if (const int point = initial.indexOfChar ('.'); point >= 0)
+        while (decimals < 6 && point + 1 + decimals < initial.length() &&
+               juce::CharacterFunctions::isDigit (initial[point + 1 + decimals]))
+            ++decimals;
+
+    double parsed = 0.0;
+    double step = getInterval();
+    if (Virodad::parseKnobValueText (*this, initial, parsed) || step <= 0.0)
+        step = std::pow (10.0, -decimals);
+
+    juce::Component::SafePointer<MappedKnob> safe (this);
+    Virodad::ThemedDialog::showNumericInput (
+        "Set " + name, "Enter " + name.toLowerCase() + ":", initial, step, decimals,
+        [safe] (const juce::String& result)
+        {
+            auto* knob = safe.getComponent();
+            if (knob == nullptr || result.isEmpty())
+                return;
+            knob->clearPendingDisplay();
+            knob->setValue (knob->getValueFromText (result), juce::sendNotificationAsync);
+        },
+        this);
 }
 
 juce::Rectangle<float> MappedKnob::overlayBounds() const
@@ -616,9 +669,62 @@ juce::Rectangle<float> MappedKnob::overlayBounds() const
     return area.toFloat();
 }
 
+int MappedKnob::glowMargin() const
+{
+    const float s = (float)std::min (getWidth(), getHeight()) * 0.5f;
+    if (s - 3.0f <= 1.0f)
+        return 0;
+    return std::max (0, (int)std::ceil (1.49f * (s - 3.0f) - s));
+}
+
+void MappedKnob::repaintKnob()
+{
+    repaint();
+    if (auto* parent = getParentComponent(); parent != nullptr && isRotary())
+        if (const int margin = glowMargin(); margin > 0)
+            parent->repaint (getBounds().expanded (margin));
+}
+
+// The slider's own drawing goes through an image at the display scale, with
+// room for the rotary glow; hover, marker and ghost repaints reuse it.
+void MappedKnob::paintBody (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+    {
+        juce::Slider::paint (g);
+        return;
+    }
+    const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int margin = isRotary() ? glowMargin() : 0;
+    const auto params = getRotaryParameters();
+    const RenderKey key{getWidth(),
+                        getHeight(),
+                        getValue(),
+                        isEnabled(),
+                        isMouseOverOrDragging(),
+                        params.startAngleRadians,
+                        params.endAngleRadians,
+                        findColour (rotarySliderFillColourId),
+                        ThemePalette::instance().accent.primary,
+                        scale};
+    if (!bodyImage.isValid() || !(key == bodyKey))
+    {
+        const int w = juce::roundToInt ((float)(getWidth() + 2 * margin) * scale);
+        const int h = juce::roundToInt ((float)(getHeight() + 2 * margin) * scale);
+        bodyImage = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true);
+        juce::Graphics ig (bodyImage);
+        ig.addTransform (juce::AffineTransform::translation ((float)margin, (float)margin).scaled (scale));
+        juce::Slider::paint (ig);
+        bodyKey = key;
+        ++bodyRenderCount;
+    }
+    g.drawImageTransformed (bodyImage,
+                            juce::AffineTransform::scale (1.0f / scale).translated ((float)-margin, (float)-margin));
+}
+
 void MappedKnob::paint (juce::Graphics& g)
 {
-    juce::Slider::paint (g);
+    paintBody (g);
 
     const auto& palette = ThemePalette::instance();
     auto area = overlayBounds();
@@ -743,6 +849,11 @@ template <typename Fn> void MappedKnob::forEachKnob (juce::Component& root, Fn&&
         fn (*knob);
     for (auto* child : root.getChildren())
         forEachKnob (*child, fn);
+}
+
+void MappedKnob::forEachParameterKnob (juce::Component& root, const std::function<void (MappedKnob&)>& fn)
+{
+    forEachKnob (root, fn);
 }
 
 void MappedKnob::setHasAutomationPredicate (juce::Component& root, std::function<bool (const juce::String&)> predicate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,16 +12,31 @@
 // The knob (and fader) of the device panels: a slider that controller links
 // drive, with a ghost of a pending value (a sidechain link or the live
 // automated value), the depth of an owned modulator (Ctrl or Alt drag and
-// wheel), fine drag with Shift, stepped wheel moves and the knob menu.
-// Message thread only.
+// wheel), fine drag with Shift, stepped wheel moves, the knob menu, typed
+// values and texts in the knob's unit. The body is drawn once into an image
+// and redrawn only when what it shows changes. Message thread only.
 class MappedKnob : public juce::Slider, public MappedControlHelpers::KeyboardMappedControl
 {
 public:
+    // A clocked timer whose tick calls onTick when one is set; panels use it
+    // to ramp the knob.
+    class RampTimer : public Virodad::UiClockedTimer
+    {
+    public:
+        std::function<void()> onTick;
+        void timerCallback() override
+        {
+            if (onTick)
+                onTick();
+        }
+    };
+
     MappedKnob();
     explicit MappedKnob (const juce::String& componentName);
     ~MappedKnob() override;
 
     std::function<void()> customColours;
+    RampTimer rampTimer;
     std::function<void (const juce::String& parameterId)> onAddTrackAutomation;
     std::function<void (const juce::String& parameterId)> onAddClipAutomation;
     std::function<void()> onSurroundPanner;
@@ -32,6 +48,7 @@ public:
 
     juce::String parameterId;
     int parameterScaleKind = 0; // 1 logarithmic, other values linear
+    bool parameterInfoCached = false;
     bool hasOwnedModulator = false;
     bool wheelStepsWholeIntervals = false;
 
@@ -52,6 +69,7 @@ public:
     void clearOwnedModulatorDepthCallback (const std::shared_ptr<std::atomic<bool>>& alive);
 
     void showRightClickMenu();
+    void showSetValueDialog();
     void applyDefaultColours();
     void applyNeutralColours();
     juce::String getDisplayName() const;
@@ -63,6 +81,11 @@ public:
     // Parameter space (0..1, logarithmic for scale kind 1) to the knob's value.
     double interpolateParameterValue (double normalised) const;
     double normaliseParameterValue (double value) const;
+
+    // Pixels the rotary glow may reach past each side of the bounds.
+    int glowMargin() const;
+    // How often the body has been drawn into its image (for tests).
+    int getBodyRenderCount() const noexcept { return bodyRenderCount; }
 
     // The process-wide "knobValuePopup" preference and the tutorial's
     // suppression of the value bubble.
@@ -78,6 +101,8 @@ public:
     static void setCanAddClipAutomationPredicate (juce::Component& root, std::function<bool()> predicate);
     static void setParameterChangeCallback (juce::Component& root,
                                             std::function<void (const juce::String&, float)> callback);
+    // Every knob under root (children in order, depth first) that has a parameter id.
+    static void forEachParameterKnob (juce::Component& root, const std::function<void (MappedKnob&)>& fn);
 
     // KeyboardMappedControl
     juce::Component* getComponent() override { return this; }
@@ -104,6 +129,8 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void colourChanged() override;
     void valueChanged() override;
+    double getValueFromText (const juce::String& text) override;
+    juce::String getTextFromValue (double value) override;
 
     static constexpr double wheelNotch = 0.234375; // one notch of a mouse wheel
     static constexpr double wheelProportionPerDelta = 0.15;
@@ -118,6 +145,8 @@ private:
     void changeDepth (float newDepth);
     void updateValueReadout();
     juce::Rectangle<float> overlayBounds() const;
+    void paintBody (juce::Graphics&);
+    void repaintKnob();
     template <typename Fn> static void forEachKnob (juce::Component& root, Fn&& fn);
 
     float pendingProportion = -1.0f;
@@ -138,6 +167,26 @@ private:
     juce::Point<float> fineDragOffset;
     double wheelAccumulator = 0.0;
     juce::uint32 hoverStartTime = 0;
+
+    // What the cached body image was drawn for.
+    struct RenderKey
+    {
+        int width = 0, height = 0;
+        double value = 0.0;
+        bool enabled = false, mouseOver = false;
+        float startAngle = 0.0f, endAngle = 0.0f;
+        juce::Colour fill, accent;
+        float scale = 0.0f;
+        bool operator== (const RenderKey& o) const
+        {
+            return width == o.width && height == o.height && value == o.value && enabled == o.enabled &&
+                   mouseOver == o.mouseOver && startAngle == o.startAngle && endAngle == o.endAngle && fill == o.fill &&
+                   accent == o.accent && scale == o.scale;
+        }
+    };
+    juce::Image bodyImage;
+    RenderKey bodyKey;
+    int bodyRenderCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappedKnob)
 };

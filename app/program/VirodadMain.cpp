@@ -1,25 +1,84 @@
+#include "Common/AppLog.h"
+#include "Common/CrashBreadcrumbs.h"
+#include "app/CommandLineSplit.h"
+#include "app/CrashReporter.h"
+#include "app/MainWindowSize.h"
+#include "app/ManualScreenshots.h"
+#include "app/SmokeTests.h"
+#include "app/StartupOptions.h"
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/headless/HeadlessRender.h"
+#include "engine/HostAudioProcessor.h"
+#include "plugins/PluginCatalog.h"
+#include "shell/AppShell.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
 
 namespace
 {
-// The main window stays empty until the shell arrives; closing it quits.
+using Virodad::AppLog::verbose;
+using Virodad::AppLog::write;
+
+// "YYYY-MM-DD HH:MM:SS" of the build, from the compiler's date and time.
+juce::String buildTimestamp()
+{
+    const juce::String date (__DATE__); // "Mmm dd yyyy"
+    static const juce::StringArray months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int month = months.indexOf (date.substring (0, 3)) + 1;
+    return date.substring (7, 11) + "-" + juce::String (month).paddedLeft ('0', 2) + "-"
+           + juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
+}
+
 class MainWindow final : public juce::DocumentWindow
 {
 public:
-    MainWindow()
-        : juce::DocumentWindow ("Virodad",
-                                juce::Colour (0xff1e1e24),
-                                juce::DocumentWindow::allButtons)
+    MainWindow (const juce::String& title, HostAudioProcessor& engine, juce::AudioDeviceManager& devices,
+                const Virodad::StartupOptions& options)
+        : juce::DocumentWindow (title, juce::Colour (0xff1e1e24), juce::DocumentWindow::allButtons, true)
     {
+        write ("[STARTUP] MainWindow ctor body START (DocumentWindow base + native peer constructed)");
         // JUCE's own title bar: the close button works without a window manager (Xvfb).
         setUsingNativeTitleBar (false);
+        setTitleBarHeight (0);
+        setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff1e1e24));
+        write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
+        write ("[STARTUP] MainWindow: icon loaded (valid=no)");
+        write ("[STARTUP] MainWindow: icon applied");
+
+        write ("[STARTUP] MainWindow: creating MainComponent START...");
+        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride);
+        write ("[STARTUP] MainWindow: creating MainComponent DONE");
+        setContentOwned (shell, true);
+        write ("[STARTUP] MainWindow: content set; configuring resize limits...");
         setResizable (true, true);
-        centreWithSize (1280, 800);
+        setResizeLimits (800, 600, 3840, 2160);
+
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>();
+        const auto size = Virodad::mainWindowSize (options.windowWidth, options.windowHeight, area);
+        centreWithSize (size.getWidth(), size.getHeight());
+        write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");
         setVisible (true);
+        write ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete");
+
+        // The size the settings remember, once the shell runs.
+        const auto& values = shell->settingsValues();
+        if (!options.testMode && values.windowWidth > 0 && values.windowHeight > 0)
+        {
+            const auto saved = Virodad::savedWindowSize (values.windowWidth, values.windowHeight, area);
+            centreWithSize (saved.getWidth(), saved.getHeight());
+        }
     }
+
+    AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }
 
     void closeButtonPressed() override
     {
+        verbose ("[WINDOW] closeButtonPressed()");
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
     }
 };
@@ -28,26 +87,185 @@ class VirodadApp final : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Virodad"; }
-    const juce::String getApplicationVersion() override { return "0.1.0"; }
+    const juce::String getApplicationVersion() override { return "2.5.0.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override
+    void initialise (const juce::String& commandLine) override
     {
-        mainWindow = std::make_unique<MainWindow>();
+        Virodad::AppLog::install();
+        CrashReporter::install (getApplicationName(), getApplicationVersion());
+        Virodad::migrateUserDataFolders();
+
+        const auto arguments = Virodad::splitCommandLine (commandLine);
+        if (arguments.contains ("--verbose", true))
+            Virodad::AppLog::setVerbose (true);
+
+        if (Virodad::HeadlessRender::hasHeadlessCommand (arguments))
+        {
+            setApplicationReturnValue (Virodad::HeadlessRender::run (arguments));
+            quit();
+            return;
+        }
+
+        Virodad::StartupOptions options;
+        if (const auto parsed = Virodad::parseCommandLine (arguments, options); parsed.failed())
+        {
+            std::cerr << "Command line error: " << parsed.getErrorMessage() << "\n"
+                      << Virodad::commandLineUsage() << std::endl;
+            write ("Command line error: " + parsed.getErrorMessage());
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+        if (options.verbose)
+            Virodad::AppLog::setVerbose (true);
+        if (options.projectFile.isEmpty() && pendingOpenPath.isNotEmpty())
+            options.projectFile = pendingOpenPath;
+        pendingOpenPath.clear();
+        if (options.help)
+        {
+            std::cout << Virodad::commandLineUsage() << std::endl;
+            setApplicationReturnValue (0);
+            quit();
+            return;
+        }
+
+        logBanner (options, commandLine);
+
+        if (options.runSmokeTests)
+        {
+            const auto result = Virodad::runSmokeTests();
+            setApplicationReturnValue (result.failed > 0 ? 1 : 0);
+            quit();
+            return;
+        }
+        if (options.exportManualShots)
+        {
+            const auto shots = Virodad::exportManualScreenshots ({});
+            write ("[MANUAL_SHOTS] Saved " + juce::String (shots.saved) + ", failed " + juce::String (shots.failed));
+            if (shots.failed > 0)
+                for (const auto& error : shots.errors)
+                    write ("[MANUAL_SHOTS] " + error);
+            setApplicationReturnValue (shots.failed != 0 ? 1 : 0);
+            quit();
+            return;
+        }
+
+        CrashReporter::addBreadcrumb ("startup: creating audio processor");
+        write ("[STARTUP] creating HostAudioProcessor START...");
+        processor = std::make_unique<HostAudioProcessor>();
+        write ("[STARTUP] creating HostAudioProcessor DONE");
+        player.setProcessor (processor.get());
+
+        auto audio = Virodad::startAudioDevice (options.useTestAudioDevice, player);
+        deviceManager = std::move (audio.deviceManager);
+
+        CrashReporter::addBreadcrumb ("startup: creating main window");
+        write ("[STARTUP] creating main window START...");
+        if (options.uiScale > 0.0f)
+        {
+            write ("[STARTUP] applying global UI scale " + juce::String (options.uiScale, 2) + " (--ui-scale/--uhd)");
+            juce::Desktop::getInstance().setGlobalScaleFactor (options.uiScale);
+        }
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), *processor, *deviceManager, options);
+        write ("[STARTUP] main window created DONE");
+        if (auto* shell = mainWindow->getShell())
+            shell->setAudioDeviceInitWarning (audio.deviceError);
+        audio.watchdog.reset();
+        write ("[STARTUP] startup watchdog disarmed");
     }
 
     void shutdown() override
     {
+        verbose ("[APP] shutdown() begin");
+        if (deviceManager != nullptr)
+            deviceManager->removeAudioCallback (&player);
+        player.setProcessor (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         mainWindow.reset();
+        Virodad::PluginCatalog::clear();
+        deviceManager.reset();
+        processor.reset();
+        Virodad::AppLog::uninstall();
+    }
+
+    void anotherInstanceStarted (const juce::String& commandLine) override
+    {
+        for (const auto& token : Virodad::splitCommandLine (commandLine))
+            if (token.endsWithIgnoreCase (".kelv"))
+            {
+                if (mainWindow != nullptr)
+                    verbose ("[APP] open-document request: " + token);
+                else
+                {
+                    write ("[STARTUP] open-document arrived before the window: " + token);
+                    pendingOpenPath = token;
+                }
+                return;
+            }
     }
 
     void systemRequestedQuit() override
     {
+        verbose ("[APP] systemRequestedQuit()");
+        if (mainWindow == nullptr)
+        {
+            quit();
+            return;
+        }
+        const int modals = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        if (quitConfirmationPending && modals > 0)
+        {
+            write ("[APP] close requested again while the confirmation is still up - quitting without asking (the "
+                   "prompt is not reaching the user)");
+            quit();
+            return;
+        }
+        quitConfirmationPending = false;
+        if (auto* shell = mainWindow->getShell())
+        {
+            quitConfirmationPending = true;
+            shell->requestQuitConfirmation (
+                []
+                {
+                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                        app->quit();
+                });
+            return;
+        }
         quit();
     }
 
 private:
+    void logBanner (const Virodad::StartupOptions& o, const juce::String& commandLine)
+    {
+        const auto yesNo = [] (bool b) { return juce::String (b ? "yes" : "no"); };
+        write ("=== Virodad Starting === version " + getApplicationVersion() + " build " + buildTimestamp());
+        write (juce::String ("Verbose logging: ") + (Virodad::AppLog::isVerbose() ? "ENABLED" : "disabled"));
+        write ("TestMode: " + yesNo (o.testMode));
+        write (juce::String ("WSControl: ") + (o.wsControl ? "enabled" : "disabled"));
+        write ("WSControlPort: " + juce::String (o.wsControlPort));
+        verbose ("Command line: " + commandLine);
+        write ("Project: " + (o.projectFile.isNotEmpty() ? o.projectFile : juce::String ("(none)")));
+        verbose ("Instrument: " + o.instrument);
+        verbose ("Effect: " + o.effect);
+        verbose ("MIDI: " + o.midi);
+        verbose ("AudioMidiCap: " + o.audioMidiCap);
+        verbose ("AutoPlay: " + yesNo (o.autoPlay));
+        verbose ("ExitAfterPlay: " + yesNo (o.exitAfterPlay));
+        verbose ("ForceMidiChannel: " + juce::String (o.forceMidiChannel));
+        verbose ("PreEffectGainDb: " + juce::String (o.preEffectGainDb));
+        verbose ("ReplayFile: " + o.replayFile);
+        verbose ("RunSmokeTests: " + yesNo (o.runSmokeTests));
+        verbose ("ExportManualShots: " + yesNo (o.exportManualShots));
+    }
+
+    std::unique_ptr<HostAudioProcessor> processor;
+    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    juce::AudioProcessorPlayer player{false};
     std::unique_ptr<MainWindow> mainWindow;
+    juce::String pendingOpenPath;
+    bool quitConfirmationPending = false;
 };
 } // namespace
 

@@ -2,7 +2,11 @@
 
 #include "Common/AppLog.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
+#include "engine/export/Mp3Encoder.h"
+#include "engine/master/MasterLayoutTable.h"
+#include "engine/master/MasterOutputRenderer.h"
 #include "theme/TpdfDither.h"
 
 #include <algorithm>
@@ -16,8 +20,12 @@ constexpr int exportBlock = 512;
 constexpr double tailSeconds = 2.0;
 
 // Whether the format can hold the file at all; an empty text means it can.
-juce::String formatLimitProblem (bool flac, int channels, double rate)
+juce::String formatLimitProblem (bool flac, bool mp3, int channels, double rate)
 {
+    if (mp3)
+        return LameMp3Encoder::canHoldSampleRate (rate)
+                   ? juce::String()
+                   : "The MP3 format cannot hold a sample rate of " + juce::String (rate) + " Hz.";
     const juce::String name = flac ? "FLAC" : "WAV";
     if (channels < 1 || channels > (flac ? 8 : 65535))
         return "The " + name + " format cannot hold " + juce::String (channels) + " channels.";
@@ -45,6 +53,17 @@ juce::File findIn (const juce::File& start, const juce::String& program, juce::S
         folder = parent;
     }
     return {};
+}
+// The encoded file decodes to at least the samples written (the encoder pads,
+// never shortens), so an encoder that stopped early is caught here.
+bool encodedLengthCovers (const juce::File& mp3, int64_t samples, juce::String& errorMessage)
+{
+    juce::MP3AudioFormat decoder;
+    std::unique_ptr<juce::AudioFormatReader> reader (decoder.createReaderFor (mp3.createInputStream().release(), true));
+    if (reader != nullptr && reader->lengthInSamples >= samples)
+        return true;
+    errorMessage = "The MP3 encoder wrote an incomplete file.";
+    return false;
 }
 } // namespace
 
@@ -116,23 +135,30 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     if (mp3)
         bits = 16;
 
-    const int busChannels = std::max (2, engine.masterLayoutChannels);
-    // A surround master goes to MP3 folded; the fold renderer is not used here yet, so only its first pair is written.
-    const int fileChannels = mp3 ? 2 : busChannels;
-    if (!mp3)
-        if (const auto problem = formatLimitProblem (flac, fileChannels, rate); problem.isNotEmpty())
-        {
-            errorMessage = problem;
-            return false;
-        }
+    // The master bus as the current graph describes it; a surround layout is
+    // written channel for channel or folded to stereo (always for MP3).
+    const auto graph = engine.engineGraph.readForMessageThread();
+    const BusFormat bus = graph != nullptr ? graph->routing.master : BusFormat{};
+    const int busChannels = std::max (1, (int)bus.channelCount);
+    const bool surround = bus.busKind == 2;
+    const bool folding = surround && (request.fold != ExportFold::Discrete || mp3);
+    const bool binaural = folding && request.fold == ExportFold::Binaural;
+    const int fileChannels = folding ? 2 : busChannels;
+    if (const auto problem = formatLimitProblem (flac, mp3, fileChannels, rate); problem.isNotEmpty())
+    {
+        errorMessage = problem;
+        return false;
+    }
 
     const int64_t startSample = (int64_t)(rate * start);
-    const int64_t latency = std::max<int64_t> (0, engine.getLatencyPlan().maxPathLatency);
+    const int64_t latency = graph != nullptr ? std::max<int64_t> (0, graph->routing.latency.maxPathLatency) : 0;
     const int64_t total = (int64_t)((end - start + tailSeconds) * rate) + latency;
 
     // Everything goes to a file beside the target; it replaces the target only once complete.
+    // MP3 is rendered to a WAV file first, which the encoder program turns into the temporary file.
     juce::TemporaryFile temp (request.file);
-    auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
+    juce::TemporaryFile wavForEncoder (request.file.withFileExtension ("wav"));
+    auto stream = std::make_unique<juce::FileOutputStream> (mp3 ? wavForEncoder.getFile() : temp.getFile(), 32768);
     if (!request.file.getParentDirectory().isDirectory() || !stream->openedOk())
     {
         errorMessage = "Could not create output file.";
@@ -140,12 +166,13 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
 
     std::unique_ptr<juce::AudioFormat> format;
+    std::unique_ptr<LameMp3Encoder> encoder;
     int quality = 0;
     if (mp3)
     {
         juce::StringArray searched;
-        const auto encoder = findMp3Encoder (searched);
-        if (encoder == juce::File())
+        const auto program = findMp3Encoder (searched);
+        if (program == juce::File())
         {
             errorMessage = "Could not find the lame MP3 encoder. Install lame (e.g. sudo apt install lame) or place "
                            "it in Tools/Lame/.";
@@ -153,11 +180,9 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
                 errorMessage << "\n\nSearched these locations:\n  " << searched.joinIntoString ("\n  ");
             return false;
         }
-#if JUCE_USE_LAME_AUDIO_FORMAT
-        format = std::make_unique<juce::LAMEEncoderAudioFormat> (encoder);
-        const int kbps = std::clamp (request.mp3BitRate / 1000, 32, 320);
-        quality = std::max (0, format->getQualityOptions().indexOf (juce::String (kbps) + " Kb/s CBR"));
-#endif
+        encoder = std::make_unique<LameMp3Encoder> (program);
+        quality = LameMp3Encoder::qualityOptionForBitRate (request.mp3BitRate);
+        format = std::make_unique<juce::WavAudioFormat>();
     }
     else if (flac)
         format = std::make_unique<juce::FlacAudioFormat>();
@@ -166,7 +191,14 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (format != nullptr)
-        writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, quality));
+    {
+        // WAV carries the layout's speaker assignment; FLAC's own channel order already matches it.
+        if (surround && !folding && !flac && !mp3)
+            writer.reset (
+                format->createWriterFor (stream.get(), rate, masterLayoutChannelSet (bus.layoutId), bits, {}, 0));
+        else
+            writer.reset (format->createWriterFor (stream.get(), rate, (unsigned int)fileChannels, bits, {}, 0));
+    }
     if (writer == nullptr)
     {
         errorMessage = mp3 ? "Could not create MP3 writer. Ensure lame is available and JUCE_USE_LAME_AUDIO_FORMAT=1."
@@ -191,6 +223,21 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         std::unique_ptr<TpdfDither> dither;
         if (request.dither && !mp3 && bits != 32)
             dither = std::make_unique<TpdfDither> (bits);
+        // The fold renderer the live output uses, as a private copy at the export's rate.
+        std::unique_ptr<MasterOutputRenderer> folder;
+        juce::AudioBuffer<float> folded;
+        if (folding)
+        {
+            folder = std::make_unique<MasterOutputRenderer>();
+            folder->setLayout (bus.layoutId);
+            folder->prepare (rate, exportBlock);
+            folder->setMode (binaural ? binauralOutput : stereoFoldOutput);
+            if (binaural && folder->isBinauralUnavailable())
+                Virodad::AppLog::write (
+                    "[Export] Binaural stereo fold requested but the KEMAR HRTF dataset is unavailable "
+                    "- the file is being written with the plain BS.775 fold instead.");
+            folded.setSize (2, exportBlock);
+        }
         ExportPacer pacer;
         pacer.start (request.realtime ? rate : 0.0);
 
@@ -207,16 +254,21 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
             midi.clear();
             session.renderBlock (block, midi, startSample + position + n);
 
+            auto* out = &block;
+            if (folder != nullptr)
+            {
+                folded.setSize (2, n, false, false, true);
+                folded.clear();
+                folder->render (folded, 0, bus, block, n);
+                out = &folded;
+            }
+
             if (skip < n)
             {
                 const int from = (int)skip;
                 if (dither != nullptr)
-                    dither->apply (block, from, n - from);
-                const float* channels[2] = {block.getReadPointer (0, from), block.getReadPointer (1, from)};
-                const bool ok = fileChannels == 2 && busChannels != 2
-                                    ? writer->writeFromFloatArrays (channels, 2, n - from)
-                                    : writer->writeFromAudioSampleBuffer (block, from, n - from);
-                if (!ok)
+                    dither->apply (*out, from, n - from);
+                if (!writer->writeFromAudioSampleBuffer (*out, from, n - from))
                 {
                     errorMessage = "Error writing audio data.";
                     failed = true;
@@ -236,16 +288,20 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
     writer.reset(); // finishes the file
 
-    if (completed && !mp3)
+    if (completed)
     {
-        // A full disk shows up in the finished file, not always in a block write: read it back.
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            format->createReaderFor (temp.getFile().createInputStream().release(), true));
-        if (reader == nullptr || reader->lengthInSamples != written)
+        if (!fileHoldsSamples (*format, mp3 ? wavForEncoder.getFile() : temp.getFile(), written))
         {
             errorMessage = "Error writing audio data.";
             completed = false;
         }
+    }
+    if (completed && mp3)
+    {
+        // A generous bound: the encoder runs many times faster than real time.
+        const int timeoutMs = 120000 + (int)std::min (2.0 * 1000.0 * (double)written / rate, 2.0e9);
+        completed = encoder->encode (wavForEncoder.getFile(), temp.getFile(), quality, rate, timeoutMs, errorMessage) &&
+                    encodedLengthCovers (temp.getFile(), written, errorMessage);
     }
     if (completed && !temp.overwriteTargetFileWithTemporary())
     {

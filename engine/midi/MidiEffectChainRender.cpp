@@ -125,20 +125,11 @@ void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationV
 
 namespace
 {
-// A hosted MIDI effect works on the MIDI with a silent buffer of its own.
-void runHostedMidiEffect (MidiEffectSlot& slot, juce::MidiBuffer& midi, int numSamples) noexcept
+// What left the slot, for its activity monitor.
+void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
-    if (slot.scratch.getNumChannels() == 0 || slot.scratch.getNumSamples() < numSamples || numSamples <= 0)
-        return;
-
-    juce::AudioBuffer<float> audio (slot.scratch.getArrayOfWritePointers(), slot.scratch.getNumChannels(), numSamples);
-    audio.clear();
-    if (processPluginBlockGuarded (*slot.hostedPlugin, audio, midi))
-        return;
-
-    // What it left sounding downstream is silenced where the block ends.
-    slot.crashed = true;
-    addChannelModeMessages (midi, std::max (numSamples - 1, 0), true, 0);
+    for (const auto event : midi)
+        slot.recordMidiMessage (event.getMessage());
 }
 } // namespace
 
@@ -164,11 +155,16 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         if (slot == nullptr)
             continue;
 
-        advanceModulators (slot->modulators, t, &midi, t.numSamples);
-
-        // The slot started or stopped taking part: what it held ends here.
+        // A slot that started or stopped taking part ends what it held here
+        // and begins from rest.
         if (slot->resetRequested.exchange (false, std::memory_order_acq_rel))
+        {
             releaseMidiEffectNotes (*slot, midi, job.trackIndex, outbox);
+            slot->reset();
+        }
+        slot->decayActivity (0.9f);
+
+        advanceModulators (slot->modulators, t, &midi, t.numSamples);
 
         if (entry.muted || (anySolo && !entry.soloed))
             continue;
@@ -176,7 +172,10 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         if (!slot->isBuiltIn)
         {
             if (slot->hostedPlugin != nullptr && !slot->crashed)
-                runHostedMidiEffect (*slot, midi, t.numSamples);
+            {
+                slot->processHosted (midi, t.numSamples);
+                recordSlotOutput (*slot, midi);
+            }
             continue;
         }
         if (slot->builtInProcessor == nullptr)
@@ -188,6 +187,7 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         slot->modulators.applyToTargets();
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
+        recordSlotOutput (*slot, midi);
         if (entry.router != nullptr)
             deliverRouterQueue (*entry.router, job.trackIndex, outbox);
     }

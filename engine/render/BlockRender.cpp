@@ -781,6 +781,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
+    renderAlignedBus (buffer, blockTransport, graph, plan, nextPosition);
+
     if (!offline)
     {
         outputDeclicker.process (buffer, playingNow, r.playedPreviousBlock);

@@ -318,9 +318,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     const int n = t.numSamples;
 
     // 1. Clip or frozen audio; a track being frozen renders live.
-    const auto* freeze = freezeTarget.load (std::memory_order_acquire);
-    const bool freezing = freeze != nullptr && freeze->trackIndex == job.trackIndex && freeze->buffer != nullptr;
-    const bool frozenPlayback = !freezing && track.frozen && !t.previewActive;
+    const auto* freezeCapture = t.previewActive ? nullptr : freezeTargetFor (job.trackIndex);
+    const bool frozenPlayback = freezeCapture == nullptr && track.frozen && !t.previewActive;
     if (frozenPlayback)
         Virodad::renderFrozenAudio (job);
     else
@@ -458,8 +457,6 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = -2;
         }
-        if (freezing)
-            captureFreeze (job);
     }
 
     // 19. What the chain gives out, before its output gain.
@@ -468,6 +465,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
         meterBank.updateTrackSecondaryPeaks (job.trackIndex, left, right);
     }
+    if (freezeCapture != nullptr)
+        captureFreeze (job, *freezeCapture);
 
     // 20. Chain output gain.
     if (e.effectChainOutputGainDb <= -99.999f)
@@ -497,31 +496,6 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     }
 
     return Virodad::buildTrackRenderResult (job, stage.meteringSuspended);
-}
-
-void HostAudioProcessor::captureFreeze (const TrackRenderJob& job) noexcept
-{
-    const auto& t = *job.transport;
-    const auto* target = freezeTarget.load (std::memory_order_acquire);
-    if (target == nullptr || target->buffer == nullptr || target->trackIndex != job.trackIndex || t.previewActive)
-        return;
-
-    auto& destination = *target->buffer;
-    const auto& source = job.scratch->trackBuffer;
-    const int64_t start = std::llround (t.sampleRate * t.startSeconds);
-    if (start < 0 || start >= destination.getNumSamples())
-        return;
-
-    const int count = std::min ({destination.getNumSamples() - (int)start, source.getNumSamples(), t.numSamples});
-    const int channels = std::min (destination.getNumChannels(), source.getNumChannels());
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        if (source.hasBeenCleared())
-            juce::FloatVectorOperations::clear (destination.getWritePointer (ch, (int)start), count);
-        else
-            juce::FloatVectorOperations::copy (destination.getWritePointer (ch, (int)start),
-                                               source.getReadPointer (ch), count);
-    }
 }
 
 void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,

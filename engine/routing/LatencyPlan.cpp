@@ -130,9 +130,11 @@ void LatencyPlan::build (const EngineRouting& routing, const std::array<int32_t,
 
 int32_t trackLatencySamples (const Track& track)
 {
-    if (track.frozen)
-        return 0;
+    return track.frozen ? 0 : trackPluginLatencySamples (track);
+}
 
+int32_t trackPluginLatencySamples (const Track& track)
+{
     int64_t latency = 0;
     if (track.hostedInstrument != nullptr && !track.instrumentCrashed.load())
         latency += std::max (0, track.hostedInstrument->getLatencySamples());

@@ -34,4 +34,6 @@ struct LatencyPlan
 // A track's latency as the plan sees it: 0 when frozen, else the hosted
 // instrument's latency plus, unless the chain is bypassed, the chain's.
 int32_t trackLatencySamples (const Track& track);
+// The same, counted also while the track is frozen (what a freeze render must remove).
+int32_t trackPluginLatencySamples (const Track& track);
 } // namespace Virodad

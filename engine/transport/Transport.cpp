@@ -98,6 +98,7 @@ void HostAudioProcessor::play()
         if (track != nullptr)
             track->renderStateFlag = true; // play started: the track render restarts its running state
     playStarted.store (true);
+    metronomeResetRequested.store (true);
 
     playing.store (true);
     stoppedAtEnd.store (false);
@@ -120,6 +121,7 @@ void HostAudioProcessor::stop()
     playing.store (false);
     stoppedAtEnd.store (false);
     transportDiscontinuity.store (true);
+    metronomeResetRequested.store (true);
 
     silenceAllInstruments();
     pendingSeek.store (-1);

@@ -214,10 +214,29 @@ juce::StringArray splitClapPathVariable (const juce::String& value)
     return parts;
 }
 
+namespace
+{
+juce::CriticalSection extraFoldersLock;
+juce::StringArray extraFolders;
+} // namespace
+
+void setExtraSearchFolders (const juce::StringArray& folders)
+{
+    const juce::ScopedLock sl (extraFoldersLock);
+    extraFolders = folders;
+}
+
+juce::StringArray getExtraSearchFolders()
+{
+    const juce::ScopedLock sl (extraFoldersLock);
+    return extraFolders;
+}
+
 juce::StringArray clapSearchPaths()
 {
     auto paths = defaultClapSearchPaths();
     paths.addArray (splitClapPathVariable (juce::SystemStats::getEnvironmentVariable ("CLAP_PATH", {})));
+    paths.addArray (getExtraSearchFolders());
     // Exact comparison: folder names are case-sensitive here.
     paths.removeDuplicates (false);
     paths.removeEmptyStrings (true);

@@ -51,7 +51,12 @@ bool isClapFile (const juce::File& file);
 int clapPluginUid (const juce::String& pluginId);
 
 juce::StringArray defaultClapSearchPaths();
+// The standard folders, CLAP_PATH's, then the extra folders the user set.
 juce::StringArray clapSearchPaths();
+
+// The user's plug-in search folders, searched after the standard ones (message thread).
+void setExtraSearchFolders (const juce::StringArray& folders);
+juce::StringArray getExtraSearchFolders();
 juce::FileSearchPath clapSearchPath();
 
 // The folders of a CLAP_PATH value (':' separated), trimmed, blanks dropped.

@@ -112,6 +112,18 @@ TEST (SpeechText, SyllablesFromText)
     for (const auto& s : textToSyllables ("Hello world, robot", d))
         got.push_back (show (s));
     EXPECT_EQ (got, (std::vector<std::string>{"HH AH0", "L OW1", "W ER1 L D", "R OW1", "B AA2 T"}));
+
+    // Numbers are not spoken: their digits are dropped like any other non-letter.
+    for (const auto* text : {"1999", "3.5"})
+    {
+        const auto numbers = textToSyllables (text, d);
+        ASSERT_EQ (numbers.size(), 1u) << text;
+        EXPECT_TRUE (numbers[0].empty()) << text;
+    }
+    got.clear();
+    for (const auto& s : textToSyllables ("3.5 cats, hi 1999", d))
+        got.push_back (show (s));
+    EXPECT_EQ (got, (std::vector<std::string>{"K AE1 T S", "HH AY1"}));
 }
 
 TEST (SpeechText, WrittenSyllables)

@@ -9,7 +9,7 @@
 namespace VirodadTest
 {
 pid_t startChild (const juce::StringArray& programAndArgs, const juce::File& outputFile,
-                  const juce::StringPairArray& extraEnvironment)
+                  const juce::StringPairArray& extraEnvironment, const juce::File& errorFile)
 {
     std::vector<std::string> storage;
     for (const auto& a : programAndArgs)
@@ -19,6 +19,7 @@ pid_t startChild (const juce::StringArray& programAndArgs, const juce::File& out
         argv.push_back (s.data());
     argv.push_back (nullptr);
     const auto outPath = outputFile.getFullPathName().toStdString();
+    const auto errPath = errorFile.getFullPathName().toStdString();
 
     // Everything the child needs is made before the fork: the child of a threaded process may only exec.
     std::vector<std::string> environmentStorage;
@@ -41,6 +42,9 @@ pid_t startChild (const juce::StringArray& programAndArgs, const juce::File& out
     const int out = outPath.empty() ? open ("/dev/null", O_WRONLY) : open (outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0)
         dup2 (out, 1);
+    if (!errPath.empty())
+        if (const int errFd = open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); errFd >= 0)
+            dup2 (errFd, 2);
     execve (argv[0], argv.data(), envp.data());
     _exit (127);
 }
@@ -81,9 +85,10 @@ ChildExit waitChild (pid_t pid, int timeoutMs)
 ChildExit runChild (const juce::StringArray& programAndArgs, int timeoutMs,
                     const juce::StringPairArray& extraEnvironment)
 {
-    const juce::TemporaryFile output;
-    auto result = waitChild (startChild (programAndArgs, output.getFile(), extraEnvironment), timeoutMs);
+    const juce::TemporaryFile output, error;
+    auto result = waitChild (startChild (programAndArgs, output.getFile(), extraEnvironment, error.getFile()), timeoutMs);
     result.output = output.getFile().loadFileAsString();
+    result.error = error.getFile().loadFileAsString();
     return result;
 }
 } // namespace VirodadTest

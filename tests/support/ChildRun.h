@@ -17,12 +17,14 @@ struct ChildExit
     int signal = 0;        // the signal that ended it
     bool timedOut = false; // still running at the deadline (then killed)
     juce::String output;   // standard output
+    juce::String error;    // standard error (runChild only)
 };
 
 // Starts program with args (no shell) and returns its pid; -1 on failure.
-// Standard output goes to outputFile when given, else to /dev/null.
+// Standard output goes to outputFile when given, else to /dev/null; standard
+// error to errorFile when given, else it stays the parent's.
 pid_t startChild (const juce::StringArray& programAndArgs, const juce::File& outputFile = {},
-                  const juce::StringPairArray& extraEnvironment = {});
+                  const juce::StringPairArray& extraEnvironment = {}, const juce::File& errorFile = {});
 
 // Waits for the pid up to timeoutMs; kills it at the deadline.
 ChildExit waitChild (pid_t pid, int timeoutMs);

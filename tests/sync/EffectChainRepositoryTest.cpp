@@ -290,3 +290,55 @@ TEST_F (HostedFixture, ANewUidWithALeftoverPathReusesThatSlot)
     EXPECT_EQ (slot->uid, "a");
     EXPECT_EQ (format->created.load(), 1);
 }
+
+TEST_F (HostedFixture, UnderTheEngineLockOnlyPreparedPluginsAreSwappedIn)
+{
+    slots() = {hostedSlot ("h", "/plugins/Chorus.mock"), hostedSlot ("k", "/plugins/Flanger.mock")};
+    state.tracks[1].instrumentPluginPath = "/plugins/Keys.mock";
+    sync.prepareHostedPlugins (state);
+    EXPECT_EQ (format->created.load(), 3);
+    EXPECT_EQ (sync.hostedInstances().preparedCount(), 3);
+
+    // As a project load does it: the whole apply under the engine lock on another thread.
+    auto applyLocked = [&]
+    {
+        std::atomic<bool> done{false};
+        std::thread loader (
+            [&]
+            {
+                const juce::ScopedLock sl (engine.getEngineLock());
+                const StateStoreSync::LockedApplyScope scope (sync);
+                sync.syncToEngine (state);
+                done = true;
+            });
+        const bool finished = VirodadTest::pumpMessagesUntil ([&] { return done.load(); }, 5000);
+        loader.join();
+        return finished;
+    };
+    ASSERT_TRUE (applyLocked());
+    EXPECT_EQ (format->created.load(), 3) << "nothing created under the lock";
+    EXPECT_FALSE (format->createdUnderEngineLock.load());
+    ASSERT_EQ (chain().size(), 2u);
+    EXPECT_NE (chain()[0]->hostedPlugin, nullptr);
+    EXPECT_NE (chain()[1]->hostedPlugin, nullptr);
+    EXPECT_NE (engine.getTrack (1)->hostedInstrument, nullptr);
+    EXPECT_EQ (sync.hostedInstances().preparedCount(), 0);
+
+    // One that was not prepared fails with a reason instead of being created under the lock.
+    slots().push_back (hostedSlot ("n", "/plugins/Phaser.mock"));
+    ASSERT_TRUE (applyLocked());
+    EXPECT_EQ (format->created.load(), 3);
+    ASSERT_EQ (chain().size(), 3u);
+    EXPECT_EQ (chain()[2]->hostedPlugin, nullptr);
+    EXPECT_TRUE (chain()[2]->loadFailed);
+    EXPECT_EQ (chain()[2]->loadError, juce::String (HostedInstanceSource::notPreparedError));
+
+    // Prepared but unused instances are released, and outside the scope creation works again.
+    sync.prepareHostedPlugins (state);
+    EXPECT_EQ (sync.hostedInstances().preparedCount(), 0) << "the failed path is recorded as loaded";
+    slots()[2].pluginPath = "/plugins/Phaser2.mock";
+    sync.prepareHostedPlugins (state);
+    sync.discardUnusedPreparedPlugins();
+    syncNow();
+    EXPECT_NE (chain()[2]->hostedPlugin, nullptr);
+}

@@ -128,3 +128,87 @@ TEST (EngineStateCapture, ClipsAreCapturedWithTheirTrackAndTheNextIdMovesPastThe
     EXPECT_EQ (c.lengthBeats, 16.0);
     EXPECT_EQ (captured.nextContentId, 42);
 }
+
+// The clip table and the project fields that travel come back from the engine unchanged.
+TEST (EngineStateCapture, SyncThenCaptureGivesClipsAndProjectFieldsBack)
+{
+    HostAudioProcessor engine;
+    StateStoreSync sync (engine);
+    auto state = makeDefaultAppState (3);
+    state.project.bpm = 100.0;
+    state.project.masterVolume = 0.8f;
+    state.project.masterPan = -0.2f;
+    state.project.isLoopingEnabled = true;
+    state.project.loopStartBeat = 4.0;
+    state.project.loopEndBeat = 12.0;
+    AutomationLaneState lane;
+    lane.parameterId = "master:pan";
+    lane.points = makeSharedAutomationPoints ({{1.0, 0.75f}});
+    state.project.masterAutomationLanes = {lane};
+
+    ContentState notes;
+    notes.id = 7;
+    notes.sourceContentId = 7;
+    notes.trackIndex = 0;
+    notes.name = "Chords";
+    notes.startBeat = 2.0;
+    notes.lengthBeats = 8.0;
+    notes.singerLyrics = "la la";
+    notes.notesData = juce::JSON::parse (R"([{"note":62,"velocity":100,"start":0.5,"duration":1.5}])");
+    ContentState beats;
+    beats.id = 8;
+    beats.sourceContentId = 8;
+    beats.trackIndex = 2;
+    beats.type = ContentState::Type::Beats;
+    beats.name = "Groove";
+    beats.beatsNumSteps = 16;
+    juce::StringArray rows, velocities, pans;
+    for (int r = 0; r < 24; ++r)
+    {
+        juce::String row, v, p;
+        for (int i = 0; i < 16; ++i)
+        {
+            row << ((i + r) % 3 == 0 ? "1" : "0");
+            v << (i > 0 ? "," : "") << juce::String ((i % 4) * 0.25, 2);
+            p << (i > 0 ? "," : "") << juce::String (r == 1 ? -0.5 : 0.0, 3);
+        }
+        rows.add (row);
+        velocities.add (v);
+        pans.add (p);
+    }
+    beats.beatsGridData = rows.joinIntoString ("|");
+    beats.beatsVelocityData = velocities.joinIntoString ("|");
+    beats.beatsPanData = pans.joinIntoString ("|");
+    state.contents = {{7, notes}, {8, beats}};
+    state.tracks[0].contentIds = {7};
+    state.tracks[2].contentIds = {8};
+
+    sync.syncToEngine (state);
+    (void)SyncTest::drainCommands (engine);
+    AppState captured;
+    sync.captureEngineState (captured);
+
+    EXPECT_DOUBLE_EQ (captured.project.bpm, 100.0);
+    EXPECT_FLOAT_EQ (captured.project.masterVolume, 0.8f);
+    EXPECT_FLOAT_EQ (captured.project.masterPan, -0.2f);
+    EXPECT_TRUE (captured.project.isLoopingEnabled);
+    EXPECT_NEAR (captured.project.loopStartBeat, 4.0, 1.0e-9);
+    EXPECT_NEAR (captured.project.loopEndBeat, 12.0, 1.0e-9);
+    EXPECT_EQ (captured.project.masterAutomationLanes, state.project.masterAutomationLanes);
+
+    ASSERT_EQ (captured.contents.size(), 2u);
+    const auto& n = captured.contents.at (7);
+    EXPECT_EQ (n.trackIndex, 0);
+    EXPECT_EQ (n.name, "Chords");
+    EXPECT_EQ (n.startBeat, 2.0);
+    EXPECT_EQ (n.singerLyrics, "la la");
+    EXPECT_TRUE (varDeepEquals (n.notesData, notes.notesData)) << juce::JSON::toString (n.notesData, true);
+    const auto& b = captured.contents.at (8);
+    EXPECT_EQ (b.type, ContentState::Type::Beats);
+    EXPECT_EQ (b.beatsNumSteps, 16);
+    EXPECT_EQ (b.beatsGridData, beats.beatsGridData);
+    EXPECT_EQ (b.beatsGridData.length(), 24 * 16 + 23);
+    EXPECT_EQ (b.beatsVelocityData, beats.beatsVelocityData);
+    EXPECT_EQ (b.beatsPanData, beats.beatsPanData);
+    EXPECT_EQ (captured.tracks.size(), 2u) << "tracks with clips only";
+}

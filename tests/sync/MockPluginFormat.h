@@ -9,6 +9,23 @@
 
 namespace SyncTest
 {
+// Whether some thread holds the lock: another thread can take it only when nobody does.
+inline bool isHeldByAnyThread (juce::CriticalSection* lock)
+{
+    if (lock == nullptr)
+        return false;
+    bool free = false;
+    std::thread probe (
+        [&]
+        {
+            free = lock->tryEnter();
+            if (free)
+                lock->exit();
+        });
+    probe.join();
+    return !free;
+}
+
 // A hosted effect that passes audio through; made by MockPluginFormat.
 class MockPlugin : public VirodadTest::QuietProcessor<juce::AudioPluginInstance>
 {
@@ -59,21 +76,8 @@ private:
         ++created;
         if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
             createdOffMessageThread = true;
-        if (engineLock != nullptr)
-        {
-            // Another thread can take the lock only when nobody holds it.
-            bool free = false;
-            std::thread probe (
-                [&]
-                {
-                    free = engineLock->tryEnter();
-                    if (free)
-                        engineLock->exit();
-                });
-            probe.join();
-            if (!free)
-                createdUnderEngineLock = true;
-        }
+        if (isHeldByAnyThread (engineLock))
+            createdUnderEngineLock = true;
 
         if (d.fileOrIdentifier.contains ("fail"))
             callback (nullptr, "");

@@ -162,3 +162,90 @@ TEST_F (SyncFixture, MasterValuesAndTheLoopRangeReachTheEngine)
     EXPECT_DOUBLE_EQ (captured.project.loopStartBeat, 4.0);
     EXPECT_DOUBLE_EQ (captured.project.loopEndBeat, -1.0);
 }
+
+TEST_F (SyncFixture, MasterLanesAndMetronomeSettingsReachTheEngine)
+{
+    auto state = makeDefaultAppState (2);
+    AutomationLaneState lane;
+    lane.parameterId = "master:volume";
+    lane.points = makeSharedAutomationPoints ({{0.0, 0.25f}, {4.0, 0.75f}});
+    state.project.masterAutomationLanes = {lane};
+    state.project.metronomeEnabled = true;
+    state.project.metronomeVolume = 1.5f;
+    state.project.metronomeAccentEnabled = false;
+    state.project.beatsPerBar = 3;
+    state.project.beatUnit = 8;
+    state.project.songStartBeat = 2.0;
+    state.project.isLoopingEnabled = true;
+
+    sync.syncToEngine (state);
+    ASSERT_EQ (engine.masterAutomationLanes.size(), 1u);
+    EXPECT_EQ (engine.masterAutomationLanes[0].parameterId, "master:volume");
+    ASSERT_EQ (engine.masterAutomationLanes[0].points.size(), 2u);
+    const auto* published = engine.masterAutomation.audioView.load();
+    ASSERT_NE (published, nullptr);
+    EXPECT_TRUE (engine.metronomeEnabled.load());
+    EXPECT_FLOAT_EQ (engine.metronomeVolume.load(), 1.0f);
+    EXPECT_FALSE (engine.accentFirstBeat.load());
+    EXPECT_EQ (engine.timeSigNumerator.load(), 3);
+    EXPECT_EQ (engine.timeSigDenominator.load(), 8);
+    EXPECT_DOUBLE_EQ (engine.songStartBeat, 2.0);
+    EXPECT_TRUE (engine.loopEnabled.load());
+
+    // Unchanged lanes are not published again, and an unchanged meter does not restart the click.
+    engine.meterChanged = false;
+    state.tracks[1].volume = 0.2f;
+    sync.syncToEngine (state);
+    EXPECT_EQ (engine.masterAutomation.audioView.load(), published);
+    EXPECT_FALSE (engine.meterChanged.load());
+
+    state.project.masterAutomationLanes.clear();
+    sync.syncToEngine (state);
+    EXPECT_TRUE (engine.masterAutomationLanes.empty());
+    EXPECT_NE (engine.masterAutomation.audioView.load(), published);
+}
+
+TEST_F (SyncFixture, DisarmingStopsHeldNotesOnlyWhileStopped)
+{
+    auto state = makeDefaultAppState (2);
+    struct Case
+    {
+        bool playing, expectFlush;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases)
+    {
+        state.tracks[1].armed = true;
+        sync.syncToEngine (state);
+        SyncTest::drainCommands (engine);
+        ASSERT_TRUE (engine.getTrack (1)->recordArmed);
+
+        engine.getTrack (1)->flushRequested = false;
+        engine.playing = c.playing;
+        state.tracks[1].armed = false;
+        sync.syncToEngine (state);
+        SyncTest::drainCommands (engine);
+        EXPECT_EQ (engine.getTrack (1)->flushRequested.load(), c.expectFlush) << "playing " << c.playing;
+    }
+    engine.playing = false;
+}
+
+TEST_F (SyncFixture, TheEnginesOwnGraphRequestIsHonouredOnceAndWaitsForAnExport)
+{
+    auto state = makeDefaultAppState (3);
+    sync.syncToEngine (state);
+    const int graphs = sync.graphPublications();
+
+    engine.graphDirtyRequested = true;
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+
+    engine.exportInProgress = true;
+    engine.graphDirtyRequested = true;
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 1);
+    engine.exportInProgress = false;
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.graphPublications(), graphs + 2);
+}

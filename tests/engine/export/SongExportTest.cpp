@@ -2,6 +2,7 @@
 #include "engine/EffectStandIns.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
+#include "engine/export/ExportTestSupport.h"
 #include "engine/support/EngineBuilder.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,11 @@ class SongExport : public ::testing::Test
 protected:
     HostAudioProcessor engine;
     EngineBuilder build{engine, rate, 128};
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
+    VirodadTest::ScratchFolder scratch;
+    const juce::File& folder = scratch.folder;
 
-    void SetUp() override
-    {
-        folder.createDirectory();
-        // Beat 2 (1 s at 120 BPM): an impulse left, a quiet ramp right.
-        juce::AudioBuffer<float> clip (2, 4800);
-        clip.clear();
-        clip.setSample (0, 0, 0.5f);
-        for (int i = 0; i < 4800; ++i)
-            clip.setSample (1, i, 0.001f * (float)(i % 100));
-        build.sampleClip (0, std::move (clip), rate, 2.0, 1.0);
-    }
-    void TearDown() override { folder.deleteRecursively(); }
+    // Beat 2 (1 s at 120 BPM): an impulse left, a quiet ramp right.
+    void SetUp() override { build.sampleClip (0, VirodadTest::impulseAndRampClip(), rate, 2.0, 1.0); }
 
     SongExportRequest request (const juce::String& name, int bits, bool flac = false)
     {
@@ -53,16 +44,10 @@ protected:
 
     static juce::AudioBuffer<float> readBack (const juce::File& file, double& fileRate, int& bits)
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            return {};
-        fileRate = reader->sampleRate;
-        bits = (int)reader->bitsPerSample;
-        juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
-        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
-        return b;
+        auto contents = VirodadTest::readAudioFile (file);
+        fileRate = contents.sampleRate;
+        bits = contents.bits;
+        return std::move (contents.audio);
     }
 };
 

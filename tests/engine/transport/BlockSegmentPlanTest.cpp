@@ -218,8 +218,10 @@ TEST (TransportSnapshot, ReadersSeeWholeSnapshotsOnly)
             for (int64_t i = 1; !stop.load(); ++i)
                 snap.write ({(double)i, i * 10, 48000.0, (int32_t)i, true});
         });
+    // A writer spinning flat out can starve the reader for a while on a
+    // loaded machine: keep trying until some whole snapshots came through.
     int good = 0;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 20000 || (good < 50 && i < 50000000); ++i)
         if (snap.read (out))
         {
             ++good;

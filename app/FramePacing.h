@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+// The figures of one GUI load report that the OpenGL pacing reads.
+struct PaintLoad
+{
+    double paintShare = -1.0; // fraction of wall time painting held the message lock; negative: unknown
+    double meanPaintMs = 0.0;
+    double paintsPerSecond = 0.0;
+};
+
+// How the OpenGL renderer is paced when painting starves the message thread:
+// a larger swap interval caps the frame rate, a host-side yield pauses the
+// render thread between frames. Message thread only.
+class FramePacing
+{
+public:
+    // The next swap interval (1..6) for a report at the display's refresh rate.
+    static int nextSwapInterval (int current, double meanPaintMs, double refreshHz);
+    // The next host-side yield in milliseconds (0..250).
+    static double nextYieldMs (double current, double paintShare);
+
+    // "yield" turns swap pacing off, "swap" the yield; anything else leaves both on.
+    static void readPacingSwitch (const juce::String& value, bool& swapPacing, bool& hostYield);
+
+    // Whether a change of the yield is worth a log line.
+    static bool yieldChangeIsLogged (double oldMs, double newMs);
+};
+} // namespace Virodad

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Virodad
+{
+// The main window's size: the request (1400 x 1200 when not given), at least
+// 800 x 600, at most the display's user area.
+juce::Rectangle<int> mainWindowSize (int requestedWidth, int requestedHeight, juce::Rectangle<int> userArea);
+
+// A saved window size at start-up: within the user area, at least 800 x 600 where it fits.
+juce::Rectangle<int> savedWindowSize (int savedWidth, int savedHeight, juce::Rectangle<int> userArea);
+} // namespace Virodad

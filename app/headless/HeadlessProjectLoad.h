@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/HostAudioProcessor.h"
+#include "store/AppState.h"
+#include "sync/LoadIssue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad::HeadlessRender
+{
+// What one headless command builds, uses once and destroys.
+struct EngineSet
+{
+    juce::AudioPluginFormatManager formats; // outlives the engine's hosted plug-ins
+    HostAudioProcessor engine;
+    VirodadStore::AppState state = VirodadStore::makeDefaultAppState (0);
+    ProjectPersistence::LoadIssueList issues;
+};
+
+// Reads the project into the set's state and engine, prepared at
+// `sampleRate`; returns the error text, empty on success.
+juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set);
+
+// The load itself: the project file into the state and the engine, saved
+// plug-in states applied. The caller holds no engine lock.
+juce::String readProjectIntoEngine (const juce::File& projectFile, EngineSet& set);
+} // namespace Virodad::HeadlessRender

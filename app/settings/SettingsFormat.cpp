@@ -1,0 +1,850 @@
+#include "app/settings/SettingsFormat.h"
+
+#include "Common/AppLog.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace Virodad
+{
+bool readSettingsFlag (const juce::String& text)
+{
+    const auto c = text.trimStart()[0];
+    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+}
+
+bool isValidSnapPresetId (int id) { return id >= 1 && id <= 14; }
+
+juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list)
+{
+    if (list.empty())
+        return "(none)";
+    juce::StringArray items;
+    for (const auto& e : list)
+        items.add (e.name + " [id=" + e.id + ", port=" + juce::String (e.port) + ", enabled=" + (e.enabled ? "1" : "0")
+                   + "]");
+    return items.joinIntoString (" | ");
+}
+
+juce::String canonicalTrackColourTheme (const juce::String& name)
+{
+    static const juce::StringArray themes{
+        "It's Logical", "Inferno Coast", "Vintage Harbor", "Citrus Grove", "Coral Heat",   "Neon Pulse",
+        "Magenta Flame", "Sunset Bloom", "Tropical Circuit", "Autumn Ember", "Arctic Aurora", "Forest Mist",
+        "Cosmic Berry", "Royal Verdant", "Sakura Dusk", "Grayscale", "50s", "60s", "70s", "80s", "90s", "Halloween"};
+    if (const int i = themes.indexOf (name, true); i >= 0)
+        return themes[i];
+    static const std::vector<std::pair<const char*, const char*>> older{
+        {"desert", "Inferno Coast"},    {"copper", "Inferno Coast"},    {"clay", "Inferno Coast"},
+        {"sunset", "Coral Heat"},       {"ember", "Coral Heat"},        {"coral", "Coral Heat"},
+        {"citrus", "Citrus Grove"},     {"meadow", "Citrus Grove"},     {"honey", "Citrus Grove"},
+        {"moss", "Citrus Grove"},       {"fern", "Citrus Grove"},       {"volcano", "Magenta Flame"},
+        {"reef", "Tropical Circuit"},   {"lagoon", "Tropical Circuit"}, {"iris", "Neon Pulse"},
+        {"aurora", "Neon Pulse"},       {"plum", "Neon Pulse"},         {"oceanic", "Vintage Harbor"},
+        {"twilight", "Vintage Harbor"}, {"coastal", "Vintage Harbor"},  {"slate", "Vintage Harbor"},
+        {"rosewood", "Autumn Ember"},   {"dusk", "Autumn Ember"},       {"sakura", "Sunset Bloom"}};
+    for (const auto& [old, now] : older)
+        if (name.equalsIgnoreCase (old))
+            return now;
+    return themes[0];
+}
+
+juce::String canonicalTypographyPreset (const juce::String& name)
+{
+    static const juce::StringArray ids{"defaultSans",  "systemUi",       "firaSans",    "interSans",    "humanistSans",
+                                       "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
+    if (const int i = ids.indexOf (name, true); i >= 0)
+        return ids[i];
+    static const std::vector<std::pair<const char*, const char*>> menuNames{
+        {"Default Sans (Current)", "defaultSans"},
+        {"Default Sans", "defaultSans"},
+        {"System UI", "systemUi"},
+        {"Fira Sans", "firaSans"},
+        {"Fira Sans (Embedded)", "firaSans"},
+        {"Inter", "interSans"},
+        {"Inter (Embedded)", "interSans"},
+        {"Humanist Sans", "humanistSans"},
+        {"Geometric Sans", "geometricSans"},
+        {"Editorial Serif", "editorialSerif"},
+        {"Serif", "editorialSerif"},
+        {"Monospace", "monospaceUi"},
+        {"Condensed Sans", "condensedSans"}};
+    for (const auto& [menu, id] : menuNames)
+        if (name.equalsIgnoreCase (menu))
+            return id;
+    return "defaultSans";
+}
+
+namespace
+{
+// Reads attributes of one element; absent attributes leave the target alone
+// unless a fixed default is given.
+struct Reader
+{
+    const juce::XmlElement& e;
+
+    bool has (const char* name) const { return e.hasAttribute (name); }
+    juce::String text (const char* name) const { return e.getStringAttribute (name); }
+
+    void flag (const char* name, bool& target) const
+    {
+        if (has (name))
+            target = readSettingsFlag (text (name));
+    }
+    void flag (const char* name, bool& target, bool fixedDefault) const
+    {
+        target = has (name) ? readSettingsFlag (text (name)) : fixedDefault;
+    }
+    static int toInt (const juce::String& t)
+    {
+        const auto v = t.trim();
+        return v.containsOnly ("-+0123456789") && v.isNotEmpty() ? (int)juce::jlimit<juce::int64> (INT32_MIN, INT32_MAX, v.getLargeIntValue()) : 0;
+    }
+    static double toReal (const juce::String& t)
+    {
+        const double d = t.trim().getDoubleValue();
+        return std::isfinite (d) ? d : 0.0;
+    }
+    void integer (const char* name, int& target) const
+    {
+        if (has (name))
+            target = toInt (text (name));
+    }
+    void integer (const char* name, int& target, int fixedDefault) const
+    {
+        target = has (name) ? toInt (text (name)) : fixedDefault;
+    }
+    void real (const char* name, double& target) const
+    {
+        if (has (name))
+            target = toReal (text (name));
+    }
+    void real (const char* name, double& target, double fixedDefault) const
+    {
+        target = has (name) ? toReal (text (name)) : fixedDefault;
+    }
+    void string (const char* name, juce::String& target) const
+    {
+        if (has (name))
+            target = text (name);
+    }
+    void string (const char* name, juce::String& target, const juce::String& fixedDefault) const
+    {
+        target = has (name) ? text (name) : fixedDefault;
+    }
+    // One of `choices` (first is the fallback), compared ignoring case unless exact.
+    void choice (const char* name, juce::String& target, const juce::StringArray& choices, bool exact = false) const
+    {
+        const auto value = text (name);
+        const int i = choices.indexOf (value, !exact);
+        target = choices[juce::jmax (0, i)];
+    }
+    void colour (const char* name, juce::uint32& target) const
+    {
+        if (has (name))
+            target = (juce::uint32)text (name).getHexValue64();
+    }
+    void colour (const char* name, juce::uint32& target, juce::uint32 fixedDefault) const
+    {
+        target = has (name) ? (juce::uint32)text (name).getHexValue64() : fixedDefault;
+    }
+};
+
+juce::String colourText (juce::uint32 c) { return juce::String::toHexString ((juce::int64)c); }
+
+
+// Choice lists: the fallback first.
+const juce::StringArray stopModes{"TwoStage", "ReturnToStart", "StayWhereStopped", "ReturnToPlayStart"};
+const juce::StringArray seekModes{"EmptySpaceOnly", "Off", "Anywhere"};
+const juce::StringArray followModes{"Page", "Off", "Continuous"};
+const juce::StringArray monitorModes{"StereoFold", "Discrete", "Binaural"};
+const juce::StringArray masterMeterModes{"LUFS", "RMS", "VU"};
+const juce::StringArray stripMeterModes{"Peak", "PeakRMS", "VU"};
+const juce::StringArray kbLayouts{"twoRows", "pianoRow"};
+const juce::StringArray laneSizes{"Medium", "Small", "Large"};
+const juce::StringArray harmonyGuides{"scale", "off", "chords", "both"};
+const juce::StringArray octaveNames{"C4", "C3", "C5"};
+const juce::StringArray backupIntervals{"Never", "Every 1 minutes", "Every 5 minutes", "Every 10 minutes",
+                                        "Every 15 minutes"};
+const juce::StringArray timeFonts{"interface", "orbitron",  "sixtyfour", "silkscreen",
+                                  "firaSans",  "interSans", "monospaceUi"};
+const juce::StringArray bottomTabs{"Mixer", "Visual Mixer", "Inputs"};
+
+int enumIndex (const juce::String& value, const juce::StringArray& names, int fallback)
+{
+    const int i = names.indexOf (value);
+    return i >= 0 ? i : fallback;
+}
+
+void readPorts (const juce::XmlElement* list, const char* childTag, std::vector<MidiPortEntry>& out, bool withDriver)
+{
+    out.clear();
+    for (auto* p : list->getChildWithTagNameIterator (childTag))
+    {
+        MidiPortEntry entry;
+        entry.id = p->getStringAttribute ("id");
+        entry.name = p->getStringAttribute ("name");
+        entry.enabled = p->hasAttribute ("enabled") ? readSettingsFlag (p->getStringAttribute ("enabled")) : true;
+        entry.port = juce::jmax (1, Reader::toInt (p->getStringAttribute ("port", "1")));
+        if (withDriver)
+            entry.driver = p->getStringAttribute ("driver");
+        if (entry.enabled && entry.id.isNotEmpty())
+            out.push_back (entry);
+    }
+}
+
+void writePorts (juce::XmlElement& root, const char* listTag, const char* childTag,
+                 const std::vector<MidiPortEntry>& ports, bool withDriver)
+{
+    if (ports.empty())
+        return;
+    auto* list = root.createNewChildElement (listTag);
+    for (const auto& entry : ports)
+    {
+        auto* p = list->createNewChildElement (childTag);
+        p->setAttribute ("id", entry.id);
+        p->setAttribute ("name", entry.name);
+        p->setAttribute ("enabled", entry.enabled ? "1" : "0");
+        p->setAttribute ("port", juce::jmax (1, entry.port));
+        if (withDriver && entry.driver.isNotEmpty())
+            p->setAttribute ("driver", entry.driver);
+    }
+}
+
+juce::StringArray readPathList (const juce::XmlElement* list, const char* childTag, const char* attribute)
+{
+    juce::StringArray out;
+    if (list != nullptr)
+        for (auto* p : list->getChildWithTagNameIterator (childTag))
+        {
+            const auto path = attribute != nullptr ? p->getStringAttribute (attribute) : p->getAllSubText();
+            if (path.isNotEmpty())
+                out.add (path);
+        }
+    return out;
+}
+
+void writePathList (juce::XmlElement& root, const char* listTag, const char* childTag, const char* attribute,
+                    const juce::StringArray& paths)
+{
+    if (paths.isEmpty())
+        return;
+    auto* list = root.createNewChildElement (listTag);
+    for (const auto& path : paths)
+    {
+        auto* p = list->createNewChildElement (childTag);
+        if (attribute != nullptr)
+            p->setAttribute (attribute, path);
+        else
+            p->addTextElement (path);
+    }
+}
+
+void readInteraction (const juce::XmlElement* e, PianoRollInteraction& out)
+{
+    out = {};
+    if (e == nullptr)
+        return;
+    const auto pick = [e] (const char* name, const juce::StringArray& names, int& target)
+    { target = enumIndex (e->getStringAttribute (name), names, target); };
+    pick ("defaultTool", {"multitool", "pencil"}, out.defaultTool);
+    pick ("bareClickEmpty", {"draw", "select", "nothing"}, out.bareClickEmpty);
+    pick ("dragEmpty", {"marquee", "draw"}, out.dragEmpty);
+    pick ("doubleClickEmpty", {"create", "createDragLength", "nothing"}, out.doubleClickEmpty);
+    pick ("doubleClickNote", {"properties", "delete", "nothing"}, out.doubleClickNote);
+    const Reader r{*e};
+    r.flag ("momentaryPencilB", out.momentaryPencilB, false);
+    r.string ("activePreset", out.activePreset, "virodad");
+    r.flag ("showVelocityLine", out.showVelocityLine, true);
+    r.flag ("dimNotesByVelocity", out.dimNotesByVelocity, true);
+    r.flag ("showNoteNames", out.showNoteNames, true);
+}
+
+void writeInteraction (juce::XmlElement& root, const PianoRollInteraction& in)
+{
+    auto* e = root.createNewChildElement ("PianoRollInteraction");
+    e->setAttribute ("defaultTool", in.defaultTool == 1 ? "pencil" : "multitool");
+    e->setAttribute ("bareClickEmpty", juce::StringArray{"draw", "select", "nothing"}[juce::jlimit (0, 2, in.bareClickEmpty)]);
+    e->setAttribute ("dragEmpty", in.dragEmpty == 1 ? "draw" : "marquee");
+    e->setAttribute ("momentaryPencilB", in.momentaryPencilB ? "1" : "0");
+    e->setAttribute ("doubleClickEmpty",
+                     juce::StringArray{"create", "createDragLength", "nothing"}[juce::jlimit (0, 2, in.doubleClickEmpty)]);
+    e->setAttribute ("doubleClickNote",
+                     juce::StringArray{"properties", "delete", "nothing"}[juce::jlimit (0, 2, in.doubleClickNote)]);
+    e->setAttribute ("activePreset", in.activePreset);
+    e->setAttribute ("showVelocityLine", in.showVelocityLine ? "1" : "0");
+    e->setAttribute ("dimNotesByVelocity", in.dimNotesByVelocity ? "1" : "0");
+    e->setAttribute ("showNoteNames", in.showNoteNames ? "1" : "0");
+}
+
+void readQuantize (const juce::XmlElement* e, PianoRollQuantize& out)
+{
+    out = {};
+    if (e == nullptr)
+        return;
+    const Reader r{*e};
+    r.integer ("value", out.value, 0);
+    const auto target = e->getStringAttribute ("target");
+    out.target = juce::StringArray{"start", "startAndEnd", "end", "length"}.contains (target) ? target : "start";
+    int strength = 100, swing = 50;
+    r.integer ("strength", strength, 100);
+    r.integer ("swing", swing, 50);
+    out.strength = juce::jlimit (1, 100, strength);
+    out.swing = juce::jlimit (50, 75, swing);
+}
+
+void readHiddenTabs (const juce::String& text, juce::StringArray& out)
+{
+    juce::StringArray listed;
+    listed.addTokens (text, ",", "");
+    listed.trim();
+    out.clear();
+    for (const auto& tab : bottomTabs)
+        if (listed.contains (tab))
+            out.add (tab);
+}
+
+void readInputChannels (const juce::XmlElement* list, std::vector<InputChannelEntry>& out)
+{
+    out.clear();
+    if (list == nullptr)
+        return;
+    for (auto* c : list->getChildWithTagNameIterator ("channel"))
+    {
+        InputChannelEntry entry;
+        entry.device = c->getStringAttribute ("device");
+        entry.channel = c->getStringAttribute ("channel");
+        entry.name = c->getStringAttribute ("name");
+        entry.trimDb = juce::jlimit (-24.0, 24.0, Reader::toReal (c->getStringAttribute ("db", "0")));
+        entry.colour = (juce::uint32)c->getStringAttribute ("color").getHexValue64();
+        if (entry.device.isEmpty() || entry.channel.isEmpty())
+            continue;
+        if (entry.name.isEmpty() && entry.colour == 0 && std::abs (entry.trimDb) < 0.005)
+            continue;
+        const auto same = std::find_if (out.begin(), out.end(), [&] (const InputChannelEntry& e)
+                                        { return e.device == entry.device && e.channel == entry.channel; });
+        if (same != out.end())
+            *same = entry;
+        else
+            out.push_back (entry);
+    }
+}
+} // namespace
+
+void readSettings (const juce::XmlElement& root, SettingsValues& v, const SettingsContext& context)
+{
+    const Reader r{root};
+
+    r.string ("duRedivLastSysExFile", v.duRedivLastSysExFile, {});
+    r.string ("duRedivLastRomDirectory", v.duRedivLastRomDirectory, {});
+    r.string ("zezarEzozoLastProfileFile", v.zezarEzozoLastProfileFile, {});
+    r.string ("zezarEzozoLastSysExFile", v.zezarEzozoLastSysExFile, {});
+
+    r.real ("volume", v.volume);
+
+    r.flag ("remoteEnabled", v.remoteEnabled);
+    r.flag ("remoteAllowNetwork", v.remoteAllowNetwork, false);
+    r.flag ("remoteScopeSeeded", v.remoteScopeSeeded, false);
+    if (!v.remoteScopeSeeded && v.remoteEnabled)
+    {
+        v.remoteAllowNetwork = true;
+        AppLog::write ("[WS CONTROL] settings predate the access scope and remote was on - keeping network access "
+                       "(Preferences > Remote to narrow it)");
+    }
+    v.remoteScopeSeeded = true;
+    r.integer ("remotePort", v.remotePort);
+    v.remotePort = juce::jlimit (1025, 65535, v.remotePort);
+
+    r.string ("remotePassword", v.legacyRemotePassword, {});
+
+    if (context.midiDeviceHandler)
+    {
+        if (const auto* inputs = root.getChildByName ("MidiInputs"))
+            readPorts (inputs, "Input", v.midiInputs, true);
+        else
+        {
+            v.midiInputs.clear();
+            if (r.text ("midiInputId").isNotEmpty())
+                v.midiInputs.push_back ({r.text ("midiInputId"), r.text ("midiInputName"), true, 1, {}});
+        }
+        if (const auto* outputs = root.getChildByName ("MidiOutputs"))
+            readPorts (outputs, "Output", v.midiOutputs, false);
+        else
+        {
+            v.midiOutputs.clear();
+            if (r.text ("midiOutputId").isNotEmpty())
+                v.midiOutputs.push_back ({r.text ("midiOutputId"), r.text ("midiOutputName"), true, 1, {}});
+        }
+    }
+
+    if (const auto* paths = root.getChildByName ("PluginPaths"))
+        v.pluginPaths = readPathList (paths, "Path", nullptr);
+    r.flag ("clapPathsSeeded", v.clapPathsSeeded, false);
+
+    r.flag ("lv2PathsSeeded", v.lv2PathsSeeded, false);
+    r.flag ("welcomeDialogShown", v.welcomeDialogShown, false);
+    r.string ("firstSongLoadedForVersion", v.firstSongLoadedForVersion, {});
+    r.string ("licenseAcceptedFingerprint", v.licenseAcceptedFingerprint, {});
+    r.string ("lastCrashReportOffered", v.lastCrashReportOffered, {});
+    r.flag ("gpuAcceleration", v.gpuAcceleration, false);
+
+    if (context.pianoRoll)
+    {
+        r.real ("hZoom", v.hZoom);
+        r.real ("vZoom", v.vZoom);
+    }
+    readInteraction (root.getChildByName ("PianoRollInteraction"), v.pianoRollInteraction);
+    if (context.pianoRoll)
+    {
+        readQuantize (root.getChildByName ("PianoRollQuantize"), v.pianoRollQuantize);
+        r.choice ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide, harmonyGuides, true);
+    }
+
+    v.keyBindings.clear();
+    if (const auto* bindings = root.getChildByName ("KeyBindings"))
+        for (auto* b : bindings->getChildWithTagNameIterator ("Binding"))
+            if (b->hasAttribute ("key") && b->getStringAttribute ("command").isNotEmpty())
+                v.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
+    v.windowPositions.clear();
+    if (const auto* windows = root.getChildByName ("WindowPositions"))
+        for (auto* w : windows->getChildWithTagNameIterator ("Window"))
+        {
+            WindowPosition p{w->getStringAttribute ("key"), Reader::toInt (w->getStringAttribute ("x", "0")),
+                             Reader::toInt (w->getStringAttribute ("y", "0")),
+                             Reader::toInt (w->getStringAttribute ("w", "0")),
+                             Reader::toInt (w->getStringAttribute ("h", "0")),
+                             readSettingsFlag (w->getStringAttribute ("parented", "0"))};
+            if (p.key.isNotEmpty() && p.w > 0 && p.h > 0 && v.windowPositions.size() < 200)
+                v.windowPositions.push_back (p);
+        }
+    v.poppedOutTabs.clear();
+    if (const auto* tabs = root.getChildByName ("PoppedOutTabs"))
+        for (auto* t : tabs->getChildWithTagNameIterator ("Tab"))
+            if (t->getStringAttribute ("strip").isNotEmpty() && t->getStringAttribute ("name").isNotEmpty())
+                v.poppedOutTabs.add (t->getStringAttribute ("strip") + ":" + t->getStringAttribute ("name"));
+
+    if (context.midiDeviceHandler)
+    {
+        r.integer ("kbOctave", v.kbOctave);
+        v.kbOctave = juce::jlimit (0, 6, v.kbOctave);
+        r.integer ("kbTransposeSemitones", v.kbTransposeSemitones);
+        v.kbTransposeSemitones = juce::jlimit (-12, 12, v.kbTransposeSemitones);
+        r.integer ("kbVelocity", v.kbVelocity);
+        v.kbVelocity = juce::jlimit (10, 120, v.kbVelocity);
+        if (r.has ("kbLayout"))
+            r.choice ("kbLayout", v.kbLayout, kbLayouts, true);
+    }
+
+    if (r.has ("windowWidth") && r.has ("windowHeight"))
+    {
+        r.integer ("windowWidth", v.windowWidth);
+        r.integer ("windowHeight", v.windowHeight);
+    }
+    r.integer ("browserPanelWidth", v.browserPanelWidth);
+    v.browserPanelWidth = juce::jlimit (200, 840, v.browserPanelWidth);
+    r.flag ("browserPanelVisible", v.browserPanelVisible);
+    r.flag ("bottomPanelVisible", v.bottomPanelVisible);
+    r.flag ("timeSignatureLaneVisible", v.timeSignatureLaneVisible, false);
+    r.flag ("rulerLaneVisible", v.rulerLaneVisible, true);
+    r.choice ("playheadClickSeekMode", v.playheadClickSeekMode, seekModes);
+    r.choice ("followPlayheadMode", v.followPlayheadMode, followModes);
+    r.choice ("stopPlayheadMode", v.stopPlayheadMode, stopModes);
+
+    r.flag ("snapAdaptiveDefaultSeeded", v.snapAdaptiveDefaultSeeded, false);
+    for (auto [name, target] : {std::pair{"arrangementSnapPreset", &v.arrangementSnapPreset},
+                                std::pair{"pianoRollSnapPreset", &v.pianoRollSnapPreset}})
+    {
+        int id = 14;
+        r.integer (name, id, 14);
+        if (!isValidSnapPresetId (id) || (!v.snapAdaptiveDefaultSeeded && id == 11))
+            id = 14;
+        *target = id;
+    }
+    v.snapAdaptiveDefaultSeeded = true;
+
+    r.integer ("pickerColumns", v.pickerColumns, 0);
+    v.pickerColumns = juce::jmax (0, v.pickerColumns);
+    r.flag ("pickerSortAlphabetical", v.pickerSortAlphabetical, false);
+    r.flag ("trackPresetPickerStyleSeeded", v.trackPresetPickerStyleSeeded, false);
+    v.trackPresetPickerStyle =
+        v.trackPresetPickerStyleSeeded && r.text ("trackPresetPickerStyle").trim().equalsIgnoreCase ("browser") ? "browser"
+                                                                                                               : "list";
+    v.trackPresetPickerStyleSeeded = true;
+    r.flag ("trackPresetPickerStarredOnly", v.trackPresetPickerStarredOnly, false);
+    r.flag ("markerLaneVisible", v.markerLaneVisible, false);
+    r.flag ("tempoLaneVisible", v.tempoLaneVisible, false);
+    r.flag ("harmonyLaneVisible", v.harmonyLaneVisible, false);
+    r.integer ("tempoLaneHeight", v.tempoLaneHeight, 44);
+    r.integer ("tracksPanelHeight", v.tracksPanelHeight);
+    v.tracksPanelHeight = juce::jlimit (100, 2160, v.tracksPanelHeight);
+    r.integer ("bottomPanelHeight", v.bottomPanelHeight);
+    v.bottomPanelHeight = juce::jlimit (0, 2160, v.bottomPanelHeight);
+    if (context.arrangement)
+    {
+        r.integer ("trackInfoWidth", v.trackInfoWidth);
+        v.trackInfoWidth = juce::jlimit (150, 400, v.trackInfoWidth);
+    }
+
+    if (context.browser)
+    {
+        r.flag ("browserShowFavourites", v.browserShowFavourites);
+        if (const auto* stars = root.getChildByName ("BrowserStars"))
+        {
+            v.browserStars = readPathList (stars, "Star", "key");
+            v.browserStars.removeDuplicates (false);
+            v.browserStars.sort (false);
+        }
+        if (const auto* links = root.getChildByName ("UserSampleFolderLinks"))
+            v.userSampleFolderLinks = readPathList (links, "Link", "path");
+    }
+    if (const auto* recent = root.getChildByName ("RecentTrackPresets"))
+    {
+        v.recentTrackPresets = readPathList (recent, "Preset", "path");
+        while (v.recentTrackPresets.size() > 12)
+            v.recentTrackPresets.remove (12);
+    }
+
+    r.flag ("effectMenuShowStarredOnly", v.effectMenuShowStarredOnly);
+    r.flag ("midiEffectMenuShowStarredOnly", v.midiEffectMenuShowStarredOnly);
+    r.flag ("instrumentMenuShowStarredOnly", v.instrumentMenuShowStarredOnly);
+    r.flag ("sfzMenuShowStarredOnly", v.sfzMenuShowStarredOnly);
+    r.string ("effectMenuHiddenPluginTypes", v.effectMenuHiddenPluginTypes, {});
+    r.string ("midiEffectMenuHiddenPluginTypes", v.midiEffectMenuHiddenPluginTypes, {});
+    r.string ("instrumentMenuHiddenPluginTypes", v.instrumentMenuHiddenPluginTypes, {});
+    readHiddenTabs (r.text ("hiddenBottomTabs"), v.hiddenBottomTabs);
+
+    r.string ("cloudSessionToken", v.legacyCloudSessionToken, {});
+    r.string ("cloudAccountEmail", v.cloudAccountEmail);
+    r.string ("cloudAccountCoverHash", v.cloudAccountCoverHash);
+
+    v.clipContentColor = r.text ("clipContentColor").equalsIgnoreCase ("dark") || !r.has ("clipContentColor") ? "Dark" : "Light";
+    v.sidebarColorMode =
+        r.text ("sidebarColorMode").equalsIgnoreCase ("global") || !r.has ("sidebarColorMode") ? "Global" : "Individual";
+    r.colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor, SettingsValues{}.rackSidebarGlobalColor);
+    v.trackMixerColorTheme = canonicalTrackColourTheme (r.text ("trackMixerColorTheme"));
+    r.flag ("useProjectAbsoluteColors", v.useProjectAbsoluteColors, true);
+    r.flag ("useThemeAccentOverrides", v.useThemeAccentOverrides, false);
+    if (v.useThemeAccentOverrides)
+    {
+        r.colour ("themePrimaryColor", v.themePrimaryColor);
+        r.colour ("themeSecondaryColor", v.themeSecondaryColor);
+        r.colour ("themeTertiaryColor", v.themeTertiaryColor);
+        r.colour ("themeRackTopColor", v.themeRackTopColor);
+        r.colour ("themeRackBottomColor", v.themeRackBottomColor);
+        if (r.has ("themeRackTitlebarColor"))
+            r.colour ("themeRackTitlebarColor", v.themeRackTitlebarColor);
+        else
+            v.themeRackTitlebarColor = juce::Colour (v.themeRackTopColor)
+                                           .interpolatedWith (juce::Colour (v.themeRackBottomColor), 0.22f)
+                                           .getARGB();
+    }
+
+    r.string ("openAiApiToken", v.legacyAiServiceToken, {});
+
+    r.choice ("backupInterval", v.backupInterval, backupIntervals);
+    r.string ("projectsFolder", v.projectsFolder, {});
+    v.projectsFolder = v.projectsFolder.trim();
+    r.string ("language", v.language, "English");
+    v.typographyPreset = canonicalTypographyPreset (r.text ("typographyPreset"));
+    r.choice ("octaveNumbering", v.octaveNumbering, octaveNames, true);
+    r.choice ("masterMeterMode", v.masterMeterMode, masterMeterModes);
+    r.real ("masterMeterVuRef", v.masterMeterVuRef, -18.0);
+    r.choice ("stripMeterMode", v.stripMeterMode, stripMeterModes);
+    r.choice ("automationLaneSize", v.automationLaneSize, laneSizes);
+    r.integer ("midiRecordOffsetMs", v.midiRecordOffsetMs, 0);
+    v.midiRecordOffsetMs = juce::jlimit (-500, 500, v.midiRecordOffsetMs);
+
+    readInputChannels (root.getChildByName ("inputChannels"), v.inputChannels);
+
+    r.choice ("monitorMode", v.monitorMode, monitorModes);
+    {
+        const auto combo = r.text ("themedDialogComboBoxTypographyPreset");
+        v.themedDialogComboBoxTypographyPreset =
+            combo.isEmpty() || combo.equalsIgnoreCase ("inherit") || combo.equalsIgnoreCase ("Follow Global Typography")
+                    || combo.equalsIgnoreCase ("Follow Global UI Typography")
+                ? juce::String ("inherit")
+                : canonicalTypographyPreset (combo);
+        const int font = timeFonts.indexOf (r.text ("playbackTimeFont").trim(), true);
+        v.playbackTimeFont = timeFonts[juce::jmax (0, font)];
+    }
+    r.flag ("autoPreviewSamples", v.autoPreviewSamples, true);
+    r.flag ("autoPreviewInstruments", v.autoPreviewInstruments, false);
+    r.flag ("autoPreviewMidi", v.autoPreviewMidi, true);
+    r.flag ("autoPreviewTrackPresets", v.autoPreviewTrackPresets, false);
+    r.real ("uiScaleFactor", v.uiScaleFactor);
+    v.uiScaleFactor = juce::jlimit (0.5, 2.0, v.uiScaleFactor);
+    r.integer ("focusDimPercent", v.focusDimPercent);
+    v.focusDimPercent = juce::jlimit (0, 50, v.focusDimPercent);
+    r.integer ("trackLaneTintStrength", v.trackLaneTintStrength, 30);
+    v.trackLaneTintStrength = juce::jlimit (0, 100, v.trackLaneTintStrength);
+    r.flag ("colorTrackHeadersSeeded", v.colorTrackHeadersSeeded, false);
+    v.colorTrackHeaders = v.colorTrackHeadersSeeded && readSettingsFlag (r.text ("colorTrackHeaders"));
+    v.colorTrackHeadersSeeded = true;
+    r.flag ("showBackgroundLogo", v.showBackgroundLogo, true);
+    r.flag ("showFps", v.showFps, false);
+    r.flag ("knobValuePopup", v.knobValuePopup, false);
+    r.flag ("keyboardPianoEnabled", v.keyboardPianoEnabled);
+    r.flag ("countInEnabled", v.countInEnabled);
+    r.flag ("loopEnabled", v.loopEnabled);
+    r.flag ("pluginWindowsDetachedSeeded", v.pluginWindowsDetachedSeeded, false);
+    v.pluginWindowsDetached =
+        !v.pluginWindowsDetachedSeeded || !r.has ("pluginWindowsDetached") || readSettingsFlag (r.text ("pluginWindowsDetached"));
+    v.pluginWindowsDetachedSeeded = true;
+    r.flag ("lv2EmbedGuis", v.lv2EmbedGuis, true);
+    r.integer ("playheadColorSource", v.playheadColorSource, 0);
+    v.playheadColorSource = juce::jlimit (0, 4, v.playheadColorSource);
+    r.colour ("playheadCustomColor", v.playheadCustomColor, 0);
+    r.flag ("clipLoopOnEdgeDrag", v.clipLoopOnEdgeDrag, true);
+    r.flag ("clipEdgeSnap", v.clipEdgeSnap, true);
+    r.flag ("clipAutoCrossfade", v.clipAutoCrossfade, true);
+    r.flag ("checkForUpdatesAtStartup", v.checkForUpdatesAtStartup, true);
+    r.string ("releaseChannel", v.releaseChannel);
+    r.integer ("audioWorkerCountPreference", v.audioWorkerCountPreference, -1);
+    v.audioWorkerCountPreference = v.audioWorkerCountPreference < 0 ? -1 : juce::jmin (32, v.audioWorkerCountPreference);
+    r.integer ("recordingBitDepth", v.recordingBitDepth, 24);
+    if (v.recordingBitDepth != 16 && v.recordingBitDepth != 24 && v.recordingBitDepth != 32)
+        v.recordingBitDepth = 24;
+
+    if (const auto* device = root.getChildByName ("DEVICESETUP"))
+        v.deviceSetup = std::make_shared<juce::XmlElement> (*device);
+}
+
+std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const SettingsContext& context)
+{
+    auto root = std::make_unique<juce::XmlElement> ("VirodadSettings");
+    auto& e = *root;
+    const auto flag = [&e] (const char* name, bool value) { e.setAttribute (name, value ? "1" : "0"); };
+    const auto real = [&e] (const char* name, double value) { e.setAttribute (name, value); };
+    const auto text = [&e] (const char* name, const juce::String& value) { e.setAttribute (name, value); };
+    const auto textIfSet = [&e] (const char* name, const juce::String& value)
+    {
+        if (value.isNotEmpty())
+            e.setAttribute (name, value);
+    };
+    const auto integer = [&e] (const char* name, int value) { e.setAttribute (name, value); };
+    const auto colour = [&e] (const char* name, juce::uint32 value) { e.setAttribute (name, colourText (value)); };
+
+    real ("volume", v.volume);
+    flag ("gpuAcceleration", v.gpuAcceleration);
+    flag ("keyboardPianoEnabled", v.keyboardPianoEnabled);
+    flag ("countInEnabled", v.countInEnabled);
+    flag ("loopEnabled", v.loopEnabled);
+
+    if (context.midiDeviceHandler)
+    {
+        text ("midiInputId", v.midiInputs.empty() ? juce::String() : v.midiInputs.front().id);
+        text ("midiInputName", v.midiInputs.empty() ? juce::String() : v.midiInputs.front().name);
+        text ("midiOutputId", v.midiOutputs.empty() ? juce::String() : v.midiOutputs.front().id);
+        text ("midiOutputName", v.midiOutputs.empty() ? juce::String() : v.midiOutputs.front().name);
+        integer ("kbOctave", v.kbOctave);
+        integer ("kbTransposeSemitones", v.kbTransposeSemitones);
+        integer ("kbVelocity", v.kbVelocity);
+        text ("kbLayout", v.kbLayout);
+        writePorts (e, "MidiInputs", "Input", v.midiInputs, true);
+        writePorts (e, "MidiOutputs", "Output", v.midiOutputs, false);
+    }
+
+    if (context.pianoRoll)
+    {
+        real ("hZoom", v.hZoom);
+        real ("vZoom", v.vZoom);
+    }
+    writeInteraction (e, v.pianoRollInteraction);
+    if (context.pianoRoll)
+    {
+        auto* q = e.createNewChildElement ("PianoRollQuantize");
+        q->setAttribute ("value", v.pianoRollQuantize.value);
+        q->setAttribute ("target", v.pianoRollQuantize.target);
+        q->setAttribute ("strength", v.pianoRollQuantize.strength);
+        q->setAttribute ("swing", v.pianoRollQuantize.swing);
+        text ("pianoRollHarmonyGuide", v.pianoRollHarmonyGuide);
+    }
+
+    if (!context.testMode)
+    {
+        integer ("windowWidth", v.windowWidth);
+        integer ("windowHeight", v.windowHeight);
+    }
+
+    integer ("browserPanelWidth", v.browserPanelWidth);
+    flag ("browserPanelVisible", v.browserPanelVisible);
+    flag ("bottomPanelVisible", v.bottomPanelVisible);
+    flag ("timeSignatureLaneVisible", v.timeSignatureLaneVisible);
+    flag ("rulerLaneVisible", v.rulerLaneVisible);
+    text ("playheadClickSeekMode", v.playheadClickSeekMode);
+    text ("followPlayheadMode", v.followPlayheadMode);
+    text ("stopPlayheadMode", v.stopPlayheadMode);
+    integer ("arrangementSnapPreset", v.arrangementSnapPreset);
+    integer ("pianoRollSnapPreset", v.pianoRollSnapPreset);
+    flag ("snapAdaptiveDefaultSeeded", true);
+    integer ("pickerColumns", v.pickerColumns);
+    flag ("pickerSortAlphabetical", v.pickerSortAlphabetical);
+    text ("trackPresetPickerStyle", v.trackPresetPickerStyle);
+    flag ("trackPresetPickerStyleSeeded", true);
+    flag ("trackPresetPickerStarredOnly", v.trackPresetPickerStarredOnly);
+    flag ("markerLaneVisible", v.markerLaneVisible);
+    flag ("tempoLaneVisible", v.tempoLaneVisible);
+    flag ("harmonyLaneVisible", v.harmonyLaneVisible);
+    integer ("tempoLaneHeight", v.tempoLaneHeight);
+    integer ("tracksPanelHeight", v.tracksPanelHeight);
+    if (v.bottomPanelHeight > 0)
+        integer ("bottomPanelHeight", v.bottomPanelHeight);
+    if (context.arrangement)
+        integer ("trackInfoWidth", v.trackInfoWidth);
+    if (context.browser)
+        flag ("browserShowFavourites", v.browserShowFavourites);
+
+    writePathList (e, "PluginPaths", "Path", nullptr, v.pluginPaths);
+    flag ("clapPathsSeeded", v.clapPathsSeeded);
+    flag ("lv2PathsSeeded", v.lv2PathsSeeded);
+    flag ("welcomeDialogShown", v.welcomeDialogShown);
+    textIfSet ("firstSongLoadedForVersion", v.firstSongLoadedForVersion);
+    textIfSet ("licenseAcceptedFingerprint", v.licenseAcceptedFingerprint);
+    textIfSet ("lastCrashReportOffered", v.lastCrashReportOffered);
+
+    if (context.browser)
+    {
+        writePathList (e, "BrowserStars", "Star", "key", v.browserStars);
+        writePathList (e, "UserSampleFolderLinks", "Link", "path", v.userSampleFolderLinks);
+    }
+    writePathList (e, "RecentTrackPresets", "Preset", "path", v.recentTrackPresets);
+
+    flag ("effectMenuShowStarredOnly", v.effectMenuShowStarredOnly);
+    flag ("midiEffectMenuShowStarredOnly", v.midiEffectMenuShowStarredOnly);
+    flag ("instrumentMenuShowStarredOnly", v.instrumentMenuShowStarredOnly);
+    flag ("sfzMenuShowStarredOnly", v.sfzMenuShowStarredOnly);
+    text ("effectMenuHiddenPluginTypes", v.effectMenuHiddenPluginTypes);
+    text ("midiEffectMenuHiddenPluginTypes", v.midiEffectMenuHiddenPluginTypes);
+    text ("instrumentMenuHiddenPluginTypes", v.instrumentMenuHiddenPluginTypes);
+    text ("hiddenBottomTabs", v.hiddenBottomTabs.joinIntoString (","));
+    text ("clipContentColor", v.clipContentColor);
+    text ("sidebarColorMode", v.sidebarColorMode);
+    colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor);
+    text ("trackMixerColorTheme", v.trackMixerColorTheme);
+    flag ("useProjectAbsoluteColors", v.useProjectAbsoluteColors);
+    flag ("useThemeAccentOverrides", v.useThemeAccentOverrides);
+    if (v.useThemeAccentOverrides)
+    {
+        colour ("themePrimaryColor", v.themePrimaryColor);
+        colour ("themeSecondaryColor", v.themeSecondaryColor);
+        colour ("themeTertiaryColor", v.themeTertiaryColor);
+        colour ("themeRackTopColor", v.themeRackTopColor);
+        colour ("themeRackBottomColor", v.themeRackBottomColor);
+        colour ("themeRackTitlebarColor", v.themeRackTitlebarColor);
+    }
+
+    text ("cloudAccountEmail", v.cloudAccountEmail);
+    text ("cloudAccountCoverHash", v.cloudAccountCoverHash);
+    text ("backupInterval", v.backupInterval);
+    text ("projectsFolder",
+          v.projectsFolder.isNotEmpty()
+              ? v.projectsFolder
+              : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                    .getChildFile ("Virodad")
+                    .getChildFile ("Projects")
+                    .getFullPathName());
+    text ("language", v.language);
+    text ("octaveNumbering", v.octaveNumbering);
+    text ("masterMeterMode", v.masterMeterMode);
+    real ("masterMeterVuRef", v.masterMeterVuRef);
+    text ("stripMeterMode", v.stripMeterMode);
+    text ("automationLaneSize", v.automationLaneSize);
+    integer ("midiRecordOffsetMs", v.midiRecordOffsetMs);
+    text ("monitorMode", v.monitorMode);
+    text ("typographyPreset", v.typographyPreset);
+    text ("themedDialogComboBoxTypographyPreset", v.themedDialogComboBoxTypographyPreset);
+    text ("playbackTimeFont", v.playbackTimeFont);
+    flag ("autoPreviewSamples", v.autoPreviewSamples);
+    flag ("autoPreviewInstruments", v.autoPreviewInstruments);
+    flag ("autoPreviewMidi", v.autoPreviewMidi);
+    flag ("autoPreviewTrackPresets", v.autoPreviewTrackPresets);
+
+    flag ("remoteEnabled", v.remoteEnabled);
+    flag ("remoteAllowNetwork", v.remoteAllowNetwork);
+    flag ("remoteScopeSeeded", true);
+    integer ("remotePort", v.remotePort);
+    real ("uiScaleFactor", v.uiScaleFactor);
+    integer ("focusDimPercent", v.focusDimPercent);
+    integer ("trackLaneTintStrength", v.trackLaneTintStrength);
+    flag ("colorTrackHeaders", v.colorTrackHeaders);
+    flag ("showBackgroundLogo", v.showBackgroundLogo);
+    flag ("colorTrackHeadersSeeded", true);
+    flag ("showFps", v.showFps);
+    flag ("knobValuePopup", v.knobValuePopup);
+    flag ("pluginWindowsDetached", v.pluginWindowsDetached);
+    flag ("pluginWindowsDetachedSeeded", true);
+    flag ("clipLoopOnEdgeDrag", v.clipLoopOnEdgeDrag);
+    flag ("clipEdgeSnap", v.clipEdgeSnap);
+    flag ("clipAutoCrossfade", v.clipAutoCrossfade);
+    flag ("lv2EmbedGuis", v.lv2EmbedGuis);
+    integer ("playheadColorSource", v.playheadColorSource);
+    colour ("playheadCustomColor", v.playheadCustomColor);
+    flag ("checkForUpdatesAtStartup", v.checkForUpdatesAtStartup);
+    text ("releaseChannel", v.releaseChannel);
+    integer ("audioWorkerCountPreference", v.audioWorkerCountPreference);
+    integer ("recordingBitDepth", v.recordingBitDepth);
+
+    textIfSet ("duRedivLastSysExFile", v.duRedivLastSysExFile);
+    textIfSet ("duRedivLastRomDirectory", v.duRedivLastRomDirectory);
+    textIfSet ("zezarEzozoLastProfileFile", v.zezarEzozoLastProfileFile);
+    textIfSet ("zezarEzozoLastSysExFile", v.zezarEzozoLastSysExFile);
+
+    if (!v.inputChannels.empty())
+    {
+        auto* list = e.createNewChildElement ("inputChannels");
+        for (const auto& entry : v.inputChannels)
+        {
+            auto* c = list->createNewChildElement ("channel");
+            c->setAttribute ("device", entry.device);
+            c->setAttribute ("channel", entry.channel);
+            if (entry.name.isNotEmpty())
+                c->setAttribute ("name", entry.name);
+            if (std::abs (entry.trimDb) >= 0.005)
+                c->setAttribute ("db", entry.trimDb);
+            if (entry.colour != 0)
+                c->setAttribute ("color", colourText (entry.colour));
+        }
+    }
+    if (!v.keyBindings.empty())
+    {
+        auto* list = e.createNewChildElement ("KeyBindings");
+        for (const auto& b : v.keyBindings)
+        {
+            auto* c = list->createNewChildElement ("Binding");
+            c->setAttribute ("command", b.command);
+            c->setAttribute ("key", b.key);
+        }
+    }
+    if (!v.windowPositions.empty())
+    {
+        auto* list = e.createNewChildElement ("WindowPositions");
+        for (const auto& p : v.windowPositions)
+        {
+            auto* c = list->createNewChildElement ("Window");
+            c->setAttribute ("key", p.key);
+            c->setAttribute ("x", p.x);
+            c->setAttribute ("y", p.y);
+            c->setAttribute ("w", p.w);
+            c->setAttribute ("h", p.h);
+            c->setAttribute ("parented", p.parented ? "1" : "0");
+        }
+    }
+    juce::XmlElement* tabs = nullptr;
+    for (const auto& entry : v.poppedOutTabs)
+    {
+        const auto strip = entry.upToFirstOccurrenceOf (":", false, false);
+        const auto name = entry.fromFirstOccurrenceOf (":", false, false);
+        if (!entry.contains (":") || strip.isEmpty() || name.isEmpty())
+            continue;
+        if (tabs == nullptr)
+            tabs = e.createNewChildElement ("PoppedOutTabs");
+        auto* c = tabs->createNewChildElement ("Tab");
+        c->setAttribute ("strip", strip);
+        c->setAttribute ("name", name);
+    }
+    if (v.deviceSetup != nullptr)
+        e.addChildElement (new juce::XmlElement (*v.deviceSetup));
+    return root;
+}
+} // namespace Virodad

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/settings/SettingsValues.h"
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+// Reads the preferences from the root element of "settings.xml" (whatever its
+// name) into `values`. Credentials found in the file land in the legacy fields.
+// Values out of range are clamped or replaced; nothing is reported.
+void readSettings (const juce::XmlElement& root, SettingsValues& values, const SettingsContext& context);
+
+// The whole document, in the file's fixed order. Credentials are never written.
+std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& values, const SettingsContext& context);
+
+// Track colour theme names, older names mapped to their successors.
+juce::String canonicalTrackColourTheme (const juce::String& name);
+juce::String canonicalTypographyPreset (const juce::String& name);
+bool isValidSnapPresetId (int id);
+juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list);
+} // namespace Virodad

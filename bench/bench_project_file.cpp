@@ -1,0 +1,150 @@
+// Project file load (into a fresh engine) and save of a generated 128-track
+// project with 20 note clips per track and two automation lanes per track,
+// without plug-ins.
+#include "store/json/ProjectJson.h"
+#include "sync/StateStoreProjectPersistence.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+using namespace VirodadStore;
+using Persistence = StateStoreProjectPersistence;
+
+namespace
+{
+struct JuceScope
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+juce::var noteList (int count, double length)
+{
+    juce::Array<juce::var> notes;
+    for (int n = 0; n < count; ++n)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", 48 + (n * 7) % 24);
+        o->setProperty ("velocity", 100);
+        o->setProperty ("start", length * n / count);
+        o->setProperty ("duration", 0.25);
+        notes.add (juce::var (o));
+    }
+    return notes;
+}
+
+AutomationLaneState lane (const juce::String& id, int points)
+{
+    AutomationPointList list;
+    for (int p = 0; p < points; ++p)
+    {
+        AutomationPointState point;
+        point.beatPosition = p * 2.0;
+        point.value = (float)((p % 8) / 8.0);
+        list.push_back (point);
+    }
+    AutomationLaneState l;
+    l.parameterId = id;
+    l.points = makeSharedAutomationPoints (std::move (list));
+    return l;
+}
+
+AppState project128()
+{
+    auto state = makeDefaultAppState (128);
+    juce::int64 id = 1;
+    const auto notes = noteList (16, 4.0);
+    for (auto& t : state.tracks)
+    {
+        for (int c = 0; c < 20; ++c)
+        {
+            ContentState clip;
+            clip.id = id++;
+            clip.trackIndex = t.index;
+            clip.type = ContentState::Type::Notes;
+            clip.name = "Clip " + juce::String (c + 1);
+            clip.startBeat = c * 4.0;
+            clip.lengthBeats = 4.0;
+            clip.notesData = notes;
+            state.contents[clip.id] = clip;
+            t.contentIds.push_back (clip.id);
+        }
+        t.automationLanes = {lane ("volume", 64), lane ("pan", 32)};
+    }
+    state.nextContentId = id;
+    return state;
+}
+
+juce::File projectFile()
+{
+    static const auto file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_project_128.kelv");
+        f.replaceWithText (juce::JSON::toString (appStateToVar (project128()), true, 15));
+        return f;
+    }();
+    return file;
+}
+
+void BM_LoadIntoEngine (benchmark::State& st)
+{
+    JuceScope scope;
+    const auto file = projectFile();
+    juce::AudioPluginFormatManager formats;
+    for (auto _ : st)
+    {
+        st.PauseTiming();
+        auto engine = std::make_unique<HostAudioProcessor>();
+        engine->prepareToPlay (48000.0, 512);
+        auto state = std::make_unique<AppState>();
+        ProjectPersistence::LoadIssueList issues;
+        st.ResumeTiming();
+
+        const auto result = Persistence::loadProjectNow (file, *state, *engine, formats, issues);
+        benchmark::DoNotOptimize (result.wasOk());
+
+        // Freeing the loaded state and the engine is not part of the load.
+        st.PauseTiming();
+        state.reset();
+        engine->releaseResources();
+        engine.reset();
+        st.ResumeTiming();
+    }
+    st.counters["bytes"] = (double)file.getSize();
+}
+BENCHMARK (BM_LoadIntoEngine)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+void BM_Save (benchmark::State& st)
+{
+    JuceScope scope;
+    HostAudioProcessor engine;
+    const auto state = project128();
+    const auto target =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_project_128_saved.kelv");
+    for (auto _ : st)
+        benchmark::DoNotOptimize (Persistence::saveProject (target, state, engine, nullptr).wasOk());
+    st.counters["bytes"] = (double)target.getSize();
+    target.deleteFile();
+}
+BENCHMARK (BM_Save)->Unit (benchmark::kMillisecond);
+
+// The save's parts: the document, the text.
+void BM_SaveParts (benchmark::State& st)
+{
+    JuceScope scope;
+    HostAudioProcessor engine;
+    const auto state = project128();
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.kelv");
+    for (auto _ : st)
+    {
+        if (st.range (0) == 0)
+            benchmark::DoNotOptimize (appStateToVar (state));
+        else if (st.range (0) == 1)
+            benchmark::DoNotOptimize (Persistence::buildProjectJson (state, engine, file, nullptr));
+        else
+            benchmark::DoNotOptimize (Persistence::projectJsonText (state, engine, file, nullptr));
+    }
+}
+BENCHMARK (BM_SaveParts)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#include "editors/PitchRenderScheduler.h"
+
+#include "Common/RenderPathGuard.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+PitchRenderScheduler::PitchRenderScheduler (Completion c, Renderer r)
+    : completion (std::move (c)), renderer (std::move (r))
+{
+    if (!renderer)
+        renderer = [] (const PitchRenderRequest& request) { return request.source; };
+    worker = std::thread ([this] { run(); });
+}
+
+PitchRenderScheduler::~PitchRenderScheduler()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        stopping = true;
+        queue.clear();
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+void PitchRenderScheduler::submit (PitchRenderRequest request)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto same = std::find_if (queue.begin(), queue.end(), [&] (const PitchRenderRequest& waiting)
+                                        { return waiting.contentId == request.contentId; });
+        if (same != queue.end())
+            *same = std::move (request);
+        else
+            queue.push_back (std::move (request));
+    }
+    wake.notify_one();
+}
+
+PitchRenderResult PitchRenderScheduler::renderNow (const PitchRenderRequest& request)
+{
+    Virodad::warnIfOnRenderPath ("PitchRenderScheduler::renderNow");
+    PitchRenderResult result;
+    result.contentId = request.contentId;
+    result.changeCount = request.changeCount;
+    result.signature = request.signature;
+    result.source = request.source;
+    if (request.source != nullptr && request.source->getNumSamples() > 0)
+        result.rendered = renderer (request);
+    return result;
+}
+
+int PitchRenderScheduler::pendingCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (int)queue.size() + running;
+}
+
+void PitchRenderScheduler::run()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    for (;;)
+    {
+        wake.wait (lock, [this] { return stopping || !queue.empty(); });
+        if (stopping)
+            return;
+
+        auto request = std::move (queue.front());
+        queue.pop_front();
+        ++running;
+        lock.unlock();
+        auto result = renderNow (request);
+        completion (std::move (result));
+        lock.lock();
+        --running;
+    }
+}
+} // namespace Virodad

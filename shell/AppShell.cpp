@@ -1,0 +1,317 @@
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "app/FramePacing.h"
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/audio/StartupMarkers.h"
+#include "app/audio/TestAudioDevice.h"
+#include "plugins/clap/ClapEntryLibrary.h"
+
+using Virodad::AppLog::verbose;
+using Virodad::AppLog::write;
+
+AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool test, Virodad::GpuStartupOverride gpu,
+                    juce::File settingsPath)
+    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials)
+{
+    const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
+    Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
+    if (!swapPacing || !hostYield)
+        write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
+               + " - the other mechanism is OFF for this run");
+
+    loadMonitor.rendererName = [this] { return describeRenderer(); };
+    loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+
+    write ("[STARTUP] AppShell: loadSettings() START...");
+    loadSettings();
+    write ("[STARTUP] AppShell: loadSettings() DONE");
+    decideGpuAtStartup();
+}
+
+AppShell::~AppShell()
+{
+    stopTimer();
+    loadMonitor.stop();
+    saveSettings();
+    if (glContext != nullptr)
+        glContext->detach();
+    glContext.reset();
+    Virodad::gpuStartupFlagFile().deleteFile();
+}
+
+void AppShell::loadSettings()
+{
+    context.testMode = testMode;
+    const auto report = settings.load (values, context);
+    // The standard CLAP folders join a user's list once, at the first load that finds one.
+    if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
+    {
+        for (const auto& folder : Virodad::Clap::defaultClapSearchPaths())
+            values.pluginPaths.addIfNotAlreadyThere (folder);
+        for (const auto& folder :
+             Virodad::Clap::splitClapPathVariable (juce::SystemStats::getEnvironmentVariable ("CLAP_PATH", {})))
+            values.pluginPaths.addIfNotAlreadyThere (folder);
+        verbose ("[Settings] Seeded standard CLAP search paths");
+        values.clapPathsSeeded = true;
+    }
+    if (report.notice.isNotEmpty())
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), notice = report.notice]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->showToast (notice);
+                                         });
+    engine.setRenderWorkerCount (values.audioWorkerCountPreference);
+    applyPluginSearchPaths();
+    if (values.deviceSetup != nullptr)
+        Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+}
+
+void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }
+
+void AppShell::saveSettings()
+{
+    if (!testMode && getWidth() > 0 && getHeight() > 0)
+    {
+        values.windowWidth = getWidth();
+        values.windowHeight = getHeight();
+    }
+    if (!Virodad::TestHostIo::isFakeAudioEnabled())
+        if (auto state = devices.createStateXml())
+            values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
+    settings.save (values, context);
+}
+
+void AppShell::requestQuitConfirmation (std::function<void()> quit)
+{
+    // No project is open in the shell yet, so nothing can be lost.
+    if (quit)
+        quit();
+}
+
+void AppShell::showToast (const juce::String& message)
+{
+    if (toast == nullptr)
+    {
+        toast = std::make_unique<ToastNotification>();
+        addChildComponent (*toast);
+    }
+    toast->show (message);
+}
+
+void AppShell::setAudioDeviceInitWarning (const juce::String& error)
+{
+    if (error.isNotEmpty())
+        showToast ("The audio device could not be opened: " + error);
+}
+
+void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)
+{
+    static const char* words[] = {"instrument", "audio", "drums", "bus"};
+    if (trackType < 0 || trackType > 3 || (trackTypeFilter & (1 << trackType)) != 0)
+        return;
+    showToast (juce::translate ("New %TYPE% track is hidden by the track type filter")
+                   .replace ("%TYPE%", juce::translate (words[trackType])));
+}
+
+juce::String AppShell::defaultExportBaseName (const juce::String& title, const juce::File& projectFile)
+{
+    if (title.trim().isNotEmpty())
+        return title.trim();
+    if (projectFile != juce::File())
+        return projectFile.getFileNameWithoutExtension();
+    return "song";
+}
+
+//==============================================================================
+void AppShell::decideGpuAtStartup()
+{
+    bool wanted = values.gpuAcceleration;
+    if (gpuOverride != Virodad::GpuStartupOverride::none)
+    {
+        const bool on = gpuOverride == Virodad::GpuStartupOverride::forcedOn;
+        write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
+               + (on ? "--gpu" : "--no-gpu") + ")");
+        overrideActive = true;
+        overrideValue = wanted = on;
+    }
+    else if (const auto env = juce::SystemStats::getEnvironmentVariable ("VIRODAD_OPENGL", {}).trim(); env.isNotEmpty())
+    {
+        overrideActive = true;
+        overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
+                                 || env.equalsIgnoreCase ("on");
+    }
+
+    const auto flag = Virodad::gpuStartupFlagFile();
+    if (!wanted)
+    {
+        flag.deleteFile();
+        return;
+    }
+    if (flag.exists())
+    {
+        write ("[STARTUP] GPU crash sentinel present - not attaching the OpenGL renderer this launch");
+        flag.deleteFile();
+        if (overrideActive)
+            overrideValue = false;
+        else
+        {
+            values.gpuAcceleration = false;
+            saveSettings();
+        }
+        return;
+    }
+    flag.getParentDirectory().createDirectory();
+    flag.create();
+    write (juce::String ("[STARTUP] attaching the OpenGL renderer (")
+           + (overrideActive ? "per-run override" : "persisted setting") + ")");
+    applyGpuAcceleration();
+    juce::Timer::callAfterDelay (4000,
+                                 [safe = juce::WeakReference<AppShell> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         Virodad::gpuStartupFlagFile().deleteFile();
+                                 });
+}
+
+void AppShell::applyGpuAcceleration()
+{
+    const bool wanted = (overrideActive ? overrideValue : values.gpuAcceleration) && !glDisabledForSession;
+    if (wanted == (glContext != nullptr))
+        return;
+    swapInterval = 1;
+    yieldMs = 0.0;
+    if (wanted)
+    {
+        glContext = std::make_unique<juce::OpenGLContext>();
+        glContext->setContinuousRepainting (false);
+        glContext->attachTo (*this);
+        loadMonitor.start();
+        startTimerHz (60);
+        write ("[GPU] OpenGL acceleration ENABLED (attached context)");
+    }
+    else
+    {
+        stopTimer();
+        loadMonitor.stop();
+        glContext->detach();
+        glContext.reset();
+        write ("[GPU] OpenGL acceleration DISABLED (detached context)");
+    }
+}
+
+void AppShell::setGpuAccelerationPreference (bool on)
+{
+    values.gpuAcceleration = on;
+    overrideActive = false;
+    applyGpuAcceleration();
+}
+
+void AppShell::applyGlSwapInterval (int interval, const juce::String& reason)
+{
+    interval = juce::jlimit (1, 6, interval);
+    if (glContext == nullptr || !glContext->isAttached() || !swapPacing)
+        return;
+    if (interval != swapInterval && reason.isNotEmpty())
+        write ("[GPU] frame pacing: swap interval " + juce::String (swapInterval) + " -> " + juce::String (interval)
+               + " (" + reason + ")");
+    swapInterval = interval;
+    // The job carries its own copy of the interval.
+    glContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
+}
+
+void AppShell::logFramePacingChange (double y, const juce::String& reason)
+{
+    y = (y < 0.0 || !hostYield) ? 0.0 : juce::jmin (y, 250.0);
+    if (Virodad::FramePacing::yieldChangeIsLogged (yieldMs, y))
+        write ("[GPU] frame pacing: host-side yield " + juce::String (yieldMs, 1) + " -> " + juce::String (y, 1)
+               + " ms (" + reason + ")");
+    yieldMs = y;
+}
+
+void AppShell::handleSustainedGuiStarvation()
+{
+    if (glContext == nullptr)
+        return;
+    const int interval = swapPacing ? swapInterval : 6;
+    const double y = hostYield ? yieldMs : 100.0;
+    if (interval > 5 && y >= 100.0)
+    {
+        write ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL context for this "
+               "session (preference unchanged)");
+        glDisabledForSession = true;
+        applyGpuAcceleration();
+        showToast (juce::translate ("OpenGL rendering paused for this session - the interface was not keeping up. "
+                                    "Re-enable it from the Settings menu."));
+        return;
+    }
+    applyGlSwapInterval (6, "sustained starvation - slowest pacing");
+    logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
+}
+
+void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)
+{
+    if (glContext == nullptr)
+        return;
+    const int stored = swapInterval;
+    const int next = Virodad::FramePacing::nextSwapInterval (stored, load.meanPaintMs, currentDisplayRefreshRate());
+    if (next != stored)
+        applyGlSwapInterval (next, next > stored ? "paint is holding the message lock too long" : "paint got cheaper");
+    else if (stored > 1 && load.paintsPerSecond > 0.0)
+        applyGlSwapInterval (stored, {});
+    logFramePacingChange (Virodad::FramePacing::nextYieldMs (yieldMs, load.paintShare),
+                          "the render thread's share of the message lock");
+}
+
+void AppShell::serviceGlYield()
+{
+    if (yieldMs < 1.0 || glContext == nullptr || !glContext->isAttached() || yieldInFlight->exchange (true))
+        return;
+    const int ms = (int)std::lround (yieldMs);
+    glContext->executeOnGLThread (
+        [ms, flag = yieldInFlight] (juce::OpenGLContext&)
+        {
+            if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
+                juce::Thread::sleep (ms);
+            flag->store (false);
+        },
+        false);
+}
+
+juce::String AppShell::describeRenderer() const
+{
+    if (glContext != nullptr)
+        return "OpenGL";
+    if (auto* peer = getPeer())
+    {
+        const auto engines = peer->getAvailableRenderingEngines();
+        const int current = peer->getCurrentRenderingEngine();
+        if (current >= 0 && current < engines.size())
+            return engines[current];
+    }
+    return "native";
+}
+
+double AppShell::currentDisplayRefreshRate() const
+{
+    // JUCE 7 reports no refresh rate per display on Linux: paced as 60 Hz.
+    return 60.0;
+}
+
+void AppShell::resized()
+{
+    if (toast != nullptr && toast->isVisible())
+        toast->show (toast->getMessage());
+}
+
+void AppShell::paint (juce::Graphics& g)
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+    g.fillAll (juce::Colour (0xff1e1e24));
+    const auto micros = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1.0e6;
+    Virodad::GuiLoadMonitor::paintMicrosTotal += (juce::int64)micros;
+    ++Virodad::GuiLoadMonitor::paintFramesTotal;
+}
+
+void AppShell::timerCallback() { serviceGlYield(); }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/FramePacing.h"
+#include "app/StartupOptions.h"
+#include "app/settings/SettingsFile.h"
+#include "engine/HostAudioProcessor.h"
+#include "platform/CredentialStore.h"
+#include "widgets/GuiLoadMonitor.h"
+#include "widgets/ToastNotification.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+// The main window's content. So far: the settings, the notices, and the
+// OpenGL renderer with its start-up check and pacing.
+class AppShell final : public juce::Component, private juce::Timer
+{
+public:
+    AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, bool testMode,
+              Virodad::GpuStartupOverride gpuOverride, juce::File settings = Virodad::settingsFile());
+    ~AppShell() override;
+
+    void loadSettings();
+    void saveSettings();
+    // Hands the plug-in search folders to the CLAP format.
+    void applyPluginSearchPaths();
+    Virodad::SettingsValues& settingsValues() noexcept { return values; }
+
+    // Asks about unsaved work before a quit; `quit` runs when the user agrees.
+    void requestQuitConfirmation (std::function<void()> quit);
+
+    void showToast (const juce::String& message);
+    const ToastNotification* getToast() const noexcept { return toast.get(); }
+    void setAudioDeviceInitWarning (const juce::String& error);
+    void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
+    static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
+
+    // The OpenGL renderer.
+    void decideGpuAtStartup();
+    void applyGpuAcceleration();
+    void setGpuAccelerationPreference (bool on);
+    void applyGlSwapInterval (int interval, const juce::String& reason);
+    void logFramePacingChange (double yieldMs, const juce::String& reason);
+    void handleSustainedGuiStarvation();
+    // The pacing controller: once per GUI load report.
+    void logPaintLockPressure (const Virodad::PaintLoad& load);
+    // Once per tick of the shell's frame work: the render thread's pause.
+    void serviceGlYield();
+    juce::String describeRenderer() const;
+    double currentDisplayRefreshRate() const;
+    int getSwapInterval() const noexcept { return swapInterval; }
+    double getYieldMs() const noexcept { return yieldMs; }
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    void timerCallback() override; // per-frame work while the renderer is attached
+
+    HostAudioProcessor& engine;
+    juce::AudioDeviceManager& devices;
+    const bool testMode;
+    const Virodad::GpuStartupOverride gpuOverride;
+
+    Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
+    Virodad::SettingsFile settings;
+    Virodad::SettingsValues values;
+    Virodad::SettingsContext context;
+    std::unique_ptr<ToastNotification> toast;
+
+    std::unique_ptr<juce::OpenGLContext> glContext;
+    Virodad::GuiLoadMonitor loadMonitor{33, 500};
+    bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
+    int swapInterval = 1;
+    double yieldMs = 0.0;
+    bool swapPacing = true, hostYield = true;
+    // Shared with the yield job on the OpenGL thread, which clears it when done;
+    // the job holds its own reference, so it may outlive the shell.
+    std::shared_ptr<std::atomic<bool>> yieldInFlight = std::make_shared<std::atomic<bool>> (false);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
+};

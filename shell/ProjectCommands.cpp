@@ -1,0 +1,206 @@
+// The new, open and save commands of the project lifecycle controller.
+
+#include "shell/ProjectLifecycleController.h"
+
+namespace Virodad
+{
+juce::File ProjectLifecycleController::testModeProjectFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("appdriver.kelv");
+}
+
+ProjectLoadRequest ProjectLifecycleController::openRequestFor (const juce::File& file)
+{
+    ProjectLoadRequest request;
+    request.file = file;
+    request.resetClipboard = true;
+    request.notifyOpened = true;
+    request.applyLegacyTrackColors = true;
+    request.adoptAsProjectFile = true;
+    request.fromCollaboration = false;
+    return request;
+}
+
+juce::File ProjectLifecycleController::withProjectExtension (const juce::File& chosen)
+{
+    return chosen.hasFileExtension (".kelv") ? chosen : chosen.withFileExtension (".kelv");
+}
+
+juce::File ProjectLifecycleController::defaultProjectFolder() const
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    auto folder = callbacks.getProjectsFolder ? callbacks.getProjectsFolder() : documents;
+    if (folder == juce::File())
+        folder = documents;
+    if (!folder.exists())
+        folder.createDirectory();
+    if (folder.isDirectory())
+        return folder;
+    return folder.getParentDirectory().isDirectory() ? folder.getParentDirectory() : documents;
+}
+
+void ProjectLifecycleController::newProject()
+{
+    if (callbacks.onStopTransport)
+    {
+        callbacks.onStopTransport();
+    }
+    else
+    {
+        VirodadStore::StopAction stop;
+        stop.positionBeats = -1.0;
+        stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+        store.dispatch (stop);
+    }
+    if (callbacks.onResetEditors)
+        callbacks.onResetEditors (false);
+    if (callbacks.onSetViewsSuspended)
+        callbacks.onSetViewsSuspended (true);
+
+    engine.stopPreviewPlayback (true);
+    const double rate = engine.getEngineSampleRate();
+    const int block = engine.getEngineBlockSize();
+    engine.releaseResources();
+    engine.loopState.stopPreview();
+
+    auto fresh = VirodadStore::makeDefaultAppState (0);
+    fresh.project.isLoopingEnabled = loopEnabledPreference();
+    fresh.project.loopStartBeat = 0.0;
+    fresh.project.loopEndBeat = -1.0;
+    fresh.project.loopOwnerContentId = 0;
+
+    if (callbacks.onBeforeStateRebuild)
+        callbacks.onBeforeStateRebuild();
+    store.replaceState (fresh, true);
+    engine.resetAllTracks();
+    if (syncHolder != nullptr)
+        syncHolder->syncToEngine (fresh, {}, false, false);
+    if (callbacks.onPopulateNewProject)
+        callbacks.onPopulateNewProject();
+    if (rate > 0.0 && block > 0)
+        engine.prepareToPlay (rate, block);
+
+    currentProjectFile = juce::File();
+    dispatchProjectPath ({});
+
+    // The default content is neither undoable nor unsaved.
+    auto baseline = store.getState();
+    baseline.isDirty = false;
+    baseline.lastSavedTime = juce::Time::currentTimeMillis();
+    if (callbacks.onBeforeStateRebuild)
+        callbacks.onBeforeStateRebuild();
+    store.replaceState (baseline, true);
+
+    if (callbacks.onSavedBaselineChanged)
+        callbacks.onSavedBaselineChanged (baseline);
+    if (callbacks.onNewProjectCreated)
+        callbacks.onNewProjectCreated();
+    if (callbacks.onSetViewsSuspended)
+        callbacks.onSetViewsSuspended (false);
+}
+
+void ProjectLifecycleController::launchChooser (std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title,
+                                                bool save)
+{
+    const auto start = currentProjectFile.existsAsFile() ? currentProjectFile : defaultProjectFolder();
+    chooser = std::make_unique<juce::FileChooser> (title, start, "*.kelv", true);
+    if (callbacks.onFileChooserActive)
+        callbacks.onFileChooserActive (true);
+
+    const int flags = (save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode) |
+                      juce::FileBrowserComponent::canSelectFiles;
+    // The chooser's answer is dropped once the controller is gone.
+    chooser->launchAsync (flags,
+                          [this, save, flag = guard.aliveFlag()] (const juce::FileChooser& fc)
+                          {
+                              if (!flag->load())
+                                  return;
+                              if (callbacks.onFileChooserActive)
+                                  callbacks.onFileChooserActive (false);
+                              const auto chosen = fc.getResult();
+                              if (chosen == juce::File())
+                                  return;
+                              if (!save)
+                              {
+                                  startProjectLoad (openRequestFor (chosen));
+                                  return;
+                              }
+                              const auto target = withProjectExtension (chosen);
+                              dialogs.confirmOverwrite (target,
+                                                        [this, target, flag] (bool overwrite)
+                                                        {
+                                                            if (overwrite && flag->load())
+                                                                saveProjectToFile (target);
+                                                        });
+                          });
+}
+
+void ProjectLifecycleController::loadProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser)
+{
+    if (testMode)
+    {
+        const auto file = testModeProjectFile();
+        if (file.existsAsFile())
+        {
+            log ("[TEST MODE] Loading project: " + file.getFullPathName());
+            startProjectLoad (openRequestFor (file));
+        }
+        else
+        {
+            log ("[TEST MODE] Test project file not found: " + file.getFullPathName());
+        }
+        return;
+    }
+    launchChooser (chooser, "Open Project", false);
+}
+
+void ProjectLifecycleController::saveProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser)
+{
+    if (testMode)
+    {
+        const auto file = testModeProjectFile();
+        currentProjectFile = file;
+        const auto result =
+            VirodadStore::StateStoreProjectPersistence::saveProject (file, store.getState(), engine, trackPalette);
+        if (result.wasOk())
+        {
+            dispatchProjectPath (file.getFullPathName());
+            log ("[TEST MODE] Project saved: " + file.getFullPathName());
+            if (callbacks.onProjectSaved)
+                callbacks.onProjectSaved (file.getFullPathName());
+        }
+        else
+        {
+            log ("[TEST MODE] Save failed: " + result.getErrorMessage());
+        }
+        return;
+    }
+    if (currentProjectFile == juce::File())
+        saveProjectAs (chooser);
+    else
+        saveProjectToFile (currentProjectFile);
+}
+
+void ProjectLifecycleController::saveProjectAs (std::unique_ptr<juce::FileChooser>& chooser)
+{
+    launchChooser (chooser, "Save Project", true);
+}
+
+void ProjectLifecycleController::saveProjectToFile (const juce::File& file)
+{
+    currentProjectFile = file;
+    const auto result =
+        VirodadStore::StateStoreProjectPersistence::saveProject (file, store.getState(), engine, trackPalette);
+    if (result.failed())
+    {
+        if (dialogs.showMessage)
+            dialogs.showMessage (juce::translate ("Save Error"), result.getErrorMessage());
+        return;
+    }
+    dispatchProjectPath (file.getFullPathName());
+    recentProjects.addFile (file);
+    log ("Project saved: " + file.getFullPathName());
+    if (callbacks.onProjectSaved)
+        callbacks.onProjectSaved (file.getFullPathName());
+}
+} // namespace Virodad

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/HostAudioProcessor.h"
+#include "shell/DeferredCallbackGuard.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/RecentProjectsList.h"
+#include "store/StateStore.h"
+#include "sync/LoadIssue.h"
+#include "sync/ProjectLoadRequest.h"
+#include "sync/ProjectLoader.h"
+#include "sync/StateStoreProjectPersistence.h"
+#include "sync/StateStoreSync.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace Virodad
+{
+// The one object that replaces the open project: new projects, opening and
+// saving files, and the project load as a short state machine. A load starts
+// here, runs on the ProjectLoader thread, and ends in posted phases on the
+// message thread (state rebuild, restore tracks, finalize). One load runs at
+// a time; one request waits (a newer one replaces it, and the replaced one's
+// onFinished runs at once). Everything that touches the views goes through
+// the shell's callbacks. Message thread only.
+//
+// Every continuation posted here, the loader's progress and finished
+// handler included, goes through the guard, so none runs once the controller
+// is being destroyed.
+class ProjectLifecycleController
+{
+public:
+    using Issues = ProjectPersistence::LoadIssueList;
+
+    struct Callbacks
+    {
+        std::function<void (bool keepCollaborationSession)> onResetEditors;
+        std::function<void()> onStopTransport;
+        std::function<void (bool)> onSetViewsSuspended;
+        std::function<void()> onClearProjectCaches;
+        std::function<void (int colourScheme, int cellWidth, int maxVoices)> onRestoreBeatsEditorSettings;
+        std::function<void()> onRewatchPluginGestures;
+        std::function<void()> onRefreshInstrumentDisplay;
+        std::function<void (const Issues&)> onShowLoadIssues;
+        std::function<void (const juce::String&)> onLog;
+        std::function<void()> onNewProjectCreated;
+        std::function<void (const juce::String& path)> onProjectSaved;
+        std::function<void (const juce::String& path)> onProjectOpened;
+        std::function<void (const VirodadStore::AppState&)> onSavedBaselineChanged;
+        std::function<void()> onBeforeStateRebuild;
+        std::function<void()> onPopulateNewProject;
+        std::function<void (bool)> onFileChooserActive;
+        std::function<void (bool)> onProjectLoadingChanged;
+        std::function<bool()> getUseProjectAbsoluteColors;
+        std::function<juce::File()> getProjectsFolder;
+        std::function<bool()> getLoopEnabledDefault;
+    };
+
+    // The messages and the overwrite question; themed alert windows unless replaced (tests).
+    struct Dialogs
+    {
+        std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+        std::function<void (const juce::File&, std::function<void (bool overwrite)>)> confirmOverwrite;
+    };
+
+    ProjectLifecycleController (juce::Component& shell, HostAudioProcessor& engine,
+                                juce::AudioPluginFormatManager& formats, VirodadStore::StateStore& store,
+                                std::unique_ptr<VirodadStore::StateStoreSync>& sync, RecentProjectsList& recent,
+                                Callbacks callbacks);
+    ~ProjectLifecycleController();
+
+    ProjectLifecycleController (const ProjectLifecycleController&) = delete;
+    ProjectLifecycleController& operator= (const ProjectLifecycleController&) = delete;
+
+    // Loading.
+    void startProjectLoad (ProjectLoadRequest request);
+    void finishProjectLoad (const ProjectLoadRequest& request, const juce::Result& result, VirodadStore::AppState state,
+                            Issues issues);
+    bool isLoading() const noexcept { return loading; }
+    bool hasQueuedRequest() const noexcept { return queued != nullptr; }
+    bool isLoadingOverlayVisible() const;
+    void layoutLoadingOverlay();
+    LoadingOverlay* getLoadingOverlay() const noexcept { return overlay.get(); }
+    // Stops posted continuations and waits up to 2000 ms for the loader thread.
+    void stopLoaderForShutdown();
+
+    // Commands.
+    void newProject();
+    void loadProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser);
+    void saveProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser);
+    void saveProjectAs (std::unique_ptr<juce::FileChooser>& chooser);
+    void saveProjectToFile (const juce::File& file);
+    juce::File defaultProjectFolder() const;
+
+    // A name from the save chooser, with ".kelv" as its one extension.
+    static juce::File withProjectExtension (const juce::File& chosen);
+    static juce::File testModeProjectFile();
+    static ProjectLoadRequest openRequestFor (const juce::File& file);
+
+    juce::File getCurrentProjectFile() const { return currentProjectFile; }
+    void setTrackPalette (const VirodadStore::StateStoreProjectPersistence::Palette* palette)
+    {
+        trackPalette = palette;
+    }
+    bool loopEnabledPreference() const
+    {
+        return callbacks.getLoopEnabledDefault ? callbacks.getLoopEnabledDefault() : true;
+    }
+
+    Dialogs dialogs;
+
+private:
+    struct FinishLoadCtx
+    {
+        ProjectLoadRequest request;
+        VirodadStore::AppState state;
+        Issues issues;
+        double startMs = 0.0;
+    };
+
+    void startLoaderAfterTrackReset (ProjectLoadRequest request);
+    void onLoaderProgress (const juce::String& text, int32_t done, int32_t total);
+    void finishLoadPhaseStateRebuild (std::shared_ptr<FinishLoadCtx> ctx);
+    void finishLoadPhaseRestoreTracks (std::shared_ptr<FinishLoadCtx> ctx);
+    void finishLoadPhaseFinalize (std::shared_ptr<FinishLoadCtx> ctx);
+    void startQueuedLoadIfAny();
+    void hideOverlay();
+    void log (const juce::String& line) const;
+    void stopTransportForChange();
+    void dispatchProjectPath (const juce::String& path);
+    void launchChooser (std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title, bool save);
+
+    juce::Component& shell;
+    HostAudioProcessor& engine;
+    juce::AudioPluginFormatManager& formats;
+    VirodadStore::StateStore& store;
+    std::unique_ptr<VirodadStore::StateStoreSync>& syncHolder;
+    RecentProjectsList& recentProjects;
+    Callbacks callbacks;
+    juce::File currentProjectFile;
+    std::unique_ptr<LoadingOverlay> overlay;
+    std::unique_ptr<ProjectLoader> loader;
+    DeferredCallbackGuard guard;
+    bool loading = false;
+    std::unique_ptr<ProjectLoadRequest> queued;
+    const VirodadStore::StateStoreProjectPersistence::Palette* trackPalette = nullptr;
+};
+} // namespace Virodad

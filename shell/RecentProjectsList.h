@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+// The shell's recent projects, newest first: local files by path, cloud
+// projects by id and title. Message thread.
+class RecentProjectsList
+{
+public:
+    struct Entry
+    {
+        juce::String path;
+        juce::String cloudId; // empty for a local file
+        juce::String title;
+    };
+
+    static constexpr int maxEntries = 15;
+
+    // Where save writes; the Documents folder "Virodad" unless set (tests).
+    explicit RecentProjectsList (juce::File storage = {});
+
+    void addFile (const juce::File& file);
+    bool save() const;
+
+    const std::vector<Entry>& getEntries() const noexcept { return entries; }
+    std::function<void()> onChange;
+
+private:
+    juce::File storage;
+    std::vector<Entry> entries;
+};

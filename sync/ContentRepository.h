@@ -1,0 +1,111 @@
+#pragma once
+
+#include "editors/PitchRenderScheduler.h"
+#include "engine/HostAudioProcessor.h"
+#include "store/AppState.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace VirodadStore
+{
+// Fills a fresh grid from a beats clip's three grid texts and its step count.
+void beatsGridFromContentState (const ContentState& content, TrackContent::BeatsStepData& grid);
+
+// Keeps the engine's clips in line with the store's clip table: removes,
+// moves, creates and updates them, doing the expensive work (sample reload,
+// reprocessing, note parsing, playback-note rebuilds) only when its inputs
+// changed. Pitch edits of sample clips render on the scheduler's worker and
+// are adopted back on the message thread.
+//
+// Threads: everything here runs on the message thread. The audio thread sees
+// clips only through each track's published clip snapshot: the clip list and
+// the clip buffers change inside a Track::ContentsLockedModifier, scalar
+// fields inside a Track::ContentsModifyGuard, and both republish the snapshot
+// when they end. File loads and reprocessing run outside every lock; only the
+// install of their result takes the contents lock. The scheduler's worker
+// never touches this object: its results are posted to the message thread
+// and reach the repository through the shared pitch state, whose mutex also
+// orders them against destruction (a late result finds no repository and is
+// dropped).
+class ContentRepository
+{
+public:
+    using ContentIdHook = std::function<void (juce::int64)>;
+    using ContentRemovedHook = std::function<void (TrackContent*)>;
+    using IndexEntry = std::pair<int, TrackContent*>;
+
+    struct DecodedSample
+    {
+        juce::AudioBuffer<float> audio;
+        double sampleRate = 44100.0;
+    };
+
+    explicit ContentRepository (HostAudioProcessor& engine, Virodad::PitchRenderScheduler::Renderer renderer = {});
+    ~ContentRepository();
+
+    ContentRepository (const ContentRepository&) = delete;
+    ContentRepository& operator= (const ContentRepository&) = delete;
+
+    void setProjectLoadingQuery (std::function<bool()> query) { projectLoading = std::move (query); }
+    void setPitchRenderAppliedCallback (ContentIdHook hook) { pitchRenderApplied = std::move (hook); }
+    void setPitchReloadCallback (ContentIdHook hook) { pitchReloaded = std::move (hook); }
+    void setAudioReloadCallback (ContentIdHook hook) { audioReloaded = std::move (hook); }
+    void setContentRemovedCallback (ContentRemovedHook hook) { contentRemoved = std::move (hook); }
+
+    void syncContents (const AppState& state);
+
+    // The new clip on the track the content names, or null for a track index
+    // outside 0..127 or an empty slot.
+    TrackContent* createEngineContent (const ContentState& content);
+    // Full write without change detection; a null clip is ignored.
+    void applyContentToEngine (const ContentState& content, TrackContent* clip);
+
+    std::unordered_map<juce::int64, IndexEntry> contentIndex() const;
+    TrackContent* findEngineContent (juce::int64 contentId) const;
+    IndexEntry findEngineContentWithTrack (juce::int64 contentId) const;
+
+    void notifyContentRemoved (TrackContent* clip);
+
+    // Audio the shell decoded already, used by the next reload of that path.
+    void stashDecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio, double sampleRate);
+    void clearDecodedSamples();
+
+    // Renders every still pending pitch render now, on this thread; the number rendered.
+    int settlePendingPitchRenders();
+
+    // Requests waiting on or running in the worker, for tests.
+    int pitchRendersInFlight() const { return scheduler->pendingCount(); }
+
+private:
+    struct AsyncPitchState
+    {
+        std::mutex mutex;
+        ContentRepository* owner = nullptr; // cleared under mutex by the destructor
+    };
+
+    void updateEngineContent (Track& track, TrackContent& clip, const ContentState& content);
+    bool buildPitchRequest (TrackContent& clip, Virodad::PitchRenderRequest& request);
+    void requestPitchRender (Track& track, TrackContent& clip);
+    void applyPitchRenderResult (const Virodad::PitchRenderResult& result);
+    bool adoptPitchResult (Track& track, TrackContent& clip, const Virodad::PitchRenderResult& result);
+    void rebuildNotes (Track& track);
+
+    static std::pair<std::shared_ptr<const juce::AudioBuffer<float>>, double>
+    loadRenderedAudio (const juce::String& path);
+
+    std::function<bool()> projectLoading;
+    ContentIdHook pitchRenderApplied;
+    ContentIdHook pitchReloaded;
+    ContentIdHook audioReloaded;
+    HostAudioProcessor& engine;
+    ContentRemovedHook contentRemoved;
+    std::shared_ptr<AsyncPitchState> pitchState;
+    std::unique_ptr<Virodad::PitchRenderScheduler> scheduler;
+    std::map<juce::String, DecodedSample> stashedSamples;
+};
+} // namespace VirodadStore

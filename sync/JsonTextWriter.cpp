@@ -1,0 +1,159 @@
+#include "sync/JsonTextWriter.h"
+
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace
+{
+class Writer
+{
+public:
+    std::string out;
+
+    void write (const juce::var& v)
+    {
+        if (v.isString())
+        {
+            out += '"';
+            writeString (v.toString().getCharPointer());
+            out += '"';
+        }
+        else if (v.isVoid())
+        {
+            out += "null";
+        }
+        else if (v.isUndefined())
+        {
+            out += "undefined";
+        }
+        else if (v.isBool())
+        {
+            out += (bool)v ? "true" : "false";
+        }
+        else if (v.isDouble())
+        {
+            writeDouble ((double)v);
+        }
+        else if (const auto* array = v.getArray())
+        {
+            out += '[';
+            for (int i = 0; i < array->size(); ++i)
+            {
+                if (i > 0)
+                    out += ", ";
+                write (array->getReference (i));
+            }
+            out += ']';
+        }
+        else if (auto* object = v.getDynamicObject())
+        {
+            if (typeid (*object) != typeid (juce::DynamicObject))
+            {
+                // A subclass may write itself its own way.
+                juce::MemoryOutputStream stream;
+                object->writeAsJSON (stream, 0, true, 15);
+                out += stream.toString().toStdString();
+                return;
+            }
+            const auto& properties = object->getProperties();
+            out += '{';
+            for (int i = 0; i < properties.size(); ++i)
+            {
+                if (i > 0)
+                    out += ", ";
+                out += '"';
+                writeString (properties.getName (i).getCharPointer());
+                out += "\": ";
+                write (*properties.getVarPointerAt (i));
+            }
+            out += '}';
+        }
+        else
+        {
+            out += v.toString().toStdString();
+        }
+    }
+
+private:
+    std::unordered_map<uint64_t, std::string> numbers;
+
+    void writeDouble (double d)
+    {
+        uint64_t bits = 0;
+        std::memcpy (&bits, &d, sizeof (bits));
+        auto found = numbers.find (bits);
+        if (found == numbers.end())
+            found = numbers.emplace (bits, juce::JSON::toString (juce::var (d), true).toStdString()).first;
+        out += found->second;
+    }
+
+    void escaped (unsigned value)
+    {
+        char text[8];
+        std::snprintf (text, sizeof (text), "\\u%04x", value & 0xffffu);
+        out += text;
+    }
+
+    void writeString (juce::String::CharPointerType t)
+    {
+        for (;;)
+        {
+            const auto c = t.getAndAdvance();
+            switch (c)
+            {
+            case 0:
+                return;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\a':
+                out += "\\a";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                if (c >= 32 && c < 127)
+                {
+                    out += (char)c;
+                }
+                else if (c > 0xffff)
+                {
+                    const auto v = (unsigned)c - 0x10000u;
+                    escaped (0xd800u + (v >> 10));
+                    escaped (0xdc00u + (v & 0x3ffu));
+                }
+                else
+                {
+                    escaped ((unsigned)c);
+                }
+                break;
+            }
+        }
+    }
+};
+} // namespace
+
+juce::String jsonTextOnOneLine (const juce::var& value)
+{
+    Writer writer;
+    writer.write (value);
+    return juce::String::fromUTF8 (writer.out.data(), (int)writer.out.size());
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The single-line JSON text of a value, byte for byte what
+// juce::JSON::toString (value, true) gives, written faster: each distinct
+// number is formatted once per call and the text is built in one buffer.
+// Project saves write several megabytes of it.
+juce::String jsonTextOnOneLine (const juce::var& value);

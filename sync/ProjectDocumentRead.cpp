@@ -1,0 +1,97 @@
+#include "sync/ProjectDocumentRead.h"
+
+#include "Common/AppLog.h"
+#include "Common/JsonReaders.h"
+#include "Common/SafeJson.h"
+#include "store/json/ProjectJson.h"
+#include "sync/ProjectPaths.h"
+
+#include <juce_events/juce_events.h>
+
+namespace VirodadStore
+{
+namespace
+{
+int countObjects (const juce::var& array)
+{
+    int n = 0;
+    if (auto* a = array.getArray())
+        for (const auto& e : *a)
+            n += e.getDynamicObject() != nullptr ? 1 : 0;
+    return n;
+}
+} // namespace
+
+juce::Result readProjectDocument (const juce::String& text, const juce::File& file,
+                                  ProjectPersistence::LoadIssueList* issues, bool applyLegacyTrackColors,
+                                  ProjectDocument& out)
+{
+    juce::var root;
+    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed() || root.isVoid())
+    {
+        Virodad::AppLog::write ("[ProjectLoad] parse failed: " + parsed.getErrorMessage());
+        return juce::Result::fail ("Failed to parse JSON.");
+    }
+    if (root.getDynamicObject() == nullptr || !root.hasProperty ("version"))
+        return juce::Result::fail ("Invalid project file: Missing version.");
+
+    const int version = Virodad::readJsonInt (root, "version", 1);
+    if (version > currentProjectFileVersion)
+        return juce::Result::fail ("This project uses file format version " + juce::String (version) +
+                                   " but this software only supports up to version " +
+                                   juce::String (currentProjectFileVersion) +
+                                   ". Use 'Help -> Check for updates' to update your software.");
+
+    rewriteProjectPaths (root, file, false, issues);
+
+    const auto savedWith = Virodad::readJsonString (root, "appVersion", {});
+    const auto running = juce::JUCEApplicationBase::getInstance() != nullptr
+                             ? juce::JUCEApplicationBase::getInstance()->getApplicationVersion()
+                             : juce::String();
+    if (savedWith.isNotEmpty() && running.isNotEmpty() && savedWith.compareNatural (running, false) > 0)
+        addLoadIssue (issues, "This file was saved with a newer version of this software (v" + savedWith + ").",
+                      "Some features may not load correctly. Use 'Help -> Check for updates' to update.");
+
+    auto& state = out.state;
+    state = appStateFromVar (root);
+    state.editorView.selectedContentIds.clear();
+    for (auto& [id, clip] : state.contents)
+        clip.selected = false;
+    if (state.editorView.selectedTrackIndices.empty())
+        for (const auto& t : state.tracks)
+            if (t.armed)
+            {
+                state.editorView.selectedTrackIndices.push_back (t.index);
+                break;
+            }
+
+    if (applyLegacyTrackColors)
+        if (const auto* fileTracks = root["tracks"].getArray())
+            for (size_t i = 0; i < state.tracks.size() && (int)i < fileTracks->size(); ++i)
+                if (state.tracks[i].customColor.isEmpty())
+                    if (const auto colour = Virodad::readJsonString (fileTracks->getReference ((int)i), "color", {});
+                        colour.isNotEmpty())
+                        state.tracks[i].customColor = colour;
+
+    // The plug-ins the file names, and those it saved a state for.
+    out.plugins = root["plugins"];
+    const bool hasPlugins = out.plugins.getDynamicObject() != nullptr;
+    out.namedPlugins = out.savedPlugins = 0;
+    for (const auto& s : state.tracks)
+    {
+        out.namedPlugins += s.instrumentPluginPath.isNotEmpty() ? 1 : 0;
+        for (const auto& e : s.effects)
+            out.namedPlugins += e.pluginPath.isNotEmpty() ? 1 : 0;
+        const auto key = juce::String (s.index);
+        if (hasPlugins && out.plugins.hasProperty (key))
+        {
+            const auto entry = out.plugins[key.toRawUTF8()];
+            out.savedPlugins += (entry.hasProperty ("instrument") && s.instrumentPluginPath.isNotEmpty()) ? 1 : 0;
+            out.savedPlugins += countObjects (entry["effects"]) + countObjects (entry["midiEffects"]);
+        }
+    }
+    out.root = std::move (root);
+    return juce::Result::ok();
+}
+
+} // namespace VirodadStore

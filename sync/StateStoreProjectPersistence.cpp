@@ -1,0 +1,678 @@
+#include "sync/StateStoreProjectPersistence.h"
+
+#include "Common/AppLog.h"
+#include "Common/JsonReaders.h"
+#include "Common/SafeJson.h"
+#include "platform/DurableFileReplace.h"
+#include "plugins/PluginInstanceLifetime.h"
+#include "store/json/ProjectJson.h"
+#include "sync/AutomationValueSpaceUpgrade.h"
+#include "sync/JsonTextWriter.h"
+#include "sync/MessageThreadHandover.h"
+#include "sync/PluginRestore.h"
+#include "sync/ProjectDocumentRead.h"
+#include "sync/ProjectPaths.h"
+#include "sync/StateStoreSync.h"
+
+#include <juce_events/juce_events.h>
+
+namespace VirodadStore
+{
+namespace
+{
+using ProjectPersistence::LoadIssueList;
+using Deferred = StateStoreProjectPersistence::DeferredPluginState;
+
+void log (const juce::String& line)
+{
+    Virodad::AppLog::write (line);
+}
+
+// Clears the engine's project-load flag on every way out.
+struct LoadFlag
+{
+    explicit LoadFlag (HostAudioProcessor& e) : engine (e)
+    {
+        engine.setProjectLoadInProgress (true);
+        // Once through the lock, no block that began before the flag still runs.
+        const juce::ScopedLock sl (engine.getEngineLock());
+    }
+    ~LoadFlag() { engine.setProjectLoadInProgress (false); }
+    HostAudioProcessor& engine;
+};
+
+juce::String trackLabel (const TrackState& s)
+{
+    return s.name.isNotEmpty() ? s.name : "Track " + juce::String (s.index + 1);
+}
+
+bool isObject (const juce::var& v)
+{
+    return v.getDynamicObject() != nullptr;
+}
+
+void keepDeferredState (std::vector<Deferred>* deferred, juce::AudioPluginInstance* instance, const juce::var& entry)
+{
+    if (deferred == nullptr)
+        return;
+    const auto text = Virodad::readJsonString (entry, "state", {});
+    if (text.isEmpty())
+        return;
+    juce::MemoryBlock bytes;
+    if (bytes.fromBase64Encoding (text))
+        deferred->push_back ({instance, std::move (bytes)});
+}
+
+// Restores one saved plug-in: made with the engine lock released, installed
+// under it by `install`.
+struct Restorer
+{
+    HostAudioProcessor& engine;
+    juce::AudioPluginFormatManager& formats;
+    LoadIssueList* issues;
+    std::vector<Deferred>* deferred;
+    const std::function<bool()>& shouldStop;
+    std::function<void (const juce::String&)> report;
+
+    template <typename Install>
+    bool restore (const juce::var& entry, const juce::String& trackText, const juce::String& slotText, Install install)
+    {
+        juce::PluginDescription described;
+        auto instance = restorePluginFromJson (entry, formats, described, issues, trackText, slotText, shouldStop);
+        auto* raw = instance.get();
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            install (std::move (instance), described);
+        }
+        if (raw != nullptr)
+            keepDeferredState (deferred, raw, entry);
+        return raw != nullptr;
+    }
+};
+
+constexpr const char* restoreFailedText = "Plugin instance could not be restored.";
+
+// Under the engine lock and the chain's spin lock.
+void installRestoredEffect (EffectSlot& slot, std::unique_ptr<juce::AudioPluginInstance> instance,
+                            const juce::PluginDescription& described, const juce::String& path,
+                            HostAudioProcessor& engine)
+{
+    if (instance != nullptr)
+    {
+        const int block = juce::jmax (1, engine.getEngineBlockSize());
+        auto* previous = std::exchange (slot.hostedPlugin, instance.release());
+        slot.description = described;
+        if (path.isNotEmpty())
+            slot.description.fileOrIdentifier = path;
+        slot.isBuiltIn = false;
+        slot.loadFailed = false;
+        slot.loadError = {};
+        slot.scratchA.setSize (2, 4 * block);
+        slot.prepareHostedChannelBuffers (block);
+        destroyPluginInstance (previous);
+    }
+    else
+    {
+        slot.description.fileOrIdentifier = path;
+        slot.loadFailed = true;
+        slot.loadError = restoreFailedText;
+    }
+    slot.crashed = false;
+}
+
+// Instances are swapped into slots already in their chains, so the chains
+// keep their members and need no new publication.
+void restoreSavedPlugins (const AppState& state, const juce::var& plugins, Restorer& r)
+{
+    auto& engine = r.engine;
+    for (const auto& s : state.tracks)
+    {
+        auto* track = engine.getTrack (s.index);
+        const auto key = juce::String (s.index);
+        if (track == nullptr || !plugins.hasProperty (key))
+            continue;
+        const auto entry = plugins[key.toRawUTF8()];
+        const auto label = trackLabel (s);
+
+        if (entry.hasProperty ("instrument") && s.instrumentPluginPath.isNotEmpty())
+        {
+            const auto inst = entry["instrument"];
+            log ("[ProjectLoad][plugin] track=" + key + " instrument='" + Virodad::readJsonString (inst, "name", {}) +
+                 "' path='" + s.instrumentPluginPath + "' restoring...");
+            r.report ("Loading plugin: " + Virodad::readJsonString (inst, "name", "Instrument") + " (" + label + ")");
+            const bool ok =
+                r.restore (inst, s.name, "Instrument",
+                           [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                           {
+                               track->loadedInstrumentPath = s.instrumentPluginPath;
+                               if (instance != nullptr)
+                               {
+                                   const int block = juce::jmax (1, engine.getEngineBlockSize());
+                                   instance->setPlayHead (&engine);
+                                   instance->setRateAndBufferSizeDetails (engine.getEngineSampleRate(), block * 4);
+                                   track->instrumentName = instance->getName();
+                                   auto* previous = std::exchange (track->hostedInstrument, instance.release());
+                                   track->instrumentCrashed.store (false);
+                                   track->hostedInstrumentDescription = d;
+                                   track->hostedInstrumentDescription.fileOrIdentifier = s.instrumentPluginPath;
+                                   track->instrumentLoadFailed = false;
+                                   track->instrumentLoadError = {};
+                                   destroyPluginInstance (previous);
+                               }
+                               else
+                               {
+                                   track->hostedInstrumentDescription.fileOrIdentifier = s.instrumentPluginPath;
+                                   track->instrumentLoadFailed = true;
+                                   track->instrumentLoadError = restoreFailedText;
+                               }
+                           });
+            log ("[ProjectLoad][plugin] track=" + key + " instrument restore returned " + (ok ? "OK" : "NULL"));
+        }
+
+        if (const auto* effects = entry["effects"].getArray())
+        {
+            for (int i = 0; i < track->effectSlots.size() && i < effects->size(); ++i)
+            {
+                const auto& element = effects->getReference (i);
+                if (!isObject (element) || track->effectSlots[i] == nullptr)
+                    continue;
+                const auto name = Virodad::readJsonString (element, "name", {});
+                log ("[ProjectLoad][plugin] track=" + key + " effect[" + juce::String (i) + "]='" + name +
+                     "' restoring...");
+                r.report ("Loading effect: " + Virodad::readJsonString (element, "name", "Effect") + " (" + label +
+                          ", Slot " + juce::String (i + 1) + ")");
+                const auto path = i < (int)s.effects.size() ? s.effects[(size_t)i].pluginPath : juce::String();
+                const bool ok = r.restore (
+                    element, s.name, "Effect " + juce::String (i + 1),
+                    [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                    {
+                        if (auto* slot = track->effectSlots[i])
+                        {
+                            const juce::SpinLock::ScopedLockType chain (track->effectChainLock);
+                            installRestoredEffect (*slot, std::move (instance), d, path, engine);
+                        }
+                    });
+                log ("[ProjectLoad][plugin] track=" + key + " effect[" + juce::String (i) + "] restore returned " +
+                     (ok ? "OK" : "NULL"));
+            }
+        }
+
+        if (const auto* midi = entry["midiEffects"].getArray())
+        {
+            for (int i = 0; i < track->midiEffectSlots.size() && i < midi->size(); ++i)
+            {
+                const auto& element = midi->getReference (i);
+                if (track->midiEffectSlots[i] == nullptr || !isObject (element))
+                    continue;
+                r.report ("Loading MIDI effect: " + Virodad::readJsonString (element, "name", "MIDI Effect") + " (" +
+                          label + ", Slot " + juce::String (i + 1) + ")");
+                const auto path = i < (int)s.midiEffects.size() ? s.midiEffects[(size_t)i].pluginPath : juce::String();
+                r.restore (element, s.name, "MIDI Effect " + juce::String (i + 1),
+                           [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                           {
+                               auto* slot = track->midiEffectSlots[i];
+                               if (slot == nullptr)
+                                   return;
+                               const double rate = engine.getEngineSampleRate();
+                               const int block = engine.getEngineBlockSize();
+                               if (instance != nullptr)
+                               {
+                                   // Prepared before the chain lock: plug-ins may take long.
+                                   instance->setPlayHead (&engine);
+                                   if (rate > 0.0 && block > 0)
+                                       MidiEffectSlot::prepareHostedInstance (*instance, rate, block);
+                               }
+                               const juce::SpinLock::ScopedLockType chain (track->midiChainLock);
+                               if (instance != nullptr)
+                               {
+                                   auto* previous = std::exchange (slot->hostedPlugin, instance.release());
+                                   slot->description = d;
+                                   if (path.isNotEmpty())
+                                       slot->description.fileOrIdentifier = path;
+                                   slot->isBuiltIn = false;
+                                   slot->prepareHostedBuffers (juce::jmax (1, block));
+                                   slot->loadFailed = false;
+                                   slot->loadError = {};
+                                   destroyPluginInstance (previous);
+                               }
+                               else
+                               {
+                                   slot->description.fileOrIdentifier = path;
+                                   slot->loadFailed = true;
+                                   slot->loadError = restoreFailedText;
+                               }
+                               slot->crashed = false;
+                           });
+            }
+        }
+    }
+
+    if (const auto* master = plugins["masterEffects"].getArray())
+    {
+        for (int i = 0; i < engine.masterEffectSlots.size() && i < master->size(); ++i)
+        {
+            const auto& element = master->getReference (i);
+            if (!isObject (element) || engine.masterEffectSlots[i] == nullptr)
+                continue;
+            const auto name = Virodad::readJsonString (element, "name", {});
+            log ("[ProjectLoad][plugin] master[" + juce::String (i) + "]='" + name + "' restoring...");
+            r.report ("Loading master effect: " + Virodad::readJsonString (element, "name", "Master Effect") +
+                      " (Slot " + juce::String (i + 1) + ")");
+            const auto& masterStates = state.project.masterEffects;
+            const auto path = i < (int)masterStates.size() ? masterStates[(size_t)i].pluginPath : juce::String();
+            const bool ok = r.restore (
+                element, "Master", "Effect " + juce::String (i + 1),
+                [&] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::PluginDescription& d)
+                {
+                    const juce::SpinLock::ScopedLockType chain (engine.masterChainLock);
+                    installRestoredEffect (*engine.masterEffectSlots[i], std::move (instance), d, path, engine);
+                });
+            log ("[ProjectLoad][plugin] master[" + juce::String (i) + "] restore returned " + (ok ? "OK" : "NULL"));
+        }
+    }
+}
+
+void checkSampleFiles (const AppState& state, HostAudioProcessor& engine, LoadIssueList* issues)
+{
+    for (const auto& [id, clip] : state.contents)
+    {
+        if (clip.type != ContentState::Type::Sample || clip.sampleFilePath.isEmpty())
+            continue;
+        auto* track = engine.getTrack (clip.trackIndex);
+        if (track == nullptr)
+            continue;
+
+        const TrackContent* engineClip = nullptr;
+        for (auto* c : track->contents)
+            if (c != nullptr && c->uniqueId == id)
+                engineClip = c;
+
+        // The content sync loads sample files; without its clip the file itself is checked.
+        const bool loaded = engineClip != nullptr ? engineClip->sampleLoaded
+                                                  : juce::File::isAbsolutePath (clip.sampleFilePath) &&
+                                                        juce::File (clip.sampleFilePath).existsAsFile();
+        if (loaded)
+            continue;
+
+        const auto clipName = engineClip != nullptr ? engineClip->name : clip.name;
+        auto shown = juce::File::isAbsolutePath (clip.sampleFilePath)
+                         ? juce::File (clip.sampleFilePath).getFileName()
+                         : clip.sampleFilePath.fromLastOccurrenceOf ("/", false, false);
+        if (shown.isEmpty())
+            shown = clipName.isNotEmpty() ? clipName : juce::String ("(unknown)");
+        const auto trackName =
+            (size_t)clip.trackIndex < state.tracks.size() ? state.tracks[(size_t)clip.trackIndex].name : juce::String();
+        addLoadIssue (issues, "Sample file not found or failed to load: " + shown,
+                      "Track: " + trackName + "\nClip: " + clipName + "\nFile: " + clip.sampleFilePath);
+    }
+}
+
+void copyPanelFlags (const AppState& state, HostAudioProcessor& engine)
+{
+    const juce::ScopedLock sl (engine.getEngineLock());
+    for (const auto& s : state.tracks)
+    {
+        auto* track = engine.getTrack (s.index);
+        if (track == nullptr)
+            continue;
+        for (int i = 0; i < track->effectSlots.size() && i < (int)s.effects.size(); ++i)
+            if (auto* slot = track->effectSlots[i])
+                slot->modulatorsPanelOpen = s.effects[(size_t)i].modulatorsPanelOpen;
+        for (int i = 0; i < track->midiEffectSlots.size() && i < (int)s.midiEffects.size(); ++i)
+            if (auto* slot = track->midiEffectSlots[i])
+            {
+                slot->modulatorsPanelOpen = s.midiEffects[(size_t)i].modulatorsPanelOpen;
+                if (s.midiEffects[(size_t)i].modulatorSlots.isArray())
+                    slot->modulatorState = s.midiEffects[(size_t)i].modulatorSlots;
+            }
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, AppState& stateOut,
+                                                        HostAudioProcessor& engine,
+                                                        juce::AudioPluginFormatManager& formats, LoadIssueList* issues,
+                                                        ProgressCallback progress, std::vector<Deferred>* deferred,
+                                                        bool applyLegacyTrackColors, bool upgradeLoadedState,
+                                                        const std::function<bool()>& shouldStop)
+{
+    const LoadFlag loading (engine);
+
+    if (!file.existsAsFile())
+        return juce::Result::fail ("File does not exist: " + file.getFullPathName());
+    if (file.getSize() > maxProjectFileBytes)
+        return juce::Result::fail ("Project file is too large: " + file.getFullPathName());
+
+    ProjectDocument document;
+    if (const auto read = readProjectDocument (file.loadFileAsString(), file, issues, applyLegacyTrackColors, document);
+        read.failed())
+        return read;
+
+    // From here on the load always succeeds.
+    AppState state = std::move (document.state);
+    const auto& plugins = document.plugins;
+    const bool hasPlugins = isObject (plugins);
+    const int named = document.namedPlugins;
+    const int saved = document.savedPlugins;
+
+    StateStoreSync sync (engine);
+
+    const int expected = saved > 0 ? saved : named;
+    const int trackCount = (int)state.tracks.size();
+    const int total = juce::jmax (1, trackCount + expected);
+    int done = 0;
+    auto report = [&] (const juce::String& text)
+    {
+        if (progress)
+            progress (text, done, total);
+    };
+
+    report ("Parsing project...");
+
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        for (size_t position = 0; position < state.tracks.size(); ++position)
+        {
+            const auto& s = state.tracks[position];
+            if (auto* track = engine.getTrack (s.index))
+                TrackStatePlanner::planTrack (s, track, engine.getEngineLock(),
+                                              TrackStatePlanner::directApplySink (*track), false);
+            ++done;
+            report ("Initializing track " + juce::String ((int)position + 1) + "/" + juce::String (trackCount));
+        }
+        engine.publishEngineGraph();
+    }
+
+    SyncStatusCallback status;
+    if (progress && saved == 0 && expected > 0)
+    {
+        report ("Preparing plugins...");
+        status = [&] (const juce::String& text)
+        {
+            ++done;
+            report (text);
+        };
+    }
+
+    // Without saved entries the sync makes the named plug-ins. They are made
+    // first on the message thread, in a hand-over that gives up on an exit
+    // request; the sync then only takes what was made and blocks on nothing.
+    if (saved == 0 && named > 0)
+        runOnMessageThreadAndWait ([&] { sync.prepareHostedPlugins (state, status); }, pluginHandoverTimeoutMs,
+                                   shouldStop);
+    {
+        const StateStoreSync::LockedApplyScope takePreparedOnly (sync);
+        sync.syncToEngine (state, status, saved > 0, true);
+    }
+    runOnMessageThreadAndWait ([&] { sync.discardUnusedPreparedPlugins(); }, pluginHandoverTimeoutMs, shouldStop);
+
+    if (upgradeLoadedState)
+    {
+        const auto counts = upgradeAutomationValueSpace (state, engine);
+        if (counts.converted > 0)
+            log ("[ProjectLoad] converted " + juce::String (counts.converted) +
+                 " automation lane(s) from the legacy linear value space");
+        if (counts.rescaled > 0)
+            log ("[ProjectLoad] rescaled " + juce::String (counts.rescaled) +
+                 " AnalogDrums Volume lane(s) / modulation(s) to the 0..2 gain range");
+        if (counts.unresolved > 0)
+        {
+            const auto message = "Some automation lanes target a device that is no longer in this project and could "
+                                 "not be updated to the new frequency scale. (" +
+                                 juce::String (counts.unresolved) + ")";
+            log ("[ProjectLoad] " + message);
+            addLoadIssue (issues, "Automation not updated", message);
+        }
+    }
+
+    copyPanelFlags (state, engine);
+
+    if (hasPlugins)
+    {
+        if (progress && saved > 0 && expected > 0)
+            report ("Preparing plugins...");
+        Restorer restorer{engine,
+                          formats,
+                          issues,
+                          deferred,
+                          shouldStop,
+                          [&] (const juce::String& text)
+                          {
+                              if (progress && saved > 0 && expected > 0)
+                              {
+                                  ++done;
+                                  report (text);
+                              }
+                          }};
+        restoreSavedPlugins (state, plugins, restorer);
+    }
+
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.publishEngineGraph();
+    }
+
+    checkSampleFiles (state, engine, issues);
+
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        report ("Preparing track plugins...");
+        for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+            if (engine.getTrack (i) != nullptr)
+                engine.prepareTrackPlugins (i);
+        report ("Preparing master effects...");
+        engine.prepareMasterEffectSlots();
+        report ("Rebuilding notes...");
+        log ("[ProjectLoad] rebuildAllTrackNotes starting...");
+        engine.rebuildAllPlaybackNotes();
+        log ("[ProjectLoad] rebuildAllTrackNotes finished");
+    }
+
+    if (upgradeLoadedState)
+        refreshInternalDeviceStates (state, engine);
+
+    log ("[ProjectLoad] completed: " + juce::String (trackCount) + " tracks, " + juce::String (expected) + " plugins");
+    stateOut = std::move (state);
+    return juce::Result::ok();
+}
+
+void StateStoreProjectPersistence::applyDeferredPluginStates (const std::vector<Deferred>& states)
+{
+    for (const auto& d : states)
+        if (d.instance != nullptr)
+            d.instance->setStateInformation (d.state.getData(), (int)d.state.getSize());
+}
+
+juce::Result StateStoreProjectPersistence::loadProjectNow (const juce::File& file, AppState& stateOut,
+                                                           HostAudioProcessor& engine,
+                                                           juce::AudioPluginFormatManager& formats,
+                                                           LoadIssueList& issues)
+{
+    std::vector<Deferred> deferred;
+    const auto result = loadProject (file, stateOut, engine, formats, &issues, {}, &deferred, true, true);
+    if (result.wasOk())
+        applyDeferredPluginStates (deferred);
+    return result;
+}
+
+//==============================================================================
+void refreshInternalDeviceStates (AppState& state, HostAudioProcessor& engine)
+{
+    for (auto& s : state.tracks)
+    {
+        auto* track = engine.getTrack (s.index);
+        if (track == nullptr)
+            continue;
+        if (track->builtInInstrument != nullptr)
+            if (auto now = track->builtInInstrument->getState(); !varDeepEquals (s.internalInstrumentState, now))
+                s.internalInstrumentState = now;
+        for (int i = 0; i < track->effectSlots.size() && i < (int)s.effects.size(); ++i)
+            if (auto* slot = track->effectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
+                if (auto now = slot->builtInProcessor->getState();
+                    !varDeepEquals (s.effects[(size_t)i].internalState, now))
+                    s.effects[(size_t)i].internalState = now;
+        for (int i = 0; i < track->midiEffectSlots.size() && i < (int)s.midiEffects.size(); ++i)
+            if (auto* slot = track->midiEffectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
+                if (auto now = slot->builtInProcessor->getState(); !varDeepEquals (s.midiEffects[(size_t)i].state, now))
+                    s.midiEffects[(size_t)i].state = now;
+    }
+    auto& master = state.project.masterEffects;
+    for (int i = 0; i < engine.masterEffectSlots.size() && i < (int)master.size(); ++i)
+        if (auto* slot = engine.masterEffectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
+            if (auto now = slot->builtInProcessor->getState(); !varDeepEquals (master[(size_t)i].internalState, now))
+                master[(size_t)i].internalState = now;
+}
+
+//==============================================================================
+juce::String savedTrackColour (const TrackState& track, const StateStoreProjectPersistence::Palette& palette)
+{
+    juce::uint32 argb = 0;
+    const auto& custom = track.customColor;
+    if ((custom.length() == 8 || custom.length() == 6) && custom.containsOnly ("0123456789abcdefABCDEF"))
+        argb = (juce::uint32) (custom.length() == 6 ? ("FF" + custom) : custom).getHexValue64();
+    else
+        argb = palette[(size_t)(juce::jmax (0, track.colorIndex) % 12)];
+    return juce::String::toHexString ((int)(argb & 0xffffffu)).paddedLeft ('0', 6).toUpperCase();
+}
+
+namespace
+{
+void removeProperty (const juce::var& object, const juce::Identifier& name)
+{
+    if (auto* o = object.getDynamicObject())
+        o->removeProperty (name);
+}
+
+juce::var hostedEntry (juce::AudioPluginInstance* instance, juce::PluginDescription description, bool crashed,
+                       const juce::String& savedState, const juce::String& fallbackName)
+{
+    if (description.name.isEmpty())
+        description.name = fallbackName;
+    return crashed ? pluginEntryFromDescription (description, savedState) : pluginEntryToVar (instance, description);
+}
+
+template <typename SlotStates> juce::String savedSlotState (const SlotStates& states, int i)
+{
+    return i < (int)states.size() ? states[(size_t)i].pluginStateBase64 : juce::String();
+}
+
+juce::var trackPluginsEntry (const TrackState& s, Track& track)
+{
+    auto* entry = new juce::DynamicObject();
+    const juce::var holder (entry);
+
+    if (track.hostedInstrument != nullptr && s.instrumentPluginPath.isNotEmpty())
+        entry->setProperty ("instrument", hostedEntry (track.hostedInstrument, track.hostedInstrumentDescription,
+                                                       track.instrumentCrashed.load(), s.instrumentPluginStateBase64,
+                                                       track.instrumentName));
+
+    if (!track.effectSlots.isEmpty())
+    {
+        juce::Array<juce::var> effects;
+        for (int i = 0; i < track.effectSlots.size(); ++i)
+        {
+            auto* slot = track.effectSlots[i];
+            if (slot != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr)
+                effects.add (hostedEntry (slot->hostedPlugin, slot->description, slot->crashed,
+                                          savedSlotState (s.effects, i), slot->name));
+            else
+                effects.add ({});
+        }
+        entry->setProperty ("effects", effects);
+    }
+
+    bool anyHostedMidi = false;
+    for (auto* slot : track.midiEffectSlots)
+        anyHostedMidi |= slot != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr;
+    if (anyHostedMidi)
+    {
+        juce::Array<juce::var> midi;
+        for (int i = 0; i < track.midiEffectSlots.size(); ++i)
+        {
+            auto* slot = track.midiEffectSlots[i];
+            if (slot != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr)
+                midi.add (hostedEntry (slot->hostedPlugin, slot->description, slot->crashed,
+                                       savedSlotState (s.midiEffects, i), slot->name));
+            else
+                midi.add ({});
+        }
+        entry->setProperty ("midiEffects", midi);
+    }
+    return entry->getProperties().isEmpty() ? juce::var() : holder;
+}
+} // namespace
+
+juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state, HostAudioProcessor& engine,
+                                                          const juce::File& projectFile, const Palette* palette)
+{
+    auto document = appStateToVar (state);
+
+    if (const auto* tracks = document["tracks"].getArray())
+        for (int i = 0; i < tracks->size(); ++i)
+        {
+            const auto& t = tracks->getReference (i);
+            removeProperty (t, "instrumentPluginStateBase64");
+            for (const auto* key : {"effects", "midiEffects"})
+                if (const auto* slots = t[key].getArray())
+                    for (const auto& slot : *slots)
+                        removeProperty (slot, "pluginStateBase64");
+            if (palette != nullptr && (size_t)i < state.tracks.size())
+                if (auto* o = t.getDynamicObject())
+                    o->setProperty ("color", savedTrackColour (state.tracks[(size_t)i], *palette));
+        }
+
+    auto* root = document.getDynamicObject();
+    if (root == nullptr)
+        return document;
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        root->setProperty ("appVersion", app->getApplicationVersion());
+
+    auto* plugins = new juce::DynamicObject();
+    const juce::var pluginsHolder (plugins);
+    for (const auto& s : state.tracks)
+        if (auto* track = engine.getTrack (s.index))
+            if (auto entry = trackPluginsEntry (s, *track); !entry.isVoid())
+                plugins->setProperty (juce::String (s.index), entry);
+
+    const auto& masterStates = state.project.masterEffects;
+    if (!engine.masterEffectSlots.isEmpty() && !masterStates.empty())
+    {
+        juce::Array<juce::var> master;
+        for (int i = 0; i < engine.masterEffectSlots.size(); ++i)
+        {
+            auto* slot = engine.masterEffectSlots[i];
+            if (slot != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr)
+                master.add (hostedEntry (slot->hostedPlugin, slot->description, slot->crashed,
+                                         savedSlotState (masterStates, i), slot->name));
+            else
+                master.add ({});
+        }
+        plugins->setProperty ("masterEffects", master);
+    }
+    root->setProperty ("plugins", pluginsHolder);
+
+    rewriteProjectPaths (document, projectFile, true);
+    return document;
+}
+
+juce::String StateStoreProjectPersistence::projectJsonText (const AppState& state, HostAudioProcessor& engine,
+                                                            const juce::File& projectFile, const Palette* palette)
+{
+    return jsonTextOnOneLine (buildProjectJson (state, engine, projectFile, palette));
+}
+
+juce::Result StateStoreProjectPersistence::saveProject (const juce::File& file, const AppState& state,
+                                                        HostAudioProcessor& engine, const Palette* palette)
+{
+    const auto text = projectJsonText (state, engine, file, palette);
+    const auto utf8 = text.toUTF8();
+    if (const auto written = Virodad::replaceFileDurably (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
+        written.failed())
+    {
+        log ("[ProjectSave] write failed: " + written.getErrorMessage());
+        return juce::Result::fail ("Failed to write to file: " + file.getFullPathName());
+    }
+    return juce::Result::ok();
+}
+} // namespace VirodadStore

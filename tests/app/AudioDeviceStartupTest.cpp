@@ -1,0 +1,209 @@
+#include "Common/AppLog.h"
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/audio/StartupMarkers.h"
+#include "app/audio/TestAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+using namespace Virodad;
+using namespace Virodad::TestHostIo;
+
+// Copies input channel 0 to every output and counts its blocks.
+class LoopbackCallback final : public juce::AudioIODeviceCallback
+{
+public:
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                outputs[c][i] = numInputs > 0 ? inputs[0][i] : 0.25f;
+        ++blocks;
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void audioDeviceStopped() override { ++stops; }
+    std::atomic<int> blocks{0}, starts{0}, stops{0};
+};
+
+TEST (TestAudioDevice, OpenSubstitutesDefaultsAndClampsChannels)
+{
+    auto bus = std::make_shared<AudioBus>();
+    AudioIODeviceType type (bus);
+    EXPECT_EQ (type.getDeviceNames(), juce::StringArray{"Virodad Test Audio Device"});
+    EXPECT_EQ (type.createDevice ("Other", "Other"), nullptr);
+    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("Virodad Test Audio Device", {}));
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->open (juce::BigInteger (15), juce::BigInteger (3), 0.0, 0), "");
+    EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+    EXPECT_EQ (device->getCurrentBufferSizeSamples(), 128);
+    const auto state = bus->getState();
+    EXPECT_EQ (state.inputChannels, 2);
+    EXPECT_EQ (state.outputChannels, 2);
+    EXPECT_EQ (device->getOutputChannelNames()[7], "Out 8");
+}
+
+TEST (TestAudioDevice, SineInputIsPlayedThroughAndCaptured)
+{
+    auto bus = std::make_shared<AudioBus>();
+    AudioIODevice device (bus);
+    device.open (juce::BigInteger (3), juce::BigInteger (3), 48000.0, 128);
+
+    bus->pushInputSine (1000.0, 0.25, 0.5f, -1); // 12000 samples per queue
+    bus->pushInputSine (1000.0, 1.0, 0.5f, 5);    // no such channel: nothing
+
+    LoopbackCallback callback;
+    device.start (&callback);
+    EXPECT_TRUE (bus->getState().running);
+    // 94 blocks empty the queues; 32 more fill the newest 4096 samples with silence.
+    for (int i = 0; i < 800 && bus->getState().blocksRendered < 130; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    device.stop();
+    EXPECT_EQ (callback.starts.load(), 1);
+    EXPECT_EQ (callback.stops.load(), 1);
+    EXPECT_FALSE (bus->getState().running);
+
+    const auto state = bus->getState();
+    ASSERT_GE (state.blocksRendered, 130);
+    EXPECT_EQ (state.capturedSamples, state.blocksRendered * 128);
+    EXPECT_NEAR (state.peak, 0.5f, 1.0e-3f);
+
+    const auto capture = bus->readCapture (1 << 20);
+    ASSERT_EQ (capture.size(), 2u);
+    EXPECT_EQ (capture[0].size(), 4096u); // the newest, at most 4096
+    for (const float v : capture[0])
+        EXPECT_EQ (v, 0.0f); // the sine ran out long ago
+    EXPECT_TRUE (bus->readCapture (-1)[0].empty());
+
+    bus->clearCapture();
+    EXPECT_EQ (bus->getState().capturedSamples, 0);
+    EXPECT_EQ (bus->getState().blocksRendered, 0);
+}
+
+TEST (TestAudioDevice, SineIsCutBelowNyquistAndStartsAtPhaseZero)
+{
+    AudioBus bus;
+    bus.configure (48000.0, 128, 1, 1);
+    bus.pushInputSine (30000.0, 0.001, 2.0f, 0); // 48 samples at 21.6 kHz, gain 1
+    juce::AudioBuffer<float> in (1, 64);
+    bus.takeInput (in.getArrayOfWritePointers(), 1, 64);
+    EXPECT_EQ (in.getSample (0, 0), 0.0f);
+    EXPECT_NEAR (in.getSample (0, 1), std::sin (2.0 * juce::MathConstants<double>::pi * 21600.0 / 48000.0), 1.0e-6);
+    EXPECT_NE (in.getSample (0, 47), 0.0f);
+    EXPECT_EQ (in.getSample (0, 48), 0.0f);
+}
+
+TEST (TestAudioDevice, CaptureKeepsTheNewestTwoMinutes)
+{
+    AudioBus bus;
+    bus.configure (48000.0, 128, 0, 1);
+    std::vector<float> block (480000, 1.0f);
+    const float* channels[] = {block.data()};
+    for (int i = 0; i < 13; ++i)
+        bus.appendOutput (channels, 1, (int)block.size());
+    EXPECT_EQ (bus.getState().capturedSamples, (juce::int64)AudioBus::maxCaptureSamples);
+}
+
+//==============================================================================
+// The process's home moves to a folder of the test's own, so the markers and
+// the log land there.
+class AudioStartup : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile homeName;
+    juce::File home = homeName.getFile();
+    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    juce::File log = home.getChildFile ("log.txt");
+
+    void SetUp() override
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        AppLog::setLogFile (log);
+        audioSafeModeActive = false;
+    }
+    void TearDown() override
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        audioSafeModeActive = false;
+        TestHostIo::setFakeAudioEnabled (false);
+        home.deleteRecursively();
+    }
+};
+
+TEST_F (AudioStartup, ALeftoverMarkerMeansSafeModeAndNoDeviceOpen)
+{
+    ASSERT_TRUE (audioOpenMarkerFile().isAChildOf (home));
+    markAudioDeviceOpenInProgress(); // as a run that died inside the open leaves it
+    EXPECT_EQ (audioOpenMarkerFile().loadFileAsString(), "audio device open in progress");
+
+    LoopbackCallback player;
+    auto result = startAudioDevice (false, player);
+    EXPECT_TRUE (audioSafeModeActive);
+    EXPECT_EQ (result.deviceManager->getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (result.deviceError, "");
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("[STARTUP] *** AUDIO SAFE MODE active"));
+    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
+    EXPECT_TRUE (text.contains ("[STARTUP] device type 'DirectSound' - not available in this build (null)"));
+    EXPECT_TRUE (text.contains ("[STARTUP] + created device type 'WASAPI(shared)' [Windows Audio]"));
+
+    // The saved set-up is not restored either.
+    juce::XmlElement setup ("DEVICESETUP");
+    EXPECT_EQ (restoreSavedDeviceSetup (*result.deviceManager, &setup), "");
+    EXPECT_TRUE (log.loadFileAsString().contains ("[Settings] AUDIO SAFE MODE: skipping saved DEVICESETUP restore"));
+    result.deviceManager->removeAudioCallback (&player);
+}
+
+TEST_F (AudioStartup, TheTestDeviceOpensEvenInSafeModeAndPlays)
+{
+    markAudioDeviceOpenInProgress();
+    LoopbackCallback player;
+    auto result = startAudioDevice (true, player);
+    EXPECT_TRUE (TestHostIo::isFakeAudioEnabled());
+    auto* device = result.deviceManager->getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr) << result.deviceError;
+    EXPECT_EQ (device->getName(), "Virodad Test Audio Device");
+    EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+    for (int i = 0; i < 200 && player.blocks < 5; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_GE (player.blocks.load(), 5);
+    result.deviceManager->removeAudioCallback (&player);
+    result.deviceManager->closeAudioDevice();
+}
+
+TEST_F (AudioStartup, TheNoDeviceSwitchIsNamedBeforeSafeMode)
+{
+    markAudioDeviceOpenInProgress();
+    setenv ("VIRODAD_NO_AUDIO_DEVICE", "yes", 1);
+    setenv ("VIRODAD_SKIP_ASIO", "Yes", 1);
+    LoopbackCallback player;
+    auto result = startAudioDevice (false, player);
+    unsetenv ("VIRODAD_NO_AUDIO_DEVICE");
+    unsetenv ("VIRODAD_SKIP_ASIO");
+    EXPECT_EQ (result.deviceManager->getCurrentAudioDevice(), nullptr);
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (VIRODAD_NO_AUDIO_DEVICE); starting with audio disabled"));
+    EXPECT_TRUE (text.contains ("[STARTUP] ASIO enumeration SKIPPED (VIRODAD_SKIP_ASIO set)"));
+    EXPECT_FALSE (text.contains ("device type 'ASIO'"));
+    result.deviceManager->removeAudioCallback (&player);
+}
+
+TEST_F (AudioStartup, EnvironmentSwitchesReadOnlyTheOnWords)
+{
+    for (const auto& [value, on] : std::vector<std::pair<const char*, bool>>{
+             {"1", true}, {" Yes ", true}, {"ON", true}, {"true", true}, {"2", false}, {"", false}, {"off", false}})
+    {
+        setenv ("VIRODAD_SKIP_ASIO", value, 1);
+        EXPECT_EQ (isEnvironmentSwitchOn ("VIRODAD_SKIP_ASIO"), on) << value;
+    }
+    unsetenv ("VIRODAD_SKIP_ASIO");
+}
+} // namespace

@@ -1,0 +1,52 @@
+#include "app/FramePacing.h"
+#include "app/MainWindowSize.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::FramePacing;
+
+TEST (FramePacing, SwapIntervalRisesWithPaintTimeAndFallsOneStepAtATime)
+{
+    EXPECT_EQ (FramePacing::nextSwapInterval (1, 10.0, 60.0), 2); // 10 / 0.45 / 16.67 = 1.33
+    EXPECT_EQ (FramePacing::nextSwapInterval (1, 40.0, 60.0), 6); // 5.33
+    EXPECT_EQ (FramePacing::nextSwapInterval (4, 3.0, 60.0), 3);  // relaxed 1 < 4
+    EXPECT_EQ (FramePacing::nextSwapInterval (2, 3.0, 60.0), 1);
+    EXPECT_EQ (FramePacing::nextSwapInterval (1, 3.0, 60.0), 1);
+    EXPECT_EQ (FramePacing::nextSwapInterval (2, 7.0, 60.0), 2);  // relaxed ceil(1.17) = 2 stays
+    EXPECT_EQ (FramePacing::nextSwapInterval (1, 10.0, 0.0), 2);  // no refresh rate: 60 Hz
+    EXPECT_EQ (FramePacing::nextSwapInterval (3, 0.0, 60.0), 3);  // no paints measured
+}
+
+TEST (FramePacing, YieldFollowsThePaintShare)
+{
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (0.0, 0.9), 4.0);
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (1.0, 0.3), 0.0);
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (10.0, 0.3), 7.5);
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (10.0, 0.4), 10.0);
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (200.0, 0.9), 250.0);
+    EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (10.0, -1.0), 10.0);
+    EXPECT_TRUE (FramePacing::yieldChangeIsLogged (0.0, 4.0));
+    EXPECT_FALSE (FramePacing::yieldChangeIsLogged (4.0, 10.0));
+    EXPECT_TRUE (FramePacing::yieldChangeIsLogged (4.0, 30.0));
+
+    bool swap = true, yield = true;
+    FramePacing::readPacingSwitch ("YIELD ", swap, yield);
+    EXPECT_FALSE (swap);
+    EXPECT_TRUE (yield);
+    FramePacing::readPacingSwitch ("both", swap, yield);
+    EXPECT_TRUE (swap && yield);
+}
+
+TEST (MainWindowSize, RequestWithinTheUserArea)
+{
+    const juce::Rectangle<int> fhd (0, 0, 1920, 1040);
+    EXPECT_EQ (Virodad::mainWindowSize (0, 0, fhd), juce::Rectangle<int> (1400, 1040));
+    EXPECT_EQ (Virodad::mainWindowSize (640, 480, fhd), juce::Rectangle<int> (800, 600));
+    EXPECT_EQ (Virodad::mainWindowSize (7680, 4320, {0, 0, 2560, 1400}), juce::Rectangle<int> (2560, 1400));
+    EXPECT_EQ (Virodad::mainWindowSize (7680, 4320, {}), juce::Rectangle<int> (7680, 4320));
+    EXPECT_EQ (Virodad::savedWindowSize (3000, 2000, fhd), juce::Rectangle<int> (1920, 1040));
+    EXPECT_EQ (Virodad::savedWindowSize (300, 200, fhd), juce::Rectangle<int> (800, 600));
+}
+} // namespace

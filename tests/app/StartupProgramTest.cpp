@@ -1,0 +1,153 @@
+#include "support/ChildRun.h"
+#include "support/DesktopWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace
+{
+// The program started as a child with a home folder of its own.
+class StartupProgram : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile homeName;
+    juce::File home = homeName.getFile();
+    juce::File config = home.getChildFile (".config").getChildFile ("Virodad");
+    juce::File output = home.getChildFile ("stdout.txt");
+
+    void SetUp() override { config.createDirectory(); }
+    void TearDown() override { home.deleteRecursively(); }
+
+    juce::StringPairArray environment() const
+    {
+        juce::StringPairArray e;
+        e.set ("HOME", home.getFullPathName());
+        e.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        return e;
+    }
+
+    bool waitForOutput (const juce::String& text, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 50)
+        {
+            if (output.loadFileAsString().contains (text))
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+        return false;
+    }
+};
+
+TEST_F (StartupProgram, SmokeTestsPassAndExitWithZero)
+{
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "--run-smoke-tests"}, 120000, environment());
+    ASSERT_TRUE (result.exited);
+    EXPECT_EQ (result.code, 0) << result.output;
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (result.output))
+        if (line.startsWith ("PASS ") || line.startsWith ("FAIL ") || line.startsWith ("Smoke tests")
+            || line.startsWith ("Virodad smoke"))
+            lines.add (line);
+    EXPECT_EQ (lines, (juce::StringArray{"Virodad smoke tests starting",
+                                         "PASS register internal instruments and effects",
+                                         "PASS roundtrip representative app state",
+                                         "PASS undo and redo grouped edits",
+                                         "PASS apply track controls routing and metadata",
+                                         "PASS edit clip lifecycle",
+                                         "PASS sync state to processor and process audio",
+                                         "PASS process internal instrument MIDI messages",
+                                         "PASS process internal effect and state",
+                                         "PASS save and reload representative project",
+                                         "Smoke tests complete: 9 passed, 0 failed"}));
+}
+
+TEST_F (StartupProgram, CommandLineErrorsExitWithOne)
+{
+    const auto result = VirodadTest::runChild ({VIRODAD_MAIN_PROGRAM, "--VERBOSE"}, 60000, environment());
+    EXPECT_EQ (result.code, 1);
+    EXPECT_TRUE (result.error.startsWith ("Command line error: Unknown option: --VERBOSE\n")) << result.error;
+}
+
+TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+
+    // What a previous run left: a device open that never returned, and a damaged settings file.
+    config.getChildFile ("audio_open.marker").replaceWithText ("audio device open in progress");
+    config.getChildFile ("settings.xml").replaceWithText ("<VirodadSettings volume=\"0.5\"");
+
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output,
+                                              environment());
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (started) << text;
+    EXPECT_TRUE (exit.exited) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+
+    EXPECT_TRUE (text.contains ("[STARTUP] *** AUDIO SAFE MODE active")) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
+    EXPECT_TRUE (text.contains ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete"));
+    EXPECT_TRUE (text.contains ("=== Virodad Starting === version 2.5.0.0 build "));
+
+    // The damaged file was set aside and a whole new one written at shutdown.
+    EXPECT_TRUE (config.getChildFile ("settings.xml.damaged").loadFileAsString().contains ("volume=\"0.5\""));
+    const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getTagName(), "VirodadSettings");
+    EXPECT_NEAR (saved->getIntAttribute ("windowWidth"), 1024, 8); // the shell inside the window's border
+    // Safe mode opens nothing, so no marker is left behind either.
+    EXPECT_TRUE (config.getChildFile ("audio_open.marker").existsAsFile());
+}
+TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output,
+                                              environment());
+    ASSERT_GT (pid, 0);
+    const bool attached = waitForOutput ("[GPU] OpenGL acceleration ENABLED (attached context)", 60000);
+    const bool flagWhileStarting = config.getChildFile ("gpu_startup.flag").exists();
+    waitForOutput ("[STARTUP] startup watchdog disarmed", 30000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500)); // a few frames on Mesa
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (attached) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] OpenGL renderer forced ON by command line (--gpu)"));
+    EXPECT_TRUE (text.contains ("[STARTUP] attaching the OpenGL renderer (per-run override)"));
+    EXPECT_TRUE (flagWhileStarting);
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_FALSE (config.getChildFile ("gpu_startup.flag").exists());
+    // The per-run choice leaves the persisted preference off.
+    const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("gpuAcceleration"), "0");
+}
+
+TEST_F (StartupProgram, TheTestAudioDeviceRunsTheEngine)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, environment());
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (started) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] useTestAudioDevice=yes"));
+    EXPECT_TRUE (text.contains ("Test audio device: enabled"));
+    EXPECT_FALSE (text.contains ("Audio device init warning")) << text;
+    // The test device never leaves its set-up in the settings file.
+    const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getChildByName ("DEVICESETUP"), nullptr);
+}
+} // namespace

@@ -1,0 +1,55 @@
+// Settings files: whatever the bytes, the load finishes (a damaged file is set
+// aside), and what it leaves is written and read back to the same document.
+
+#include "fuzz/FuzzInput.h"
+
+#include "app/settings/SettingsFile.h"
+#include "app/settings/SettingsFormat.h"
+
+#include <unistd.h>
+
+namespace
+{
+class MemoryCredentials : public Virodad::CredentialStore
+{
+public:
+    bool read (const juce::String& name, juce::String& value) override
+    {
+        value = entries[name];
+        return true;
+    }
+    bool write (const juce::String& name, const juce::String& value) override
+    {
+        entries.set (name, value);
+        return true;
+    }
+    juce::StringPairArray entries;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("virodad-fuzz-settings-" + juce::String (getpid()));
+    folder.deleteRecursively();
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("settings.xml");
+    file.replaceWithData (data, size);
+
+    MemoryCredentials credentials;
+    Virodad::SettingsContext context;
+    context.midiDeviceHandler = context.pianoRoll = context.browser = context.arrangement = (size % 2) == 0;
+
+    Virodad::SettingsFile settings{file, credentials};
+    Virodad::SettingsValues values;
+    settings.load (values, context);
+    VirodadFuzz::check (settings.save (values, context), "save after load");
+    const auto first = file.loadFileAsString();
+
+    Virodad::SettingsValues again;
+    Virodad::SettingsFile reread{file, credentials};
+    VirodadFuzz::check (!reread.load (again, context).damaged, "a saved file reads back");
+    VirodadFuzz::check (reread.save (again, context), "second save");
+    VirodadFuzz::check (file.loadFileAsString() == first, "a second save writes the same document");
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "app/audio/StartupMarkers.h"
+#include "shell/AppShell.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The shell over a home folder of the test's own (settings, credentials, flags).
+class AppShellFixture : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile homeName;
+    juce::File home = homeName.getFile();
+    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+
+    void SetUp() override
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        unsetenv ("VIRODAD_OPENGL");
+        Virodad::settingsFile().getParentDirectory().createDirectory();
+    }
+    void TearDown() override
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    std::unique_ptr<AppShell> makeShell (bool testMode = true)
+    {
+        return std::make_unique<AppShell> (engine, devices, testMode, Virodad::GpuStartupOverride::none);
+    }
+};
+
+TEST_F (AppShellFixture, ADamagedSettingsFileIsToldInAToast)
+{
+    ASSERT_TRUE (Virodad::settingsFile().isAChildOf (home));
+    Virodad::settingsFile().replaceWithText ("<VirodadSettings <");
+    auto shell = makeShell();
+    shell->setSize (800, 600);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getToast() != nullptr; }));
+    EXPECT_TRUE (shell->getToast()->getMessage().contains ("settings.xml.damaged")) << shell->getToast()->getMessage();
+    EXPECT_TRUE (shell->getToast()->isVisible());
+
+    // The shell's end writes a good file in its place.
+    shell.reset();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FALSE (saved->hasAttribute ("windowWidth")); // not written in test mode
+}
+
+TEST_F (AppShellFixture, TracksHiddenByTheFilterAreAnnounced)
+{
+    auto shell = makeShell();
+    shell->notifyIfNewTrackHiddenByFilter (0, 1 | 2);
+    EXPECT_EQ (shell->getToast(), nullptr);
+    shell->notifyIfNewTrackHiddenByFilter (3, 1 | 2);
+    ASSERT_NE (shell->getToast(), nullptr);
+    EXPECT_EQ (shell->getToast()->getMessage(), "New bus track is hidden by the track type filter");
+
+    EXPECT_EQ (AppShell::defaultExportBaseName ("   ", {}), "song");
+    EXPECT_EQ (AppShell::defaultExportBaseName (" Night ", juce::File ("/p/a.kelv")), "Night");
+    EXPECT_EQ (AppShell::defaultExportBaseName ("", juce::File ("/p/a.kelv")), "a");
+}
+
+TEST_F (AppShellFixture, AGpuFlagLeftByACrashTurnsTheRendererOff)
+{
+    Virodad::settingsFile().replaceWithText ("<VirodadSettings gpuAcceleration=\"1\"/>");
+    Virodad::gpuStartupFlagFile().create();
+    auto shell = makeShell();
+    EXPECT_FALSE (Virodad::gpuStartupFlagFile().exists());
+    EXPECT_EQ (shell->describeRenderer(), "native");
+    EXPECT_FALSE (shell->settingsValues().gpuAcceleration);
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("gpuAcceleration"), "0");
+
+    // A per-run override leaves the persisted preference alone.
+    Virodad::settingsFile().replaceWithText ("<VirodadSettings gpuAcceleration=\"0\"/>");
+    Virodad::gpuStartupFlagFile().create();
+    setenv ("VIRODAD_OPENGL", "On", 1);
+    shell.reset();
+    Virodad::gpuStartupFlagFile().create();
+    shell = makeShell();
+    unsetenv ("VIRODAD_OPENGL");
+    EXPECT_FALSE (Virodad::gpuStartupFlagFile().exists());
+    EXPECT_EQ (shell->describeRenderer(), "native");
+    EXPECT_FALSE (shell->settingsValues().gpuAcceleration);
+}
+
+TEST_F (AppShellFixture, SwapIntervalIsLeftAloneWithoutAContext)
+{
+    auto shell = makeShell();
+    shell->applyGlSwapInterval (4, "paint is holding the message lock too long");
+    EXPECT_EQ (shell->getSwapInterval(), 1);
+    shell->logFramePacingChange (-3.0, "test");
+    EXPECT_EQ (shell->getYieldMs(), 0.0);
+    shell->logFramePacingChange (400.0, "test");
+    EXPECT_EQ (shell->getYieldMs(), 250.0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, StandardClapFoldersJoinAUserListOnce)
+{
+    // An empty list leaves the seeding for a later load.
+    Virodad::settingsFile().replaceWithText ("<VirodadSettings/>");
+    makeShell().reset();
+    auto saved = juce::parseXML (Virodad::settingsFile());
+    EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "0");
+
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings><PluginPaths><Path>/opt/plugins</Path></PluginPaths></VirodadSettings>");
+    auto shell = makeShell();
+    const auto& paths = shell->settingsValues().pluginPaths;
+    ASSERT_GE (paths.size(), 3);
+    EXPECT_EQ (paths[0], "/opt/plugins");
+    EXPECT_TRUE (paths.contains ("/usr/lib/clap"));
+    EXPECT_TRUE (shell->settingsValues().clapPathsSeeded);
+    shell.reset();
+    saved = juce::parseXML (Virodad::settingsFile());
+    EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "1");
+}
+} // namespace

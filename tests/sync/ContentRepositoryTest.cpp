@@ -1,0 +1,299 @@
+#include "support/MessagePump.h"
+#include "sync/ClipAudioProcessing.h"
+#include "sync/ContentRepository.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace VirodadStore;
+
+namespace
+{
+// A mono WAV of 1000 samples at 0.5 (a ramp in the first 100 so reversal shows).
+juce::File writeTestWav (const juce::String& name, int samples = 1000)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (1, samples);
+    for (int i = 0; i < samples; ++i)
+        buffer.setSample (0, i, i < 100 ? (float)i / 200.0f : 0.5f);
+    writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+    return file;
+}
+
+ContentState clip (juce::int64 id, int track, ContentState::Type type = ContentState::Type::Notes)
+{
+    ContentState c;
+    c.id = id;
+    c.trackIndex = track;
+    c.type = type;
+    c.name = "clip " + juce::String (id);
+    return c;
+}
+
+juce::var pitchEditsFor (const juce::String& signature)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("enabled", true);
+    o->setProperty ("renderSignature", signature);
+    o->setProperty ("correctAll", true);
+    o->setProperty ("strength", 1.0);
+    return juce::var (o);
+}
+
+struct ContentFixture : ::testing::Test
+{
+    HostAudioProcessor engine;
+    AppState state = makeDefaultAppState (4);
+    std::atomic<int> renders{0};
+    std::atomic<int> renderDelayMs{0};
+    std::unique_ptr<ContentRepository> repo = std::make_unique<ContentRepository> (
+        engine,
+        [this] (const Virodad::PitchRenderRequest& r)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (renderDelayMs.load()));
+            ++renders;
+            auto out = std::make_shared<juce::AudioBuffer<float>> (*r.source);
+            out->applyGain (0.5f);
+            return std::shared_ptr<const juce::AudioBuffer<float>> (std::move (out));
+        });
+    int audioReloads = 0, pitchReloads = 0, pitchApplied = 0;
+    std::vector<juce::int64> removed;
+    juce::File wav = writeTestWav ("virodad-content-test.wav");
+
+    ContentFixture()
+    {
+        repo->setAudioReloadCallback ([this] (juce::int64) { ++audioReloads; });
+        repo->setPitchReloadCallback ([this] (juce::int64) { ++pitchReloads; });
+        repo->setPitchRenderAppliedCallback ([this] (juce::int64) { ++pitchApplied; });
+        repo->setContentRemovedCallback ([this] (TrackContent* c) { removed.push_back (c->uniqueId); });
+    }
+    ~ContentFixture() override { wav.deleteFile(); }
+
+    void put (const ContentState& c) { state.contents[c.id] = c; }
+
+    ContentState& sampleClip (juce::int64 id)
+    {
+        auto c = clip (id, 1, ContentState::Type::Sample);
+        c.sampleFilePath = wav.getFullPathName();
+        c.sampleRate = 48000.0;
+        c.sampleLengthSeconds = 1000.0 / 48000.0;
+        put (c);
+        return state.contents[id];
+    }
+};
+} // namespace
+
+TEST_F (ContentFixture, ClipsAreCreatedMovedAndRemovedWithTheirTable)
+{
+    put (clip (10, 0));
+    put (clip (11, 130));
+    repo->syncContents (state);
+    auto* first = repo->findEngineContent (10);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (repo->findEngineContentWithTrack (10).first, 0);
+    EXPECT_EQ (repo->findEngineContent (11), nullptr);
+
+    state.contents[10].trackIndex = 2;
+    state.contents[11].trackIndex = 3;
+    repo->syncContents (state);
+    EXPECT_EQ (repo->findEngineContent (10), first) << "a moved clip stays the same engine clip";
+    EXPECT_EQ (repo->findEngineContentWithTrack (10).first, 2);
+    EXPECT_EQ (engine.getTrack (0)->contents.size(), 0);
+    EXPECT_EQ (repo->findEngineContentWithTrack (11).first, 3);
+    EXPECT_EQ (repo->contentIndex().size(), 2u);
+
+    state.contents.erase (10);
+    repo->syncContents (state);
+    EXPECT_EQ (repo->findEngineContent (10), nullptr);
+    EXPECT_EQ (removed, (std::vector<juce::int64>{10}));
+}
+
+TEST_F (ContentFixture, MidiNotesAreParsedOnlyForANewNotesValue)
+{
+    auto c = clip (20, 1);
+    c.notesData = juce::JSON::parse (R"([{"note":60,"velocity":100,"start":0,"duration":1},
+                                         {"note":64,"velocity":90,"start":1,"duration":0.5}])");
+    put (c);
+    repo->syncContents (state);
+    auto* engineClip = repo->findEngineContent (20);
+    ASSERT_NE (engineClip, nullptr);
+    ASSERT_EQ (engineClip->notes.getNumEvents(), 4);
+    EXPECT_EQ (engineClip->notes.getEventPointer (2)->message.getNoteNumber(), 64);
+    EXPECT_DOUBLE_EQ (engineClip->notes.getEventPointer (3)->message.getTimeStamp(), 1.5);
+
+    // The engine's own edit of the list survives a sync with the same value...
+    engineClip->notes.getEventPointer (0)->message.setVelocity (0.1f);
+    repo->syncContents (state);
+    EXPECT_EQ (engineClip->notes.getEventPointer (0)->message.getVelocity(), 13);
+    // ... but not one with a new value.
+    state.contents[20].notesData = juce::JSON::parse (R"([{"note":67,"start":2,"duration":1}])");
+    repo->syncContents (state);
+    ASSERT_EQ (engineClip->notes.getNumEvents(), 2);
+    EXPECT_EQ (engineClip->notes.getEventPointer (0)->message.getNoteNumber(), 67);
+}
+
+TEST_F (ContentFixture, BeatsGridsAreClampedToTheEngineGrid)
+{
+    struct Case
+    {
+        int storedSteps, engineSteps;
+    } cases[] = {{2, 4}, {3, 4}, {16, 16}, {64, 64}, {100, 64}};
+    for (const auto& k : cases)
+    {
+        ContentState c = clip (1, 0, ContentState::Type::Beats);
+        c.beatsNumSteps = k.storedSteps;
+        TrackContent::BeatsStepData grid;
+        beatsGridFromContentState (c, grid);
+        EXPECT_EQ (grid.numSteps, k.engineSteps) << k.storedSteps;
+    }
+
+    auto c = clip (30, 2, ContentState::Type::Beats);
+    juce::StringArray rows;
+    for (int r = 0; r < 30; ++r)
+        rows.add (r == 23 ? "1001" : r == 25 ? "1111" : "0");
+    c.beatsGridData = rows.joinIntoString ("|");
+    c.beatsVelocityData = "0.5,2,-1";
+    c.beatsPanData = "|-3,0.25";
+    put (c);
+    repo->syncContents (state);
+    const auto& grid = repo->findEngineContent (30)->beatsStepData;
+    EXPECT_TRUE (grid.steps[23][0]);
+    EXPECT_FALSE (grid.steps[23][1]);
+    EXPECT_TRUE (grid.steps[23][3]);
+    EXPECT_FLOAT_EQ (grid.velocity[0][0], 0.5f);
+    EXPECT_FLOAT_EQ (grid.velocity[0][1], 1.0f);
+    EXPECT_FLOAT_EQ (grid.velocity[0][2], 0.0f);
+    EXPECT_FLOAT_EQ (grid.pan[1][0], -1.0f);
+    EXPECT_FLOAT_EQ (grid.pan[1][1], 0.25f);
+}
+
+TEST_F (ContentFixture, SampleWorkHappensOnlyWhenItsInputsChange)
+{
+    sampleClip (40);
+    repo->syncContents (state);
+    auto* engineClip = repo->findEngineContent (40);
+    ASSERT_NE (engineClip, nullptr);
+    ASSERT_TRUE (engineClip->sampleLoaded);
+    EXPECT_EQ (engineClip->processedAudio->getNumSamples(), 1000);
+    EXPECT_EQ (audioReloads, 1);
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void (ContentState&)> apply;
+        bool reworks;
+    } edits[] = {
+        {"name", [] (ContentState& c) { c.name = "renamed"; }, false},
+        {"gain without normalise", [] (ContentState& c) { c.sampleGain = 0.5f; }, false},
+        {"normalise on", [] (ContentState& c) { c.sampleNormalize = true; }, true},
+        {"gain with normalise", [] (ContentState& c) { c.sampleGain = 0.25f; }, true},
+        {"start beat", [] (ContentState& c) { c.startBeat = 8.0; }, false},
+        {"reverse", [] (ContentState& c) { c.sampleReverse = true; }, true},
+    };
+    for (const auto& e : edits)
+    {
+        const auto before = engineClip->processedAudio;
+        const int reloads = audioReloads;
+        e.apply (state.contents[40]);
+        repo->syncContents (state);
+        EXPECT_EQ (audioReloads - reloads, e.reworks ? 1 : 0) << e.what;
+        EXPECT_EQ (engineClip->processedAudio != before, e.reworks) << e.what;
+    }
+    EXPECT_DOUBLE_EQ (engineClip->startBeat, 8.0);
+    EXPECT_NEAR (engineClip->processedAudio->getSample (0, 999), 0.0f, 1.0e-3f) << "reversed";
+}
+
+TEST_F (ContentFixture, AMissingSampleLeavesTheClipUnloadedWithoutAHook)
+{
+    sampleClip (41).sampleFilePath = wav.getSiblingFile ("virodad-no-such-file.wav").getFullPathName();
+    state.contents[41].sampleLoaded = true;
+    repo->syncContents (state);
+    auto* engineClip = repo->findEngineContent (41);
+    ASSERT_NE (engineClip, nullptr);
+    EXPECT_FALSE (engineClip->sampleLoaded);
+    EXPECT_EQ (audioReloads, 0);
+}
+
+TEST_F (ContentFixture, AStashedDecodeIsUsedInsteadOfTheFile)
+{
+    juce::AudioBuffer<float> decoded (2, 300);
+    decoded.clear();
+    decoded.setSample (1, 7, 0.75f);
+    repo->stashDecodedSample (wav.getFullPathName(), decoded, 48000.0);
+    sampleClip (42);
+    repo->syncContents (state);
+    auto* engineClip = repo->findEngineContent (42);
+    ASSERT_EQ (engineClip->processedAudio->getNumSamples(), 300);
+    EXPECT_FLOAT_EQ (engineClip->processedAudio->getSample (1, 7), 0.75f);
+}
+
+TEST_F (ContentFixture, PitchRendersAreAdoptedOnlyWhileCurrent)
+{
+    sampleClip (50);
+    repo->syncContents (state);
+    auto* engineClip = repo->findEngineContent (50);
+    const auto signature = clipProcessingSignature (*engineClip);
+
+    // The first render is overtaken by a trim: its result is refused, the second adopted.
+    renderDelayMs = 100;
+    state.contents[50].pitchEditsData = pitchEditsFor (signature);
+    repo->syncContents (state);
+    EXPECT_EQ (pitchReloads, 1);
+    EXPECT_TRUE (engineClip->pitchRenderPending);
+    const auto firstBase = engineClip->processedAudio;
+
+    state.contents[50].sampleNormalize = true; // reprocesses: new base, new signature
+    repo->syncContents (state);
+    EXPECT_FALSE (engineClip->pitchRenderPending) << "the edits no longer match the audio";
+    state.contents[50].pitchEditsData = pitchEditsFor (clipProcessingSignature (*engineClip));
+    repo->syncContents (state);
+    const auto secondBase = engineClip->processedAudio;
+    ASSERT_NE (firstBase, secondBase);
+
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return pitchApplied == 1 && repo->pitchRendersInFlight() == 0; }));
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (pitchApplied, 1);
+    EXPECT_EQ (engineClip->unpitchedProcessedAudio, secondBase);
+    EXPECT_NEAR (engineClip->processedAudio->getSample (0, 500), secondBase->getSample (0, 500) * 0.5f, 1.0e-6f);
+    EXPECT_FALSE (engineClip->pitchRenderPending);
+}
+
+TEST_F (ContentFixture, ALoadDropsArrivingResultsAndTheSettleRendersThem)
+{
+    bool loading = true;
+    repo->setProjectLoadingQuery ([&] { return loading; });
+    sampleClip (60);
+    repo->syncContents (state);
+    state.contents[60].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (60)));
+    repo->syncContents (state);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return repo->pitchRendersInFlight() == 0 && renders == 1; }));
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (pitchApplied, 0);
+    EXPECT_TRUE (repo->findEngineContent (60)->pitchRenderPending);
+
+    loading = false;
+    EXPECT_EQ (repo->settlePendingPitchRenders(), 1);
+    EXPECT_EQ (pitchApplied, 1);
+    EXPECT_EQ (repo->settlePendingPitchRenders(), 0);
+}
+
+TEST_F (ContentFixture, DestroyingTheRepositoryDuringARenderDropsItsResult)
+{
+    renderDelayMs = 150;
+    sampleClip (70);
+    repo->syncContents (state);
+    state.contents[70].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (70)));
+    repo->syncContents (state);
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    repo.reset(); // waits for the running render; its posted result finds nobody
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (pitchApplied, 0);
+    EXPECT_EQ (renders, 1);
+}

@@ -1,0 +1,41 @@
+#include "sync/JsonTextWriter.h"
+#include "store/json/ProjectJson.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+// The fast writer must give JUCE's text byte for byte: saved projects are
+// compared, and written again, as text.
+TEST (JsonTextWriter, GivesJucesTextForEveryKindOfValue)
+{
+    auto* o = new juce::DynamicObject();
+    const juce::var document (o);
+    o->setProperty ("text", juce::String::fromUTF8 ("quote\" back\\ \a\b\f\t\r\n \x01 del\x7f caf\xc3\xa9 "
+                                                    "\xf0\x9f\x98\x80 end"));
+    o->setProperty (juce::String::fromUTF8 ("key \xc3\xa9\""), 1);
+    juce::Array<juce::var> numbers;
+    for (double d : {0.0, -0.0, 1.0, -3.0, 0.1, 0.25, 1.0 / 3.0, 1e-7, 2.5e-5, 123456.789, 1e6, 7.5e12, -1e300,
+                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        numbers.add (d);
+    numbers.add ((juce::int64)1 << 53);
+    numbers.add (-42);
+    numbers.add (true);
+    numbers.add (juce::var());
+    numbers.add (juce::var::undefined());
+    o->setProperty ("numbers", numbers);
+    o->setProperty ("empty", juce::Array<juce::var>());
+    o->setProperty ("nested", juce::JSON::parse (R"({"a": [[], {}, [1, [2, {"b": null}]]], "c": {}})"));
+
+    EXPECT_EQ (jsonTextOnOneLine (document), juce::JSON::toString (document, true));
+}
+
+TEST (JsonTextWriter, GivesJucesTextForAWholeProject)
+{
+    auto state = VirodadStore::makeDefaultAppState (6);
+    state.tracks[2].name = juce::String::fromUTF8 ("Ch\xc5\x93ur \"1\"");
+    state.tracks[3].volume = 0.123456789f;
+    state.project.bpm = 97.5;
+    const auto document = VirodadStore::appStateToVar (state);
+    EXPECT_EQ (jsonTextOnOneLine (document), juce::JSON::toString (document, true));
+}

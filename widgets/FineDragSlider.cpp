@@ -1,0 +1,27 @@
+#include "widgets/FineDragSlider.h"
+
+namespace Virodad
+{
+void FineDragSlider::mouseDown (const juce::MouseEvent& e)
+{
+    lastPosition = e.position;
+    offset = {};
+    juce::Slider::mouseDown (e);
+}
+
+// With Shift, nine tenths of each movement are held back, so the slider sees
+// the pointer travel at a tenth of its speed.
+void FineDragSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.mods.isShiftDown())
+        offset += (e.position - lastPosition) * 0.9f;
+    lastPosition = e.position;
+    juce::Slider::mouseDrag (e.withNewPosition (e.position - offset));
+}
+
+void FineDragSlider::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseUp (e.withNewPosition (e.position - offset));
+    offset = {};
+}
+} // namespace Virodad

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Virodad
+{
+// A slider that moves at one tenth of the pointer speed while Shift is held
+// during a drag; otherwise a plain slider.
+class FineDragSlider : public juce::Slider
+{
+public:
+    using juce::Slider::Slider;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+private:
+    juce::Point<float> lastPosition, offset;
+};
+} // namespace Virodad

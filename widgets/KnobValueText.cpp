@@ -1,0 +1,114 @@
+#include "widgets/KnobValueText.h"
+
+#include "widgets/MappedKnob.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+juce::String suffixOf (const MappedKnob& knob)
+{
+    return knob.getTextValueSuffix().trim();
+}
+
+int automaticDecimals (double value)
+{
+    const double a = std::abs (value);
+    if (a >= 100.0)
+        return 0;
+    if (a >= 10.0)
+        return 1;
+    if (a >= 1.0)
+        return 2;
+    if (a >= 0.1)
+        return 3;
+    if (a >= 0.01)
+        return 4;
+    return 5;
+}
+
+// juce::String's own conversion picks its format itself for 0 places.
+juce::String fixedDecimals (double value, int places)
+{
+    return places > 0 ? juce::String (value, places) : juce::String (std::llround (value));
+}
+
+// The number in the text, read from its digits, points, commas and minus
+// signs only; a comma is read as a decimal point.
+double numberIn (const juce::String& text)
+{
+    auto t = text.trim();
+    while (t.startsWithChar ('+'))
+        t = t.substring (1).trimStart();
+    return t.retainCharacters ("0123456789.,-").replaceCharacter (',', '.').getDoubleValue();
+}
+} // namespace
+
+juce::String formatCompactNumber (double value)
+{
+    const double a = std::abs (value);
+    const int decimals = a < 10.0 ? 2 : a < 100.0 ? 1 : 0;
+    auto text = fixedDecimals (value, decimals);
+    if (text.containsChar ('.'))
+    {
+        text = text.trimCharactersAtEnd ("0");
+        text = text.trimCharactersAtEnd (".");
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+bool formatKnobValueText (const MappedKnob& knob, double value, juce::String& text)
+{
+    if (knob.textFromValueFunction)
+        return false;
+    const auto suffix = suffixOf (knob);
+    if (suffix == "s")
+        text = std::abs (value) < 1.0 ? juce::String (juce::roundToInt (value * 1000.0)) + " ms"
+                                      : formatCompactNumber (value) + " s";
+    else if (suffix == "ms")
+        text = std::abs (value) < 1000.0 ? formatCompactNumber (value) + " ms"
+                                         : formatCompactNumber (value / 1000.0) + " s";
+    else if (suffix == "%")
+        text = formatCompactNumber (knob.getMaximum() <= 1.0 ? value * 100.0 : value) + "%";
+    else if (suffix == "Hz")
+        text = value >= 100.0 ? juce::String (juce::roundToInt (value)) + " Hz" : formatCompactNumber (value) + " Hz";
+    else
+    {
+        const int places = knob.getNumDecimalPlacesToDisplay();
+        text = fixedDecimals (value, places == 7 ? automaticDecimals (value) : places);
+        const auto raw = knob.getTextValueSuffix();
+        if (raw.isNotEmpty())
+            text += raw.startsWithChar (' ') ? raw : " " + raw;
+    }
+    return true;
+}
+
+bool parseKnobValueText (const MappedKnob& knob, const juce::String& text, double& value)
+{
+    const auto suffix = suffixOf (knob);
+    if (suffix != "%" && suffix != "s" && suffix != "ms")
+        return false;
+    const double number = numberIn (text);
+    if (suffix == "%")
+    {
+        value = knob.getMaximum() <= 1.0 ? number / 100.0 : number;
+        return true;
+    }
+    const auto lower = text.trim().toLowerCase();
+    bool typedMs = lower.endsWith ("ms"), typedSeconds = !typedMs && lower.endsWith ("s");
+    if (!typedMs && !typedSeconds)
+    {
+        // The unit the current value is shown in: milliseconds below one second.
+        const double seconds = suffix == "s" ? knob.getValue() : knob.getValue() / 1000.0;
+        typedMs = std::abs (seconds) < 1.0;
+        typedSeconds = !typedMs;
+    }
+    const double seconds = typedMs ? number / 1000.0 : number;
+    value = suffix == "s" ? seconds : seconds * 1000.0;
+    return true;
+}
+} // namespace Virodad

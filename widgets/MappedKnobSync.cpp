@@ -1,0 +1,83 @@
+// Only header members of the processors are used here (virtual calls and
+// public tables), so the widget kit does not link the effect or instrument
+// layers.
+
+#include "widgets/MappedKnobSync.h"
+
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/framework/InternalMidiEffectProcessor.h"
+#include "instruments/InternalInstrumentProcessor.h"
+#include "widgets/MappedKnob.h"
+
+namespace Virodad
+{
+namespace
+{
+// An effect's parameter index by id, or -1.
+int indexOf (const std::vector<ModulatableParameter>& table, const juce::String& id)
+{
+    const int n = std::min ((int)table.size(), maxModulatableParameters);
+    for (int i = 0; i < n; ++i)
+        if (table[(size_t)i].id == id)
+            return i;
+    return -1;
+}
+
+template <typename Effect> void syncFromEffectTable (juce::Component& root, Effect* processor)
+{
+    MappedKnob::forEachParameterKnob (
+        root,
+        [processor] (MappedKnob& knob)
+        {
+            if (processor == nullptr)
+            {
+                knob.showParameterDisplayValue (-1.0f);
+                return;
+            }
+            const auto& table = processor->getModulatableParameters();
+            const int index = indexOf (table, knob.parameterId);
+            if (!knob.parameterInfoCached && index >= 0)
+            {
+                knob.parameterScaleKind = table[(size_t)index].flags == ModulatableParameter::logarithmic ? 1 : 0;
+                knob.parameterInfoCached = true;
+            }
+            knob.showParameterDisplayValue (index >= 0 ? processor->modulationValues[(size_t)index] : -1.0f);
+        });
+}
+} // namespace
+
+void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProcessor* processor)
+{
+    MappedKnob::forEachParameterKnob (root,
+                                      [processor] (MappedKnob& knob)
+                                      {
+                                          if (processor == nullptr)
+                                          {
+                                              knob.showParameterDisplayValue (-1.0f);
+                                              return;
+                                          }
+                                          if (!knob.parameterInfoCached)
+                                          {
+                                              for (const auto& target : processor->getModulationTargets())
+                                                  if (target.id == knob.parameterId)
+                                                  {
+                                                      knob.parameterScaleKind = target.mapping == 1 ? 1 : 0;
+                                                      knob.parameterInfoCached = true;
+                                                      break;
+                                                  }
+                                          }
+                                          knob.showParameterDisplayValue (
+                                              processor->getModulationValue (knob.parameterId));
+                                      });
+}
+
+void syncMappedKnobsFromEffect (juce::Component& root, InternalEffectProcessor* processor)
+{
+    syncFromEffectTable (root, processor);
+}
+
+void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectProcessor* processor)
+{
+    syncFromEffectTable (root, processor);
+}
+} // namespace Virodad

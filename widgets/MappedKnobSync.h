@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class InternalInstrumentProcessor;
+class InternalEffectProcessor;
+class InternalMidiEffectProcessor;
+
+namespace Virodad
+{
+// Show each knob's live (automated or modulated) value as its ghost: every
+// knob with a parameter id under root learns its parameter's scale once from
+// the processor's parameter table, then shows the parameter's normalised
+// value this block (-1, no ghost, when it is not modulated, not listed or
+// the processor is null). Message thread.
+void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProcessor* processor);
+void syncMappedKnobsFromEffect (juce::Component& root, InternalEffectProcessor* processor);
+void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectProcessor* processor);
+} // namespace Virodad

@@ -344,6 +344,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
             ++graphPublishCount;
         }
         pendingGraphRebuild = false;
+        engine.refreshLatencyPlanIfChanged();
     }
 
     engine.armNodeRetireDrain();

@@ -8,6 +8,7 @@
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/headless/HeadlessRender.h"
+#include "dialogs/SoftwareUpdateChecker.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
@@ -29,8 +30,8 @@ juce::String buildTimestamp()
     static const juce::StringArray months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int month = months.indexOf (date.substring (0, 3)) + 1;
-    return date.substring (7, 11) + "-" + juce::String (month).paddedLeft ('0', 2) + "-"
-           + juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
+    return date.substring (7, 11) + "-" + juce::String (month).paddedLeft ('0', 2) + "-" +
+           juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
 }
 
 class MainWindow final : public juce::DocumentWindow
@@ -155,6 +156,9 @@ public:
         write ("[STARTUP] creating HostAudioProcessor START...");
         processor = std::make_unique<HostAudioProcessor>();
         write ("[STARTUP] creating HostAudioProcessor DONE");
+        processor->exitAfterPlay.store (options.exitAfterPlay);
+        processor->forcedMidiChannel.store (options.forceMidiChannel);
+        processor->setPreEffectGainDb (options.preEffectGainDb);
         player.setProcessor (processor.get());
 
         auto audio = Virodad::startAudioDevice (options.useTestAudioDevice, player);
@@ -173,6 +177,11 @@ public:
             shell->setAudioDeviceInitWarning (audio.deviceError);
         audio.watchdog.reset();
         write ("[STARTUP] startup watchdog disarmed");
+
+        if (options.audioMidiCap.isEmpty() && mainWindow != nullptr)
+            if (auto* shell = mainWindow->getShell();
+                shell != nullptr && shell->settingsValues().checkForUpdatesAtStartup)
+                startUpdateCheck (shell->settingsValues().releaseChannel);
     }
 
     void shutdown() override
@@ -182,6 +191,7 @@ public:
             deviceManager->removeAudioCallback (&player);
         player.setProcessor (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        updateChecker.reset();
         mainWindow.reset();
         Virodad::PluginCatalog::clear();
         deviceManager.reset();
@@ -237,6 +247,21 @@ public:
     }
 
 private:
+    // Runs off the message thread; a server that cannot be reached ends it
+    // quietly and nothing is shown.
+    void startUpdateCheck (const juce::String& channel)
+    {
+        updateChecker = std::make_unique<SoftwareUpdateChecker>();
+        updateChecker->appVersion = getApplicationVersion();
+        updateChecker->appTrain = channel.isNotEmpty() ? channel : juce::String ("stable");
+        updateChecker->onResult = [] (const SoftwareUpdateChecker::UpdateInfo& info)
+        {
+            if (info.success && info.updateAvailable)
+                showUpdateAvailableDialog (info);
+        };
+        updateChecker->startThread (juce::Thread::Priority::low);
+    }
+
     void logBanner (const Virodad::StartupOptions& o, const juce::String& commandLine)
     {
         const auto yesNo = [] (bool b) { return juce::String (b ? "yes" : "no"); };
@@ -264,6 +289,7 @@ private:
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     juce::AudioProcessorPlayer player{false};
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SoftwareUpdateChecker> updateChecker;
     juce::String pendingOpenPath;
     bool quitConfirmationPending = false;
 };

@@ -8,6 +8,8 @@
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/headless/HeadlessRender.h"
+#include "arrangement/TrackIconCaches.h"
+#include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
@@ -47,7 +49,14 @@ public:
         setTitleBarHeight (0);
         setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff1e1e24));
         write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
-        write ("[STARTUP] MainWindow: icon loaded (valid=no)");
+        const auto icon = Virodad::loadResourceImage ("icon.png");
+        write (juce::String ("[STARTUP] MainWindow: icon loaded (valid=") + (icon.isValid() ? "yes" : "no") + ")");
+        if (icon.isValid())
+        {
+            setIcon (icon);
+            if (auto* peer = getPeer())
+                peer->setIcon (icon);
+        }
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
@@ -193,6 +202,8 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         updateChecker.reset();
         mainWindow.reset();
+        Virodad::clearResourceImageCaches();
+        Virodad::clearTrackIconCaches();
         Virodad::PluginCatalog::clear();
         deviceManager.reset();
         processor.reset();

@@ -1,5 +1,6 @@
 #include "support/ChildRun.h"
 #include "support/DesktopWindows.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,16 @@ TEST_F (StartupProgram, SmokeTestsPassAndExitWithZero)
     EXPECT_EQ (result.code, 0) << result.output;
     juce::StringArray lines;
     for (const auto& line : juce::StringArray::fromLines (result.output))
-        if (line.startsWith ("PASS ") || line.startsWith ("FAIL ") || line.startsWith ("Smoke tests")
-            || line.startsWith ("Virodad smoke"))
+        if (line.startsWith ("PASS ") || line.startsWith ("FAIL ") || line.startsWith ("Smoke tests") ||
+            line.startsWith ("Virodad smoke"))
             lines.add (line);
-    EXPECT_EQ (lines, (juce::StringArray{"Virodad smoke tests starting",
-                                         "PASS register internal instruments and effects",
-                                         "PASS roundtrip representative app state",
-                                         "PASS undo and redo grouped edits",
-                                         "PASS apply track controls routing and metadata",
-                                         "PASS edit clip lifecycle",
-                                         "PASS sync state to processor and process audio",
-                                         "PASS process internal instrument MIDI messages",
-                                         "PASS process internal effect and state",
-                                         "PASS save and reload representative project",
-                                         "Smoke tests complete: 9 passed, 0 failed"}));
+    EXPECT_EQ (lines, (juce::StringArray{
+                          "Virodad smoke tests starting", "PASS register internal instruments and effects",
+                          "PASS roundtrip representative app state", "PASS undo and redo grouped edits",
+                          "PASS apply track controls routing and metadata", "PASS edit clip lifecycle",
+                          "PASS sync state to processor and process audio",
+                          "PASS process internal instrument MIDI messages", "PASS process internal effect and state",
+                          "PASS save and reload representative project", "Smoke tests complete: 9 passed, 0 failed"}));
 }
 
 TEST_F (StartupProgram, CommandLineErrorsExitWithOne)
@@ -79,8 +76,8 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     config.getChildFile ("audio_open.marker").replaceWithText ("audio device open in progress");
     config.getChildFile ("settings.xml").replaceWithText ("<VirodadSettings volume=\"0.5\"");
 
-    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output,
-                                              environment());
+    const auto pid =
+        VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output, environment());
     ASSERT_GT (pid, 0);
     const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
     kill (pid, SIGINT);
@@ -91,7 +88,8 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     EXPECT_EQ (exit.code, 0) << text;
 
     EXPECT_TRUE (text.contains ("[STARTUP] *** AUDIO SAFE MODE active")) << text;
-    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
+    EXPECT_TRUE (
+        text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
     EXPECT_TRUE (text.contains ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete"));
     EXPECT_TRUE (text.contains ("=== Virodad Starting === version 2.5.0.0 build "));
 
@@ -108,8 +106,8 @@ TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
-    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output,
-                                              environment());
+    const auto pid =
+        VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output, environment());
     ASSERT_GT (pid, 0);
     const bool attached = waitForOutput ("[GPU] OpenGL acceleration ENABLED (attached context)", 60000);
     const bool flagWhileStarting = config.getChildFile ("gpu_startup.flag").exists();
@@ -149,5 +147,72 @@ TEST_F (StartupProgram, TheTestAudioDeviceRunsTheEngine)
     const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getChildByName ("DEVICESETUP"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F (StartupProgram, TheUpdateCheckAsksTheServerWithoutHoldingUpTheWindow)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadTest::LoopbackHttpServer server (200, R"({"update_available": false})");
+    auto env = environment();
+    env.set ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl());
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, env);
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    for (int waited = 0; waited < 10000 && server.received().isEmpty(); waited += 50)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (started) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] MainWindow: icon loaded (valid=yes)")) << text;
+
+    const auto sent = juce::JSON::parse (server.receivedBody());
+    EXPECT_EQ (sent["app_version"].toString(), "2.5.0.0") << server.received();
+    EXPECT_EQ (sent["app_train"].toString(), "stable");
+    EXPECT_EQ (sent["install_id"].toString(), config.getChildFile ("install_id.txt").loadFileAsString());
+}
+
+TEST_F (StartupProgram, AnUnreachableServerOrAudioMidiCaptureStartsWithoutAnUpdateCheck)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadTest::LoopbackHttpServer server (200, R"({"update_available": true})");
+    auto env = environment();
+    env.set ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl());
+    const auto capture = home.getChildFile ("capture");
+    const auto pid = VirodadTest::startChild (
+        {VIRODAD_MAIN_PROGRAM, "--test-audio-device", "--audiomidicap", capture.getFullPathName()}, output, env);
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    ASSERT_TRUE (started) << output.loadFileAsString();
+    EXPECT_EQ (exit.code, 0);
+    EXPECT_TRUE (server.received().isEmpty()) << server.received();
+    EXPECT_FALSE (config.getChildFile ("install_id.txt").exists());
+
+    // A server nobody answers for: start-up and shutdown go on as usual.
+    int port = 0;
+    {
+        juce::StreamingSocket probe;
+        probe.createListener (0, "127.0.0.1");
+        port = probe.getBoundPort();
+    }
+    env.set ("TAVLUNE_CLOUD_BASE_URL", "http://127.0.0.1:" + juce::String (port));
+    output.deleteFile();
+    const auto second = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, env);
+    ASSERT_GT (second, 0);
+    const bool secondStarted = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    kill (second, SIGINT);
+    const auto secondExit = VirodadTest::waitChild (second, 30000);
+    ASSERT_TRUE (secondStarted) << output.loadFileAsString();
+    EXPECT_EQ (secondExit.code, 0) << output.loadFileAsString();
 }
 } // namespace

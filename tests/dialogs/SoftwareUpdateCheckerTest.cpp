@@ -1,4 +1,5 @@
 #include "dialogs/SoftwareUpdateChecker.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -8,74 +9,6 @@
 
 namespace
 {
-// One-shot HTTP server on the loopback interface: answers the first request
-// with a fixed status and body and keeps what it received.
-class LoopbackServer : public juce::Thread
-{
-public:
-    LoopbackServer (int statusToSend, juce::String bodyToSend)
-        : juce::Thread ("loopback"), status (statusToSend), body (std::move (bodyToSend))
-    {
-        listener.createListener (0, "127.0.0.1");
-        startThread();
-    }
-    ~LoopbackServer() override
-    {
-        listener.close();
-        stopThread (4000);
-    }
-
-    int port() const { return listener.getBoundPort(); }
-    juce::String received() const
-    {
-        const juce::ScopedLock hold (lock);
-        return request;
-    }
-
-    void run() override
-    {
-        std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
-        if (client == nullptr)
-            return;
-        juce::MemoryBlock data;
-        char buffer[4096];
-        for (;;)
-        {
-            if (client->waitUntilReady (true, 3000) != 1)
-                break;
-            const int n = client->read (buffer, sizeof (buffer), false);
-            if (n <= 0)
-                break;
-            data.append (buffer, static_cast<size_t> (n));
-            const auto text = data.toString();
-            const int headerEnd = text.indexOf ("\r\n\r\n");
-            if (headerEnd >= 0)
-            {
-                const auto lengthLine = text.fromFirstOccurrenceOf ("Content-Length:", false, true);
-                const int length = lengthLine.upToFirstOccurrenceOf ("\r\n", false, false).trim().getIntValue();
-                if (static_cast<int> (data.getSize()) >= headerEnd + 4 + length)
-                    break;
-            }
-        }
-        {
-            const juce::ScopedLock hold (lock);
-            request = data.toString();
-        }
-        const auto reply =
-            "HTTP/1.1 " + juce::String (status) +
-            " X\r\nContent-Type: application/json\r\nContent-Length: " + juce::String (body.getNumBytesAsUTF8()) +
-            "\r\nConnection: close\r\n\r\n" + body;
-        client->write (reply.toRawUTF8(), static_cast<int> (reply.getNumBytesAsUTF8()));
-    }
-
-private:
-    juce::StreamingSocket listener;
-    const int status;
-    const juce::String body;
-    juce::CriticalSection lock;
-    juce::String request;
-};
-
 class UpdateCheck : public ::testing::Test
 {
 protected:
@@ -128,7 +61,8 @@ protected:
 
 TEST_F (UpdateCheck, AnUpdateOfferedByTheServerIsReadFromItsReply)
 {
-    LoopbackServer server (200, R"({"update_available": true, "latest_version": "2.6.0.0", "current_version": "2.5.0.0",
+    VirodadTest::LoopbackHttpServer server (
+        200, R"({"update_available": true, "latest_version": "2.6.0.0", "current_version": "2.5.0.0",
         "release_date": "2027-01-05T10:00:00Z", "is_critical": false, "release_name": 7})");
     const auto info = check ("http://127.0.0.1:" + juce::String (server.port()));
     ASSERT_TRUE (info.has_value());
@@ -159,7 +93,7 @@ TEST_F (UpdateCheck, AnUpdateOfferedByTheServerIsReadFromItsReply)
 TEST_F (UpdateCheck, FailuresComeBackQuietlyAsUnsuccessful)
 {
     {
-        LoopbackServer server (500, "server trouble");
+        VirodadTest::LoopbackHttpServer server (500, "server trouble");
         const auto info = check ("http://127.0.0.1:" + juce::String (server.port()));
         ASSERT_TRUE (info.has_value());
         EXPECT_FALSE (info->success);
@@ -180,7 +114,7 @@ TEST_F (UpdateCheck, FailuresComeBackQuietlyAsUnsuccessful)
         EXPECT_EQ (info->responseText, "(no response)");
     }
     {
-        LoopbackServer server (200, "[true]");
+        VirodadTest::LoopbackHttpServer server (200, "[true]");
         const auto info = check ("http://127.0.0.1:" + juce::String (server.port()));
         ASSERT_TRUE (info.has_value());
         EXPECT_TRUE (info->success);

@@ -15,49 +15,37 @@ struct ShotEntry
     const char* stem;
 };
 
-const ShotEntry instrumentShots[] = {{"piano", "piano"},
-                                     {"drums", "drums"},
-                                     {"synth", "synth"},
-                                     {"ambient", "ambient"},
-                                     {"water", "water"},
-                                     {"orchestra", "orchestra"},
-                                     {"sampler", "sampler"},
-                                     {"robot", "robot"},
-                                     {"terrain", "terrain"},
-                                     {"analogdrums", "analogdrums"},
-                                     {"sub", "sub"},
-                                     {"vocoder", "vocoder"},
+const ShotEntry instrumentShots[] = {{"piano", "piano"},       {"drums", "drums"},     {"synth", "synth"},
+                                     {"ambient", "ambient"},   {"water", "water"},     {"orchestra", "orchestra"},
+                                     {"sampler", "sampler"},   {"robot", "robot"},     {"terrain", "terrain"},
+                                     {"analogdrums", "analogdrums"}, {"sub", "sub"},  {"vocoder", "vocoder"},
                                      {"zezar-ezozo", "zezar-ezozo"}};
 
-const ShotEntry effectShots[] = {{"eqcurve3", "eq-curve"},     {"eqcurve", "eq-curve-n"}, {"limiter", "limiter"},
-                                 {"compressor", "compressor"}, {"gate", "gate"},          {"maximize", "maximize"},
-                                 {"exciter", "exciter"},       {"jchorus", "j-chorus"},   {"microshift", "microshift"},
-                                 {"filter", "filter"},         {"pan2d", "pan2d"},        {"pan3d", "pan3d"},
-                                 {"overdrive", "overdrive"},   {"tape", "tape"},          {"vinyl", "vinyl"},
-                                 {"bitcrusher", "bitcrusher"}, {"tube", "tube"},          {"phaser", "phaser"},
-                                 {"viber", "viber"},           {"ir", "cabinet"},         {"visualizer", "visualizer"},
-                                 {"delay", "delay"},           {"echo", "echo"},          {"reverb", "reverb"},
-                                 {"scratch", "scratch"},       {"tuner", "tuner"},        {"gain", "gain"},
-                                 {"reverb2", "reverb2"},       {"recorder", "recorder"},  {"multiband", "multiband"}};
+const ShotEntry effectShots[] = {
+    {"eqcurve3", "eq-curve"}, {"eqcurve", "eq-curve-n"}, {"limiter", "limiter"},     {"compressor", "compressor"},
+    {"gate", "gate"},         {"maximize", "maximize"},  {"exciter", "exciter"},     {"jchorus", "j-chorus"},
+    {"microshift", "microshift"}, {"filter", "filter"},  {"pan2d", "pan2d"},         {"pan3d", "pan3d"},
+    {"overdrive", "overdrive"}, {"tape", "tape"},        {"vinyl", "vinyl"},         {"bitcrusher", "bitcrusher"},
+    {"tube", "tube"},         {"phaser", "phaser"},      {"viber", "viber"},         {"ir", "cabinet"},
+    {"visualizer", "visualizer"}, {"delay", "delay"},    {"echo", "echo"},           {"reverb", "reverb"},
+    {"scratch", "scratch"},   {"tuner", "tuner"},        {"gain", "gain"},           {"reverb2", "reverb2"},
+    {"recorder", "recorder"}, {"multiband", "multiband"}};
 
-const char* midiEffectShots[] = {"midi_pitch",  "midi_humanizer",   "midi_velocity_curve",
-                                 "midi_random", "midi_arpeggiator", "midi_monitor",
-                                 "midi_router", "midi_scale_chord", "midi_recorder"};
+const char* midiEffectShots[] = {"midi_pitch",      "midi_humanizer",   "midi_velocity_curve",
+                                 "midi_random",     "midi_arpeggiator", "midi_monitor",
+                                 "midi_router",     "midi_scale_chord", "midi_recorder"};
 
 bool isRepositoryRoot (const juce::File& f)
 {
     // The documented layout, or this source tree's own.
-    return (f.getChildFile ("Documentation/embedded/DAW_USER_MANUAL.md").existsAsFile() &&
-            f.getChildFile ("Source/Virodad/CMakeLists.txt").existsAsFile()) ||
-           (f.getChildFile ("CMakeLists.txt").existsAsFile() && f.getChildFile ("app/program").isDirectory() &&
-            f.getChildFile ("resources/docs").isDirectory());
+    return (f.getChildFile ("Documentation/embedded/DAW_USER_MANUAL.md").existsAsFile()
+            && f.getChildFile ("Source/Virodad/CMakeLists.txt").existsAsFile())
+           || (f.getChildFile ("CMakeLists.txt").existsAsFile() && f.getChildFile ("app/program").isDirectory()
+               && f.getChildFile ("resources/docs").isDirectory());
 }
 
 // The panel of one built-in device; none of the panel classes is part of this build yet.
-std::unique_ptr<juce::Component> createPanelForShot (const juce::String&)
-{
-    return nullptr;
-}
+std::unique_ptr<juce::Component> createPanelForShot (const juce::String&) { return nullptr; }
 } // namespace
 
 juce::File findRepositoryRoot (const juce::File& start)
@@ -148,11 +136,9 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     };
 
     for (const auto& e : instrumentShots)
-        shoot (juce::String ("instrument/") + e.id,
-               base.getChildFile ("instruments").getChildFile (juce::String (e.stem) + ".png"));
+        shoot (juce::String ("instrument/") + e.id, base.getChildFile ("instruments").getChildFile (juce::String (e.stem) + ".png"));
     for (const auto& e : effectShots)
-        shoot (juce::String ("effect/") + e.id,
-               base.getChildFile ("effects").getChildFile (juce::String (e.stem) + ".png"));
+        shoot (juce::String ("effect/") + e.id, base.getChildFile ("effects").getChildFile (juce::String (e.stem) + ".png"));
     for (const auto* id : midiEffectShots)
         shoot (juce::String ("midi-effect/") + id,
                base.getChildFile ("effects").getChildFile (juce::String (id).replaceCharacter ('_', '-') + ".png"));
@@ -160,8 +146,5 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     return result;
 }
 
-void clearResourceImageCaches()
-{
-    clearResourceImageCache();
-}
+void clearResourceImageCaches() { clearResourceImageCache(); }
 } // namespace Virodad

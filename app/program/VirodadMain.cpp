@@ -32,8 +32,8 @@ juce::String buildTimestamp()
     static const juce::StringArray months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int month = months.indexOf (date.substring (0, 3)) + 1;
-    return date.substring (7, 11) + "-" + juce::String (month).paddedLeft ('0', 2) + "-" +
-           juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
+    return date.substring (7, 11) + "-" + juce::String (month).paddedLeft ('0', 2) + "-"
+           + juce::String (date.substring (4, 6).trim().getIntValue()).paddedLeft ('0', 2) + " " + __TIME__;
 }
 
 class MainWindow final : public juce::DocumentWindow

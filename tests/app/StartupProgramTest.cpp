@@ -48,16 +48,20 @@ TEST_F (StartupProgram, SmokeTestsPassAndExitWithZero)
     EXPECT_EQ (result.code, 0) << result.output;
     juce::StringArray lines;
     for (const auto& line : juce::StringArray::fromLines (result.output))
-        if (line.startsWith ("PASS ") || line.startsWith ("FAIL ") || line.startsWith ("Smoke tests") ||
-            line.startsWith ("Virodad smoke"))
+        if (line.startsWith ("PASS ") || line.startsWith ("FAIL ") || line.startsWith ("Smoke tests")
+            || line.startsWith ("Virodad smoke"))
             lines.add (line);
-    EXPECT_EQ (lines, (juce::StringArray{
-                          "Virodad smoke tests starting", "PASS register internal instruments and effects",
-                          "PASS roundtrip representative app state", "PASS undo and redo grouped edits",
-                          "PASS apply track controls routing and metadata", "PASS edit clip lifecycle",
-                          "PASS sync state to processor and process audio",
-                          "PASS process internal instrument MIDI messages", "PASS process internal effect and state",
-                          "PASS save and reload representative project", "Smoke tests complete: 9 passed, 0 failed"}));
+    EXPECT_EQ (lines, (juce::StringArray{"Virodad smoke tests starting",
+                                         "PASS register internal instruments and effects",
+                                         "PASS roundtrip representative app state",
+                                         "PASS undo and redo grouped edits",
+                                         "PASS apply track controls routing and metadata",
+                                         "PASS edit clip lifecycle",
+                                         "PASS sync state to processor and process audio",
+                                         "PASS process internal instrument MIDI messages",
+                                         "PASS process internal effect and state",
+                                         "PASS save and reload representative project",
+                                         "Smoke tests complete: 9 passed, 0 failed"}));
 }
 
 TEST_F (StartupProgram, CommandLineErrorsExitWithOne)
@@ -76,8 +80,8 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     config.getChildFile ("audio_open.marker").replaceWithText ("audio device open in progress");
     config.getChildFile ("settings.xml").replaceWithText ("<VirodadSettings volume=\"0.5\"");
 
-    const auto pid =
-        VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output, environment());
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output,
+                                              environment());
     ASSERT_GT (pid, 0);
     const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
     kill (pid, SIGINT);
@@ -88,8 +92,7 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     EXPECT_EQ (exit.code, 0) << text;
 
     EXPECT_TRUE (text.contains ("[STARTUP] *** AUDIO SAFE MODE active")) << text;
-    EXPECT_TRUE (
-        text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
+    EXPECT_TRUE (text.contains ("[STARTUP] NOT opening any audio device (audio safe mode); starting with audio disabled"));
     EXPECT_TRUE (text.contains ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete"));
     EXPECT_TRUE (text.contains ("=== Virodad Starting === version 2.5.0.0 build "));
 
@@ -106,8 +109,8 @@ TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
-    const auto pid =
-        VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output, environment());
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output,
+                                              environment());
     ASSERT_GT (pid, 0);
     const bool attached = waitForOutput ("[GPU] OpenGL acceleration ENABLED (attached context)", 60000);
     const bool flagWhileStarting = config.getChildFile ("gpu_startup.flag").exists();

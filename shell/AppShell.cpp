@@ -23,6 +23,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     loadMonitor.rendererName = [this] { return describeRenderer(); };
     loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+    loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
@@ -248,6 +249,14 @@ void AppShell::handleSustainedGuiStarvation()
     }
     applyGlSwapInterval (6, "sustained starvation - slowest pacing");
     logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
+}
+
+void AppShell::addGuiLoadSample (double wallMs, double paintMs)
+{
+    // The first sustained stretch slows the pacing to its slowest; only a
+    // second one there detaches the renderer.
+    if (starvationDetector.addSample (wallMs, paintMs, isOpenGlAttached()))
+        handleSustainedGuiStarvation();
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)

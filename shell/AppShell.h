@@ -5,6 +5,7 @@
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "shell/GuiLoadPolicies.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/ToastNotification.h"
 
@@ -43,11 +44,14 @@ public:
     void applyGlSwapInterval (int interval, const juce::String& reason);
     void logFramePacingChange (double yieldMs, const juce::String& reason);
     void handleSustainedGuiStarvation();
+    // The load monitor's per-sample figures: feed the starvation detector.
+    void addGuiLoadSample (double wallMs, double paintMs);
     // The pacing controller: once per GUI load report.
     void logPaintLockPressure (const Virodad::PaintLoad& load);
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
+    bool isOpenGlAttached() const { return glContext != nullptr && glContext->isAttached(); }
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return swapInterval; }
     double getYieldMs() const noexcept { return yieldMs; }
@@ -71,6 +75,7 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};
+    Virodad::GpuStarvationDetector starvationDetector;
     bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
     int swapInterval = 1;
     double yieldMs = 0.0;

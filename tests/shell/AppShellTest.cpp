@@ -1,5 +1,6 @@
 #include "app/audio/StartupMarkers.h"
 #include "shell/AppShell.h"
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -127,5 +128,54 @@ TEST_F (AppShellFixture, StandardClapFoldersJoinAUserListOnce)
     shell.reset();
     saved = juce::parseXML (Virodad::settingsFile());
     EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "1");
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRenderer)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    // Yield pacing only: a swap-interval change through Mesa under Xvfb ends
+    // the process with an X error.
+    setenv ("VIRODAD_GL_PACING", "yield", 1);
+    AppShell shell (engine, devices, true, Virodad::GpuStartupOverride::forcedOn);
+    unsetenv ("VIRODAD_GL_PACING");
+    shell.setSize (640, 480);
+    shell.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell.setVisible (true);
+    // A 2.5 s stretch at 80 % paint share, in the monitor's 100 ms samples.
+    const auto starve = [&shell]
+    {
+        for (int i = 0; i < 25; ++i)
+            shell.addGuiLoadSample (100.0, 80.0);
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell.isOpenGlAttached(); }, 10000))
+        << "no OpenGL context on this display";
+    VirodadTest::pumpMessages (300); // a few frames
+
+    // Checked without pumping: the live load reports would relax the pacing.
+    starve();
+    EXPECT_EQ (shell.getSwapInterval(), 1);
+    EXPECT_EQ (shell.getYieldMs(), 100.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+
+    // Light painting in between gives the stretch back.
+    for (int i = 0; i < 24; ++i)
+        shell.addGuiLoadSample (100.0, 80.0);
+    for (int i = 0; i < 12; ++i)
+        shell.addGuiLoadSample (100.0, 10.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+
+    starve();
+    EXPECT_NE (shell.describeRenderer(), "OpenGL");
+    ASSERT_NE (shell.getToast(), nullptr);
+    EXPECT_TRUE (shell.getToast()->getMessage().startsWith ("OpenGL rendering paused for this session"));
+    // For the rest of the session, with the preference left as it was.
+    shell.applyGpuAcceleration();
+    EXPECT_NE (shell.describeRenderer(), "OpenGL");
+    EXPECT_FALSE (shell.settingsValues().gpuAcceleration);
+    shell.removeFromDesktop();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 
 using Virodad::AppLog::verbose;
@@ -105,6 +106,17 @@ void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
     if (error.isNotEmpty())
         showToast ("The audio device could not be opened: " + error);
+}
+
+void AppShell::announceBackgroundPluginScan()
+{
+    if (testMode)
+        return;
+    const bool resume = Virodad::PluginCatalog::isScanIncomplete();
+    if (!resume && Virodad::PluginCatalog::databaseFile().existsAsFile())
+        return;
+    if (startBackgroundPluginScan && startBackgroundPluginScan (resume))
+        showToast (juce::translate ("Scanning for VST3 plugins in the background..."));
 }
 
 void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)

@@ -35,6 +35,13 @@ public:
     const ToastNotification* getToast() const noexcept { return toast.get(); }
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
+
+    // Starts a background plug-in scan (a fresh one clears the list first,
+    // a resumed one keeps it) and says whether one runs afterwards. Set by the
+    // plug-in settings window's owner; empty until it exists.
+    std::function<bool (bool resume)> startBackgroundPluginScan;
+    // Once at start-up: a first start or an interrupted scan scans in the background.
+    void announceBackgroundPluginScan();
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
     // The OpenGL renderer.

@@ -1,4 +1,5 @@
 #include "app/audio/StartupMarkers.h"
+#include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
@@ -177,5 +178,63 @@ TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRendere
     EXPECT_NE (shell.describeRenderer(), "OpenGL");
     EXPECT_FALSE (shell.settingsValues().gpuAcceleration);
     shell.removeFromDesktop();
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, APluginScanRunsInTheBackgroundOnAFirstStartOrAfterAnInterruptedOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool database, interrupted, testMode;
+        int expectedStarts;
+        bool expectedResume;
+    };
+    const Case cases[] = {
+        {"first start", false, false, false, 1, false},
+        {"database, no interrupted scan", true, false, false, 0, false},
+        {"interrupted scan", true, true, false, 1, true},
+        {"test mode", false, true, true, 0, false},
+    };
+    const auto folder = home.getChildFile ("catalog");
+    folder.createDirectory();
+    Virodad::PluginCatalog::setFolder (folder);
+    for (const auto& c : cases)
+    {
+        Virodad::PluginCatalog::databaseFile().deleteFile();
+        if (c.database)
+            Virodad::PluginCatalog::databaseFile().replaceWithText ("{\"plugins\": []}");
+        Virodad::PluginCatalog::setScanIncomplete (c.interrupted);
+
+        auto shell = makeShell (c.testMode);
+        int starts = 0;
+        bool resumed = false;
+        shell->startBackgroundPluginScan = [&] (bool resume)
+        {
+            ++starts;
+            resumed = resume;
+            return true;
+        };
+        shell->announceBackgroundPluginScan();
+        EXPECT_EQ (starts, c.expectedStarts) << c.what;
+        EXPECT_EQ (resumed, c.expectedResume) << c.what;
+        const bool toast = shell->getToast() != nullptr
+                           && shell->getToast()->getMessage() == "Scanning for VST3 plugins in the background...";
+        EXPECT_EQ (toast, c.expectedStarts == 1) << c.what;
+    }
+
+    // A scan that did not start (one already ran, or no settings window) is not announced.
+    Virodad::PluginCatalog::databaseFile().deleteFile();
+    Virodad::PluginCatalog::setScanIncomplete (false);
+    auto shell = makeShell (false);
+    shell->startBackgroundPluginScan = [] (bool) { return false; };
+    shell->announceBackgroundPluginScan();
+    EXPECT_EQ (shell->getToast(), nullptr);
+    shell->startBackgroundPluginScan = nullptr;
+    shell->announceBackgroundPluginScan();
+    EXPECT_EQ (shell->getToast(), nullptr);
+    Virodad::PluginCatalog::setFolder ({});
 }
 } // namespace

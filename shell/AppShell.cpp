@@ -64,6 +64,7 @@ void AppShell::loadSettings()
                                              if (safe != nullptr)
                                                  safe->showToast (notice);
                                          });
+    applyLoadedPreferences();
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)

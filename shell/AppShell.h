@@ -63,10 +63,44 @@ public:
     int getSwapInterval() const noexcept { return swapInterval; }
     double getYieldMs() const noexcept { return yieldMs; }
 
+    // Preference setters: store, publish where others read it, repaint, and
+    // save when asked. The settings load calls them without saving.
+    void setAutomationLaneSize (const juce::String& size, bool save);
+    void setClipLoopOnEdgeDrag (bool on, bool save);
+    void setClipEdgeSnap (bool on, bool save);
+    void setClipAutoCrossfade (bool on, bool save);
+    void setColorTrackHeaders (bool on, bool save);
+    void setKnobValuePopup (bool on, bool save);
+    void setLv2EmbedGuis (bool on, bool save);
+    void setShowBackgroundLogo (bool on, bool save);
+    void setMasterMeterMode (const juce::String& mode, bool save);
+    void setMasterMeterVuRef (double db, bool save);
+    // Source 0 theme, 1 primary, 2 secondary, 3 tertiary, 4 the custom colour.
+    void setPlayheadColor (int source, juce::Colour custom, bool save);
+    void setPluginWindowsDetached (bool on, bool save);
+    void setTrackLaneTintStrength (int percent, bool save);
+    // Empty: "Projects" in the Documents folder "Virodad".
+    void setProjectsFolder (const juce::String& path, bool save);
+    juce::File resolveProjectsFolder() const;
+    void setMidiRecordOffsetMs (int milliseconds, bool save);
+
     void resized() override;
     void paint (juce::Graphics& g) override;
 
 private:
+    enum class FlagPreference
+    {
+        clipLoopOnEdgeDrag,
+        clipEdgeSnap,
+        clipAutoCrossfade,
+        colorTrackHeaders,
+        knobValuePopup,
+        lv2EmbedGuis,
+        showBackgroundLogo
+    };
+    void setFlagPreference (FlagPreference which, bool on, bool save);
+    void applyLoadedPreferences();
+    void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
     HostAudioProcessor& engine;

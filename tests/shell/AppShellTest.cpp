@@ -1,8 +1,11 @@
+#include "shell/AppShell.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"
-#include "shell/AppShell.h"
+#include "shell/ShellPreferenceFlags.h"
+#include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -220,8 +223,8 @@ TEST_F (AppShellFixture, APluginScanRunsInTheBackgroundOnAFirstStartOrAfterAnInt
         shell->announceBackgroundPluginScan();
         EXPECT_EQ (starts, c.expectedStarts) << c.what;
         EXPECT_EQ (resumed, c.expectedResume) << c.what;
-        const bool toast = shell->getToast() != nullptr
-                           && shell->getToast()->getMessage() == "Scanning for VST3 plugins in the background...";
+        const bool toast = shell->getToast() != nullptr &&
+                           shell->getToast()->getMessage() == "Scanning for VST3 plugins in the background...";
         EXPECT_EQ (toast, c.expectedStarts == 1) << c.what;
     }
 
@@ -236,5 +239,100 @@ TEST_F (AppShellFixture, APluginScanRunsInTheBackgroundOnAFirstStartOrAfterAnInt
     shell->announceBackgroundPluginScan();
     EXPECT_EQ (shell->getToast(), nullptr);
     Virodad::PluginCatalog::setFolder ({});
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
+{
+    auto shell = makeShell (false);
+    auto& v = shell->settingsValues();
+    struct TextCase
+    {
+        const char* given;
+        const char* laneSize;
+        const char* meterMode;
+    };
+    for (const auto& c : std::initializer_list<TextCase>{{"large", "Large", "LUFS"},
+                                                         {"vu", "Medium", "VU"},
+                                                         {" Small ", "Small", "LUFS"},
+                                                         {"huge", "Medium", "LUFS"},
+                                                         {"rms", "Medium", "RMS"}})
+    {
+        shell->setAutomationLaneSize (c.given, false);
+        shell->setMasterMeterMode (c.given, false);
+        EXPECT_EQ (v.automationLaneSize, c.laneSize) << c.given;
+        EXPECT_EQ (v.masterMeterMode, c.meterMode) << c.given;
+    }
+    for (const auto& [given, kept] : std::initializer_list<std::pair<int, int>>{{150, 100}, {-5, 0}, {42, 42}})
+    {
+        shell->setTrackLaneTintStrength (given, false);
+        EXPECT_EQ (v.trackLaneTintStrength, kept);
+    }
+
+    auto& flags = Virodad::ShellPreferenceFlags::get();
+    shell->setShowBackgroundLogo (false, false);
+    shell->setClipEdgeSnap (false, false);
+    shell->setKnobValuePopup (true, false);
+    EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (flags.clipEdgeSnap.load());
+    EXPECT_TRUE (flags.clipAutoCrossfade.load());
+    EXPECT_TRUE (MappedKnob::valuePopupEnabled().load());
+    shell->setShowBackgroundLogo (true, false);
+    shell->setClipEdgeSnap (true, false);
+    shell->setKnobValuePopup (false, false);
+    EXPECT_TRUE (flags.showBackgroundLogo.load());
+
+    shell->setProjectsFolder ("  ", false);
+    EXPECT_EQ (shell->resolveProjectsFolder(),
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Projects"));
+    const auto mine = home.getChildFile ("My Projects");
+    shell->setProjectsFolder ("  " + mine.getFullPathName() + " ", false);
+    EXPECT_EQ (shell->resolveProjectsFolder(), mine);
+}
+
+TEST_F (AppShellFixture, TheMidiRecordOffsetIsClampedAndLoggedWhenSaved)
+{
+    auto shell = makeShell (false);
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    const auto timingLines = [&logFile]
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+            if (line.contains ("[MIDI TIMING]"))
+                found.add (line);
+        return found;
+    };
+    shell->setMidiRecordOffsetMs (900, false);
+    EXPECT_EQ (shell->settingsValues().midiRecordOffsetMs, 500);
+    EXPECT_TRUE (timingLines().isEmpty());
+
+    // 44.1 kHz before any device: 20 ms are 882 samples, -500 ms are -22050.
+    shell->setMidiRecordOffsetMs (20, true);
+    shell->setMidiRecordOffsetMs (-700, true);
+    const auto lines = timingLines();
+    Virodad::AppLog::setLogFile (previousLog);
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].endsWith ("[MIDI TIMING] recording userOffsetMs=20 effectiveEarlierSamples=882")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith ("userOffsetMs=-500 effectiveEarlierSamples=-22050")) << lines[1];
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("midiRecordOffsetMs"), -500);
+}
+
+TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
+{
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings showBackgroundLogo=\"0\" clipAutoCrossfade=\"0\" automationLaneSize=\"LARGE\"/>");
+    auto shell = makeShell (false);
+    auto& flags = Virodad::ShellPreferenceFlags::get();
+    EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (flags.clipAutoCrossfade.load());
+    EXPECT_EQ (shell->settingsValues().automationLaneSize, "Large");
+    shell->setShowBackgroundLogo (true, false);
+    shell->setClipAutoCrossfade (true, false);
 }
 } // namespace

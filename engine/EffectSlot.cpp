@@ -1,4 +1,5 @@
 #include "engine/EffectSlot.h"
+#include "engine/hosting/PluginBuses.h"
 
 #include "effects/NonstandardCondition.h"
 #include "plugins/PluginCrashGuard.h"
@@ -325,10 +326,32 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
 
 void EffectSlot::configureHosted (double sampleRate, int blockSize)
 {
-    // The bus layout negotiation and the modulation bridge join with hosted plug-in preparation.
-    sidechainActive = sidechainSourceId != 0 && hostedPlugin->getBusCount (true) > 1;
-    hostedPlugin->prepareToPlay (sampleRate, scratchCapacity (blockSize));
+    const bool wantsKeys = sidechainSourceId != 0;
+    Virodad::configureHostedEffectBuses (*hostedPlugin, sampleRate, blockSize, wantsKeys);
+    sidechainActive = wantsKeys && hostedPlugin->getBusCount (true) > 1;
     prepareHostedChannelBuffers (blockSize);
+    rebindModulationBridge();
+}
+
+void EffectSlot::rebindModulationBridge()
+{
+    if (isBuiltIn || hostedPlugin == nullptr)
+    {
+        if (bridge != nullptr)
+            bridge->unbind();
+        return;
+    }
+    if (crashed)
+        return;
+
+    if (bridge == nullptr)
+        bridge = std::make_unique<VstModulationBridge>();
+
+    // Binding moves the value storage, so a bridge already serving this
+    // plug-in with the same parameters is left as it is.
+    const auto parameters = (size_t)hostedPlugin->getParameters().size();
+    if (bridge->plugin.load() != hostedPlugin || bridge->values.size() != parameters)
+        bridge->bind (hostedPlugin);
 }
 
 void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)

@@ -51,6 +51,9 @@ public:
     void prepareHostedChannelBuffers (int blockSize);
     // When the sidechain routing changed: releases and prepares the plug-in again.
     void reprepareHostedPlugin (double sampleRate, int blockSize);
+    // A hosted slot's bridge is created when missing and bound to its
+    // plug-in; a built-in or empty slot lets its bridge go.
+    void rebindModulationBridge();
     void release();
 
     // The latency the slot's processor reports now (0 or more).

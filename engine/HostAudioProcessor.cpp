@@ -1,5 +1,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/SlotRetirement.h"
+#include "engine/hosting/LatencyChangeListener.h"
 #include "engine/render/RenderState.h"
 
 #include "Common/RenderPathGuard.h"
@@ -40,6 +41,7 @@ HostAudioProcessor::HostAudioProcessor()
     }
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
+    loopState.blocksCompletedProvider = blocksCompletedProvider;
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 
@@ -51,6 +53,10 @@ HostAudioProcessor::HostAudioProcessor()
 HostAudioProcessor::~HostAudioProcessor()
 {
     aliveToken->store (false);
+
+    // Plug-ins may outlive the engine in the deleter's quarantine.
+    if (latencyListener != nullptr)
+        forEachHostedPlugin ([this] (juce::AudioProcessor& plugin) { plugin.removeListener (latencyListener.get()); });
 
     {
         // The transport's stop goes here, inside this sanctioned scope.

@@ -14,7 +14,10 @@
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
+#include "engine/metering/TrackAnalysisTap.h"
+#include "engine/midi/LiveMidiInput.h"
 #include "engine/playback/LoopStateManager.h"
+#include "engine/playback/PreviewTrackSlot.h"
 #include "engine/recording/AudioRecordingLane.h"
 #include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
@@ -94,6 +97,41 @@ public:
     void setInstrument (std::unique_ptr<juce::AudioPluginInstance> instance);
     int currentTrackIndex = 0;
 
+    // Set by the shell while its main window exists: a new hosted instrument
+    // stays silent until the shell opens its editor (or 5 s have passed).
+    std::atomic<bool> expectInstrumentEditor{false};
+
+    //==============================================================================
+    // Hosted plug-in preparation (engine/hosting/; message thread, or inside
+    // the engine's own preparation under the engine lock). Crashed plug-ins
+    // are never prepared, configured or released again.
+    void prepareInstrumentPlugin (Track& track);
+    void prepareEffectSlotPlugin (EffectSlot* slot);
+    void prepareMasterEffectPlugins();
+    void prepareAllTrackPlugins();
+    void captureInstrumentAuxBusGeometry (juce::AudioProcessor* instrument, Track& track);
+    // True when the instrument's aux buses changed and it was prepared again.
+    bool refreshInstrumentAuxOutputBuses (int trackIndex);
+    void reapplyInstrumentAuxOutputBuses();
+    void reapplyHostedSidechainConfigs();
+    // The channels of a render scratch set's output.
+    static constexpr int renderScratchChannels = 2;
+
+    //==============================================================================
+    // Plug-in latency, reset and scratch capacity (engine/hosting/; message thread).
+    // Registers the latency listener with every hosted plug-in and republishes
+    // the graph when a track's or the master's latency differs from the plan;
+    // while an export holds the engine it only marks the refresh pending.
+    void refreshLatencyPlanIfChanged();
+    // As the plan's track latency, but also for a frozen track.
+    static int32_t trackPluginLatencySamples (const Track& track);
+    // Reads and clears the flag of a graph republication skipped during an export.
+    bool takeDeferredGraphRebuild() noexcept;
+    void resetAllPlugins();
+    // Grows every render scratch set's wide instrument buffer (never shrinks).
+    void ensureRenderScratchWideCapacity (int channels);
+    std::atomic<bool> latencyRefreshPending{false};
+
     //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.
     void applyTrackCommand (const Virodad::TrackCommand& command) noexcept;
@@ -105,6 +143,89 @@ public:
     // audio thread writes with atomic OR / AND, anyone reads. Plain values:
     // nothing to retire.
     std::array<std::atomic<uint64_t>, 2> monitorMask{};
+
+    //==============================================================================
+    // Previews (engine/playback/Previews.cpp): material auditioned without
+    // touching the project. The preview track slot changes only under the
+    // engine lock (see PreviewTrackSlot). The MIDI preview player is guarded
+    // by its spin lock, held for a few assignments; the block render
+    // try-locks it. The preview track mask goes through four odd/even
+    // sequenced slots; a mask stays in force until stopPreviewPlayback (or the
+    // render ending the MIDI preview) marks it consumed. Plain values: nothing
+    // to retire.
+    struct PreviewMidiEvent
+    {
+        double beat = 0.0;
+        juce::MidiMessage message;
+    };
+    // Takes the track over; it plays a C major triad for `durationSeconds`
+    // on the master, replacing any earlier preview track.
+    void startTrackPresetPreview (std::unique_ptr<Track> track, double durationSeconds);
+    void startPreviewPlayback (std::vector<PreviewMidiEvent> events, double loopLengthBeats);
+    // The MIDI preview's play position in beats, -1 while none plays.
+    double getMidiPreviewPosition() const;
+    void setPreviewTrackMask (const std::vector<int>& trackIndices);
+    // Audio thread: the newest mask not yet consumed; false when none applies.
+    bool readPreviewTrackMask (TrackSet& mask) const noexcept;
+    // Audio thread, live blocks: the MIDI preview's due events into the
+    // block's MIDI at the engine tempo (looping over its length, ending
+    // itself after its last event or when the transport plays).
+    void advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+                             bool transportPlaying) noexcept;
+    // Audio thread, live blocks: the track-preset preview into the master.
+    void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
+
+    Virodad::PreviewTrackSlot previewTrack;
+    struct MidiPreviewPlayer
+    {
+        mutable juce::SpinLock lock;
+        std::vector<PreviewMidiEvent> events;
+        size_t nextIndex = 0;
+        double positionBeats = 0.0;
+        double lengthBeats = -1.0;
+        bool active = false;
+    };
+    MidiPreviewPlayer midiPreview;
+    struct PreviewMaskSlot
+    {
+        std::atomic<uint64_t> sequence{0};
+        std::array<std::atomic<uint64_t>, 2> words{};
+    };
+    std::array<PreviewMaskSlot, 4> previewMaskSlots;
+    std::atomic<uint64_t> previewMaskWritten{0};
+    std::atomic<uint64_t> previewMaskConsumed{0};
+
+    // The visual mixer's picture of every track's output, fed by the mixdown.
+    TrackAnalysisTap analysisTap;
+
+    //==============================================================================
+    // Live MIDI (engine/midi/). Hand-off: the live buffer, the device queue
+    // and the track-note queue each have their own lock, which the block
+    // render only try-locks once per live block; what it cannot take waits
+    // for a later block. The audio thread frees nothing it takes: see
+    // MidiHandOverQueue. The held-note list is message-thread only.
+    void queueLiveMidi (const juce::MidiMessage& message);
+    void queueDeviceMidi (const juce::MidiMessage& message, const juce::String& deviceName);
+    // Records the held note and queues the message for the track; a note-off
+    // whose note-on is still queued cancels both.
+    void sendTrackNote (int trackIndex, int source, const juce::MidiMessage& message);
+    // Arrays of 128, passed zeroed by the caller (see HeldNoteList::read).
+    void getHeldNotes (int trackIndex, int highestSource, float* velocities, int32_t* channels,
+                       float* velocitiesAll) const;
+    // The track's next render ends the notes it holds; other indices do nothing.
+    void stopTrackNotes (int trackIndex);
+    // Audio thread: one device message into the track's record ring.
+    static void writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
+                                            double deviceTimestampSeconds,
+                                            const Track::MidiCountInRecord* countIn) noexcept;
+    // Audio thread, live blocks: the three queues into this block.
+    void takeLiveMidiForBlock (juce::MidiBuffer& blockMidi) noexcept;
+
+    juce::CriticalSection liveMidiLock;
+    juce::MidiBuffer liveMidiBuffer; // under liveMidiLock; every event at sample 0
+    Virodad::MidiHandOverQueue<Virodad::DeviceMidiEntry> deviceMidiQueue;
+    Virodad::MidiHandOverQueue<Virodad::TrackNoteEntry> trackNoteQueue;
+    Virodad::HeldNoteList heldNotes;
 
     //==============================================================================
     // Payload publication and deferred retirement (message thread).
@@ -613,6 +734,13 @@ private:
                          const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
+
+    // Registered with every hosted plug-in; a latency change only triggers
+    // the updater, which refreshes the plan on the message thread. Removed
+    // from every plug-in the engine still holds when it is destroyed.
+    struct LatencyChangeListener;
+    std::unique_ptr<LatencyChangeListener> latencyListener;
+    void forEachHostedPlugin (const std::function<void (juce::AudioProcessor&)>& visit);
 
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();

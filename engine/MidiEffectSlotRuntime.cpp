@@ -162,27 +162,41 @@ void MidiEffectSlot::writeEvent (uint8_t type, int channel, int data1, int data2
 
 void MidiEffectSlot::recordMidiMessage (const juce::MidiMessage& m) noexcept
 {
-    const int channel = m.getChannel();
-    const size_t c = (size_t)std::clamp ((channel == 0 ? 1 : channel) - 1, 0, 15);
+    recordMidiBytes (m.getRawData(), m.getRawDataSize());
+}
 
-    if (m.isNoteOnOrOff() || m.isAftertouch())
+void MidiEffectSlot::recordMidiBytes (const uint8_t* data, int size) noexcept
+{
+    if (data == nullptr || size <= 0)
+        return;
+    const int status = data[0];
+    const int kind = status & 0xF0;
+    const int channel = status < 0xF0 ? (status & 0x0F) + 1 : 0;
+    const size_t c = (size_t)std::clamp ((channel == 0 ? 1 : channel) - 1, 0, 15);
+    const int d1 = size > 1 ? data[1] & 0x7F : 0;
+    const int d2 = size > 2 ? data[2] & 0x7F : 0;
+
+    if (status == 0xF0)
     {
-        const int note = m.getNoteNumber();
-        if (note < 0 || note >= 128)
-            return;
-        const auto n = (size_t)note;
-        if (m.isNoteOn())
+        writeEvent (MidiMonitorEvent::sysEx, 0, 0, 0, 0, std::max (0, size - 2));
+        return;
+    }
+
+    if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
+    {
+        const auto n = (size_t)d1;
+        if (kind == 0x90 && d2 > 0)
         {
-            const float v = clamp01 (m.getFloatVelocity());
+            const float v = clamp01 (d2 / 127.0f);
             const float level = noteLevel[n].load();
             if (!(std::isfinite (level) && level >= v))
                 noteLevel[n].store (v);
             heldCount[n].store (std::max (heldCount[n].load(), 0) + 1);
             noteVelocity[n].store (v);
             noteChannel[n].store (channel);
-            writeEvent (MidiMonitorEvent::noteOn, channel, note, m.getVelocity(), 0, 0);
+            writeEvent (MidiMonitorEvent::noteOn, channel, d1, d2, 0, 0);
         }
-        else if (m.isNoteOff())
+        else if (kind != 0xA0)
         {
             const int held = heldCount[n].load();
             heldCount[n].store (std::max (held - 1, 0));
@@ -191,27 +205,28 @@ void MidiEffectSlot::recordMidiMessage (const juce::MidiMessage& m) noexcept
                 noteVelocity[n].store (0.0f);
                 notePressure[n].store (0.0f);
             }
-            writeEvent (MidiMonitorEvent::noteOff, channel, note, m.getVelocity(), 0, 0);
+            writeEvent (MidiMonitorEvent::noteOff, channel, d1, d2, 0, 0);
         }
         else
         {
-            notePressure[n].store (clamp01 (m.getAfterTouchValue() / 127.0f));
-            writeEvent (MidiMonitorEvent::polyPressure, channel, note, m.getAfterTouchValue(), 0, 0);
+            notePressure[n].store (clamp01 (d2 / 127.0f));
+            writeEvent (MidiMonitorEvent::polyPressure, channel, d1, d2, 0, 0);
         }
         return;
     }
 
-    if (m.isPitchWheel())
+    switch (kind)
     {
-        const int value = m.getPitchWheelValue();
+    case 0xE0:
+    {
+        const int value = d1 | (d2 << 7);
         pitchBend[c].store (std::clamp ((value - 8192) / 8192.0f, -1.0f, 1.0f));
         writeEvent (MidiMonitorEvent::pitchBend, channel, 0, 0, value, 0);
+        break;
     }
-    else if (m.isController())
+    case 0xB0:
     {
-        const int number = m.getControllerNumber();
-        const int value = m.getControllerValue();
-        if (m.isAllNotesOff() || m.isAllSoundOff())
+        if (d1 == 120 || d1 == 123) // all sound off, all notes off
         {
             for (size_t n = 0; n < 128; ++n)
                 if (heldCount[n].load() > 0 && noteChannel[n].load() == channel)
@@ -221,7 +236,7 @@ void MidiEffectSlot::recordMidiMessage (const juce::MidiMessage& m) noexcept
                     notePressure[n].store (0.0f);
                 }
         }
-        else if (m.isResetAllControllers())
+        else if (d1 == 121) // reset all controllers
         {
             pitchBend[c].store (0.0f);
             modWheel[c].store (0.0f);
@@ -230,38 +245,34 @@ void MidiEffectSlot::recordMidiMessage (const juce::MidiMessage& m) noexcept
                 if (noteChannel[n].load() == channel)
                     notePressure[n].store (0.0f);
         }
-        if (number == 1)
-            modWheel[c].store (value / 127.0f);
-        else if (number == 5 || number == 84)
+        if (d1 == 1)
+            modWheel[c].store (d2 / 127.0f);
+        else if (d1 == 5 || d1 == 84)
         {
-            portamentoTime[c].store (value / 127.0f);
-            if (number == 84 && value > 0)
+            portamentoTime[c].store (d2 / 127.0f);
+            if (d1 == 84 && d2 > 0)
                 portamentoSwitch[c].store (1);
         }
-        else if (number == 65)
-            portamentoSwitch[c].store (value >= 64 ? 1 : 0);
-        writeEvent (MidiMonitorEvent::controller, channel, number, value, 0, 0);
+        else if (d1 == 65)
+            portamentoSwitch[c].store (d2 >= 64 ? 1 : 0);
+        writeEvent (MidiMonitorEvent::controller, channel, d1, d2, 0, 0);
+        break;
     }
-    else if (m.isChannelPressure())
+    case 0xD0:
     {
-        const float pressure = clamp01 (m.getChannelPressureValue() / 127.0f);
+        const float pressure = clamp01 (d1 / 127.0f);
         for (size_t n = 0; n < 128; ++n)
             if (heldCount[n].load() > 0 && noteChannel[n].load() == channel)
                 notePressure[n].store (pressure);
-        writeEvent (MidiMonitorEvent::channelPressure, channel, m.getChannelPressureValue(), 0, 0, 0);
+        writeEvent (MidiMonitorEvent::channelPressure, channel, d1, 0, 0, 0);
+        break;
     }
-    else if (m.isProgramChange())
-    {
-        writeEvent (MidiMonitorEvent::programChange, channel, m.getProgramChangeNumber(), 0, 0, 0);
-    }
-    else if (m.isSysEx())
-    {
-        writeEvent (MidiMonitorEvent::sysEx, 0, 0, 0, 0, m.getSysExDataSize());
-    }
-    else
-    {
-        const auto* raw = m.getRawData();
-        writeEvent (MidiMonitorEvent::other, channel, m.getRawDataSize() > 0 ? (raw[0] & 0xF0) : 0, 0, 0, 0);
+    case 0xC0:
+        writeEvent (MidiMonitorEvent::programChange, channel, d1, 0, 0, 0);
+        break;
+    default:
+        writeEvent (MidiMonitorEvent::other, channel, status & 0xF0, 0, 0, 0);
+        break;
     }
 }
 

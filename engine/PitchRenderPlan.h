@@ -35,6 +35,9 @@ struct PitchRenderPlan
     float vibratoKeep = 1.0f; // 0..1
     bool correctAll = false;
     std::vector<Note> notes;
+
+    // Whether rendering the plan would change anything audible.
+    bool hasAudibleEdits() const noexcept;
 };
 
 // A value that is not an object gives a disabled plan; an object is read key

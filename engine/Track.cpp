@@ -384,6 +384,7 @@ Track::DetachedInstrument Track::resetAndDetach()
     instrumentOutputChannels.store (2);
 
     instrumentAuxTargets.clear();
+    auxBusCount = 0;
     instrumentSidechainSourceId = 0;
     instrumentSidechainIndex = -1;
 

@@ -76,9 +76,26 @@ public:
 
     // One entry of the MIDI record ring; the captured event's fields join it
     // with the track MIDI render.
+    // What the count-in was when a device message arrived; `countInMarker`
+    // above 0 marks a message played during the count-in.
+    struct MidiCountInRecord
+    {
+        double anchorBeat = 0.0;
+        int64_t anchorSample = 0;
+        double countInMarker = 0.0;
+        int32_t clickCount = 0;
+    };
+
+    // Written by the thread that renders the track: sequence -1 first, then
+    // the fields, then the entry's sequence number; readers skip an entry
+    // whose sequence is -1 or changed while they read it.
     struct MidiRecordEntry
     {
         std::atomic<int32_t> sequence{-1};
+        uint32_t packedMessage = 0; // status, data 1, data 2, byte count 2 or 3
+        double beat = 0.0;
+        double deviceTimestampSeconds = 0.0;
+        MidiCountInRecord countIn;
     };
 
     static constexpr int midiRecordRingSize = 256;
@@ -228,6 +245,18 @@ public:
     bool autoMuted = false; // set and cleared only by the shell's auto-mute of failed plug-ins
     juce::PluginDescription hostedInstrumentDescription;
     std::atomic<int32_t> instrumentOutputChannels{2};
+    // Where each aux output bus of the hosted instrument (its output bus
+    // k + 1) sits in its output: written by preparation and replacement on
+    // the message thread (under the engine lock where the render may look).
+    struct AuxBusGeometry
+    {
+        int32_t firstChannel = 0;
+        int32_t numChannels = 0; // 0: disabled, not routable
+    };
+    static constexpr int maxAuxBuses = 16;
+    std::array<AuxBusGeometry, maxAuxBuses> auxBusGeometry{};
+    int32_t auxBusCount = 0;
+    std::atomic<uint64_t> instrumentSerial{0}; // moves with every instrument replacement
     std::array<uint64_t, 16> renderState{}; // the track render's own words
     bool renderStateFlag = false;
     juce::String instrumentText;
@@ -289,7 +318,7 @@ public:
     std::atomic<int32_t> ignoredLiveNotes{0};
     std::atomic<bool> flushRequested{false};
     std::array<MidiRecordEntry, midiRecordRingSize> midiRecordRing;
-    int32_t midiRecordWriteCount = 0;
+    std::atomic<int32_t> midiRecordWriteCount{0}; // entry index = count modulo the ring size
     std::atomic<bool> resetRequested{false};
     std::atomic<bool> delayLineNeedsClear{false};
     std::atomic<int32_t> notesVersion{0}; // moves whenever the published notes change

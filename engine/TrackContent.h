@@ -118,6 +118,41 @@ struct TrackContent
     // Makes every outstanding pitch render stale.
     void markEdited();
 
+    //==============================================================================
+    // Processed audio (message thread, inside the track's contents lock or
+    // modify guard while the track is live; a job's own copy on any thread).
+    // The shared buffers are replaced, never modified.
+    struct ProcessedAudioResult
+    {
+        juce::AudioBuffer<float> audio;
+        double sampleRate = 44100.0;
+        double lengthSeconds = 0.0;
+        bool hasAudio = false;
+        juce::AudioBuffer<float> unpitchedAudio; // meaningful only with pitchApplied
+        bool pitchApplied = false;
+    };
+
+    // Reads sampleFilePath into sourceAudio, then rebuilds; false (clip
+    // unchanged) when the file cannot be read.
+    bool loadSampleFromFile();
+    ProcessedAudioResult renderFromFile (bool applyPitch);
+    void setSourceAudio (const juce::AudioBuffer<float>& buffer, double rate);
+    ProcessedAudioResult setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer, double rate,
+                                                  bool applyPitch);
+    ProcessedAudioResult renderProcessedAudio (bool applyPitch) const;
+    void adoptProcessedAudio (const ProcessedAudioResult& result);
+    bool rebuildProcessedAudio();
+    void setSampleAudio (const juce::AudioBuffer<float>& buffer);
+    void adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate);
+    juce::String processingSignature() const;
+
+    // The guard of the asynchronous pitch render: a ticket stays valid until
+    // the next edit (markEdited) or the next ticket.
+    juce::uint64 beginPitchRender();
+    bool adoptPitchRender (juce::uint64 ticket, const juce::String& signature,
+                           std::shared_ptr<const juce::AudioBuffer<float>> base,
+                           std::shared_ptr<const juce::AudioBuffer<float>> pitched);
+
     juce::var sampleEditOpsToVar() const;
     void setSampleEditOpsFromVar (const juce::var& v);
 };

@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
   libmysofa1 libmysofa-dev
+  libebur128-dev
   lame
   xvfb xauth
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk

@@ -1,7 +1,6 @@
 #include "sync/ClipAudioProcessing.h"
 
 #include "engine/PitchRenderPlan.h"
-#include "engine/ProcessingSignature.h"
 #include "engine/SampleEditApply.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,9 +12,7 @@ namespace VirodadStore
 {
 juce::String clipProcessingSignature (const TrackContent& clip)
 {
-    return makeProcessingSignature (clip.sampleEditOpsToVar(), clip.sampleReverse, clip.sampleRemoveDc,
-                                    clip.sampleReversePolarity, clip.sampleNormalize, clip.sampleFilePath,
-                                    clip.sourceAudio.getNumSamples());
+    return clip.processingSignature();
 }
 
 bool setClipSourceAudio (TrackContent& clip, const juce::AudioBuffer<float>& audio, double sampleRate)
@@ -30,7 +27,8 @@ bool setClipSourceAudio (TrackContent& clip, const juce::AudioBuffer<float>& aud
 
 bool loadClipSourceFromFile (TrackContent& clip)
 {
-    if (clip.type != TrackContent::sampleKind || clip.sampleFilePath.isEmpty())
+    // A path still relative (an unresolved "project:" one, say) names no file here.
+    if (clip.type != TrackContent::sampleKind || !juce::File::isAbsolutePath (clip.sampleFilePath))
         return false;
     const juce::File file (clip.sampleFilePath);
     if (!file.existsAsFile())
@@ -75,40 +73,18 @@ void adoptProcessedClipAudio (TrackContent& clip, const ProcessedClipAudio& proc
 
 bool pitchEditsActive (const juce::var& pitchEdits)
 {
-    const auto plan = Virodad::parsePitchEdits (pitchEdits);
-    if (!plan.enabled)
-        return false;
-    constexpr float tiny = 0.0001f;
-    const float flatten = plan.flatten >= 0.0f ? plan.flatten : plan.strength;
-    if ((plan.correctAll && plan.strength > tiny) || flatten > tiny)
-        return true;
-    for (const auto& note : plan.notes)
-        if (note.targetMidi >= 0 || std::abs (note.offsetCents) > tiny || note.strength >= 0.0f ||
-            note.flatten >= 0.0f || note.vibratoKeep >= 0.0f)
-            return true;
-    return false;
+    return Virodad::parsePitchEdits (pitchEdits).hasAudibleEdits();
 }
 
 juce::uint64 beginClipPitchRender (TrackContent& clip)
 {
-    clip.pitchRenderPending = true;
-    return ++clip.changeCounter;
+    return clip.beginPitchRender();
 }
 
 bool adoptClipPitchRender (TrackContent& clip, juce::uint64 ticket, const juce::String& signature,
                            const std::shared_ptr<const juce::AudioBuffer<float>>& base,
                            const std::shared_ptr<const juce::AudioBuffer<float>>& pitched)
 {
-    if (ticket != clip.changeCounter || !clip.pitchRenderPending)
-        return false;
-    clip.pitchRenderPending = false;
-    if (base == nullptr || base != clip.processedAudio || clipProcessingSignature (clip) != signature)
-        return false;
-    if (!pitchEditsActive (clip.pitchEdits) || Virodad::parsePitchEdits (clip.pitchEdits).renderSignature != signature)
-        return false;
-    if (pitched != nullptr)
-        clip.processedAudio = pitched;
-    clip.unpitchedProcessedAudio = base;
-    return true;
+    return clip.adoptPitchRender (ticket, signature, base, pitched);
 }
 } // namespace VirodadStore

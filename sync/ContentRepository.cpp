@@ -178,6 +178,8 @@ void ContentRepository::syncContents (const AppState& state)
     for (auto& clip : doomed)
         notifyContentRemoved (clip.get());
 
+    if (state.contents.empty())
+        return;
     const auto index = contentIndex();
     for (const auto& [id, content] : state.contents)
     {
@@ -561,7 +563,7 @@ std::unordered_map<juce::int64, ContentRepository::IndexEntry> ContentRepository
 {
     std::unordered_map<juce::int64, IndexEntry> index;
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-        if (auto* track = engine.getTrack (i); track != nullptr)
+        if (auto* track = engine.getTrack (i); track != nullptr && !track->contents.isEmpty())
         {
             const juce::SpinLock::ScopedLockType lock (track->contentsLock);
             for (auto* clip : track->contents)

@@ -9,6 +9,7 @@
 #include "plugins/PluginInstanceLifetime.h"
 #include "sync/PluginInstanceCreation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VirodadStore
@@ -169,6 +170,72 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
     return staged;
 }
 
+namespace
+{
+// Identity, not content: state copies share their strings and values, so an
+// unchanged slot compares in a few pointer tests. A copy with equal content
+// counts as changed and takes the full pass, which is merely slower.
+bool same (const juce::String& a, const juce::String& b) noexcept
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
+}
+
+bool same (const juce::var& a, const juce::var& b) noexcept
+{
+    if (a.isVoid() || b.isVoid())
+        return a.isVoid() && b.isVoid();
+    if (a.isArray() || a.isObject() || b.isArray() || b.isObject())
+        return a.getArray() == b.getArray() && a.getDynamicObject() == b.getDynamicObject() && a.isArray() == b.isArray();
+    return a == b;
+}
+
+// Every field the chain sync reads.
+bool sameSlotValues (const EffectSlotState& a, const EffectSlotState& b) noexcept
+{
+    return same (a.uid, b.uid) && same (a.pluginPath, b.pluginPath) && a.pluginUniqueId == b.pluginUniqueId &&
+           same (a.pluginStateBase64, b.pluginStateBase64) && same (a.name, b.name) && a.color == b.color &&
+           a.mixLevel == b.mixLevel && a.pan == b.pan && a.mute == b.mute && a.solo == b.solo &&
+           same (a.iconFileName, b.iconFileName) && a.isInternal == b.isInternal &&
+           same (a.internalPluginId, b.internalPluginId) && same (a.internalState, b.internalState) &&
+           same (a.modulatorSlots, b.modulatorSlots) && a.modulatorsPanelOpen == b.modulatorsPanelOpen &&
+           a.sidechainSourceTrackId == b.sidechainSourceTrackId && same (a.sidechainInputName, b.sidechainInputName);
+}
+} // namespace
+
+bool EffectChainRepository::unchangedSinceApplied (const Chain& chain, const std::vector<EffectSlotState>& slots,
+                                                   bool deferHosted) const
+{
+    const auto found = applied.find (&chain);
+    if (found == applied.end())
+        return false;
+    const auto& a = found->second;
+    if (a.deferHosted != deferHosted || a.slots.size() != (size_t)chain.size() || a.states.size() != slots.size())
+        return false;
+    for (size_t i = 0; i < a.slots.size(); ++i)
+        if (a.slots[i] != chain.getUnchecked ((int)i) || !sameSlotValues (a.states[i], slots[i]))
+            return false;
+    return true;
+}
+
+void EffectChainRepository::rememberApplied (const Chain& chain, const std::vector<EffectSlotState>& slots,
+                                             bool deferHosted)
+{
+    // A mix or pan command the queue dropped is sent again by the next full pass.
+    bool settled = pendingSidechainSlots.empty() && (size_t)chain.size() == slots.size();
+    for (int i = 0; settled && i < chain.size(); ++i)
+        settled = chain[i] != nullptr && chain[i]->lastSentMix == slots[(size_t)i].mixLevel &&
+                  chain[i]->lastSentPan == slots[(size_t)i].pan;
+    if (!settled)
+    {
+        applied.erase (&chain);
+        return;
+    }
+    auto& a = applied[&chain];
+    a.slots.assign (chain.begin(), chain.end());
+    a.states = slots;
+    a.deferHosted = deferHosted;
+}
+
 void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const EffectSlotState& s,
                                             StagedEffectPluginLoad* staged, bool deferHosted, bool isMaster,
                                             uint64_t trackId, Retired& retired)
@@ -291,16 +358,11 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     }
 
     slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
-    if (replace || !varDeepEquals (slot->modulatorState, s.modulatorSlots))
-    {
-        slot->modulatorState = s.modulatorSlots;
-        if (!slot->modulators.blocksCompletedProvider)
-            slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
-        ModulatorBindingContext context;
-        context.effect = slot->builtInProcessor.get();
-        context.bridge = slot->bridge.get();
-        bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
-    }
+    ModulatorBindingContext context;
+    context.effect = slot->builtInProcessor.get();
+    context.bridge = slot->bridge.get();
+    rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context, replace,
+                            engine.blocksCompletedProvider);
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();
@@ -323,6 +385,12 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
                                        bool isMaster, uint64_t trackId, const SyncStatusCallback& status,
                                        bool deferHosted)
 {
+    if ((chain.isEmpty() && slots.empty()) || unchangedSinceApplied (chain, slots, deferHosted))
+    {
+        if (processorSignal->exchange (false))
+            engine.publishEngineGraph();
+        return;
+    }
     Retired retired;
     const bool rebuilt = needsRebuild (chain, slots, isMaster, deferHosted);
     if (rebuilt)
@@ -334,7 +402,9 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
 
     // Hosted instances are made with no lock held (and on the message thread).
     std::vector<Request> requests;
-    if (!deferHosted)
+    const bool anyHosted = std::any_of (slots.begin(), slots.end(), [] (const EffectSlotState& s)
+                                        { return !s.isInternal && s.pluginPath.isNotEmpty(); });
+    if (!deferHosted && anyHosted)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
         for (size_t i = 0; i < slots.size() && (int)i < chain.size(); ++i)
@@ -363,6 +433,7 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
         if (rebuilt || !retired.empty())
             publish();
     }
+    rememberApplied (chain, slots, deferHosted);
 
     for (auto& slot : retired)
         retire (slot);
@@ -397,12 +468,12 @@ void EffectChainRepository::syncTrackChain (Track* track, const TrackState& stat
     if (track == nullptr)
         return;
 
-    const auto trackLabel = track->name.isNotEmpty() ? track->name : "Track " + juce::String (state.index + 1);
     syncChain (
         track->effectSlots, track->effectChainLock, state.effects, [track] { track->publishEffectChain(); },
         [track] (std::unique_ptr<EffectSlot>& slot) { track->retireEffectSlot (slot); },
-        [trackLabel] (const EffectSlotState& s)
+        [track, index = state.index] (const EffectSlotState& s)
         {
+            const auto trackLabel = track->name.isNotEmpty() ? track->name : "Track " + juce::String (index + 1);
             const auto label = s.name.isNotEmpty() ? s.name : displayNameFromPluginPath (s.pluginPath);
             return "Loading effect: " + label + " (" + trackLabel + ")";
         },

@@ -118,6 +118,9 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
 
     auto& chain = track->midiEffectSlots;
     const auto& slots = state.midiEffects;
+    // The common case: no MIDI effects on either side, nothing to compare.
+    if (chain.isEmpty() && slots.empty())
+        return;
     Retired retired;
     const bool rebuilt = needsRebuild (chain, slots, deferHosted);
 
@@ -251,17 +254,11 @@ void MidiEffectChainRepository::syncTrackMidiEffects (Track* track, const TrackS
                 !varDeepEquals (slot->builtInProcessor->getState(), s.state))
                 slot->builtInProcessor->setState (s.state);
             slot->modulatorsPanelOpen = s.modulatorsPanelOpen;
-            if (replaced || !varDeepEquals (slot->modulatorState, s.modulatorSlots) ||
-                slot->modulators.targets.audioView.load() == nullptr)
-            {
-                slot->modulatorState = s.modulatorSlots;
-                if (!slot->modulators.blocksCompletedProvider)
-                    slot->modulators.setBlocksCompletedProvider (engine.blocksCompletedProvider);
-                ModulatorBindingContext context;
-                context.midiEffect = slot->builtInProcessor.get();
-                context.bridge = slot->bridge.get();
-                bindModulatorSlots (slot->modulators, s.modulatorSlots, context);
-            }
+            ModulatorBindingContext context;
+            context.midiEffect = slot->builtInProcessor.get();
+            context.bridge = slot->bridge.get();
+            rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context, replaced,
+                                    engine.blocksCompletedProvider);
         }
 
         // Nodes that stop or start sounding must not leave notes hanging.

@@ -1,6 +1,7 @@
 #include "sync/ModulatorSlotBinding.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/VarDeepEquals.h"
 #include "engine/ModulationBinding.h"
 
 #include <cmath>
@@ -34,21 +35,6 @@ struct Resolved
     int32_t scale = 0;
 };
 
-bool fromEffect (InternalEffectProcessor* effect, const juce::String& id, Resolved& out)
-{
-    if (effect == nullptr)
-        return false;
-    for (const auto& p : effect->getModulatableParameters())
-        if (p.id == id)
-        {
-            if (p.value == nullptr)
-                return false;
-            out = {p.value, p.minimum, p.maximum, asModulationRamp (p.ramp), p.flags};
-            return true;
-        }
-    return false;
-}
-
 bool fromParameterList (const std::vector<ModulatableParameter>& list, const juce::String& id, Resolved& out)
 {
     for (const auto& p : list)
@@ -60,6 +46,11 @@ bool fromParameterList (const std::vector<ModulatableParameter>& list, const juc
             return true;
         }
     return false;
+}
+
+bool fromEffect (InternalEffectProcessor* effect, const juce::String& id, Resolved& out)
+{
+    return effect != nullptr && fromParameterList (effect->getModulatableParameters(), id, out);
 }
 
 bool fromInstrument (InternalInstrumentProcessor* instrument, const juce::String& id, Resolved& out)
@@ -185,6 +176,18 @@ bool bindConnection (ModulatorEngine::TargetTable& table, int slot, int route, c
     return ctx.bridge != nullptr && bindHosted (ctx.bridge);
 }
 } // namespace
+
+void rebindDeviceModulators (ModulatorEngine& engine, juce::var& stored, const juce::var& modulatorSlots,
+                             const ModulatorBindingContext& context, bool deviceReplaced,
+                             const std::function<uint64_t()>& blocksCompleted)
+{
+    if (!deviceReplaced && Virodad::varDeepEquals (stored, modulatorSlots) && engine.targets.audioView.load() != nullptr)
+        return;
+    stored = modulatorSlots;
+    if (!engine.blocksCompletedProvider)
+        engine.setBlocksCompletedProvider (blocksCompleted);
+    bindModulatorSlots (engine, modulatorSlots, context);
+}
 
 void bindModulatorSlots (ModulatorEngine& engine, const juce::var& modulatorSlots,
                          const ModulatorBindingContext& context)

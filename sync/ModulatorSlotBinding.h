@@ -41,4 +41,10 @@ struct ModulatorBindingContext
 // whole, so a block never sees half a binding.
 void bindModulatorSlots (ModulatorEngine& engine, const juce::var& modulatorSlots,
                          const ModulatorBindingContext& context);
+
+// Binds again when the device's stored modulators differ from the state's,
+// the device was replaced or it was never bound; `stored` takes the state's.
+void rebindDeviceModulators (ModulatorEngine& engine, juce::var& stored, const juce::var& modulatorSlots,
+                             const ModulatorBindingContext& context, bool deviceReplaced,
+                             const std::function<uint64_t()>& blocksCompleted);
 } // namespace VirodadStore

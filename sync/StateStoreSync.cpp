@@ -196,6 +196,8 @@ bool StateStoreSync::emptyStaleTracks (const AppState& state)
         if (t == nullptr || !holdsAnything (*t))
             continue;
 
+        if (t->recordArmed)
+            stopTrackNotes (i);
         // Detached under the lock, released after it: plug-in tear-down may take long.
         Track::DetachedInstrument detached;
         {

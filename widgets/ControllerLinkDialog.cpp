@@ -1,6 +1,7 @@
 #include "widgets/ControllerLinkDialog.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogStyles.h"
 
 #include <cmath>
 
@@ -22,19 +23,6 @@ std::atomic<bool>& ccLearnArmed()
 {
     static std::atomic<bool> armed{false};
     return armed;
-}
-
-double editorNumber (const juce::TextEditor& e, double lo, double hi, double fallback)
-{
-    const auto text = e.getText().trim();
-    if (text.isEmpty())
-        return fallback;
-    return juce::jlimit (lo, hi, text.getDoubleValue());
-}
-
-void setNumber (juce::TextEditor& e, double value, int decimals)
-{
-    e.setText (juce::String (value, decimals), false);
 }
 
 int previewModeFor (int formula)
@@ -292,9 +280,8 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     const auto& palette = ThemePalette::instance();
     title.setText ("Controller Mapping", juce::dontSendNotification);
     subtitle.setText ("Link one control to multiple controller sources", juce::dontSendNotification);
-    title.setFont (juce::Font (18.0f, juce::Font::bold));
-    title.setColour (juce::Label::textColourId, palette.dialog.titleText);
-    subtitle.setColour (juce::Label::textColourId, palette.dialog.subduedText);
+    Virodad::ThemedDialog::styleLabel (title, 3);
+    Virodad::ThemedDialog::styleLabel (subtitle, 0);
     addAndMakeVisible (title);
     addAndMakeVisible (subtitle);
 
@@ -308,8 +295,7 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     for (const auto& [label, text] : labelTexts)
     {
         label->setText (text, juce::dontSendNotification);
-        label->setColour (juce::Label::textColourId, palette.dialog.titleText);
-        label->setFont (13.0f);
+        Virodad::ThemedDialog::styleLabel (*label, 0);
         label->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (label);
     }
@@ -355,32 +341,48 @@ ControllerLinkDialogMockup::ControllerLinkDialogMockup (LinkList initial, std::f
     percentButton.setColour (juce::TextButton::textColourOffId, palette.dialog.subduedText);
     percentButton.setColour (juce::TextButton::textColourOnId, palette.dialog.okButtonText);
     for (auto* secondary : {&addButton, &learnButton})
-    {
-        secondary->setColour (juce::TextButton::buttonColourId, palette.dialog.inputBg);
-        secondary->setColour (juce::TextButton::textColourOffId, palette.dialog.titleText);
-    }
+        Virodad::ThemedDialog::styleSecondaryButton (*secondary);
     for (auto* primary : {&removeButton, &closeButton})
-    {
-        primary->setColour (juce::TextButton::buttonColourId, palette.accent.primary);
-        primary->setColour (juce::TextButton::textColourOffId, palette.dialog.okButtonText);
-    }
-    for (auto* e : {&nameEditor, &shortcutEditor, &ccEditor, &outMinEditor, &outMaxEditor, &stepEditor,
-                    &sensitivityEditor, &attackEditor, &releaseEditor})
-    {
-        e->setColour (juce::TextEditor::backgroundColourId, palette.dialog.inputBg);
-        e->setColour (juce::TextEditor::textColourId, palette.dialog.titleText);
-        e->setColour (juce::TextEditor::outlineColourId, palette.combo.outline);
-    }
+        Virodad::ThemedDialog::stylePrimaryButton (*primary);
+    for (auto* e : {&nameEditor, &shortcutEditor})
+        Virodad::ThemedDialog::styleTextEditor (*e, false);
+    for (auto* b : {&typeBox, &inputBox, &channelBox, &formulaBox, &takeoverBox, &trackBox, &tapBox})
+        Virodad::ThemedDialog::styleComboBox (*b);
 
+    // Ranges, steps and decimals of the number fields; the values are the
+    // new-link defaults until a link is loaded.
+    const struct
+    {
+        Virodad::NumericEditor* editor;
+        double minimum, maximum, step;
+        int decimals;
+        double initial;
+    } numbers[] = {
+        {&ccEditor, 0, 127, 1, 0, 1},
+        {&outMinEditor, -1000000, 1000000, 0.01, 2, 0},
+        {&outMaxEditor, -1000000, 1000000, 0.01, 2, 1},
+        {&stepEditor, 0.001, 1000, 0.01, 3, 0.05},
+        {&sensitivityEditor, 0.01, 10, 0.1, 2, 1},
+        {&attackEditor, 0.1, 5000, 1, 1, 10},
+        {&releaseEditor, 0.1, 5000, 1, 1, 100},
+    };
+    for (const auto& n : numbers)
+    {
+        n.editor->setRange (n.minimum, n.maximum, n.step, n.decimals);
+        n.editor->setValue (n.initial, false);
+        // The same colours as the themed text fields.
+        n.editor->setColours (palette.dialog.inputBg, palette.dialog.titleText, palette.combo.outline,
+                              palette.dialog.accentDark, palette.dialog.titleText);
+        n.editor->getEditor().applyFontToAllText (juce::Font (13.0f), true);
+        n.editor->onValueChange = [this] (double) { commitEditorsToLink(); };
+    }
     for (auto* c : std::initializer_list<juce::Component*>{
              &nameEditor,        &shortcutEditor, &ccEditor,      &outMinEditor, &outMaxEditor, &stepEditor,
              &sensitivityEditor, &attackEditor,   &releaseEditor, &typeBox,      &inputBox,     &channelBox,
              &formulaBox,        &takeoverBox,    &trackBox,      &tapBox,       &learnButton,  &percentButton,
              &addButton,         &removeButton,   &closeButton,   &statusLabel,  &preview})
         addAndMakeVisible (c);
-    for (auto* e : {&shortcutEditor, &ccEditor, &outMinEditor, &outMaxEditor, &stepEditor, &sensitivityEditor,
-                    &attackEditor, &releaseEditor})
-        e->onTextChange = [this] { commitEditorsToLink(); };
+    shortcutEditor.onTextChange = [this] { commitEditorsToLink(); };
     nameEditor.onTextChange = [this]
     {
         if (loadingEditors || selectedIndex < 0 || selectedIndex >= (int)links.size())
@@ -532,19 +534,19 @@ void ControllerLinkDialogMockup::loadLinkIntoEditors (int index)
     rebuildFormulaList (currentType(), link.formula);
     rebuildInputList (link.inputDevice);
     channelBox.setSelectedId (juce::jlimit (1, 17, link.midiChannel), juce::dontSendNotification);
-    setNumber (ccEditor, juce::jlimit (0, 127, link.ccNumber.getIntValue()), 0);
+    ccEditor.setValue (juce::jlimit (0, 127, link.ccNumber.getIntValue()), false);
     shortcutEditor.setText (link.shortcut, false);
     takeoverBox.setSelectedId (juce::jlimit (1, 3, link.takeover + 1), juce::dontSendNotification);
-    setNumber (outMinEditor, readNumber (link.outputMin), 2);
-    setNumber (outMaxEditor, readNumber (link.outputMax), 2);
-    setNumber (stepEditor, readNumber (link.step), 3);
+    outMinEditor.setValue (readNumber (link.outputMin), false);
+    outMaxEditor.setValue (readNumber (link.outputMax), false);
+    stepEditor.setValue (readNumber (link.step), false);
     percentButton.setToggleState (link.stepIsPercent, juce::dontSendNotification);
     stepLabel.setText (link.stepIsPercent ? "Step N (%)" : "Step N", juce::dontSendNotification);
     rebuildTrackList (link.sidechainTrackIndex);
     tapBox.setSelectedId (link.sidechainPreFader ? 2 : 1, juce::dontSendNotification);
-    setNumber (sensitivityEditor, link.sidechainSensitivity, 2);
-    setNumber (attackEditor, link.sidechainAttackMs, 1);
-    setNumber (releaseEditor, link.sidechainReleaseMs, 1);
+    sensitivityEditor.setValue (link.sidechainSensitivity, false);
+    attackEditor.setValue (link.sidechainAttackMs, false);
+    releaseEditor.setValue (link.sidechainReleaseMs, false);
     setLearning (false);
     updatePreviewMode();
     updateFieldVisibility();
@@ -562,20 +564,20 @@ void ControllerLinkDialogMockup::commitEditorsToLink()
     link.linkType = currentType();
     link.inputDevice = inputBox.getText().isEmpty() ? juce::String ("Any Input") : inputBox.getText();
     link.midiChannel = channelBox.getSelectedId();
-    link.ccNumber = juce::String (juce::roundToInt (editorNumber (ccEditor, 0, 127, 1)));
+    link.ccNumber = juce::String (juce::roundToInt (ccEditor.getValue()));
     link.shortcut = shortcutEditor.getText();
     link.formula = formulaBox.getSelectedId();
     link.takeover = juce::jlimit (0, 2, takeoverBox.getSelectedId() - 1);
-    link.outputMin = juce::String (editorNumber (outMinEditor, -1000000, 1000000, 0), 2);
-    link.outputMax = juce::String (editorNumber (outMaxEditor, -1000000, 1000000, 1), 2);
-    link.step = juce::String (editorNumber (stepEditor, 0.001, 1000, 0.05), 3);
+    link.outputMin = juce::String (outMinEditor.getValue(), 2);
+    link.outputMax = juce::String (outMaxEditor.getValue(), 2);
+    link.step = juce::String (stepEditor.getValue(), 3);
     link.stepIsPercent = percentButton.getToggleState();
     link.sidechainTrackIndex = trackBox.getSelectedId() - 2;
     link.sidechainTrackName = trackBox.getSelectedId() > 1 ? trackBox.getText() : juce::String();
     link.sidechainPreFader = tapBox.getSelectedId() == 2;
-    link.sidechainSensitivity = (float)editorNumber (sensitivityEditor, 0.01, 10, 1);
-    link.sidechainAttackMs = (float)editorNumber (attackEditor, 0.1, 5000, 10);
-    link.sidechainReleaseMs = (float)editorNumber (releaseEditor, 0.1, 5000, 100);
+    link.sidechainSensitivity = (float)sensitivityEditor.getValue();
+    link.sidechainAttackMs = (float)attackEditor.getValue();
+    link.sidechainReleaseMs = (float)releaseEditor.getValue();
     list.repaintRow (selectedIndex);
     if (applyLinks)
         applyLinks (links);
@@ -667,7 +669,7 @@ bool ControllerLinkDialogMockup::offerLearnCc (int channel, int controller, int,
     if (deviceName.isNotEmpty())
         rebuildInputList (deviceName);
     channelBox.setSelectedId (channel + 1, juce::dontSendNotification);
-    setNumber (ccEditor, controller, 0);
+    ccEditor.setValue (controller, false);
     loadingEditors = false;
     commitEditorsToLink();
     setLearning (false);
@@ -780,9 +782,8 @@ void ControllerLinkDialogMockup::timerCallback()
         {
             const auto levels = trackLevelsProvider() (track, pre);
             trackMeter.setLevels (levels.level1, levels.level2);
-            const float h = juce::jlimit (0.0f, 1.0f,
-                                          std::max (levels.level1, levels.level2) *
-                                              (float)editorNumber (sensitivityEditor, 0.01, 10, 1));
+            const float h = juce::jlimit (
+                0.0f, 1.0f, std::max (levels.level1, levels.level2) * (float)sensitivityEditor.getValue());
             sensitivityLamp.setLit (h >= 0.5f);
             preview.setInput (h);
         }

@@ -2,6 +2,7 @@
 
 #include "widgets/FineDragSlider.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/NumericEditor.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,8 +70,9 @@ public:
     int getSelectedIndex() const noexcept { return selectedIndex; }
 
     // The editors, for the owner's tests and tutorials.
-    juce::TextEditor nameEditor, shortcutEditor, ccEditor, outMinEditor, outMaxEditor, stepEditor, sensitivityEditor,
-        attackEditor, releaseEditor;
+    juce::TextEditor nameEditor, shortcutEditor;
+    Virodad::NumericEditor ccEditor, outMinEditor, outMaxEditor, stepEditor, sensitivityEditor, attackEditor,
+        releaseEditor;
     juce::ComboBox typeBox, inputBox, channelBox, formulaBox, takeoverBox, trackBox, tapBox;
     juce::TextButton learnButton{"Learn"}, percentButton{"%"}, addButton{"+ Add Link"}, removeButton{"Remove"},
         closeButton{"Close"};

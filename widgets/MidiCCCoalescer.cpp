@@ -30,6 +30,13 @@ void MidiCCCoalescer::enqueue (int channel, int controller, int value) noexcept
         juce::MessageManager::callAsync ([this] { ensureRunning(); });
 }
 
+void MidiCCCoalescer::startOnMessageThread()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    scheduled.store (true);
+    ensureRunning();
+}
+
 void MidiCCCoalescer::ensureRunning()
 {
     if (!isTimerRunning())

@@ -30,8 +30,13 @@ public:
     ~MidiCCCoalescer() override;
 
     // Any thread; lock-free and allocation-free after the first call, which
-    // posts the timer start to the message thread.
+    // posts the timer start to the message thread unless it was started.
     void enqueue (int channel, int controller, int value) noexcept;
+
+    // Message thread: starts the clock at once, so that no enqueue has to
+    // post the start; called before MIDI input opens, the MIDI input thread
+    // then never allocates.
+    void startOnMessageThread();
 
     // Message thread: apply every marked slot, channel 1 first and controller
     // 0 first within a channel.

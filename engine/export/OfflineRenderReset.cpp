@@ -54,12 +54,17 @@ void HostAudioProcessor::resetForOfflineRender()
 
 void HostAudioProcessor::applyDeferredPrepare()
 {
-    if (!deferredPreparePending)
-        return;
-    deferredPreparePending = false;
-    if (deferredSampleRate > 0.0 && deferredBlockSize > 0)
+    if (deferredPreparePending)
     {
-        const juce::ScopedLock sl (engineLock);
-        prepareLocked (deferredSampleRate, deferredBlockSize);
+        deferredPreparePending = false;
+        if (deferredSampleRate > 0.0 && deferredBlockSize > 0)
+        {
+            const juce::ScopedLock sl (engineLock);
+            prepareLocked (deferredSampleRate, deferredBlockSize);
+        }
     }
+
+    // A latency change heard during the export is caught up once it has ended.
+    if (!exportInProgress.load() && latencyRefreshPending.exchange (false))
+        refreshLatencyPlanIfChanged();
 }

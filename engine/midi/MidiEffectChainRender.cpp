@@ -59,7 +59,7 @@ void collectRouterOutput (const InternalMidiEffectProcessor& processor, const ju
 void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
     for (const auto event : midi)
-        slot.recordMidiMessage (event.getMessage());
+        slot.recordMidiBytes (event.data, event.numBytes);
 }
 } // namespace
 

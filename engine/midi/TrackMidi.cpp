@@ -124,8 +124,10 @@ void updateHeldNotesFromMessage (const juce::MidiMessage& m, HeldNoteTable& tabl
 
 void updateHeldNotesFromBuffer (const juce::MidiBuffer& buffer, HeldNoteTable& table) noexcept
 {
+    // SysEx never holds a note, and making a message of it would allocate.
     for (const auto metadata : buffer)
-        updateHeldNotesFromMessage (metadata.getMessage(), table);
+        if (metadata.numBytes <= 3)
+            updateHeldNotesFromMessage (metadata.getMessage(), table);
 }
 
 void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipTable, const HeldNoteTable* liveTable,

@@ -1,13 +1,23 @@
 #include "engine/playback/LoopStateManager.h"
 
+#include <algorithm>
+#include <new>
+
 void LoopStateManager::changed() const
 {
     if (onChange)
         onChange();
 }
 
+void LoopStateManager::publishEmptyPayloads()
+{
+    samplePayload.publish (nullptr, blocksCompletedProvider);
+    midiPayload.publish (nullptr, blocksCompletedProvider);
+}
+
 int64_t LoopStateManager::stopPreview()
 {
+    publishEmptyPayloads();
     if (active.load() != 0)
     {
         rangeStart.store (0.0);
@@ -22,16 +32,31 @@ int64_t LoopStateManager::stopPreview()
     return was;
 }
 
-void LoopStateManager::markTrackPreview (double start, double end, int64_t sourceId)
+void LoopStateManager::beginPreview (int32_t newKind, double start, double end, int64_t sourceId, uint8_t newState)
 {
     rangeStart.store (start);
     rangeEnd.store (end);
     source.store (sourceId);
     currentSource.store (sourceId);
-    kind.store (trackPreview);
+    kind.store (newKind);
     active.store (1);
-    state.store (trackPreviewPlaying);
+    state.store (newState);
     changed();
+}
+
+void LoopStateManager::setShaping (SamplePreviewPayload& payload, float gain, double fadeInSeconds,
+                                   double fadeOutSeconds, float fadeInShape, float fadeOutShape) noexcept
+{
+    payload.gain = gain;
+    payload.fadeInSeconds = fadeInSeconds;
+    payload.fadeOutSeconds = fadeOutSeconds;
+    payload.fadeInShape = fadeInShape;
+    payload.fadeOutShape = fadeOutShape;
+}
+
+void LoopStateManager::markTrackPreview (double start, double end, int64_t sourceId)
+{
+    beginPreview (trackPreview, start, end, sourceId, trackPreviewPlaying);
 }
 
 void LoopStateManager::setState (uint8_t newState, int64_t sourceId)
@@ -43,6 +68,7 @@ void LoopStateManager::setState (uint8_t newState, int64_t sourceId)
 
 void LoopStateManager::setLoopRange (double start, double end)
 {
+    publishEmptyPayloads();
     rangeStart.store (start);
     rangeEnd.store (end < 0.0 ? -1.0 : end);
     kind.store (noPreview);
@@ -60,4 +86,57 @@ void LoopStateManager::rescaleLoop (double start, double end, double ratio)
     rangeEnd.store (end);
     if (onLoopChanged)
         onLoopChanged();
+}
+
+void LoopStateManager::startMidiPreview (double start, double end, const juce::MidiBuffer& midi, int64_t sourceId)
+{
+    auto payload = std::make_shared<MidiPreviewPayload>();
+    payload->midi = midi;
+    midiPayload.publish (std::move (payload), blocksCompletedProvider);
+    beginPreview (midiPreview, start, end, sourceId, sourceId == 0 ? playingWithoutSource : midiPlaying);
+}
+
+void LoopStateManager::startSamplePreview (double start, double end, const juce::AudioBuffer<float>& audio,
+                                           double sampleRate, float gain, int64_t sourceId, double fadeInSeconds,
+                                           double fadeOutSeconds, float fadeInShape, float fadeOutShape)
+{
+    std::shared_ptr<SamplePreviewPayload> payload;
+    try
+    {
+        payload = std::make_shared<SamplePreviewPayload>();
+        payload->audio.makeCopyOf (audio, true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return; // everything stays as it was
+    }
+    payload->sampleRate = sampleRate;
+    payload->lengthSeconds = sampleRate > 0.0 ? audio.getNumSamples() / sampleRate : 0.0;
+    setShaping (*payload, gain, fadeInSeconds, fadeOutSeconds, fadeInShape, fadeOutShape);
+    samplePayload.publish (std::move (payload), blocksCompletedProvider);
+
+    beginPreview (samplePreview, std::max (start, 0.0), end, sourceId,
+                  sourceId == 0 ? playingWithoutSource : samplePlaying);
+}
+
+bool LoopStateManager::updateSamplePreview (float gain, double fadeInSeconds, double fadeOutSeconds, float fadeInShape,
+                                            float fadeOutShape)
+{
+    const auto current = samplePayload.readForMessageThread();
+    if (current == nullptr || (current->gain == gain && current->fadeInSeconds == fadeInSeconds &&
+                               current->fadeOutSeconds == fadeOutSeconds && current->fadeInShape == fadeInShape &&
+                               current->fadeOutShape == fadeOutShape))
+        return false;
+
+    auto next = std::make_shared<SamplePreviewPayload> (*current);
+    setShaping (*next, gain, fadeInSeconds, fadeOutSeconds, fadeInShape, fadeOutShape);
+    samplePayload.publish (std::move (next), blocksCompletedProvider);
+    return true;
+}
+
+void LoopStateManager::setSampleGain (float gain)
+{
+    if (const auto current = samplePayload.readForMessageThread())
+        updateSamplePreview (gain, current->fadeInSeconds, current->fadeOutSeconds, current->fadeInShape,
+                             current->fadeOutShape);
 }

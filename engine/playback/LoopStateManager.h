@@ -1,16 +1,37 @@
 #pragma once
 
+#include "engine/PublishedPayload.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 // The loop range the transport uses and the state of a running preview.
 // Written on the message thread, read lock-free by the render and the
-// transport; single atomics, so nothing to retire. The preview payloads join
-// with the previews themselves.
+// transport. Hand-off: the atomics are single values; the preview payloads
+// are immutable once published and read by the render through their audio
+// views. Retire rule: a replaced payload is freed on the message thread 2
+// completed blocks later (PublishedPayload).
 class LoopStateManager
 {
 public:
+    struct MidiPreviewPayload
+    {
+        juce::MidiBuffer midi;
+    };
+
+    struct SamplePreviewPayload
+    {
+        juce::AudioBuffer<float> audio;
+        double sampleRate = 44100.0;
+        double lengthSeconds = 0.0;
+        float gain = 1.0f;
+        double fadeInSeconds = 0.0, fadeOutSeconds = 0.0;
+        float fadeInShape = 0.5f, fadeOutShape = 0.5f;
+    };
+
     enum Kind : int32_t
     {
         noPreview = 0,
@@ -44,12 +65,28 @@ public:
 
     // Ends a preview: a preview's range goes back to open; returns the source it reported.
     int64_t stopPreview();
+    void startMidiPreview (double start, double end, const juce::MidiBuffer& midi, int64_t sourceId);
+    void startSamplePreview (double start, double end, const juce::AudioBuffer<float>& audio, double sampleRate,
+                             float gain, int64_t sourceId, double fadeInSeconds = 0.0, double fadeOutSeconds = 0.0,
+                             float fadeInShape = 0.5f, float fadeOutShape = 0.5f);
+    // False (nothing published) without a sample preview or when nothing changes.
+    bool updateSamplePreview (float gain, double fadeInSeconds, double fadeOutSeconds, float fadeInShape,
+                              float fadeOutShape);
+    void setSampleGain (float gain);
     void markTrackPreview (double start, double end, int64_t sourceId);
     void setState (uint8_t newState, int64_t sourceId);
     // The project's loop range in seconds; ends any preview.
     void setLoopRange (double start, double end);
     void rescaleLoop (double start, double end, double ratio);
 
+    PublishedPayload<SamplePreviewPayload> samplePayload;
+    PublishedPayload<MidiPreviewPayload> midiPayload;
+    std::function<uint64_t()> blocksCompletedProvider; // installed by the engine
+
 private:
     void changed() const;
+    void publishEmptyPayloads();
+    void beginPreview (int32_t newKind, double start, double end, int64_t sourceId, uint8_t newState);
+    static void setShaping (SamplePreviewPayload& payload, float gain, double fadeInSeconds, double fadeOutSeconds,
+                            float fadeInShape, float fadeOutShape) noexcept;
 };

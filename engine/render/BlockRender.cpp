@@ -134,17 +134,14 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
 
     if (track->builtInInstrument != nullptr)
         track->builtInInstrument->prepare (rate, block);
-    if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
-    {
-        track->hostedInstrument->setRateAndBufferSizeDetails (rate, block * 4);
-        track->hostedInstrument->prepareToPlay (rate, block * 4);
-        track->instrumentPrepared.store (true);
-    }
+    prepareInstrumentPlugin (*track);
 
     for (auto* slot : track->effectSlots)
         if (slot != nullptr)
         {
             slot->modulators.setSampleRate (rate);
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+                slot->hostedPlugin->setPlayHead (this);
             slot->prepare (rate, block);
         }
 
@@ -182,7 +179,7 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
 
     render->scratches.resize ((size_t)maxTracks);
     for (auto& scratch : render->scratches)
-        scratch.prepare (2, n);
+        scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
 
     render->inputCopy.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
@@ -537,6 +534,20 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.silence = &r.silence;
     r.trackOutputWritten.fill (false);
 
+    // Live MIDI of the block: keyboard, auditions and devices; an offline
+    // render never reads it, so it waits for the next live block.
+    r.blockMidi.clear();
+    if (offline)
+    {
+        deviceMidiQueue.forgetTaken();
+        trackNoteQueue.forgetTaken();
+    }
+    else
+    {
+        takeLiveMidiForBlock (r.blockMidi);
+        advanceMidiPreview (r.blockMidi, n, rate, playingNow);
+    }
+
     // What routers sent to tracks that had rendered already arrives now.
     for (int t = 0; t < maxTracks; ++t)
     {
@@ -584,12 +595,25 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                                                 std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
             stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
 
+            // Live input is all at sample 0, so only the first run takes it.
+            const bool firstRun = k == 0;
+            stage.liveMidi = firstRun && !r.blockMidi.isEmpty() ? &r.blockMidi : nullptr;
+            stage.liveMidiTarget = std::clamp (selectedTrackIndex.load (std::memory_order_relaxed), 0, maxTracks - 1);
+            stage.deviceMidi = firstRun ? deviceMidiQueue.takenData() : nullptr;
+            stage.deviceMidiCount = firstRun ? (int32_t)deviceMidiQueue.takenSize() : 0;
+            stage.trackNotes = firstRun ? trackNoteQueue.takenData() : nullptr;
+            stage.trackNoteCount = firstRun ? (int32_t)trackNoteQueue.takenSize() : 0;
+
             stage.transport = &transport;
             stage.segmentOffset = run.offset;
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
             renderStages (context, *graph, stage);
         }
     }
+
+    // A track-preset preview sounds on the master (live only).
+    if (!offline)
+        renderTrackPresetPreview (n, blockTransport.bpm, blockTransport.startBeat);
 
     // Master section and device outputs.
     renderMasterSection (blockTransport);

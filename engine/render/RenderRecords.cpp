@@ -10,14 +10,22 @@ double BlockTransport::endBeat() const noexcept
     return startBeat + (endSeconds - startSeconds) * bpm / 60.0;
 }
 
-void TrackRenderScratch::prepare (int channels, int maxSamples)
+void TrackRenderScratch::ensureWideChannels (int channels, int maxSamples)
+{
+    const int c = std::max (channels, instrumentScratchBuffer.getNumChannels());
+    const int n = std::max (maxSamples, instrumentScratchBuffer.getNumSamples());
+    if (c != instrumentScratchBuffer.getNumChannels() || n != instrumentScratchBuffer.getNumSamples())
+        instrumentScratchBuffer.setSize (c, n, false, true, false);
+}
+
+void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels)
 {
     midiOutEvents.resize (256);
     const int c = std::max (channels, 2);
     const int n = std::max (maxSamples, 1);
     trackBuffer.setSize (c, n, false, true, false);
     instrumentBuffer.setSize (c, n, false, true, false);
-    instrumentScratchBuffer.setSize (std::max (c, 16), n, false, true, false);
+    instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
     spareBuffer.setSize (c, n, false, true, false);
 
     // Room for a busy block: note-ons and -offs of many voices plus the

@@ -14,6 +14,12 @@
 class Track;
 class HostAudioProcessor;
 
+namespace Virodad
+{
+struct DeviceMidiEntry;
+struct TrackNoteEntry;
+} // namespace Virodad
+
 using TrackSet = Virodad::TrackSet;
 
 // The records of one block's render. All of them live on the block render's
@@ -112,7 +118,10 @@ struct TrackRenderScratch : Virodad::MidiOutSink
 
     // Message thread, on preparation: room for blocks of up to maxSamples
     // with the given channels, and MIDI room for a busy block.
-    void prepare (int channels, int maxSamples);
+    void prepare (int channels, int maxSamples, int wideChannels = 16);
+    // Message thread, under the engine lock: the wide instrument buffer gets
+    // at least `channels` channels of `maxSamples` (never fewer than it has).
+    void ensureWideChannels (int channels, int maxSamples);
     // Audio thread: makes the track buffer channels x numSamples without
     // allocating while it fits what preparation gave it.
     void clearForJob (int channels, int numSamples) noexcept;
@@ -186,6 +195,12 @@ struct StageRenderContext
     TrackRenderScratch* scratches = nullptr;
     int scratchCount = 0;
     const juce::MidiBuffer* liveMidi = nullptr;
+    int32_t liveMidiTarget = -1; // the track the live buffer plays on besides armed ones (-1 none)
+    // This block's device messages and track notes (first segment only, live blocks only).
+    const Virodad::DeviceMidiEntry* deviceMidi = nullptr;
+    int32_t deviceMidiCount = 0;
+    const Virodad::TrackNoteEntry* trackNotes = nullptr;
+    int32_t trackNoteCount = 0;
     int32_t midiChannelOverride = 0;
     bool meteringSuspended = false;
     const juce::AudioBuffer<float>* deviceInput = nullptr;

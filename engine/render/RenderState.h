@@ -17,6 +17,7 @@ struct HostAudioProcessor::RenderState
     std::array<TrackRenderState, maxTracks> tracks{};
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
     std::vector<TrackRenderScratch> scratches; // one per position inside a stage
+    int32_t scratchWideChannels = 16;          // channels of each scratch's wide instrument buffer; only grows
 
     juce::AudioBuffer<float> inputCopy{2, 0};
     juce::MidiBuffer blockMidi;

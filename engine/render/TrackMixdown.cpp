@@ -201,6 +201,12 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     s.peakRight = peakR;
     meterBank.setTrackPeakPair (result.trackIndex, 1, peakL, peakR);
 
+    // 10. The visual mixer's analysis tap (live renders only).
+    if (analysisTap.isEnabled() && !result.previewActive && !result.soloFeeder
+        && !liveCallbackSuspended.load (std::memory_order_relaxed) && buffer.getNumChannels() > 0)
+        analysisTap.push (result.trackIndex, buffer.getReadPointer (0),
+                          buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr, n, newLeft, newRight);
+
     // 11. A copy after the fader for the sidechains this track feeds.
     if (stage.graph != nullptr && stage.trackOutputs != nullptr && stage.trackOutputWritten != nullptr
         && stage.graph->routing.sidechainSourceMask.test (result.trackIndex) && !result.previewActive

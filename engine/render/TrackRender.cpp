@@ -1,4 +1,5 @@
 #include "engine/HostAudioProcessor.h"
+#include "engine/midi/LiveMidiDelivery.h"
 
 #include "engine/midi/MidiEffectChainRender.h"
 #include "engine/midi/TrackMidi.h"
@@ -276,7 +277,8 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     // 2-4. MIDI in, clip notes, the loop wrap.
     state.liveTableInUse = true;
-    Virodad::collectTrackInputMidi (job, stage.liveMidi, false);
+    Virodad::collectTrackInputMidi (job, stage.liveMidi, stage.liveMidiTarget == job.trackIndex);
+    Virodad::collectDeviceAndTrackNotes (job, stage);
     if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
     {
         for (const auto metadata : routed)

@@ -162,13 +162,6 @@ void HostAudioProcessor::setPlayPositionSeconds (double seconds)
     pendingSeek.store (position);
 }
 
-bool HostAudioProcessor::stopPreviewPlayback (bool raiseVoiceReset)
-{
-    // The MIDI preview player and the preview track mask join with the previews.
-    // The loop state stays: the preview's owner or the block render ends it.
-    return raiseVoiceReset ? previewVoiceReset.exchange (true) : previewVoiceReset.load();
-}
-
 void HostAudioProcessor::silenceAllInstruments()
 {
     if (!(currentSampleRate > 0.0))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "effects/framework/InternalEffectProcessor.h"
 #include "support/QuietProcessor.h"
 
@@ -74,15 +76,32 @@ class FakePluginInstance : public QuietProcessor<juce::AudioPluginInstance>
 public:
     using Buses = BusesProperties;
 
-    explicit FakePluginInstance (const BusesProperties& buses
-                                 = BusesProperties()
-                                       .withInput ("Input", juce::AudioChannelSet::stereo())
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo()))
-        : QuietProcessor<juce::AudioPluginInstance> (buses)
+    explicit FakePluginInstance (const BusesProperties& buses = BusesProperties()
+                                                                    .withInput ("Input",
+                                                                                juce::AudioChannelSet::stereo())
+                                                                    .withOutput ("Output",
+                                                                                 juce::AudioChannelSet::stereo()))
+        : QuietProcessor<juce::AudioPluginInstance> (buses), created (buses)
     {
     }
 
-    const juce::String getName() const override { return "Fake"; }
+    // Like a real plug-in, it keeps to the channel sets it was made with: a
+    // bus is either off or has its own set. `acceptsLayout` overrides that.
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        if (acceptsLayout)
+            return acceptsLayout (layout);
+        auto matches = [] (const juce::Array<juce::AudioChannelSet>& sets, const juce::Array<BusProperties>& own)
+        {
+            for (int k = 0; k < sets.size(); ++k)
+                if (k < own.size() && !sets[k].isDisabled() && sets[k] != own[k].defaultLayout)
+                    return false;
+            return true;
+        };
+        return matches (layout.inputBuses, created.inputLayouts) && matches (layout.outputBuses, created.outputLayouts);
+    }
+
+    const juce::String getName() const override { return name; }
     void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake"; }
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
@@ -99,6 +118,20 @@ public:
             juce::FloatVectorOperations::fill (buffer.getWritePointer (0), monoValue, buffer.getNumSamples());
     }
 
+    void setLatency (int samples) { setLatencySamples (samples); }
+
+    void prepareToPlay (double, int block) override
+    {
+        ++prepares;
+        preparedBlock = block;
+    }
+    void releaseResources() override { ++releases; }
+    void reset() override { ++resets; }
+    int prepares = 0, preparedBlock = 0, releases = 0, resets = 0;
+
+    std::function<bool (const BusesLayout&)> acceptsLayout;
+    juce::String name{"Fake"};
+    BusesProperties created;
     float gain = 1.0f;
     float monoValue = -1.0f; // >= 0: channel 0 is filled with it
     bool throwOnProcess = false;

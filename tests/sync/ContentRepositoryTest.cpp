@@ -195,6 +195,7 @@ TEST_F (ContentFixture, SampleWorkHappensOnlyWhenItsInputsChange)
         {"normalise on", [] (ContentState& c) { c.sampleNormalize = true; }, true},
         {"gain with normalise", [] (ContentState& c) { c.sampleGain = 0.25f; }, true},
         {"start beat", [] (ContentState& c) { c.startBeat = 8.0; }, false},
+        {"another track", [] (ContentState& c) { c.trackIndex = 2; }, false},
         {"reverse", [] (ContentState& c) { c.sampleReverse = true; }, true},
     };
     for (const auto& e : edits)
@@ -207,6 +208,7 @@ TEST_F (ContentFixture, SampleWorkHappensOnlyWhenItsInputsChange)
         EXPECT_EQ (engineClip->processedAudio != before, e.reworks) << e.what;
     }
     EXPECT_DOUBLE_EQ (engineClip->startBeat, 8.0);
+    EXPECT_EQ (repo->findEngineContentWithTrack (40), (ContentRepository::IndexEntry{2, engineClip}));
     EXPECT_NEAR (engineClip->processedAudio->getSample (0, 999), 0.0f, 1.0e-3f) << "reversed";
 }
 

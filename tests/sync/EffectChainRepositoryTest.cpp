@@ -342,3 +342,44 @@ TEST_F (HostedFixture, UnderTheEngineLockOnlyPreparedPluginsAreSwappedIn)
     syncNow();
     EXPECT_NE (chain()[2]->hostedPlugin, nullptr);
 }
+
+// Unchanged chains are skipped; every kind of edit after a skipped sync still arrives.
+TEST_F (ChainFixture, EditsAfterAnUnchangedSyncStillReachTheSlots)
+{
+    slots() = {builtInSlot ("a", "limiter")};
+    syncNow();
+    syncNow();
+    auto* slot = chain()[0];
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void (EffectSlotState&)> apply;
+        std::function<bool (const EffectSlot&)> arrived;
+    } edits[] = {
+        {"name", [] (EffectSlotState& s) { s.name = "Glue"; }, [] (const EffectSlot& e) { return e.name == "Glue"; }},
+        {"mute", [] (EffectSlotState& s) { s.mute = true; }, [] (const EffectSlot& e) { return e.muted.load(); }},
+        {"colour", [] (EffectSlotState& s) { s.color = juce::Colour (0xff102030); },
+         [] (const EffectSlot& e) { return e.colour == 0xff102030; }},
+        {"icon", [] (EffectSlotState& s) { s.iconFileName = "glue.png"; },
+         [] (const EffectSlot& e) { return e.iconFileName == "glue.png"; }},
+        {"modulators", [] (EffectSlotState& s) { s.modulatorSlots = juce::JSON::parse ("[{\"type\":1}]"); },
+         [] (const EffectSlot& e) { return e.modulators.configs[0].type == 1; }},
+    };
+    for (const auto& e : edits)
+    {
+        e.apply (slots()[0]);
+        syncNow();
+        EXPECT_TRUE (e.arrived (*slot)) << e.what;
+        syncNow();
+    }
+
+    slots()[0].mixLevel = 0.25f;
+    syncNow();
+    bool sawMix = false;
+    for (const auto& c : SyncTest::drainCommands (engine))
+        sawMix = sawMix || std::holds_alternative<Virodad::SetEffectSlotMix> (c);
+    EXPECT_TRUE (sawMix);
+    EXPECT_EQ (slot->mix, 0.25f);
+    EXPECT_EQ (chain()[0], slot) << "the same slot object throughout";
+}

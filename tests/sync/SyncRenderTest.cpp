@@ -74,3 +74,45 @@ TEST_F (SyncRenderFixture, AnEffectInsertedAndRemovedBySyncKeepsTheOutputFinite)
     sync.syncToEngine (state);
     EXPECT_NEAR (settledLeft(), dry, 1.0e-4f);
 }
+
+TEST_F (SyncRenderFixture, ASampleClipFromTheStateIsHeardUntilItLeavesTheTable)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad-sync-render.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 96000);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.5f);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    state.tracks[0].mute = true;
+    state.tracks[1].type = TrackState::Type::Audio;
+    ContentState clip;
+    clip.id = 5;
+    clip.sourceContentId = 5;
+    clip.trackIndex = 1;
+    clip.type = ContentState::Type::Sample;
+    clip.lengthBeats = 4.0;
+    clip.sampleFilePath = file.getFullPathName();
+    clip.sampleRate = 48000.0;
+    clip.sampleLengthSeconds = 2.0;
+    state.contents[5] = clip;
+    state.tracks[1].contentIds = {5};
+
+    sync.syncToEngine (state);
+    ASSERT_NE (sync.findEngineContent (5), nullptr);
+    ASSERT_TRUE (sync.findEngineContent (5)->sampleLoaded);
+    build.play();
+    const float heard = settledLeft();
+    EXPECT_GT (std::abs (heard), 0.1f);
+    EXPECT_LT (std::abs (heard), 1.0f);
+
+    state.contents.clear();
+    state.tracks[1].contentIds.clear();
+    sync.syncToEngine (state);
+    EXPECT_EQ (sync.findEngineContent (5), nullptr);
+    EXPECT_NEAR (settledLeft(), 0.0f, 1.0e-6f);
+    file.deleteFile();
+}

@@ -1,6 +1,8 @@
 #include "widgets/ControllerLinkDialog.h"
 
 #include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +44,11 @@ TEST_F (LinkDialog, ANewDialogShowsOneDefaultLink)
     EXPECT_EQ (dialog->typeBox.getText(), "MIDI CC");
     EXPECT_EQ (dialog->inputBox.getText(), "Any Input");
     EXPECT_EQ (dialog->channelBox.getText(), "Any");
-    EXPECT_EQ (dialog->ccEditor.getText(), "1");
+    EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "1");
     EXPECT_EQ (dialog->formulaBox.getText(), "Linear (Direct)");
     EXPECT_EQ (dialog->takeoverBox.getText(), "Jump (Instant)");
-    EXPECT_EQ (dialog->outMinEditor.getText(), "0.00");
-    EXPECT_EQ (dialog->outMaxEditor.getText(), "1.00");
+    EXPECT_EQ (dialog->outMinEditor.getEditor().getText(), "0.00");
+    EXPECT_EQ (dialog->outMaxEditor.getEditor().getText(), "1.00");
     EXPECT_EQ (dialog->getWidth(), 700);
     EXPECT_EQ (dialog->getHeight(), 550);
 }
@@ -76,7 +78,7 @@ TEST_F (LinkDialog, LearnCapturesTheFirstCc)
     EXPECT_TRUE (dialog->offerLearnCc (3, 74, 20, "Keys"));
     EXPECT_EQ (dialog->inputBox.getText(), "Keys");
     EXPECT_EQ (dialog->channelBox.getSelectedId(), 4);
-    EXPECT_EQ (dialog->ccEditor.getText(), "74");
+    EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "74");
     EXPECT_EQ (dialog->statusLabel.getText(), "Captured CC74 on channel 3");
     EXPECT_FALSE (dialog->isLearning());
     ASSERT_EQ (applied.size(), 1u);
@@ -92,7 +94,7 @@ TEST_F (LinkDialog, TheMidiThreadHandsTheCaptureOver)
     EXPECT_TRUE (ControllerLinkDialogMockup::offerLearnCcFromMidiThread (1, 10, 5));
     EXPECT_FALSE (ControllerLinkDialogMockup::offerLearnCcFromMidiThread (1, 11, 5)); // only the first
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (dialog->ccEditor.getText(), "10");
+    EXPECT_EQ (dialog->ccEditor.getEditor().getText(), "10");
 }
 
 TEST_F (LinkDialog, LearnCapturesAShortcut)
@@ -130,6 +132,57 @@ TEST_F (LinkDialog, CcActivityLightsTheRowWhateverTheChannel)
     dialog->timerCallback();
     EXPECT_TRUE (dialog->isActivityLampLit (0));
     EXPECT_NEAR (dialog->preview.inputValue, 64.0f / 127.0f, 1e-6f);
+}
+
+TEST_F (LinkDialog, NumberFieldsKeepTheirRangesAndWriteBack)
+{
+    auto& d = *dialog;
+    const struct
+    {
+        const char* what;
+        Virodad::NumericEditor* field;
+        double minimum, maximum, step;
+        int decimals;
+    } ranges[] = {
+        {"CC Number", &d.ccEditor, 0, 127, 1, 0},
+        {"Output Range minimum", &d.outMinEditor, -1000000, 1000000, 0.01, 2},
+        {"Output Range maximum", &d.outMaxEditor, -1000000, 1000000, 0.01, 2},
+        {"Step N", &d.stepEditor, 0.001, 1000, 0.01, 3},
+        {"Sensitivity", &d.sensitivityEditor, 0.01, 10, 0.1, 2},
+        {"Attack (ms)", &d.attackEditor, 0.1, 5000, 1, 1},
+        {"Release (ms)", &d.releaseEditor, 0.1, 5000, 1, 1},
+    };
+    for (const auto& r : ranges)
+    {
+        EXPECT_DOUBLE_EQ (r.field->getMinimum(), r.minimum) << r.what;
+        EXPECT_DOUBLE_EQ (r.field->getMaximum(), r.maximum) << r.what;
+        EXPECT_DOUBLE_EQ (r.field->getStep(), r.step) << r.what;
+        EXPECT_EQ (r.field->getDecimals(), r.decimals) << r.what;
+    }
+
+    d.ccEditor.getUpButton().triggerClick();
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (applied.empty());
+    EXPECT_EQ (applied.back().ccNumber, "2");
+
+    juce::MouseWheelDetails up{};
+    up.deltaY = 0.5f;
+    d.outMaxEditor.mouseWheelMove (VirodadTest::mouseEventOn (d.outMaxEditor, {5.0f, 5.0f}), up);
+    EXPECT_EQ (applied.back().outputMax, "1.01");
+
+    d.typeBox.setSelectedId (3, juce::sendNotificationSync); // Sidechain
+    d.sensitivityEditor.setValue (25.0, true);
+    EXPECT_FLOAT_EQ (applied.back().sidechainSensitivity, 10.0f);
+    d.releaseEditor.setValue (0.0, true);
+    EXPECT_FLOAT_EQ (applied.back().sidechainReleaseMs, 0.1f);
+
+    // Loading a link fills the fields without writing back.
+    const auto count = applyCount;
+    d.addLink();
+    d.selectedRowsChanged (0);
+    EXPECT_EQ (d.releaseEditor.getEditor().getText(), "0.1");
+    EXPECT_EQ (d.sensitivityEditor.getEditor().getText(), "10.00");
+    EXPECT_EQ (applyCount, count + 2) << "only the write-backs of the two rows left";
 }
 
 TEST_F (LinkDialog, SidechainLevelDrivesTheLampAndPreview)

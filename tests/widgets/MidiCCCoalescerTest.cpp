@@ -151,6 +151,30 @@ TEST (MidiCCCoalescer, StartsItsClockFromTheFirstEnqueue)
     EXPECT_EQ (knob.hits.back().value, 99);
 }
 
+// Started from the message thread, even the first change from the MIDI
+// thread goes into its slot without posting anything.
+TEST (MidiCCCoalescer, StartedEarlyTheFirstEnqueueNeitherAllocatesNorBlocks)
+{
+    MidiCCCoalescer own;
+    own.startOnMessageThread();
+    EXPECT_TRUE (own.isRunning());
+    Recorder knob ({{5, 9}});
+    VirodadTest::RealtimeCounts counts;
+    std::thread midi (
+        [&]
+        {
+            VirodadTest::RealtimeChecker checker;
+            own.enqueue (5, 9, 42);
+            own.enqueue (5, 9, 43);
+            counts = checker.counts();
+        });
+    midi.join();
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    own.flush();
+    ASSERT_EQ (knob.hits.size(), 1u);
+    EXPECT_EQ (knob.hits[0].value, 43);
+}
+
 // Two producers hammer 4096 changes over more pairs than a tick could hold
 // one by one while the message thread flushes; every pair ends on its newest
 // value, and the producers neither allocate nor block.

@@ -37,10 +37,11 @@ std::unique_ptr<EffectSlot> builtInSlot (float gain, GainEffect** out = nullptr)
     return slot;
 }
 
-std::unique_ptr<EffectSlot> hostedSlot (FakePluginInstance* plugin, int blockSize = 64)
+std::unique_ptr<EffectSlot> hostedSlot (FakePluginInstance* plugin, int blockSize = 64, int64_t sidechainSourceId = 0)
 {
     auto slot = std::make_unique<EffectSlot>();
     slot->hostedPlugin = plugin;
+    slot->sidechainSourceId = sidechainSourceId;
     slot->prepare (48000.0, blockSize);
     return slot;
 }
@@ -245,7 +246,7 @@ TEST (EffectSlot, SidechainKeysComeFromTheSourceBuffer)
                                                .withInput ("In", juce::AudioChannelSet::stereo())
                                                .withOutput ("Out", juce::AudioChannelSet::stereo())
                                                .withInput ("Sidechain", juce::AudioChannelSet::mono()));
-    auto slot = hostedSlot (plugin);
+    auto slot = hostedSlot (plugin, 64, 1234); // the key bus is only switched on for a slot with a source
     ASSERT_EQ (slot->sidechainChannels, 1);
 
     juce::AudioBuffer<float> key (1, 4);

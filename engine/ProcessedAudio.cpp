@@ -1,0 +1,241 @@
+#include "engine/PitchRenderBackend.h"
+#include "engine/ProcessingSignature.h"
+#include "engine/SampleEditApply.h"
+#include "engine/TrackContent.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <limits>
+
+namespace Virodad
+{
+namespace
+{
+std::atomic<PitchRenderBackend*> installedBackend{nullptr};
+}
+
+void setPitchRenderBackend (PitchRenderBackend* backend) noexcept
+{
+    installedBackend.store (backend);
+}
+
+PitchRenderBackend* getPitchRenderBackend() noexcept
+{
+    return installedBackend.load();
+}
+
+bool PitchRenderPlan::hasAudibleEdits() const noexcept
+{
+    if (!enabled)
+        return false;
+    const float effectiveFlatten = flatten >= 0.0f ? flatten : strength;
+    if (correctAll && (strength > 1.0e-4f || effectiveFlatten > 1.0e-4f))
+        return true;
+    for (const auto& n : notes)
+        if (n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f || n.flatten >= 0.0f ||
+            n.vibratoKeep >= 0.0f)
+            return true;
+    return false;
+}
+} // namespace Virodad
+
+namespace
+{
+// The pitch step: applied only while the edits were made on this very audio.
+bool applyPitchEdits (const TrackContent& clip, juce::AudioBuffer<float>& audio, double rate,
+                      juce::AudioBuffer<float>* unpitchedCopy)
+{
+    if (clip.pitchEdits.isVoid() || audio.getNumChannels() == 0 || audio.getNumSamples() == 0 || rate <= 0.0)
+        return false;
+
+    const auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
+    if (!plan.hasAudibleEdits() || plan.renderSignature != clip.processingSignature())
+        return false;
+
+    auto* backend = Virodad::getPitchRenderBackend();
+    if (backend == nullptr)
+        return false;
+
+    const auto key = clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
+    const auto contour = backend->contourFor (key, plan.renderSignature, audio, rate);
+    if (contour == nullptr)
+        return false;
+
+    if (unpitchedCopy != nullptr)
+        unpitchedCopy->makeCopyOf (audio);
+    backend->apply (audio, rate, plan, contour);
+    return true;
+}
+
+// Reads the clip's file into its source; false leaves the clip as it was.
+bool readSourceFromFile (TrackContent& clip)
+{
+    if (clip.type != TrackContent::sampleKind || clip.sampleFilePath.isEmpty())
+        return false;
+    const juce::File file (clip.sampleFilePath);
+    if (!file.existsAsFile())
+        return false;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return false;
+
+    const auto length = reader->lengthInSamples;
+    if (reader->numChannels < 1 || length <= 0 || reader->sampleRate <= 0.0 ||
+        length > (juce::int64)std::numeric_limits<int>::max())
+        return false;
+
+    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)length);
+    if (!reader->read (&audio, 0, (int)length, 0, true, true))
+        return false;
+
+    clip.sourceAudio = std::move (audio);
+    clip.sourceSampleRate = reader->sampleRate;
+    clip.sourceSampleLengthSeconds = (double)length / reader->sampleRate;
+    return true;
+}
+
+bool hasSource (const TrackContent& clip)
+{
+    return clip.type == TrackContent::sampleKind && clip.sourceAudio.getNumChannels() > 0 &&
+           clip.sourceAudio.getNumSamples() > 0 && clip.sourceSampleRate > 0.0;
+}
+
+std::shared_ptr<const juce::AudioBuffer<float>> sharedCopy (const juce::AudioBuffer<float>& buffer)
+{
+    return std::make_shared<const juce::AudioBuffer<float>> (buffer);
+}
+} // namespace
+
+juce::String TrackContent::processingSignature() const
+{
+    return makeProcessingSignature (sampleEditOpsToVar(), sampleReverse, sampleRemoveDc, sampleReversePolarity,
+                                    sampleNormalize, sampleFilePath, sourceAudio.getNumSamples());
+}
+
+TrackContent::ProcessedAudioResult TrackContent::renderProcessedAudio (bool applyPitch) const
+{
+    ProcessedAudioResult result;
+    if (!hasSource (*this))
+        return result;
+
+    applySampleEditOps (sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
+                        sampleReversePolarity, sampleReverse, result.audio, result.sampleRate, result.lengthSeconds,
+                        result.hasAudio, sampleGain);
+    if (applyPitch)
+        result.pitchApplied = applyPitchEdits (*this, result.audio, result.sampleRate, &result.unpitchedAudio);
+    return result;
+}
+
+void TrackContent::adoptProcessedAudio (const ProcessedAudioResult& result)
+{
+    setSampleAudio (result.audio);
+    sampleRate = result.sampleRate;
+    sampleLengthSeconds = result.lengthSeconds;
+    sampleLoaded = result.hasAudio;
+    unpitchedProcessedAudio = result.pitchApplied ? sharedCopy (result.unpitchedAudio) : nullptr;
+}
+
+bool TrackContent::rebuildProcessedAudio()
+{
+    if (!hasSource (*this))
+    {
+        sampleLoaded = false;
+        processedAudio = emptySharedAudioBuffer();
+        unpitchedProcessedAudio = nullptr;
+        sampleLengthSeconds = 0.0;
+        return false;
+    }
+
+    juce::AudioBuffer<float> audio;
+    const bool loaded = applySampleEditOps (sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc,
+                                            sampleNormalize, sampleReversePolarity, sampleReverse, audio, sampleRate,
+                                            sampleLengthSeconds, sampleLoaded, sampleGain);
+
+    juce::AudioBuffer<float> unpitched;
+    if (applyPitchEdits (*this, audio, sampleRate, &unpitched))
+        unpitchedProcessedAudio = sharedCopy (unpitched);
+    else
+        unpitchedProcessedAudio = nullptr;
+    processedAudio = std::make_shared<const juce::AudioBuffer<float>> (std::move (audio));
+    return loaded;
+}
+
+bool TrackContent::loadSampleFromFile()
+{
+    if (!readSourceFromFile (*this))
+        return false;
+    return rebuildProcessedAudio();
+}
+
+TrackContent::ProcessedAudioResult TrackContent::renderFromFile (bool applyPitch)
+{
+    if (!readSourceFromFile (*this))
+        return {};
+    return renderProcessedAudio (applyPitch);
+}
+
+void TrackContent::setSourceAudio (const juce::AudioBuffer<float>& buffer, double rate)
+{
+    if (buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0 && rate > 0.0)
+    {
+        sourceAudio.makeCopyOf (buffer);
+        sourceSampleRate = rate;
+        sourceSampleLengthSeconds = buffer.getNumSamples() / rate;
+        return;
+    }
+    sourceAudio.setSize (0, 0);
+    sourceSampleRate = 44100.0;
+    sourceSampleLengthSeconds = 0.0;
+}
+
+TrackContent::ProcessedAudioResult TrackContent::setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer,
+                                                                          double rate, bool applyPitch)
+{
+    setSourceAudio (buffer, rate);
+    return renderProcessedAudio (applyPitch);
+}
+
+void TrackContent::setSampleAudio (const juce::AudioBuffer<float>& buffer)
+{
+    processedAudio = sharedCopy (buffer);
+}
+
+void TrackContent::adoptLoadedSample (const juce::AudioBuffer<float>& buffer, double rate)
+{
+    setSampleAudio (buffer);
+    sampleRate = rate;
+    sampleLengthSeconds = rate > 0.0 ? buffer.getNumSamples() / rate : 0.0;
+    sampleLoaded = buffer.getNumSamples() > 0;
+    unpitchedProcessedAudio = nullptr;
+}
+
+juce::uint64 TrackContent::beginPitchRender()
+{
+    pitchRenderPending = true;
+    return ++changeCounter;
+}
+
+bool TrackContent::adoptPitchRender (juce::uint64 ticket, const juce::String& signature,
+                                     std::shared_ptr<const juce::AudioBuffer<float>> base,
+                                     std::shared_ptr<const juce::AudioBuffer<float>> pitched)
+{
+    if (ticket != changeCounter || !pitchRenderPending)
+        return false;
+
+    pitchRenderPending = false;
+    if (base == nullptr || base != processedAudio || processingSignature() != signature)
+        return false;
+
+    const auto plan = Virodad::parsePitchEdits (pitchEdits);
+    if (!plan.hasAudibleEdits() || plan.renderSignature != signature)
+        return false;
+
+    if (pitched != nullptr)
+        processedAudio = std::move (pitched);
+    unpitchedProcessedAudio = std::move (base);
+    return true;
+}

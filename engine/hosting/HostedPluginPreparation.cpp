@@ -1,0 +1,174 @@
+#include "engine/HostAudioProcessor.h"
+#include "engine/hosting/PluginBuses.h"
+
+#include "Common/RenderPathGuard.h"
+
+#include <algorithm>
+
+void HostAudioProcessor::prepareInstrumentPlugin (Track& track)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareInstrumentPlugin");
+    auto* plugin = track.hostedInstrument;
+    if (plugin == nullptr || track.instrumentCrashed.load())
+        return;
+
+    const int largest = Virodad::largestHostedBlock (currentBlockSize);
+    plugin->setPlayHead (this);
+    Virodad::setMainOutputBusStereo (*plugin);
+
+    int channels = std::max (renderScratchChannels, Virodad::pluginOutputChannelCount (*plugin));
+    plugin->setPlayConfigDetails (0, channels, currentSampleRate, largest);
+    Virodad::enableInstrumentAuxOutputBuses (*plugin);
+    channels = std::max (channels, Virodad::pluginOutputChannelCount (*plugin));
+
+    if (currentSampleRate > 0.0)
+        plugin->prepareToPlay (currentSampleRate, largest);
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        captureInstrumentAuxBusGeometry (plugin, track);
+        track.instrumentPrepared.store (true);
+    }
+
+    ensureRenderScratchWideCapacity (channels);
+    if (channels > track.instrumentOutputChannels.load())
+        track.instrumentOutputChannels.store (channels);
+}
+
+void HostAudioProcessor::captureInstrumentAuxBusGeometry (juce::AudioProcessor* instrument, Track& track)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::captureInstrumentAuxBusGeometry");
+    if (instrument == nullptr)
+    {
+        track.auxBusCount = 0;
+        return;
+    }
+
+    auto enabledChannels = [instrument] (int k)
+    {
+        const auto* bus = instrument->getBus (false, k);
+        return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+    };
+
+    const int buses = instrument->getBusCount (false);
+    int offset = buses > 0 ? enabledChannels (0) : 0;
+    int recorded = 0;
+    bool anyDisabled = false, anyWide = false;
+    for (int k = 1; k < buses; ++k)
+    {
+        const int channels = enabledChannels (k);
+        anyDisabled = anyDisabled || channels == 0;
+        if (recorded < Track::maxAuxBuses)
+        {
+            track.auxBusGeometry[(size_t)recorded++] = {offset, channels};
+            anyWide = anyWide || channels >= 3;
+        }
+        offset += channels;
+    }
+
+    const auto name = instrument->getName();
+    if (anyDisabled)
+        juce::Logger::writeToLog ("[P6.3] instrument '" + name +
+                                  "' has aux output buses that are DISABLED; they carry no audio and cannot be routed");
+    if (buses - 1 > Track::maxAuxBuses)
+        juce::Logger::writeToLog ("[P6.3] instrument '" + name + "' exposes " + juce::String (buses - 1) +
+                                  " aux output buses; only the first " + juce::String (Track::maxAuxBuses) +
+                                  " are routable");
+    if (anyWide)
+        juce::Logger::writeToLog ("[P6.3] instrument '" + name +
+                                  "' has an aux output bus wider than stereo; routing its first pair only");
+
+    track.auxBusCount = recorded;
+}
+
+void HostAudioProcessor::prepareEffectSlotPlugin (EffectSlot* slot)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareEffectSlotPlugin");
+    if (slot == nullptr || slot->hostedPlugin == nullptr || slot->crashed)
+        return;
+
+    auto& plugin = *slot->hostedPlugin;
+    plugin.setPlayHead (this);
+    plugin.enableAllBuses();
+    plugin.setPlayConfigDetails (2, 2, currentSampleRate, Virodad::largestHostedBlock (currentBlockSize));
+    if (currentSampleRate > 0.0)
+        slot->prepare (currentSampleRate, currentBlockSize);
+}
+
+void HostAudioProcessor::prepareMasterEffectPlugins()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectPlugins");
+    for (auto* slot : masterEffectSlots)
+        prepareEffectSlotPlugin (slot);
+}
+
+void HostAudioProcessor::prepareAllTrackPlugins()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareAllTrackPlugins");
+    for (int t = 0; t < maxTracks; ++t)
+        prepareTrackPlugins (t);
+}
+
+bool HostAudioProcessor::refreshInstrumentAuxOutputBuses (int trackIndex)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::refreshInstrumentAuxOutputBuses");
+    auto* track = getTrack (trackIndex);
+    if (track == nullptr || track->hostedInstrument == nullptr || track->instrumentCrashed.load() ||
+        currentSampleRate <= 0.0 || currentBlockSize <= 0)
+        return false;
+
+    auto& plugin = *track->hostedInstrument;
+    const int current = std::clamp (plugin.getBusCount (false) - 1, 0, Track::maxAuxBuses);
+    const int recorded = std::min (track->auxBusCount, Track::maxAuxBuses);
+
+    // A disabled aux bus always counts as a change, so every refresh tries it again.
+    bool unchanged = current == recorded;
+    for (int k = 0; k < current && unchanged; ++k)
+    {
+        const auto* bus = plugin.getBus (false, k + 1);
+        const int channels = track->auxBusGeometry[(size_t)k].numChannels;
+        unchanged = bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() == channels && channels > 0;
+    }
+    if (unchanged)
+        return false;
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        plugin.releaseResources();
+        prepareInstrumentPlugin (*track);
+    }
+    refreshLatencyPlanIfChanged();
+    return true;
+}
+
+void HostAudioProcessor::reapplyInstrumentAuxOutputBuses()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::reapplyInstrumentAuxOutputBuses");
+    for (int t = 0; t < maxTracks; ++t)
+        refreshInstrumentAuxOutputBuses (t);
+}
+
+void HostAudioProcessor::reapplyHostedSidechainConfigs()
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::reapplyHostedSidechainConfigs");
+    const double rate = getSampleRate();
+    const int size = getBlockSize();
+    if (rate <= 0.0 || size <= 0)
+        return;
+
+    auto reapply = [rate, size] (EffectSlot* slot)
+    {
+        if (slot == nullptr || slot->hostedPlugin == nullptr || slot->crashed)
+            return;
+        slot->hostedPlugin->releaseResources();
+        slot->prepare (rate, size);
+    };
+
+    const juce::ScopedLock sl (engineLock);
+    for (auto& track : tracks)
+        if (track != nullptr)
+            for (auto* slot : track->effectSlots)
+                reapply (slot);
+    for (auto* slot : masterEffectSlots)
+        reapply (slot);
+}

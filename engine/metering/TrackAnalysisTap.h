@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// The last 16384 stereo frames of every track's output, for the visual
+// mixer's picture of each track and whether it sounds.
+//
+// Hand-off: the visual mixer creates a track's ring (ensureRings, message
+// thread) before it enables the tap; the track's mixdown is the one writer
+// (audio thread or a render worker, one track at a time); readers copy the
+// newest frames by writeCount without locks and may see a block half
+// written. Retire rule: rings are freed only by freeRings, from the
+// engine's destructor, when nothing renders any more.
+struct TrackAnalysisRing
+{
+    static constexpr int frames = 16384;
+
+    std::array<float, frames> left{};
+    std::array<float, frames> right{};
+    std::atomic<int64_t> writeCount{0};         // frames ever written; frame n at n & (frames - 1)
+    std::atomic<int64_t> lastLoudWriteCount{0}; // writeCount after the last block above the threshold
+};
+
+class TrackAnalysisTap
+{
+public:
+    static constexpr int maxTracks = 128;
+
+    TrackAnalysisTap() = default;
+    ~TrackAnalysisTap() { freeRings(); }
+    TrackAnalysisTap (const TrackAnalysisTap&) = delete;
+    TrackAnalysisTap& operator= (const TrackAnalysisTap&) = delete;
+
+    // Audio thread: one block of the track's output with its left and right
+    // gains (a null right channel repeats the left one).
+    void push (int trackIndex, const float* left, const float* right, int numSamples, float leftGain,
+               float rightGain) noexcept;
+
+    void setEnabled (int32_t on) noexcept { enabled.store (on); }
+    bool isEnabled() const noexcept { return enabled.load (std::memory_order_relaxed) != 0; }
+    void setThreshold (float linear) noexcept { threshold.store (linear); }
+
+    // Message thread: creates the rings of tracks 0..count - 1 that have none.
+    void ensureRings (int count);
+    const TrackAnalysisRing* ring (int trackIndex) const noexcept;
+    void freeRings() noexcept;
+
+private:
+    std::array<std::atomic<TrackAnalysisRing*>, maxTracks> rings{};
+    std::atomic<int32_t> enabled{0};
+    std::atomic<float> threshold{0.0f};
+};

@@ -1,0 +1,90 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "Common/RenderPathGuard.h"
+
+void HostAudioProcessor::queueLiveMidi (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (liveMidiLock);
+    liveMidiBuffer.addEvent (message, 0);
+}
+
+void HostAudioProcessor::queueDeviceMidi (const juce::MidiMessage& message, const juce::String& deviceName)
+{
+    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    deviceMidiQueue.append ({deviceName, message, Virodad::deviceMidiTimestamp (message, now)});
+}
+
+void HostAudioProcessor::sendTrackNote (int trackIndex, int source, const juce::MidiMessage& message)
+{
+    heldNotes.update (trackIndex, source, message);
+
+    const juce::ScopedLock sl (trackNoteQueue.lock);
+    auto& pending = trackNoteQueue.pendingLocked();
+    if (message.isNoteOff (true))
+    {
+        // A note that never reached the track is neither started nor stopped.
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        {
+            const auto& m = it->message;
+            if (it->trackIndex == trackIndex && it->source == source && m.isNoteOn (false) &&
+                m.getChannel() == message.getChannel() && m.getNoteNumber() == message.getNoteNumber())
+            {
+                pending.erase (std::next (it).base());
+                return;
+            }
+        }
+    }
+    pending.push_back ({trackIndex, source, message});
+}
+
+void HostAudioProcessor::getHeldNotes (int trackIndex, int highestSource, float* velocities, int32_t* channels,
+                                       float* velocitiesAll) const
+{
+    heldNotes.read (trackIndex, highestSource, velocities, channels, velocitiesAll);
+}
+
+void HostAudioProcessor::stopTrackNotes (int trackIndex)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::stopTrackNotes");
+    auto* track = getTrack (trackIndex);
+    if (track == nullptr)
+        return;
+
+    juce::Logger::writeToLog ("[Notes] stopTrackNotes track=" + juce::String (trackIndex) +
+                              " (isPlaying=" + juce::String (playing.load() ? 1 : 0) + ")");
+    track->flushRequested.store (true, std::memory_order_release);
+}
+
+void HostAudioProcessor::writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
+                                                     double deviceTimestampSeconds,
+                                                     const Track::MidiCountInRecord* countIn) noexcept
+{
+    const int32_t c = track.midiRecordWriteCount.load (std::memory_order_relaxed);
+    auto& entry = track.midiRecordRing[(size_t)((uint32_t)c % (uint32_t)Track::midiRecordRingSize)];
+
+    entry.sequence.store (-1, std::memory_order_release);
+    std::atomic_thread_fence (std::memory_order_release);
+    entry.packedMessage = Virodad::packMidiRecordMessage (bytes, count);
+    entry.beat = beat;
+    entry.deviceTimestampSeconds = deviceTimestampSeconds;
+    if (countIn != nullptr)
+        entry.countIn = *countIn;
+    else
+        entry.countIn.countInMarker = 0.0;
+    entry.sequence.store (c, std::memory_order_release);
+    track.midiRecordWriteCount.store (c + 1, std::memory_order_release);
+}
+
+void HostAudioProcessor::takeLiveMidiForBlock (juce::MidiBuffer& blockMidi) noexcept
+{
+    {
+        const juce::ScopedTryLock sl (liveMidiLock);
+        if (sl.isLocked() && !liveMidiBuffer.isEmpty())
+        {
+            blockMidi.addEvents (liveMidiBuffer, 0, -1, 0);
+            liveMidiBuffer.clear();
+        }
+    }
+    deviceMidiQueue.takeForAudio();
+    trackNoteQueue.takeForAudio();
+}

@@ -1,0 +1,322 @@
+#include "engine/HostAudioProcessor.h"
+
+#include "Common/RenderPathGuard.h"
+#include "engine/mixing/MixingRoutines.h"
+#include "engine/render/InstrumentStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Virodad
+{
+namespace
+{
+void addChannelsOff (juce::MidiBuffer& midi)
+{
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
+        midi.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
+    }
+}
+} // namespace
+
+PreviewTrackHolder::~PreviewTrackHolder()
+{
+    if (track == nullptr)
+        return;
+    if (auto* instrument = track->builtInInstrument)
+    {
+        juce::MidiBuffer off;
+        addChannelsOff (off);
+        juce::AudioBuffer<float> scratch (2, 256);
+        scratch.clear();
+        instrument->render (scratch, off);
+    }
+}
+
+PreviewTrackSlot::PreviewTrackSlot()
+{
+    startNotes.ensureSize (256);
+    emptyMidi.ensureSize (1024); // room for the closing all-notes-off without allocating
+    addChannelsOff (silenceMidi);
+}
+
+PreviewTrackHolder PreviewTrackSlot::take()
+{
+    active.store (false);
+    startNotes.clear();
+    return PreviewTrackHolder (std::move (track));
+}
+} // namespace Virodad
+
+//==============================================================================
+void HostAudioProcessor::startTrackPresetPreview (std::unique_ptr<Track> track, double durationSeconds)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::startTrackPresetPreview");
+    if (track == nullptr)
+        return;
+
+    track->volume = 0.8f;
+    track->blocksCompletedProvider = blocksCompletedProvider;
+    track->retireSink = [this] (std::shared_ptr<void> node) { retireNode (std::move (node)); };
+    track->modulators.blocksCompletedProvider = blocksCompletedProvider;
+    track->publishEffectChain();
+    track->publishMidiEffectChain();
+    track->publishAutomationLanes();
+    track->publishClipSnapshot();
+
+    // A C major triad starts it.
+    juce::MidiBuffer notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8)90), 0);
+    notes.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8)80), 0);
+    notes.addEvent (juce::MidiMessage::noteOn (1, 55, (juce::uint8)80), 0);
+
+    const int block = std::max (currentBlockSize, 1);
+    juce::AudioBuffer<float> work (2, block);
+    juce::AudioBuffer<float> tail (2, block);
+    std::optional<Virodad::PreviewTrackHolder> replaced;
+    {
+        const juce::ScopedLock sl (engineLock);
+        if (previewTrack.workBuffer.getNumChannels() != 2 || previewTrack.workBuffer.getNumSamples() != block)
+        {
+            std::swap (previewTrack.workBuffer, work);
+            std::swap (previewTrack.tailScratch, tail);
+        }
+        replaced.emplace (previewTrack.take());
+        previewTrack.track = std::move (track);
+        previewTrack.startNotes.swapWith (notes);
+        previewTrack.remainingSamples.store ((int64_t)(durationSeconds * currentSampleRate));
+        previewTrack.active.store (true);
+    }
+    // `replaced`, `work`, `tail` and the old notes go here, outside the lock.
+}
+
+void HostAudioProcessor::renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept
+{
+    auto& slot = previewTrack;
+    auto* track = slot.track.get();
+    if (!slot.active.load (std::memory_order_acquire) || track == nullptr)
+        return;
+
+    const int c = std::min (slot.workBuffer.getNumSamples(), numSamples);
+    if (c <= 0)
+        return;
+    juce::AudioBuffer<float> work (slot.workBuffer.getArrayOfWritePointers(), 2, c);
+    work.clear();
+
+    auto renderInstrument = [track] (juce::AudioBuffer<float>& out, juce::MidiBuffer& midi)
+    {
+        if (track->builtInInstrument != nullptr)
+            track->builtInInstrument->render (out, midi);
+        else if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
+            if (!Virodad::renderHostedPluginGuarded (*track->hostedInstrument, out, midi))
+                track->instrumentCrashed.store (true);
+    };
+    renderInstrument (work, slot.startNotes);
+    slot.startNotes.clear();
+
+    if (const auto* chain = track->effectChain.readForAudio(); chain != nullptr && !chain->empty())
+    {
+        bool anySolo = false;
+        for (const auto* s : *chain)
+            anySolo = anySolo || (s != nullptr && s->soloed);
+        for (auto* s : *chain)
+        {
+            if (s == nullptr || s->muted || (anySolo && !s->soloed))
+                continue;
+            slot.emptyMidi.clear();
+            s->process (work, slot.emptyMidi, bpm, nullptr);
+            Virodad::clearIfNonFinite (work, c);
+        }
+        slot.emptyMidi.clear();
+    }
+    juce::ignoreUnused (beat);
+
+    if (!work.hasBeenCleared() && masterBus.getNumChannels() >= 2)
+        for (int ch = 0; ch < 2; ++ch)
+            masterBus.addFrom (ch, 0, work, ch, 0, c, track->volume);
+
+    const auto remaining = slot.remainingSamples.load (std::memory_order_relaxed);
+    if (remaining - c > 0)
+    {
+        slot.remainingSamples.store (remaining - c, std::memory_order_relaxed);
+        return;
+    }
+
+    // The preview is over: its voices end in a block nobody hears.
+    const int tailSamples = std::min (c, slot.tailScratch.getNumSamples());
+    if (tailSamples > 0)
+    {
+        juce::AudioBuffer<float> tail (slot.tailScratch.getArrayOfWritePointers(), 2, tailSamples);
+        tail.clear();
+        slot.emptyMidi.clear();
+        slot.emptyMidi.addEvents (slot.silenceMidi, 0, -1, 0);
+        renderInstrument (tail, slot.emptyMidi);
+        slot.emptyMidi.clear();
+    }
+    slot.active.store (false, std::memory_order_release);
+}
+
+//==============================================================================
+void HostAudioProcessor::startPreviewPlayback (std::vector<PreviewMidiEvent> events, double loopLengthBeats)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::startPreviewPlayback");
+    if (playing.load())
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        stop();
+    }
+    if (!(currentSampleRate > 0.0))
+        return;
+
+    events.erase (
+        std::remove_if (events.begin(), events.end(), [] (const PreviewMidiEvent& e) { return !(e.beat >= 0.0); }),
+        events.end());
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const PreviewMidiEvent& a, const PreviewMidiEvent& b) { return a.beat < b.beat; });
+
+    // The old list is freed after the spin lock.
+    const juce::SpinLock::ScopedLockType sl (midiPreview.lock);
+    std::swap (midiPreview.events, events);
+    midiPreview.nextIndex = 0;
+    midiPreview.positionBeats = 0.0;
+    if (!midiPreview.events.empty())
+    {
+        midiPreview.lengthBeats = loopLengthBeats > 0.0 ? loopLengthBeats : -1.0;
+        midiPreview.active = true;
+    }
+}
+
+bool HostAudioProcessor::stopPreviewPlayback (bool raiseVoiceReset)
+{
+    std::vector<PreviewMidiEvent> old;
+    {
+        const juce::SpinLock::ScopedLockType sl (midiPreview.lock);
+        std::swap (old, midiPreview.events);
+        midiPreview.nextIndex = 0;
+        midiPreview.positionBeats = 0.0;
+        midiPreview.lengthBeats = -1.0;
+        midiPreview.active = false;
+    }
+
+    // A mask published before this is never applied.
+    const auto written = previewMaskWritten.load (std::memory_order_acquire);
+    auto consumed = previewMaskConsumed.load();
+    while (consumed < written && !previewMaskConsumed.compare_exchange_weak (consumed, written))
+    {
+    }
+
+    return raiseVoiceReset ? previewVoiceReset.exchange (true) : previewVoiceReset.load();
+}
+
+double HostAudioProcessor::getMidiPreviewPosition() const
+{
+    const juce::SpinLock::ScopedLockType sl (midiPreview.lock);
+    return midiPreview.active ? midiPreview.positionBeats : -1.0;
+}
+
+void HostAudioProcessor::setPreviewTrackMask (const std::vector<int>& trackIndices)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::setPreviewTrackMask");
+    TrackSet mask;
+    for (int t : trackIndices)
+        if ((unsigned)t < (unsigned)maxTracks)
+            mask.set (t);
+
+    const uint64_t v = previewMaskWritten.load() + 1;
+    auto& slot = previewMaskSlots[(size_t)(v % previewMaskSlots.size())];
+    slot.sequence.store (2 * v - 1, std::memory_order_release);
+    std::atomic_thread_fence (std::memory_order_release);
+    slot.words[0].store (mask.words[0], std::memory_order_relaxed);
+    slot.words[1].store (mask.words[1], std::memory_order_relaxed);
+    slot.sequence.store (2 * v, std::memory_order_release);
+    previewMaskWritten.store (v, std::memory_order_release);
+}
+
+bool HostAudioProcessor::readPreviewTrackMask (TrackSet& mask) const noexcept
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const uint64_t v = previewMaskWritten.load (std::memory_order_acquire);
+        if (v <= previewMaskConsumed.load (std::memory_order_acquire))
+            return false;
+        const auto& slot = previewMaskSlots[(size_t)(v % previewMaskSlots.size())];
+        if (slot.sequence.load (std::memory_order_acquire) != 2 * v)
+            continue;
+        TrackSet copy;
+        copy.words[0] = slot.words[0].load (std::memory_order_relaxed);
+        copy.words[1] = slot.words[1].load (std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (slot.sequence.load (std::memory_order_relaxed) == 2 * v)
+        {
+            mask = copy;
+            return true;
+        }
+    }
+    return false;
+}
+
+void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int numSamples, double sampleRate,
+                                             bool transportPlaying) noexcept
+{
+    auto& p = midiPreview;
+    const juce::SpinLock::ScopedTryLockType sl (p.lock);
+    if (!sl.isLocked() || !p.active || numSamples <= 0 || sampleRate <= 0.0)
+        return;
+
+    // The project's playback takes over from an audition.
+    auto end = [this, &p]
+    {
+        p.active = false;
+        p.nextIndex = 0;
+        p.positionBeats = 0.0;
+        const auto written = previewMaskWritten.load (std::memory_order_acquire);
+        auto consumed = previewMaskConsumed.load();
+        while (consumed < written && !previewMaskConsumed.compare_exchange_weak (consumed, written))
+        {
+        }
+    };
+    if (transportPlaying)
+    {
+        end();
+        return;
+    }
+
+    const double bpm = Virodad::sanitizeBpm (tempo.load (std::memory_order_relaxed));
+    const double samplesPerBeat = sampleRate * 60.0 / bpm;
+    const int last = numSamples - 1;
+    double from = p.positionBeats;
+    double to = from + numSamples / samplesPerBeat;
+    int offset = 0;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const double stop = p.lengthBeats > 0.0 ? std::min (to, p.lengthBeats) : to;
+        for (; p.nextIndex < p.events.size() && p.events[p.nextIndex].beat < stop; ++p.nextIndex)
+        {
+            const auto& e = p.events[p.nextIndex];
+            // Rounded: the beat arithmetic must not land an event a sample early.
+            const int sample = offset + (int)std::lround ((e.beat - from) * samplesPerBeat);
+            blockMidi.addEvent (e.message, std::clamp (sample, 0, last));
+        }
+
+        if (p.lengthBeats > 0.0 && to >= p.lengthBeats)
+        {
+            // The loop wraps inside this block: held notes end there.
+            offset = std::clamp ((int)std::lround ((p.lengthBeats - from) * samplesPerBeat), 0, last);
+            for (int channel = 1; channel <= 16; ++channel)
+                blockMidi.addEvent (juce::MidiMessage::allNotesOff (channel), offset);
+            to -= p.lengthBeats;
+            from = 0.0;
+            p.nextIndex = 0;
+            continue;
+        }
+        break;
+    }
+
+    p.positionBeats = to;
+    if (p.lengthBeats <= 0.0 && p.nextIndex >= p.events.size())
+        end();
+}

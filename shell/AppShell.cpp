@@ -120,6 +120,16 @@ void AppShell::announceBackgroundPluginScan()
         showToast (juce::translate ("Scanning for VST3 plugins in the background..."));
 }
 
+void AppShell::openProjectInfoDialogForTest()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::WeakReference<AppShell> (this)]
+        {
+            if (safe != nullptr && safe->openProjectInfoDialog)
+                safe->openProjectInfoDialog();
+        });
+}
+
 void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)
 {
     static const char* words[] = {"instrument", "audio", "drums", "bus"};

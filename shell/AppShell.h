@@ -42,6 +42,11 @@ public:
     std::function<bool (bool resume)> startBackgroundPluginScan;
     // Once at start-up: a first start or an interrupted scan scans in the background.
     void announceBackgroundPluginScan();
+
+    // Opens the project information dialog once the current message is done
+    // ("--open-project-info"). The dialog's owner sets the opener.
+    std::function<void()> openProjectInfoDialog;
+    void openProjectInfoDialogForTest();
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
     // The OpenGL renderer.

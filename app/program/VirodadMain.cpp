@@ -9,6 +9,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/headless/HeadlessRender.h"
 #include "arrangement/TrackIconCaches.h"
+#include "browser/FactoryPresetSweep.h"
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "engine/HostAudioProcessor.h"
@@ -105,6 +106,10 @@ public:
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
+        if (const auto sweep = runFactoryPresetSweep(); sweep.ran)
+            write ("[MIGRATE] Pre-2.0 factory preset sweep: " + juce::String (sweep.hashMatched) + " hash-matched, "
+                   + juce::String (sweep.factoryScope) + " factory-scope, " + juce::String (sweep.zezarEzozoMerged)
+                   + " zezar-ezozo merged, " + juce::String (sweep.favoritesRemapped) + " favorites remapped");
 
         const auto arguments = Virodad::splitCommandLine (commandLine);
         if (arguments.contains ("--verbose", true))
@@ -186,6 +191,9 @@ public:
             shell->setAudioDeviceInitWarning (audio.deviceError);
         audio.watchdog.reset();
         write ("[STARTUP] startup watchdog disarmed");
+        if (options.openProjectInfo && mainWindow != nullptr)
+            if (auto* shell = mainWindow->getShell())
+                shell->openProjectInfoDialogForTest();
 
         if (options.audioMidiCap.isEmpty() && mainWindow != nullptr)
             if (auto* shell = mainWindow->getShell();

@@ -201,12 +201,7 @@ TEST_F (StartupProgram, AnUnreachableServerOrAudioMidiCaptureStartsWithoutAnUpda
     EXPECT_FALSE (config.getChildFile ("install_id.txt").exists());
 
     // A server nobody answers for: start-up and shutdown go on as usual.
-    int port = 0;
-    {
-        juce::StreamingSocket probe;
-        probe.createListener (0, "127.0.0.1");
-        port = probe.getBoundPort();
-    }
+    const int port = VirodadTest::closedLoopbackPort();
     env.set ("TAVLUNE_CLOUD_BASE_URL", "http://127.0.0.1:" + juce::String (port));
     output.deleteFile();
     const auto second = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, env);

@@ -102,12 +102,7 @@ TEST_F (UpdateCheck, FailuresComeBackQuietlyAsUnsuccessful)
     }
     {
         // Nobody listens on that port once the listener is closed.
-        int port = 0;
-        {
-            juce::StreamingSocket probe;
-            probe.createListener (0, "127.0.0.1");
-            port = probe.getBoundPort();
-        }
+        const int port = VirodadTest::closedLoopbackPort();
         const auto info = check ("http://127.0.0.1:" + juce::String (port));
         ASSERT_TRUE (info.has_value());
         EXPECT_FALSE (info->success);

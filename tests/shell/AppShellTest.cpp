@@ -336,3 +336,22 @@ TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
     shell->setClipAutoCrossfade (true, false);
 }
 } // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, TheProjectInfoDialogOpensAfterTheCurrentMessage)
+{
+    auto shell = makeShell();
+    int opened = 0;
+    shell->openProjectInfoDialog = [&opened] { ++opened; };
+    shell->openProjectInfoDialogForTest();
+    EXPECT_EQ (opened, 0);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return opened == 1; }));
+
+    // A shell gone before the message runs opens nothing.
+    shell->openProjectInfoDialogForTest();
+    shell.reset();
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (opened, 1);
+}
+} // namespace

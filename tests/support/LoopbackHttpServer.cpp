@@ -56,4 +56,11 @@ void LoopbackHttpServer::run()
         "\r\nConnection: close\r\n\r\n" + body;
     client->write (reply.toRawUTF8(), static_cast<int> (reply.getNumBytesAsUTF8()));
 }
+
+int closedLoopbackPort()
+{
+    juce::StreamingSocket probe;
+    probe.createListener (0, "127.0.0.1");
+    return probe.getBoundPort();
+}
 } // namespace VirodadTest

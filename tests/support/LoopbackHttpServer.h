@@ -26,4 +26,7 @@ private:
     juce::CriticalSection lock;
     juce::String request;
 };
+
+// A loopback port nobody listens on (one just given up).
+int closedLoopbackPort();
 } // namespace VirodadTest

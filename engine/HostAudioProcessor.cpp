@@ -42,6 +42,8 @@ HostAudioProcessor::HostAudioProcessor()
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
     loopState.blocksCompletedProvider = blocksCompletedProvider;
+    for (auto& width : visualMixerWidths)
+        width.store (1.0f);
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 

@@ -33,6 +33,10 @@
 #include <memory>
 
 class RenderWorkerPool;
+namespace Virodad
+{
+struct MidiRouterOutbox;
+} // namespace Virodad
 
 // The audio engine: one object per process, attached to the audio device
 // through a juce::AudioProcessorPlayer, and its own play head. It owns 128
@@ -367,14 +371,12 @@ public:
     juce::AudioBuffer<float> alignedBusDelayLine{2, 2};
     int32_t alignedBusWritePos = 0;
     std::atomic<bool> alignedBusClearRequested{false};
-    juce::AudioBuffer<float> alignedBus{2, 1}; // sized by prepareToPlay, audio thread
 
-    // Once per block after the transport moved on (audio thread): clears the
-    // aligned bus, clicks the metronome into it, delays it like the music
-    // while playing and adds it to the first two device outputs.
-    void renderAlignedBus (juce::AudioBuffer<float>& device, const BlockTransport& transport,
-                           const EngineGraphSnapshot* graph, const Virodad::BlockSegmentPlan& plan,
-                           int64_t endPosition) noexcept;
+    // Once per block after the tracks (audio thread): clicks the metronome
+    // into the render's aligned bus; `endPosition` is where the transport
+    // stands after the block. outputAlignedBus delays and outputs the bus.
+    void renderMetronomeIntoAlignedBus (const BlockTransport& transport, const Virodad::BlockSegmentPlan& plan,
+                                        int64_t endPosition) noexcept;
 
     //==============================================================================
     // Metronome and count-in clicks (engine/metronome/). The settings are
@@ -472,6 +474,11 @@ public:
     // allocates), then republishes the graph that carries the bus description.
     void applyMasterLayout (int layoutId);
 
+    // The first device output the master bus (and the aligned bus) goes to;
+    // 0 when negative or not below the device's channel count. Hand-off: one
+    // atomic int written by the mixer, read once per block; nothing to retire.
+    std::atomic<int32_t> masterOutputChannel{0};
+
     int masterLayoutId = 0;       // 0..4, under the engine lock
     int masterLayoutChannels = 2; // the layout's channel count
     juce::AudioBuffer<float> masterBus{2, 1};
@@ -480,6 +487,14 @@ public:
     std::atomic<bool> masterVolumeChanged{false};
     // Per track: whether its surround gains of the last block may be ramped from.
     std::array<bool, maxTracks> surroundGainsValid{};
+
+    // The stereo widths the visual mixer sets per track slot (1 = as it is,
+    // 0 = mono); the mixdown ramps to a new width across one segment.
+    // Hand-off: single atomic floats, written by the visual mixer, read once
+    // per segment; nothing to retire.
+    void setTrackStereoWidth (int trackIndex, float width) noexcept;
+    // 1.0 for an index outside 0..127.
+    float getTrackStereoWidth (int trackIndex) const noexcept;
 
     //==============================================================================
     // Meters and taps. The audio thread writes them (see EngineMeterBank,
@@ -532,6 +547,12 @@ public:
     std::atomic<float> preEffectGainLinear{1.0f};
     std::atomic<bool> exitAfterPlay{false};
     std::atomic<int> forcedMidiChannel{0}; // 0: the incoming channel stays, 1..16 replaces it
+
+    // Raised by the render when an effect slot starts reporting latency (or
+    // the master chain's state changes); the message thread's latency
+    // refresh exchanges it to false and rebuilds the latency plan. A plain
+    // flag: nothing to retire.
+    std::atomic<bool> latencyRefreshRequested{false};
 
     // Render counters read by the views and the tests.
     std::atomic<int64_t> idleSkippedTracks{0};
@@ -636,8 +657,6 @@ public:
     // Set by a table change during an offline export; the session republishes the graph.
     bool graphRepublishAfterExport = false;
 
-    // Audio thread: scales each device input channel of the block by its trim.
-    void applyInputTrims (juce::AudioBuffer<float>& inputs, int numChannels, int numSamples) const noexcept;
 
     //==============================================================================
     // Control setters (message thread): each stores atomics the next block reads.
@@ -704,6 +723,13 @@ public:
     // Runs a preparation deferred during an export, once, with the last format asked for.
     void applyDeferredPrepare();
     std::shared_ptr<std::atomic<bool>> getAliveToken() const { return aliveToken; }
+    // The MIDI a hosted instrument (and every hosted MIDI effect of its
+    // track) is reset with when the track's resetRequested flag is raised.
+    // Hand-off: stored under the engine lock (message thread), read by the
+    // render under the same lock; a copy, nothing to retire. Until set, the
+    // reset is all-notes-off, all-sound-off and reset-controllers on 16 channels.
+    void setInstrumentResetMidi (const juce::MidiBuffer& data);
+
     // Hand-off: set and cleared by the session under the engine lock; the
     // track render reads it. The target belongs to the session's caller.
     std::atomic<const Virodad::FreezeTarget*> freezeTarget{nullptr};
@@ -726,6 +752,22 @@ private:
     void applyMasterPanAndGain (const BlockTransport& transport, float volume, float pan) noexcept;
     void renderStages (BlockRenderContext& context, const EngineGraphSnapshot& graph,
                        const StageRenderContext& stage) noexcept;
+    void tellPlaybackStopped (const BlockTransport& transport) noexcept;
+    void releaseRoutedNotesOfSkippedTracks() noexcept;
+    void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
+    void shiftInputBuffers (int by, int remaining) noexcept;
+    void mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio, const TrackRenderResult& result,
+                              float muteFrom, float muteTo, const StageRenderContext& stage) noexcept;
+    void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
+                           float level, const Virodad::SurroundPanGains& from,
+                           const Virodad::SurroundPanGains& to) noexcept;
+    std::array<std::atomic<float>, maxTracks> visualMixerWidths{};
+    void trimAndMeterInputs (juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
+    void buildMonitorBus (const juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
+    void mixMonitorBus (int n) noexcept;
+    void addTestTone (int n, double rate) noexcept;
+    void outputAlignedBus (juce::AudioBuffer<float>& device, int firstChannel, int32_t delay, bool playing,
+                           int n) noexcept;
     void deliverRouterOutboxes (const TrackSet& sources, const TrackSet& rendered) noexcept;
     static const EngineRouting::ExtraSource* findExtraSource (const EngineRouting& routing, int kind, int trackIndex,
                                                               int outputIndex) noexcept;
@@ -741,6 +783,17 @@ private:
     struct LatencyChangeListener;
     std::unique_ptr<LatencyChangeListener> latencyListener;
     void forEachHostedPlugin (const std::function<void (juce::AudioProcessor&)>& visit);
+
+    // Track resets (engine/midi/TrackMidiReset.cpp), audio thread.
+    void serveTrackResetRequests (const BlockTransport& transport) noexcept;
+    bool resetHostedInstrument (Track& track, bool useStoredResetData) noexcept;
+    void fillResetMidi (juce::MidiBuffer& buffer, bool useStoredResetData) const noexcept;
+    void releaseRemovedMidiEffects (const EngineGraphSnapshot* graph) noexcept;
+    Virodad::MidiRouterOutbox routerOutboxOf (int trackIndex, TrackRenderScratch& scratch,
+                                              const EngineGraphSnapshot* graph) noexcept;
+    juce::MidiBuffer& releasedMidiOf (int trackIndex) noexcept;
+    juce::MidiBuffer instrumentResetMidi; // under the engine lock
+    bool instrumentResetMidiSet = false;
 
     void prepareLocked (double sampleRate, int maximumBlockSize);
     void runNodeRetireDrain();

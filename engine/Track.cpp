@@ -19,10 +19,7 @@ template <typename T> void storeRelaxed (T& value, T newValue) noexcept
 
 void stopAllBeatsVoices (BeatsEngine& beats) noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (beats.voiceLock);
-    for (auto& row : beats.rows)
-        for (auto& voice : row.voices)
-            voice.active = false;
+    beats.stopAllVoices();
 }
 
 //==============================================================================

@@ -2,7 +2,7 @@
 
 #include "Common/AutomationLane.h"
 #include "Common/MusicalTime.h"
-#include "editors/BeatsEngine.h"
+#include "engine/BeatsEngine.h"
 #include "engine/ClipSnapshot.h"
 #include "engine/EffectSlot.h"
 #include "engine/MidiEffectSlot.h"

@@ -38,6 +38,17 @@ void HostAudioProcessor::resetForOfflineRender()
     for (auto& b : r.routedInputs)
         b.clear();
 
+    // Nothing live carries over into the render: routed MIDI, the aligned
+    // bus's line, the remembered loop end.
+    for (auto* list : {&r.routedMidiNow, &r.routedMidiNext})
+        for (auto& midi : *list)
+            midi.clear();
+    r.routerOutboxCount.fill (0);
+    alignedBusClearRequested.store (true);
+    r.alignedLineHoldsSound = false;
+    r.hasPreviousLoopEnd = false;
+    r.previousLoopEndSamples = -1;
+
     for (int t = 0; t < maxTracks; ++t)
     {
         auto* track = tracks[(size_t)t].get();

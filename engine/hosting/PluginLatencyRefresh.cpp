@@ -41,6 +41,7 @@ int32_t HostAudioProcessor::trackPluginLatencySamples (const Track& track)
 void HostAudioProcessor::refreshLatencyPlanIfChanged()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::refreshLatencyPlanIfChanged");
+    latencyRefreshRequested.store (false, std::memory_order_relaxed); // this pass looks at every latency
 
     if (exportInProgress.load())
     {

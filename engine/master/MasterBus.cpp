@@ -8,7 +8,6 @@ void HostAudioProcessor::prepareMasterBus (double sampleRate, int maximumBlockSi
 {
     const int block = std::max (1, maximumBlockSize);
     masterBus.setSize (std::max<int> (masterLayoutChannels, 2), block, false, true, true);
-    alignedBus.setSize (2, block, false, true, true);
     masterOutput.prepare (sampleRate, block);
     monitorTap.sampleRate.store (sampleRate);
     Virodad::prepareVbapTables();

@@ -8,10 +8,5 @@
 // renders the track; no allocation while the MIDI buffers hold their reserve.
 namespace Virodad
 {
-// A record-armed instrument or beats track takes a device message when it
-// has no device filters, or when a filter names the device with channel 0
-// (any) or the message's channel.
-bool acceptsDeviceMidi (const Track& track, bool armed, const DeviceMidiEntry& entry) noexcept;
-
 void collectDeviceAndTrackNotes (const TrackRenderJob& job, const StageRenderContext& stage) noexcept;
 } // namespace Virodad

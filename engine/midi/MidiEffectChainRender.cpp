@@ -5,6 +5,7 @@
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "plugins/PluginCrashGuard.h"
+#include "effects/processors/MidiRouterMidiProcessor.h"
 
 #include <algorithm>
 #include <array>
@@ -32,29 +33,98 @@ bool addRoutedMidi (juce::MidiBuffer& destination, const juce::MidiBuffer& sourc
     return true;
 }
 
-namespace
+bool addRoutedEvent (juce::MidiBuffer& destination, const RoutedOutEvent& event) noexcept
 {
-// A router's targets get the MIDI as it leaves the router.
-void collectRouterOutput (const InternalMidiEffectProcessor& processor, const juce::MidiBuffer& midi, int sourceTrack,
-                          const MidiRouterOutbox& outbox) noexcept
-{
-    if (outbox.midi == nullptr || outbox.targets == nullptr || outbox.graph == nullptr)
-        return;
-
-    constexpr int maxTargets = 128;
-    std::array<juce::String, maxTargets> ids;
-    const int count = std::min (processor.getOutputTargets (ids.data(), maxTargets), maxTargets);
-    bool any = false;
-    for (int i = 0; i < count; ++i)
-        if (const int t = findActiveTrack (*outbox.graph, ids[(size_t)i]); t >= 0 && t < 128 && t != sourceTrack)
-        {
-            outbox.targets->set (t);
-            any = true;
-        }
-    if (any)
-        addRoutedMidi (*outbox.midi, midi);
+    // An event takes its bytes plus a sample position and a size word.
+    constexpr int header = (int)(sizeof (int32_t) + sizeof (uint16_t));
+    if (event.size == 0 || destination.data.size() + header + event.size > routedMidiCapacity)
+        return false;
+    destination.addEvent (event.bytes.data(), event.size, event.sample);
+    return true;
 }
 
+void deliverRouterQueue (MidiRouterMidiProcessor& router, int sourceTrack, const MidiRouterOutbox& outbox) noexcept
+{
+    const int queued = router.getQueuedEventCount();
+    for (int i = 0; i < queued; ++i)
+    {
+        const auto& event = router.getQueuedEvent (i);
+        const auto* destination = router.getDestination (event);
+        if (destination == nullptr || !destination->enabled || destination->targetId.isEmpty())
+            continue;
+
+        const auto& message = event.message;
+        if (destination->type == MidiRouterState::Output::device)
+        {
+            if (outbox.deviceOut != nullptr)
+                outbox.deviceOut->queueNamed (destination->targetId.toRawUTF8(), message, event.samplePosition);
+            continue;
+        }
+
+        if (outbox.graph == nullptr || outbox.events == nullptr || outbox.count == nullptr)
+            continue;
+        const int t = findActiveTrack (*outbox.graph, destination->targetId);
+        const int size = message.getRawDataSize();
+        if (t < 0 || t >= 128 || t == sourceTrack || size < 1 || size > 3 || *outbox.count >= outbox.capacity)
+            continue;
+
+        auto& out = outbox.events[(size_t)(*outbox.count)++];
+        out.target = (int16_t)t;
+        out.size = (uint8_t)size;
+        std::copy_n (message.getRawData(), size, out.bytes.begin());
+        out.sample = std::max (event.samplePosition, 0);
+    }
+    router.finishDelivery();
+}
+
+void releaseMidiEffectNotes (MidiEffectSlot& slot, juce::MidiBuffer& midi, int sourceTrack,
+                             const MidiRouterOutbox& outbox) noexcept
+{
+    if (!slot.isBuiltIn || slot.builtInProcessor == nullptr)
+        return;
+    auto& processor = *slot.builtInProcessor;
+    processor.releaseSoundingNotes (midi, 0);
+    if (auto* router = dynamic_cast<MidiRouterMidiProcessor*> (&processor))
+        deliverRouterQueue (*router, sourceTrack, outbox);
+}
+
+void applyMidiEffectAutomation (const MidiChainPayload& chain, const AutomationValueList& values) noexcept
+{
+    const int slots = (int)chain.entries.size();
+    for (const auto& entry : chain.entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            beginAutomationMarks (*entry.slot->builtInProcessor);
+
+    for (int i = 0; i < values.count; ++i)
+    {
+        const auto& value = values.entries[(size_t)i];
+        const int index = value.target.midiEffectSlot;
+        const int nameStart = value.target.midiEffectParamNameStart;
+        if (index < 0 || index >= slots || nameStart < 0 || value.id == nullptr)
+            continue;
+        auto* slot = chain.entries[(size_t)index].slot;
+        if (slot == nullptr || !slot->isBuiltIn || slot->builtInProcessor == nullptr)
+            continue;
+
+        auto& processor = *slot->builtInProcessor;
+        const auto& parameters = processor.getModulatableParameters();
+        for (int p = 0; p < (int)parameters.size(); ++p)
+            if (parameters[(size_t)p].value != nullptr
+                && automationTargetNameEquals (*value.id, nameStart, parameters[(size_t)p].id))
+            {
+                *parameters[(size_t)p].value = parameters[(size_t)p].mapNormalised (std::clamp (value.value, 0.0f, 1.0f));
+                markAutomatedParameter (processor, p, value.value);
+                break;
+            }
+    }
+
+    for (const auto& entry : chain.entries)
+        if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+            endAutomationMarks (*entry.slot->builtInProcessor);
+}
+
+namespace
+{
 // What left the slot, for its activity monitor.
 void recordSlotOutput (MidiEffectSlot& slot, const juce::MidiBuffer& midi) noexcept
 {
@@ -76,6 +146,8 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
     for (const auto& entry : chain->entries)
         anySolo = anySolo || entry.soloed;
 
+    applyMidiEffectAutomation (*chain, job.scratch->automationValues);
+
     const auto info = effectTransportInfo (t);
     for (const auto& entry : chain->entries)
     {
@@ -83,12 +155,17 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         if (slot == nullptr)
             continue;
 
-        // A slot that started or stopped sounding begins from rest.
-        if (slot->resetRequested.exchange (false))
+        // A slot that started or stopped taking part ends what it held here
+        // and begins from rest.
+        if (slot->resetRequested.exchange (false, std::memory_order_acq_rel))
+        {
+            releaseMidiEffectNotes (*slot, midi, job.trackIndex, outbox);
             slot->reset();
+        }
         slot->decayActivity (0.9f);
 
         advanceModulators (slot->modulators, t, &midi, t.numSamples);
+
         if (entry.muted || (anySolo && !entry.soloed))
             continue;
 
@@ -111,7 +188,8 @@ void renderMidiEffectChain (const TrackRenderJob& job, const MidiRouterOutbox& o
         processor.processMidi (midi, t.bpm, t.startBeat, t.numSamples);
         slot->modulators.endBlock();
         recordSlotOutput (*slot, midi);
-        collectRouterOutput (processor, midi, job.trackIndex, outbox);
+        if (entry.router != nullptr)
+            deliverRouterQueue (*entry.router, job.trackIndex, outbox);
     }
 }
 } // namespace Virodad

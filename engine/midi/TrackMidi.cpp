@@ -271,4 +271,16 @@ void finishTrackMidi (const TrackRenderJob& job) noexcept
 
     updateHeldNotesFromBuffer (scratch.instrumentMidi, track.clipHeldNotes);
 }
+bool acceptsDeviceMidi (const Track& track, bool armed, const juce::String& deviceName,
+                        const juce::MidiMessage& message) noexcept
+{
+    if (!armed || (track.kind != 0 && track.kind != 2))
+        return false;
+    if (track.midiInputFilters.isEmpty())
+        return true;
+    for (const auto& filter : track.midiInputFilters)
+        if (filter.deviceName == deviceName && (filter.channel == 0 || filter.channel == message.getChannel()))
+            return true;
+    return false;
+}
 } // namespace Virodad

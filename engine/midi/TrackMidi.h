@@ -31,6 +31,38 @@ void updateHeldNotesFromMessage (const juce::MidiMessage& message, HeldNoteTable
 void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipTable, const HeldNoteTable* liveTable,
                       uint16_t keepMask) noexcept;
 
+// Whether a record-armed instrument or drums track takes a message from a MIDI
+// input device: every device without filters, else a filter naming the
+// device with channel 0 (any) or the message's channel. The filters change
+// only under the engine lock, so the render reads them as they stand.
+bool acceptsDeviceMidi (const Track& track, bool armed, const juce::String& deviceName,
+                        const juce::MidiMessage& message) noexcept;
+
+// Messages of MIDI input devices (entries with `deviceName` and `message`)
+// for the track: accepted ones at sample 0 into the instrument MIDI and the
+// live table; a refused note-off still lowers the live table, so a note
+// started before the filter changed can end. Not offline.
+template <typename Entry>
+void collectDeviceMidi (const TrackRenderJob& job, const Entry* entries, int count) noexcept
+{
+    if (job.transport->offline || entries == nullptr)
+        return;
+    auto& track = *job.track;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& message = entries[i].message;
+        if (acceptsDeviceMidi (track, job.entry->recordArmed, entries[i].deviceName, message))
+        {
+            job.scratch->instrumentMidi.addEvent (message, 0);
+            updateHeldNotesFromMessage (message, track.liveHeldNotes);
+        }
+        else if (message.isNoteOff())
+        {
+            updateHeldNotesFromMessage (message, track.liveHeldNotes);
+        }
+    }
+}
+
 // Live input and the segment's flush (stop, jump) into the scratch's
 // instrument MIDI.
 void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* liveMidi, bool liveTarget) noexcept;

@@ -251,4 +251,21 @@ bool clearIfNonFinite (juce::AudioBuffer<float>& buffer, int numSamples) noexcep
     }
     return false;
 }
+void applyStereoWidth (juce::AudioBuffer<float>& buffer, int numSamples, float fromWidth, float toWidth) noexcept
+{
+    const int n = std::min (numSamples, buffer.getNumSamples());
+    if (buffer.getNumChannels() < 2 || n <= 0 || buffer.hasBeenCleared())
+        return;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const float step = (toWidth - fromWidth) / (float)n;
+    for (int i = 0; i < n; ++i)
+    {
+        const float w = fromWidth + step * (float)i;
+        const float mid = (left[i] + right[i]) * 0.5f;
+        const float side = (left[i] - right[i]) * 0.5f * w;
+        left[i] = mid + side;
+        right[i] = mid - side;
+    }
+}
 } // namespace Virodad

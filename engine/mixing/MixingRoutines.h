@@ -35,6 +35,11 @@ bool addBufferToChannelPair (juce::AudioBuffer<float>& dest, int firstChannel, c
 void addWithGainRamp (juce::AudioBuffer<float>& dest, int channel, int startSample, const float* source, int numSamples,
                       float startGain, float endGain) noexcept;
 
+// Mid/side width of the first two channels: side x w, w ramping linearly
+// from `fromWidth` to `toWidth` across numSamples (1 leaves them as they are,
+// 0 makes them mono).
+void applyStereoWidth (juce::AudioBuffer<float>& buffer, int numSamples, float fromWidth, float toWidth) noexcept;
+
 // Equal-power pan of tracks, instruments and slots: 0.7071 x gain on both
 // sides at the centre, the whole gain on one side at either end.
 std::pair<float, float> equalPowerPanGains (float pan, float gain) noexcept;

@@ -63,3 +63,17 @@ void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInst
         if (mask[i] != 0)
             values[i] = parameters[(int)i]->getValue();
 }
+
+void HostAudioProcessor::setTrackStereoWidth (int trackIndex, float width) noexcept
+{
+    if ((unsigned)trackIndex < (unsigned)maxTracks)
+        visualMixerWidths[(size_t)trackIndex].store (std::isfinite (width) ? std::max (width, 0.0f) : 1.0f,
+                                                     std::memory_order_relaxed);
+}
+
+float HostAudioProcessor::getTrackStereoWidth (int trackIndex) const noexcept
+{
+    if ((unsigned)trackIndex >= (unsigned)maxTracks)
+        return 1.0f;
+    return visualMixerWidths[(size_t)trackIndex].load (std::memory_order_relaxed);
+}

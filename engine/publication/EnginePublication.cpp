@@ -51,12 +51,3 @@ void HostAudioProcessor::publishInputTrimDb (int inputIndex, float db)
     inputTrimDb[(size_t)inputIndex].store (std::clamp (db, -24.0f, 24.0f), std::memory_order_relaxed);
 }
 
-void HostAudioProcessor::applyInputTrims (juce::AudioBuffer<float>& inputs, int numChannels,
-                                          int numSamples) const noexcept
-{
-    const int channels = std::min ({numChannels, inputs.getNumChannels(), maxInputTrims});
-    numSamples = std::min (numSamples, inputs.getNumSamples());
-    for (int ch = 0; ch < channels; ++ch)
-        if (const float db = inputTrimDb[(size_t)ch].load (std::memory_order_relaxed); db != 0.0f)
-            inputs.applyGain (ch, 0, numSamples, juce::Decibels::decibelsToGain (db, -1000.0f));
-}

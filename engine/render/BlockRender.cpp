@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -85,6 +86,12 @@ void HostAudioProcessor::moveTrack (int from, int to, bool republish)
         rotate (render->tracks);
         rotate (render->pool.costEstimateUs);
         rotate (surroundGainsValid);
+        rotate (render->seenMidiChain);
+        rotate (render->releasedMidi);
+        rotate (render->routedMidiNow);
+        rotate (render->routedMidiNext);
+        rotate (render->routerOutbox);
+        rotate (render->routerOutboxCount);
 
         std::array<int32_t, maxTracks> counts{};
         for (int i = 0; i < maxTracks; ++i)
@@ -134,6 +141,8 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
 
     if (track->builtInInstrument != nullptr)
         track->builtInInstrument->prepare (rate, block);
+    if (track->beatsEngine != nullptr && rate > 0.0)
+        track->beatsEngine->prepare (rate, block);
     prepareInstrumentPlugin (*track);
 
     for (auto* slot : track->effectSlots)
@@ -181,11 +190,25 @@ void HostAudioProcessor::prepareRenderState (double sampleRate, int maximumBlock
     for (auto& scratch : render->scratches)
         scratch.prepare (renderScratchChannels, n, render->scratchWideChannels);
 
-    render->inputCopy.setSize (2, n, false, true, false);
+    render->inputCopy.setSize (maxInputTrims, n, false, true, false);
+    render->monitorBus.setSize (2, n, false, true, false);
+    for (auto& input : render->inputBuffers)
+        input.setSize (2, n, false, true, false);
+    render->alignedBus.setSize (2, n, false, true, false);
     render->blockMidi.ensureSize (32768);
 
     render->masterSlotMidi.ensureSize (8192);
-    for (auto* list : {&render->routerOutbox, &render->routedMidiNow, &render->routedMidiNext})
+    for (auto& outbox : render->routerOutbox)
+        outbox.resize ((size_t)Virodad::routerOutboxCapacity);
+    render->routerOutboxCount.fill (0);
+    for (auto& released : render->releasedMidi)
+    {
+        released.ensureSize (4096);
+        released.clear();
+    }
+    render->resetMidi.ensureSize (4096);
+    render->resetAudio.setSize (32, 64, false, true, false);
+    for (auto* list : {&render->routedMidiNow, &render->routedMidiNext})
         for (auto& midi : *list)
         {
             midi.ensureSize (Virodad::routedMidiCapacity);
@@ -224,6 +247,8 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     float pan = masterPan.load (std::memory_order_relaxed);
     auto& values = r.masterAutomationValues;
     values.clear();
+    values.trackIndex = -1; // the master's targets in the write mask
+    values.writeMask = r.blockWriteMask;
     r.masterSlotMidi.clear();
     const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0;
     if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
@@ -280,6 +305,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
         run.sampleRate = transport.sampleRate;
         run.transportInfo = &info;
         run.midiOut = &r.masterMidiOut;
+        run.meterBank = &meterBank;
         if (const auto badSlot = Virodad::renderEffectSlots (*chain, run); badSlot != 0)
         {
             masterNonFiniteCount.fetch_add (1, std::memory_order_relaxed);
@@ -333,14 +359,80 @@ void HostAudioProcessor::deliverRouterOutboxes (const TrackSet& sources, const T
     auto& r = *render;
     for (int t = 0; t < maxTracks; ++t)
     {
-        if (!sources.test (t) || !r.routerTargets[(size_t)t].any())
+        auto& count = r.routerOutboxCount[(size_t)t];
+        if (!sources.test (t) || count == 0)
             continue;
-        for (int u = 0; u < maxTracks; ++u)
-            if (r.routerTargets[(size_t)t].test (u))
-                Virodad::addRoutedMidi (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
-                                        r.routerOutbox[(size_t)t]);
-        r.routerTargets[(size_t)t] = {};
-        r.routerOutbox[(size_t)t].clear();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& event = r.routerOutbox[(size_t)t][(size_t)i];
+            const int u = event.target;
+            if ((unsigned)u < (unsigned)maxTracks)
+                Virodad::addRoutedEvent (rendered.test (u) ? r.routedMidiNext[(size_t)u] : r.routedMidiNow[(size_t)u],
+                                         event);
+        }
+        count = 0;
+    }
+}
+
+void HostAudioProcessor::fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept
+{
+    auto& r = *render;
+    const uint32_t inUse = offline ? 0u : deviceInputsInUse.load (std::memory_order_acquire);
+    for (int i = 0; i < 32; ++i)
+    {
+        auto& input = r.inputBuffers[(size_t)i];
+        r.inputPresent[(size_t)i] = ((inUse >> i) & 1u) != 0 && i < buffer.getNumChannels()
+                                    && input.getNumSamples() >= n && n > 0;
+        if (!r.inputPresent[(size_t)i])
+            continue;
+        input.copyFrom (0, 0, buffer, i, 0, n);
+        input.copyFrom (1, 0, buffer, i, 0, n);
+    }
+}
+
+void HostAudioProcessor::shiftInputBuffers (int by, int remaining) noexcept
+{
+    auto& r = *render;
+    if (by <= 0 || remaining <= by)
+        return;
+    for (int i = 0; i < 32; ++i)
+        if (r.inputPresent[(size_t)i])
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* data = r.inputBuffers[(size_t)i].getWritePointer (ch);
+                std::memmove (data, data + by, sizeof (float) * (size_t)(remaining - by));
+            }
+}
+
+namespace
+{
+constexpr int maxCarriedRoutedEvents = 256;
+}
+
+void HostAudioProcessor::releaseRoutedNotesOfSkippedTracks() noexcept
+{
+    // A drums track that did not render cannot end the notes it routed out.
+    for (int t = 0; t < maxTracks; ++t)
+        if (!render->plan[(size_t)t].render)
+            if (auto* track = getTrack (t); track != nullptr && track->beatsEngine != nullptr)
+                releaseBeatsDeviceNotes (track->beatsEngine);
+}
+
+void HostAudioProcessor::tellPlaybackStopped (const BlockTransport& transport) noexcept
+{
+    // Drum engines and MIDI effects end what they play, rendered this block or not.
+    const auto info = Virodad::effectTransportInfo (transport);
+    for (int t = 0; t < maxTracks; ++t)
+    {
+        auto* track = getTrack (t);
+        if (track == nullptr)
+            continue;
+        if (track->beatsEngine != nullptr)
+            track->beatsEngine->playbackStopped();
+        if (const auto* chain = track->midiChain.readForAudio())
+            for (const auto& entry : chain->entries)
+                if (entry.slot != nullptr && entry.slot->isBuiltIn && entry.slot->builtInProcessor != nullptr)
+                    entry.slot->builtInProcessor->setTransportInfo (info);
     }
 }
 
@@ -414,29 +506,34 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     const bool offline = liveCallbackSuspended.load (std::memory_order_relaxed);
 
-    // Inputs: a copy of the device inputs for monitoring tracks.
+    // Inputs: trimmed and metered in place, then copied for the tracks that
+    // read them, captured, and monitored directly.
     const int inputChannels = std::min (buffer.getNumChannels(), r.inputCopy.getNumChannels());
+    meterBank.beginMeterBlock (rate, n);
+    trimAndMeterInputs (buffer, inputChannels, n, offline);
+
     if (n > r.inputCopy.getNumSamples())
         r.inputCopy.setSize (r.inputCopy.getNumChannels(), n, false, false, true);
     for (int ch = 0; ch < inputChannels; ++ch)
         r.inputCopy.copyFrom (ch, 0, buffer, ch, 0, n);
 
-    meterBank.beginMeterBlock (rate, n);
-    buffer.clear();
-    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
-    masterBus.clear();
-
-    // Transport of the block: a pending jump wins over the running position.
     const bool playingNow =
         offline ? offlinePlaying.load (std::memory_order_acquire) : playing.load (std::memory_order_acquire);
-
-    // Input trims, then the capture of armed takes (live blocks only).
-    applyInputTrims (r.inputCopy, inputChannels, n);
     if (!offline && inputChannels > 0)
     {
         const juce::AudioBuffer<float> captureView (r.inputCopy.getArrayOfWritePointers(), inputChannels, 0, n);
         feedCaptureLanes (captureView, playingNow);
     }
+    buildMonitorBus (buffer, inputChannels, n, offline);
+    fillInputBuffers (buffer, n, offline);
+
+    buffer.clear();
+    masterBus.setSize (std::max (2, masterLayoutChannels), n, false, false, true);
+    masterBus.clear();
+    r.alignedBus.setSize (2, n, false, false, true);
+    r.alignedBus.clear();
+    r.alignedBusUsed = false;
+
     int64_t startPosition = offline ? offlinePositionSamples.load (std::memory_order_acquire)
                                     : positionSamples.load (std::memory_order_acquire);
     if (!offline)
@@ -465,9 +562,14 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     const bool loopOn = !loopState.isPreviewMode() && loopEnd > loopStart;
     const int64_t loopStartSamples = std::llround (loopStart * rate);
     double boundary = -1.0;
+    const int64_t loopEndSamples = loopOn ? std::llround (loopEnd * rate) : -1;
     if (!offline && playingNow)
     {
-        if (loopOn && std::llround (loopEnd * rate) >= startPosition)
+        // A loop end ahead counts; so does one just moved (or switched on)
+        // behind the play head: the transport goes back to the loop start.
+        const bool moved = r.hasPreviousLoopEnd && loopEndSamples != r.previousLoopEndSamples
+                           && loopStartSamples < loopEndSamples;
+        if (loopOn && (loopEndSamples >= startPosition || moved))
             boundary = loopEnd;
 
         const double songEndAt = songEndValid.load (std::memory_order_relaxed) ? songEnd.load() : 0.0;
@@ -478,6 +580,12 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             if (reachable && (boundary < 0.0 || (double)std::max (e, startPosition) < boundary * rate))
                 boundary = songEndAt;
         }
+    }
+
+    if (!offline)
+    {
+        r.previousLoopEndSamples = loopEndSamples;
+        r.hasPreviousLoopEnd = true;
     }
 
     Virodad::BlockSegmentRequest request;
@@ -532,6 +640,13 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     stage.trackOutputs = r.trackOutputs.data();
     stage.trackOutputWritten = r.trackOutputWritten.data();
     stage.silence = &r.silence;
+    stage.inputBuffers = r.inputBuffers.data();
+    stage.inputPresent = r.inputPresent.data();
+    stage.latencyRefresh = &latencyRefreshRequested;
+    r.blockWriteMask = automationWriteMask.readForAudio();
+    if (r.blockWriteMask != nullptr && r.blockWriteMask->entries.empty())
+        r.blockWriteMask = nullptr;
+    stage.automationWriteMask = r.blockWriteMask;
     r.trackOutputWritten.fill (false);
 
     // Live MIDI of the block: keyboard, auditions and devices; an offline
@@ -549,11 +664,21 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     }
 
     // What routers sent to tracks that had rendered already arrives now.
+    // A track that did not take its routed MIDI (it did not render) keeps
+    // it while it is short, so its note-offs are not lost.
     for (int t = 0; t < maxTracks; ++t)
     {
-        r.routedMidiNow[(size_t)t].swapWith (r.routedMidiNext[(size_t)t]);
-        r.routedMidiNext[(size_t)t].clear();
+        auto& now = r.routedMidiNow[(size_t)t];
+        auto& next = r.routedMidiNext[(size_t)t];
+        if (now.isEmpty() || now.getNumEvents() >= maxCarriedRoutedEvents)
+            now.swapWith (next);
+        else
+            Virodad::addRoutedMidi (now, next);
+        next.clear();
     }
+    releaseRemovedMidiEffects (graph);
+    if (stopped)
+        tellPlaybackStopped (blockTransport);
 
     if (graph != nullptr && n > 0 && stage.scratchCount > 0)
     {
@@ -563,6 +688,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
         // Without a run (stopped transport) the block is one run at the position.
         const int runs = plan.count > 0 ? plan.count : 1;
+        int inputShift = 0;
         for (int k = 0; k < runs; ++k)
         {
             Virodad::BlockSegment run;
@@ -590,7 +716,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 transport.loopWrapOffset = run.length;
             }
 
-            // The run reads its part of the device input from index 0 (a view, no copy).
+            // The run reads its part of the device input from index 0 (a view,
+            // no copy; the per-input buffers move up in place).
+            shiftInputBuffers (run.offset - inputShift, n - inputShift);
+            inputShift = run.offset;
             juce::AudioBuffer<float> inputView (r.inputCopy.getArrayOfWritePointers(), inputChannels, run.offset,
                                                 std::min (run.length, r.inputCopy.getNumSamples() - run.offset));
             stage.deviceInput = inputChannels > 0 ? &inputView : nullptr;
@@ -609,11 +738,23 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
             renderStages (context, *graph, stage);
         }
+        releaseRoutedNotesOfSkippedTracks();
     }
 
     // A track-preset preview sounds on the master (live only).
     if (!offline)
         renderTrackPresetPreview (n, blockTransport.bpm, blockTransport.startBeat);
+
+    // The aligned bus: metronome clicks and the test tone, delayed with the
+    // music by outputAlignedBus.
+    {
+        const int64_t endPosition =
+            playingNow ? (plan.count > 0 ? plan.nextPosition : startPosition + n) : startPosition;
+        renderMetronomeIntoAlignedBus (blockTransport, plan, endPosition);
+    }
+    if (!offline)
+        addTestTone (n, rate);
+    mixMonitorBus (n);
 
     // Master section and device outputs.
     renderMasterSection (blockTransport);
@@ -621,15 +762,23 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     // Stereo (or offline) the master is added to the device as the graph
     // describes it; a surround layout live goes through the output renderer.
+    const int requestedFirst = masterOutputChannel.load (std::memory_order_relaxed);
+    const int firstOutput = requestedFirst >= 0 && requestedFirst < buffer.getNumChannels() ? requestedFirst : 0;
     if (buffer.getNumChannels() > 0 && masterBus.getNumChannels() > 0)
     {
         const Virodad::BusFormat description = graph != nullptr ? graph->routing.master : Virodad::BusFormat{};
         if (masterLayoutId == 0 || offline)
-            Virodad::addBufferToChannelPair (buffer, 0,
+            Virodad::addBufferToChannelPair (buffer, firstOutput,
                                              {description.busKind, description.channelCount, description.layoutId},
                                              masterBus, n, 1.0f, 1.0f, 1.0f, 0.5f, 0);
         else
-            masterOutput.render (buffer, 0, description, masterBus, n);
+            masterOutput.render (buffer, firstOutput, description, masterBus, n);
+    }
+
+    {
+        const auto latency = graph != nullptr ? graph->routing.latency.maxPathLatency + graph->routing.latency.referenceLatency
+                                              : 0;
+        outputAlignedBus (buffer, firstOutput, latency, playingNow, n);
     }
 
     // The transport moves on; a jump made meanwhile wins.
@@ -652,8 +801,6 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             }
         }
     }
-
-    renderAlignedBus (buffer, blockTransport, graph, plan, nextPosition);
 
     if (!offline)
     {

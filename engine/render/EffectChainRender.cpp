@@ -3,6 +3,7 @@
 #include "engine/Track.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/render/InstrumentStage.h"
+#include "plugins/PluginGestureUndo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,13 @@ namespace Virodad
 {
 namespace
 {
-void recordMeter (TrackRenderScratch* scratch, const EffectSlot* slot, int index, float left, float right,
+// Kinds: 0 bypassed pass-through (stored), 1 processed (peaks held), 2 skipped (decaying).
+void recordMeter (const EffectChainRun& run, const EffectSlot* slot, int index, float left, float right,
                   int kind) noexcept
 {
+    if (run.meterBank != nullptr)
+        run.meterBank->updateSlotMeter (-1, index, slotMeterKey (slot), kind, left, right);
+    auto* scratch = run.meters;
     if (scratch == nullptr)
         return;
     if (scratch->slotMeterCount >= (int)scratch->slotMeters.size())
@@ -22,6 +27,21 @@ void recordMeter (TrackRenderScratch* scratch, const EffectSlot* slot, int index
         return;
     }
     scratch->slotMeters[(size_t)scratch->slotMeterCount++] = {slot, index, left, right, kind};
+}
+
+void recordTiming (const EffectChainRun& run, const EffectSlot* slot, int index, float load) noexcept
+{
+    if (run.meterBank != nullptr)
+        run.meterBank->smoothSlotMeter (-1, index, slotMeterKey (slot), load);
+    auto* scratch = run.meters;
+    if (scratch == nullptr)
+        return;
+    if (scratch->slotTimingCount >= (int)scratch->slotTimings.size())
+    {
+        ++scratch->slotTimingOverflow;
+        return;
+    }
+    scratch->slotTimings[(size_t)scratch->slotTimingCount++] = {slot, index, load};
 }
 
 bool anySoloed (const EffectChainPayload& chain) noexcept
@@ -74,13 +94,13 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         if (slot->muted.load (std::memory_order_relaxed) || !slot->hasProcessor())
         {
             const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
-            recordMeter (run.meters, slot, i, left, right, 0);
+            recordMeter (run, slot, i, left, right, 0);
             slot->mixOverride = slot->panOverride = std::numeric_limits<float>::quiet_NaN();
             continue;
         }
         if (solo && !slot->soloed.load (std::memory_order_relaxed))
         {
-            recordMeter (run.meters, slot, i, 0.0f, 0.0f, 2);
+            recordMeter (run, slot, i, 0.0f, 0.0f, 2);
             slot->mixOverride = slot->panOverride = std::numeric_limits<float>::quiet_NaN();
             continue;
         }
@@ -101,13 +121,18 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
         slot->sidechainSource = sidechain;
 
         juce::MidiBuffer none;
+        const auto started = juce::Time::getHighResolutionTicks();
         slot->process (buffer, run.slotMidi != nullptr ? *run.slotMidi : none, run.bpm, run.transportInfo);
+        const double blockSeconds = run.sampleRate > 0.0 ? n / run.sampleRate : 0.0;
+        const double elapsed =
+            juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+        recordTiming (run, slot, i, blockSeconds > 0.0 ? (float)(elapsed / blockSeconds) : -1.0f);
 
         if (clearIfNonFinite (buffer, n) && badSlot == 0)
             badSlot = slot->serial != 0 ? slot->serial : (int64_t)i + 1;
 
         const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
-        recordMeter (run.meters, slot, i, left, right, 1);
+        recordMeter (run, slot, i, left, right, 1);
         slot->modulators.endBlock();
 
         if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
@@ -127,15 +152,7 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
     if (stage == nullptr)
         return nullptr;
 
-    const int source = slot.sidechainSourceIndex;
-    if (source >= 0 && source < 128)
-        return stage->trackOutputs != nullptr && stage->trackOutputWritten != nullptr
-                       && stage->trackOutputWritten[source]
-                   ? &stage->trackOutputs[source]
-                   : stage->silence;
-    if (source >= 128 && source < 160)
-        return stage->silence; // device inputs reach sidechains once the per-input buffers do
-    return nullptr;
+    return stage->sourceBuffer (slot.sidechainSourceIndex);
 }
 
 int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept
@@ -151,10 +168,22 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
         if (slot != nullptr)
             advanceModulators (slot->modulators, t, &scratch.instrumentMidiCopy, t.numSamples);
 
+    // This segment's automation marks start empty; what was automated last
+    // block and is not now goes back to the slot's own value.
+    for (auto* slot : *chain)
+        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+            beginAutomationMarks (*slot->builtInProcessor);
+
+    EffectChainRun bypassed;
+    bypassed.meters = &scratch;
     if (job.entry->effectChainBypassed)
     {
         for (int i = 0; i < (int)chain->size(); ++i)
-            recordMeter (&scratch, (*chain)[(size_t)i], i, 0.0f, 0.0f, 2);
+        {
+            if (auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+                endAutomationMarks (*slot->builtInProcessor);
+            recordMeter (bypassed, (*chain)[(size_t)i], i, 0.0f, 0.0f, 2);
+        }
         return 0;
     }
 
@@ -168,11 +197,25 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     for (int i = 0; i < values.count; ++i)
     {
         const auto& entry = values.entries[(size_t)i];
-        const int kind = (int)entry.target.kind;
-        if ((kind == 16 || kind == 17) && entry.target.effectSlot >= 0 && entry.target.effectSlot < (int)chain->size())
-            if (auto* slot = (*chain)[(size_t)entry.target.effectSlot])
-                applyEffectSlotMixPanAutomation (*slot, kind, entry.value);
+        const int index = entry.target.effectSlot;
+        if (index < 0 || index >= (int)chain->size())
+            continue;
+        if (auto* slot = (*chain)[(size_t)index])
+        {
+            const int parameter = applyEffectSlotAutomation (*slot, entry);
+            if (parameter >= 0)
+                markAutomatedParameter (*slot->builtInProcessor, parameter, entry.value);
+        }
     }
+    for (auto* slot : *chain)
+        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+            endAutomationMarks (*slot->builtInProcessor);
+
+    // A slot that starts reporting latency asks for a new latency plan.
+    uint64_t reportingBefore = 0;
+    for (int i = 0; i < std::min ((int)chain->size(), 64); ++i)
+        if (const auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->latencyReported)
+            reportingBefore |= 1ull << i;
 
     const auto info = effectTransportInfo (t);
     EffectChainRun run;
@@ -187,6 +230,84 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     run.meters = &scratch;
     run.stage = &stage;
     run.midiOut = &scratch;
-    return renderEffectSlots (*chain, run);
+    const auto badSlot = renderEffectSlots (*chain, run);
+
+    for (int i = 0; i < std::min ((int)chain->size(), 64); ++i)
+        if (auto* slot = (*chain)[(size_t)i]; slot != nullptr && slot->hasProcessor())
+        {
+            slot->latencyReported = slot->latencySamples() > 0;
+            if (slot->latencyReported && (reportingBefore & (1ull << i)) == 0 && stage.latencyRefresh != nullptr)
+                stage.latencyRefresh->store (true, std::memory_order_release);
+        }
+    return badSlot;
 }
+
+uint64_t slotMeterKey (const void* slot) noexcept
+{
+    if (slot == nullptr)
+        return 0;
+    const auto serial = static_cast<const EffectSlot*> (slot)->serial;
+    return serial != 0 ? (uint64_t)serial : (uint64_t)reinterpret_cast<uintptr_t> (slot);
+}
+
+void publishSlotMeters (EngineMeterBank& bank, int track, const TrackRenderScratch& scratch) noexcept
+{
+    for (int i = 0; i < std::min (scratch.slotMeterCount, (int)scratch.slotMeters.size()); ++i)
+    {
+        const auto& m = scratch.slotMeters[(size_t)i];
+        bank.updateSlotMeter (track, m.slotIndex, slotMeterKey (m.slot), m.kind, m.peakLeft, m.peakRight);
+    }
+    for (int i = 0; i < std::min (scratch.slotTimingCount, (int)scratch.slotTimings.size()); ++i)
+    {
+        const auto& t = scratch.slotTimings[(size_t)i];
+        bank.smoothSlotMeter (track, t.slotIndex, slotMeterKey (t.slot), t.load);
+    }
+}
+
+int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry) noexcept
+{
+    const auto& target = entry.target;
+    const int kind = target.kind;
+    if (kind >= 16 && kind <= 19)
+    {
+        applyEffectSlotMixPanAutomation (slot, kind, entry.value);
+        return -1;
+    }
+
+    const int hostedIndex = kind == 18 || target.masterEffectSlot >= 0 ? target.masterEffectParamIndex
+                                                                        : target.effectParamIndex;
+    const int nameStart = target.masterEffectSlot >= 0 ? target.masterEffectParamNameStart : target.effectParamNameStart;
+
+    if (hostedIndex >= 0)
+    {
+        if (auto* plugin = slot.hostedPlugin; plugin != nullptr && !slot.crashed)
+        {
+            const auto& parameters = plugin->getParameters();
+            if (hostedIndex < parameters.size())
+            {
+                const PluginGestureUndo::ApplyingScope notTheUser;
+                parameters[hostedIndex]->setValue (std::clamp (entry.value, 0.0f, 1.0f));
+            }
+        }
+        return -1;
+    }
+
+    if (nameStart < 0 || !slot.isBuiltIn || slot.builtInProcessor == nullptr || entry.id == nullptr)
+        return -1;
+
+    auto& processor = *slot.builtInProcessor;
+    processor.applyPendingState();
+    const auto& parameters = processor.getModulatableParameters();
+    for (int p = 0; p < (int)parameters.size(); ++p)
+    {
+        const auto& parameter = parameters[(size_t)p];
+        if (parameter.value == nullptr || !automationTargetNameEquals (*entry.id, nameStart, parameter.id))
+            continue;
+        *parameter.value = parameter.mapNormalised (std::clamp (entry.value, 0.0f, 1.0f));
+        return p;
+    }
+    return -1;
+}
+
+
 } // namespace Virodad

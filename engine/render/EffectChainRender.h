@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/EffectSlot.h"
+#include "engine/metering/EngineMeterBank.h"
 #include "engine/render/RenderRecords.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 
 // A chain of effect slots run over one buffer for one segment: slot mute and
@@ -25,7 +27,8 @@ struct EffectChainRun
     const TransportInfo* transportInfo = nullptr;
     bool loopWrapInSegment = false;
     int loopWrapOffset = -1;
-    TrackRenderScratch* meters = nullptr; // null: nothing recorded
+    TrackRenderScratch* meters = nullptr; // null: nothing recorded in a scratch
+    EngineMeterBank* meterBank = nullptr; // the master chain meters straight into the bank under track -1
     const StageRenderContext* stage = nullptr; // sidechain sources; null: no sidechains (the master)
     MidiOutSink* midiOut = nullptr;            // MIDI that hosted effects produce
 };
@@ -39,6 +42,42 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
 
 // Slot mix and pan automation (kinds 16-19) into the slot's overrides.
 void applyEffectSlotMixPanAutomation (EffectSlot& slot, int kind, float value) noexcept;
+
+// One automation value for a slot: mix or pan, a hosted parameter (set
+// without counting as the user's gesture) or a built-in parameter by id.
+// Returns the index of the built-in parameter it set, or -1.
+int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entry& entry) noexcept;
+
+// The per-block automation marks of built-in processors: parameters that
+// automation set this block hold their value as a modulation value, those it
+// set last block and not this one are released (-1).
+// Audio and MIDI effect processors both carry the marks.
+template <typename Processor> void beginAutomationMarks (Processor& processor) noexcept
+{
+    processor.modulatedNow.clear();
+}
+
+template <typename Processor> void markAutomatedParameter (Processor& processor, int parameter, float value) noexcept
+{
+    if (parameter < 0 || parameter >= maxModulatableParameters)
+        return;
+    processor.modulatedNow.set (parameter);
+    processor.modulationValues[(size_t)parameter] = std::clamp (value, 0.0f, 1.0f);
+}
+
+template <typename Processor> void endAutomationMarks (Processor& processor) noexcept
+{
+    for (int p = 0; p < maxModulatableParameters; ++p)
+        if (processor.modulatedLastBlock.test (p) && !processor.modulatedNow.test (p))
+            processor.modulationValues[(size_t)p] = -1.0f;
+    processor.modulatedLastBlock = processor.modulatedNow;
+}
+
+// Slot meters and timings of a rendered track into the engine's slot meters.
+void publishSlotMeters (EngineMeterBank& bank, int track, const TrackRenderScratch& scratch) noexcept;
+
+// The key a slot's meters are stored under: its id, else its address.
+uint64_t slotMeterKey (const void* slot) noexcept;
 
 // The effect chain of one track's render, with the segment's automation.
 // Returns the id of the slot that produced bad audio, or 0.

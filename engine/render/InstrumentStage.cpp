@@ -3,6 +3,7 @@
 #include "engine/Track.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "plugins/PluginCrashGuard.h"
+#include "plugins/PluginGestureUndo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ void advanceModulators (ModulatorEngine& modulators, const BlockTransport& trans
 }
 
 void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
-                                TrackRenderState& state) noexcept
+                                TrackRenderState& state, Track* track) noexcept
 {
     for (int i = 0; i < values.count; ++i)
     {
@@ -55,6 +56,37 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
             continue;
         }
 
+        // A built-in instrument's parameter by id: its live value, shown as modulated.
+        if (auto* builtIn = track != nullptr ? track->builtInInstrument : nullptr;
+            builtIn != nullptr && entry.target.instrumentParamNameStart >= 0 && entry.id != nullptr)
+        {
+            const auto& targets = builtIn->getModulationTargets();
+            for (const auto& target : targets)
+                if (target.value != nullptr
+                    && automationTargetNameEquals (*entry.id, entry.target.instrumentParamNameStart, target.id))
+                {
+                    const float v = std::clamp (entry.value, 0.0f, 1.0f);
+                    *target.value = target.mapNormalised (v);
+                    builtIn->setModulationValue (target.id, v);
+                    break;
+                }
+            continue;
+        }
+
+        // A hosted instrument's parameter, set without counting as the user's gesture.
+        if (auto* hosted = track != nullptr ? track->hostedInstrument : nullptr;
+            hosted != nullptr && entry.target.instrumentParamIndex >= 0
+            && !track->instrumentCrashed.load (std::memory_order_relaxed))
+        {
+            const auto& parameters = hosted->getParameters();
+            if (entry.target.instrumentParamIndex < parameters.size())
+            {
+                const PluginGestureUndo::ApplyingScope notTheUser;
+                parameters[entry.target.instrumentParamIndex]->setValue (std::clamp (entry.value, 0.0f, 1.0f));
+            }
+            continue;
+        }
+
         if (kind == 14)
             state.instrumentGainAutomation = std::clamp (80.0f * entry.value - 60.0f, -60.0f, 20.0f);
         else if (kind == 15)
@@ -62,7 +94,8 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
     }
 }
 
-bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexcept
+bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
+                       const juce::AudioBuffer<float>* modulatorInput) noexcept
 {
     auto& track = *job.track;
     auto& scratch = *job.scratch;
@@ -88,6 +121,8 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexc
 
     if (auto* builtIn = track.builtInInstrument)
     {
+        if (builtIn->usesModulatorInput())
+            builtIn->setModulatorInput (modulatorInput);
         builtIn->render (inst, scratch.instrumentMidiCopy);
     }
     else if (auto* hosted = track.hostedInstrument;
@@ -211,6 +246,8 @@ TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteri
     const auto& values = job.scratch->automationValues;
     float volume = e.volume * e.volumeScale;
     float pan = e.pan;
+    float azimuth = e.surroundAzimuthDeg, elevation = e.surroundElevationDeg, width = e.surroundWidthDeg,
+          lfe = e.surroundLfeSend;
 
     for (int i = 0; i < values.count; ++i)
     {
@@ -220,7 +257,25 @@ TrackRenderResult buildTrackRenderResult (const TrackRenderJob& job, bool meteri
             volume = 2.0f * entry.value * e.volumeScale;
         else if (kind == 2)
             pan = 2.0f * entry.value - 1.0f;
+        else if (kind == 3)
+            azimuth = 360.0f * entry.value - 180.0f;
+        else if (kind == 4)
+            elevation = 90.0f * entry.value;
+        else if (kind == 5)
+            width = 180.0f * entry.value;
+        else if (kind == 6)
+            lfe = entry.value;
     }
+
+    auto display = [] (float value, float own) { return std::abs (value - own) > 1e-5f ? value : -1000.0f; };
+    result.surroundAzimuth = azimuth;
+    result.surroundElevation = elevation;
+    result.surroundWidth = width;
+    result.surroundLfe = lfe;
+    result.surroundAzimuthValue = display (azimuth, e.surroundAzimuthDeg);
+    result.surroundElevationValue = display (elevation, e.surroundElevationDeg);
+    result.surroundWidthValue = display (width, e.surroundWidthDeg);
+    result.surroundLfeValue = display (lfe, e.surroundLfeSend);
 
     const auto [left, right] = equalPowerPanGains (pan, volume);
     result.trackIndex = job.trackIndex;

@@ -12,15 +12,19 @@
 namespace Virodad
 {
 // Kinds 14 and 15 (instrument output gain and pan) into the track's render
-// state; controller kinds become MIDI; built-in parameters are left for the
-// instrument's own modulation.
+// state; controller kinds become MIDI; "instrument:" parameters set the
+// track's built-in instrument's value by id (shown as modulated) or its
+// hosted instrument's parameter by index.
 void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
-                                TrackRenderState& state) noexcept;
+                                TrackRenderState& state, Track* track = nullptr) noexcept;
 
 // Renders the instrument into the scratch's instrument buffer and adds it
 // to the track buffer; returns whether the hosted instrument failed inside
-// its call (it is then marked crashed and never called again).
-bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state) noexcept;
+// its call (it is then marked crashed and never called again). A built-in
+// instrument that takes a modulator input (a vocoder's carrier) is handed
+// `modulatorInput` for this call.
+bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
+                       const juce::AudioBuffer<float>* modulatorInput = nullptr) noexcept;
 
 // Instrument output gain and pan, ramped from the values of the last block.
 void applyInstrumentGainAndPan (const TrackRenderJob& job, TrackRenderState& state, bool instrumentRendered) noexcept;

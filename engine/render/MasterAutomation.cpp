@@ -15,18 +15,26 @@ void HostAudioProcessor::evaluateAutomationLanes (const std::vector<AutomationLa
 void HostAudioProcessor::applyMasterAutomationValues (const AutomationValueList& list,
                                                       const EffectChainPayload& chain) noexcept
 {
+    for (auto* slot : chain)
+        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+            Virodad::beginAutomationMarks (*slot->builtInProcessor);
+
+    // Slot mix and pan, hosted parameters and built-in parameters by id.
     const int count = std::min (list.count, AutomationValueList::capacity);
     for (int i = 0; i < count; ++i)
     {
         const auto& entry = list.entries[(size_t)i];
-        const int kind = entry.target.kind;
         const int index = entry.target.masterEffectSlot;
         if (index < 0 || index >= (int)chain.size())
             continue;
-        if (kind == ParsedAutomationTarget::masterEffectSlotMix || kind == ParsedAutomationTarget::masterEffectSlotPan)
-            if (auto* slot = chain[(size_t)index])
-                Virodad::applyEffectSlotMixPanAutomation (*slot, kind, entry.value);
+        if (auto* slot = chain[(size_t)index])
+            if (const int parameter = Virodad::applyEffectSlotAutomation (*slot, entry); parameter >= 0)
+                Virodad::markAutomatedParameter (*slot->builtInProcessor, parameter, entry.value);
     }
+
+    for (auto* slot : chain)
+        if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr)
+            Virodad::endAutomationMarks (*slot->builtInProcessor);
 }
 
 void HostAudioProcessor::releaseBeatsDeviceNotes (BeatsEngine* beats) noexcept

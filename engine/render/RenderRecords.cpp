@@ -38,8 +38,13 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
 
 void TrackRenderScratch::queue (const juce::MidiMessage& message, int sampleOffset) noexcept
 {
+    queueNamed (nullptr, message, sampleOffset);
+}
+
+void TrackRenderScratch::queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept
+{
     if (midiOutCount >= (int32_t)midiOutEvents.size()
-        || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], nullptr, message, sampleOffset))
+        || !Virodad::fillMidiOutEvent (midiOutEvents[(size_t)midiOutCount], deviceName, message, sampleOffset))
     {
         ++midiOutDropped;
         return;
@@ -68,6 +73,20 @@ void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
     trackBuffer.clear();
     instrumentCpuLoad = -1.0f;
     slotMeterCount = slotMeterOverflow = 0;
+    slotTimingCount = slotTimingOverflow = 0;
     automationValues.clear();
     hasTrackAutomation = false;
+}
+
+const juce::AudioBuffer<float>* StageRenderContext::sourceBuffer (int source) const noexcept
+{
+    if (source >= 0 && source < 128)
+        return trackOutputs != nullptr && trackOutputWritten != nullptr && trackOutputWritten[source]
+                   ? &trackOutputs[source]
+                   : silence;
+    if (source >= 128 && source < 160)
+        return inputBuffers != nullptr && inputPresent != nullptr && inputPresent[source - 128]
+                   ? &inputBuffers[source - 128]
+                   : silence;
+    return nullptr;
 }

@@ -2,12 +2,14 @@
 
 #include "Common/MusicalTime.h"
 #include "engine/AutomationValueList.h"
+#include "engine/master/SurroundPanner.h"
 #include "engine/midi/MidiOutRing.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -89,6 +91,8 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     std::vector<Virodad::MidiOutEvent> midiOutEvents; // 256, sized on preparation
     int32_t midiOutCount = 0, midiOutDropped = 0;
     void queue (const juce::MidiMessage& message, int sampleOffset) noexcept override;
+    // The same for a MIDI output device named by deviceName (UTF-8).
+    void queueNamed (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept;
 
     juce::MidiBuffer instrumentMidi, midiEffectMidi, instrumentMidiCopy, effectChainMidi, spareMidi;
 
@@ -112,6 +116,15 @@ struct TrackRenderScratch : Virodad::MidiOutSink
     };
     std::array<SlotMeter, 64> slotMeters{};
     int32_t slotMeterCount = 0, slotMeterOverflow = 0;
+
+    struct SlotTiming
+    {
+        const void* slot = nullptr;
+        int32_t slotIndex = -1;
+        float load = -1.0f; // share of the segment's real time, -1 not measured
+    };
+    std::array<SlotTiming, 64> slotTimings{};
+    int32_t slotTimingCount = 0, slotTimingOverflow = 0;
 
     AutomationValueList automationValues;
     bool hasTrackAutomation = false;
@@ -141,6 +154,12 @@ struct TrackRenderResult
     int32_t inputOffset = 0;
     int32_t graphTrackValue = 0;
     bool muteRampToZero = false, soloFeeder = false;
+
+    // The surround position after automation, and what automation made of it
+    // for display (-1000: not automated).
+    float surroundAzimuth = 0.0f, surroundElevation = 0.0f, surroundWidth = 60.0f, surroundLfe = 0.0f;
+    float surroundAzimuthValue = -1000.0f, surroundElevationValue = -1000.0f, surroundWidthValue = -1000.0f,
+          surroundLfeValue = -1000.0f;
 };
 
 // One track's work for one segment.
@@ -165,6 +184,8 @@ struct TrackRenderState
     // Mixdown smoothing; -1 = unset (the next segment starts at its target).
     float smoothedLeft = -1.0f, smoothedRight = -1.0f, smoothedVolume = -1.0f;
     float smoothedFade = 1.0f, smoothedMute = 1.0f, smoothedWidth = 1.0f;
+    float instrumentLoad = 0.0f; // smoothed share of the block's real time the instrument takes
+    Virodad::SurroundPanGains lastSurroundGains; // the speaker gains of the last segment
 
     // Instrument output gain and pan stage.
     float instrumentGainDbNow = 0.0f, instrumentPanNow = 0.0f;
@@ -215,4 +236,20 @@ struct StageRenderContext
     juce::AudioBuffer<float>* trackOutputs = nullptr;
     bool* trackOutputWritten = nullptr;
     const juce::AudioBuffer<float>* silence = nullptr;
+
+    // Device input n in both channels (32 of them), from the segment's first
+    // sample, for sidechains and modulator inputs; only where present.
+    const juce::AudioBuffer<float>* inputBuffers = nullptr;
+    const bool* inputPresent = nullptr;
+
+    // What the user is recording now; null when nothing is (loaded once per block).
+    const Virodad::AutomationWriteMask* automationWriteMask = nullptr;
+
+    // Raised when a slot starts reporting latency (the engine's flag).
+    std::atomic<bool>* latencyRefresh = nullptr;
+
+    // What a sidechain or modulator input of `sourceIndex` reads: a track's
+    // output of this block (silence until written), 128 + n device input n
+    // (silence when absent), null for a negative index.
+    const juce::AudioBuffer<float>* sourceBuffer (int sourceIndex) const noexcept;
 };

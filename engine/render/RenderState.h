@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/midi/MidiEffectChainRender.h"
 #include "engine/workers/RenderWorkerPool.h"
 
 #include <array>
@@ -12,7 +13,10 @@
 // before.
 struct HostAudioProcessor::RenderState
 {
-    explicit RenderState (HostAudioProcessor& engine) : masterMidiOut (engine.midiOutRing), pool (engine) {}
+    explicit RenderState (HostAudioProcessor& engine) : masterMidiOut (engine.midiOutRing), pool (engine)
+    {
+        inputTrimGain.fill (1.0f);
+    }
 
     std::array<TrackRenderState, maxTracks> tracks{};
     std::array<TrackRenderPlanEntry, maxTracks> plan{};
@@ -29,14 +33,49 @@ struct HostAudioProcessor::RenderState
     std::array<bool, maxTracks> trackOutputWritten{};
     juce::AudioBuffer<float> silence{2, 0};
 
-    // MIDI routers between tracks. Each track's outbox and target set are
-    // written only while that track renders; the serial pass after its stage
-    // moves the outbox into the targets' routed MIDI of this block (they
-    // render later) or of the next (they rendered already).
-    std::array<juce::MidiBuffer, maxTracks> routerOutbox;
-    std::array<TrackSet, maxTracks> routerTargets{};
+    // MIDI routers between tracks. Each track's outbox is written only while
+    // that track renders (or, for a removed router, by the block render
+    // before the stages); the serial pass after its stage moves the outbox
+    // into the targets' routed MIDI of this block (they render later) or of
+    // the next (they rendered already).
+    std::array<std::vector<Virodad::RoutedOutEvent>, maxTracks> routerOutbox; // routerOutboxCapacity each
+    std::array<int, maxTracks> routerOutboxCount{};
+
+    // The MIDI-effect chain each track's last block saw, so that slots gone
+    // since then end their notes. Read only in the block after a change,
+    // while the replaced payload and its retired slots are still alive.
+    std::array<const MidiChainPayload*, maxTracks> seenMidiChain{};
+    // Note-offs of removed MIDI effects, heard by the track's next render.
+    std::array<juce::MidiBuffer, maxTracks> releasedMidi;
+
+    // Instrument resets: the engine's stored reset messages and the
+    // scratch the hosted plug-ins are called with (64 samples).
+    juce::MidiBuffer resetMidi;
+    juce::AudioBuffer<float> resetAudio{32, 64};
     std::array<juce::MidiBuffer, maxTracks> routedMidiNow;
     std::array<juce::MidiBuffer, maxTracks> routedMidiNext;
+
+    // Device input n in both channels of buffer n, for the inputs the graph
+    // uses; shifted in place so that each segment reads from index 0.
+    std::array<juce::AudioBuffer<float>, 32> inputBuffers;
+    std::array<bool, 32> inputPresent{};
+
+    // Device inputs: the trim gain each input ended the last block with, and
+    // direct monitoring (this and the last block's listen mask, the gain).
+    std::array<float, maxInputTrims> inputTrimGain{};
+    juce::AudioBuffer<float> monitorBus{2, 0};
+    bool monitorBusUsed = false;
+    uint32_t listenMaskNow = 0, listenMaskBefore = 0;
+    float monitorGainNow = 0.0f, monitorGainTarget = 0.0f;
+
+    // The aligned bus (test tone, metronome) and whether its delay line still
+    // carries sound from earlier blocks.
+    juce::AudioBuffer<float> alignedBus{2, 0};
+    bool alignedBusUsed = false, alignedLineHoldsSound = false;
+    int64_t alignedSilentSamples = 0;
+
+    // The automation write mask of this block (null when empty).
+    const Virodad::AutomationWriteMask* blockWriteMask = nullptr;
 
     // Master section.
     float masterGainCurrent = 1.0f;
@@ -45,6 +84,8 @@ struct HostAudioProcessor::RenderState
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;
+    int64_t previousLoopEndSamples = -1; // -1 without a loop
+    bool hasPreviousLoopEnd = false;
     double previousEndSeconds = 0.0;
     bool hasPreviousEnd = false;
 

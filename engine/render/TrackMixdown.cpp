@@ -1,6 +1,7 @@
 #include "engine/HostAudioProcessor.h"
 
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/render/RenderState.h"
 
 #include <algorithm>
@@ -8,6 +9,31 @@
 
 namespace
 {
+// The mute ramp goes onto a copy in the scratch's spare buffer (`view`
+// refers to it); without a ramp, or without room there, the output goes as
+// it is. `n` comes in as the segment's length and leaves as the copy's.
+const juce::AudioBuffer<float>* muteRamped (const juce::AudioBuffer<float>& audio, TrackRenderScratch* scratch,
+                                            float muteFrom, float muteTo, juce::AudioBuffer<float>& view,
+                                            int& n) noexcept
+{
+    n = std::min (n, audio.getNumSamples());
+    if ((muteFrom == 1.0f && muteTo == 1.0f) || scratch == nullptr)
+        return &audio;
+
+    auto& spare = scratch->spareBuffer;
+    const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
+    const int length = std::min (n, spare.getNumSamples());
+    if (channels <= 0 || length <= 0)
+        return &audio;
+
+    view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
+    for (int ch = 0; ch < channels; ++ch)
+        view.copyFrom (ch, 0, audio, ch, 0, length);
+    Virodad::applyGainRamp (view, length, muteFrom, muteTo);
+    n = length;
+    return &view;
+}
+
 float moved (float from, float to, float fraction) noexcept
 {
     return from + (to - from) * fraction;
@@ -71,26 +97,9 @@ void HostAudioProcessor::mixExtraSource (const EngineRouting::ExtraSource& sourc
     if (source.routes.count <= 0)
         return;
 
-    // The mute ramp goes onto a copy in the scratch's spare buffer; without
-    // room there the output goes as it is.
-    const juce::AudioBuffer<float>* mixed = &audio;
-    int n = std::min (numSamples, audio.getNumSamples());
+    int n = numSamples;
     juce::AudioBuffer<float> view;
-    if ((muteFrom != 1.0f || muteTo != 1.0f) && scratch != nullptr)
-    {
-        auto& spare = scratch->spareBuffer;
-        const int channels = std::min (audio.getNumChannels(), spare.getNumChannels());
-        const int length = std::min (n, spare.getNumSamples());
-        if (channels > 0 && length > 0)
-        {
-            view.setDataToReferTo (spare.getArrayOfWritePointers(), channels, length);
-            for (int ch = 0; ch < channels; ++ch)
-                view.copyFrom (ch, 0, audio, ch, 0, length);
-            Virodad::applyGainRamp (view, length, muteFrom, muteTo);
-            mixed = &view;
-            n = length;
-        }
-    }
+    const auto* mixed = muteRamped (audio, scratch, muteFrom, muteTo, view, n);
 
     auto& master = stage.masterBus != nullptr ? *stage.masterBus : masterBus;
     const int offset = std::max (0, stage.segmentOffset);
@@ -166,9 +175,32 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                         mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
         }
 
+    // 2.4 Effects that send their own output on: to the tracks they name, at
+    // the level they give each, with the mute ramp.
+    if (!result.soloFeeder && stage.graph != nullptr)
+        if (const auto* chain = track.effectChain.readForAudio())
+            for (int i = 0; i < (int)chain->size(); ++i)
+                if (const auto* fx = (*chain)[(size_t)i];
+                    fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr && fx->serial != 0)
+                    if (const auto* out = fx->builtInProcessor->getRoutedOutputBuffer();
+                        out != nullptr && out->getNumSamples() > 0)
+                        mixEffectSlotOutput (*fx, *out, result, muteFrom, s.smoothedMute, stage);
+
     // 3. Display values.
     track.automatedVolume = result.volumeAutomationValue;
     track.automatedPan = result.panAutomationValue;
+    track.automatedSurroundAzimuth = result.surroundAzimuthValue;
+    track.automatedSurroundElevation = result.surroundElevationValue;
+    track.automatedSurroundWidth = result.surroundWidthValue;
+    track.automatedSurroundLfe = result.surroundLfeValue;
+
+    // 4-5. The instrument's load, smoothed, and the slots' meters and loads.
+    if (auto* scratch = result.scratch)
+    {
+        if (scratch->instrumentCpuLoad >= 0.0f)
+            s.instrumentLoad += (scratch->instrumentCpuLoad - s.instrumentLoad) * 0.05f;
+        Virodad::publishSlotMeters (meterBank, result.trackIndex, *scratch);
+    }
 
     // 6. Volume and pan move together, at most 1.0 per 5 ms.
     if (s.smoothedLeft < 0.0f || s.smoothedRight < 0.0f)
@@ -193,6 +225,15 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         const float newFade = moved (s.smoothedFade, 1.0f, ff);
         Virodad::applyGainRamp (buffer, n, s.smoothedFade, newFade);
         s.smoothedFade = newFade;
+    }
+
+    // 8. Stereo width from the visual mixer; an export renders the mix as it was set.
+    if (buffer.getNumChannels() >= 2 && !liveCallbackSuspended.load (std::memory_order_relaxed))
+    {
+        const float width = getTrackStereoWidth (result.trackIndex);
+        if (s.smoothedWidth != 1.0f || width != 1.0f)
+            Virodad::applyStereoWidth (buffer, n, s.smoothedWidth, width);
+        s.smoothedWidth = width;
     }
 
     // 9. Peak meter of what the fader lets through.
@@ -287,6 +328,25 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     if (routes->count <= 0)
         return; // the track sends nowhere
 
+    // A stereo track on a surround master is placed by its speaker gains,
+    // ramped from those of its last segment.
+    const int layout = stage.graph->routing.master.busKind == 2 ? stage.graph->routing.master.layoutId : 0;
+    bool surroundActive = false;
+    Virodad::SurroundPanGains surround;
+    for (int i = 0; i < routes->count && !surroundActive && layout != 0; ++i)
+        if (routes->entries[(size_t)i].conversion == EngineRouting::stereoToMultichannel)
+        {
+            surroundActive = true;
+            surround = Virodad::computeSurroundPanGains (layout, result.surroundAzimuth, result.surroundElevation,
+                                                         result.surroundWidth, result.surroundLfe);
+        }
+    auto& surroundValid = surroundGainsValid[(size_t)result.trackIndex];
+    if (surroundActive && !surroundValid)
+    {
+        s.lastSurroundGains = surround;
+        surroundValid = true;
+    }
+
     bool mixed = false;
     for (int i = 0; i < routes->count; ++i)
     {
@@ -295,7 +355,15 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         switch (route.kind)
         {
             case EngineRouting::toMaster:
-                mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                if (surroundActive && route.conversion == EngineRouting::stereoToMultichannel)
+                {
+                    mixSurroundRoute (master, buffer, n, offset, level, s.lastSurroundGains, surround);
+                    mixed = true;
+                }
+                else
+                {
+                    mixed = Virodad::addBufferWithGains (master, buffer, n, level, level, level, offset) || mixed;
+                }
                 break;
             case EngineRouting::toDeviceOutput:
                 if (stage.deviceOutputs != nullptr)
@@ -322,4 +390,57 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
 
     if (!mixed)
         Virodad::addBufferWithGains (master, buffer, n, 1.0f, 1.0f, 1.0f, offset);
+    if (surroundActive)
+        s.lastSurroundGains = surround;
+}
+
+void HostAudioProcessor::mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio,
+                                              const TrackRenderResult& result, float muteFrom, float muteTo,
+                                              const StageRenderContext& stage) noexcept
+{
+    const auto& routing = stage.graph->routing;
+    const EngineRouting::ExtraSource* source = nullptr;
+    for (int i = 0; i < std::min (routing.extraSourceCount, (int)routing.extraSources.size()) && source == nullptr; ++i)
+        if (const auto& e = routing.extraSources[(size_t)i]; e.kind == EngineRouting::effectSlotOutput
+                                                              && e.trackSlot == result.trackIndex && e.slotId == fx.serial)
+            source = &e;
+    if (source == nullptr || source->routes.count <= 0 || stage.routedInputs == nullptr)
+        return;
+
+    int n = result.numSamples;
+    juce::AudioBuffer<float> view;
+    const auto* mixed = muteRamped (audio, result.scratch, muteFrom, muteTo, view, n);
+
+    const int offset = std::max (0, stage.segmentOffset);
+    for (int i = 0; i < std::min (source->routes.count, (int)source->routes.entries.size()); ++i)
+    {
+        const auto& route = source->routes.entries[(size_t)i];
+        if ((route.kind != EngineRouting::toBusTrack && route.kind != EngineRouting::toTrack)
+            || (unsigned)route.target >= (unsigned)maxTracks)
+            continue;
+        const auto* target = getTrack (route.target);
+        if (target == nullptr)
+            continue;
+        const float level = fx.builtInProcessor->getOutputTargetGain ((int64_t)target->engineId);
+        if (level > 0.0f)
+            Virodad::addBufferWithGains (stage.routedInputs[route.target], *mixed, n, level, level, level, offset);
+    }
+}
+
+void HostAudioProcessor::mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source,
+                                           int n, int offset, float level, const Virodad::SurroundPanGains& from,
+                                           const Virodad::SurroundPanGains& to) noexcept
+{
+    if (source.getNumChannels() < 1 || offset < 0 || offset + n > master.getNumSamples())
+        return;
+    const auto* left = source.getReadPointer (0);
+    const auto* right = source.getReadPointer (std::min (1, source.getNumChannels() - 1));
+    const int speakers = std::min ({(int)to.channelCount, master.getNumChannels(), Virodad::maxMasterChannels});
+    for (int i = 0; i < speakers; ++i)
+    {
+        Virodad::addWithGainRamp (master, i, offset, left, n, level * from.leftGains[(size_t)i],
+                                  level * to.leftGains[(size_t)i]);
+        Virodad::addWithGainRamp (master, i, offset, right, n, level * from.rightGains[(size_t)i],
+                                  level * to.rightGains[(size_t)i]);
+    }
 }

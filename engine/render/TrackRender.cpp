@@ -5,6 +5,7 @@
 #include "engine/midi/TrackMidi.h"
 #include "engine/mixing/MixingRoutines.h"
 #include "engine/playback/ClipAudioPlayback.h"
+#include "engine/render/BeatsRender.h"
 #include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
 #include "engine/render/RenderState.h"
@@ -20,6 +21,29 @@ bool keepsTrackAwake (const juce::MidiMessage& m) noexcept
 {
     return (m.isNoteOn() && m.getVelocity() > 0) || m.isController() || m.isPitchWheel() || m.isChannelPressure()
            || m.isAftertouch() || m.isProgramChange();
+}
+
+// Note clips' own lanes follow the notes: a track whose notes play with a
+// time offset reads its clip lanes at the shifted time (wrapped into the
+// loop the notes were built for).
+double clipAutomationBeat (const Track& track, const BlockTransport& t) noexcept
+{
+    const auto* notes = track.playbackNotes.readForAudio();
+    if (t.previewActive || t.tempoMap == nullptr || notes == nullptr || notes->offsetSeconds == 0.0)
+        return t.startBeat;
+
+    double time = t.startSeconds - notes->offsetSeconds;
+    const double loopLength = t.loopEndSeconds - t.loopStartSeconds;
+    const bool builtForThisLoop = std::abs (notes->loopStartSeconds - t.loopStartSeconds) <= 1e-7
+                                  && std::abs (notes->loopEndSeconds - t.loopEndSeconds) <= 1e-7;
+    if (t.loopEnabled && !t.offline && t.startSeconds >= t.loopStartSeconds && builtForThisLoop && loopLength > 0.0)
+    {
+        double r = std::fmod (time - t.loopStartSeconds, loopLength);
+        if (r < 0.0)
+            r += loopLength;
+        time = t.loopStartSeconds + r;
+    }
+    return t.tempoMap->secondsToBeat (time);
 }
 
 int64_t quarterSecond (double sampleRate) noexcept
@@ -54,6 +78,8 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
         return;
 
     s.skippedThisBlock = true;
+    if (track->flushRequested.load (std::memory_order_acquire))
+        resetHostedInstrument (*track, false);
     if (context.lastSeenSkipped[(size_t)t] != track)
     {
         // Only a render adds live notes, so a table cleared since needs no clearing.
@@ -76,11 +102,21 @@ void HostAudioProcessor::skipTrackRender (BlockRenderContext& context, int t, co
                 slot->modulators.beat = transport.startBeat;
                 slot->modulators.playing = transport.playing;
             }
+    if (const auto* chain = track->midiChain.readForAudio())
+        for (const auto& entry : chain->entries)
+            if (auto* slot = entry.slot)
+            {
+                slot->modulators.tempo = (float)transport.bpm;
+                slot->modulators.beat = transport.startBeat;
+                slot->modulators.playing = transport.playing;
+            }
 }
 
 void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const BlockTransport& transport,
                                            const EngineGraphSnapshot* graph) noexcept
 {
+    serveTrackResetRequests (transport);
+
     context.implicitSolo = {};
     const auto* routing = graph != nullptr ? &graph->routing : nullptr;
 
@@ -241,8 +277,23 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
         || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed)
         return false;
+    if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
+        return false;
     if (track.builtInInstrument != nullptr && track.builtInInstrument->playsWithoutNotes())
         return false;
+    if (const auto* chain = track.effectChain.readForAudio())
+    {
+        bool anySolo = false;
+        for (const auto* slot : *chain)
+            anySolo = anySolo || (slot != nullptr && slot->soloed.load (std::memory_order_relaxed));
+        // A generator in the chain sounds with a silent instrument.
+        for (const auto* slot : *chain)
+            if (slot != nullptr && slot->isBuiltIn && slot->builtInProcessor != nullptr
+                && !slot->muted.load (std::memory_order_relaxed)
+                && (!anySolo || slot->soloed.load (std::memory_order_relaxed))
+                && slot->builtInProcessor->producesSoundWithoutInput())
+                return false;
+    }
     if (track.silentSamples < quarterSecond (t.sampleRate))
         return false;
 
@@ -293,6 +344,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     auto& values = scratch.automationValues;
     values.clear();
     values.trackIndex = job.trackIndex;
+    values.writeMask = stage.automationWriteMask;
     scratch.hasTrackAutomation = false;
     if (!t.previewActive && e.hasAutomationLanes)
         if (const auto* lanes = track.lanesPayload.readForAudio())
@@ -302,17 +354,20 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         }
     if (!t.previewActive && e.hasClipAutomation)
         if (const auto* snapshot = track.clipSnapshot.readForAudio())
+        {
+            const double beat = clipAutomationBeat (track, t);
             for (const auto& clip : snapshot->entries)
             {
                 if (clip.kind != 0 || clip.clipAutomation == nullptr)
                     continue;
-                if (t.startBeat < clip.startBeat || t.startBeat >= clip.startBeat + clip.lengthBeats)
+                if (beat < clip.startBeat || beat >= clip.startBeat + clip.lengthBeats)
                     continue;
-                double rel = t.startBeat - clip.startBeat;
+                double rel = beat - clip.startBeat;
                 if (clip.loopLengthBeats >= 0.0625 && clip.lengthBeats > clip.loopLengthBeats + 1e-9 && rel > 0.0)
                     rel = std::fmod (rel, clip.loopLengthBeats);
                 evaluateAutomationLanes (*clip.clipAutomation, rel + clip.contentOffsetBeats, values);
             }
+        }
 
     const int channel = stage.midiChannelOverride >= 1 && stage.midiChannelOverride <= 16 ? stage.midiChannelOverride : 1;
     if (auto* builtIn = track.builtInInstrument)
@@ -320,19 +375,27 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         builtIn->syncParameters();
         builtIn->beginModulationBlock();
     }
-    Virodad::applyInstrumentAutomation (values, channel, scratch, state);
+    Virodad::applyInstrumentAutomation (values, channel, scratch, state, &track);
     if (auto* builtIn = track.builtInInstrument)
         builtIn->endModulationBlock();
 
-    // 8. The MIDI effects work on what the instrument will hear.
+    // 8. The MIDI effects work on what the instrument will hear; notes of
+    // effects taken out of the chain end first.
+    if (auto& released = releasedMidiOf (job.trackIndex); !released.isEmpty())
+    {
+        scratch.instrumentMidi.addEvents (released, 0, -1, 0);
+        released.clear();
+    }
     if (e.hasMidiEffects)
-        Virodad::renderMidiEffectChain (job, {&render->routerOutbox[(size_t)job.trackIndex],
-                                              &render->routerTargets[(size_t)job.trackIndex], stage.graph});
+        Virodad::renderMidiEffectChain (job, routerOutboxOf (job.trackIndex, scratch, stage.graph));
 
     // 9-10. Flush and loop-wrap note-offs; what the instrument hears.
     Virodad::finishTrackMidi (job);
     scratch.instrumentMidiCopy.clear();
     scratch.instrumentMidiCopy.addEvents (scratch.instrumentMidi, 0, -1, 0);
+
+    // 11. Drum steps.
+    Virodad::renderBeats (job, frozenPlayback);
 
     // 12-13. The idle skip, else the instrument.
     bool idleSkipped = false;
@@ -346,7 +409,7 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     const bool instrumentRendered = e.hasSoundSource && !idleSkipped && !frozenPlayback;
     if (instrumentRendered)
-        Virodad::renderInstrument (job, state);
+        Virodad::renderInstrument (job, state, stage.sourceBuffer (track.instrumentSidechainIndex));
 
     // 14. Nothing after the loop end belongs to this segment.
     if (t.loopWrapInSegment && t.loopWrapOffset >= 0 && t.loopWrapOffset < buffer.getNumSamples())
@@ -372,6 +435,18 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         state.nonFiniteSource = -1;
     }
 
+    // The pre-chain meter: what the instrument and the input give the chain.
+    if (stage.meteringSuspended)
+    {
+        meterBank.setTrackPeakPair (job.trackIndex, 0, 0.0f, 0.0f);
+        meterBank.clearTrackSecondaryPeaks (job.trackIndex);
+    }
+    else
+    {
+        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        meterBank.setTrackPeakPair (job.trackIndex, 0, left, right);
+    }
+
     if (!frozenPlayback)
     {
         if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
@@ -384,6 +459,13 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = -2;
         }
+    }
+
+    // 19. What the chain gives out, before its output gain.
+    if (!stage.meteringSuspended)
+    {
+        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        meterBank.updateTrackSecondaryPeaks (job.trackIndex, left, right);
     }
     if (freezeCapture != nullptr)
         captureFreeze (job, *freezeCapture);

@@ -22,16 +22,6 @@ TEST_F (EnginePublication, InputTrimsAreClampedAndOutOfRangeIndicesIgnored)
     EXPECT_EQ (engine.inputTrimDb[1].load(), 24.0f);
     EXPECT_EQ (engine.inputTrimDb[2].load(), 6.0f);
     EXPECT_EQ (engine.inputTrimDb[31].load(), 0.0f);
-
-    // +6 dB on input 2 only.
-    juce::AudioBuffer<float> inputs (3, 4);
-    inputs.clear();
-    inputs.setSample (2, 1, 0.25f);
-    inputs.setSample (0, 1, 0.25f);
-    engine.publishInputTrimDb (0, 0.0f);
-    engine.applyInputTrims (inputs, 3, 4);
-    EXPECT_EQ (inputs.getSample (0, 1), 0.25f);
-    EXPECT_NEAR (inputs.getSample (2, 1), 0.25f * 1.99526f, 1e-5f);
 }
 
 TEST_F (EnginePublication, AnUnchangedInputTableDoesNotRepublishAndAnExportDefersIt)

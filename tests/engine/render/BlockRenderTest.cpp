@@ -477,3 +477,23 @@ TEST (MidiOutRing, EventsKeepTheirDeviceNameAndOrder)
     const juce::uint8 big[100] = {0xf0};
     EXPECT_FALSE (Virodad::fillMidiOutEvent (event, nullptr, juce::MidiMessage (big, 100), 0));
 }
+
+TEST_F (RenderFixture, LoopEndMovedBehindThePlayHeadSendsTheTransportToTheLoopStart)
+{
+    build.play();
+    renderBlocks (engine, 20);
+    ASSERT_EQ (engine.positionSamples.load(), 20 * 128);
+
+    // Switched on behind the play head: back to the loop start at once.
+    engine.loopState.setLoopRange (0.0, 1000.0 / 48000.0);
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.positionSamples.load(), 128);
+
+    // A seek past an unchanged loop end plays on.
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.setPlayPositionSeconds (3000.0 / 48000.0);
+    }
+    renderBlocks (engine, 1);
+    EXPECT_EQ (engine.positionSamples.load(), 3128);
+}

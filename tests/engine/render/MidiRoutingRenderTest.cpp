@@ -41,17 +41,7 @@ struct MidiRoutingFixture : ::testing::Test
 
     FakePluginInstance& hostedMidiEffect (int t)
     {
-        auto* plugin = new FakePluginInstance();
-        auto* slot = new MidiEffectSlot();
-        slot->hostedPlugin = plugin; // the slot frees it
-        auto& tr = *engine.getTrack (t);
-        {
-            const juce::ScopedLock sl (engine.getEngineLock());
-            tr.midiEffectSlots.add (slot);
-            engine.prepareTrackPlugins (t);
-        }
-        tr.publishMidiEffectChain();
-        return *plugin;
+        return build.hostedMidiEffect (t, std::make_unique<FakePluginInstance>());
     }
 };
 } // namespace
@@ -84,6 +74,30 @@ TEST_F (MidiRoutingFixture, RouterFeedsATrackThatRenderedAlreadyInTheNextBlock)
     EXPECT_NEAR (out.getSample (0, block), 1.0f, 1e-6f);
     EXPECT_NEAR (out.getSample (1, 0), 1.0f, 1e-6f);
     EXPECT_EQ (early.noteOns, 1);
+}
+
+TEST_F (MidiRoutingFixture, TrackThatDoesNotRenderKeepsItsRoutedNoteOffForLater)
+{
+    auto& source = track (0, false);
+    build.notes (0, {{60, 127, 0.0, 0.5}}); // note-off at sample 12000
+    auto& target = track (1, false);
+    router (0, {"track-1"});
+    engine.publishEngineGraph();
+    build.play();
+
+    renderBlocks (engine, 10);
+    ASSERT_EQ (target.noteOns, 1);
+
+    // Muted, the target fades out and is skipped while the note-off is routed to it.
+    engine.getTrack (1)->muted = true;
+    renderBlocks (engine, 100);
+    ASSERT_EQ (source.noteOffs, 1);
+    EXPECT_EQ (target.noteOffs, 0);
+
+    engine.getTrack (1)->muted = false;
+    renderBlocks (engine, 1);
+    EXPECT_EQ (target.noteOffs, 1);
+    EXPECT_EQ (target.level(), 0.0f);
 }
 
 TEST_F (MidiRoutingFixture, RoutedRenderStaysRealtimeSafe)

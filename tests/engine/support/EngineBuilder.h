@@ -110,6 +110,22 @@ public:
         return *raw;
     }
 
+    // Adds a hosted MIDI effect (owned by its slot) to slot t's MIDI chain and prepares it.
+    template <typename Plugin> Plugin& hostedMidiEffect (int t, std::unique_ptr<Plugin> plugin)
+    {
+        auto* raw = plugin.release();
+        auto* slot = new MidiEffectSlot();
+        slot->hostedPlugin = raw; // the slot frees it
+        auto& track = *engine.getTrack (t);
+        {
+            const juce::ScopedLock sl (engine.getEngineLock());
+            track.midiEffectSlots.add (slot);
+            engine.prepareTrackPlugins (t);
+        }
+        track.publishMidiEffectChain();
+        return *raw;
+    }
+
     // Routes slot `from` to the tracks in `to` (slot indices; -1 for the
     // master) with their levels, and republishes the graph.
     void route (int from, const std::vector<std::pair<int, float>>& to)

@@ -272,16 +272,22 @@ public:
 
 namespace VirodadTest
 {
-// A MIDI router that passes the MIDI on and names the tracks (by uid) it sends to.
+// The MIDI router, set to pass the MIDI on and copy it to the tracks (by
+// uid) and the MIDI output devices (ids beginning "device:") it names.
 struct RouterSendsTo : MidiRouterMidiProcessor
 {
-    explicit RouterSendsTo (juce::StringArray t) : targets (std::move (t)) {}
-    int getOutputTargets (juce::String* out, int maximum) const override
+    explicit RouterSendsTo (juce::StringArray targets)
     {
-        for (int i = 0; out != nullptr && i < std::min (maximum, targets.size()); ++i)
-            out[i] = targets[i];
-        return targets.size();
+        MidiRouterState state;
+        for (const auto& id : targets)
+        {
+            MidiRouterState::Output output;
+            output.type = id.startsWith ("device:") ? MidiRouterState::Output::device : MidiRouterState::Output::track;
+            output.targetId = id;
+            state.outputs.push_back (output);
+        }
+        prepareToPlay (48000.0);
+        setState (state.toVar());
     }
-    juce::StringArray targets;
 };
 } // namespace VirodadTest

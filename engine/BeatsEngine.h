@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class HostAudioProcessor;
+
+// The drum step engine of a drums track, as the engine drives it. The track
+// owns it (deleted with the track). The track render schedules the steps of
+// the track's beats clips and calls triggerVoice for every cell that plays,
+// then renderRows once per segment; the engine itself implements none of the
+// voices, samples or row routing: those belong to the drum engine that
+// derives from this class. The defaults do nothing, so a bare BeatsEngine is
+// a silent drum engine.
+//
+// Threads: prepare and the change callback on the message thread (under the
+// engine lock); triggerVoice, renderRows, playbackStopped and stopAllVoices on
+// the thread that renders the track (the audio thread or a render worker),
+// never two at once for one engine (the render-busy flag keeps a second
+// render out).
+class BeatsEngine
+{
+public:
+    static constexpr int rowCount = 24;
+    static constexpr int voicesPerRow = 16;
+
+    virtual ~BeatsEngine() = default;
+
+    // Message thread, under the engine lock, with a rate above 0.
+    virtual void prepare (double sampleRate, int32_t blockSize) { juce::ignoreUnused (sampleRate, blockSize); }
+
+    // Starts a voice on `row` at `startSample` of the segment about to be
+    // rendered; gain 0..1, pan -1..1. Invalid rows are ignored. No allocation.
+    virtual void triggerVoice (int row, float gain, float pan, int32_t startSample) noexcept
+    {
+        juce::ignoreUnused (row, gain, pan, startSample);
+    }
+
+    // Renders the sounding voices of this segment and adds them into the
+    // track buffer (its first numSamples samples). No allocation.
+    virtual void renderRows (juce::AudioBuffer<float>& trackBuffer, int numSamples) noexcept
+    {
+        juce::ignoreUnused (trackBuffer, numSamples);
+    }
+
+    // The transport stopped: the block render tells every drums track once.
+    virtual void playbackStopped() noexcept {}
+
+    // Stops every voice of every row under the voice lock.
+    virtual void stopAllVoices() noexcept
+    {
+        const juce::SpinLock::ScopedLockType sl (voiceLock);
+        for (auto& row : rows)
+            for (auto& voice : row.voices)
+                voice.active = false;
+    }
+
+    // Set by the engine: republishes the engine graph when the engine's
+    // output routing changed (message thread).
+    std::function<void()> onChange;
+
+    struct Voice
+    {
+        bool active = false;
+    };
+
+    struct Row
+    {
+        std::array<Voice, voicesPerRow> voices{};
+    };
+
+    std::array<Row, rowCount> rows{};
+    juce::SpinLock voiceLock; // guards the voices against the render
+
+    // Claimed (0 to 1) by the render for one segment, so that two renders
+    // never run the same engine at once.
+    std::atomic<int32_t> renderBusy{0};
+
+    // A routed note that has had its note-on and waits for its note-off.
+    // Target kind 1 is a MIDI output device named by targetDevice.
+    struct PendingRoutedNote
+    {
+        bool active = false;
+        int note = -1;
+        int channel = 10;
+        bool hasTarget = false;
+        int targetKind = 0;
+        std::array<char, 128> targetDevice{}; // UTF-8, zero-terminated
+    };
+
+    static constexpr int maxPendingNotes = 24;
+    std::array<PendingRoutedNote, maxPendingNotes> pendingNotes{};
+    int pendingCount = 0; // audio thread, or under the engine lock
+
+    // Queues a note-off at max(offset, 0) on the engine's MIDI-out ring for
+    // every pending note routed to a MIDI output device, then forgets all of
+    // them. Audio thread or under the engine lock; never allocates.
+    void releasePendingDeviceNotes (int offset, HostAudioProcessor& engine) noexcept;
+};

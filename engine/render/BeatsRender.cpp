@@ -1,0 +1,97 @@
+#include "engine/render/BeatsRender.h"
+
+#include "engine/ClipSnapshot.h"
+#include "engine/Track.h"
+#include "engine/playback/ClipAudioPlayback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+int stepSample (const BlockTransport& t, double songBeat) noexcept
+{
+    const int n = t.numSamples;
+    int sample = 0;
+    if (t.tempoMap != nullptr && t.tempoMap->getPoints().size() > 1 && !t.previewActive)
+    {
+        sample = (int)std::llround ((t.tempoMap->beatToSeconds (songBeat) - t.startSeconds) * t.sampleRate);
+    }
+    else
+    {
+        const double span = t.endBeat() - t.startBeat;
+        if (span >= 1e-12)
+            sample = (int)std::llround ((double)n * (songBeat - t.startBeat) / span);
+    }
+    return std::clamp (sample, 0, std::max (n - 1, 0));
+}
+} // namespace
+
+void triggerStepsInRange (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, double offset, double from,
+                          double to) noexcept
+{
+    auto* beats = job.track->beatsEngine;
+    const auto* data = clip.beatsData.get();
+    if (beats == nullptr || data == nullptr)
+        return;
+
+    using Steps = TrackContent::BeatsStepData;
+    const int stepCount = std::clamp (data->numSteps, 0, Steps::maxSteps);
+    const int first = std::max ((int)std::floor ((offset + from) * 4.0), 0);
+    const int last = std::min ((int)std::ceil ((offset + to) * 4.0) + 1, stepCount - 1);
+
+    for (int s = first; s <= last; ++s)
+    {
+        const double clipBeat = s * 0.25 - offset;
+        if (clipBeat < from || clipBeat >= to)
+            continue;
+
+        const int sample = stepSample (*job.transport, clip.startBeat + clipBeat);
+        for (int row = 0; row < Steps::rowCount; ++row)
+            if (data->steps[row][s])
+                beats->triggerVoice (row, data->velocity[row][s], data->pan[row][s], sample);
+    }
+}
+
+void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
+{
+    auto* beats = job.track->beatsEngine;
+    if (beats == nullptr || frozenPlayback)
+        return;
+
+    const auto& t = *job.transport;
+    const bool beatsPreview = t.previewActive && t.previewKind == 3 && t.previewTrack == job.trackIndex;
+    const bool playSteps = t.playing && job.entry->hasBeatsClips && (!t.previewActive || beatsPreview);
+
+    // A second render of the same engine (an offline one) waits its turn by skipping.
+    int32_t idle = 0;
+    if (!beats->renderBusy.compare_exchange_strong (idle, 1, std::memory_order_acq_rel))
+        return;
+
+    if (playSteps)
+        if (const auto* snapshot = job.track->clipSnapshot.readForAudio())
+        {
+            const double segStart = t.startBeat;
+            const double segEnd = t.endBeat();
+            for (const auto& clip : snapshot->entries)
+            {
+                if (clip.kind != 3 || clip.beatsData == nullptr)
+                    continue;
+                const double clipEnd = clip.startBeat + clip.lengthBeats;
+                if (segStart >= clipEnd || segEnd <= clip.startBeat)
+                    continue;
+
+                const double from = std::max (segStart - clip.startBeat, 0.0);
+                const double to = std::min (segEnd - clip.startBeat, clip.lengthBeats);
+                forEachLoopPass (from, to, clip.lengthBeats, clip.loopLengthBeats, clip.contentOffsetBeats,
+                                 [&] (double passStart, double passEnd, double contentStart)
+                                 { triggerStepsInRange (job, clip, contentStart - passStart, passStart, passEnd); });
+            }
+        }
+
+    beats->renderRows (job.scratch->trackBuffer, t.numSamples);
+    beats->renderBusy.store (0, std::memory_order_release);
+}
+} // namespace Virodad

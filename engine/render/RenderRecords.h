@@ -105,6 +105,13 @@ struct TrackRenderScratch : Virodad::MidiOutSink
 
     juce::AudioBuffer<float> trackBuffer, instrumentBuffer, instrumentScratchBuffer, spareBuffer;
 
+    // The hosted instrument's aux buses (first pair each), taken from the wide
+    // buffer by the render and sent on by the mixdown; flags say which were
+    // written this segment.
+    static constexpr int maxAuxOutputs = 16;
+    std::array<juce::AudioBuffer<float>, maxAuxOutputs> auxOutputs;
+    std::array<uint8_t, maxAuxOutputs> auxWroteAudio{};
+
     float instrumentCpuLoad = -1.0f;
 
     struct SlotMeter

@@ -175,6 +175,19 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                         mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
         }
 
+    // The hosted instrument's aux buses that the render took out of its output.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.hostedInstrument != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        const int buses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
+        for (int i = 0; i < buses; ++i)
+            if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
+                                                          result.trackIndex, i))
+                    mixExtraSource (*source, scratch.auxOutputs[(size_t)i], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
+
     // 2.4 Effects that send their own output on: to the tracks they name, at
     // the level they give each, with the mute ramp.
     if (!result.soloFeeder && stage.graph != nullptr)

@@ -163,7 +163,19 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
     }
 
-    // 2. Extra outputs: the built-in instrument's output groups go their own routes.
+    // 2. Extra outputs. Drum rows the beats engine rendered on their own.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.beatsEngine != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        for (int row = 0; row < TrackRenderScratch::maxRowOutputs; ++row)
+            if (scratch.rowWroteAudio[(size_t)row] != 0 && scratch.rowOutputs[(size_t)row].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::drumRowOutput,
+                                                          result.trackIndex, row))
+                    mixExtraSource (*source, scratch.rowOutputs[(size_t)row], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
+
+    // The built-in instrument's output groups go their own routes.
     if (!result.soloFeeder && stage.graph != nullptr)
         if (auto* instrument = track.builtInInstrument)
         {

@@ -13,7 +13,9 @@ void* allocateZeroPages (std::size_t bytes) noexcept
 #if defined(_WIN32)
     return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 #else
-    void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Populated here, on the preparing thread: a page first touched by the
+    // audio thread would be a page fault (a kernel allocation) mid-render.
+    void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 #endif
 }

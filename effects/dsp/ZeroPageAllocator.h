@@ -5,7 +5,8 @@
 #include <type_traits>
 
 // Whole pages mapped from the operating system, which hands them out zeroed
-// and backs them only when first written; nullptr when none are left.
+// and backed before this returns (so the audio thread never faults one in);
+// nullptr when none are left.
 void* allocateZeroPages (std::size_t bytes) noexcept;
 void freeZeroPages (void* pages, std::size_t bytes) noexcept;
 

@@ -76,7 +76,7 @@ void BM_OneSlotInsertion (benchmark::State& st)
         st.ResumeTiming();
     }
 }
-// Argument 0 inserts a limiter, 1 a delay (whose preparation clears seconds of
+// Argument 0 inserts a limiter, 1 a delay (whose preparation maps seconds of
 // delay line), 2 a type without a processor: the sync's own share.
 BENCHMARK (BM_OneSlotInsertion)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 

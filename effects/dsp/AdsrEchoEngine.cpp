@@ -127,7 +127,8 @@ void AdsrEchoEngine::prepare (double newSampleRate)
     capacitySamples = (int)(10.0 * sampleRate) + 1;
     ringLength = (int)(10.0 * sampleRate) + 257;
     for (auto& ring : rings)
-        ring.assign ((size_t)ringLength, 0.0f);
+        if (ring.size() != (size_t)ringLength)
+            Ring ((size_t)ringLength).swap (ring); // fresh zero pages, never cleared by hand
 
     const int rampSamples = (int)std::floor (0.02 * sampleRate);
     echoVolume.reset (rampSamples);
@@ -146,17 +147,16 @@ void AdsrEchoEngine::prepare (double newSampleRate)
 
 void AdsrEchoEngine::reset() noexcept
 {
-    for (auto& ring : rings)
-        std::fill (ring.begin(), ring.end(), 0.0f);
     writeIndex = 0;
+    filled = 0;
     colour.reset();
     groupMask.fill (0);
     firstBlock = true;
     rebuildTaps();
 }
 
-void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, const std::vector<float>& ring, int start,
-                                 float* out, int count) const noexcept
+void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, const Ring& ring, int start, float* out,
+                                 int count) const noexcept
 {
     std::fill_n (out, count, 0.0f);
     const auto* data = ring.data();
@@ -164,11 +164,28 @@ void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, co
     for (int t = from; t < to; ++t)
     {
         const auto& tap = table.taps[(size_t)t];
+        // The tap reads count + 3 samples from offset back; the first `unwritten`
+        // of them predate the reset and are silence, whatever the ring still holds.
+        const int unwritten = tap.offset - filled;
+        if (unwritten >= count + 3)
+            continue;
         int read = start - tap.offset;
         while (read < 0)
             read += length;
         const float w0 = tap.weights[0], w1 = tap.weights[1], w2 = tap.weights[2], w3 = tap.weights[3];
-        if (read + count + 3 < length)
+        if (unwritten > 0)
+        {
+            std::array<float, chunkSize + 3> window;
+            for (int i = 0; i < count + 3; ++i)
+            {
+                const int k = read + i < length ? read + i : read + i - length;
+                window[(size_t)i] = i < unwritten ? 0.0f : data[k];
+            }
+            const float* p = window.data();
+            for (int i = 0; i < count; ++i)
+                out[i] += p[i] * w0 + p[i + 1] * w1 + p[i + 2] * w2 + p[i + 3] * w3;
+        }
+        else if (read + count + 3 < length)
         {
             const float* p = data + read;
             for (int i = 0; i < count; ++i)
@@ -348,5 +365,6 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         }
         if (!grouped)
             crossfadePosition = position;
+        filled = std::min (ringLength, filled + k);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/dsp/EchoColourStage.h"
+#include "effects/dsp/ZeroPageAllocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -32,6 +33,10 @@ struct EchoTapTable
 // With tone below 1 or drift above 0 the echoes run in seven groups through
 // the colour stage. Driven only by its processor on the audio thread; the
 // four level and colour targets are atomics.
+//
+// A reset clears the rings by forgetting them: only the samples written since
+// are ever read, and a tap reaching further back reads silence. So neither a
+// reset nor a second prepare at the same rate passes over seconds of memory.
 class AdsrEchoEngine
 {
 public:
@@ -63,15 +68,20 @@ public:
     bool rebuildRequested = true;
 
 private:
-    void renderTaps (const EchoTapTable& table, int from, int to, const std::vector<float>& ring, int start, float* out,
+    using Ring = std::vector<float, ZeroPageAllocator<float>>;
+
+    void renderTaps (const EchoTapTable& table, int from, int to, const Ring& ring, int start, float* out,
                      int count) const noexcept;
     void renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept;
 
     double sampleRate = 44100.0;
     int capacitySamples = 0;
     int ringLength = 0;
-    std::array<std::vector<float>, 2> rings;
+    std::array<Ring, 2> rings;
     int writeIndex = 0;
+    // Samples written since the reset, up to the ring length; during a chunk's
+    // render it still counts only those before the chunk.
+    int filled = 0;
     std::array<EchoTapTable, 2> current, previous;
     float crossfadePosition = 1.0f;
     float crossfadeIncrement = 1.0f;

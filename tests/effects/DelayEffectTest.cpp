@@ -280,3 +280,155 @@ TEST (DelayEffect, TwoStatesBeforeABlockLeaveTheSecond)
     EXPECT_FLOAT_EQ (delay.engine().echoVolumeTarget.load(), 0.9f);
     EXPECT_NEAR ((double)delay.getState()["time"], 700.0, 1e-4);
 }
+
+namespace
+{
+// Ten seconds and more of loud noise, so every ring position holds audio
+// that must never be heard again once the line is cleared.
+void fillTheLineWithNoise (DelayEffectProcessor& delay, double sampleRate)
+{
+    juce::Random random (7);
+    juce::AudioBuffer<float> b (2, 512);
+    for (int done = 0; done < (int)(11.0 * sampleRate); done += 512)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                b.setSample (ch, i, random.nextFloat() - 0.5f);
+        delay.applyPendingState();
+        delay.processBlock (b);
+    }
+}
+
+enum class Clearing
+{
+    prepareAgain,
+    prepareAtAnotherRate,
+    reset
+};
+
+double clearTheLine (DelayEffectProcessor& delay, Clearing how)
+{
+    switch (how)
+    {
+    case Clearing::prepareAgain:
+        delay.prepareToPlay (48000.0, 128);
+        return 48000.0;
+    case Clearing::prepareAtAnotherRate:
+        delay.prepareToPlay (44100.0, 128);
+        return 44100.0;
+    case Clearing::reset:
+        delay.reset();
+        return 48000.0;
+    }
+    return 48000.0;
+}
+} // namespace
+
+TEST (DelayEffect, AClearedLineIsSilentUntilInputArrives)
+{
+    struct Case
+    {
+        const char* name;
+        Clearing how;
+        double tone;
+    };
+    const Case cases[] = {{"prepare again, plain", Clearing::prepareAgain, 1.0},
+                          {"prepare at another rate, plain", Clearing::prepareAtAnotherRate, 1.0},
+                          {"reset, plain", Clearing::reset, 1.0},
+                          {"prepare again, coloured", Clearing::prepareAgain, 0.4},
+                          {"reset, coloured", Clearing::reset, 0.4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DelayEffectProcessor delay;
+        delay.prepareToPlay (48000.0, 128);
+        // Echoes every 1.8 s for 5 s: taps reach 5.4 s back into the ring.
+        delay.setState (object ({{"time", 1800.0},
+                                 {"attack", 0.0},
+                                 {"decay", 0.0},
+                                 {"sustain", 1.0},
+                                 {"release", 5000.0},
+                                 {"echoVolume", 1.0},
+                                 {"dryWet", 1.0},
+                                 {"tone", c.tone}}));
+        fillTheLineWithNoise (delay, 48000.0);
+
+        const double rate = clearTheLine (delay, c.how);
+        juce::AudioBuffer<float> b (2, 128);
+        float loudest = 0.0f;
+        for (int done = 0; done < (int)(6.0 * rate); done += 128)
+        {
+            b.clear();
+            delay.applyPendingState();
+            delay.processBlock (b);
+            loudest = std::max (loudest, b.getMagnitude (0, 128));
+        }
+        EXPECT_EQ (loudest, 0.0f);
+
+        if (c.tone == 1.0)
+        {
+            const int echo = (int)std::lround (1.8 * rate);
+            const auto out = impulseResponse (delay, echo + 256, 120.0);
+            EXPECT_NEAR (out[(size_t)echo], 1.0f, 1e-6f);
+            EXPECT_NEAR (out[(size_t)echo - 1], 0.0f, 1e-7f);
+        }
+    }
+}
+
+TEST (DelayEffect, ALongerDelayAfterAClearNeverReplaysWhatCameBefore)
+{
+    for (const auto how : {Clearing::prepareAgain, Clearing::reset})
+    {
+        SCOPED_TRACE (how == Clearing::reset ? "reset" : "prepare again");
+        DelayEffectProcessor delay;
+        delay.prepareToPlay (48000.0, 128);
+        // One echo of unit weight: the wet output is the input, delayed.
+        delay.setState (object ({{"time", 100.0},
+                                 {"attack", 0.0},
+                                 {"decay", 0.0},
+                                 {"sustain", 1.0},
+                                 {"release", 0.0},
+                                 {"echoVolume", 1.0},
+                                 {"dryWet", 1.0}}));
+        fillTheLineWithNoise (delay, 48000.0);
+        clearTheLine (delay, how);
+        delay.applyPendingState();
+
+        // One second of a sine at a 100 ms delay, then silence at 1500 ms: the
+        // new echo reads half a second from before the clear, which must be silence.
+        juce::AudioBuffer<float> b (2, 128), sine (2, 48000);
+        EffectTest::fillSine (sine, 300.0, 48000.0, 0.5f);
+        std::vector<float> out;
+        out.reserve (130000);
+        VirodadTest::RealtimeCounts counts;
+        {
+            VirodadTest::RealtimeChecker armed;
+            for (int done = 0; done < 128000; done += 128)
+            {
+                b.clear();
+                if (done < 48000)
+                    for (int ch = 0; ch < 2; ++ch)
+                        b.copyFrom (ch, 0, sine, ch, done, 128);
+                if (done == 48000)
+                    *delay.getModulatableParameters()[0].value = 1500.0f; // timeL
+                delay.processBlock (b);
+                for (int i = 0; i < 128; ++i)
+                    out.push_back (b.getSample (0, i));
+            }
+            counts = armed.counts();
+        }
+        EXPECT_TRUE (counts.clean()) << counts.allocations << " allocations, " << counts.frees << " frees, "
+                                     << counts.blockingLocks << " locks";
+
+        EXPECT_NEAR (out[4800 + 100], sine.getSample (0, 100), 1e-6f); // the 100 ms echo
+        int staleAt = -1;
+        for (int i = 48000 + 256; i < 72000 && staleAt < 0; ++i) // after the 5 ms fade, before the new echo
+            if (out[(size_t)i] != 0.0f)
+                staleAt = i;
+        EXPECT_EQ (staleAt, -1) << out[(size_t)std::max (0, staleAt)];
+        float error = 0.0f;
+        for (int i = 72000; i < 120000; ++i) // the sine again, 1.5 s late
+            error = std::max (error, std::abs (out[(size_t)i] - sine.getSample (0, i - 72000)));
+        EXPECT_LT (error, 1e-6f);
+    }
+}

@@ -1,0 +1,33 @@
+#include "effects/dsp/ZeroPageAllocator.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+void* allocateZeroPages (std::size_t bytes) noexcept
+{
+    if (bytes == 0)
+        bytes = 1;
+#if defined(_WIN32)
+    return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    // Populated here, on the preparing thread: a page first touched by the
+    // audio thread would be a page fault (a kernel allocation) mid-render.
+    void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+#endif
+}
+
+void freeZeroPages (void* pages, std::size_t bytes) noexcept
+{
+    if (pages == nullptr)
+        return;
+#if defined(_WIN32)
+    (void)bytes;
+    VirtualFree (pages, 0, MEM_RELEASE);
+#else
+    munmap (pages, bytes == 0 ? 1 : bytes);
+#endif
+}

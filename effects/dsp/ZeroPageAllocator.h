@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+// Whole pages mapped from the operating system, which hands them out zeroed
+// and backed before this returns (so the audio thread never faults one in);
+// nullptr when none are left.
+void* allocateZeroPages (std::size_t bytes) noexcept;
+void freeZeroPages (void* pages, std::size_t bytes) noexcept;
+
+// Allocator for sample lines of seconds: sizing a std::vector with it makes
+// no pass over the memory (default construction writes nothing), so a fresh
+// line costs a mapping instead of megabytes of stores. The heap is bypassed
+// because it zeroes reused blocks by hand.
+template <typename T> struct ZeroPageAllocator
+{
+    static_assert (std::is_trivially_default_constructible_v<T>, "elements must need no constructor");
+    using value_type = T;
+
+    ZeroPageAllocator() noexcept = default;
+    template <typename U> ZeroPageAllocator (const ZeroPageAllocator<U>&) noexcept {}
+
+    T* allocate (std::size_t n)
+    {
+        if (n > (std::size_t)-1 / sizeof (T))
+            throw std::bad_alloc();
+        if (auto* p = allocateZeroPages (n * sizeof (T)))
+            return static_cast<T*> (p);
+        throw std::bad_alloc();
+    }
+    void deallocate (T* p, std::size_t n) noexcept { freeZeroPages (p, n * sizeof (T)); }
+
+    // Value-initialising construction would store zeros the pages already hold.
+    template <typename U> void construct (U* p) noexcept { ::new (static_cast<void*> (p)) U; }
+    template <typename U, typename... Args> void construct (U* p, Args&&... args)
+    {
+        ::new (static_cast<void*> (p)) U (static_cast<Args&&> (args)...);
+    }
+
+    template <typename U> bool operator== (const ZeroPageAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator!= (const ZeroPageAllocator<U>&) const noexcept { return false; }
+};

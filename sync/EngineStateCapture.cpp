@@ -198,6 +198,7 @@ TrackState trackStateFromEngine (Track& t, int slotIndex)
         if (slot != nullptr)
             s.effects.push_back (effectSlotStateFromEngine (*slot));
     s.instrumentModulatorSlots = t.modulatorState;
+    s.instrumentModulatorsPanelOpen = t.instrumentModulatorsPanelOpen;
     for (auto* slot : t.midiEffectSlots)
         if (slot != nullptr)
             s.midiEffects.push_back (midiSlotStateFromEngine (*slot));

@@ -117,7 +117,7 @@ juce::var trackSnapshotToVar (const Track& track)
     }
     if (track.modulatorState.isArray())
         o->setProperty ("instrumentModulatorSlots", track.modulatorState);
-    o->setProperty ("instrumentModulatorsPanelOpen", false); // not kept on engine tracks
+    o->setProperty ("instrumentModulatorsPanelOpen", track.instrumentModulatorsPanelOpen);
     if (track.hostedInstrument != nullptr)
     {
         o->setProperty ("instrumentDesc", descriptionVar (track.hostedInstrumentDescription));

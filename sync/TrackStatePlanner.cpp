@@ -244,5 +244,7 @@ void TrackStatePlanner::planTrack (const TrackState& s, Track* track, juce::Crit
             t.instrumentSidechainSourceName = s.instrumentSidechainInputName;
         }
     }
+
+    t.instrumentModulatorsPanelOpen = s.instrumentModulatorsPanelOpen;
 }
 } // namespace VirodadStore

@@ -38,6 +38,7 @@ TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
     t.instrumentOutputPan = 0.75f;
     t.midiFilters = {{"Pads", 3}};
     t.midiPlaybackOffsetMs = 12;
+    t.instrumentModulatorsPanelOpen = true;
     AutomationLaneState lane;
     lane.parameterId = "pan";
     lane.points = makeSharedAutomationPoints ({{2.0, 0.25f, 0.5f, 2}});
@@ -75,6 +76,7 @@ TEST (EngineStateCapture, SyncThenCaptureGivesTheTrackFieldsBack)
     ASSERT_EQ (c.midiFilters.size(), 1u);
     EXPECT_EQ (c.midiFilters[0].name, "Pads");
     EXPECT_EQ (c.midiPlaybackOffsetMs, 12);
+    EXPECT_TRUE (c.instrumentModulatorsPanelOpen);
     ASSERT_EQ (c.automationLanes.size(), 1u);
     EXPECT_EQ (c.automationLanes[0], lane);
     ASSERT_EQ (c.effects.size(), 1u);

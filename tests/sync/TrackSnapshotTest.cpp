@@ -24,6 +24,9 @@ TEST (TrackSnapshot, ABusTrackWritesItsKindAndNoInstrument)
     }
     track.midiPlaybackOffsetMs.store (-20);
     EXPECT_EQ ((int)trackSnapshotToVar (track)["midiPlaybackOffsetMs"], -20);
+    EXPECT_FALSE ((bool)snapshot["instrumentModulatorsPanelOpen"]);
+    track.instrumentModulatorsPanelOpen = true;
+    EXPECT_TRUE ((bool)trackSnapshotToVar (track)["instrumentModulatorsPanelOpen"]);
 }
 
 TEST (TrackSnapshot, PluginsListOnlyHostedSlotsInChainOrder)

@@ -1,6 +1,7 @@
 #include "Common/JsonReaders.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -17,7 +18,12 @@ juce::var fetchProperty (const juce::var& object, const juce::String& key)
     if (dynamicObject == nullptr || key.isEmpty())
         return {};
 
-    return dynamicObject->getProperty (key);
+    // A scan of the object's few names: building an Identifier would look the
+    // key up in the global string pool on every read.
+    for (const auto& property : dynamicObject->getProperties())
+        if (std::strcmp (property.name.getCharPointer().getAddress(), key.toRawUTF8()) == 0)
+            return property.value;
+    return {};
 }
 
 bool isNumber (const juce::var& value)

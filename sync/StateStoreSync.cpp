@@ -197,7 +197,7 @@ bool StateStoreSync::emptyStaleTracks (const AppState& state)
             continue;
 
         if (t->recordArmed)
-            stopTrackNotes (i);
+            engine.stopTrackNotes (i);
         // Detached under the lock, released after it: plug-in tear-down may take long.
         Track::DetachedInstrument detached;
         {
@@ -230,16 +230,6 @@ void StateStoreSync::syncMetronome (const ProjectState& project)
         engine.setTimeSignatureDenominator (project.beatUnit);
     engine.metronomeVolume.store (juce::jlimit (0.0f, 1.0f, project.metronomeVolume));
     engine.accentFirstBeat.store (project.metronomeAccentEnabled);
-}
-
-void StateStoreSync::stopTrackNotes (int index)
-{
-    auto* track = engine.getTrack (index);
-    if (track == nullptr)
-        return;
-    Virodad::AppLog::write ("[Notes] stopTrackNotes track=" + juce::String (index) +
-                            " (isPlaying=" + juce::String (engine.playing.load() ? 1 : 0) + ")");
-    track->flushRequested.store (true);
 }
 
 void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback status, bool deferHostedPlugins,
@@ -305,7 +295,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
                                     s.name + "'");
             // Notes held for a disarmed track would hang while nothing plays.
             if (wasArmed && !engine.playing.load())
-                stopTrackNotes (s.index);
+                engine.stopTrackNotes (s.index);
         }
 
         if (!busy)

@@ -94,7 +94,6 @@ private:
     bool emptyStaleTracks (const AppState& state);
     void syncMasterAutomation (const ProjectState& project);
     void syncMetronome (const ProjectState& project);
-    void stopTrackNotes (int index);
 
     juce::AudioPluginFormatManager formats;
     HostedInstanceSource instances{formats};

@@ -1,6 +1,7 @@
 #include "app/ManualScreenshots.h"
 
 #include "Common/AppLog.h"
+#include "browser/ResourceImages.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
@@ -100,6 +101,7 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     }
     result.repositoryRoot = root;
 
+    clearResourceImageCaches();
     registerAllInternalInstruments();
     registerAllInternalEffects();
     registerAllInternalMidiEffects();
@@ -140,6 +142,9 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     for (const auto* id : midiEffectShots)
         shoot (juce::String ("midi-effect/") + id,
                base.getChildFile ("effects").getChildFile (juce::String (id).replaceCharacter ('_', '-') + ".png"));
+    clearResourceImageCaches();
     return result;
 }
+
+void clearResourceImageCaches() { clearResourceImageCache(); }
 } // namespace Virodad

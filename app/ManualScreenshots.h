@@ -16,6 +16,10 @@ struct ManualScreenshotExportResult
 // documentation images; a panel that cannot be made counts as a failure.
 ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder);
 
+// Empties the process-wide caches of embedded images, so panels shot after a
+// theme change draw fresh ones and none outlives the graphics at shutdown.
+void clearResourceImageCaches();
+
 // The source tree holding `start`, up to ten folders up; empty when none.
 juce::File findRepositoryRoot (const juce::File& start);
 

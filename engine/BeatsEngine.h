@@ -47,6 +47,34 @@ public:
         juce::ignoreUnused (trackBuffer, numSamples);
     }
 
+    // The track render's row outputs for one segment: each buffer holds the
+    // track's channels and at least numSamples samples; a row that renders
+    // into its buffer (from sample 0, overwriting) sets its wrote-audio byte,
+    // and the mixdown sends it to that row's targets.
+    struct RowOutputs
+    {
+        std::array<juce::AudioBuffer<float>, rowCount>* buffers = nullptr;
+        std::array<uint8_t, rowCount>* wroteAudio = nullptr;
+    };
+
+    // What the render calls: a drum engine whose rows have their own targets
+    // (copyRowTargets) renders those rows into their outputs instead, and all
+    // others into the track as renderRows does. The default routes nothing.
+    virtual void renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, RowOutputs rowOutputs,
+                                   int numSamples) noexcept
+    {
+        juce::ignoreUnused (rowOutputs);
+        renderRows (trackBuffer, numSamples);
+    }
+
+    // Message thread: the route target ids of a row's own output (-1: also
+    // to the track's main output), at most `capacity`; returns the count.
+    virtual int copyRowTargets (int row, int64_t* targets, int capacity) const
+    {
+        juce::ignoreUnused (row, targets, capacity);
+        return 0;
+    }
+
     // The transport stopped: the block render tells every drums track once.
     virtual void playbackStopped() noexcept {}
 

@@ -539,6 +539,15 @@ public:
     std::atomic<float> masterPan{0.0f};
     std::atomic<float> automatedMasterVolume{-1.0f}; // -1 while not automated
 
+    // Start-up options, written once on the message thread before the device
+    // opens and only read afterwards, so plain atomics are the whole hand-off.
+    // The gain factor is 0 at or below -100 dB.
+    void setPreEffectGainDb (float db) noexcept;
+    std::atomic<float> preEffectGainDb{0.0f};
+    std::atomic<float> preEffectGainLinear{1.0f};
+    std::atomic<bool> exitAfterPlay{false};
+    std::atomic<int> forcedMidiChannel{0}; // 0: the incoming channel stays, 1..16 replaces it
+
     // Raised by the render when an effect slot starts reporting latency (or
     // the master chain's state changes); the message thread's latency
     // refresh exchanges it to false and rebuilds the latency plan. A plain

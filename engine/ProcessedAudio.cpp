@@ -71,7 +71,9 @@ bool applyPitchEdits (const TrackContent& clip, juce::AudioBuffer<float>& audio,
 // Reads the clip's file into its source; false leaves the clip as it was.
 bool readSourceFromFile (TrackContent& clip)
 {
-    if (clip.type != TrackContent::sampleKind || clip.sampleFilePath.isEmpty())
+    // A path still relative (an unresolved "project:" one, say) would resolve
+    // against whatever the working folder is.
+    if (clip.type != TrackContent::sampleKind || !juce::File::isAbsolutePath (clip.sampleFilePath))
         return false;
     const juce::File file (clip.sampleFilePath);
     if (!file.existsAsFile())
@@ -164,16 +166,21 @@ bool TrackContent::rebuildProcessedAudio()
     return loaded;
 }
 
+bool TrackContent::readSourceFromFile()
+{
+    return ::readSourceFromFile (*this);
+}
+
 bool TrackContent::loadSampleFromFile()
 {
-    if (!readSourceFromFile (*this))
+    if (!readSourceFromFile())
         return false;
     return rebuildProcessedAudio();
 }
 
 TrackContent::ProcessedAudioResult TrackContent::renderFromFile (bool applyPitch)
 {
-    if (!readSourceFromFile (*this))
+    if (!readSourceFromFile())
         return {};
     return renderProcessedAudio (applyPitch);
 }

@@ -134,6 +134,9 @@ struct TrackContent
 
     // Reads sampleFilePath into sourceAudio, then rebuilds; false (clip
     // unchanged) when the file cannot be read.
+    // Reads sampleFilePath (an absolute path; a relative one names no file
+    // here) into the source; false leaves the clip as it was.
+    bool readSourceFromFile();
     bool loadSampleFromFile();
     ProcessedAudioResult renderFromFile (bool applyPitch);
     void setSourceAudio (const juce::AudioBuffer<float>& buffer, double rate);

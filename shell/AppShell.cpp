@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 
 using Virodad::AppLog::verbose;
@@ -23,6 +24,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     loadMonitor.rendererName = [this] { return describeRenderer(); };
     loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+    loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
@@ -62,6 +64,7 @@ void AppShell::loadSettings()
                                              if (safe != nullptr)
                                                  safe->showToast (notice);
                                          });
+    applyLoadedPreferences();
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
@@ -104,6 +107,27 @@ void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
     if (error.isNotEmpty())
         showToast ("The audio device could not be opened: " + error);
+}
+
+void AppShell::announceBackgroundPluginScan()
+{
+    if (testMode)
+        return;
+    const bool resume = Virodad::PluginCatalog::isScanIncomplete();
+    if (!resume && Virodad::PluginCatalog::databaseFile().existsAsFile())
+        return;
+    if (startBackgroundPluginScan && startBackgroundPluginScan (resume))
+        showToast (juce::translate ("Scanning for VST3 plugins in the background..."));
+}
+
+void AppShell::openProjectInfoDialogForTest()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::WeakReference<AppShell> (this)]
+        {
+            if (safe != nullptr && safe->openProjectInfoDialog)
+                safe->openProjectInfoDialog();
+        });
 }
 
 void AppShell::notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter)
@@ -248,6 +272,14 @@ void AppShell::handleSustainedGuiStarvation()
     }
     applyGlSwapInterval (6, "sustained starvation - slowest pacing");
     logFramePacingChange (juce::jmax (100.0, yieldMs), "sustained starvation - slowest pacing");
+}
+
+void AppShell::addGuiLoadSample (double wallMs, double paintMs)
+{
+    // The first sustained stretch slows the pacing to its slowest; only a
+    // second one there detaches the renderer.
+    if (starvationDetector.addSample (wallMs, paintMs, isOpenGlAttached()))
+        handleSustainedGuiStarvation();
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)

@@ -5,6 +5,7 @@
 #include "app/settings/SettingsFile.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "shell/GuiLoadPolicies.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/ToastNotification.h"
 
@@ -34,6 +35,18 @@ public:
     const ToastNotification* getToast() const noexcept { return toast.get(); }
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
+
+    // Starts a background plug-in scan (a fresh one clears the list first,
+    // a resumed one keeps it) and says whether one runs afterwards. Set by the
+    // plug-in settings window's owner; empty until it exists.
+    std::function<bool (bool resume)> startBackgroundPluginScan;
+    // Once at start-up: a first start or an interrupted scan scans in the background.
+    void announceBackgroundPluginScan();
+
+    // Opens the project information dialog once the current message is done
+    // ("--open-project-info"). The dialog's owner sets the opener.
+    std::function<void()> openProjectInfoDialog;
+    void openProjectInfoDialogForTest();
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
     // The OpenGL renderer.
@@ -43,19 +56,56 @@ public:
     void applyGlSwapInterval (int interval, const juce::String& reason);
     void logFramePacingChange (double yieldMs, const juce::String& reason);
     void handleSustainedGuiStarvation();
+    // The load monitor's per-sample figures: feed the starvation detector.
+    void addGuiLoadSample (double wallMs, double paintMs);
     // The pacing controller: once per GUI load report.
     void logPaintLockPressure (const Virodad::PaintLoad& load);
     // Once per tick of the shell's frame work: the render thread's pause.
     void serviceGlYield();
     juce::String describeRenderer() const;
+    bool isOpenGlAttached() const { return glContext != nullptr && glContext->isAttached(); }
     double currentDisplayRefreshRate() const;
     int getSwapInterval() const noexcept { return swapInterval; }
     double getYieldMs() const noexcept { return yieldMs; }
+
+    // Preference setters: store, publish where others read it, repaint, and
+    // save when asked. The settings load calls them without saving.
+    void setAutomationLaneSize (const juce::String& size, bool save);
+    void setClipLoopOnEdgeDrag (bool on, bool save);
+    void setClipEdgeSnap (bool on, bool save);
+    void setClipAutoCrossfade (bool on, bool save);
+    void setColorTrackHeaders (bool on, bool save);
+    void setKnobValuePopup (bool on, bool save);
+    void setLv2EmbedGuis (bool on, bool save);
+    void setShowBackgroundLogo (bool on, bool save);
+    void setMasterMeterMode (const juce::String& mode, bool save);
+    void setMasterMeterVuRef (double db, bool save);
+    // Source 0 theme, 1 primary, 2 secondary, 3 tertiary, 4 the custom colour.
+    void setPlayheadColor (int source, juce::Colour custom, bool save);
+    void setPluginWindowsDetached (bool on, bool save);
+    void setTrackLaneTintStrength (int percent, bool save);
+    // Empty: "Projects" in the Documents folder "Virodad".
+    void setProjectsFolder (const juce::String& path, bool save);
+    juce::File resolveProjectsFolder() const;
+    void setMidiRecordOffsetMs (int milliseconds, bool save);
 
     void resized() override;
     void paint (juce::Graphics& g) override;
 
 private:
+    enum class FlagPreference
+    {
+        clipLoopOnEdgeDrag,
+        clipEdgeSnap,
+        clipAutoCrossfade,
+        colorTrackHeaders,
+        knobValuePopup,
+        lv2EmbedGuis,
+        showBackgroundLogo
+    };
+    void setFlagPreference (FlagPreference which, bool on, bool save);
+    void applyLoadedPreferences();
+    void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
     HostAudioProcessor& engine;
@@ -71,6 +121,7 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};
+    Virodad::GpuStarvationDetector starvationDetector;
     bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
     int swapInterval = 1;
     double yieldMs = 0.0;

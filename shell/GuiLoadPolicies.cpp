@@ -51,9 +51,8 @@ bool GpuStarvationDetector::addSample (double wallMs, double paintMs, bool openG
     if (accumulatedMs < 2500.0)
         return false;
 
+    // The shell's handler logs what it does with it.
     accumulatedMs = 0.0;
-    juce::Logger::writeToLog ("[GPU] Sustained GUI starvation at the slowest frame pacing - detaching the OpenGL "
-                              "context for this session (preference unchanged)");
     return true;
 }
 

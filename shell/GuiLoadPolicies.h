@@ -27,8 +27,8 @@ private:
     double paintSum = 0.0;
 };
 
-// Detaches OpenGL for the rest of the run after 2.5 s of samples painting at
-// least 70 % of the time (each lighter sample takes twice its time off).
+// Reports sustained starvation after 2.5 s of samples painting at least 70 %
+// of the time (each lighter sample takes twice its time off).
 class GpuStarvationDetector
 {
 public:

@@ -27,24 +27,7 @@ bool setClipSourceAudio (TrackContent& clip, const juce::AudioBuffer<float>& aud
 
 bool loadClipSourceFromFile (TrackContent& clip)
 {
-    // A path still relative (an unresolved "project:" one, say) names no file here.
-    if (clip.type != TrackContent::sampleKind || !juce::File::isAbsolutePath (clip.sampleFilePath))
-        return false;
-    const juce::File file (clip.sampleFilePath);
-    if (!file.existsAsFile())
-        return false;
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0) ||
-        reader->lengthInSamples > std::numeric_limits<int>::max())
-        return false;
-
-    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
-    if (!reader->read (&audio, 0, audio.getNumSamples(), 0, true, true))
-        return false;
-    return setClipSourceAudio (clip, audio, reader->sampleRate);
+    return clip.readSourceFromFile();
 }
 
 ProcessedClipAudio renderProcessedClipAudio (const TrackContent& clip)

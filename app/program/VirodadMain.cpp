@@ -8,6 +8,10 @@
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/headless/HeadlessRender.h"
+#include "arrangement/TrackIconCaches.h"
+#include "browser/FactoryPresetSweep.h"
+#include "browser/ResourceImages.h"
+#include "dialogs/SoftwareUpdateChecker.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
@@ -46,7 +50,14 @@ public:
         setTitleBarHeight (0);
         setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff1e1e24));
         write ("[STARTUP] MainWindow: title bar + colour set; loading icon...");
-        write ("[STARTUP] MainWindow: icon loaded (valid=no)");
+        const auto icon = Virodad::loadResourceImage ("icon.png");
+        write (juce::String ("[STARTUP] MainWindow: icon loaded (valid=") + (icon.isValid() ? "yes" : "no") + ")");
+        if (icon.isValid())
+        {
+            setIcon (icon);
+            if (auto* peer = getPeer())
+                peer->setIcon (icon);
+        }
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
@@ -95,6 +106,10 @@ public:
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
+        if (const auto sweep = runFactoryPresetSweep(); sweep.ran)
+            write ("[MIGRATE] Pre-2.0 factory preset sweep: " + juce::String (sweep.hashMatched) + " hash-matched, "
+                   + juce::String (sweep.factoryScope) + " factory-scope, " + juce::String (sweep.zezarEzozoMerged)
+                   + " zezar-ezozo merged, " + juce::String (sweep.favoritesRemapped) + " favorites remapped");
 
         const auto arguments = Virodad::splitCommandLine (commandLine);
         if (arguments.contains ("--verbose", true))
@@ -155,6 +170,9 @@ public:
         write ("[STARTUP] creating HostAudioProcessor START...");
         processor = std::make_unique<HostAudioProcessor>();
         write ("[STARTUP] creating HostAudioProcessor DONE");
+        processor->exitAfterPlay.store (options.exitAfterPlay);
+        processor->forcedMidiChannel.store (options.forceMidiChannel);
+        processor->setPreEffectGainDb (options.preEffectGainDb);
         player.setProcessor (processor.get());
 
         auto audio = Virodad::startAudioDevice (options.useTestAudioDevice, player);
@@ -173,6 +191,14 @@ public:
             shell->setAudioDeviceInitWarning (audio.deviceError);
         audio.watchdog.reset();
         write ("[STARTUP] startup watchdog disarmed");
+        if (options.openProjectInfo && mainWindow != nullptr)
+            if (auto* shell = mainWindow->getShell())
+                shell->openProjectInfoDialogForTest();
+
+        if (options.audioMidiCap.isEmpty() && mainWindow != nullptr)
+            if (auto* shell = mainWindow->getShell();
+                shell != nullptr && shell->settingsValues().checkForUpdatesAtStartup)
+                startUpdateCheck (shell->settingsValues().releaseChannel);
     }
 
     void shutdown() override
@@ -182,7 +208,10 @@ public:
             deviceManager->removeAudioCallback (&player);
         player.setProcessor (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        updateChecker.reset();
         mainWindow.reset();
+        Virodad::clearResourceImageCaches();
+        Virodad::clearTrackIconCaches();
         Virodad::PluginCatalog::clear();
         deviceManager.reset();
         processor.reset();
@@ -237,6 +266,21 @@ public:
     }
 
 private:
+    // Runs off the message thread; a server that cannot be reached ends it
+    // quietly and nothing is shown.
+    void startUpdateCheck (const juce::String& channel)
+    {
+        updateChecker = std::make_unique<SoftwareUpdateChecker>();
+        updateChecker->appVersion = getApplicationVersion();
+        updateChecker->appTrain = channel.isNotEmpty() ? channel : juce::String ("stable");
+        updateChecker->onResult = [] (const SoftwareUpdateChecker::UpdateInfo& info)
+        {
+            if (info.success && info.updateAvailable)
+                showUpdateAvailableDialog (info);
+        };
+        updateChecker->startThread (juce::Thread::Priority::low);
+    }
+
     void logBanner (const Virodad::StartupOptions& o, const juce::String& commandLine)
     {
         const auto yesNo = [] (bool b) { return juce::String (b ? "yes" : "no"); };
@@ -264,6 +308,7 @@ private:
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     juce::AudioProcessorPlayer player{false};
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SoftwareUpdateChecker> updateChecker;
     juce::String pendingOpenPath;
     bool quitConfirmationPending = false;
 };

@@ -91,7 +91,12 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
             }
         }
 
-    beats->renderRows (job.scratch->trackBuffer, t.numSamples);
+    // Row outputs sized like the track buffer, within what preparation gave them.
+    auto& scratch = *job.scratch;
+    static_assert (TrackRenderScratch::maxRowOutputs == BeatsEngine::rowCount);
+    for (auto& row : scratch.rowOutputs)
+        row.setSize (scratch.trackBuffer.getNumChannels(), t.numSamples, false, false, true);
+    beats->renderRowsRouted (scratch.trackBuffer, {&scratch.rowOutputs, &scratch.rowWroteAudio}, t.numSamples);
     beats->renderBusy.store (0, std::memory_order_release);
 }
 } // namespace Virodad

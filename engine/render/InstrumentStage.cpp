@@ -94,6 +94,29 @@ void applyInstrumentAutomation (const AutomationValueList& values, int midiChann
     }
 }
 
+// Each enabled aux bus's first pair, from where preparation found it in the
+// plug-in's output; a mono bus goes to both channels.
+void copyInstrumentAuxOutputs (const Track& track, const juce::AudioBuffer<float>& wide, TrackRenderScratch& scratch,
+                               int numSamples) noexcept
+{
+    const int buses = std::clamp (track.auxBusCount, 0, std::min (Track::maxAuxBuses, TrackRenderScratch::maxAuxOutputs));
+    for (int i = 0; i < buses; ++i)
+    {
+        const auto& bus = track.auxBusGeometry[(size_t)i];
+        const int first = bus.firstChannel;
+        const int count = std::min ({bus.numChannels, 2, wide.getNumChannels() - first});
+        auto& aux = scratch.auxOutputs[(size_t)i];
+        const int n = std::min ({numSamples, wide.getNumSamples(), aux.getNumSamples()});
+        if (first < 0 || count <= 0 || n <= 0 || aux.getNumChannels() < 2)
+            continue;
+
+        aux.setSize (2, n, false, false, true);
+        aux.copyFrom (0, 0, wide, first, 0, n);
+        aux.copyFrom (1, 0, wide, first + count - 1, 0, n);
+        scratch.auxWroteAudio[(size_t)i] = 1;
+    }
+}
+
 bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
                        const juce::AudioBuffer<float>* modulatorInput) noexcept
 {
@@ -147,8 +170,11 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
                     target->copyFrom (ch, 0, *target, declared - 1, 0, n);
 
             if (target != &inst)
+            {
                 for (int ch = 0; ch < inst.getNumChannels(); ++ch)
                     inst.copyFrom (ch, 0, *target, ch, 0, n);
+                copyInstrumentAuxOutputs (track, *target, scratch, n);
+            }
 
             if (hosted->producesMidi())
                 scratch.queueBuffer (scratch.instrumentMidiCopy);

@@ -18,6 +18,11 @@ namespace Virodad
 void applyInstrumentAutomation (const AutomationValueList& values, int midiChannel, TrackRenderScratch& scratch,
                                 TrackRenderState& state, Track* track = nullptr) noexcept;
 
+// Copies the hosted instrument's aux buses out of its wide output into the
+// scratch's aux outputs and flags them written.
+void copyInstrumentAuxOutputs (const Track& track, const juce::AudioBuffer<float>& wide, TrackRenderScratch& scratch,
+                               int numSamples) noexcept;
+
 // Renders the instrument into the scratch's instrument buffer and adds it
 // to the track buffer; returns whether the hosted instrument failed inside
 // its call (it is then marked crashed and never called again). A built-in

@@ -27,6 +27,10 @@ void TrackRenderScratch::prepare (int channels, int maxSamples, int wideChannels
     instrumentBuffer.setSize (c, n, false, true, false);
     instrumentScratchBuffer.setSize (std::max (c, wideChannels), n, false, true, false);
     spareBuffer.setSize (c, n, false, true, false);
+    for (auto& row : rowOutputs)
+        row.setSize (c, n, false, true, false);
+    for (auto& aux : auxOutputs)
+        aux.setSize (2, n, false, true, false);
 
     // Room for a busy block: note-ons and -offs of many voices plus the
     // channel-mode messages of a flush, without growing on the audio thread.
@@ -72,6 +76,8 @@ void TrackRenderScratch::clearForJob (int channels, int numSamples) noexcept
     trackBuffer.setSize (channels, numSamples, false, false, true);
     trackBuffer.clear();
     instrumentCpuLoad = -1.0f;
+    auxWroteAudio.fill (0);
+    rowWroteAudio.fill (0);
     slotMeterCount = slotMeterOverflow = 0;
     slotTimingCount = slotTimingOverflow = 0;
     automationValues.clear();

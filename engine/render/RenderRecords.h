@@ -105,6 +105,18 @@ struct TrackRenderScratch : Virodad::MidiOutSink
 
     juce::AudioBuffer<float> trackBuffer, instrumentBuffer, instrumentScratchBuffer, spareBuffer;
 
+    // Drum rows the beats engine rendered on their own, for the mixdown.
+    static constexpr int maxRowOutputs = 24;
+    std::array<juce::AudioBuffer<float>, maxRowOutputs> rowOutputs;
+    std::array<uint8_t, maxRowOutputs> rowWroteAudio{};
+
+    // The hosted instrument's aux buses (first pair each), taken from the wide
+    // buffer by the render and sent on by the mixdown; flags say which were
+    // written this segment.
+    static constexpr int maxAuxOutputs = 16;
+    std::array<juce::AudioBuffer<float>, maxAuxOutputs> auxOutputs;
+    std::array<uint8_t, maxAuxOutputs> auxWroteAudio{};
+
     float instrumentCpuLoad = -1.0f;
 
     struct SlotMeter

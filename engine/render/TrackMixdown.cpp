@@ -163,7 +163,19 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
         s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
     }
 
-    // 2. Extra outputs: the built-in instrument's output groups go their own routes.
+    // 2. Extra outputs. Drum rows the beats engine rendered on their own.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.beatsEngine != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        for (int row = 0; row < TrackRenderScratch::maxRowOutputs; ++row)
+            if (scratch.rowWroteAudio[(size_t)row] != 0 && scratch.rowOutputs[(size_t)row].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::drumRowOutput,
+                                                          result.trackIndex, row))
+                    mixExtraSource (*source, scratch.rowOutputs[(size_t)row], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
+
+    // The built-in instrument's output groups go their own routes.
     if (!result.soloFeeder && stage.graph != nullptr)
         if (auto* instrument = track.builtInInstrument)
         {
@@ -174,6 +186,19 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
                     if (const auto* out = instrument->getOutputGroup (g); out != nullptr && out->getNumSamples() > 0)
                         mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
         }
+
+    // The hosted instrument's aux buses that the render took out of its output.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.hostedInstrument != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        const int buses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
+        for (int i = 0; i < buses; ++i)
+            if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
+                                                          result.trackIndex, i))
+                    mixExtraSource (*source, scratch.auxOutputs[(size_t)i], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
 
     // 2.4 Effects that send their own output on: to the tracks they name, at
     // the level they give each, with the mute ramp.

@@ -1,5 +1,6 @@
 #include "engine/routing/EngineRouting.h"
 
+#include "engine/BeatsEngine.h"
 #include "engine/Track.h"
 
 #include <algorithm>
@@ -310,6 +311,17 @@ void EngineRouting::addExtraTargets (ExtraSourceKind kind, int slot, int outputI
 void EngineRouting::addTrackSources (int slot, const Track& track, const std::array<Track*, maxTracks>& tracks,
                                      const InputTable* inputs)
 {
+    if (const auto* beats = track.beatsEngine)
+    {
+        std::array<int64_t, maxRoutes> targets{};
+        for (int row = 0; row < BeatsEngine::rowCount; ++row)
+        {
+            const int n = std::clamp (beats->copyRowTargets (row, targets.data(), maxRoutes), 0, maxRoutes);
+            if (n > 0)
+                addExtraTargets (drumRowOutput, slot, row, targets.data(), n, 0);
+        }
+    }
+
     if (track.hostedInstrument != nullptr)
     {
         const int auxCount = std::min ((int)track.instrumentAuxTargets.size(), maxInstrumentAuxOutputs);

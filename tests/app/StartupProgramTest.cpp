@@ -1,5 +1,6 @@
 #include "support/ChildRun.h"
 #include "support/DesktopWindows.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -149,5 +150,67 @@ TEST_F (StartupProgram, TheTestAudioDeviceRunsTheEngine)
     const auto saved = juce::parseXML (config.getChildFile ("settings.xml"));
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getChildByName ("DEVICESETUP"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F (StartupProgram, TheUpdateCheckAsksTheServerWithoutHoldingUpTheWindow)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadTest::LoopbackHttpServer server (200, R"({"update_available": false})");
+    auto env = environment();
+    env.set ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl());
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, env);
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    for (int waited = 0; waited < 10000 && server.received().isEmpty(); waited += 50)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (started) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[STARTUP] MainWindow: icon loaded (valid=yes)")) << text;
+
+    const auto sent = juce::JSON::parse (server.receivedBody());
+    EXPECT_EQ (sent["app_version"].toString(), "2.5.0.0") << server.received();
+    EXPECT_EQ (sent["app_train"].toString(), "stable");
+    EXPECT_EQ (sent["install_id"].toString(), config.getChildFile ("install_id.txt").loadFileAsString());
+}
+
+TEST_F (StartupProgram, AnUnreachableServerOrAudioMidiCaptureStartsWithoutAnUpdateCheck)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadTest::LoopbackHttpServer server (200, R"({"update_available": true})");
+    auto env = environment();
+    env.set ("TAVLUNE_CLOUD_BASE_URL", server.baseUrl());
+    const auto capture = home.getChildFile ("capture");
+    const auto pid = VirodadTest::startChild (
+        {VIRODAD_MAIN_PROGRAM, "--test-audio-device", "--audiomidicap", capture.getFullPathName()}, output, env);
+    ASSERT_GT (pid, 0);
+    const bool started = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    ASSERT_TRUE (started) << output.loadFileAsString();
+    EXPECT_EQ (exit.code, 0);
+    EXPECT_TRUE (server.received().isEmpty()) << server.received();
+    EXPECT_FALSE (config.getChildFile ("install_id.txt").exists());
+
+    // A server nobody answers for: start-up and shutdown go on as usual.
+    const int port = VirodadTest::closedLoopbackPort();
+    env.set ("TAVLUNE_CLOUD_BASE_URL", "http://127.0.0.1:" + juce::String (port));
+    output.deleteFile();
+    const auto second = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--test-audio-device"}, output, env);
+    ASSERT_GT (second, 0);
+    const bool secondStarted = waitForOutput ("[STARTUP] startup watchdog disarmed", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    kill (second, SIGINT);
+    const auto secondExit = VirodadTest::waitChild (second, 30000);
+    ASSERT_TRUE (secondStarted) << output.loadFileAsString();
+    EXPECT_EQ (secondExit.code, 0) << output.loadFileAsString();
 }
 } // namespace

@@ -1,6 +1,11 @@
-#include "app/audio/StartupMarkers.h"
 #include "shell/AppShell.h"
+#include "app/audio/StartupMarkers.h"
+#include "plugins/PluginCatalog.h"
+#include "shell/ShellPreferenceFlags.h"
+#include "Common/AppLog.h"
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -127,5 +132,226 @@ TEST_F (AppShellFixture, StandardClapFoldersJoinAUserListOnce)
     shell.reset();
     saved = juce::parseXML (Virodad::settingsFile());
     EXPECT_EQ (saved->getStringAttribute ("clapPathsSeeded"), "1");
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRenderer)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    // Yield pacing only: a swap-interval change through Mesa under Xvfb ends
+    // the process with an X error.
+    setenv ("VIRODAD_GL_PACING", "yield", 1);
+    AppShell shell (engine, devices, true, Virodad::GpuStartupOverride::forcedOn);
+    unsetenv ("VIRODAD_GL_PACING");
+    shell.setSize (640, 480);
+    shell.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell.setVisible (true);
+    // A 2.5 s stretch at 80 % paint share, in the monitor's 100 ms samples.
+    const auto starve = [&shell]
+    {
+        for (int i = 0; i < 25; ++i)
+            shell.addGuiLoadSample (100.0, 80.0);
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell.isOpenGlAttached(); }, 10000))
+        << "no OpenGL context on this display";
+    VirodadTest::pumpMessages (300); // a few frames
+
+    // Checked without pumping: the live load reports would relax the pacing.
+    starve();
+    EXPECT_EQ (shell.getSwapInterval(), 1);
+    EXPECT_EQ (shell.getYieldMs(), 100.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+
+    // Light painting in between gives the stretch back.
+    for (int i = 0; i < 24; ++i)
+        shell.addGuiLoadSample (100.0, 80.0);
+    for (int i = 0; i < 12; ++i)
+        shell.addGuiLoadSample (100.0, 10.0);
+    EXPECT_EQ (shell.describeRenderer(), "OpenGL");
+
+    starve();
+    EXPECT_NE (shell.describeRenderer(), "OpenGL");
+    ASSERT_NE (shell.getToast(), nullptr);
+    EXPECT_TRUE (shell.getToast()->getMessage().startsWith ("OpenGL rendering paused for this session"));
+    // For the rest of the session, with the preference left as it was.
+    shell.applyGpuAcceleration();
+    EXPECT_NE (shell.describeRenderer(), "OpenGL");
+    EXPECT_FALSE (shell.settingsValues().gpuAcceleration);
+    shell.removeFromDesktop();
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, APluginScanRunsInTheBackgroundOnAFirstStartOrAfterAnInterruptedOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool database, interrupted, testMode;
+        int expectedStarts;
+        bool expectedResume;
+    };
+    const Case cases[] = {
+        {"first start", false, false, false, 1, false},
+        {"database, no interrupted scan", true, false, false, 0, false},
+        {"interrupted scan", true, true, false, 1, true},
+        {"test mode", false, true, true, 0, false},
+    };
+    const auto folder = home.getChildFile ("catalog");
+    folder.createDirectory();
+    Virodad::PluginCatalog::setFolder (folder);
+    for (const auto& c : cases)
+    {
+        Virodad::PluginCatalog::databaseFile().deleteFile();
+        if (c.database)
+            Virodad::PluginCatalog::databaseFile().replaceWithText ("{\"plugins\": []}");
+        Virodad::PluginCatalog::setScanIncomplete (c.interrupted);
+
+        auto shell = makeShell (c.testMode);
+        int starts = 0;
+        bool resumed = false;
+        shell->startBackgroundPluginScan = [&] (bool resume)
+        {
+            ++starts;
+            resumed = resume;
+            return true;
+        };
+        shell->announceBackgroundPluginScan();
+        EXPECT_EQ (starts, c.expectedStarts) << c.what;
+        EXPECT_EQ (resumed, c.expectedResume) << c.what;
+        const bool toast = shell->getToast() != nullptr &&
+                           shell->getToast()->getMessage() == "Scanning for VST3 plugins in the background...";
+        EXPECT_EQ (toast, c.expectedStarts == 1) << c.what;
+    }
+
+    // A scan that did not start (one already ran, or no settings window) is not announced.
+    Virodad::PluginCatalog::databaseFile().deleteFile();
+    Virodad::PluginCatalog::setScanIncomplete (false);
+    auto shell = makeShell (false);
+    shell->startBackgroundPluginScan = [] (bool) { return false; };
+    shell->announceBackgroundPluginScan();
+    EXPECT_EQ (shell->getToast(), nullptr);
+    shell->startBackgroundPluginScan = nullptr;
+    shell->announceBackgroundPluginScan();
+    EXPECT_EQ (shell->getToast(), nullptr);
+    Virodad::PluginCatalog::setFolder ({});
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, PreferenceSettersCanonicaliseClampAndPublish)
+{
+    auto shell = makeShell (false);
+    auto& v = shell->settingsValues();
+    struct TextCase
+    {
+        const char* given;
+        const char* laneSize;
+        const char* meterMode;
+    };
+    for (const auto& c : std::initializer_list<TextCase>{{"large", "Large", "LUFS"},
+                                                         {"vu", "Medium", "VU"},
+                                                         {" Small ", "Small", "LUFS"},
+                                                         {"huge", "Medium", "LUFS"},
+                                                         {"rms", "Medium", "RMS"}})
+    {
+        shell->setAutomationLaneSize (c.given, false);
+        shell->setMasterMeterMode (c.given, false);
+        EXPECT_EQ (v.automationLaneSize, c.laneSize) << c.given;
+        EXPECT_EQ (v.masterMeterMode, c.meterMode) << c.given;
+    }
+    for (const auto& [given, kept] : std::initializer_list<std::pair<int, int>>{{150, 100}, {-5, 0}, {42, 42}})
+    {
+        shell->setTrackLaneTintStrength (given, false);
+        EXPECT_EQ (v.trackLaneTintStrength, kept);
+    }
+
+    auto& flags = Virodad::ShellPreferenceFlags::get();
+    shell->setShowBackgroundLogo (false, false);
+    shell->setClipEdgeSnap (false, false);
+    shell->setKnobValuePopup (true, false);
+    EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (flags.clipEdgeSnap.load());
+    EXPECT_TRUE (flags.clipAutoCrossfade.load());
+    EXPECT_TRUE (MappedKnob::valuePopupEnabled().load());
+    shell->setShowBackgroundLogo (true, false);
+    shell->setClipEdgeSnap (true, false);
+    shell->setKnobValuePopup (false, false);
+    EXPECT_TRUE (flags.showBackgroundLogo.load());
+
+    shell->setProjectsFolder ("  ", false);
+    EXPECT_EQ (shell->resolveProjectsFolder(),
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Projects"));
+    const auto mine = home.getChildFile ("My Projects");
+    shell->setProjectsFolder ("  " + mine.getFullPathName() + " ", false);
+    EXPECT_EQ (shell->resolveProjectsFolder(), mine);
+}
+
+TEST_F (AppShellFixture, TheMidiRecordOffsetIsClampedAndLoggedWhenSaved)
+{
+    auto shell = makeShell (false);
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    const auto timingLines = [&logFile]
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+            if (line.contains ("[MIDI TIMING]"))
+                found.add (line);
+        return found;
+    };
+    shell->setMidiRecordOffsetMs (900, false);
+    EXPECT_EQ (shell->settingsValues().midiRecordOffsetMs, 500);
+    EXPECT_TRUE (timingLines().isEmpty());
+
+    // 44.1 kHz before any device: 20 ms are 882 samples, -500 ms are -22050.
+    shell->setMidiRecordOffsetMs (20, true);
+    shell->setMidiRecordOffsetMs (-700, true);
+    const auto lines = timingLines();
+    Virodad::AppLog::setLogFile (previousLog);
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].endsWith ("[MIDI TIMING] recording userOffsetMs=20 effectiveEarlierSamples=882")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith ("userOffsetMs=-500 effectiveEarlierSamples=-22050")) << lines[1];
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("midiRecordOffsetMs"), -500);
+}
+
+TEST_F (AppShellFixture, LoadedPreferencesReachTheirHolders)
+{
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings showBackgroundLogo=\"0\" clipAutoCrossfade=\"0\" automationLaneSize=\"LARGE\"/>");
+    auto shell = makeShell (false);
+    auto& flags = Virodad::ShellPreferenceFlags::get();
+    EXPECT_FALSE (flags.showBackgroundLogo.load());
+    EXPECT_FALSE (flags.clipAutoCrossfade.load());
+    EXPECT_EQ (shell->settingsValues().automationLaneSize, "Large");
+    shell->setShowBackgroundLogo (true, false);
+    shell->setClipAutoCrossfade (true, false);
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, TheProjectInfoDialogOpensAfterTheCurrentMessage)
+{
+    auto shell = makeShell();
+    int opened = 0;
+    shell->openProjectInfoDialog = [&opened] { ++opened; };
+    shell->openProjectInfoDialogForTest();
+    EXPECT_EQ (opened, 0);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return opened == 1; }));
+
+    // A shell gone before the message runs opens nothing.
+    shell->openProjectInfoDialogForTest();
+    shell.reset();
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (opened, 1);
 }
 } // namespace

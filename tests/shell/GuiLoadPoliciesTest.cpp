@@ -49,7 +49,8 @@ TEST (GpuStarvationDetector, DetachesAfterSustainedStarvation)
     for (int i = 0; i < 24; ++i)
         EXPECT_FALSE (detector.addSample (100.0, 80.0, true));
     EXPECT_TRUE (detector.addSample (100.0, 80.0, true));
-    EXPECT_EQ (log.linesContaining ("[GPU] Sustained GUI starvation").size(), 1);
+    EXPECT_FALSE (detector.addSample (100.0, 80.0, true)); // starts over
+    EXPECT_TRUE (log.linesContaining ("[GPU] Sustained GUI starvation").isEmpty()); // the shell's handler logs
 }
 
 TEST (ShellBusyPredicate, QuietWithoutAMonitorOrLoad)

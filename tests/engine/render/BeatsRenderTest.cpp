@@ -48,6 +48,45 @@ public:
     double preparedRate = 0.0;
 };
 
+// Rows with targets of their own render into their row outputs; the rest
+// go into the track as ClickDrums does.
+class RowRoutedDrums : public ClickDrums
+{
+public:
+    std::array<std::vector<int64_t>, rowCount> rowTargets;
+
+    int copyRowTargets (int row, int64_t* targets, int capacity) const override
+    {
+        const auto& list = rowTargets[(size_t)row];
+        const int n = std::min ((int)list.size(), capacity);
+        std::copy_n (list.begin(), n, targets);
+        return n;
+    }
+
+    void renderRowsRouted (juce::AudioBuffer<float>& buffer, RowOutputs outputs, int numSamples) noexcept override
+    {
+        int kept = 0;
+        for (int i = 0; i < pending; ++i)
+        {
+            const auto& hit = hits[(size_t)i];
+            if (rowTargets[(size_t)hit.row].empty() || hit.sample >= numSamples)
+            {
+                hits[(size_t)kept++] = hit;
+                continue;
+            }
+            auto& row = (*outputs.buffers)[(size_t)hit.row];
+            auto& wrote = (*outputs.wroteAudio)[(size_t)hit.row];
+            if (wrote == 0)
+                row.clear();
+            wrote = 1;
+            for (int ch = 0; ch < row.getNumChannels(); ++ch)
+                row.addSample (ch, hit.sample, hit.gain);
+        }
+        pending = kept;
+        renderRows (buffer, numSamples);
+    }
+};
+
 struct BeatsFixture : ::testing::Test
 {
     HostAudioProcessor engine;
@@ -177,4 +216,83 @@ TEST_F (BeatsFixture, FreezeCapturesTheTrackAfterItsChainAndBeforeItsFader)
     EXPECT_FLOAT_EQ (frozen.getSample (0, 0), 0.5f);
     EXPECT_FLOAT_EQ (frozen.getSample (1, 999), 0.5f);
     EXPECT_EQ (engine.freezeTarget.load(), nullptr);
+}
+
+TEST_F (BeatsFixture, RowsWithTargetsGoThereAndTheOthersStayInTheTrack)
+{
+    using Virodad::RouteTargetId::firstDeviceOutput;
+    using Virodad::RouteTargetId::master;
+    const float centre = std::cos (juce::MathConstants<float>::pi / 4.0f); // the track's centre pan
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> row1Targets;
+        std::vector<int> mainClicks, pairClicks;
+        float atBeatOne; // row 1's click on the main output
+    } cases[] = {
+        {"unrouted row stays in the track", {}, {0, 24000}, {}, centre},
+        {"row to device pair 1", {firstDeviceOutput - 1}, {0}, {24000}, 0.0f},
+        {"row into the master, unpanned", {master}, {0, 24000}, {}, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        auto* d = new RowRoutedDrums();
+        d->rowTargets[1] = c.row1Targets;
+        {
+            const juce::ScopedLock sl (e.getEngineLock());
+            auto& track = *e.getTrack (0);
+            track.kind = 2;
+            track.beatsEngine = d; // the track frees it
+            e.prepareTrackPlugins (0);
+            const Track::ContentsLockedModifier edit (&track);
+            auto* clip = track.contents.add (new TrackContent());
+            clip->type = TrackContent::beatsKind;
+            clip->lengthBeats = 4.0;
+            clip->beatsStepData.numSteps = 16;
+            for (int row : {0, 1})
+            {
+                clip->beatsStepData.steps[row][row * 4] = true; // row 0 on beat 0, row 1 on beat 1
+                clip->beatsStepData.velocity[row][row * 4] = 1.0f;
+            }
+        }
+        b.graph();
+        b.play();
+
+        const auto out = renderBlocks (e, 200, block, 4); // 25600 samples, past beat 1 (24000)
+        std::vector<int> pair;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            if (out.getSample (2, i) != 0.0f)
+                pair.push_back (i);
+        EXPECT_EQ (clicks (out), c.mainClicks);
+        EXPECT_EQ (pair, c.pairClicks);
+        EXPECT_NEAR (out.getSample (0, 0), centre, 1e-5f);
+        EXPECT_NEAR (out.getSample (0, 24000), c.atBeatOne, 1e-5f);
+        if (!c.pairClicks.empty())
+        {
+            EXPECT_NEAR (out.getSample (3, 24000), 1.0f, 1e-5f);
+        }
+    }
+}
+
+TEST_F (BeatsFixture, RoutedRowRenderAllocatesNothing)
+{
+    auto* d = new RowRoutedDrums();
+    d->rowTargets[0] = {Virodad::RouteTargetId::firstDeviceOutput - 1};
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 2;
+        track.beatsEngine = d; // the track frees it
+        engine.prepareTrackPlugins (0);
+    }
+    beatsClip (0, 0.0, 4.0, 1.0, 4, {{0, 0, 1.0f}, {1, 2, 1.0f}});
+    build.graph();
+    build.play();
+    renderBlocks (engine, 2, block, 4);
+
+    const auto counts = renderArmed (engine, 400, block, 4);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
 }

@@ -1,0 +1,3 @@
+#include "browser/FactoryPresetSweep.h"
+
+FactoryPresetSweepResult runFactoryPresetSweep() { return {}; }

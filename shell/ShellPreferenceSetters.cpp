@@ -1,0 +1,203 @@
+// The preference setters the settings load feeds and the preferences change:
+// each stores the value, publishes it where others read it, repaints and
+// saves when asked.
+
+#include "shell/AppShell.h"
+#include "shell/ShellPreferenceFlags.h"
+
+#include "Common/AppLog.h"
+#include "theme/ThemePalette.h"
+#include "widgets/MappedKnob.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+ShellPreferenceFlags& ShellPreferenceFlags::get()
+{
+    static ShellPreferenceFlags flags;
+    return flags;
+}
+} // namespace Virodad
+
+namespace
+{
+juce::String oneOf (const juce::String& text, std::initializer_list<const char*> names, const char* fallback)
+{
+    for (const auto* name : names)
+        if (text.trim().equalsIgnoreCase (name))
+            return name;
+    return fallback;
+}
+
+void repaintDesktopWindows()
+{
+    // Through the top-level windows: asking the desktop would open the
+    // display, which a settings load without windows must not do.
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i))
+            window->repaint();
+}
+} // namespace
+
+void AppShell::saveIf (bool save)
+{
+    if (save)
+        saveSettings();
+}
+
+void AppShell::setAutomationLaneSize (const juce::String& size, bool save)
+{
+    values.automationLaneSize = oneOf (size, {"Small", "Medium", "Large"}, "Medium");
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setFlagPreference (FlagPreference which, bool on, bool save)
+{
+    auto& flags = Virodad::ShellPreferenceFlags::get();
+    switch (which)
+    {
+    case FlagPreference::clipLoopOnEdgeDrag:
+        values.clipLoopOnEdgeDrag = on;
+        flags.clipLoopOnEdgeDrag = on;
+        break;
+    case FlagPreference::clipEdgeSnap:
+        values.clipEdgeSnap = on;
+        flags.clipEdgeSnap = on;
+        break;
+    case FlagPreference::clipAutoCrossfade:
+        values.clipAutoCrossfade = on;
+        flags.clipAutoCrossfade = on;
+        break;
+    case FlagPreference::colorTrackHeaders:
+        values.colorTrackHeaders = on;
+        flags.colorTrackHeaders = on;
+        break;
+    case FlagPreference::lv2EmbedGuis:
+        values.lv2EmbedGuis = on;
+        flags.lv2EmbedGuis = on;
+        break;
+    case FlagPreference::showBackgroundLogo:
+        values.showBackgroundLogo = on;
+        flags.showBackgroundLogo = on;
+        break;
+    case FlagPreference::knobValuePopup:
+        values.knobValuePopup = on;
+        MappedKnob::valuePopupEnabled() = on;
+        break;
+    }
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setClipLoopOnEdgeDrag (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::clipLoopOnEdgeDrag, on, save);
+}
+void AppShell::setClipEdgeSnap (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::clipEdgeSnap, on, save);
+}
+void AppShell::setClipAutoCrossfade (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::clipAutoCrossfade, on, save);
+}
+void AppShell::setColorTrackHeaders (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::colorTrackHeaders, on, save);
+}
+void AppShell::setKnobValuePopup (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::knobValuePopup, on, save);
+}
+void AppShell::setLv2EmbedGuis (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::lv2EmbedGuis, on, save);
+}
+void AppShell::setShowBackgroundLogo (bool on, bool save)
+{
+    setFlagPreference (FlagPreference::showBackgroundLogo, on, save);
+}
+
+void AppShell::setMasterMeterMode (const juce::String& mode, bool save)
+{
+    values.masterMeterMode = oneOf (mode, {"LUFS", "RMS", "VU"}, "LUFS");
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setMasterMeterVuRef (double db, bool save)
+{
+    values.masterMeterVuRef = db;
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setPlayheadColor (int source, juce::Colour custom, bool save)
+{
+    values.playheadColorSource = juce::jlimit (0, 4, source);
+    values.playheadCustomColor = custom.getARGB();
+    ThemePalette::setPlayheadColour (values.playheadColorSource, custom);
+    repaintDesktopWindows();
+    saveIf (save);
+}
+
+void AppShell::setPluginWindowsDetached (bool on, bool save)
+{
+    values.pluginWindowsDetached = on;
+    saveIf (save);
+}
+
+void AppShell::setTrackLaneTintStrength (int percent, bool save)
+{
+    values.trackLaneTintStrength = juce::jlimit (0, 100, percent);
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setProjectsFolder (const juce::String& path, bool save)
+{
+    values.projectsFolder = path.trim();
+    saveIf (save);
+}
+
+juce::File AppShell::resolveProjectsFolder() const
+{
+    if (values.projectsFolder.isNotEmpty() && juce::File::isAbsolutePath (values.projectsFolder))
+        return juce::File (values.projectsFolder);
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Virodad")
+        .getChildFile ("Projects");
+}
+
+void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
+{
+    values.midiRecordOffsetMs = juce::jlimit (-500, 500, milliseconds);
+    if (!save)
+        return;
+    const auto samples = (juce::int64)std::llround (values.midiRecordOffsetMs * engine.getEngineSampleRate() / 1000.0);
+    Virodad::AppLog::write ("[MIDI TIMING] recording userOffsetMs=" + juce::String (values.midiRecordOffsetMs) +
+                            " effectiveEarlierSamples=" + juce::String (samples));
+    saveSettings();
+}
+
+// The loaded values through their setters, without saving.
+void AppShell::applyLoadedPreferences()
+{
+    setProjectsFolder (values.projectsFolder, false);
+    setMasterMeterMode (values.masterMeterMode, false);
+    setMasterMeterVuRef (values.masterMeterVuRef, false);
+    setAutomationLaneSize (values.automationLaneSize, false);
+    setMidiRecordOffsetMs (values.midiRecordOffsetMs, false);
+    setTrackLaneTintStrength (values.trackLaneTintStrength, false);
+    setColorTrackHeaders (values.colorTrackHeaders, false);
+    setShowBackgroundLogo (values.showBackgroundLogo, false);
+    setKnobValuePopup (values.knobValuePopup, false);
+    setPluginWindowsDetached (values.pluginWindowsDetached, false);
+    setLv2EmbedGuis (values.lv2EmbedGuis, false);
+    setPlayheadColor (values.playheadColorSource, juce::Colour (values.playheadCustomColor), false);
+    setClipLoopOnEdgeDrag (values.clipLoopOnEdgeDrag, false);
+    setClipEdgeSnap (values.clipEdgeSnap, false);
+    setClipAutoCrossfade (values.clipAutoCrossfade, false);
+}

@@ -1,6 +1,7 @@
 #include "Common/JsonReaders.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -9,7 +10,7 @@ namespace Virodad
 namespace
 {
 // The property, or void when the object is no JSON object or lacks it.
-juce::var fetchProperty (const juce::var& object, const juce::String& key)
+juce::var fetchProperty (const juce::var& object, juce::StringRef key)
 {
     auto* dynamicObject = object.getDynamicObject();
 
@@ -17,7 +18,14 @@ juce::var fetchProperty (const juce::var& object, const juce::String& key)
     if (dynamicObject == nullptr || key.isEmpty())
         return {};
 
-    return dynamicObject->getProperty (key);
+    // A scan of the object's few names: building an Identifier would look the
+    // key up in the global string pool on every read.
+    const auto* wanted = key.text.getAddress();
+    for (const auto& property : dynamicObject->getProperties())
+        if (const auto* name = property.name.getCharPointer().getAddress();
+            name[0] == wanted[0] && std::strcmp (name, wanted) == 0)
+            return property.value;
+    return {};
 }
 
 bool isNumber (const juce::var& value)
@@ -132,7 +140,7 @@ std::optional<double> doubleFrom (const juce::var& value)
 }
 } // namespace
 
-bool readJsonBool (const juce::var& object, const juce::String& key, bool defaultValue)
+bool readJsonBool (const juce::var& object, juce::StringRef key, bool defaultValue)
 {
     const auto value = fetchProperty (object, key);
 
@@ -148,7 +156,7 @@ bool readJsonBool (const juce::var& object, const juce::String& key, bool defaul
     return defaultValue;
 }
 
-int readJsonInt (const juce::var& object, const juce::String& key, int defaultValue)
+int readJsonInt (const juce::var& object, juce::StringRef key, int defaultValue)
 {
     const auto value = fetchProperty (object, key);
 
@@ -170,7 +178,7 @@ int readJsonInt (const juce::var& object, const juce::String& key, int defaultVa
     return defaultValue;
 }
 
-juce::int64 readJsonInt64 (const juce::var& object, const juce::String& key, juce::int64 defaultValue)
+juce::int64 readJsonInt64 (const juce::var& object, juce::StringRef key, juce::int64 defaultValue)
 {
     const auto value = fetchProperty (object, key);
 
@@ -184,7 +192,7 @@ juce::int64 readJsonInt64 (const juce::var& object, const juce::String& key, juc
     return defaultValue;
 }
 
-float readJsonFloat (const juce::var& object, const juce::String& key, float defaultValue)
+float readJsonFloat (const juce::var& object, juce::StringRef key, float defaultValue)
 {
     const auto number = doubleFrom (fetchProperty (object, key));
 
@@ -198,12 +206,12 @@ float readJsonFloat (const juce::var& object, const juce::String& key, float def
     return (float) *number;
 }
 
-double readJsonDouble (const juce::var& object, const juce::String& key, double defaultValue)
+double readJsonDouble (const juce::var& object, juce::StringRef key, double defaultValue)
 {
     return doubleFrom (fetchProperty (object, key)).value_or (defaultValue);
 }
 
-juce::String readJsonString (const juce::var& object, const juce::String& key, const juce::String& defaultValue)
+juce::String readJsonString (const juce::var& object, juce::StringRef key, const juce::String& defaultValue)
 {
     const auto value = fetchProperty (object, key);
     return value.isVoid() ? defaultValue : value.toString();

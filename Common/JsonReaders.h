@@ -8,10 +8,10 @@
 
 namespace Virodad
 {
-bool readJsonBool (const juce::var& object, const juce::String& key, bool defaultValue);
-int readJsonInt (const juce::var& object, const juce::String& key, int defaultValue);
-juce::int64 readJsonInt64 (const juce::var& object, const juce::String& key, juce::int64 defaultValue);
-float readJsonFloat (const juce::var& object, const juce::String& key, float defaultValue);
-double readJsonDouble (const juce::var& object, const juce::String& key, double defaultValue);
-juce::String readJsonString (const juce::var& object, const juce::String& key, const juce::String& defaultValue);
+bool readJsonBool (const juce::var& object, juce::StringRef key, bool defaultValue);
+int readJsonInt (const juce::var& object, juce::StringRef key, int defaultValue);
+juce::int64 readJsonInt64 (const juce::var& object, juce::StringRef key, juce::int64 defaultValue);
+float readJsonFloat (const juce::var& object, juce::StringRef key, float defaultValue);
+double readJsonDouble (const juce::var& object, juce::StringRef key, double defaultValue);
+juce::String readJsonString (const juce::var& object, juce::StringRef key, const juce::String& defaultValue);
 } // namespace Virodad

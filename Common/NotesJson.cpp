@@ -65,9 +65,10 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
     if (list == nullptr)
         return result;
 
+    static const juce::Identifier noteKey ("note");
     for (const auto& entry : *list)
     {
-        if (!entry.isObject() || !entry.hasProperty ("note"))
+        if (!entry.isObject() || !entry.hasProperty (noteKey))
             continue;
         const int noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
         const int channel = juce::jlimit (1, 16, readJsonInt (entry, "channel", 1));

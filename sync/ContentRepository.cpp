@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace VirodadStore
 {
@@ -154,10 +155,32 @@ ContentRepository::~ContentRepository()
 
 void ContentRepository::rebuildNotes (Track& track)
 {
-    track.rebuildNotesFromContent (engine.getTempoMap());
+    if (deferredRebuilds != nullptr)
+        deferredRebuilds->insert (&track);
+    else
+        track.rebuildNotesFromContent (engine.getTempoMap());
 }
 
 void ContentRepository::syncContents (const AppState& state)
+{
+    // A track's playback notes are rebuilt once at the end of the sync, not
+    // once per clip it gains or changes: a project load would otherwise
+    // rebuild every track once per clip.
+    std::set<Track*> touched;
+    struct DeferRebuilds
+    {
+        ContentRepository& owner;
+        ~DeferRebuilds() { owner.deferredRebuilds = nullptr; }
+    } deferScope{*this};
+    deferredRebuilds = &touched;
+    syncContentsDeferringRebuilds (state);
+    deferredRebuilds = nullptr;
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (auto* track = engine.getTrack (i); track != nullptr && touched.count (track) != 0)
+            track->rebuildNotesFromContent (engine.getTempoMap());
+}
+
+void ContentRepository::syncContentsDeferringRebuilds (const AppState& state)
 {
     std::vector<std::unique_ptr<TrackContent>> doomed;
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -88,6 +89,7 @@ private:
         ContentRepository* owner = nullptr; // cleared under mutex by the destructor
     };
 
+    void syncContentsDeferringRebuilds (const AppState& state);
     void updateEngineContent (Track& track, TrackContent& clip, const ContentState& content);
     bool buildPitchRequest (TrackContent& clip, Virodad::PitchRenderRequest& request);
     void requestPitchRender (Track& track, TrackContent& clip);
@@ -107,5 +109,7 @@ private:
     std::shared_ptr<AsyncPitchState> pitchState;
     std::unique_ptr<Virodad::PitchRenderScheduler> scheduler;
     std::map<juce::String, DecodedSample> stashedSamples;
+    // Set only during syncContents: tracks whose notes it rebuilds at its end.
+    std::set<Track*>* deferredRebuilds = nullptr;
 };
 } // namespace VirodadStore

@@ -115,6 +115,43 @@ TEST_F (ContentFixture, ClipsAreCreatedMovedAndRemovedWithTheirTable)
     EXPECT_EQ (removed, (std::vector<juce::int64>{10}));
 }
 
+TEST_F (ContentFixture, EachTracksPlaybackNotesFollowTheSync)
+{
+    const auto notesClip = [this] (juce::int64 id, int track, const char* notes)
+    {
+        auto c = clip (id, track);
+        c.lengthBeats = 4.0;
+        c.notesData = juce::JSON::parse (notes);
+        put (c);
+    };
+    const auto noteOns = [this] (int track)
+    {
+        std::vector<int> numbers;
+        const auto& notes = engine.getTrack (track)->notesCopy;
+        for (int i = 0; i < notes.getNumEvents(); ++i)
+            if (const auto& m = notes.getEventPointer (i)->message; m.isNoteOn())
+                numbers.push_back (m.getNoteNumber());
+        return numbers;
+    };
+    notesClip (20, 0, R"([{"note":60,"start":0,"duration":1},{"note":62,"start":1,"duration":1}])");
+    notesClip (21, 0, R"([{"note":64,"start":2,"duration":1}])");
+    notesClip (22, 1, R"([{"note":67,"start":0,"duration":1}])");
+    repo->syncContents (state);
+    EXPECT_EQ (noteOns (0), (std::vector<int>{60, 62, 64}));
+    EXPECT_EQ (noteOns (1), (std::vector<int>{67}));
+
+    state.contents[21].trackIndex = 1;
+    repo->syncContents (state);
+    EXPECT_EQ (noteOns (0), (std::vector<int>{60, 62}));
+    EXPECT_EQ (noteOns (1), (std::vector<int>{67, 64}));
+
+    state.contents.erase (20);
+    state.contents[22].notesData = juce::JSON::parse (R"([{"note":69,"start":0,"duration":1}])");
+    repo->syncContents (state);
+    EXPECT_TRUE (noteOns (0).empty());
+    EXPECT_EQ (noteOns (1), (std::vector<int>{69, 64}));
+}
+
 TEST_F (ContentFixture, MidiNotesAreParsedOnlyForANewNotesValue)
 {
     auto c = clip (20, 1);

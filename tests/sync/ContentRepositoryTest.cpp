@@ -65,7 +65,9 @@ struct ContentFixture : ::testing::Test
         });
     int audioReloads = 0, pitchReloads = 0, pitchApplied = 0;
     std::vector<juce::int64> removed;
-    juce::File wav = writeTestWav ("virodad-content-test.wav");
+    // A name of its own: ctest runs the cases of this fixture in parallel
+    // processes, and one's clean-up must not delete another's file.
+    juce::File wav = writeTestWav ("virodad-content-test-" + juce::Uuid().toString() + ".wav");
 
     ContentFixture()
     {

@@ -107,6 +107,11 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
 }
 TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver is unloaded before the leak check runs, so its own
+    // allocations cannot be told apart (no module name) or suppressed.
+    GTEST_SKIP() << "OpenGL under AddressSanitizer";
+#endif
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--gpu", "--test-audio-device"}, output,

@@ -139,6 +139,11 @@ namespace
 {
 TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRenderer)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver is unloaded before the leak check runs, so its own
+    // allocations cannot be told apart (no module name) or suppressed.
+    GTEST_SKIP() << "OpenGL under AddressSanitizer";
+#endif
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     // Yield pacing only: a swap-interval change through Mesa under Xvfb ends

@@ -34,6 +34,12 @@ struct HostingFixture : ::testing::Test
         engine.setInstrument (std::move (plugin));
         return *raw;
     }
+
+    void clearInstrument (int track)
+    {
+        engine.setCurrentTrack (track);
+        engine.setInstrument (nullptr);
+    }
 };
 } // namespace
 
@@ -152,7 +158,7 @@ TEST_F (HostingFixture, ClearingTheInstrumentFallsBackToStereoAndRefreshesTheLat
     const int releases = first.releases;
 
     CapturingLogger log;
-    setInstrument (4, nullptr);
+    clearInstrument (4);
     const auto& track = *engine.getTrack (4);
     EXPECT_EQ (track.hostedInstrument, nullptr);
     EXPECT_EQ (track.instrumentOutputChannels.load(), 2);

@@ -18,6 +18,11 @@ elseif(VIRODAD_SANITIZE STREQUAL "address")
   set(_virodad_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 elseif(VIRODAD_SANITIZE STREQUAL "thread")
   set(_virodad_sanitize_flags -fsanitize=thread)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns that TSan does not model std::atomic_thread_fence (the seqlock
+    # writers use one); the fence stays, the warning must not fail the build.
+    add_compile_options(-Wno-tsan)
+  endif()
 elseif(NOT VIRODAD_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VIRODAD_SANITIZE is address, thread or empty, not '${VIRODAD_SANITIZE}'")
 endif()

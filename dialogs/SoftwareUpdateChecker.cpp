@@ -4,7 +4,6 @@
 #include "platform/HttpRequest.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -134,15 +133,4 @@ juce::String loadOrCreateInstallId()
 bool isUpdateSkipped (const SoftwareUpdateChecker::UpdateInfo& info)
 {
     return !info.isCritical && info.latestVersion == appDataFile ("skipped_version.txt").loadFileAsString().trim();
-}
-
-void showUpdateAvailableDialog (const SoftwareUpdateChecker::UpdateInfo& info)
-{
-    if (isUpdateSkipped (info))
-        return;
-    const juce::String title = info.isCritical ? "Required Update Available" : "Update Available";
-    auto text = "Version " + info.latestVersion + " is available (you have " + info.currentVersion + ").";
-    if (info.releasePageUrl.isNotEmpty())
-        text << "\n" << info.releasePageUrl;
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, text);
 }

@@ -1,0 +1,117 @@
+#include "editors/PianoRollContainer.h"
+#include "editors/SampleEditorContainer.h"
+#include "engine/TrackContent.h"
+
+#include <gtest/gtest.h>
+
+using Virodad::PianoRollContainer;
+using Virodad::SampleEditorContainer;
+
+TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
+{
+    PianoRollContainer container;
+    auto& roll = container.getRoll();
+    juce::StringArray events;
+    roll.onSelectionChanged = [&] (const std::vector<int>& selected)
+    { events.add ("selection " + juce::String ((int)selected.size()) + " refreshes " + juce::String (roll.getRefreshCount())); };
+    roll.onChanged = [&] { events.add ("changed refreshes " + juce::String (roll.getRefreshCount())); };
+
+    container.replaceNotesFromJson (juce::JSON::parse ("[{\"note\":60},{\"note\":62},{\"note\":64}]"));
+    const int before = roll.getRefreshCount();
+    roll.setSelectedNotes ({2, 7, -1, 0});
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{2, 0})); // indices past the list are dropped
+    roll.notifySelectionChanged();
+    EXPECT_EQ (events.joinIntoString ("; "), "selection 2 refreshes " + juce::String (before) +
+                                                 "; changed refreshes " + juce::String (before + 1));
+
+    // A shorter list leaves no selected index behind past its end.
+    container.replaceNotes ({Virodad::PianoRollNote{}});
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0}));
+}
+
+TEST (PianoRollEditor, TheShownClipResolvesThroughTheHookAndEmptiesWhenRemoved)
+{
+    PianoRollContainer container;
+    TrackContent clip;
+    EXPECT_EQ (container.resolveShownContent(), nullptr);
+    container.setContent (clip.uniqueId);
+    EXPECT_EQ (container.resolveShownContent(), nullptr); // no resolver yet
+    container.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    EXPECT_EQ (container.resolveShownContent(), &clip);
+
+    container.replaceNotes ({Virodad::PianoRollNote{}});
+    container.setPendingRefresh (true);
+    container.contentRemoved (clip.uniqueId + 1);
+    EXPECT_EQ (container.getContent(), clip.uniqueId);
+    container.contentRemoved (clip.uniqueId);
+    EXPECT_EQ (container.getContent(), 0);
+    EXPECT_TRUE (container.getEditedNotes().empty());
+    EXPECT_FALSE (container.hasPendingRefresh());
+    EXPECT_EQ (container.resolveShownContent(), nullptr);
+}
+
+TEST (PianoRollEditor, GhostOptionAndAlternateViewReportOnlyRealChanges)
+{
+    PianoRollContainer container;
+    int optionChanges = 0;
+    container.onGhostNotesOptionChanged = [&] { ++optionChanges; };
+    container.setGhostNotesEnabled (false);
+    container.setGhostNotesEnabled (true);
+    container.setGhostNotesEnabled (true);
+    EXPECT_EQ (optionChanges, 1);
+
+    container.refreshAlternateView(); // not active: nothing to refresh
+    EXPECT_EQ (container.getAlternateViewRefreshCount(), 0);
+    container.enterAlternateView();
+    container.refreshAlternateView();
+    EXPECT_EQ (container.getAlternateViewRefreshCount(), 2);
+    container.leaveAlternateView();
+    EXPECT_FALSE (container.isAlternateViewActive());
+}
+
+TEST (SampleEditor, ReloadsAndAdoptedRendersReadTheShownClip)
+{
+    SampleEditorContainer editor;
+    TrackContent clip;
+    clip.type = TrackContent::sampleKind;
+    clip.sampleLengthSeconds = 2.5;
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (1, 100);
+    buffer->clear();
+    clip.processedAudio = buffer;
+    editor.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+
+    editor.setContent (clip.uniqueId);
+    EXPECT_EQ (editor.getShownAudio(), clip.processedAudio);
+    EXPECT_DOUBLE_EQ (editor.getShownLengthSeconds(), 2.5);
+
+    auto pitched = std::make_shared<juce::AudioBuffer<float>> (1, 100);
+    clip.processedAudio = pitched;
+    editor.handleAdoptedPitchRender (clip.uniqueId + 1); // another clip's render
+    EXPECT_EQ (editor.getAdoptedRenderCount(), 0);
+    EXPECT_EQ (editor.getShownAudio().get(), buffer.get());
+    editor.handleAdoptedPitchRender (clip.uniqueId);
+    EXPECT_EQ (editor.getAdoptedRenderCount(), 1);
+    EXPECT_EQ (editor.getShownAudio().get(), pitched.get());
+
+    clip.sampleLengthSeconds = 3.0;
+    editor.reloadContent();
+    EXPECT_EQ (editor.getReloadCount(), 1);
+    EXPECT_DOUBLE_EQ (editor.getShownLengthSeconds(), 3.0);
+
+    editor.contentResolver = [] (juce::int64) { return nullptr; };
+    editor.reloadContent();
+    EXPECT_EQ (editor.getShownAudio(), nullptr);
+}
+
+TEST (SampleEditor, ALoopWithoutAnEndIsOnlyAStartMarker)
+{
+    SampleEditorContainer editor;
+    EXPECT_FALSE (editor.hasLoopRange());
+    editor.setLoopRange (1.0, -1.0);
+    EXPECT_FALSE (editor.hasLoopRange());
+    EXPECT_EQ (editor.getLoopRange(), (std::pair<double, double> (1.0, -1.0)));
+    editor.setLoopRange (1.0, 2.0);
+    EXPECT_TRUE (editor.hasLoopRange());
+    editor.setLoopRange (-1.0, -1.0);
+    EXPECT_FALSE (editor.hasLoopRange());
+}

@@ -44,8 +44,7 @@ void writeNotesIntoEngineClip (HostAudioProcessor* engine, int trackIndex, const
     // The repository parsed this very array already unless it or the clip's notes moved since.
     const bool notesStale = notesArray && (content.notesData.getArray() != clip.appliedNotesVar.getArray() ||
                                            clip.notes.getNumEvents() != clip.appliedNoteCount);
-    if (!notesStale && clip.lengthBeats == content.lengthBeats &&
-        clip.contentStartOffset == content.contentStartOffset)
+    if (!notesStale && clip.lengthBeats == content.lengthBeats && clip.contentStartOffset == content.contentStartOffset)
         return;
 
     auto* track = engine != nullptr && trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks

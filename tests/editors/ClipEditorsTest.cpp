@@ -13,7 +13,10 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
     auto& roll = container.getRoll();
     juce::StringArray events;
     roll.onSelectionChanged = [&] (const std::vector<int>& selected)
-    { events.add ("selection " + juce::String ((int)selected.size()) + " refreshes " + juce::String (roll.getRefreshCount())); };
+    {
+        events.add ("selection " + juce::String ((int)selected.size()) + " refreshes " +
+                    juce::String (roll.getRefreshCount()));
+    };
     roll.onChanged = [&] { events.add ("changed refreshes " + juce::String (roll.getRefreshCount())); };
 
     container.replaceNotesFromJson (juce::JSON::parse ("[{\"note\":60},{\"note\":62},{\"note\":64}]"));
@@ -21,8 +24,8 @@ TEST (PianoRollEditor, SelectionNotifiesItsHookThenRefreshesThenTellsTheChange)
     roll.setSelectedNotes ({2, 7, -1, 0});
     EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{2, 0})); // indices past the list are dropped
     roll.notifySelectionChanged();
-    EXPECT_EQ (events.joinIntoString ("; "), "selection 2 refreshes " + juce::String (before) +
-                                                 "; changed refreshes " + juce::String (before + 1));
+    EXPECT_EQ (events.joinIntoString ("; "),
+               "selection 2 refreshes " + juce::String (before) + "; changed refreshes " + juce::String (before + 1));
 
     // A shorter list leaves no selected index behind past its end.
     container.replaceNotes ({Virodad::PianoRollNote{}});

@@ -269,6 +269,13 @@ void ContentStateApplier::forgetContent (const TrackContent* clip) noexcept
         lastGhostClip = nullptr;
 }
 
+void fillContentHooks (StateUiApplier::Hooks& hooks, ContentStateApplier& applier)
+{
+    hooks.trackProps = [&applier] (const VirodadStore::AppState& state)
+    { applier.applyTrackPropertiesToEditors (state); };
+    hooks.content = [&applier] (const VirodadStore::AppState& state) { applier.applyContentStateToEditors (state); };
+}
+
 void installSampleEditorContentHooks (VirodadStore::ContentRepository& repository, SampleEditorContainer* sampleEditor,
                                       std::function<bool()> shuttingDown)
 {

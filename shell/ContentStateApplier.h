@@ -2,6 +2,7 @@
 
 #include "editors/PianoRollNotes.h"
 #include "engine/HostAudioProcessor.h"
+#include "shell/StateUiApplier.h"
 #include "store/AppState.h"
 
 #include <functional>
@@ -80,6 +81,9 @@ private:
     juce::var lastClipAutomation;
     const TrackContent* lastGhostClip = nullptr; // compared, never read
 };
+
+// Points the UI apply stage's trackProps and content hooks at `applier`.
+void fillContentHooks (StateUiApplier::Hooks& hooks, ContentStateApplier& applier);
 
 // The content repository's pitch-render and reload callbacks for the sample
 // editor: unless shutting down, an adopted render of the shown clip is shown,

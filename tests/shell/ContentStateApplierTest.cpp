@@ -1,5 +1,6 @@
 #include "shell/ContentStateApplier.h"
 
+#include "Common/AppLog.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
@@ -468,4 +469,79 @@ TEST (ContentStateApplier, TheSampleEditorReloadsOnlyWhenItsOwnClipChanged)
     EXPECT_EQ (editor.getReloadCount(), before) << "nothing while shutting down";
     EXPECT_EQ (reloadsAtStart, 0);
     file.deleteFile();
+}
+
+TEST (ContentStateApplier, AnUndoToTheShownNotesRebuildsNothingAndSaysSoWhenVerbose)
+{
+    World w;
+    w.applier->applyContentStateToEditors (w.state);
+    const auto shownNotes = w.shownState().notesData;
+
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("virodad-undo-diag-" + juce::Uuid().toString() + ".log");
+    Virodad::AppLog::setLogFile (logFile);
+    Virodad::AppLog::setVerbose (true);
+
+    // The undo restores a copy (new arrays) of the notes the roll shows; then a real edit.
+    w.pianoRoll.setPendingRefresh (false);
+    w.shownState().notesData = juce::JSON::parse (juce::JSON::toString (shownNotes));
+    w.applier->applyContentStateToEditors (w.state);
+    const bool rebuiltByUndo = w.pianoRoll.hasPendingRefresh();
+    w.shownState().notesData = notesJson ({{60, 1.0, 1.0}});
+    w.applier->applyContentStateToEditors (w.state);
+
+    Virodad::AppLog::setVerbose (false);
+    Virodad::AppLog::setLogFile (previousLog);
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+        if (line.contains ("[undo-diag]"))
+            lines.add (line.fromFirstOccurrenceOf ("[undo-diag]", true, false));
+    logFile.deleteFile();
+
+    EXPECT_FALSE (rebuiltByUndo);
+    EXPECT_EQ (w.pianoRoll.getEditedNotes().size(), 1u);
+    ASSERT_EQ (lines.size(), 5) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[0], "[undo-diag] applyContentState clip=101 notesInState=2 notesChanged=0 suppress=0 "
+                         "insideGroup=0 pianoNotes=2 selInState=1 selInPiano=1");
+    EXPECT_EQ (lines[1], "[undo-diag]  -> mirrored selection: pianoSel=1");
+    EXPECT_EQ (lines[2], "[undo-diag] applyContentState clip=101 notesInState=1 notesChanged=1 suppress=0 "
+                         "insideGroup=0 pianoNotes=2 selInState=1 selInPiano=1");
+    EXPECT_EQ (lines[3], "[undo-diag]  -> refreshed pianoNotes=1");
+    EXPECT_EQ (lines[4], "[undo-diag]  -> mirrored selection: pianoSel=0"); // index 1 is past the one note
+}
+
+TEST (ContentStateApplier, TheUiApplyRunsTheContentStepAfterTheTrackProperties)
+{
+    World w;
+    int colourPushes = 0;
+    int currentTrack = -1;
+    ContentStateApplier::Parts parts;
+    parts.engine = &w.engine;
+    parts.sync = [&w] { return &w.sync; };
+    parts.pianoRoll = &w.pianoRoll;
+    parts.shownClip = [&w] { return w.shown; };
+    parts.currentTrackIndex = &currentTrack;
+    parts.syncEditorTrackColour = [&] { ++colourPushes; };
+    parts.updateContentSidePanelToggle = [&] (const AppState&)
+    { EXPECT_EQ (w.pianoRoll.getEditedNotes().size(), 2u) << "the notes are in before the side panels"; };
+    ContentStateApplier applier (parts);
+
+    Virodad::StateUiApplier::Hooks hooks;
+    hooks.engine = &w.engine;
+    hooks.currentTrackIndex = &currentTrack;
+    Virodad::fillContentHooks (hooks, applier);
+    Virodad::StateUiApplier ui (hooks);
+    ui.apply (w.state);
+    EXPECT_EQ (w.pianoRoll.getEditedNotes().size(), 2u);
+    EXPECT_EQ (colourPushes, 1) << "the shown clip's track exists in the engine";
+
+    // No current track and no shown clip: nobody's colour to push.
+    w.shown = nullptr;
+    ui.apply (w.state);
+    EXPECT_EQ (colourPushes, 1);
+    w.state.editorView.selectedTrackIndices = {2};
+    ui.apply (w.state);
+    EXPECT_EQ (currentTrack, 2);
+    EXPECT_EQ (colourPushes, 2);
 }

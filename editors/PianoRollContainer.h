@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/IContentEditor.h"
+#include "editors/ContentEditorBase.h"
 #include "editors/PianoRollComponent.h"
 
 struct TrackContent;
@@ -10,7 +10,7 @@ namespace Virodad
 // The piano roll as the bottom panel hosts it: the note grid for one MIDI
 // clip, the alternate note view, and the ghost notes of the other clips.
 // Message thread only.
-class PianoRollContainer : public juce::Component, public IContentEditor
+class PianoRollContainer : public ContentEditorBase
 {
 public:
     PianoRollContainer();
@@ -51,14 +51,6 @@ public:
     bool handlesKind (int kind) const override { return kind == 1; }
     void setContent (juce::int64 contentId) override;
     juce::int64 getContent() const override { return contentId; }
-    void setTitle (const juce::String& t) override { title = t; }
-    juce::String getTitle() const override { return title; }
-    void setActive (bool a) override { active = a; }
-    bool isActive() const override { return active; }
-    juce::Component* getComponent() override { return this; }
-    void setTrackColour (juce::Colour colour) override { trackColour = colour; }
-    juce::Colour getTrackColour() const noexcept { return trackColour; }
-    void setPlayheadPosition (double seconds) override { playheadSeconds = seconds; }
     void clearLoopRange() override { auditionLoop = {0.0, -1.0}; }
     std::pair<double, double> getLoopRange() const override { return auditionLoop; }
     void setLoopRange (double startSeconds, double endSeconds) override { auditionLoop = {startSeconds, endSeconds}; }
@@ -71,10 +63,6 @@ public:
 private:
     PianoRollComponent roll;
     juce::int64 contentId = 0;
-    juce::String title;
-    bool active = false;
-    juce::Colour trackColour;
-    double playheadSeconds = -1.0;
     std::pair<double, double> auditionLoop{0.0, -1.0}; // seconds, as the loop audition plays it
     bool alternateView = false;
     int alternateRefreshes = 0;

@@ -86,7 +86,8 @@ void SampleEditorContainer::paint (juce::Graphics& g)
         const int first = (int)((juce::int64)x * audio.getNumSamples() / columns);
         const auto range = audio.findMinMax (0, first, juce::jmin (perColumn, audio.getNumSamples() - first));
         const float mid = area.getCentreY(), half = area.getHeight() * 0.5f;
-        g.drawVerticalLine (x, mid - range.getEnd() * half, mid - range.getStart() * half);
+        const float top = mid - range.getEnd() * half;
+        g.drawVerticalLine (x, top, juce::jmax (top + 1.0f, mid - range.getStart() * half)); // a flat run still shows
     }
 
     if (loopStart >= 0.0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/IContentEditor.h"
+#include "editors/ContentEditorBase.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,7 +12,7 @@ namespace Virodad
 {
 // The sample editor as the bottom panel hosts it: one audio clip's processed
 // audio, its loop markers and its side panel. Message thread only.
-class SampleEditorContainer : public juce::Component, public IContentEditor
+class SampleEditorContainer : public ContentEditorBase
 {
 public:
     // Reads the shown clip again through the resolver (its processed audio,
@@ -40,13 +40,6 @@ public:
     bool handlesKind (int kind) const override { return kind == 2; }
     void setContent (juce::int64 contentId) override;
     juce::int64 getContent() const override { return contentId; }
-    void setTitle (const juce::String& t) override { title = t; }
-    juce::String getTitle() const override { return title; }
-    void setActive (bool a) override { active = a; }
-    bool isActive() const override { return active; }
-    juce::Component* getComponent() override { return this; }
-    void setTrackColour (juce::Colour colour) override { trackColour = colour; }
-    void setPlayheadPosition (double seconds) override { playheadSeconds = seconds; }
     void clearLoopRange() override;
     std::pair<double, double> getLoopRange() const override { return {loopStart, loopEnd}; }
     void setLoopRange (double startSeconds, double endSeconds) override;
@@ -60,10 +53,6 @@ private:
     void readShownClip();
 
     juce::int64 contentId = 0;
-    juce::String title;
-    bool active = false;
-    juce::Colour trackColour;
-    double playheadSeconds = -1.0;
     double loopStart = 0.0, loopEnd = -1.0;
     // The engine replaces a clip's processed buffer and never writes into
     // it, so holding the old one here is safe until the next read.

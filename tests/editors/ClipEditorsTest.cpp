@@ -118,3 +118,39 @@ TEST (SampleEditor, ALoopWithoutAnEndIsOnlyAStartMarker)
     editor.setLoopRange (-1.0, -1.0);
     EXPECT_FALSE (editor.hasLoopRange());
 }
+
+TEST (ClipEditorsDrawing, NotesGhostsAndWaveformAreDrawnWhereTheyBelong)
+{
+    PianoRollContainer container;
+    container.setSize (256, 128); // 64 px a beat over four beats, one pixel a note row
+    auto& roll = container.getRoll();
+    roll.setClipGeometry (0.0, 0.0, 4.0, 0.0);
+    container.replaceNotes ({{60, 100, 1.0, 2.0, 0.0, false}, {62, 100, 2.0, 3.0, 0.0, false}});
+    roll.setSelectedNotes ({1});
+    roll.setGhostNotes ({{7, juce::Colours::red, {{70, 100, 0.0, 1.0, 0.0, false}}, 2.0}});
+    const auto image = container.createComponentSnapshot (container.getLocalBounds(), false);
+    EXPECT_EQ (image.getPixelAt (96, 67), juce::Colour (0xFF4AA3FF));  // note 60, beat 1..2
+    EXPECT_EQ (image.getPixelAt (160, 65), juce::Colour (0xFFFFC24A)); // the selected note 62
+    EXPECT_EQ (image.getPixelAt (160, 57), juce::Colours::red);        // the ghost, moved by 2 beats
+    EXPECT_EQ (image.getPixelAt (32, 57), juce::Colour (0xFF1E1E22));  // nothing where the ghost was
+
+    SampleEditorContainer editor;
+    editor.setSize (100, 50);
+    TrackContent clip;
+    clip.type = TrackContent::sampleKind;
+    clip.sampleLengthSeconds = 1.0;
+    auto silent = std::make_shared<juce::AudioBuffer<float>> (0, 0); // no channels: draws nothing
+    clip.processedAudio = silent;
+    editor.contentResolver = [&] (juce::int64) { return &clip; };
+    editor.setContent (clip.uniqueId);
+    editor.setLoopRange (0.25, 0.5);
+    EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds(), false).isValid());
+    auto full = std::make_shared<juce::AudioBuffer<float>> (1, 1000);
+    for (int i = 0; i < 1000; ++i)
+        full->setSample (0, i, i % 2 == 0 ? 0.8f : -0.8f);
+    clip.processedAudio = full;
+    editor.reloadContent();
+    const auto wave = editor.createComponentSnapshot (editor.getLocalBounds(), false);
+    EXPECT_NE (wave.getPixelAt (80, 10), juce::Colour (0xFF1B1D20)) << "the waveform reaches up to 0.8";
+    EXPECT_EQ (wave.getPixelAt (80, 2), juce::Colour (0xFF1B1D20)) << "and no further";
+}

@@ -99,6 +99,20 @@ struct World
     ~World() { engine.releaseResources(); }
 
     ContentState& shownState() { return state.contents[101]; }
+
+    // The sample editor shows clip 201 as 3 s of loaded audio under the project loop.
+    TrackContent* showLoadedAudio (double loopStart, double loopEnd, juce::int64 owner)
+    {
+        auto* audio = engineClip (201);
+        audio->sampleLoaded = true;
+        audio->sampleLengthSeconds = 3.0;
+        shown = audio;
+        editors.setActiveEditor (&sampleEditor);
+        state.project.loopStartBeat = loopStart;
+        state.project.loopEndBeat = loopEnd;
+        state.project.loopOwnerContentId = owner;
+        return audio;
+    }
     TrackContent* engineClip (juce::int64 id) { return sync.findEngineContent (id); }
 };
 } // namespace
@@ -347,29 +361,15 @@ TEST (ContentStateApplier, TheSampleEditorLoopFollowsTheProjectLoopInSeconds)
     for (const auto& c : cases)
     {
         World w;
-        auto* audio = w.engineClip (201);
-        audio->sampleLoaded = true;
-        audio->sampleLengthSeconds = 3.0;
-        w.shown = audio;
-        w.editors.setActiveEditor (&w.sampleEditor);
+        w.showLoadedAudio (c.loopStart, c.loopEnd, c.owner);
         w.sampleEditor.setLoopRange (7.0, 8.0);
-        w.state.project.loopStartBeat = c.loopStart;
-        w.state.project.loopEndBeat = c.loopEnd;
-        w.state.project.loopOwnerContentId = c.owner;
         w.applier->applyContentStateToEditors (w.state);
         EXPECT_EQ (w.sampleEditor.getLoopRange(), c.expected) << c.what;
     }
 
     // The sample editor placed the loop itself: the next apply leaves it once.
     World w;
-    auto* audio = w.engineClip (201);
-    audio->sampleLoaded = true;
-    audio->sampleLengthSeconds = 3.0;
-    w.shown = audio;
-    w.editors.setActiveEditor (&w.sampleEditor);
-    w.state.project.loopStartBeat = 2.0;
-    w.state.project.loopEndBeat = 4.0;
-    w.state.project.loopOwnerContentId = 201;
+    auto* audio = w.showLoadedAudio (2.0, 4.0, 201);
     w.sampleEditor.setLoopRange (0.25, 0.5);
     w.applier->skipNextSampleLoop = true;
     w.applier->applyContentStateToEditors (w.state);

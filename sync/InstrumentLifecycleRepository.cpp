@@ -221,8 +221,9 @@ void InstrumentLifecycleRepository::syncBeatsEngine (Track& t, const TrackState&
 
 void InstrumentLifecycleRepository::removeBeatsEngine (Track& t)
 {
-    // Detached under the lock, so no render still holds it when it goes;
-    // the notes it still owes a MIDI device are sent first.
+    // Detached under the lock, so no render still holds it when it goes
+    // (freed at the end of this function, after the lock); the notes it
+    // still owes a MIDI device are sent first.
     std::unique_ptr<BeatsEngine> detached;
     {
         const juce::ScopedLock sl (engine.getEngineLock());
@@ -230,7 +231,6 @@ void InstrumentLifecycleRepository::removeBeatsEngine (Track& t)
         stopAllBeatsVoices (*t.beatsEngine);
         detached.reset (std::exchange (t.beatsEngine, nullptr));
     }
-    detached->onChange = nullptr;
     // Its row outputs leave the graph.
     engine.graphDirtyRequested.store (true);
 }

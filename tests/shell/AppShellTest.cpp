@@ -360,3 +360,27 @@ TEST_F (AppShellFixture, TheProjectInfoDialogOpensAfterTheCurrentMessage)
     EXPECT_EQ (opened, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, PacingUsesTheRefreshRateOfTheDisplayThatHoldsTheWindow)
+{
+    auto shell = makeShell();
+    EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), 60.0); // not on screen yet
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    shell->setBounds (40, 40, 640, 480);
+    shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell->setVisible (true);
+    VirodadTest::pumpMessages (50);
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect (shell->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto reported = display->verticalFrequencyHz;
+    if (reported.has_value() && *reported > 1.0)
+        EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), *reported);
+    else
+        EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), 60.0);
+    shell->removeFromDesktop();
+}
+} // namespace

@@ -32,11 +32,12 @@ FactoryPresetSweepResult runFactoryPresetSweep (const FactoryPresetSweepFolders&
             .appendText ("== Factory preset sweep " + time + "\n" + result.messages.joinIntoString ("\n") + "\n",
                          false, false, "\n");
     }
-    marker.replaceWithText ("Pre-2.0 factory preset sweep ran " + time + "\n" + "hashMatched="
-                                + juce::String (result.hashMatched) + " factoryScope=" + juce::String (result.factoryScope)
-                                + " zezarEzozoMerged=" + juce::String (result.zezarEzozoMerged)
-                                + " favoritesRemapped=" + juce::String (result.favoritesRemapped) + "\n"
-                                + "Moved files are under " + folders.backupRoot.getFullPathName()
+    const auto counts = "hashMatched=" + juce::String (result.hashMatched) + " factoryScope="
+                        + juce::String (result.factoryScope) + " zezarEzozoMerged="
+                        + juce::String (result.zezarEzozoMerged) + " favoritesRemapped="
+                        + juce::String (result.favoritesRemapped);
+    marker.replaceWithText ("Pre-2.0 factory preset sweep ran " + time + "\n" + counts + "\n" + "Moved files are under "
+                                + folders.backupRoot.getFullPathName()
                                 + " - delete this marker file to re-run the (hash-gated, re-run-safe) sweep." + "\n",
                             false, false, "\r\n");
     return result;

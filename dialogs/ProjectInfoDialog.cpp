@@ -1,6 +1,7 @@
 #include "dialogs/ProjectInfoDialog.h"
 
 #include "store/Action.h"
+#include "dialogs/DialogLaunch.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -92,7 +93,8 @@ void ProjectInfoContentComponent::resized()
     layoutRow (titleLabel, titleField);
     layoutRow (authorLabel, authorField);
     layoutRow (genreLabel, genreField);
-    commentLabel.setBounds (area.getX(), area.getY(), juce::jmin (70, area.getWidth()), juce::jmin (24, area.getHeight()));
+    commentLabel.setBounds (area.getX(), area.getY(), juce::jmin (70, area.getWidth()),
+                            juce::jmin (24, area.getHeight()));
     area.removeFromLeft (juce::jmin (70, area.getWidth()));
     area.removeFromLeft (juce::jmin (10, area.getWidth()));
     commentField.setBounds (area);
@@ -109,16 +111,6 @@ void ProjectInfoContentComponent::parentHierarchyChanged()
 
 juce::DialogWindow* showProjectInfoDialog (VirodadStore::StateStore& store, juce::Component* centreAround)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Project Info";
-    options.dialogBackgroundColour = ThemePalette::instance().dialog.background;
-    options.content.setOwned (new ProjectInfoContentComponent (store));
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    auto* window = options.launchAsync();
-    if (window != nullptr)
-        window->setTitleBarHeight (28);
-    return window;
+    return Virodad::launchThemedDialog (std::make_unique<ProjectInfoContentComponent> (store), "Project Info", true,
+                                        centreAround);
 }

@@ -1,5 +1,6 @@
 #include "dialogs/UpdateDialog.h"
 
+#include "dialogs/DialogLaunch.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -136,17 +137,8 @@ void UpdateDialogContent::paint (juce::Graphics& g) { g.fillAll (ThemePalette::i
 
 juce::DialogWindow* launchUpdateDialog (const SoftwareUpdateChecker::UpdateInfo& info)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = UpdateDialogContent::titleFor (info);
-    options.dialogBackgroundColour = ThemePalette::instance().dialog.background;
-    options.content.setOwned (new UpdateDialogContent (info));
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    auto* window = options.launchAsync();
-    if (window != nullptr)
-        window->setTitleBarHeight (28);
-    return window;
+    return Virodad::launchThemedDialog (std::make_unique<UpdateDialogContent> (info),
+                                        UpdateDialogContent::titleFor (info), false, nullptr);
 }
 
 juce::DialogWindow* showUpdateAvailableDialog (const SoftwareUpdateChecker::UpdateInfo& info)

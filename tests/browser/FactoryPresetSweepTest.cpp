@@ -78,7 +78,8 @@ TEST_F (FactoryPresetSweep, NothingRunsWithoutItsFolders)
              f.userPresetsRoot.replaceWithText ("x");
          }},
         {"no installed presets", [] (auto& f) { f.installedPresetsRoot = juce::File(); }},
-        {"no digest list", [] (auto& f) { f.installedPresetsRoot.getChildFile ("factory_preset_hashes.txt").deleteFile(); }},
+        {"no digest list",
+         [] (auto& f) { f.installedPresetsRoot.getChildFile ("factory_preset_hashes.txt").deleteFile(); }},
     };
     for (const auto& c : cases)
     {

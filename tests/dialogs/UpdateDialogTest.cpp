@@ -84,7 +84,8 @@ TEST_F (UpdateDialog, ContentsFollowTheRelease)
     EXPECT_EQ (bare.getWidth(), 480);
     EXPECT_EQ (bare.getHeight(), 168);
     EXPECT_EQ (bare.titleLabel().getText(), "New Version 2.6.0.0 Available");
-    EXPECT_EQ (bare.versionLabel().getText(), juce::String::fromUTF8 ("Current: 2.5.0.0    \xe2\x86\x92    New: 2.6.0.0"));
+    EXPECT_EQ (bare.versionLabel().getText(),
+               juce::String::fromUTF8 ("Current: 2.5.0.0    \xe2\x86\x92    New: 2.6.0.0"));
 
     info.releaseName = "Spring release";
     info.releaseDate = "2025-03-01T10:00:00Z";

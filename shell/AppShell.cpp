@@ -63,10 +63,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
 
 AppShell::~AppShell()
 {
-    // First, so that a scan stopped by the window's end still reports its folders here.
-    settingsDialogs.reset();
     stopTimer();
     loadMonitor.stop();
+    // Before the save, so that a scan stopped by the window's end has its folders saved.
+    settingsDialogs.reset();
     saveSettings();
     if (glContext != nullptr)
         glContext->detach();

@@ -1,38 +1,27 @@
 #include "dialogs/UpdateDialog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
 class UpdateDialog : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile homeName;
-    juce::File home = homeName.getFile();
-    juce::String savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    juce::File skipped;
+    VirodadTest::TemporaryHome home;
+    juce::File skipped = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Virodad/skipped_version.txt");
 
-    void SetUp() override
-    {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        skipped = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("Virodad/skipped_version.txt");
-        ASSERT_TRUE (skipped.isAChildOf (home));
-    }
+    void SetUp() override { ASSERT_TRUE (skipped.isAChildOf (home.folder())); }
     void TearDown() override
     {
         for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
             if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
                 w->exitModalState (0);
         VirodadTest::pumpMessages (20);
-        setenv ("HOME", savedHome.toRawUTF8(), 1);
-        home.deleteRecursively();
     }
 
     static SoftwareUpdateChecker::UpdateInfo update (const char* version, bool critical)

@@ -104,9 +104,17 @@ void ProjectInfoContentComponent::paint (juce::Graphics& g) { g.fillAll (ThemePa
 
 void ProjectInfoContentComponent::parentHierarchyChanged()
 {
-    // Just put on screen in its window: typing goes to the title.
+    // Just put on screen in its window: typing goes to the title. The window
+    // may take the form before it shows itself, so look again a moment later.
     if (isShowing())
         titleField.grabKeyboardFocus();
+    else if (getParentComponent() != nullptr)
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<ProjectInfoContentComponent> (this)]
+            {
+                if (safe != nullptr && safe->isShowing() && !safe->titleField.hasKeyboardFocus (true))
+                    safe->titleField.grabKeyboardFocus();
+            });
 }
 
 juce::DialogWindow* showProjectInfoDialog (VirodadStore::StateStore& store, juce::Component* centreAround)

@@ -89,7 +89,7 @@ TEST (ProjectInfoForm, OpensModalWithTheFocusInTheTitleAndOkClosesIt)
     EXPECT_TRUE (window->isCurrentlyModal());
     auto* form = dynamic_cast<ProjectInfoContentComponent*> (window->getContentComponent());
     ASSERT_NE (form, nullptr);
-    VirodadTest::pumpMessages (50);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); }));
     form->titleEditor().setText ("Opened");
     form->okButton().triggerClick();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window == nullptr; }));

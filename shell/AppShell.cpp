@@ -12,8 +12,9 @@ using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool test, Virodad::GpuStartupOverride gpu,
-                    juce::File settingsPath)
-    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials)
+                    juce::File settingsPath, juce::String replay, juce::String projectFile)
+    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials),
+      replayFile (std::move (replay)), startupProjectFile (std::move (projectFile))
 {
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
@@ -29,11 +30,13 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    initializeStateStore();
     decideGpuAtStartup();
 }
 
 AppShell::~AppShell()
 {
+    shutDownStateStore();
     stopTimer();
     loadMonitor.stop();
     saveSettings();
@@ -88,9 +91,9 @@ void AppShell::saveSettings()
 
 void AppShell::requestQuitConfirmation (std::function<void()> quit)
 {
-    // No project is open in the shell yet, so nothing can be lost.
-    if (quit)
-        quit();
+    confirmDiscardUnsavedChanges (juce::translate ("Close Virodad"),
+                                  juce::translate ("Close Virodad, are you sure? Any unsaved changes will be lost."),
+                                  std::move (quit));
 }
 
 void AppShell::showToast (const juce::String& message)
@@ -333,6 +336,8 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::resized()
 {
+    if (projectController != nullptr)
+        projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
 }

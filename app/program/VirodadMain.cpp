@@ -61,7 +61,8 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride);
+        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride, Virodad::settingsFile(),
+                                    options.replayFile, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
         setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
@@ -224,7 +225,11 @@ public:
             if (token.endsWithIgnoreCase (".kelv"))
             {
                 if (mainWindow != nullptr)
+                {
                     verbose ("[APP] open-document request: " + token);
+                    if (auto* shell = mainWindow->getShell())
+                        shell->openProjectFile (juce::File::getCurrentWorkingDirectory().getChildFile (token));
+                }
                 else
                 {
                     write ("[STARTUP] open-document arrived before the window: " + token);

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
+#include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "sync/SyncTestSupport.h"
 
@@ -212,6 +213,28 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
     shell->saveProject();
     EXPECT_EQ (launched.size(), 3);
     EXPECT_EQ (saved.loadFileAsString(), first);
+}
+
+TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)
+{
+    int quits = 0;
+    ASSERT_FALSE (store().getState().isDirty);
+    shell->requestQuitConfirmation ([&] { ++quits; });
+    EXPECT_EQ (quits, 1);
+
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    store().replaceState (VirodadStore::makeDefaultAppState (1), true);
+    store().dispatch (volume (0, 0.5f));
+    ASSERT_TRUE (store().getState().isDirty);
+    shell->requestQuitConfirmation ([&] { ++quits; });
+    auto* modals = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return modals->getNumModalComponents() == 1; }));
+    EXPECT_EQ (quits, 1);
+    modals->cancelAllModalComponents(); // the user cancels
+    pumpMessages (50);
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (modals->getNumModalComponents(), 0);
 }
 
 // The shell torn down while a load is at one of its stages: nothing it

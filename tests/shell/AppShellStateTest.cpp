@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
 #include "support/DesktopWindows.h"
@@ -7,40 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
 namespace
 {
-VirodadStore::SetTrackVolumeAction volume (int track, float value)
-{
-    VirodadStore::SetTrackVolumeAction a;
-    a.trackIndex = track;
-    a.volume = value;
-    a.undo = VirodadStore::makeActionUndoInfo ("Set track volume", true, false);
-    return a;
-}
+using VirodadTest::volumeAction;
 
 // A shell with its store, over a home folder of the test's own.
-class ShellStateFixture : public ::testing::Test
+class ShellStateFixture : public VirodadTest::ShellHomeFixture
 {
 protected:
-    juce::TemporaryFile homeName;
-    juce::File home = homeName.getFile();
-    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
     std::unique_ptr<AppShell> shell;
 
     void SetUp() override
     {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("VIRODAD_OPENGL");
-        Virodad::settingsFile().getParentDirectory().createDirectory();
+        ShellHomeFixture::SetUp();
         // Not test mode: the save and open commands then go through their choosers.
         shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
         shell->setSize (800, 600);
@@ -50,8 +36,7 @@ protected:
     {
         shell.reset();
         pumpMessages (20);
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
+        ShellHomeFixture::TearDown();
     }
 
     VirodadStore::StateStore& store() { return shell->getStore(); }
@@ -101,7 +86,7 @@ TEST_F (ShellStateFixture, AStoreChangeReachesTheEngineThroughTheListener)
     ASSERT_NE (engine.getTrack (2), nullptr);
     EXPECT_EQ (engine.getTrack (2)->uid, store().getState().tracks[2].trackUid);
 
-    store().dispatch (volume (1, 0.25f));
+    store().dispatch (volumeAction (1, 0.25f));
     drainEngineCommands();
     EXPECT_EQ (engine.getTrack (1)->volume, 0.25f);
     EXPECT_EQ (shell->getStateListener().runs, runsBefore + 2);
@@ -122,7 +107,7 @@ TEST_F (ShellStateFixture, AReplayFileGivenAtStartIsPlayedIntoTheStoreAndTheEngi
         recorded.replaceState (VirodadStore::makeDefaultAppState (2), true);
         VirodadStore::ActionRecorder recorder (recorded);
         ASSERT_TRUE (recorder.startRecording (trace));
-        recorded.dispatch (volume (1, 0.375f));
+        recorded.dispatch (volumeAction (1, 0.375f));
         ASSERT_TRUE (recorder.stopRecording());
     }
 
@@ -169,7 +154,7 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
     };
 
     store().replaceState (VirodadStore::makeDefaultAppState (2), true);
-    store().dispatch (volume (1, 0.25f));
+    store().dispatch (volumeAction (1, 0.25f));
     VirodadStore::SetTrackNameAction rename;
     rename.trackIndex = 0;
     rename.name = "Lead";
@@ -225,7 +210,7 @@ TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
     store().replaceState (VirodadStore::makeDefaultAppState (1), true);
-    store().dispatch (volume (0, 0.5f));
+    store().dispatch (volumeAction (0, 0.5f));
     ASSERT_TRUE (store().getState().isDirty);
     shell->requestQuitConfirmation ([&] { ++quits; });
     auto* modals = juce::ModalComponentManager::getInstance();

@@ -135,6 +135,26 @@ TEST_F (StartupProgram, AProjectNamedOnTheCommandLineLoadsInTheWindowAndTheProgr
     EXPECT_EQ (recent[0]["path"].toString(), demo.getFullPathName());
 }
 
+TEST_F (StartupProgram, AMissingProjectOnTheCommandLineFailsItsLoadAndTheProgramRunsOn)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto missing = home.getChildFile ("gone.kelv");
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, missing.getFullPathName(), "--test-audio-device"},
+                                              output, environment());
+    ASSERT_GT (pid, 0);
+    const bool finished = waitForOutput ("[ProjectLoad] finishProjectLoad entered", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300)); // the error message is up
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (finished) << text;
+    EXPECT_TRUE (exit.exited) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[ProjectLoad] start: " + missing.getFullPathName()));
+    EXPECT_FALSE (text.contains ("Project loaded: ")) << text;
+}
+
 TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -27,6 +27,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
+    setWantsKeyboardFocus (true);
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -87,6 +88,12 @@ void AppShell::saveSettings()
         if (auto state = devices.createStateXml())
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     settings.save (values, context);
+}
+
+void AppShell::setMainWindowActive (bool active)
+{
+    if (active && !hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 void AppShell::requestQuitConfirmation (std::function<void()> quit)

@@ -41,6 +41,10 @@ public:
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
 
+    // The main window became active or not: on activation the keyboard focus
+    // comes to the shell unless it is already inside it.
+    void setMainWindowActive (bool active);
+
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
     void requestQuitConfirmation (std::function<void()> quit);
 

@@ -76,6 +76,17 @@ public:
         write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");
         setVisible (true);
         write ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete");
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<MainWindow> (this)]
+            {
+                if (safe == nullptr)
+                    return;
+                if (auto* content = safe->getShell())
+                {
+                    content->grabKeyboardFocus();
+                    content->setMainWindowActive (safe->isActiveWindow());
+                }
+            });
 
         // The size the settings remember, once the shell runs.
         const auto& values = shell->settingsValues();
@@ -87,6 +98,12 @@ public:
     }
 
     AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }
+
+    void activeWindowStatusChanged() override
+    {
+        if (auto* shell = getShell())
+            shell->setMainWindowActive (isActiveWindow());
+    }
 
     void closeButtonPressed() override
     {

@@ -112,7 +112,6 @@ public:
     //==============================================================================
     // The application state (AppShellState.cpp).
     VirodadStore::StateStore& getStore() override { return store; }
-    const VirodadStore::StateStore& getStore() const noexcept { return store; }
     Virodad::ShellStateListener& getStateListener() noexcept { return *stateListener; }
     Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectController; }
     // Stops the transport through the one channel for it, the store told.

@@ -13,8 +13,9 @@ using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool test, Virodad::GpuStartupOverride gpu,
-                    juce::File settingsPath)
-    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials)
+                    juce::File settingsPath, juce::String replay, juce::String projectFile)
+    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials),
+      replayFile (std::move (replay)), startupProjectFile (std::move (projectFile))
 {
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
@@ -27,9 +28,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
+    setWantsKeyboardFocus (true);
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    initializeStateStore();
     decideGpuAtStartup();
 
     Virodad::SettingsDialogsController::Dependencies deps;
@@ -63,6 +66,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
 
 AppShell::~AppShell()
 {
+    shutDownStateStore();
     stopTimer();
     loadMonitor.stop();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
@@ -117,11 +121,17 @@ void AppShell::saveSettings()
     settings.save (values, context);
 }
 
+void AppShell::setMainWindowActive (bool active)
+{
+    if (active && !hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
 void AppShell::requestQuitConfirmation (std::function<void()> quit)
 {
-    // No project is open in the shell yet, so nothing can be lost.
-    if (quit)
-        quit();
+    confirmDiscardUnsavedChanges (juce::translate ("Close Virodad"),
+                                  juce::translate ("Close Virodad, are you sure? Any unsaved changes will be lost."),
+                                  std::move (quit));
 }
 
 void AppShell::showToast (const juce::String& message)
@@ -380,6 +390,8 @@ double AppShell::currentDisplayRefreshRate() const
 
 void AppShell::resized()
 {
+    if (projectController != nullptr)
+        projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
 }

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"
+#include "shell/ShellFakes.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
@@ -14,28 +15,11 @@
 namespace
 {
 // The shell over a home folder of the test's own (settings, credentials, flags).
-class AppShellFixture : public ::testing::Test
+class AppShellFixture : public VirodadTest::ShellHomeFixture
 {
 protected:
-    juce::TemporaryFile homeName;
-    juce::File home = homeName.getFile();
-    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
-
-    void SetUp() override
-    {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("VIRODAD_OPENGL");
-        Virodad::settingsFile().getParentDirectory().createDirectory();
-    }
-    void TearDown() override
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
 
     std::unique_ptr<AppShell> makeShell (bool testMode = true)
     {

@@ -5,8 +5,10 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFormat.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "widgets/MidiCCCoalescer.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -26,6 +28,29 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
+    // The coalescer runs before any MIDI input opens, so the MIDI input
+    // thread never has to post its start.
+    MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
+    midiController = std::make_unique<MidiController>();
+    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int)
+    {
+        if (message.isController())
+            MappedControlHelpers::MidiCCCoalescer::instance().enqueue (message.getChannel(), message.getControllerNumber(),
+                                                                      message.getControllerValue());
+        engine.queueDeviceMidi (message, name);
+    };
+    midiController->onOpenFailed = [this] (const juce::String& text)
+    {
+        write ("[Controllers] " + text.replace ("\n", " "));
+        if (!testMode)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "MIDI Input", text);
+    };
+    liveMidiRecording.outputLatencySamples = [this]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr ? device->getOutputLatencyInSamples() : 0;
+    };
+
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -35,6 +60,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
 AppShell::~AppShell()
 {
     stopTimer();
+    if (midiController != nullptr)
+        midiController->closeAllInputs();
     loadMonitor.stop();
     saveSettings();
     if (glContext != nullptr)
@@ -46,6 +73,7 @@ AppShell::~AppShell()
 void AppShell::loadSettings()
 {
     context.testMode = testMode;
+    context.midiDeviceHandler = midiController != nullptr;
     const auto report = settings.load (values, context);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
@@ -65,10 +93,27 @@ void AppShell::loadSettings()
                                                  safe->showToast (notice);
                                          });
     applyLoadedPreferences();
+    if (midiController != nullptr)
+    {
+        applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
+        verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
+        verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
+    }
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+}
+
+void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
+                                         const std::vector<Virodad::MidiPortEntry>& outputs)
+{
+    configuredMidiInputs = inputs;
+    configuredMidiOutputs = outputs;
+    verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
+             + " outputs=" + juce::String ((int)outputs.size()));
+    if (midiController != nullptr)
+        midiController->openMidiInputs (configuredMidiInputs);
 }
 
 void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }

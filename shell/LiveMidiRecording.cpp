@@ -6,6 +6,13 @@
 
 namespace Virodad
 {
+LiveMidiRecording::~LiveMidiRecording()
+{
+    stopTimer();
+    if (recorder.active)
+        engine.setMidiCaptureEnabled (false);
+}
+
 int32_t LiveMidiRecording::getEffectiveEarlierSamples() const
 {
     const int latency = outputLatencySamples ? std::max (0, outputLatencySamples()) : 0;
@@ -38,6 +45,7 @@ void LiveMidiRecording::start (std::vector<MidiRecordingController::RecordingLan
     resetMidiInputReadCursors();
     recorder.active = true;
     engine.setMidiCaptureEnabled (true);
+    startTimerHz (60);
     AppLog::write ("[MIDI TIMING] take start: rate=" + juce::String (engine.getEngineSampleRate()) +
                    " outputLatencySamples=" + juce::String (outputLatencySamples ? outputLatencySamples() : 0) +
                    " userOffsetMs=" + juce::String (offsetMs) +
@@ -83,6 +91,7 @@ void LiveMidiRecording::stop (double endBeat)
 {
     if (!recorder.active)
         return;
+    stopTimer();
     drainTrackMidiInputRecording();
     AppLog::write ("[MIDI TIMING] take end: timestampEvents=" + juce::String (stats.timestampEvents) +
                    " fallbackEvents=" + juce::String (stats.fallbackEvents) +

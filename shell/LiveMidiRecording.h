@@ -3,6 +3,7 @@
 #include "app/LiveMidiInputReader.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/MidiRecordingController.h"
+#include "widgets/UiFrameClock.h"
 
 #include <array>
 #include <functional>
@@ -13,10 +14,11 @@ namespace Virodad
 // capture on and off, drains every recording track's record ring once per UI
 // frame (and once more at the stop) with the latency and the user's offset
 // taken off, and hands the placed events to the recorder. Message thread only.
-class LiveMidiRecording
+class LiveMidiRecording : private UiClockedTimer
 {
 public:
     explicit LiveMidiRecording (HostAudioProcessor& engine) : engine (engine) {}
+    ~LiveMidiRecording() override;
 
     // The device's output latency in samples (0 when unknown).
     std::function<int()> outputLatencySamples;
@@ -46,6 +48,8 @@ public:
     const MidiTimingStats& getTimingStats() const noexcept { return stats; }
 
 private:
+    void timerCallback() override { drainTrackMidiInputRecording(); } // the per-frame drain
+
     HostAudioProcessor& engine;
     MidiRecordingController recorder;
     std::array<uint32_t, 128> midiInputReadCursors{};

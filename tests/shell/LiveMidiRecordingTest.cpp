@@ -24,10 +24,11 @@ struct LiveMidiRecordingFixture : ::testing::Test
     Virodad::LiveMidiRecording recording{engine};
     Track* track = nullptr;
     TrackContent* clip = nullptr;
+    DcInstrument* instrument = nullptr;
 
     LiveMidiRecordingFixture()
     {
-        build.instrument (0, std::make_unique<DcInstrument>());
+        instrument = &build.instrument (0, std::make_unique<DcInstrument>());
         track = engine.getTrack (0);
         track->recordArmed = true;
         {
@@ -131,7 +132,12 @@ TEST_F (LiveMidiRecordingFixture, StoppingEndsEveryHeldNoteAndTheCapture)
     playLate (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100));
     playLate (juce::MidiMessage::noteOn (2, 67, (juce::uint8)80));
     renderBlocks (engine, 1, block);
+    EXPECT_EQ (instrument->held[60], 100) << "the armed track plays what it records";
     recording.stop (1.5);
+    build.stop();
+    renderBlocks (engine, 1, block);
+    EXPECT_EQ (instrument->held[60], 0) << "the stop ends the sounding notes";
+    EXPECT_EQ (instrument->held[67], 0);
 
     const auto notes = clipNotes();
     ASSERT_EQ (notes.size(), 2u);

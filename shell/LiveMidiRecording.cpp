@@ -1,11 +1,18 @@
 #include "shell/LiveMidiRecording.h"
 
 #include "Common/AppLog.h"
+#include "widgets/MappedControlHelpers.h"
 
 #include <cmath>
 
 namespace Virodad
 {
+LiveMidiRecording::LiveMidiRecording (HostAudioProcessor& e) : engine (e)
+{
+    // A controller a knob is linked to moves the knob; it is not recorded.
+    consumedByMappedControl = [] (int cc, int channel) { return MappedControlHelpers::isMidiCcMapped (channel, cc); };
+}
+
 LiveMidiRecording::~LiveMidiRecording()
 {
     stopTimer();

@@ -17,7 +17,7 @@ namespace Virodad
 class LiveMidiRecording : private UiClockedTimer
 {
 public:
-    explicit LiveMidiRecording (HostAudioProcessor& engine) : engine (engine) {}
+    explicit LiveMidiRecording (HostAudioProcessor& engine);
     ~LiveMidiRecording() override;
 
     // The device's output latency in samples (0 when unknown).

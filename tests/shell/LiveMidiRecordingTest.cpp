@@ -72,6 +72,21 @@ struct LiveMidiRecordingFixture : ::testing::Test
 };
 } // namespace
 
+TEST_F (LiveMidiRecordingFixture, TheOutputLatencyAndTheUserOffsetAddUp)
+{
+    struct Case
+    {
+        int latency, offsetMs, expected;
+    };
+    // 10 ms at 48 kHz are 480 samples; the offset is held to -500..500 ms.
+    for (const auto& c : std::vector<Case>{{256, 10, 736}, {-64, 10, 480}, {256, 900, 24256}, {0, -900, -24000}})
+    {
+        recording.outputLatencySamples = [l = c.latency] { return l; };
+        recording.setMidiRecordOffsetMs (c.offsetMs);
+        EXPECT_EQ (recording.getEffectiveEarlierSamples(), c.expected) << c.latency << " " << c.offsetMs;
+    }
+}
+
 TEST_F (LiveMidiRecordingFixture, ALateNoteLandsAtItsBlockMovedEarlierByTheOffset)
 {
     EXPECT_EQ (recording.getEffectiveEarlierSamples(), 480);

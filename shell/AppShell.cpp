@@ -6,6 +6,7 @@
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
 #include "app/settings/SettingsFormat.h"
+#include "dialogs/ProjectInfoDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "widgets/MidiCCCoalescer.h"
@@ -55,6 +56,34 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
     decideGpuAtStartup();
+
+    Virodad::SettingsDialogsController::Dependencies deps;
+    deps.saveSettings = [this] { saveSettings(); };
+    deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
+    deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
+    deps.pluginScanFinished = [this]
+    {
+        Virodad::PluginCatalog::invalidate();
+        applyPluginSearchPaths();
+    };
+    deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
+    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
+    settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (deps));
+    startBackgroundPluginScan = [this] (bool resume)
+    {
+        auto* dialog = settingsDialogs != nullptr ? settingsDialogs->ensurePluginSettingsWindow (false) : nullptr;
+        if (dialog == nullptr)
+            return false;
+        dialog->startBackgroundScan (!resume); // ignored while a scan runs
+        return dialog->isScanning();
+    };
+
+    juce::MessageManager::callAsync (
+        [safe = juce::WeakReference<AppShell> (this)]
+        {
+            if (safe != nullptr)
+                safe->runDeferredStartupStep();
+        });
 }
 
 AppShell::~AppShell()
@@ -63,6 +92,8 @@ AppShell::~AppShell()
     if (midiController != nullptr)
         midiController->closeAllInputs();
     loadMonitor.stop();
+    // Before the save, so that a scan stopped by the window's end has its folders saved.
+    settingsDialogs.reset();
     saveSettings();
     if (glContext != nullptr)
         glContext->detach();
@@ -163,6 +194,18 @@ void AppShell::announceBackgroundPluginScan()
         return;
     if (startBackgroundPluginScan && startBackgroundPluginScan (resume))
         showToast (juce::translate ("Scanning for VST3 plugins in the background..."));
+}
+
+void AppShell::runDeferredStartupStep()
+{
+    if (testMode)
+        return;
+    announceBackgroundPluginScan();
+}
+
+void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
+{
+    openProjectInfoDialog = [this, &store] { showProjectInfoDialog (store, this); };
 }
 
 void AppShell::openProjectInfoDialogForTest()
@@ -372,8 +415,12 @@ juce::String AppShell::describeRenderer() const
 
 double AppShell::currentDisplayRefreshRate() const
 {
-    // JUCE 7 reports no refresh rate per display on Linux: paced as 60 Hz.
-    return 60.0;
+    // The display that holds the window; a shell not on screen has none.
+    if (getTopLevelComponent()->getPeer() == nullptr)
+        return Virodad::FramePacing::refreshRateOrDefault (std::nullopt);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    return Virodad::FramePacing::refreshRateOrDefault (display != nullptr ? display->verticalFrequencyHz
+                                                                          : std::nullopt);
 }
 
 void AppShell::resized()

@@ -3,6 +3,8 @@
 #include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
+#include "dialogs/ProjectInfoDialog.h"
+#include "dialogs/SettingsDialogsController.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/GuiLoadPolicies.h"
@@ -38,17 +40,22 @@ public:
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
 
-    // Starts a background plug-in scan (a fresh one clears the list first,
-    // a resumed one keeps it) and says whether one runs afterwards. Set by the
-    // plug-in settings window's owner; empty until it exists.
+    // Starts a background plug-in scan (a fresh one restores the default
+    // folders first, a resumed one keeps them) and says whether one runs
+    // afterwards. Runs the plug-in settings window's scan, the window made hidden.
     std::function<bool (bool resume)> startBackgroundPluginScan;
     // Once at start-up: a first start or an interrupted scan scans in the background.
     void announceBackgroundPluginScan();
+    // Posted by the constructor, run once the window exists.
+    void runDeferredStartupStep();
+    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
 
     // Opens the project information dialog once the current message is done
     // ("--open-project-info"). The dialog's owner sets the opener.
     std::function<void()> openProjectInfoDialog;
     void openProjectInfoDialogForTest();
+    // Lets the hook above open the project information form over the store's project.
+    void setProjectInfoStore (VirodadStore::StateStore& store);
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
     // The OpenGL renderer.
@@ -133,6 +140,7 @@ private:
     std::unique_ptr<MidiController> midiController;
     std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
     Virodad::LiveMidiRecording liveMidiRecording{engine};
+    std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};

@@ -12,6 +12,7 @@
 #include "browser/FactoryPresetSweep.h"
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
+#include "dialogs/UpdateDialog.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
@@ -106,10 +107,8 @@ public:
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
-        if (const auto sweep = runFactoryPresetSweep(); sweep.ran)
-            write ("[MIGRATE] Pre-2.0 factory preset sweep: " + juce::String (sweep.hashMatched) + " hash-matched, "
-                   + juce::String (sweep.factoryScope) + " factory-scope, " + juce::String (sweep.zezarEzozoMerged)
-                   + " zezar-ezozo merged, " + juce::String (sweep.favoritesRemapped) + " favorites remapped");
+        if (const auto line = factoryPresetSweepLogLine (runFactoryPresetSweep()); line.isNotEmpty())
+            write (line);
 
         const auto arguments = Virodad::splitCommandLine (commandLine);
         if (arguments.contains ("--verbose", true))

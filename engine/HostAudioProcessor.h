@@ -218,10 +218,22 @@ public:
                        float* velocitiesAll) const;
     // The track's next render ends the notes it holds; other indices do nothing.
     void stopTrackNotes (int trackIndex);
-    // Audio thread: one device message into the track's record ring.
+    // Audio thread: one message into the track's record ring. Without an
+    // anchor the entry says it has none (its other anchor fields keep what the
+    // slot held); a timestamp of 0 says the message carried no arrival time.
     static void writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
                                             double deviceTimestampSeconds,
-                                            const Track::MidiCountInRecord* countIn) noexcept;
+                                            const Track::MidiInputAnchor* anchor) noexcept;
+    // Audio thread, once per live segment after its stages: the recordable
+    // live and device MIDI of record-armed tracks into their record rings.
+    void captureRecordedMidi (const BlockTransport& transport, const std::array<TrackRenderPlanEntry, 128>& plan,
+                              const Virodad::DeviceMidiEntry* deviceMessages, int deviceMessageCount,
+                              const juce::MidiBuffer* liveMidi) noexcept;
+    // The MIDI capture switch (message thread): on while a take records MIDI,
+    // so the render fills the record rings of armed tracks.
+    void setMidiCaptureEnabled (bool on) noexcept { midiCaptureEnabled.store (on, std::memory_order_release); }
+    bool isMidiCaptureEnabled() const noexcept { return midiCaptureEnabled.load (std::memory_order_acquire); }
+    std::atomic<bool> midiCaptureEnabled{false};
     // Audio thread, live blocks: the three queues into this block.
     void takeLiveMidiForBlock (juce::MidiBuffer& blockMidi) noexcept;
 

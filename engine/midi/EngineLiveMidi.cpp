@@ -57,20 +57,28 @@ void HostAudioProcessor::stopTrackNotes (int trackIndex)
 
 void HostAudioProcessor::writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
                                                      double deviceTimestampSeconds,
-                                                     const Track::MidiCountInRecord* countIn) noexcept
+                                                     const Track::MidiInputAnchor* anchor) noexcept
 {
     const int32_t c = track.midiRecordWriteCount.load (std::memory_order_relaxed);
     auto& entry = track.midiRecordRing[(size_t)((uint32_t)c % (uint32_t)Track::midiRecordRingSize)];
 
+    // Release stores keep every field after the -1 for a reader that sees it,
+    // without the fences ThreadSanitizer cannot follow.
     entry.sequence.store (-1, std::memory_order_release);
-    std::atomic_thread_fence (std::memory_order_release);
-    entry.packedMessage = Virodad::packMidiRecordMessage (bytes, count);
-    entry.beat = beat;
-    entry.deviceTimestampSeconds = deviceTimestampSeconds;
-    if (countIn != nullptr)
-        entry.countIn = *countIn;
+    entry.packedMessage.store (Virodad::packMidiRecordMessage (bytes, count), std::memory_order_release);
+    entry.beat.store (beat, std::memory_order_release);
+    entry.deviceTimestampSeconds.store (deviceTimestampSeconds, std::memory_order_release);
+    if (anchor != nullptr)
+    {
+        entry.anchorWallTimeSeconds.store (anchor->wallTimeSeconds, std::memory_order_release);
+        entry.anchorPositionSamples.store (anchor->positionSamples, std::memory_order_release);
+        entry.anchorSampleRate.store (anchor->sampleRate, std::memory_order_release);
+        entry.anchorNumSamples.store (anchor->numSamples, std::memory_order_release);
+    }
     else
-        entry.countIn.countInMarker = 0.0;
+    {
+        entry.anchorSampleRate.store (0.0, std::memory_order_release);
+    }
     entry.sequence.store (c, std::memory_order_release);
     track.midiRecordWriteCount.store (c + 1, std::memory_order_release);
 }

@@ -737,6 +737,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             stage.segmentOffset = run.offset;
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
             renderStages (context, *graph, stage);
+            if (firstRun)
+                captureRecordedMidi (transport, getRenderPlan(), stage.deviceMidi, stage.deviceMidiCount, stage.liveMidi);
         }
         releaseRoutedNotesOfSkippedTracks();
     }

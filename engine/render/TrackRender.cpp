@@ -332,8 +332,17 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     Virodad::collectDeviceAndTrackNotes (job, stage);
     if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
     {
+        // Routed MIDI of an armed track is recorded like its live input.
+        const bool capture = !t.offline && e.recordArmed && isMidiCaptureEnabled();
         for (const auto metadata : routed)
-            scratch.instrumentMidi.addEvent (metadata.getMessage(), std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0)));
+        {
+            const auto message = metadata.getMessage();
+            const int sample = std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0));
+            scratch.instrumentMidi.addEvent (message, sample);
+            if (capture && Virodad::isRecordableChannelMessage (message))
+                writeTimestampedMidiRecord (track, message.getRawData(), message.getRawDataSize(),
+                                            Virodad::recordRingBeat (t, sample), 0.0, nullptr);
+        }
         routed.clear();
     }
     Virodad::collectClipNotes (job, stage.midiChannelOverride);

@@ -86,6 +86,7 @@ void ProjectLifecycleController::startProjectLoad (ProjectLoadRequest request)
     stopTransportForChange();
     engine.loopState.stopPreview();
     engine.stopPreviewPlayback (true);
+    engine.setPreviewTrackMask ({});
 
     if (callbacks.onClearProjectCaches)
         callbacks.onClearProjectCaches();

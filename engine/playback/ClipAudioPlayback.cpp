@@ -126,6 +126,71 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
             addSpan (out, source, &clip, startPos, ratio, outputOffset, count, passStart, beatsPerOutputSample);
         });
 }
+// The browser's or an editor's sample on the preview track: material time
+// is the preview start plus the segment's time, faded in seconds from the
+// preview start and towards the preview end (or the sample's end).
+void renderSamplePreview (const TrackRenderJob& job) noexcept
+{
+    const auto& t = *job.transport;
+    const auto* preview = t.samplePreview;
+    if (preview == nullptr || preview->sampleRate <= 0.0)
+        return;
+    const auto& audio = preview->audio;
+    const int length = audio.getNumSamples();
+    if (length < 2 || audio.getNumChannels() <= 0)
+        return;
+
+    const double duration = preview->lengthSeconds;
+    const double segmentFrom = t.previewStartSeconds + t.startSeconds;
+    double segmentTo = t.previewStartSeconds + t.endSeconds;
+    if (t.previewEndSeconds >= 0.0)
+        segmentTo = std::min (segmentTo, t.previewEndSeconds);
+    const double from = std::clamp (segmentFrom, 0.0, duration);
+    const double to = std::clamp (segmentTo, 0.0, duration);
+    if (!(from < to))
+        return;
+
+    const double rate = preview->sampleRate;
+    const double ratio = rate / t.sampleRate;
+    double startPosition = rate * from;
+    if (ratio == 1.0)
+        startPosition = std::round (startPosition);
+
+    auto& out = job.scratch->trackBuffer;
+    const int offset = (int)std::floor (std::max (from - segmentFrom, 0.0) * t.sampleRate);
+    if (offset >= out.getNumSamples())
+        return;
+    const int count = std::min (out.getNumSamples() - offset, (int)std::ceil (rate * (to - from) / ratio));
+
+    const double fadeIn = preview->fadeInSeconds, fadeOut = preview->fadeOutSeconds;
+    const double fadeOutEnd = t.previewEndSeconds >= 0.0 ? std::min (t.previewEndSeconds, duration) : duration;
+    const int outChannels = out.getNumChannels();
+    const int sourceChannels = audio.getNumChannels();
+    const int shared = std::min (sourceChannels, outChannels);
+    const bool monoToBoth = sourceChannels == 1 && outChannels >= 2;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double position = startPosition + i * ratio;
+        if (position >= length - 1)
+            break;
+
+        const double time = from + i / t.sampleRate;
+        float gain = preview->gain;
+        if (fadeIn > 0.0 && time - t.previewStartSeconds < fadeIn)
+            gain *= shapedFade (preview->fadeInShape, std::clamp ((time - t.previewStartSeconds) / fadeIn, 0.0, 1.0));
+        if (fadeOut > 0.0 && fadeOutEnd - time < fadeOut)
+            gain *= shapedFade (preview->fadeOutShape, std::clamp ((fadeOutEnd - time) / fadeOut, 0.0, 1.0));
+
+        for (int ch = 0; ch < shared; ++ch)
+        {
+            const float v = interpolateSample (audio.getReadPointer (ch), length, position, ratio) * gain;
+            out.getWritePointer (ch)[offset + i] += v;
+            if (monoToBoth)
+                out.getWritePointer (1)[offset + i] += v;
+        }
+    }
+}
 } // namespace
 
 float clipFadeGain (const ClipSnapshot::Entry& clip, double beatInClip) noexcept
@@ -153,7 +218,16 @@ void renderClipAudio (const TrackRenderJob& job) noexcept
 {
     const auto& t = *job.transport;
     const auto& e = *job.entry;
-    if (!t.playing || t.sampleRate <= 0.0 || t.previewActive || !(e.hasSampleAudio || e.hasRenderedNoteAudio))
+    if (!t.playing || t.sampleRate <= 0.0)
+        return;
+    // A preview plays nothing of the project's clips.
+    if (t.previewActive)
+    {
+        if (e.isSamplePreviewTrack)
+            renderSamplePreview (job);
+        return;
+    }
+    if (!(e.hasSampleAudio || e.hasRenderedNoteAudio))
         return;
 
     const auto* snapshot = job.track->clipSnapshot.readForAudio();

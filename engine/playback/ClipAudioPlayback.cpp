@@ -160,7 +160,9 @@ void renderSamplePreview (const TrackRenderJob& job) noexcept
     const int offset = (int)std::floor (std::max (from - segmentFrom, 0.0) * t.sampleRate);
     if (offset >= out.getNumSamples())
         return;
-    const int count = std::min (out.getNumSamples() - offset, (int)std::ceil (rate * (to - from) / ratio));
+    // The nudge keeps the seconds arithmetic from adding a sample past the range end.
+    const int count =
+        std::min (out.getNumSamples() - offset, (int)std::ceil (rate * (to - from) / ratio - 1e-6));
 
     const double fadeIn = preview->fadeInSeconds, fadeOut = preview->fadeOutSeconds;
     const double fadeOutEnd = t.previewEndSeconds >= 0.0 ? std::min (t.previewEndSeconds, duration) : duration;

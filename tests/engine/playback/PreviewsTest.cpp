@@ -242,12 +242,12 @@ TEST_F (PreviewFixture, SamplePreviewIsConvertedGainedAndFadedThenEndsWithItsMat
     const float level = 0.5f * centre;
     EXPECT_EQ (out.getSample (0, 0), 0.0f) << "the fade-in starts from silence";
     const std::pair<int, float> expected[] = {
-        {240, level * 0.5f},                 // half-way through the fade-in
-        {479, level * 479.0f / 480.0f},      // its last sample
-        {2400, level},                       // the middle, at the preview's gain
-        {3840, level},                       // where the fade-out starts
-        {4320, level * 0.5f},                // half-way through the fade-out
-        {4797, level * 3.0f / 960.0f},       // the last sample before the source ends
+        {240, level * 0.5f},            // half-way through the fade-in
+        {479, level * 479.0f / 480.0f}, // its last sample
+        {2400, level},                  // the middle, at the preview's gain
+        {3840, level},                  // where the fade-out starts
+        {4320, level * 0.5f},           // half-way through the fade-out
+        {4797, level * 3.0f / 960.0f},  // the last sample before the source ends
     };
     for (const auto& [i, value] : expected)
     {

@@ -408,7 +408,6 @@ void HostAudioProcessor::fillPreviewTransport (BlockTransport& transport, const 
 
 void HostAudioProcessor::releasePreviewTrack()
 {
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::releasePreviewTrack");
     std::optional<Virodad::PreviewTrackHolder> released;
     {
         const juce::ScopedLock sl (engineLock);

@@ -390,3 +390,17 @@ TEST_F (PreviewFixture, SamplePreviewAndMaskRenderRealtimeSafe)
     EXPECT_TRUE (counts.clean()) << describe (counts);
     EXPECT_FALSE (engine.playing.load());
 }
+
+TEST_F (PreviewFixture, ReleasedPreviewTrackEndsItsVoicesAndGoesAfterTheLock)
+{
+    bool destroyed = false, lockFree = false;
+    engine.startTrackPresetPreview (presetTrack (new WatchedInstrument (engine, destroyed, lockFree)), 2.5);
+    ASSERT_GT (renderBlocks (engine, 1, block).getMagnitude (0, 0, block), 0.1f);
+
+    engine.releasePreviewTrack();
+    EXPECT_TRUE (destroyed);
+    EXPECT_TRUE (lockFree) << "destroyed after the engine lock, with its notes ended";
+    EXPECT_FALSE (engine.previewTrack.active.load());
+    EXPECT_LT (renderBlocks (engine, 2, block).getMagnitude (0, 2 * block), 1e-9f);
+    engine.releasePreviewTrack(); // nothing left: nothing happens
+}

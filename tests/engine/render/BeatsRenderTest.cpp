@@ -323,3 +323,20 @@ TEST_F (BeatsFixture, BeatsPreviewPlaysOnlyThePreviewedClipThroughItsTrackThenEn
     EXPECT_EQ (engine.positionSamples.load(), 0);
     EXPECT_EQ (engine.loopState.active.load(), 0);
 }
+
+TEST_F (BeatsFixture, BeatsPreviewRenderAllocatesNothing)
+{
+    auto& d = drums (0);
+    beatsClip (0, 8.0, 4.0, 1.0, 16, {{0, 0, 1.0f}, {2, 2, 0.25f}});
+    build.graph();
+    engine.previewTrackIndex.store (0);
+    engine.setPreviewTrackMask ({1});
+    engine.loopState.markTrackPreview (4.0, 4.9, (int64_t)engine.getTrack (0)->contents[0]->uniqueId);
+    build.play();
+    renderBlocks (engine, 2);
+
+    const auto counts = renderArmed (engine, 400, block); // past the preview's end at 0.9 s
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_EQ (d.triggers, 4) << "two steps in each of the two looped beats";
+    EXPECT_FALSE (engine.playing.load());
+}

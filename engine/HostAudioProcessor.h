@@ -178,6 +178,15 @@ public:
                              bool transportPlaying) noexcept;
     // Audio thread, live blocks: the track-preset preview into the master.
     void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
+    // Under the engine lock the preview track leaves the engine; it is
+    // destroyed after the lock, its built-in instrument's voices ended first.
+    void releasePreviewTrack();
+
+    // The track a sample, beats or clip preview plays through (-1 none; the
+    // render clamps it to 0..127), and whether a sample preview loops.
+    // Single atomics stored by the shell before it starts the preview.
+    std::atomic<int32_t> previewTrackIndex{-1};
+    std::atomic<bool> previewLooping{false};
 
     Virodad::PreviewTrackSlot previewTrack;
     struct MidiPreviewPlayer
@@ -789,6 +798,23 @@ private:
                          const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
+
+    // A live block in preview mode: what its transport and its runs carry,
+    // and where its run ends (seconds from the preview start, -1 none).
+    struct PreviewBlockPlan
+    {
+        bool mode = false;
+        uint32_t kind = 0;
+        double startSeconds = 0.0, endSeconds = -1.0;
+        bool loop = false;
+        double boundarySeconds = -1.0;
+        int64_t loopEndSamples = -1; // remembered for the next block
+        const LoopStateManager::SamplePreviewPayload* sample = nullptr;
+        int32_t track = -1;
+        uint64_t contentId = 0;
+    };
+    PreviewBlockPlan planPreviewBlock (int64_t startPosition, double rate, bool playing) const noexcept;
+    void fillPreviewTransport (BlockTransport& transport, const PreviewBlockPlan& preview) const noexcept;
 
     // Registered with every hosted plug-in; a latency change only triggers
     // the updater, which refreshes the plan on the message thread. Removed

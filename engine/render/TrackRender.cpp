@@ -150,6 +150,20 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         entry = {};
         render->tracks[(size_t)t].skippedThisBlock = false;
 
+        // A playing preview keeps only its own tracks; the others fade out, then stop.
+        const bool inPreview =
+            transport.previewActive && (t == transport.previewTrack || transport.previewTrackMask.test (t));
+        bool previewFade = false;
+        if (transport.previewActive && transport.playing && !inPreview)
+        {
+            if (!isTrackOutputAudible (t))
+            {
+                skipTrackRender (context, t, transport);
+                continue;
+            }
+            previewFade = true;
+        }
+
         auto* track = getTrack (t);
         if (track == nullptr)
         {
@@ -197,7 +211,10 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
             entry.graphTrackValue = routing->latency.compensationDelay[(size_t)t];
         }
 
-        const bool hasWork = entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
+        entry.isSamplePreviewTrack = transport.previewActive && transport.previewKind == LoopStateManager::samplePreview
+                                     && t == transport.previewTrack;
+
+        const bool hasWork = entry.isSamplePreviewTrack || entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
                              || entry.hasBeatsClips || entry.hasRoutedInput || entry.monitor
                              || entry.hasAutomationLanes || entry.hasClipAutomation || entry.hasMidiEffects
                              || track->frozen;
@@ -209,7 +226,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         }
 
         const bool unsoloed = transport.soloActive && !transport.soloMask.test (t);
-        if (unsoloed || track->muted)
+        if (!inPreview && (unsoloed || track->muted))
         {
             if (isTrackOutputAudible (t))
             {
@@ -228,6 +245,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         }
 
         entry.render = true;
+        entry.fading = entry.fading || previewFade;
         context.lastSeenSkipped[(size_t)t] = nullptr;
     }
 }
@@ -275,7 +293,7 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!idleSkipEnabled || !job.valid() || t.offline)
         return false;
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
-        || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed)
+        || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed || e.isSamplePreviewTrack)
         return false;
     if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
         return false;

@@ -357,6 +357,8 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
     const int saved = document.savedPlugins;
 
     StateStoreSync sync (engine);
+    // Notes are built once, by the rebuild of every track at the end.
+    sync.contentRepository().leaveNoteRebuildsToCaller (true);
 
     const int expected = saved > 0 ? saved : named;
     const int trackCount = (int)state.tracks.size();

@@ -43,7 +43,7 @@ double convertDigitBuffer (const char* buffer)
     {
         if (*p >= '0' && *p <= '9')
         {
-            mantissa = mantissa * 10 + (std::uint64_t)(*p - '0');
+            mantissa = mantissa * 10 + (std::uint64_t) (*p - '0');
             ++digits;
             fractionDigits += point ? 1 : 0;
         }
@@ -152,7 +152,7 @@ double readFractionalNumber (const char*& text)
         const char* startOfDigits = text;
         while (*text >= '0' && *text <= '9')
         {
-            const auto digit = (std::uint32_t)(*text++ - '0');
+            const auto digit = (std::uint32_t) (*text++ - '0');
             if (digit != 0 || magnitude != 0)
                 magnitude = magnitude * 10u + digit;
         }
@@ -161,7 +161,7 @@ double readFractionalNumber (const char*& text)
 
         const auto signedMagnitude = (std::int32_t)magnitude;
         int exponent = (int)((std::uint32_t)extraExponent +
-                             (std::uint32_t)(positive ? signedMagnitude : (std::int32_t)(0u - magnitude)));
+                             (std::uint32_t) (positive ? signedMagnitude : (std::int32_t) (0u - magnitude)));
         if (exponent < 0)
         {
             if (exponent < std::numeric_limits<double>::min_exponent10 - 1)
@@ -230,7 +230,7 @@ public:
         return true; // blank text
     }
 
-    juce::String error() const { return message + " at byte " + juce::String ((juce::int64)(errorAt - start)); }
+    juce::String error() const { return message + " at byte " + juce::String ((juce::int64) (errorAt - start)); }
 
 private:
     const char* const start;
@@ -317,41 +317,41 @@ private:
         skipWhitespace();
         switch (next())
         {
-            case '{':
-                return readObject (out);
-            case '[':
-                return readArray (out);
-            case '"':
-                return readStringValue ('"', out);
-            case '\'':
-                return readStringValue ('\'', out);
-            case '-':
-                skipWhitespace();
-                return readNumber (true, out);
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7':
-            case '8':
-            case '9':
-                --p;
-                return readNumber (false, out);
-            case 't':
-                out = true;
-                return matchWord ("rue");
-            case 'f':
-                out = false;
-                return matchWord ("alse");
-            case 'n':
-                out = juce::var();
-                return matchWord ("ull");
-            default:
-                --p;
-                return fail ("syntax error");
+        case '{':
+            return readObject (out);
+        case '[':
+            return readArray (out);
+        case '"':
+            return readStringValue ('"', out);
+        case '\'':
+            return readStringValue ('\'', out);
+        case '-':
+            skipWhitespace();
+            return readNumber (true, out);
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            --p;
+            return readNumber (false, out);
+        case 't':
+            out = true;
+            return matchWord ("rue");
+        case 'f':
+            out = false;
+            return matchWord ("alse");
+        case 'n':
+            out = juce::var();
+            return matchWord ("ull");
+        default:
+            --p;
+            return fail ("syntax error");
         }
     }
 
@@ -363,7 +363,7 @@ private:
         const char* digits = p;
         std::uint64_t magnitude = 0; // wraps on overlong numbers, as JUCE's does
         while (*p >= '0' && *p <= '9')
-            magnitude = magnitude * 10u + (std::uint64_t)(*p++ - '0');
+            magnitude = magnitude * 10u + (std::uint64_t) (*p++ - '0');
 
         const auto c = peek();
         if (c == 'e' || c == 'E' || c == '.')
@@ -377,7 +377,7 @@ private:
             return fail ("syntax error in number");
 
         const auto asStored = (juce::int64)magnitude;
-        const auto value = negative ? (juce::int64)(0u - magnitude) : asStored;
+        const auto value = negative ? (juce::int64) (0u - magnitude) : asStored;
         if ((asStored >> 31) != 0)
             out = value;
         else
@@ -399,40 +399,40 @@ private:
                 c = next();
                 switch (c)
                 {
-                    case 'a':
-                        c = '\a';
-                        break;
-                    case 'b':
-                        c = '\b';
-                        break;
-                    case 'f':
-                        c = '\f';
-                        break;
-                    case 'n':
-                        c = '\n';
-                        break;
-                    case 'r':
-                        c = '\r';
-                        break;
-                    case 't':
-                        c = '\t';
-                        break;
-                    case 'u':
+                case 'a':
+                    c = '\a';
+                    break;
+                case 'b':
+                    c = '\b';
+                    break;
+                case 'f':
+                    c = '\f';
+                    break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case 'u':
+                {
+                    c = 0;
+                    for (int i = 0; i < 4; ++i)
                     {
-                        c = 0;
-                        for (int i = 0; i < 4; ++i)
-                        {
-                            if (*p == 0)
-                                return fail ("unexpected end in a unicode escape");
-                            const auto digit = juce::CharacterFunctions::getHexDigitValue (next());
-                            if (digit < 0)
-                                return fail ("syntax error in a unicode escape");
-                            c = (juce_wchar)((c << 4) + (juce_wchar)digit);
-                        }
-                        break;
+                        if (*p == 0)
+                            return fail ("unexpected end in a unicode escape");
+                        const auto digit = juce::CharacterFunctions::getHexDigitValue (next());
+                        if (digit < 0)
+                            return fail ("syntax error in a unicode escape");
+                        c = (juce_wchar)((c << 4) + (juce_wchar)digit);
                     }
-                    default:
-                        break; // any other character stands for itself
+                    break;
+                }
+                default:
+                    break; // any other character stands for itself
                 }
             }
             if (c == 0)

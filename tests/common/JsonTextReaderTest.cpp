@@ -26,12 +26,7 @@ void expectSameAsJuce (const juce::String& text)
 TEST (JsonTextReader, TrickyDocumentsReadAsJuceReadsThem)
 {
     const char* documents[] = {
-        "{}",
-        "[]",
-        " \t\r\n[ ] ",
-        "",
-        "   ",
-        R"({"a":1,"b":[true,false,null],"c":{"d":"e"}})",
+        "{}", "[]", " \t\r\n[ ] ", "", "   ", R"({"a":1,"b":[true,false,null],"c":{"d":"e"}})",
         // Whole numbers: int while the magnitude fits in 31 bits, int64 beyond.
         "[0,-0,7,-7,2147483647,2147483648,-2147483647,-2147483648,-2147483649,4294967296]",
         "[9223372036854775807,-9223372036854775807,-9223372036854775808,9223372036854775808,"
@@ -48,17 +43,10 @@ TEST (JsonTextReader, TrickyDocumentsReadAsJuceReadsThem)
         "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5\", \"tab\there\", \"\\q\\x\\a\"]",
         "['single', 'it\\'s', 'a \"quote\"']",
         // Names: escapes, repeats (first place, last value), order kept.
-        R"({"z":1,"a":2,"m":3})",
-        R"({"k":1,"j":2,"k":3,"k":{"x":4}})",
-        R"({"\u006b":1,"k":2,"\n":3,"caf\u00e9":4})",
+        R"({"z":1,"a":2,"m":3})", R"({"k":1,"j":2,"k":3,"k":{"x":4}})", R"({"\u006b":1,"k":2,"\n":3,"caf\u00e9":4})",
         "{\"caf\xc3\xa9\":1,\"caf\\u00e9\":2}",
         // What JUCE also takes beyond strict JSON.
-        "[- 5, -\n2.5]",
-        "{\"a\":1} trailing text",
-        "[1]]]",
-        "[1,2,3\f]",
-        "[1,2,]",
-        "{\"a\":1,}",
+        "[- 5, -\n2.5]", "{\"a\":1} trailing text", "[1]]]", "[1,2,3\f]", "[1,2,]", "{\"a\":1,}",
         "[\"\xc0\xa2]", // an overlong quote ends the string for both
     };
     for (const auto* text : documents)
@@ -72,7 +60,7 @@ TEST (JsonTextReader, TrickyDocumentsReadAsJuceReadsThem)
 TEST (JsonTextReader, BrokenDocumentsFailWithVoid)
 {
     const char* documents[] = {
-        "7",                 // not an object or array
+        "7", // not an object or array
         "\"text\"",
         "{",
         "[1,",
@@ -81,7 +69,7 @@ TEST (JsonTextReader, BrokenDocumentsFailWithVoid)
         "{\"a\":}",
         "{a:1}",
         "{'a':1}",
-        "{\"\":1}",          // no empty names
+        "{\"\":1}", // no empty names
         "[.5]",
         "[1e]",
         "[1.5.5]",
@@ -188,39 +176,44 @@ private:
             text += '-';
         switch (pick (6))
         {
-            case 0:
-                digits (1 + pick (4), true);
-                break;
-            case 1:
+        case 0:
+            digits (1 + pick (4), true);
+            break;
+        case 1:
+        {
+            static const char* edges[] = {"2147483647",
+                                          "2147483648",
+                                          "4294967295",
+                                          "9223372036854775807",
+                                          "9223372036854775808",
+                                          "0",
+                                          "99999999999999999999999"};
+            text += edges[pick (7)];
+            break;
+        }
+        case 2:
+            digits (1 + pick (20), true);
+            break;
+        default:
+            if (pick (4) == 0)
+                text += '0';
+            else
+                digits (1 + pick (22), true);
+            if (pick (4) != 0)
             {
-                static const char* edges[] = {"2147483647", "2147483648", "4294967295", "9223372036854775807",
-                                              "9223372036854775808", "0", "99999999999999999999999"};
-                text += edges[pick (7)];
-                break;
+                text += '.';
+                if (pick (3) == 0)
+                    text += std::string ((size_t)pick (20), '0');
+                digits (1 + pick (22), false);
             }
-            case 2:
-                digits (1 + pick (20), true);
-                break;
-            default:
-                if (pick (4) == 0)
-                    text += '0';
-                else
-                    digits (1 + pick (22), true);
-                if (pick (4) != 0)
-                {
-                    text += '.';
-                    if (pick (3) == 0)
-                        text += std::string ((size_t)pick (20), '0');
-                    digits (1 + pick (22), false);
-                }
-                if (pick (2) == 0)
-                {
-                    text += pick (2) == 0 ? 'e' : 'E';
-                    static const char* signs[] = {"", "+", "-"};
-                    text += signs[pick (3)];
-                    text += std::to_string (pick (3) == 0 ? pick (400) : pick (30));
-                }
-                break;
+            if (pick (2) == 0)
+            {
+                text += pick (2) == 0 ? 'e' : 'E';
+                static const char* signs[] = {"", "+", "-"};
+                text += signs[pick (3)];
+                text += std::to_string (pick (3) == 0 ? pick (400) : pick (30));
+            }
+            break;
         }
     }
 
@@ -232,28 +225,28 @@ private:
         {
             switch (pick (12))
             {
-                case 0:
-                {
-                    static const char* escapes[] = {"\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t"};
-                    text += escapes[pick (8)];
-                    break;
-                }
-                case 1:
-                {
-                    static const char* units[] = {"\\u00e9", "\\u20AC", "\\uD83D\\uDE00", "\\u0001", "\\uffff",
-                                                  "\\udc00", "\\u0041"};
-                    text += units[pick (7)];
-                    break;
-                }
-                case 2:
-                {
-                    static const char* raw[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb5", "\xd0\x96"};
-                    text += raw[pick (4)];
-                    break;
-                }
-                default:
-                    text += (char)('a' + pick (name ? 4 : 26)); // few letters, so names repeat
-                    break;
+            case 0:
+            {
+                static const char* escapes[] = {"\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t"};
+                text += escapes[pick (8)];
+                break;
+            }
+            case 1:
+            {
+                static const char* units[] = {"\\u00e9", "\\u20AC", "\\uD83D\\uDE00", "\\u0001",
+                                              "\\uffff", "\\udc00", "\\u0041"};
+                text += units[pick (7)];
+                break;
+            }
+            case 2:
+            {
+                static const char* raw[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb5", "\xd0\x96"};
+                text += raw[pick (4)];
+                break;
+            }
+            default:
+                text += (char)('a' + pick (name ? 4 : 26)); // few letters, so names repeat
+                break;
             }
         }
         text += '"';
@@ -265,25 +258,25 @@ private:
         const int kind = depth > 6 ? 2 + pick (4) : pick (8);
         switch (kind)
         {
-            case 0:
-                object (depth + 1);
-                break;
-            case 1:
-                array (depth + 1);
-                break;
-            case 2:
-            case 3:
-                number();
-                break;
-            case 4:
-                string (false);
-                break;
-            default:
-            {
-                static const char* words[] = {"true", "false", "null"};
-                text += words[pick (3)];
-                break;
-            }
+        case 0:
+            object (depth + 1);
+            break;
+        case 1:
+            array (depth + 1);
+            break;
+        case 2:
+        case 3:
+            number();
+            break;
+        case 4:
+            string (false);
+            break;
+        default:
+        {
+            static const char* words[] = {"true", "false", "null"};
+            text += words[pick (3)];
+            break;
+        }
         }
         space();
     }

@@ -5,12 +5,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <locale.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace Virodad
 {
@@ -184,34 +185,81 @@ double readFractionalNumber (const char*& text)
     return convertDigitBuffer (buffer);
 }
 
+// FNV-1a, over a property name's few bytes.
+constexpr std::uint32_t nameHashStart = 2166136261u;
+constexpr std::uint32_t addToNameHash (std::uint32_t hash, unsigned char byte)
+{
+    return (hash ^ byte) * 16777619u;
+}
+
 // One identifier per distinct property name, looked up in the global pool the
-// first time the name comes up.
+// first time the name comes up: an open-addressed table of the names' bytes.
 class NameCache
 {
 public:
-    const juce::Identifier* find (std::string_view name)
+    NameCache() : slots (256) {}
+
+    int size() const { return count; }
+
+    const juce::Identifier* find (std::string_view name, std::uint32_t hash) const
     {
-        if (const auto found = names.find (name); found != names.end())
-            return &found->second;
-        return nullptr;
+        for (auto i = hash & mask();; i = (i + 1) & mask())
+        {
+            const auto& slot = slots[i];
+            if (slot.data == nullptr)
+                return nullptr;
+            if (slot.hash == hash && slot.size == name.size() && std::memcmp (slot.data, name.data(), name.size()) == 0)
+                return &slot.id;
+        }
     }
 
     // name's bytes must outlive the cache, or keep is set and they are copied.
-    int size() const { return (int)names.size(); }
-
-    const juce::Identifier& add (std::string_view name, bool keep)
+    const juce::Identifier& add (std::string_view name, std::uint32_t hash, bool keep)
     {
+        if ((count + 1) * 2 > (int)slots.size())
+            grow();
         if (keep)
             name = kept.emplace_back (name);
-        return names
-            .emplace (name, juce::Identifier (juce::String (juce::CharPointer_UTF8 (name.data()),
-                                                            juce::CharPointer_UTF8 (name.data() + name.size()))))
-            .first->second;
+        ++count;
+        auto& slot = place (hash);
+        slot.data = name.data();
+        slot.size = name.size();
+        slot.hash = hash;
+        slot.id = juce::Identifier (
+            juce::String (juce::CharPointer_UTF8 (name.data()), juce::CharPointer_UTF8 (name.data() + name.size())));
+        return slot.id;
     }
 
 private:
-    std::unordered_map<std::string_view, juce::Identifier> names;
+    struct Slot
+    {
+        const char* data = nullptr; // null: empty
+        std::size_t size = 0;
+        std::uint32_t hash = 0;
+        juce::Identifier id;
+    };
+    std::vector<Slot> slots;
+    int count = 0;
     std::deque<std::string> kept;
+
+    std::uint32_t mask() const { return (std::uint32_t)slots.size() - 1; }
+
+    Slot& place (std::uint32_t hash)
+    {
+        auto i = hash & mask();
+        while (slots[i].data != nullptr)
+            i = (i + 1) & mask();
+        return slots[i];
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old (slots.size() * 2);
+        old.swap (slots);
+        for (auto& slot : old)
+            if (slot.data != nullptr)
+                place (slot.hash) = std::move (slot);
+    }
 };
 
 class Reader
@@ -485,26 +533,37 @@ private:
     // Null when the name is empty or one too many (message empty), or broken (message set).
     const juce::Identifier* readName()
     {
-        const char* nameStart = p;
-        if (const auto length = plainStringLength ('"'); length >= 0)
+        // Plain ASCII names, nearly all of them, are hashed as they are scanned.
+        std::uint32_t hash = nameHashStart;
+        for (const char* q = p;; ++q)
         {
-            p += length + 1;
-            const std::string_view name (nameStart, (std::size_t)length);
-            if (const auto* found = names.find (name))
-                return found;
-            if (length == 0 || names.size() >= maxJsonDistinctNames)
-                return nullptr;
-            return &names.add (name, false);
+            const auto byte = (unsigned char)*q;
+            if (byte == '"')
+            {
+                const std::string_view name (p, (std::size_t) (q - p));
+                p = q + 1;
+                return cachedName (name, hash, false);
+            }
+            if (byte == '\\' || byte == 0 || byte >= 0x80)
+                break;
+            hash = addToNameHash (hash, byte);
         }
         scratch.clear();
         if (!readStringSlowly ('"'))
             return nullptr;
-        const std::string_view name (scratch.data(), scratch.size());
-        if (const auto* found = names.find (name))
+        hash = nameHashStart;
+        for (const auto byte : scratch)
+            hash = addToNameHash (hash, (unsigned char)byte);
+        return cachedName (std::string_view (scratch.data(), scratch.size()), hash, true);
+    }
+
+    const juce::Identifier* cachedName (std::string_view name, std::uint32_t hash, bool keep)
+    {
+        if (const auto* found = names.find (name, hash))
             return found;
         if (name.empty() || names.size() >= maxJsonDistinctNames)
             return nullptr;
-        return &names.add (name, true);
+        return &names.add (name, hash, keep);
     }
 
     bool enter()

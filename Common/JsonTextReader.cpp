@@ -209,11 +209,12 @@ public:
             if (slot.data == nullptr)
                 return nullptr;
             if (slot.hash == hash && slot.size == name.size() && std::memcmp (slot.data, name.data(), name.size()) == 0)
-                return &slot.id;
+                return slot.id;
         }
     }
 
     // name's bytes must outlive the cache, or keep is set and they are copied.
+    // The identifier stays where it is while more names come.
     const juce::Identifier& add (std::string_view name, std::uint32_t hash, bool keep)
     {
         if ((count + 1) * 2 > (int)slots.size())
@@ -225,9 +226,9 @@ public:
         slot.data = name.data();
         slot.size = name.size();
         slot.hash = hash;
-        slot.id = juce::Identifier (
+        slot.id = &ids.emplace_back (
             juce::String (juce::CharPointer_UTF8 (name.data()), juce::CharPointer_UTF8 (name.data() + name.size())));
-        return slot.id;
+        return *slot.id;
     }
 
 private:
@@ -236,11 +237,12 @@ private:
         const char* data = nullptr; // null: empty
         std::size_t size = 0;
         std::uint32_t hash = 0;
-        juce::Identifier id;
+        const juce::Identifier* id = nullptr;
     };
     std::vector<Slot> slots;
     int count = 0;
     std::deque<std::string> kept;
+    std::deque<juce::Identifier> ids;
 
     std::uint32_t mask() const { return (std::uint32_t)slots.size() - 1; }
 
@@ -258,7 +260,7 @@ private:
         old.swap (slots);
         for (auto& slot : old)
             if (slot.data != nullptr)
-                place (slot.hash) = std::move (slot);
+                place (slot.hash) = slot;
     }
 };
 

@@ -57,6 +57,20 @@ TEST (JsonTextReader, TrickyDocumentsReadAsJuceReadsThem)
     EXPECT_TRUE (empty.isVoid());
 }
 
+TEST (JsonTextReader, NamesKeepTheirPlacesWhileManyMoreComeInside)
+{
+    // Each outer name is held while the thousands inside its value are added.
+    juce::String text = "{";
+    for (int outer = 0; outer < 4; ++outer)
+    {
+        text << (outer > 0 ? "," : "") << "\"outer" << outer << "\":{";
+        for (int inner = 0; inner < 1500; ++inner)
+            text << (inner > 0 ? "," : "") << "\"in" << outer << "_" << inner << "\":[{\"k" << inner << "\":1}]";
+        text << "},\"after" << outer << "\":" << outer;
+    }
+    expectSameAsJuce (text + "}");
+}
+
 TEST (JsonTextReader, BrokenDocumentsFailWithVoid)
 {
     const char* documents[] = {

@@ -305,6 +305,7 @@ public:
     std::atomic<bool> playing{false};
     std::atomic<bool> recording{false};
     std::atomic<int64_t> positionSamples{0};
+    void setRecordingActive (bool active) noexcept { recording.store (active); }
     // The tempo is the first point of the published tempo map (or the value
     // given to setTempo); numerator and denominator are the meter at bar 0,
     // used before any maps are published and by the metronome.

@@ -33,6 +33,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
     initializeStateStore();
+    setProjectInfoStore (store);
     decideGpuAtStartup();
 
     Virodad::SettingsDialogsController::Dependencies deps;

@@ -1,5 +1,10 @@
 #include "shell/BottomBarButtons.h"
 
+#include "editors/PianoRollContainer.h"
+#include "editors/SampleEditorContainer.h"
+#include "engine/TrackContent.h"
+#include "shell/ContentEditorContainer.h"
+
 namespace Virodad
 {
 namespace
@@ -63,6 +68,64 @@ SidePanelDecision decideSidePanels (const SidePanelInputs& in)
     }
     d.handGeneratorToPianoPanel = pianoKnown && in.pianoSidePanelExists && d.pianoRollPanel.has_value();
     return d;
+}
+
+bool ContentSidePanels::shows (const IContentEditor* editor) const
+{
+    if (editor == nullptr)
+        return false;
+    return parts.container != nullptr ? parts.container->getActiveEditor() == editor : editor->isActive();
+}
+
+bool ContentSidePanels::isContentSidePanelAvailable() const
+{
+    const auto* clip = parts.shownClip ? parts.shownClip() : nullptr;
+    if (parts.container == nullptr || clip == nullptr)
+        return false;
+    return (shows (parts.pianoRoll) && clip->type == TrackContent::notesKind && parts.pianoSidePanel != nullptr) ||
+           (shows (parts.sampleEditor) && clip->type == TrackContent::sampleKind);
+}
+
+void ContentSidePanels::updateContentSidePanelToggle (const VirodadStore::AppState& state)
+{
+    if (parts.placeToggle)
+        parts.placeToggle();
+    if (parts.container == nullptr)
+        return;
+
+    const auto* clip = parts.shownClip ? parts.shownClip() : nullptr;
+    SidePanelInputs in;
+    in.pianoRollActive = shows (parts.pianoRoll);
+    in.sampleEditorActive = shows (parts.sampleEditor);
+    in.shownClipIsMidi = clip != nullptr && clip->type == TrackContent::notesKind;
+    in.shownClipIsAudio = clip != nullptr && clip->type == TrackContent::sampleKind;
+    const auto known = clip != nullptr ? state.contents.find (clip->uniqueId) : state.contents.end();
+    in.shownClipInStore = known != state.contents.end();
+    in.pianoSidePanelExists = parts.pianoSidePanel != nullptr;
+    in.pianoPreference = pianoPreference;
+    in.samplePreference = samplePreference;
+    in.keepPianoSidePanel = keepPianoSidePanel;
+
+    const auto decision = decideSidePanels (in);
+    if (decision.pianoRollPanel.has_value())
+        parts.container->setPianoRollSidePanelVisible (*decision.pianoRollPanel);
+    parts.container->setSampleEditorSidePanelVisible (decision.sampleEditorPanel);
+
+    if (decision.handGeneratorToPianoPanel && parts.handGeneratorToPianoPanel)
+        parts.handGeneratorToPianoPanel (known->second.generatorType, known->second.generatorMode,
+                                         known->second.generatorState);
+}
+
+void ContentSidePanels::toggleContentSidePanel()
+{
+    if (parts.pianoRoll != nullptr && parts.pianoRoll->isAlternateViewActive())
+        parts.pianoRoll->leaveAlternateView();
+    if (shows (parts.sampleEditor))
+        samplePreference = !samplePreference;
+    else
+        pianoPreference = !pianoPreference;
+    if (parts.currentState)
+        updateContentSidePanelToggle (parts.currentState());
 }
 
 int toggledTrackTypeMask (int mask, int menuItem) noexcept

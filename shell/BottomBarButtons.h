@@ -2,10 +2,19 @@
 
 #include "store/StateStore.h"
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+struct TrackContent;
 
 namespace Virodad
 {
+class ContentEditorContainer;
+class IContentEditor;
+class PianoRollContainer;
+class SampleEditorContainer;
+
 // The small buttons at the right end of the bottom panel's tab bar, which
 // depend on the shown tab, and the clip editors' side-panel decision.
 
@@ -49,6 +58,43 @@ struct SidePanelDecision
 };
 
 SidePanelDecision decideSidePanels (const SidePanelInputs& inputs);
+
+// The content side-panel toggle and the side panels of the piano roll and
+// the sample editor, decided after every state change. Message thread only.
+class ContentSidePanels
+{
+public:
+    // What the shell lends; any part may be absent.
+    struct Parts
+    {
+        ContentEditorContainer* container = nullptr;
+        PianoRollContainer* pianoRoll = nullptr;
+        SampleEditorContainer* sampleEditor = nullptr;
+        juce::Component* pianoSidePanel = nullptr; // none until built
+        std::function<void (int type, int mode, const juce::var& state)> handGeneratorToPianoPanel;
+        std::function<TrackContent*()> shownClip;
+        // The tab set refreshes its buttons and the layout places the toggle.
+        std::function<void()> placeToggle;
+        std::function<const VirodadStore::AppState&()> currentState;
+    };
+
+    explicit ContentSidePanels (Parts parts) : parts (std::move (parts)) {}
+
+    void updateContentSidePanelToggle (const VirodadStore::AppState& state);
+    void toggleContentSidePanel();
+    // The shown editor offers a side panel for the shown clip.
+    bool isContentSidePanelAvailable() const;
+
+    void setPianoSidePanel (juce::Component* panel) noexcept { parts.pianoSidePanel = panel; }
+
+    bool samplePreference = false, pianoPreference = false;
+    bool keepPianoSidePanel = false;
+
+private:
+    bool shows (const IContentEditor* editor) const;
+
+    Parts parts;
+};
 
 // The track-type filter menu: items 1..4 are instrument, audio, drums and bus
 // (bits 1, 2, 4, 8). The mask after choosing an item; the mask itself for

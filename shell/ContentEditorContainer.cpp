@@ -1,5 +1,7 @@
 #include "shell/ContentEditorContainer.h"
 
+#include "editors/SampleEditorContainer.h"
+
 #include <algorithm>
 
 namespace Virodad
@@ -101,14 +103,25 @@ void ContentEditorContainer::setSidePanel (const juce::String& editorId, juce::C
     resized();
 }
 
-void ContentEditorContainer::setSidePanelShown (const juce::String& editorId, bool shown)
+void ContentEditorContainer::setSidePanelVisible (const juce::String& editorId, bool visible)
 {
     auto& slot = sidePanels[editorId];
-    if (slot.shown == shown)
+    if (slot.shown == visible)
         return;
 
-    slot.shown = shown;
+    slot.shown = visible;
+    if (editorId == "sampleeditor")
+        for (auto* editor : editors)
+            if (editor->getEditorId() == "sampleeditor")
+                if (auto* sampleEditor = dynamic_cast<SampleEditorContainer*> (editor))
+                    sampleEditor->layoutSidePanel();
     resized();
+}
+
+bool ContentEditorContainer::isSidePanelVisible (const juce::String& editorId) const
+{
+    const auto found = sidePanels.find (editorId);
+    return found != sidePanels.end() && found->second.shown;
 }
 
 void ContentEditorContainer::hideAllSidePanels()

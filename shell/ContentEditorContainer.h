@@ -36,7 +36,12 @@ public:
     void clearActiveEditor();
 
     void setSidePanel (const juce::String& editorId, juce::Component* panel, int preferredWidth);
-    void setSidePanelShown (const juce::String& editorId, bool shown);
+    void setSidePanelShown (const juce::String& editorId, bool shown) { setSidePanelVisible (editorId, shown); }
+    // Per editor id; false until set. The sample editor makes room for its panel.
+    void setSidePanelVisible (const juce::String& editorId, bool visible);
+    void setPianoRollSidePanelVisible (bool visible) { setSidePanelVisible ("pianoroll", visible); }
+    void setSampleEditorSidePanelVisible (bool visible) { setSidePanelVisible ("sampleeditor", visible); }
+    bool isSidePanelVisible (const juce::String& editorId) const;
     void hideAllSidePanels();
     void hideSidePanelsExcept (const juce::String& editorId);
 

@@ -106,7 +106,7 @@ void StateUiApplier::applyPlaybackState (const VirodadStore::AppState& state)
     if (hooks.lastRecording != nullptr && transport.recording != *hooks.lastRecording)
     {
         *hooks.lastRecording = transport.recording;
-        engine->recording.store (transport.recording);
+        engine->setRecordingActive (transport.recording);
     }
 
     const double rate = engine->getEngineSampleRate();

@@ -89,7 +89,15 @@ TEST (ProjectInfoForm, OpensModalWithTheFocusInTheTitleAndOkClosesIt)
     EXPECT_TRUE (window->isCurrentlyModal());
     auto* form = dynamic_cast<ProjectInfoContentComponent*> (window->getContentComponent());
     ASSERT_NE (form, nullptr);
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); }));
+    // Tests in other processes share the display and may hold its focus; the
+    // title must have it whenever this window does.
+    const bool focused = VirodadTest::pumpMessagesUntil ([&] { return form->titleEditor().hasKeyboardFocus (true); });
+    if (!focused)
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_FALSE (peer->isFocused()) << "the window has the focus but the title field does not";
+    }
     form->titleEditor().setText ("Opened");
     form->okButton().triggerClick();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return window == nullptr; }));

@@ -1,0 +1,66 @@
+#include "editors/PianoRollNotes.h"
+
+#include "Common/JsonReaders.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+void parseNotesValue (const juce::var& value, PianoRollNoteList& notes)
+{
+    notes.clear();
+    const auto* list = value.getArray();
+    if (list == nullptr)
+        return;
+
+    notes.reserve ((size_t)list->size());
+    for (const auto& entry : *list)
+    {
+        if (!entry.isObject())
+            continue;
+        PianoRollNote note;
+        note.noteNumber = readJsonInt (entry, "note", 60);
+        note.velocity = readJsonInt (entry, "velocity", 100);
+        note.start = readJsonDouble (entry, "start", 0.0);
+        note.end = note.start + readJsonDouble (entry, "duration", 1.0);
+        note.pan = readJsonDouble (entry, "pan", 0.0);
+        note.muted = readJsonBool (entry, "muted", false);
+        notes.push_back (note);
+    }
+}
+
+PianoRollNoteList notesFromSequence (const juce::MidiMessageSequence& sequence)
+{
+    PianoRollNoteList notes;
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        const auto* on = sequence.getEventPointer (i);
+        if (!on->message.isNoteOn() || on->noteOffObject == nullptr)
+            continue;
+        PianoRollNote note;
+        note.noteNumber = on->message.getNoteNumber();
+        note.velocity = on->message.getVelocity();
+        note.start = on->message.getTimeStamp();
+        note.end = on->noteOffObject->message.getTimeStamp();
+        notes.push_back (note);
+    }
+    return notes;
+}
+
+bool noteListsDiffer (const PianoRollNoteList& a, const PianoRollNoteList& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& x = a[i];
+        const auto& y = b[i];
+        // Negated comparisons, so a NaN on either side counts as a change.
+        if (x.noteNumber != y.noteNumber || x.velocity != y.velocity || !(std::abs (x.start - y.start) <= 1e-6) ||
+            !(std::abs (x.duration() - y.duration()) <= 1e-6) || !(std::abs (x.pan - y.pan) <= 1e-4) ||
+            x.muted != y.muted)
+            return true;
+    }
+    return false;
+}
+} // namespace Virodad

@@ -578,10 +578,13 @@ public:
                             const StageRenderContext& stage) noexcept;
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
 
-    // Message thread, under the engine lock: prepares the track's built-in
-    // instrument, its hosted instrument and its effect slots for the current
-    // rate and block size (hosted plug-ins with 4 x the block size).
+    // Message thread, under the engine lock: prepares the track's hosted and
+    // built-in instrument, its beats engine and its effect slots for the
+    // current rate and block size (hosted plug-ins with 4 x the block size),
+    // and hooks the instrument's and beats engine's routing changes to
+    // publishEngineGraph.
     void prepareTrackPlugins (int trackIndex);
+    void prepareMidiEffectSlots (Track& track);
     void prepareMasterEffectSlots();
 
     // Message thread: the track in slot `from` moves to `to`, those between

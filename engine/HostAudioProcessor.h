@@ -541,12 +541,17 @@ public:
 
     // Start-up options, written once on the message thread before the device
     // opens and only read afterwards, so plain atomics are the whole hand-off.
-    // The gain factor is 0 at or below -100 dB.
+    // The gain factor (0 at or below -100 dB) trims every track's signal on
+    // its way into the effect chain. Exit-after-play is read by the shell,
+    // which quits once the render has raised stoppedAtEnd.
     void setPreEffectGainDb (float db) noexcept;
     std::atomic<float> preEffectGainDb{0.0f};
     std::atomic<float> preEffectGainLinear{1.0f};
     std::atomic<bool> exitAfterPlay{false};
     std::atomic<int> forcedMidiChannel{0}; // 0: the incoming channel stays, 1..16 replaces it
+    // Live MIDI as the engine takes it in: the forced channel applied to a
+    // channel message (writer side, never on the audio thread).
+    juce::MidiMessage withForcedChannel (const juce::MidiMessage& message) const;
 
     // Raised by the render when an effect slot starts reporting latency (or
     // the master chain's state changes); the message thread's latency

@@ -165,8 +165,8 @@ void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
             auto& plugin = *slot->hostedPlugin;
             plugin.setPlayHead (this);
             enableTrackSlotBuses (plugin);
-            plugin.setPlayConfigDetails (scratchChannels, std::max (scratchChannels, plugin.getTotalNumOutputChannels()),
-                                         rate, largest);
+            plugin.setPlayConfigDetails (scratchChannels,
+                                         std::max (scratchChannels, plugin.getTotalNumOutputChannels()), rate, largest);
             slot->prepare (rate, block);
         }
         else if (slot->builtInProcessor != nullptr && rate > 0.0)
@@ -189,7 +189,8 @@ void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
             if (slot->hostedPlugin != nullptr && !slot->crashed)
             {
                 auto& plugin = *slot->hostedPlugin;
-                const int channels = std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
+                const int channels =
+                    std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
                 slot->scratch.setSize (channels, block);
                 slot->midiScratch.ensureSize (4096);
                 plugin.setRateAndBufferSizeDetails (rate, block);

@@ -1,6 +1,6 @@
+#include "sync/ProjectLoader.h"
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
-#include "sync/ProjectLoader.h"
 #include "sync/StateMockFormat.h"
 #include "sync/SyncTestSupport.h"
 
@@ -28,18 +28,12 @@ struct LoaderFixture : ::testing::Test
         auto document = appStateToVar (state);
         if (withPlugin)
         {
-            auto hosted = SyncTest::builtInSlot ("fx1", "");
-            hosted.isInternal = false;
-            hosted.internalPluginId = {};
-            hosted.name = "Echo";
-            hosted.pluginPath = "/plugins/Echo.x";
-            hosted.pluginUniqueId = 5;
-            state.tracks[0].effects = {hosted};
+            state.tracks[0].effects = {SyncTest::hostedSlot ("fx1", "Echo", "/plugins/Echo.x")};
             document = appStateToVar (state);
             auto* plugins = new juce::DynamicObject();
             auto* t0 = new juce::DynamicObject();
-            t0->setProperty ("effects", juce::Array<juce::var>{
-                                            SyncTest::stateMockEntry ("Echo", "/plugins/Echo.x", "echo-state")});
+            t0->setProperty (
+                "effects", juce::Array<juce::var>{SyncTest::stateMockEntry ("Echo", "/plugins/Echo.x", "echo-state")});
             plugins->setProperty ("0", juce::var (t0));
             document.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
         }

@@ -1,8 +1,8 @@
 #include "engine/EffectSlot.h"
 #include "engine/EffectStandIns.h"
 #include "plugins/PluginInstanceLifetime.h"
-#include "support/realtime/RealtimeChecker.h"
 #include "support/CapturingLogger.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,14 @@
 
 namespace Virodad
 {
+double FramePacing::refreshRateOrDefault (std::optional<double> reportedHz)
+{
+    return reportedHz.has_value() && *reportedHz > 1.0 ? *reportedHz : 60.0;
+}
+
 int FramePacing::nextSwapInterval (int current, double meanPaintMs, double refreshHz)
 {
-    const double frame = 1000.0 / (refreshHz > 1.0 ? refreshHz : 60.0);
+    const double frame = 1000.0 / refreshRateOrDefault (refreshHz);
     current = juce::jlimit (1, 6, current);
     if (!(meanPaintMs > 0.0))
         return current;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace Virodad
 {
 // The figures of one GUI load report that the OpenGL pacing reads.
@@ -18,6 +20,9 @@ struct PaintLoad
 class FramePacing
 {
 public:
+    // The rate the pacing assumes for a display: what it reports when above
+    // 1 Hz, else 60 (displays without a rate, virtual screens).
+    static double refreshRateOrDefault (std::optional<double> reportedHz);
     // The next swap interval (1..6) for a report at the display's refresh rate.
     static int nextSwapInterval (int current, double meanPaintMs, double refreshHz);
     // The next host-side yield in milliseconds (0..250).

@@ -130,7 +130,11 @@ juce::String loadOrCreateInstallId()
     return id;
 }
 
+juce::File skippedVersionFile() { return appDataFile ("skipped_version.txt"); }
+
 bool isUpdateSkipped (const SoftwareUpdateChecker::UpdateInfo& info)
 {
-    return !info.isCritical && info.latestVersion == appDataFile ("skipped_version.txt").loadFileAsString().trim();
+    // A missing or empty file has skipped nothing, not a version without a number.
+    const auto skipped = skippedVersionFile().loadFileAsString().trim();
+    return !info.isCritical && skipped.isNotEmpty() && info.latestVersion == skipped;
 }

@@ -45,7 +45,8 @@ private:
 // The installation id sent with update checks, made and stored on first use.
 juce::String loadOrCreateInstallId();
 
-// The start-up presentation: nothing for a non-critical update the user skipped.
-void showUpdateAvailableDialog (const SoftwareUpdateChecker::UpdateInfo& info);
-// True when that dialog would stay shut for this update.
+// "skipped_version.txt" in the application-data folder: the version the user skipped.
+juce::File skippedVersionFile();
+// True when the start-up check stays quiet about this update: not critical,
+// and its version is the one the user skipped.
 bool isUpdateSkipped (const SoftwareUpdateChecker::UpdateInfo& info);

@@ -374,6 +374,7 @@ Track::DetachedInstrument Track::resetAndDetach()
     instrumentFlag = false;
     name = "(empty)";
     uid = juce::Uuid().toString();
+    midiFileName = {};
     engineText = {};
     instrumentPrepared.store (false);
     instrumentCrashed.store (false);

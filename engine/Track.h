@@ -283,6 +283,7 @@ public:
 
     juce::String name{"(empty)"};
     juce::String uid;
+    juce::String midiFileName; // message thread: the MIDI file the track came from, kept for track presets
     bool instrumentModulatorsPanelOpen = false; // message thread: kept for state capture and snapshots
     const uint64_t engineId; // from one process-wide counter starting at 2; 1 is the master
     juce::String engineText;

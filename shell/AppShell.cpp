@@ -5,6 +5,7 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "dialogs/ProjectInfoDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 
@@ -12,8 +13,9 @@ using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
 AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool test, Virodad::GpuStartupOverride gpu,
-                    juce::File settingsPath)
-    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials)
+                    juce::File settingsPath, juce::String replay, juce::String projectFile)
+    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials),
+      replayFile (std::move (replay)), startupProjectFile (std::move (projectFile))
 {
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
@@ -26,16 +28,50 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
+    setWantsKeyboardFocus (true);
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    initializeStateStore();
+    setProjectInfoStore (store);
     decideGpuAtStartup();
+
+    Virodad::SettingsDialogsController::Dependencies deps;
+    deps.saveSettings = [this] { saveSettings(); };
+    deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
+    deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
+    deps.pluginScanFinished = [this]
+    {
+        Virodad::PluginCatalog::invalidate();
+        applyPluginSearchPaths();
+    };
+    deps.pluginScanStatus = [this] (const juce::String& text, bool stopped)
+    { showToast ((stopped ? "Plugin scan stopped: " : "Plugin scan complete: ") + text); };
+    settingsDialogs = std::make_unique<Virodad::SettingsDialogsController> (std::move (deps));
+    startBackgroundPluginScan = [this] (bool resume)
+    {
+        auto* dialog = settingsDialogs != nullptr ? settingsDialogs->ensurePluginSettingsWindow (false) : nullptr;
+        if (dialog == nullptr)
+            return false;
+        dialog->startBackgroundScan (!resume); // ignored while a scan runs
+        return dialog->isScanning();
+    };
+
+    juce::MessageManager::callAsync (
+        [safe = juce::WeakReference<AppShell> (this)]
+        {
+            if (safe != nullptr)
+                safe->runDeferredStartupStep();
+        });
 }
 
 AppShell::~AppShell()
 {
+    shutDownStateStore();
     stopTimer();
     loadMonitor.stop();
+    // Before the save, so that a scan stopped by the window's end has its folders saved.
+    settingsDialogs.reset();
     saveSettings();
     if (glContext != nullptr)
         glContext->detach();
@@ -86,11 +122,17 @@ void AppShell::saveSettings()
     settings.save (values, context);
 }
 
+void AppShell::setMainWindowActive (bool active)
+{
+    if (active && !hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
 void AppShell::requestQuitConfirmation (std::function<void()> quit)
 {
-    // No project is open in the shell yet, so nothing can be lost.
-    if (quit)
-        quit();
+    confirmDiscardUnsavedChanges (juce::translate ("Close Virodad"),
+                                  juce::translate ("Close Virodad, are you sure? Any unsaved changes will be lost."),
+                                  std::move (quit));
 }
 
 void AppShell::showToast (const juce::String& message)
@@ -118,6 +160,18 @@ void AppShell::announceBackgroundPluginScan()
         return;
     if (startBackgroundPluginScan && startBackgroundPluginScan (resume))
         showToast (juce::translate ("Scanning for VST3 plugins in the background..."));
+}
+
+void AppShell::runDeferredStartupStep()
+{
+    if (testMode)
+        return;
+    announceBackgroundPluginScan();
+}
+
+void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)
+{
+    openProjectInfoDialog = [this, &store] { showProjectInfoDialog (store, this); };
 }
 
 void AppShell::openProjectInfoDialogForTest()
@@ -327,12 +381,18 @@ juce::String AppShell::describeRenderer() const
 
 double AppShell::currentDisplayRefreshRate() const
 {
-    // JUCE 7 reports no refresh rate per display on Linux: paced as 60 Hz.
-    return 60.0;
+    // The display that holds the window; a shell not on screen has none.
+    if (getTopLevelComponent()->getPeer() == nullptr)
+        return Virodad::FramePacing::refreshRateOrDefault (std::nullopt);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    return Virodad::FramePacing::refreshRateOrDefault (display != nullptr ? display->verticalFrequencyHz
+                                                                          : std::nullopt);
 }
 
 void AppShell::resized()
 {
+    if (projectController != nullptr)
+        projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
 }

@@ -3,9 +3,19 @@
 #include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
+#include "dialogs/ProjectInfoDialog.h"
+#include "dialogs/SettingsDialogsController.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "shell/BottomBarButtonSet.h"
 #include "shell/GuiLoadPolicies.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/ProjectLifecycleController.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ShellStateListener.h"
+#include "shell/StateSyncShell.h"
+#include "shell/StateUiApplier.h"
+#include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/ToastNotification.h"
 
@@ -13,13 +23,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
-// The main window's content. So far: the settings, the notices, and the
-// OpenGL renderer with its start-up check and pacing.
-class AppShell final : public juce::Component, private juce::Timer
+// The main window's content. So far: the settings, the notices, the OpenGL
+// renderer with its start-up check and pacing, and the application state:
+// the store, the one state listener that drives the engine and the views
+// from it, and the project lifecycle (new, open, save, loads).
+class AppShell final : public juce::Component, public Virodad::StateSyncShell, private juce::Timer
 {
 public:
+    // `replayFile`: an action trace to replay once the store is up ("--replay").
+    // `projectFile`: a project to open once the shell runs (the command line's).
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, bool testMode,
-              Virodad::GpuStartupOverride gpuOverride, juce::File settings = Virodad::settingsFile());
+              Virodad::GpuStartupOverride gpuOverride, juce::File settings = Virodad::settingsFile(),
+              juce::String replayFile = {}, juce::String projectFile = {});
     ~AppShell() override;
 
     void loadSettings();
@@ -27,6 +42,10 @@ public:
     // Hands the plug-in search folders to the CLAP format.
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }
+
+    // The main window became active or not: on activation the keyboard focus
+    // comes to the shell unless it is already inside it.
+    void setMainWindowActive (bool active);
 
     // Asks about unsaved work before a quit; `quit` runs when the user agrees.
     void requestQuitConfirmation (std::function<void()> quit);
@@ -36,17 +55,22 @@ public:
     void setAudioDeviceInitWarning (const juce::String& error);
     void notifyIfNewTrackHiddenByFilter (int trackType, int trackTypeFilter);
 
-    // Starts a background plug-in scan (a fresh one clears the list first,
-    // a resumed one keeps it) and says whether one runs afterwards. Set by the
-    // plug-in settings window's owner; empty until it exists.
+    // Starts a background plug-in scan (a fresh one restores the default
+    // folders first, a resumed one keeps them) and says whether one runs
+    // afterwards. Runs the plug-in settings window's scan, the window made hidden.
     std::function<bool (bool resume)> startBackgroundPluginScan;
     // Once at start-up: a first start or an interrupted scan scans in the background.
     void announceBackgroundPluginScan();
+    // Posted by the constructor, run once the window exists.
+    void runDeferredStartupStep();
+    Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
 
     // Opens the project information dialog once the current message is done
     // ("--open-project-info"). The dialog's owner sets the opener.
     std::function<void()> openProjectInfoDialog;
     void openProjectInfoDialogForTest();
+    // Lets the hook above open the project information form over the store's project.
+    void setProjectInfoStore (VirodadStore::StateStore& store);
     static juce::String defaultExportBaseName (const juce::String& title, const juce::File& projectFile);
 
     // The OpenGL renderer.
@@ -92,6 +116,49 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    //==============================================================================
+    // The application state (AppShellState.cpp).
+    VirodadStore::StateStore& getStore() override { return store; }
+    Virodad::ShellStateListener& getStateListener() noexcept { return *stateListener; }
+    Virodad::ProjectLifecycleController& getProjectController() noexcept { return *projectController; }
+    // Stops the transport through the one channel for it, the store told.
+    void stopPlayback();
+
+    // The project commands; each does nothing while a file chooser is open.
+    void newProject();
+    void openProject();
+    void saveProject();
+    void saveProjectAs();
+    // Opens a project file after asking about unsaved changes (the open-document request).
+    void openProjectFile (const juce::File& file);
+    // Runs `proceed` at once when nothing is unsaved, else after the user agrees.
+    void confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
+                                       std::function<void()> proceed);
+    bool isFileChooserActive() const noexcept { return fileChooserActive; }
+    const VirodadStore::AppState& getSavedBaseline() const noexcept { return savedBaseline; }
+
+    // The state listener's UI phase: on the message thread at once, else posted.
+    void applyStateToUiStage (const VirodadStore::AppState& state);
+    // The rack views after a state change; so far the bottom bar's buttons.
+    void refreshRackViews (const VirodadStore::AppState& state);
+    Virodad::PluginEditorWindows& getEditorWindows() noexcept { return editorWindows; }
+
+    // StateSyncShell.
+    juce::Component& getShellComponent() override { return *this; }
+    bool isShuttingDown() const override { return shuttingDown; }
+    juce::int64 getStateGeneration() const override;
+    void applyStateWithUiApplier (const VirodadStore::AppState& state) override;
+    void refreshRunningSamplePreview() override {}
+    void showStateInContentEditorPresenter (const VirodadStore::AppState&) override {}
+    void setReconcileTimeMs (double milliseconds) override { reconcileMs = milliseconds; }
+    Virodad::ContentEditorContainer* getContentEditorContainer() override { return nullptr; }
+    TrackContent* getActiveContent() const override { return activeContent; }
+    void clearActiveContent() override { activeContent = nullptr; }
+    std::optional<juce::int64> getArrangementActiveContentId() const override { return std::nullopt; }
+    void clearArrangementActiveContent() override {}
+    std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
+    std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
+
 private:
     enum class FlagPreference
     {
@@ -108,6 +175,15 @@ private:
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
+    // The application state (AppShellState.cpp).
+    void initializeStateStore();
+    void shutDownStateStore();
+    Virodad::ShellStateListener::Hooks makeListenerHooks();
+    Virodad::StateUiApplier::Hooks makeUiApplierHooks();
+    Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
+    void watchHostedPlugins();
+    void openStartupProject();
+
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
     const bool testMode;
@@ -118,6 +194,7 @@ private:
     Virodad::SettingsValues values;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
+    std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};
@@ -129,6 +206,33 @@ private:
     // Shared with the yield job on the OpenGL thread, which clears it when done;
     // the job holds its own reference, so it may outlive the shell.
     std::shared_ptr<std::atomic<bool>> yieldInFlight = std::make_shared<std::atomic<bool>> (false);
+
+    // The application state. Declared in the order they are built; torn down
+    // in shutDownStateStore first, so the loader thread, the listener and the
+    // sync are gone before the store, and the engine outlives them all.
+    const juce::String replayFile;
+    const juce::String startupProjectFile;
+    bool shuttingDown = false;
+    VirodadStore::StateStore store;
+    RecentProjectsList recentProjects;
+    VirodadStore::AppState savedBaseline;
+    Virodad::PluginEditorWindows editorWindows;
+    Virodad::BottomBarButtonSet bottomBarButtons;
+    // Shell data the UI apply stage reads and writes.
+    bool stalePlay = false, lastRecording = false;
+    int currentTrackIndex = -1;
+    std::vector<int> selectedTracks;
+    std::set<int> pendingInstrumentEditors;
+    std::multimap<int, int> pendingEffectEditors;
+    TrackContent* activeContent = nullptr;
+    std::vector<Virodad::RecordingTakeClip> recordingNoteClips, recordingAudioClips;
+    std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
+    double reconcileMs = 0.0;
+    bool fileChooserActive = false;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<Virodad::StateUiApplier> uiApplier;
+    std::unique_ptr<Virodad::ShellStateListener> stateListener;
+    std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

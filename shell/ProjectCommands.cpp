@@ -110,29 +110,29 @@ void ProjectLifecycleController::launchChooser (std::unique_ptr<juce::FileChoose
     const int flags = (save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode) |
                       juce::FileBrowserComponent::canSelectFiles;
     // The chooser's answer is dropped once the controller is gone.
-    chooser->launchAsync (flags,
-                          [this, save, flag = guard.aliveFlag()] (const juce::FileChooser& fc)
-                          {
-                              if (!flag->load())
-                                  return;
-                              if (callbacks.onFileChooserActive)
-                                  callbacks.onFileChooserActive (false);
-                              const auto chosen = fc.getResult();
-                              if (chosen == juce::File())
-                                  return;
-                              if (!save)
-                              {
-                                  startProjectLoad (openRequestFor (chosen));
-                                  return;
-                              }
-                              const auto target = withProjectExtension (chosen);
-                              dialogs.confirmOverwrite (target,
-                                                        [this, target, flag] (bool overwrite)
-                                                        {
-                                                            if (overwrite && flag->load())
-                                                                saveProjectToFile (target);
-                                                        });
-                          });
+    auto chosenFile = [this, save, flag = guard.aliveFlag()] (const juce::File& chosen)
+    {
+        if (!flag->load())
+            return;
+        if (callbacks.onFileChooserActive)
+            callbacks.onFileChooserActive (false);
+        if (chosen == juce::File())
+            return;
+        if (!save)
+        {
+            startProjectLoad (openRequestFor (chosen));
+            return;
+        }
+        const auto target = withProjectExtension (chosen);
+        dialogs.confirmOverwrite (target,
+                                  [this, target, flag] (bool overwrite)
+                                  {
+                                      if (overwrite && flag->load())
+                                          saveProjectToFile (target);
+                                  });
+    };
+    if (dialogs.runChooser)
+        dialogs.runChooser (*chooser, flags, std::move (chosenFile));
 }
 
 void ProjectLifecycleController::loadProject (bool testMode, std::unique_ptr<juce::FileChooser>& chooser)

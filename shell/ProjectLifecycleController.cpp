@@ -43,6 +43,8 @@ ProjectLifecycleController::ProjectLifecycleController (juce::Component& s, Host
             juce::translate ("Overwrite"), juce::translate ("Cancel"), &shell,
             juce::ModalCallbackFunction::create ([continuation] (int answer) { continuation (answer == 1); }));
     };
+    dialogs.runChooser = [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::File&)> chosen)
+    { chooser.launchAsync (flags, [chosen] (const juce::FileChooser& fc) { chosen (fc.getResult()); }); };
 }
 
 ProjectLifecycleController::~ProjectLifecycleController()

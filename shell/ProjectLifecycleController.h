@@ -58,11 +58,14 @@ public:
         std::function<bool()> getLoopEnabledDefault;
     };
 
-    // The messages and the overwrite question; themed alert windows unless replaced (tests).
+    // The messages, the overwrite question and the file chooser; themed alert
+    // windows and the chooser's own dialog unless replaced (tests).
     struct Dialogs
     {
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
         std::function<void (const juce::File&, std::function<void (bool overwrite)>)> confirmOverwrite;
+        // Runs the chooser with its flags and hands its result on (empty: cancelled).
+        std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::File&)>)> runChooser;
     };
 
     ProjectLifecycleController (juce::Component& shell, HostAudioProcessor& engine,

@@ -49,6 +49,8 @@ void ShellStateListener::initializeStateStore (const juce::String& replayFile)
 {
     registerAllInternalInstruments();
     sync = std::make_unique<VirodadStore::StateStoreSync> (engine);
+    if (hooks.installSyncHooks)
+        hooks.installSyncHooks (*sync);
 
     VirodadStore::AppState seeded;
     sync->captureEngineState (seeded);
@@ -104,20 +106,7 @@ void ShellStateListener::rebuildNotesPhase (const VirodadStore::AppState& state)
     {
         ++pluginReRegistrations;
         if (hooks.watchProcessor)
-        {
-            for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-                if (auto* track = engine.getTrack (i))
-                {
-                    if (track->hostedInstrument != nullptr)
-                        hooks.watchProcessor (track->hostedInstrument, i, true, 0);
-                    for (int s = 0; s < track->effectSlots.size(); ++s)
-                        if (auto* slot = track->effectSlots[s]; slot != nullptr && slot->hostedPlugin != nullptr)
-                            hooks.watchProcessor (slot->hostedPlugin, i, false, s);
-                }
-            for (int s = 0; s < engine.masterEffectSlots.size(); ++s)
-                if (auto* slot = engine.masterEffectSlots[s]; slot != nullptr && slot->hostedPlugin != nullptr)
-                    hooks.watchProcessor (slot->hostedPlugin, -1, false, s);
-        }
+            forEachHostedPlugin (engine, hooks.watchProcessor);
         layoutSignature = layout;
         layoutSignatureValid = true;
     }
@@ -131,6 +120,24 @@ void ShellStateListener::rebuildNotesPhase (const VirodadStore::AppState& state)
         timingSignature = timing;
         timingSignatureValid = true;
     }
+}
+
+void ShellStateListener::forEachHostedPlugin (
+    HostAudioProcessor& engine,
+    const std::function<void (juce::AudioPluginInstance*, int track, bool instrument, int slot)>& visit)
+{
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (auto* track = engine.getTrack (i))
+        {
+            if (track->hostedInstrument != nullptr)
+                visit (track->hostedInstrument, i, true, 0);
+            for (int s = 0; s < track->effectSlots.size(); ++s)
+                if (auto* slot = track->effectSlots[s]; slot != nullptr && slot->hostedPlugin != nullptr)
+                    visit (slot->hostedPlugin, i, false, s);
+        }
+    for (int s = 0; s < engine.masterEffectSlots.size(); ++s)
+        if (auto* slot = engine.masterEffectSlots[s]; slot != nullptr && slot->hostedPlugin != nullptr)
+            visit (slot->hostedPlugin, -1, false, s);
 }
 
 void ShellStateListener::clipArchivePhase (const VirodadStore::AppState& state)

@@ -37,6 +37,8 @@ public:
         std::function<void()> refreshCollaboratorLocks;
         // The UI applier's own timing line for the slow-path log; empty: none.
         std::function<juce::String()> describeUiTimings;
+        // Right after the sync is made: the shell's hooks on its repositories.
+        std::function<void (VirodadStore::StateStoreSync&)> installSyncHooks;
     };
 
     ShellStateListener (HostAudioProcessor& engine, VirodadStore::StateStore& store, Hooks hooks);
@@ -58,6 +60,8 @@ public:
     // The project lifecycle's loading callback.
     void setProjectLoading (bool loading);
     bool isProjectLoading() const noexcept { return projectLoading; }
+    // Before a reseed of the store: UI applies posted earlier become stale.
+    void advanceUiGeneration() noexcept { ++uiGeneration; }
     void beginShutdown();
 
     std::unique_ptr<VirodadStore::StateStoreSync>& getSyncHolder() noexcept { return sync; }
@@ -67,6 +71,12 @@ public:
     int runs = 0;
     int pluginReRegistrations = 0;
     int noteRebuilds = 0;
+
+    // Every hosted plug-in instance of the engine: each track's instrument
+    // (instrument true, slot 0) and effect slots, then the master chain (track -1).
+    static void forEachHostedPlugin (
+        HostAudioProcessor& engine,
+        const std::function<void (juce::AudioPluginInstance*, int track, bool instrument, int slot)>& visit);
 
     // Phase timings above this write the slow-path log line.
     static constexpr double slowThresholdMs = 50.0;

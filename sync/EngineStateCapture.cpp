@@ -1,6 +1,7 @@
 #include "sync/EngineStateCapture.h"
 
 #include "Common/NotesJson.h"
+#include "editors/beats/KitBeatsEngine.h"
 
 namespace VirodadStore
 {
@@ -194,6 +195,12 @@ TrackState trackStateFromEngine (Track& t, int slotIndex)
     s.internalInstrumentId = t.builtInInstrumentId;
     if (t.builtInInstrument != nullptr)
         s.internalInstrumentState = t.builtInInstrument->getState();
+    if (const auto* beats = kitBeatsEngineOf (t))
+    {
+        s.beatsEngineState = beats->toKitJson();
+        if (const auto* kit = beats->getActiveKitEntry())
+            s.beatsKitName = kit->name;
+    }
     for (auto* slot : t.effectSlots)
         if (slot != nullptr)
             s.effects.push_back (effectSlotStateFromEngine (*slot));

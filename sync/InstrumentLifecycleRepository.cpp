@@ -1,7 +1,9 @@
 #include "sync/InstrumentLifecycleRepository.h"
 
 #include "Common/AppLog.h"
+#include "Common/DrumKitNames.h"
 #include "Common/PluginDisplayName.h"
+#include "editors/beats/KitBeatsEngine.h"
 #include "engine/PluginStateText.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "sync/ModulatorSlotBinding.h"
@@ -25,9 +27,11 @@ void InstrumentLifecycleRepository::syncTrack (Track* track, const TrackState& s
     if (!skipPluginInstrument)
         syncPluginInstrument (*track, state, status);
     syncInternalInstrument (*track, state);
-    if (track->builtInInstrument != builtInBefore || !varDeepEquals (track->modulatorState, state.instrumentModulatorSlots) ||
+    if (track->builtInInstrument != builtInBefore ||
+        !varDeepEquals (track->modulatorState, state.instrumentModulatorSlots) ||
         track->modulators.targets.audioView.load() == nullptr)
         rebindModulators (track, state);
+    syncBeatsEngine (*track, state);
 }
 
 void InstrumentLifecycleRepository::rebindModulators (Track* track, const TrackState& state)
@@ -79,9 +83,10 @@ void InstrumentLifecycleRepository::syncPluginInstrument (Track& t, const TrackS
     }
 
     juce::String error;
-    auto instance = instanceSource != nullptr
-                        ? instanceSource->take (s.instrumentPluginPath, s.instrumentPluginUniqueId, error)
-                        : createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
+    auto instance =
+        instanceSource != nullptr
+            ? instanceSource->take (s.instrumentPluginPath, s.instrumentPluginUniqueId, error)
+            : createHostedPluginInstance (formats, s.instrumentPluginPath, s.instrumentPluginUniqueId, error);
     if (instance != nullptr)
     {
         const auto name = instance->getName();
@@ -144,5 +149,89 @@ void InstrumentLifecycleRepository::syncInternalInstrument (Track& t, const Trac
         added->setState (s.internalInstrumentState);
         added->onRoutingChanged = [&e = engine] { e.publishEngineGraph(); };
     }
+}
+
+namespace
+{
+juce::String loadedText (bool loaded)
+{
+    return loaded ? "true" : "false";
+}
+
+// Loads the state's kit when another (or none) is active; logs the outcome.
+void enforceKit (KitBeatsEngine& beats, const juce::String& kitName, const char* what)
+{
+    if (kitName.isEmpty())
+        return;
+    if (const auto* active = beats.getActiveKitEntry();
+        active != nullptr && active->name == Virodad::canonicalDrumKitName (kitName))
+        return;
+    const bool loaded = beats.loadKitByName (kitName);
+    Virodad::AppLog::write (juce::String ("[StateStoreSync][Beats] ") + what + "='" + kitName +
+                            "' loaded=" + loadedText (loaded));
+}
+} // namespace
+
+void InstrumentLifecycleRepository::syncBeatsEngine (Track& t, const TrackState& s)
+{
+    if (s.type != TrackState::Type::Drums)
+    {
+        if (t.beatsEngine != nullptr)
+            removeBeatsEngine (t);
+        return;
+    }
+
+    if (t.beatsEngine != nullptr)
+    {
+        // A drum engine of another kind (a test's, say) has no kit to follow.
+        auto* beats = kitBeatsEngineOf (t);
+        if (beats == nullptr)
+            return;
+        enforceKit (*beats, s.beatsKitName, "load existing kit");
+        if (s.beatsEngineState.getDynamicObject() != nullptr && !varDeepEquals (s.beatsEngineState, beats->toKitJson()))
+            beats->applyKitJson (s.beatsEngineState);
+        enforceKit (*beats, s.beatsKitName, "enforce existing kit after setState");
+        return;
+    }
+
+    auto beats = std::make_unique<KitBeatsEngine>();
+    beats->setKitList (drumKitLister ? drumKitLister() : DrumkitLibrary::listKits());
+    beats->prepare (engine.getEngineSampleRate(), std::max (engine.getEngineBlockSize(), 1));
+    if (s.beatsKitName.isNotEmpty())
+    {
+        const bool loaded = beats->loadKitByName (s.beatsKitName);
+        Virodad::AppLog::write ("[StateStoreSync][Beats] init load kit='" + s.beatsKitName +
+                                "' loaded=" + loadedText (loaded));
+    }
+    // A kit that is not installed leaves the first one playing, not none.
+    if (beats->getActiveKitEntry() == nullptr)
+        beats->loadKit (0);
+    if (s.beatsEngineState.getDynamicObject() != nullptr)
+        beats->applyKitJson (s.beatsEngineState);
+    enforceKit (*beats, s.beatsKitName, "enforce kit after setState");
+
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        t.beatsEngine = beats.release();
+    }
+    t.beatsEngine->onChange = [&e = engine] { e.publishEngineGraph(); };
+    // The new engine's row outputs join the graph.
+    engine.graphDirtyRequested.store (true);
+}
+
+void InstrumentLifecycleRepository::removeBeatsEngine (Track& t)
+{
+    // Detached under the lock, so no render still holds it when it goes
+    // (freed at the end of this function, after the lock); the notes it
+    // still owes a MIDI device are sent first.
+    std::unique_ptr<BeatsEngine> detached;
+    {
+        const juce::ScopedLock sl (engine.getEngineLock());
+        engine.releaseBeatsDeviceNotes (t.beatsEngine);
+        stopAllBeatsVoices (*t.beatsEngine);
+        detached.reset (std::exchange (t.beatsEngine, nullptr));
+    }
+    // Its row outputs leave the graph.
+    engine.graphDirtyRequested.store (true);
 }
 } // namespace VirodadStore

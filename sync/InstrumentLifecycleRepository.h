@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/beats/DrumkitLibrary.h"
 #include "engine/HostAudioProcessor.h"
 #include "store/TrackState.h"
 #include "sync/EffectChainRepository.h"
@@ -11,7 +12,9 @@ namespace VirodadStore
 // created and prepared outside the engine lock, swapped in under it, the
 // previous one destroyed after it. A creation is tried only when the path or
 // id differs from the one last applied, so a failing plug-in is not retried
-// until its path changes.
+// until its path changes. A drums track's beats engine follows the same
+// rule: created, given the installed kits and prepared outside the lock,
+// installed under it, and detached under it before it is destroyed.
 class InstrumentLifecycleRepository
 {
 public:
@@ -27,12 +30,19 @@ public:
     // one they are created directly.
     void setInstanceSource (HostedInstanceSource* source) noexcept { instanceSource = source; }
 
+    // Where a new beats engine's kit list comes from; by default the
+    // installed drum kits (DrumkitLibrary::listKits).
+    void setDrumKitLister (std::function<std::vector<DrumKitEntry>()> lister) { drumKitLister = std::move (lister); }
+
 private:
     void syncPluginInstrument (Track& track, const TrackState& state, const SyncStatusCallback& status);
     void syncInternalInstrument (Track& track, const TrackState& state);
+    void syncBeatsEngine (Track& track, const TrackState& state);
+    void removeBeatsEngine (Track& track);
 
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
     HostedInstanceSource* instanceSource = nullptr;
+    std::function<std::vector<DrumKitEntry>()> drumKitLister;
 };
 } // namespace VirodadStore

@@ -84,6 +84,7 @@ public:
     ContentRepository& contentRepository() noexcept { return contents; }
     EffectChainRepository& effectChains() noexcept { return effects; }
     MidiEffectChainRepository& midiEffectChains() noexcept { return midiEffects; }
+    InstrumentLifecycleRepository& instrumentLifecycle() noexcept { return instruments; }
 
     // How many engine-graph publications syncs have asked for, for tests.
     int graphPublications() const noexcept { return graphPublishCount; }

@@ -1,5 +1,6 @@
 #include "sync/TrackSnapshot.h"
 
+#include "editors/beats/KitBeatsEngine.h"
 #include "sync/PluginRestore.h"
 
 namespace
@@ -88,7 +89,7 @@ juce::var trackSnapshotToVar (const Track& track)
     auto* o = new juce::DynamicObject();
     const juce::var snapshot (o);
     o->setProperty ("type", kindName (track.kind));
-    o->setProperty ("midiFileName", juce::String()); // engine tracks keep no MIDI file name
+    o->setProperty ("midiFileName", track.midiFileName);
     o->setProperty ("trackUid", track.uid);
     o->setProperty ("instrumentName", track.instrumentName);
     o->setProperty ("volume", track.volume);
@@ -118,6 +119,8 @@ juce::var trackSnapshotToVar (const Track& track)
     if (track.modulatorState.isArray())
         o->setProperty ("instrumentModulatorSlots", track.modulatorState);
     o->setProperty ("instrumentModulatorsPanelOpen", track.instrumentModulatorsPanelOpen);
+    if (const auto* beats = kitBeatsEngineOf (track))
+        o->setProperty ("beatsEngineState", beats->toKitJson());
     if (track.hostedInstrument != nullptr)
     {
         o->setProperty ("instrumentDesc", descriptionVar (track.hostedInstrumentDescription));

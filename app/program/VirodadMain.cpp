@@ -12,6 +12,7 @@
 #include "browser/FactoryPresetSweep.h"
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
+#include "dialogs/UpdateDialog.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
@@ -61,7 +62,8 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride);
+        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride, Virodad::settingsFile(),
+                                    options.replayFile, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
         setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");
@@ -75,6 +77,17 @@ public:
         write ("[STARTUP] MainWindow: centred; calling setVisible(true)...");
         setVisible (true);
         write ("[STARTUP] MainWindow: setVisible(true) DONE - window construction complete");
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<MainWindow> (this)]
+            {
+                if (safe == nullptr)
+                    return;
+                if (auto* content = safe->getShell())
+                {
+                    content->grabKeyboardFocus();
+                    content->setMainWindowActive (safe->isActiveWindow());
+                }
+            });
 
         // The size the settings remember, once the shell runs.
         const auto& values = shell->settingsValues();
@@ -86,6 +99,12 @@ public:
     }
 
     AppShell* getShell() const { return dynamic_cast<AppShell*> (getContentComponent()); }
+
+    void activeWindowStatusChanged() override
+    {
+        if (auto* shell = getShell())
+            shell->setMainWindowActive (isActiveWindow());
+    }
 
     void closeButtonPressed() override
     {
@@ -106,10 +125,8 @@ public:
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
-        if (const auto sweep = runFactoryPresetSweep(); sweep.ran)
-            write ("[MIGRATE] Pre-2.0 factory preset sweep: " + juce::String (sweep.hashMatched) + " hash-matched, "
-                   + juce::String (sweep.factoryScope) + " factory-scope, " + juce::String (sweep.zezarEzozoMerged)
-                   + " zezar-ezozo merged, " + juce::String (sweep.favoritesRemapped) + " favorites remapped");
+        if (const auto line = factoryPresetSweepLogLine (runFactoryPresetSweep()); line.isNotEmpty())
+            write (line);
 
         const auto arguments = Virodad::splitCommandLine (commandLine);
         if (arguments.contains ("--verbose", true))
@@ -224,7 +241,11 @@ public:
             if (token.endsWithIgnoreCase (".kelv"))
             {
                 if (mainWindow != nullptr)
+                {
                     verbose ("[APP] open-document request: " + token);
+                    if (auto* shell = mainWindow->getShell())
+                        shell->openProjectFile (juce::File::getCurrentWorkingDirectory().getChildFile (token));
+                }
                 else
                 {
                     write ("[STARTUP] open-document arrived before the window: " + token);

@@ -19,6 +19,39 @@ TEST (FramePacing, SwapIntervalRisesWithPaintTimeAndFallsOneStepAtATime)
     EXPECT_EQ (FramePacing::nextSwapInterval (3, 0.0, 60.0), 3);  // no paints measured
 }
 
+TEST (FramePacing, TheDisplaysRefreshRateSetsTheFrameBudget)
+{
+    // A 10 ms paint from interval 1: needed = ceil (10 / 0.45 / (1000 / hz)).
+    struct Case
+    {
+        std::optional<double> reported;
+        double assumedHz;
+        int interval;
+    };
+    const Case cases[] = {
+        {60.0, 60.0, 2},        // 1.33
+        {120.0, 120.0, 3},      // 2.67
+        {144.0, 144.0, 4},      // 3.2
+        {75.0, 75.0, 2},        // 1.67
+        {30.0, 30.0, 1},        // 0.67
+        {240.0, 240.0, 6},      // 5.33
+        {1.5, 1.5, 1},          // a slow but real rate is taken as it stands
+        {std::nullopt, 60.0, 2}, // none reported
+        {0.0, 60.0, 2},
+        {1.0, 60.0, 2},
+        {-59.9, 60.0, 2},
+    };
+    for (const auto& c : cases)
+    {
+        const double hz = FramePacing::refreshRateOrDefault (c.reported);
+        EXPECT_DOUBLE_EQ (hz, c.assumedHz) << c.assumedHz;
+        EXPECT_EQ (FramePacing::nextSwapInterval (1, 10.0, hz), c.interval) << c.assumedHz;
+    }
+    // At 144 Hz a 3 ms paint still needs a frame and a half: interval 2 holds.
+    EXPECT_EQ (FramePacing::nextSwapInterval (2, 3.0, 144.0), 2);
+    EXPECT_EQ (FramePacing::nextSwapInterval (2, 3.0, 60.0), 1);
+}
+
 TEST (FramePacing, YieldFollowsThePaintShare)
 {
     EXPECT_DOUBLE_EQ (FramePacing::nextYieldMs (0.0, 0.9), 4.0);

@@ -105,6 +105,56 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     // Safe mode opens nothing, so no marker is left behind either.
     EXPECT_TRUE (config.getChildFile ("audio_open.marker").existsAsFile());
 }
+TEST_F (StartupProgram, AProjectNamedOnTheCommandLineLoadsInTheWindowAndTheProgramQuitsCleanly)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    ASSERT_TRUE (demo.existsAsFile());
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, demo.getFullPathName(), "--test-audio-device"},
+                                              output, environment());
+    ASSERT_GT (pid, 0);
+    const bool loaded = waitForOutput ("Project loaded: " + demo.getFullPathName(), 60000);
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (loaded) << text;
+    EXPECT_TRUE (exit.exited) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+
+    EXPECT_TRUE (text.contains ("Project: " + demo.getFullPathName()));
+    EXPECT_TRUE (text.contains ("[ProjectLoad] completed: 3 tracks, 0 plugins")) << text;
+    EXPECT_FALSE (text.contains ("Load Error")) << text;
+    // The window came first; the load ran through the loader thread after it.
+    EXPECT_LT (text.indexOf ("[STARTUP] MainWindow: setVisible(true) DONE"), text.indexOf ("[ProjectLoad] start: "));
+    EXPECT_LT (text.indexOf ("[ProjectLoad] calling loadProject..."), text.indexOf ("Project loaded: "));
+    // Adopted as the open project: it heads the recent list.
+    const auto recent = juce::JSON::parse (
+        home.getChildFile ("Documents").getChildFile ("Virodad").getChildFile ("Virodad_RecentProjects.json"));
+    ASSERT_TRUE (recent.isArray()) << text;
+    EXPECT_EQ (recent[0]["path"].toString(), demo.getFullPathName());
+}
+
+TEST_F (StartupProgram, AMissingProjectOnTheCommandLineFailsItsLoadAndTheProgramRunsOn)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto missing = home.getChildFile ("gone.kelv");
+    const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, missing.getFullPathName(), "--test-audio-device"},
+                                              output, environment());
+    ASSERT_GT (pid, 0);
+    const bool finished = waitForOutput ("[ProjectLoad] finishProjectLoad entered", 60000);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300)); // the error message is up
+    kill (pid, SIGINT);
+    const auto exit = VirodadTest::waitChild (pid, 30000);
+    const auto text = output.loadFileAsString();
+    ASSERT_TRUE (finished) << text;
+    EXPECT_TRUE (exit.exited) << text;
+    EXPECT_EQ (exit.code, 0) << text;
+    EXPECT_TRUE (text.contains ("[ProjectLoad] start: " + missing.getFullPathName()));
+    EXPECT_FALSE (text.contains ("Project loaded: ")) << text;
+}
+
 TEST_F (StartupProgram, TheOpenGlRendererAttachesAndDetachesWithItsFlag)
 {
 #if defined(__SANITIZE_ADDRESS__)

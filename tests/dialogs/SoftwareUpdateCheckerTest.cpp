@@ -1,5 +1,6 @@
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TemporaryHome.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,9 @@ namespace
 class UpdateCheck : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile homeName;
-    juce::File home = homeName.getFile();
-    juce::String savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    VirodadTest::TemporaryHome home;
 
-    void SetUp() override
-    {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-    }
-    void TearDown() override
-    {
-        unsetenv ("TAVLUNE_CLOUD_BASE_URL");
-        setenv ("HOME", savedHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
+    void TearDown() override { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
 
     juce::File appData (const char* name) const
     {

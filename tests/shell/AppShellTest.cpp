@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"
+#include "shell/ShellFakes.h"
 #include "shell/ShellPreferenceFlags.h"
 #include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
@@ -14,28 +15,11 @@
 namespace
 {
 // The shell over a home folder of the test's own (settings, credentials, flags).
-class AppShellFixture : public ::testing::Test
+class AppShellFixture : public VirodadTest::ShellHomeFixture
 {
 protected:
-    juce::TemporaryFile homeName;
-    juce::File home = homeName.getFile();
-    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     HostAudioProcessor engine;
     juce::AudioDeviceManager devices;
-
-    void SetUp() override
-    {
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("VIRODAD_OPENGL");
-        Virodad::settingsFile().getParentDirectory().createDirectory();
-    }
-    void TearDown() override
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
 
     std::unique_ptr<AppShell> makeShell (bool testMode = true)
     {
@@ -358,5 +342,133 @@ TEST_F (AppShellFixture, TheProjectInfoDialogOpensAfterTheCurrentMessage)
     shell.reset();
     VirodadTest::pumpMessages (50);
     EXPECT_EQ (opened, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F (AppShellFixture, PacingUsesTheRefreshRateOfTheDisplayThatHoldsTheWindow)
+{
+    auto shell = makeShell();
+    EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), 60.0); // not on screen yet
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    shell->setBounds (40, 40, 640, 480);
+    shell->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shell->setVisible (true);
+    VirodadTest::pumpMessages (50);
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect (shell->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto reported = display->verticalFrequencyHz;
+    if (reported.has_value() && *reported > 1.0)
+        EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), *reported);
+    else
+        EXPECT_DOUBLE_EQ (shell->currentDisplayRefreshRate(), 60.0);
+    shell->removeFromDesktop();
+}
+} // namespace
+
+namespace
+{
+// Top-level dialog windows with this title, shown or not.
+std::vector<juce::DialogWindow*> dialogsTitled (const juce::String& title)
+{
+    std::vector<juce::DialogWindow*> found;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (w->getName() == title)
+                found.push_back (w);
+    return found;
+}
+
+TEST_F (AppShellFixture, TheStartUpStepScansInTheBackgroundOnAFirstStartOrAfterAnInterruptedScan)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    const auto catalog = home.getChildFile ("catalog");
+    catalog.createDirectory();
+    Virodad::PluginCatalog::setFolder (catalog);
+    const auto ownFolder = home.getChildFile ("my-plugins").getFullPathName();
+    struct Case
+    {
+        const char* what;
+        bool database, interrupted, testMode;
+        bool scans, keepsListedFolders;
+    };
+    const Case cases[] = {
+        {"first start", false, false, false, true, false},
+        {"interrupted scan", true, true, false, true, true},
+        {"normal start", true, false, false, false, false},
+        {"test mode", false, false, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Virodad::settingsFile().replaceWithText ("<VirodadSettings><PluginPaths><Path>" + ownFolder
+                                                 + "</Path></PluginPaths></VirodadSettings>");
+        Virodad::PluginCatalog::databaseFile().deleteFile();
+        if (c.database)
+            Virodad::PluginCatalog::databaseFile().replaceWithText ("{\"plugins\": []}");
+        Virodad::PluginCatalog::setScanIncomplete (c.interrupted);
+
+        auto shell = makeShell (c.testMode);
+        // The window the scan would make, made first so it scans with the stand-in scanner.
+        auto* controller = shell->getSettingsDialogs();
+        ASSERT_NE (controller, nullptr);
+        const auto listedByHand = home.getChildFile ("listed-by-hand").getFullPathName();
+        if (c.scans)
+        {
+            auto* dialog = controller->ensurePluginSettingsWindow (false);
+            dialog->setScannerFile (juce::File (VIRODAD_SCANNER_STANDIN));
+            dialog->searchPaths = {listedByHand};
+        }
+        EXPECT_EQ (shell->getToast(), nullptr) << c.what; // not before the current message is done
+        VirodadTest::pumpMessages (50);
+
+        auto* window = controller->getPluginSettingsWindow();
+        if (!c.scans)
+        {
+            EXPECT_EQ (window, nullptr) << c.what;
+            EXPECT_EQ (shell->getToast(), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE (window, nullptr) << c.what;
+        EXPECT_FALSE (window->isVisible()) << c.what;
+        ASSERT_NE (shell->getToast(), nullptr) << c.what;
+        EXPECT_TRUE (shell->getToast()->getMessage() == "Scanning for VST3 plugins in the background..."
+                     || shell->getToast()->getMessage().startsWith ("Plugin scan complete: "))
+            << c.what << ": " << shell->getToast()->getMessage();
+        // A fresh scan searches the default folders; a resumed one keeps the user's.
+        EXPECT_EQ (window->getDialog()->searchPaths.contains (listedByHand), c.keepsListedFolders) << c.what;
+        EXPECT_TRUE (window->getDialog()->searchPaths.contains ("/usr/lib/vst3") != c.keepsListedFolders) << c.what;
+        // The hidden window reports its end in a toast.
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !window->getDialog()->isScanning(); }, 10000));
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+            [&] { return shell->getToast()->getMessage().startsWith ("Plugin scan complete: "); }))
+            << shell->getToast()->getMessage();
+    }
+    Virodad::PluginCatalog::setScanIncomplete (false);
+    Virodad::PluginCatalog::setFolder ({});
+}
+
+TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    VirodadStore::StateStore store;
+    auto shell = makeShell();
+    shell->setProjectInfoStore (store);
+    shell->openProjectInfoDialogForTest();
+    EXPECT_TRUE (dialogsTitled ("Project Info").empty());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return dialogsTitled ("Project Info").size() == 1; }));
+    auto* window = dialogsTitled ("Project Info").front();
+    EXPECT_TRUE (window->isCurrentlyModal());
+    juce::TextButton* ok = nullptr;
+    for (auto* child : window->getContentComponent()->getChildren())
+        if (child->getComponentID() == "OKButton")
+            ok = dynamic_cast<juce::TextButton*> (child);
+    ASSERT_NE (ok, nullptr);
+    ok->triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return dialogsTitled ("Project Info").empty(); }));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/PluginEditorGuards.h"
+#include "sync/StateStoreSync.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,33 @@ TEST (PluginEditorGuards, TheBeatsEditorLetsGoOfWhatTheSyncRemoves)
     EXPECT_EQ (editor.contentCleared, 1);
     clearStaleBeatsEditorBindings (state, engine, nullptr);
     engine.getTrack (1)->beatsEngine = nullptr;
+}
+
+// The guard runs before the sync, which then frees the engine the editor
+// showed: the editor has let go of it by then.
+TEST (PluginEditorGuards, TheBeatsEditorIsUnboundBeforeTheSyncFreesItsEngine)
+{
+    HostAudioProcessor engine;
+    StateStoreSync sync (engine);
+    sync.instrumentLifecycle().setDrumKitLister (
+        [] {
+            return std::vector<DrumKitEntry>{{"808 kit", "/kits/808", {}}};
+        });
+    auto state = makeDefaultAppState (1);
+    state.tracks[0].type = TrackState::Type::Drums;
+    sync.syncToEngine (state);
+    ASSERT_NE (engine.getTrack (0)->beatsEngine, nullptr);
+
+    FakeBeatsEditor editor;
+    editor.engine = engine.getTrack (0)->beatsEngine;
+    state.tracks[0].volume = 0.5f; // the engine stays
+    clearStaleBeatsEditorBindings (state, engine, &editor);
+    sync.syncToEngine (state);
+    EXPECT_EQ (editor.engine, engine.getTrack (0)->beatsEngine);
+
+    state.tracks[0].type = TrackState::Type::Audio;
+    clearStaleBeatsEditorBindings (state, engine, &editor);
+    EXPECT_EQ (editor.engine, nullptr);
+    sync.syncToEngine (state);
+    EXPECT_EQ (engine.getTrack (0)->beatsEngine, nullptr);
 }

@@ -1,15 +1,57 @@
 #pragma once
 
+#include "app/settings/SettingsFile.h"
 #include "engine/TrackContent.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/StateSyncShell.h"
 #include "store/AppState.h"
 #include "store/StateStore.h"
+#include "support/DesktopWindows.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <optional>
 
 namespace VirodadTest
 {
+// An undoable fader move, as the mixer dispatches it.
+inline VirodadStore::SetTrackVolumeAction volumeAction (int track, float value)
+{
+    VirodadStore::SetTrackVolumeAction a;
+    a.trackIndex = track;
+    a.volume = value;
+    a.undo = VirodadStore::makeActionUndoInfo ("Set track volume", true, false);
+    return a;
+}
+
+// Points HOME at a folder of the test's own (settings, credentials, recent
+// projects, flags) for the fixture's lifetime; a display, when there is one,
+// is made ready for windows.
+class ShellHomeFixture : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile homeName;
+    juce::File home = homeName.getFile();
+    juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+
+    void SetUp() override
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        unsetenv ("VIRODAD_OPENGL");
+        Virodad::settingsFile().getParentDirectory().createDirectory();
+        // Before anything reaches the window system, whose atoms are read once.
+        VirodadTest::prepareDesktopForWindows();
+    }
+    void TearDown() override
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+};
+
 // A clip editor that shows one clip id and empties itself when told.
 class FakeContentEditor : public juce::Component, public Virodad::IContentEditor
 {

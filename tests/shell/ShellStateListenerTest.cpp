@@ -1,5 +1,6 @@
 #include "shell/ShellStateListener.h"
 #include "shell/StateSignatures.h"
+#include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,7 @@ using VirodadStore::AppState;
 
 namespace
 {
-VirodadStore::SetTrackVolumeAction volume (int track, float value)
-{
-    VirodadStore::SetTrackVolumeAction a;
-    a.trackIndex = track;
-    a.volume = value;
-    a.undo = VirodadStore::makeActionUndoInfo ("Set track volume", true, false);
-    return a;
-}
+using VirodadTest::volumeAction;
 
 struct ListenerFixture : ::testing::Test
 {
@@ -48,7 +42,7 @@ struct ListenerFixture : ::testing::Test
 
 TEST_F (ListenerFixture, OnlyMovedSignaturesRebuildNotesOrReRegisterPlugins)
 {
-    store.dispatch (volume (1, 0.5f));
+    store.dispatch (volumeAction (1, 0.5f));
     ASSERT_EQ (listener.runs, 1);
     EXPECT_EQ (listener.pluginReRegistrations, 0);
     EXPECT_EQ (listener.noteRebuilds, 0);
@@ -70,10 +64,10 @@ TEST_F (ListenerFixture, ChangesDuringARunQueueOneReRunWithTheNewestState)
         if (nested < 3)
         {
             ++nested;
-            store.dispatch (volume (0, 0.1f * (float)nested));
+            store.dispatch (volumeAction (0, 0.1f * (float)nested));
         }
     };
-    store.dispatch (volume (0, 0.9f));
+    store.dispatch (volumeAction (0, 0.9f));
     EXPECT_EQ (listener.runs, 1);
     onUi = {};
     VirodadTest::pumpMessages (50);
@@ -84,13 +78,13 @@ TEST_F (ListenerFixture, NothingReachesTheEngineWhileAProjectLoads)
 {
     listener.setProjectLoading (true);
     const auto generation = listener.getUiGeneration();
-    store.dispatch (volume (2, 0.3f));
+    store.dispatch (volumeAction (2, 0.3f));
     EXPECT_EQ (listener.runs, 0);
     EXPECT_EQ (uiApplies, 0);
     EXPECT_EQ (store.getState().tracks[2].volume, 0.3f);
     listener.setProjectLoading (false);
     EXPECT_EQ (listener.getUiGeneration(), generation);
-    store.dispatch (volume (2, 0.4f));
+    store.dispatch (volumeAction (2, 0.4f));
     EXPECT_EQ (listener.runs, 1);
 }
 

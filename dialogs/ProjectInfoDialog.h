@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/StateStore.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The project's descriptive texts (title, author, genre, comment), read from
+// the store when the form opens and written back on OK as one undoable action.
+class ProjectInfoContentComponent : public juce::Component
+{
+public:
+    explicit ProjectInfoContentComponent (VirodadStore::StateStore& store);
+
+    void applyProjectInfo();
+    void closeProjectInfo();
+
+    juce::TextEditor& titleEditor() noexcept { return titleField; }
+    juce::TextEditor& authorEditor() noexcept { return authorField; }
+    juce::TextEditor& genreEditor() noexcept { return genreField; }
+    juce::TextEditor& commentEditor() noexcept { return commentField; }
+    juce::TextButton& okButton() noexcept { return ok; }
+    juce::TextButton& cancelButton() noexcept { return cancel; }
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void parentHierarchyChanged() override;
+
+private:
+    VirodadStore::StateStore& store;
+    juce::Label titleLabel, authorLabel, genreLabel, commentLabel;
+    juce::TextEditor titleField, authorField, genreField, commentField;
+    juce::TextButton ok{"OK"}, cancel{"Cancel"};
+};
+
+// Opens the form in a modal window titled "Project Info", centred on the given component.
+juce::DialogWindow* showProjectInfoDialog (VirodadStore::StateStore& store, juce::Component* centreAround);

@@ -1,0 +1,115 @@
+#include "editors/beats/DrumkitLibrary.h"
+
+#include "Common/JsonReaders.h"
+#include "Common/SafeJson.h"
+
+#include <algorithm>
+
+namespace DrumkitLibrary
+{
+juce::File installedKitsFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (int step = 0; step < 8; ++step)
+    {
+        const auto kits = folder.getChildFile ("Resources").getChildFile ("BeatsDrumkits");
+        if (kits.isDirectory())
+            return kits;
+        const auto parent = folder.getParentDirectory();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return {};
+}
+
+juce::File userKitsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Virodad")
+        .getChildFile ("Drumkits");
+}
+
+std::vector<DrumKitEntry> listKits()
+{
+    juce::Array<juce::File> folders;
+    if (const auto installed = installedKitsFolder(); installed != juce::File())
+        folders.add (installed);
+    folders.add (userKitsFolder());
+    return listKits (folders);
+}
+
+std::vector<DrumKitEntry> listKits (const juce::Array<juce::File>& folders)
+{
+    std::vector<DrumKitEntry> kits;
+    for (const auto& folder : folders)
+        scanKitFolder (folder, kits);
+    if (kits.empty())
+        kits.push_back (emptyKit());
+    return kits;
+}
+
+void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
+{
+    if (!folder.isDirectory())
+        return;
+    // In name order, as the Windows file system lists them, so the list
+    // (and the first kit) is the same on every machine.
+    auto children = folder.findChildFiles (juce::File::findDirectories, false);
+    std::sort (children.begin(), children.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
+    for (const auto& child : children)
+        loadKitFolder (child, kits);
+}
+
+void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
+{
+    const auto file = folder.getChildFile ("drumkit.json");
+    if (!file.existsAsFile())
+        return;
+
+    DrumKitEntry entry;
+    if (!readKitDocument (file.loadFileAsString(), folder.getFileName(), entry))
+        return;
+    entry.folder = folder.getFullPathName();
+
+    const auto same =
+        std::find_if (kits.begin(), kits.end(), [&] (const DrumKitEntry& k) { return k.name == entry.name; });
+    if (same != kits.end())
+        *same = std::move (entry);
+    else
+        kits.push_back (std::move (entry));
+}
+
+bool readKitDocument (const juce::String& text, const juce::String& folderName, DrumKitEntry& entry)
+{
+    juce::var document;
+    // An array counts as an object to juce::var, so the object itself is asked for.
+    auto* object = Virodad::parseJsonSafely (text, document).wasOk() ? document.getDynamicObject() : nullptr;
+    if (object == nullptr)
+        return false;
+
+    DrumKitEntry read;
+    const auto* kitName = object->getProperties().getVarPointer ("kitName");
+    read.name = kitName != nullptr ? kitName->toString() : folderName;
+
+    if (const auto* drums = document.getProperty ("instruments", {}).getArray())
+    {
+        if (drums->size() > maxKitDrums)
+            return false;
+        for (const auto& drum : *drums)
+            read.drumNames.add (Virodad::readJsonString (drum, "name", "Track"));
+    }
+    entry = std::move (read);
+    return true;
+}
+
+DrumKitEntry emptyKit()
+{
+    DrumKitEntry kit;
+    kit.name = "Empty Kit";
+    kit.drumNames.add ("Track 1");
+    return kit;
+}
+} // namespace DrumkitLibrary

@@ -1,0 +1,232 @@
+// The shell's application state: the store, the state listener with its
+// hooks, the UI apply stage, and the project lifecycle with its commands.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "plugins/PluginGestureUndo.h"
+#include "shell/AutoMuteFailedPlugins.h"
+#include "shell/ProjectLoadErrorsDialog.h"
+#include "shell/StateSyncCallbacks.h"
+#include "sync/TransportCoordinator.h"
+
+using Virodad::AppLog::write;
+
+void AppShell::initializeStateStore()
+{
+    uiApplier = std::make_unique<Virodad::StateUiApplier> (makeUiApplierHooks());
+    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, makeListenerHooks());
+    stateListener->initializeStateStore (replayFile);
+    savedBaseline = store.getState();
+
+    // The loader creates hosted plug-ins through the sync's format manager,
+    // which lives as long as the listener; the controller goes first.
+    auto& sync = stateListener->getSyncHolder();
+    projectController = std::make_unique<Virodad::ProjectLifecycleController> (
+        *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
+
+    bottomBarButtons.addTo (*this);
+    if (startupProjectFile.isNotEmpty())
+        juce::MessageManager::callAsync (
+            [safe = juce::WeakReference<AppShell> (this)]
+            {
+                if (safe != nullptr && !safe->shuttingDown)
+                    safe->openStartupProject();
+            });
+}
+
+void AppShell::openStartupProject()
+{
+    // Relative to where the program was started, as a shell would read it.
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (startupProjectFile);
+    write ("[STARTUP] opening project from the command line: " + file.getFullPathName());
+    projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
+}
+
+void AppShell::shutDownStateStore()
+{
+    shuttingDown = true;
+    if (stateListener != nullptr)
+        stateListener->beginShutdown();
+    // The loader thread uses the engine and the sync's format manager to its
+    // end: it is stopped (and, past its wait, joined) before either goes.
+    if (projectController != nullptr)
+        projectController->stopLoaderForShutdown();
+    fileChooser.reset();
+    TransportCoordinator (engine, store).stopEngineOnly();
+    editorWindows = {};
+    projectController.reset();
+    stateListener.reset();
+    uiApplier.reset();
+}
+
+//==============================================================================
+Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
+{
+    Virodad::ShellStateListener::Hooks h;
+    h.closeEditorsOfDoomedPlugins = [this] (const VirodadStore::AppState& state)
+    { Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows); };
+    // No beats editor yet: the guard then finds nothing bound.
+    h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
+    { Virodad::clearStaleBeatsEditorBindings (state, engine, nullptr); };
+    h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
+    { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
+    h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
+    { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); };
+    h.applyStateToUiStage = [this] (const VirodadStore::AppState& state) { applyStateToUiStage (state); };
+    h.describeUiTimings = [this]
+    {
+        if (!uiRanDirectly.load())
+            return juce::String ("(apply was posted via callAsync; ui figure above is only the post)");
+        return uiApplier->describeTimings() + " reconcile:" + juce::String (reconcileMs, 1);
+    };
+    h.installSyncHooks = [this] (VirodadStore::StateStoreSync& sync)
+    {
+        auto& contents = sync.contentRepository();
+        contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
+        contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });
+    };
+    return h;
+}
+
+Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
+{
+    Virodad::StateUiApplier::Hooks h;
+    h.engine = &engine;
+    h.shuttingDown = &shuttingDown;
+    h.stalePlay = &stalePlay;
+    h.lastRecording = &lastRecording;
+    h.currentTrackIndex = &currentTrackIndex;
+    h.selectedTracks = &selectedTracks;
+    h.pendingInstrumentEditors = &pendingInstrumentEditors;
+    h.pendingEffectEditors = &pendingEffectEditors;
+    h.resolveClip = [this] (juce::int64 contentId) -> TrackContent*
+    {
+        const auto& sync = stateListener->getSyncHolder();
+        return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
+    };
+    h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
+    return h;
+}
+
+Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
+{
+    Virodad::ProjectLifecycleController::Callbacks c;
+    c.onResetEditors = [this] (bool) { activeContent = nullptr; };
+    c.onStopTransport = [this] { stopPlayback(); };
+    c.onRewatchPluginGestures = [this] { watchHostedPlugins(); };
+    c.onShowLoadIssues = [] (const ProjectPersistence::LoadIssueList& issues) { ProjectLoadErrorsDialog::show (issues); };
+    c.onLog = [] (const juce::String& line) { write (line); };
+    c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
+    c.onBeforeStateRebuild = [this] { stateListener->advanceUiGeneration(); };
+    c.onFileChooserActive = [this] (bool active) { fileChooserActive = active; };
+    c.onProjectLoadingChanged = [this] (bool loading) { stateListener->setProjectLoading (loading); };
+    c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
+    c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
+    c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
+    return c;
+}
+
+void AppShell::watchHostedPlugins()
+{
+    Virodad::ShellStateListener::forEachHostedPlugin (
+        engine, [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
+        { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); });
+}
+
+//==============================================================================
+void AppShell::applyStateToUiStage (const VirodadStore::AppState& state)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        uiRanDirectly = true;
+        Virodad::applyStateToUiSteps (*this, state);
+        return;
+    }
+    uiRanDirectly = false;
+    Virodad::postDeferredUiApply (*this, state);
+}
+
+void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
+{
+    if (uiApplier != nullptr)
+        uiApplier->apply (state);
+}
+
+juce::int64 AppShell::getStateGeneration() const
+{
+    return stateListener != nullptr ? (juce::int64)stateListener->getUiGeneration() : 0;
+}
+
+void AppShell::refreshRackViews (const VirodadStore::AppState&)
+{
+    // No bottom panel, rack or mixer yet: every button stays hidden.
+    Virodad::BottomBarContext context;
+    bottomBarButtons.apply (Virodad::placeBottomBarButtons (context, {}));
+}
+
+//==============================================================================
+void AppShell::stopPlayback()
+{
+    TransportCoordinator (engine, store).stopEngineAndSyncStore();
+}
+
+void AppShell::newProject()
+{
+    if (fileChooserActive || shuttingDown)
+        return;
+    confirmDiscardUnsavedChanges (juce::translate ("New Project"),
+                                  juce::translate ("Start a new project? Any unsaved changes will be lost."),
+                                  [this] { projectController->newProject(); });
+}
+
+void AppShell::openProject()
+{
+    if (fileChooserActive || shuttingDown)
+        return;
+    confirmDiscardUnsavedChanges (juce::translate ("Open Project"),
+                                  juce::translate ("Open another project? Any unsaved changes will be lost."),
+                                  [this] { projectController->loadProject (testMode, fileChooser); });
+}
+
+void AppShell::saveProject()
+{
+    if (!fileChooserActive && !shuttingDown)
+        projectController->saveProject (testMode, fileChooser);
+}
+
+void AppShell::saveProjectAs()
+{
+    if (!fileChooserActive && !shuttingDown)
+        projectController->saveProjectAs (fileChooser);
+}
+
+void AppShell::openProjectFile (const juce::File& file)
+{
+    if (fileChooserActive || shuttingDown)
+        return;
+    confirmDiscardUnsavedChanges (
+        juce::translate ("Open Project"),
+        juce::translate ("Open %FILE%? Any unsaved changes will be lost.").replace ("%FILE%", file.getFileName()),
+        [this, file]
+        { projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); });
+}
+
+void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
+                                             std::function<void()> proceed)
+{
+    if (!store.getState().isDirty)
+    {
+        if (proceed)
+            proceed();
+        return;
+    }
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, title, text, juce::translate ("OK"), juce::translate ("Cancel"), this,
+        juce::ModalCallbackFunction::create (
+            [safe = juce::WeakReference<AppShell> (this), proceed] (int answer)
+            {
+                if (answer == 1 && safe != nullptr && !safe->shuttingDown && proceed)
+                    proceed();
+            }));
+}

@@ -1,0 +1,87 @@
+#include "editors/KitFolders.h"
+
+#include "editors/beats/DrumkitLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::StringArray namesOf (const std::vector<DrumKitEntry>& kits)
+{
+    juce::StringArray names;
+    for (const auto& kit : kits)
+        names.add (kit.name);
+    return names;
+}
+} // namespace
+
+TEST (DrumkitLibrary, ListsTheKitFoldersOfBothPlacesUserKitsReplacingInstalledOnes)
+{
+    EditorsTest::ScratchFolder scratch;
+    const auto installed = scratch.root.getChildFile ("installed");
+    const auto user = scratch.root.getChildFile ("user");
+    installed.createDirectory();
+    user.createDirectory();
+
+    EditorsTest::writeKit (installed, "a", "909 kit", 2);
+    EditorsTest::writeKit (installed, "B", {}, 1);        // named after its folder
+    EditorsTest::writeKit (installed, "c", "Max", 24);    // the most a kit may have
+    EditorsTest::writeKit (installed, "d", "Huge", 25);   // too many drums: not listed
+    EditorsTest::writeKit (installed, "e", "909 KIT", 1); // names differ in case: both listed
+    installed.getChildFile ("f").createDirectory();       // no drumkit.json
+    EditorsTest::writeKit (installed, "g", "Broken", 1)
+        .getChildFile ("drumkit.json")
+        .replaceWithText ("{\"kitName\": ");
+    installed.getChildFile ("loose.json").replaceWithText ("{}"); // files are not kits
+    EditorsTest::writeKit (user, "mine", "909 kit", 3);
+    EditorsTest::writeKit (user, "other", "User kit", 1);
+
+    const auto kits = DrumkitLibrary::listKits ({installed, user, scratch.root.getChildFile ("missing")});
+    EXPECT_EQ (namesOf (kits), juce::StringArray ({"909 kit", "B", "Max", "909 KIT", "User kit"}));
+    ASSERT_EQ (kits.size(), 5u);
+    // The user's kit took the installed one's place.
+    EXPECT_EQ (kits[0].folder, user.getChildFile ("mine").getFullPathName());
+    EXPECT_EQ (kits[0].drumNames, juce::StringArray ({"D0", "D1", "D2"}));
+    EXPECT_EQ (kits[2].drumNames.size(), 24);
+}
+
+TEST (DrumkitLibrary, WithoutKitsTheListHoldsTheEmptyKit)
+{
+    EditorsTest::ScratchFolder scratch;
+    const auto kits = DrumkitLibrary::listKits ({scratch.root, scratch.root.getChildFile ("missing")});
+    ASSERT_EQ (kits.size(), 1u);
+    EXPECT_EQ (kits[0].name, "Empty Kit");
+    EXPECT_TRUE (kits[0].folder.isEmpty());
+    EXPECT_EQ (kits[0].drumNames, juce::StringArray ({"Track 1"}));
+}
+
+TEST (DrumkitLibrary, KitDocumentsThatAreNotKitsLeaveTheEntryAlone)
+{
+    struct Case
+    {
+        const char* text;
+        bool read;
+        const char* name;
+        int drums;
+    };
+    const Case cases[] = {
+        {"{\"kitName\": \"K\", \"instruments\": [{\"name\": \"Kick\"}, {}]}", true, "K", 2},
+        {"{\"instruments\": \"none\"}", true, "folder", 0}, // a kit without rows
+        {"{}", true, "folder", 0},
+        {"[1, 2]", false, "", 0},
+        {"\"kit\"", false, "", 0},
+        {"", false, "", 0},
+        {"{\"kitName\": \"K\"", false, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        DrumKitEntry entry;
+        entry.name = "untouched";
+        EXPECT_EQ (DrumkitLibrary::readKitDocument (c.text, "folder", entry), c.read) << c.text;
+        EXPECT_EQ (entry.name, c.read ? juce::String (c.name) : juce::String ("untouched")) << c.text;
+        EXPECT_EQ (entry.drumNames.size(), c.drums) << c.text;
+    }
+    DrumKitEntry entry;
+    ASSERT_TRUE (DrumkitLibrary::readKitDocument ("{\"instruments\": [{\"name\": \"Kick\"}, {}]}", "f", entry));
+    EXPECT_EQ (entry.drumNames, juce::StringArray ({"Kick", "Track"}));
+}

@@ -1,0 +1,153 @@
+#include "editors/beats/KitBeatsEngine.h"
+
+#include "Common/VarDeepEquals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<DrumKitEntry> kitsNamed (std::initializer_list<const char*> names)
+{
+    std::vector<DrumKitEntry> kits;
+    for (auto* name : names)
+        kits.push_back ({name, juce::String ("/kits/") + name, {"Kick"}});
+    return kits;
+}
+
+juce::String activeName (const KitBeatsEngine& beats)
+{
+    const auto* kit = beats.getActiveKitEntry();
+    return kit != nullptr ? kit->name : juce::String ("<none>");
+}
+
+juce::var parse (const char* json)
+{
+    return juce::JSON::parse (json);
+}
+} // namespace
+
+TEST (KitBeatsEngine, LoadsKitsByNameAndIndex)
+{
+    KitBeatsEngine beats;
+    EXPECT_EQ (beats.getActiveKitEntry(), nullptr);
+    EXPECT_FALSE (beats.loadKitByName ("A"));
+    beats.setKitList (kitsNamed ({"A", "B", "909 kit", "B"}));
+    EXPECT_EQ (beats.getKitNames(), juce::StringArray ({"A", "B", "909 kit", "B"}));
+    EXPECT_EQ (activeName (beats), "<none>"); // a kit list alone loads nothing
+
+    struct Step
+    {
+        const char* byName; // null: load by index
+        int index;
+        bool loaded;
+        const char* active;
+    };
+    const Step steps[] = {
+        {nullptr, 0, true, "A"},          {"B", 0, true, "B"},
+        {"TR-909", 0, true, "909 kit"}, // older name of an installed kit
+        {"b", 0, false, "909 kit"},     // names are compared exactly
+        {" A", 0, false, "909 kit"},      {"", 0, false, "909 kit"},
+        {"Missing", 0, false, "909 kit"}, {nullptr, 4, false, "909 kit"}, // outside the list
+        {nullptr, -1, false, "909 kit"},  {nullptr, 1, true, "B"},
+    };
+    for (const auto& s : steps)
+    {
+        if (s.byName != nullptr)
+            EXPECT_EQ (beats.loadKitByName (s.byName), s.loaded) << s.byName;
+        else
+            beats.loadKit (s.index);
+        EXPECT_EQ (activeName (beats), s.active) << (s.byName != nullptr ? s.byName : "index");
+    }
+    // The first of two kits with one name is the one loaded.
+    beats.loadKitByName ("B");
+    EXPECT_EQ (beats.getActiveKitEntry(), &beats.getKits()[1]);
+    EXPECT_TRUE (beats.hasKitNamed (" 909 kit "));
+    EXPECT_FALSE (beats.hasKitNamed ("909 Kit"));
+}
+
+TEST (KitBeatsEngine, ANewKitListKeepsTheActiveKitByName)
+{
+    KitBeatsEngine beats;
+    beats.setKitList (kitsNamed ({"A", "B"}));
+    beats.loadKitByName ("B");
+    beats.setKitList (kitsNamed ({"B", "C"}));
+    EXPECT_EQ (activeName (beats), "B");
+    EXPECT_EQ (beats.getActiveKitEntry(), &beats.getKits()[0]);
+    beats.setKitList (kitsNamed ({"C"}));
+    EXPECT_EQ (activeName (beats), "<none>");
+}
+
+TEST (KitBeatsEngine, PrepareKeepsOnlyPositiveValues)
+{
+    KitBeatsEngine beats;
+    EXPECT_DOUBLE_EQ (beats.getSampleRate(), 44100.0);
+    beats.prepare (48000.0, 256);
+    beats.prepare (0.0, -1);
+    EXPECT_DOUBLE_EQ (beats.getSampleRate(), 48000.0);
+    EXPECT_EQ (beats.getBlockSize(), 256);
+}
+
+TEST (KitBeatsEngine, KitJsonNamesTheActiveKitAndKeepsTheSettings)
+{
+    KitBeatsEngine beats;
+    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true), "{}");
+    beats.setKitList (kitsNamed ({"A", "B", "808 kit"}));
+    beats.loadKit (0);
+    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true), "{\"kitName\": \"A\"}");
+
+    struct Case
+    {
+        const char* state;
+        const char* active;
+        const char* written; // toKitJson afterwards
+    };
+    const Case cases[] = {
+        // Settings come back in their order, the name where it stood.
+        {R"({"numTracks": 2, "kitName": "B", "outputGainDb": -6, "drumTracks": [{"name": "K"}, {"name": "S"}]})", "B",
+         R"({"numTracks": 2, "kitName": "B", "outputGainDb": -6, "drumTracks": [{"name": "K"}, {"name": "S"}]})"},
+        // An unknown kit keeps the current one, and the state says which.
+        {R"({"kitName": "Gone", "numTracks": 1})", "B", R"({"kitName": "B", "numTracks": 1})"},
+        {R"({"kitName": "TR-808"})", "808 kit", R"({"kitName": "808 kit"})"},
+        // Without a name the kit stays and goes first.
+        {R"({"outputGainDb": -3})", "808 kit", R"({"kitName": "808 kit", "outputGainDb": -3})"},
+        // Not an object: ignored.
+        {R"([1, 2])", "808 kit", R"({"kitName": "808 kit", "outputGainDb": -3})"},
+        {R"("kit")", "808 kit", R"({"kitName": "808 kit", "outputGainDb": -3})"},
+    };
+    for (const auto& c : cases)
+    {
+        beats.applyKitJson (parse (c.state));
+        EXPECT_EQ (activeName (beats), c.active) << c.state;
+        EXPECT_TRUE (Virodad::varDeepEquals (beats.toKitJson(), parse (c.written)))
+            << c.state << " -> " << juce::JSON::toString (beats.toKitJson(), true);
+    }
+}
+
+TEST (KitBeatsEngine, TheKitJsonIsACopyAndTheAppliedStateIsNotKept)
+{
+    KitBeatsEngine beats;
+    auto state = parse (R"({"drumTracks": [{"name": "K"}]})");
+    beats.applyKitJson (state);
+    state["drumTracks"][0].getDynamicObject()->setProperty ("name", "edited in the store");
+    auto written = beats.toKitJson();
+    written["drumTracks"][0].getDynamicObject()->setProperty ("name", "edited by a caller");
+    EXPECT_EQ (beats.toKitJson()["drumTracks"][0]["name"].toString(), "K");
+}
+
+TEST (KitBeatsEngine, TheChangeCallbackRunsWhenAStateSetsRows)
+{
+    KitBeatsEngine beats;
+    beats.setKitList (kitsNamed ({"A", "B"}));
+    int changes = 0;
+    beats.onChange = [&] { ++changes; };
+    const std::pair<const char*, int> cases[] = {
+        {R"({"kitName": "B"})", 0},   {R"({"numTracks": 0})", 0},   {R"({"numTracks": 3})", 1},
+        {R"({"drumTracks": []})", 1}, {R"({"drumTracks": {}})", 0}, {R"(7)", 0},
+    };
+    for (const auto& [state, expected] : cases)
+    {
+        changes = 0;
+        beats.applyKitJson (parse (state));
+        EXPECT_EQ (changes, expected) << state;
+    }
+}

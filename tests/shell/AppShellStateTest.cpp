@@ -1,0 +1,266 @@
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "store/recorder/ActionRecorder.h"
+#include "store/json/ProjectJson.h"
+#include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
+#include "sync/SyncTestSupport.h"
+
+#include <gtest/gtest.h>
+
+
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+namespace
+{
+using VirodadTest::volumeAction;
+
+// A shell with its store, over a home folder of the test's own.
+class ShellStateFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        // Not test mode: the save and open commands then go through their choosers.
+        shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+        shell->setSize (800, 600);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    VirodadStore::StateStore& store() { return shell->getStore(); }
+
+    // The audio thread's part: the engine takes the commands the syncs queued.
+    void drainEngineCommands() { SyncTest::drainCommands (engine); }
+
+    juce::File writeProject (const juce::String& name, int tracks, const juce::File& pluginFile = {})
+    {
+        auto state = VirodadStore::makeDefaultAppState (tracks);
+        if (pluginFile != juce::File())
+            state.tracks[0].instrumentPluginPath = pluginFile.getFullPathName();
+        auto document = VirodadStore::appStateToVar (state);
+        if (pluginFile != juce::File())
+        {
+            auto* plugins = new juce::DynamicObject();
+            auto* t0 = new juce::DynamicObject();
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("name", "Synth");
+            entry->setProperty ("identifier", pluginFile.getFullPathName());
+            entry->setProperty ("format", "CLAP");
+            t0->setProperty ("instrument", juce::var (entry));
+            plugins->setProperty ("0", juce::var (t0));
+            document.getDynamicObject()->setProperty ("plugins", juce::var (plugins));
+        }
+        auto file = home.getChildFile (name);
+        file.replaceWithText (juce::JSON::toString (document, true));
+        return file;
+    }
+
+    bool waitForLoad (const juce::File& file)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                return !shell->getProjectController().isLoading()
+                       && store().getState().filePath == file.getFullPathName();
+            });
+    }
+};
+
+TEST_F (ShellStateFixture, AStoreChangeReachesTheEngineThroughTheListener)
+{
+    const auto runsBefore = shell->getStateListener().runs;
+    store().replaceState (VirodadStore::makeDefaultAppState (3), true);
+    drainEngineCommands();
+    ASSERT_NE (engine.getTrack (2), nullptr);
+    EXPECT_EQ (engine.getTrack (2)->uid, store().getState().tracks[2].trackUid);
+
+    store().dispatch (volumeAction (1, 0.25f));
+    drainEngineCommands();
+    EXPECT_EQ (engine.getTrack (1)->volume, 0.25f);
+    EXPECT_EQ (shell->getStateListener().runs, runsBefore + 2);
+
+    // The UI stage follows the selection into the engine.
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 2;
+    select.selectedTrackIndices = {2};
+    store().dispatch (select);
+    EXPECT_EQ (engine.currentTrackIndex, 2);
+}
+
+TEST_F (ShellStateFixture, AReplayFileGivenAtStartIsPlayedIntoTheStoreAndTheEngine)
+{
+    const auto trace = home.getChildFile ("actions.json");
+    {
+        VirodadStore::StateStore recorded;
+        recorded.replaceState (VirodadStore::makeDefaultAppState (2), true);
+        VirodadStore::ActionRecorder recorder (recorded);
+        ASSERT_TRUE (recorder.startRecording (trace));
+        recorded.dispatch (volumeAction (1, 0.375f));
+        ASSERT_TRUE (recorder.stopRecording());
+    }
+
+    shell.reset();
+    shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none,
+                                        Virodad::settingsFile(), trace.getFullPathName());
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return store().getState().tracks.size() == 2 && store().getState().tracks[1].volume == 0.375f; }));
+    drainEngineCommands();
+    EXPECT_EQ (engine.getTrack (1)->volume, 0.375f);
+}
+
+TEST_F (ShellStateFixture, ATrackWhosePluginFailsIsMutedOnceWithAnUndoEntry)
+{
+    auto state = VirodadStore::makeDefaultAppState (2);
+    state.tracks[1].instrumentPluginPath = home.getChildFile ("missing.clap").getFullPathName();
+    store().replaceState (state, true);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getState().tracks[1].mute; }));
+    EXPECT_FALSE (store().getState().tracks[0].mute);
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Toggle mute"}));
+
+    // The user unmutes it: the still failing plug-in does not mute it again.
+    VirodadStore::SetTrackMuteAction unmute;
+    unmute.trackIndex = 1;
+    unmute.mute = false;
+    unmute.undo = VirodadStore::makeActionUndoInfo ("Toggle mute", true, false);
+    store().dispatch (unmute);
+    pumpMessages (100);
+    EXPECT_FALSE (store().getState().tracks[1].mute);
+    EXPECT_EQ (store().getUndoCount(), 2u);
+}
+
+TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
+{
+    auto& controller = shell->getProjectController();
+    juce::StringArray launched;
+    juce::File answer;
+    controller.dialogs.runChooser = [&] (juce::FileChooser&, int flags, std::function<void (const juce::File&)> chosen)
+    {
+        launched.add ((flags & juce::FileBrowserComponent::saveMode) != 0 ? "save" : "open");
+        EXPECT_TRUE (shell->isFileChooserActive());
+        chosen (answer);
+    };
+
+    store().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    store().dispatch (volumeAction (1, 0.25f));
+    VirodadStore::SetTrackNameAction rename;
+    rename.trackIndex = 0;
+    rename.name = "Lead";
+    store().dispatch (rename);
+    ASSERT_TRUE (store().getState().isDirty);
+
+    // Untitled: "Save" asks for a name; the one given gets the extension.
+    answer = home.getChildFile ("song");
+    shell->saveProject();
+    const auto saved = home.getChildFile ("song.kelv");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (launched, juce::StringArray ({"save"}));
+    EXPECT_FALSE (shell->isFileChooserActive());
+    EXPECT_FALSE (store().getState().isDirty);
+    EXPECT_EQ (store().getState().filePath, saved.getFullPathName());
+
+    // A cancelled chooser changes nothing.
+    shell->newProject();
+    ASSERT_TRUE (store().getState().tracks.empty());
+    answer = juce::File();
+    shell->openProject();
+    pumpMessages (50);
+    EXPECT_TRUE (store().getState().tracks.empty());
+    EXPECT_FALSE (shell->isFileChooserActive());
+
+    answer = saved;
+    shell->openProject();
+    ASSERT_TRUE (waitForLoad (saved));
+    EXPECT_EQ (launched, juce::StringArray ({"save", "open", "open"}));
+    const auto& reopened = store().getState();
+    ASSERT_EQ (reopened.tracks.size(), 2u);
+    EXPECT_EQ (reopened.tracks[0].name, "Lead");
+    EXPECT_EQ (reopened.tracks[1].volume, 0.25f);
+    EXPECT_FALSE (store().canUndo());
+    drainEngineCommands();
+    ASSERT_NE (engine.getTrack (1), nullptr);
+    EXPECT_EQ (engine.getTrack (1)->volume, 0.25f);
+
+    // Titled now: "Save" writes at once, and the same project gives the same file.
+    const auto first = saved.loadFileAsString();
+    shell->saveProject();
+    EXPECT_EQ (launched.size(), 3);
+    EXPECT_EQ (saved.loadFileAsString(), first);
+}
+
+TEST_F (ShellStateFixture, QuittingAsksOnlyWhenSomethingIsUnsaved)
+{
+    int quits = 0;
+    ASSERT_FALSE (store().getState().isDirty);
+    shell->requestQuitConfirmation ([&] { ++quits; });
+    EXPECT_EQ (quits, 1);
+
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    store().replaceState (VirodadStore::makeDefaultAppState (1), true);
+    store().dispatch (volumeAction (0, 0.5f));
+    ASSERT_TRUE (store().getState().isDirty);
+    shell->requestQuitConfirmation ([&] { ++quits; });
+    auto* modals = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return modals->getNumModalComponents() == 1; }));
+    EXPECT_EQ (quits, 1);
+    modals->cancelAllModalComponents(); // the user cancels
+    pumpMessages (50);
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (modals->getNumModalComponents(), 0);
+}
+
+// The shell torn down while a load is at one of its stages: nothing it
+// posted runs afterwards, and the loader is stopped before the store and
+// the sync go (a loader still running would use them).
+TEST_F (ShellStateFixture, ShutdownDuringALoadStopsTheLoaderFirst)
+{
+    // An existing file where the project names a plug-in: the loader asks the
+    // message thread to list its types and waits for it.
+    const auto junk = home.getChildFile ("junk.clap");
+    junk.replaceWithText ("not a plug-in");
+
+    enum class Stage
+    {
+        postedStart,
+        resultPosted,
+        loaderWaits
+    };
+    for (const auto stage : {Stage::postedStart, Stage::resultPosted, Stage::loaderWaits})
+    {
+        SCOPED_TRACE ((int)stage);
+        if (shell == nullptr)
+            shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+        const auto file = writeProject ("load.kelv", 6, stage == Stage::loaderWaits ? junk : juce::File());
+        shell->openProjectFile (file);
+        ASSERT_TRUE (shell->getProjectController().isLoading());
+
+        if (stage != Stage::postedStart)
+        {
+            // Only the posted start: what the loader posts next finds this thread busy.
+            while (!engine.projectLoadInProgress.load())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            juce::Thread::sleep (200); // unpumped: the loader finishes, or waits for this thread
+            ASSERT_TRUE (shell->getProjectController().isLoading());
+        }
+
+        const auto started = juce::Time::getMillisecondCounter();
+        shell.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1500u); // exit requests, not time-outs
+        EXPECT_FALSE (engine.projectLoadInProgress.load());
+        pumpMessages (100); // the posted phases and results find nothing to run
+    }
+}
+} // namespace

@@ -563,12 +563,17 @@ public:
 
     // Start-up options, written once on the message thread before the device
     // opens and only read afterwards, so plain atomics are the whole hand-off.
-    // The gain factor is 0 at or below -100 dB.
+    // The gain factor (0 at or below -100 dB) trims every track's signal on
+    // its way into the effect chain. Exit-after-play is read by the shell,
+    // which quits once the render has raised stoppedAtEnd.
     void setPreEffectGainDb (float db) noexcept;
     std::atomic<float> preEffectGainDb{0.0f};
     std::atomic<float> preEffectGainLinear{1.0f};
     std::atomic<bool> exitAfterPlay{false};
     std::atomic<int> forcedMidiChannel{0}; // 0: the incoming channel stays, 1..16 replaces it
+    // Live MIDI as the engine takes it in: the forced channel applied to a
+    // channel message (writer side, never on the audio thread).
+    juce::MidiMessage withForcedChannel (const juce::MidiMessage& message) const;
 
     // Raised by the render when an effect slot starts reporting latency (or
     // the master chain's state changes); the message thread's latency
@@ -600,10 +605,13 @@ public:
                             const StageRenderContext& stage) noexcept;
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
 
-    // Message thread, under the engine lock: prepares the track's built-in
-    // instrument, its hosted instrument and its effect slots for the current
-    // rate and block size (hosted plug-ins with 4 x the block size).
+    // Message thread, under the engine lock: prepares the track's hosted and
+    // built-in instrument, its beats engine and its effect slots for the
+    // current rate and block size (hosted plug-ins with 4 x the block size),
+    // and hooks the instrument's and beats engine's routing changes to
+    // publishEngineGraph.
     void prepareTrackPlugins (int trackIndex);
+    void prepareMidiEffectSlots (Track& track);
     void prepareMasterEffectSlots();
 
     // Message thread: the track in slot `from` moves to `to`, those between

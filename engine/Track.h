@@ -342,6 +342,9 @@ public:
 
     ModulatorEngine modulators; // the instrument's modulators
     juce::var modulatorState;
+    // Lets the modulators drive the hosted instrument's parameters; created
+    // on demand, bound and unbound on the message thread under the engine lock.
+    std::unique_ptr<VstModulationBridge> instrumentBridge;
     uint64_t modulationTargetsVersion = 0;
     bool monitorFlag = false;
 
@@ -376,6 +379,14 @@ public:
     juce::String freezeFilePath;
 
     BeatsEngine* beatsEngine = nullptr; // owned; drums tracks only
+
+    // Message thread, under the engine lock. With a hosted instrument the
+    // bridge is created when missing and bound to it; without one it is unbound.
+    void ensureInstrumentBridge();
+    // Rebinds the bridge (after disconnecting every instrument route) unless
+    // it already serves this plug-in with its parameter count; false then,
+    // and false without a hosted instrument.
+    bool refreshInstrumentBridge();
 
 private:
     void retireNode (std::shared_ptr<void> node);

@@ -2,20 +2,35 @@
 
 #include "Common/RenderPathGuard.h"
 
+juce::MidiMessage HostAudioProcessor::withForcedChannel (const juce::MidiMessage& message) const
+{
+    const int channel = forcedMidiChannel.load (std::memory_order_relaxed);
+    if (channel < 1 || channel > 16 || message.getChannel() == 0)
+        return message; // off, or a system message without a channel
+
+    auto forced = message;
+    forced.setChannel (channel);
+    return forced;
+}
+
 void HostAudioProcessor::queueLiveMidi (const juce::MidiMessage& message)
 {
+    const auto forced = withForcedChannel (message);
     const juce::ScopedLock sl (liveMidiLock);
-    liveMidiBuffer.addEvent (message, 0);
+    liveMidiBuffer.addEvent (forced, 0);
 }
 
 void HostAudioProcessor::queueDeviceMidi (const juce::MidiMessage& message, const juce::String& deviceName)
 {
     const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    deviceMidiQueue.append ({deviceName, message, Virodad::deviceMidiTimestamp (message, now)});
+    const auto forced = withForcedChannel (message);
+    deviceMidiQueue.append ({deviceName, forced, Virodad::deviceMidiTimestamp (forced, now)});
 }
 
-void HostAudioProcessor::sendTrackNote (int trackIndex, int source, const juce::MidiMessage& message)
+void HostAudioProcessor::sendTrackNote (int trackIndex, int source, const juce::MidiMessage& original)
 {
+    // Forced before the held-note list, so a note-off still finds its note-on.
+    const auto message = withForcedChannel (original);
     heldNotes.update (trackIndex, source, message);
 
     const juce::ScopedLock sl (trackNoteQueue.lock);

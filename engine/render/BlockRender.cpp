@@ -128,48 +128,6 @@ int64_t HostAudioProcessor::getStallRounds() const noexcept
     return render->pool.stallRounds.load();
 }
 
-void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
-{
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareTrackPlugins");
-    auto* track = getTrack (trackIndex);
-    if (track == nullptr)
-        return;
-
-    const double rate = currentSampleRate;
-    const int block = std::max (currentBlockSize, 1);
-    track->modulators.setSampleRate (rate);
-
-    if (track->builtInInstrument != nullptr)
-        track->builtInInstrument->prepare (rate, block);
-    if (track->beatsEngine != nullptr && rate > 0.0)
-        track->beatsEngine->prepare (rate, block);
-    prepareInstrumentPlugin (*track);
-
-    for (auto* slot : track->effectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (rate);
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
-                slot->hostedPlugin->setPlayHead (this);
-            slot->prepare (rate, block);
-        }
-
-    for (auto* slot : track->midiEffectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (rate);
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
-            {
-                auto& plugin = *slot->hostedPlugin;
-                const int channels = std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
-                slot->scratch.setSize (channels, block);
-                slot->midiScratch.ensureSize (4096);
-                plugin.setRateAndBufferSizeDetails (rate, block);
-                plugin.prepareToPlay (rate, block);
-            }
-        }
-}
-
 void HostAudioProcessor::prepareMasterEffectSlots()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectSlots");

@@ -476,6 +476,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     if (!frozenPlayback)
     {
+        // The start-up trim into the chain; frozen audio already carries it.
+        if (const float trim = preEffectGainLinear.load (std::memory_order_relaxed); trim != 1.0f)
+            buffer.applyGain (0, n, trim);
+
         if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);

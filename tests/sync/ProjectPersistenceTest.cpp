@@ -45,13 +45,8 @@ struct ProjectFixture : ::testing::Test
         state.tracks[0].instrumentPluginUniqueId = 5;
         state.tracks[1].name = "Keys";
         state.tracks[1].volume = 0.5f;
-        auto hosted = SyncTest::builtInSlot ("fx2", "");
-        hosted.isInternal = false;
-        hosted.internalPluginId = {};
-        hosted.name = "Echo";
-        hosted.pluginPath = "/plugins/Echo.x";
-        hosted.pluginUniqueId = 5;
-        state.tracks[1].effects = {SyncTest::builtInSlot ("fx1", "limiter"), hosted};
+        state.tracks[1].effects = {SyncTest::builtInSlot ("fx1", "limiter"),
+                                   SyncTest::hostedSlot ("fx2", "Echo", "/plugins/Echo.x")};
         // A whole limiter state, so the engine's copy read back after the load is the same.
         state.tracks[1].effects[0].internalState = juce::JSON::parse (
             R"({"enabled": true, "threshold": 0.25, "gain": 15.0, "ceiling": 0.0, "brickwall": false,

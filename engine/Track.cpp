@@ -145,6 +145,8 @@ void Track::publishEffectChain()
             continue;
         if (!slot->modulators.blocksCompletedProvider)
             slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
+            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
         chain->push_back (slot);
     }
 
@@ -163,6 +165,8 @@ void Track::publishMidiEffectChain()
             continue;
         if (!slot->modulators.blocksCompletedProvider)
             slot->modulators.setBlocksCompletedProvider (blocksCompletedProvider);
+        if (slot->bridge != nullptr && !slot->bridge->blocksCompletedProvider)
+            slot->bridge->blocksCompletedProvider = blocksCompletedProvider;
 
         chain->entries.push_back ({slot, slot->name, slot->muted, slot->soloed,
                                    dynamic_cast<MidiRouterMidiProcessor*> (slot->builtInProcessor.get())});

@@ -127,3 +127,38 @@ void VstModulationBridge::publishActiveFlags()
         (int32_t)std::count_if (editingFlags->flags.begin(), editingFlags->flags.end(), [] (uint8_t f) { return f != 0; });
     activeFlags.publish (std::move (editingFlags), blocksCompletedProvider); // leaves no edit open
 }
+
+namespace
+{
+// The bound plug-in and the flags, with the count both sides cover; 0 when
+// there is nothing to do.
+size_t flaggedRange (const VstModulationBridge& bridge, juce::AudioProcessor*& plugin,
+                     const VstModulationBridge::ActiveFlagSet*& set) noexcept
+{
+    plugin = bridge.plugin.load (std::memory_order_acquire);
+    set = bridge.activeFlags.readForAudio();
+    if (plugin == nullptr || set == nullptr || set->activeCount == 0)
+        return 0;
+    return std::min ({bridge.values.size(), (size_t)plugin->getParameters().size(), set->flags.size()});
+}
+} // namespace
+
+void VstModulationBridge::readBaseValues() noexcept
+{
+    juce::AudioProcessor* p = nullptr;
+    const ActiveFlagSet* set = nullptr;
+    const size_t n = flaggedRange (*this, p, set);
+    for (size_t i = 0; i < n; ++i)
+        if (set->flags[i] != 0)
+            values[i] = p->getParameters()[(int)i]->getValue();
+}
+
+void VstModulationBridge::applyValues() noexcept
+{
+    juce::AudioProcessor* p = nullptr;
+    const ActiveFlagSet* set = nullptr;
+    const size_t n = flaggedRange (*this, p, set);
+    for (size_t i = 0; i < n; ++i)
+        if (set->flags[i] != 0)
+            p->getParameters()[(int)i]->setValue (values[i]);
+}

@@ -58,6 +58,12 @@ public:
     void publishActiveFlags();
     void publishEmptyFlags (int count);
 
+    // Render thread, flagged parameters only, nothing while unbound or no
+    // flag is set: the slots take the plug-in's current (unmodulated) values,
+    // and the plug-in takes the slots' values.
+    void readBaseValues() noexcept;
+    void applyValues() noexcept;
+
     // The bound plug-in, not owned. Hand-off: the message thread stores it
     // (release) only after `values` and the flags are in place and clears it
     // before taking them down; the render reads it (acquire) and touches

@@ -23,6 +23,14 @@ bool isInstrumentMidiKind (int kind) noexcept
 {
     return kind >= 7 && kind <= 11;
 }
+
+// The hosted instrument's bridge while the instrument can still be called.
+VstModulationBridge* liveInstrumentBridge (Track& track) noexcept
+{
+    if (track.hostedInstrument == nullptr || track.instrumentCrashed.load (std::memory_order_relaxed))
+        return nullptr;
+    return track.instrumentBridge.get();
+}
 } // namespace
 
 bool renderHostedPluginGuarded (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
@@ -136,8 +144,15 @@ bool renderInstrument (const TrackRenderJob& job, TrackRenderState& state,
     state.instrumentGainAutomation = std::numeric_limits<float>::quiet_NaN();
     state.instrumentPanAutomation = std::numeric_limits<float>::quiet_NaN();
 
+    // The modulators add onto the plug-in's own values of this block, and the
+    // plug-in renders with the sum.
+    auto* bridge = liveInstrumentBridge (track);
+    if (bridge != nullptr)
+        bridge->readBaseValues();
     advanceModulators (track.modulators, t, &scratch.instrumentMidiCopy, n);
     track.modulators.applyToTargets();
+    if (bridge != nullptr)
+        bridge->applyValues();
 
     bool failed = false;
     const auto started = juce::Time::getHighResolutionTicks();
@@ -233,7 +248,12 @@ void applyInstrumentGainAndPan (const TrackRenderJob& job, TrackRenderState& sta
     state.instrumentPanRampFrom = pan;
 
     if (instrumentRendered)
+    {
+        // Back to the unmodulated values, so the plug-in keeps its own.
         job.track->modulators.endBlock();
+        if (auto* bridge = liveInstrumentBridge (*job.track))
+            bridge->applyValues();
+    }
 }
 
 void addDeviceInput (juce::AudioBuffer<float>& trackBuffer, const juce::AudioBuffer<float>& input, int numSamples,

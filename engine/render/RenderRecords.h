@@ -87,6 +87,8 @@ struct TrackRenderPlanEntry
     bool hasRoutedInput = false, hasAutomationLanes = false, hasMidiEffects = false;
     bool isSamplePreviewTrack = false;
     bool render = false, fading = false, soloFeeder = false;
+    // Nothing hosted on the track: no instrument, instrument bridge, effect or MIDI effect.
+    bool noHostedProcessors = false;
 };
 
 // What one track's render holds on to while its stage runs; indexed by the

@@ -51,6 +51,20 @@ int64_t quarterSecond (double sampleRate) noexcept
     return (int64_t)(sampleRate * 0.25);
 }
 
+bool hasNoHostedProcessors (const Track& track, const MidiChainPayload* midiChain) noexcept
+{
+    if (track.hostedInstrument != nullptr || track.instrumentBridge != nullptr)
+        return false;
+    if (const auto* chain = track.effectChain.readForAudio())
+        for (const auto* slot : *chain)
+            if (slot != nullptr && slot->hostedPlugin != nullptr)
+                return false;
+    if (midiChain != nullptr)
+        for (const auto& entry : midiChain->entries)
+            if (entry.slot != nullptr && entry.slot->hostedPlugin != nullptr)
+                return false;
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -205,6 +219,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         entry.outputChannelCount = std::max (2, (int)track->instrumentOutputChannels.load (std::memory_order_relaxed));
         entry.hasAutomationLanes = lanes != nullptr && !lanes->empty();
         entry.hasMidiEffects = midiChain != nullptr && !midiChain->entries.empty();
+        entry.noHostedProcessors = hasNoHostedProcessors (*track, midiChain);
         if (routing != nullptr)
         {
             entry.hasRoutedInput = routing->isRouteTarget (t);

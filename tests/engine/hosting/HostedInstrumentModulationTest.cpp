@@ -2,6 +2,7 @@
 #include "engine/EffectStandIns.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
+#include "engine/support/RenderStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,24 @@ TEST_F (InstrumentModulation, RebindingFreesTheOldValueSlotsOnlyTwoBlocksLater)
         EXPECT_FALSE (bridge.drainRetiredValues());
         EXPECT_TRUE (bridge.retiredValues.empty());
     }
+}
+
+TEST_F (InstrumentModulation, PlanNotesTracksWithNothingHosted)
+{
+    build.instrument (1, std::make_unique<DcInstrument>());
+    build.instrument (2, std::make_unique<DcInstrument>());
+    auto* slot = new EffectSlot();
+    slot->hostedPlugin = new FakePluginInstance();
+    slot->prepare (48000.0, block);
+    {
+        const juce::SpinLock::ScopedLockType sl (engine.getTrack (2)->effectChainLock);
+        engine.getTrack (2)->effectSlots.add (slot);
+    }
+    engine.getTrack (2)->publishEffectChain();
+    render (1);
+
+    const auto& plan = engine.getRenderPlan();
+    EXPECT_FALSE (plan[0].noHostedProcessors) << "hosted instrument";
+    EXPECT_TRUE (plan[1].noHostedProcessors) << "built-in instrument only";
+    EXPECT_FALSE (plan[2].noHostedProcessors) << "hosted effect";
 }

@@ -109,6 +109,7 @@ public:
     void setReconcileTimeMs (double ms) override { reconcileMs = ms; }
 
     Virodad::ContentEditorContainer* getContentEditorContainer() override { return container; }
+    void forgetRemovedContent (const TrackContent* identity) override { forgotten.push_back (identity); }
     TrackContent* getActiveContent() const override { return activeContent; }
     void clearActiveContent() override { activeContent = nullptr; }
     std::optional<juce::int64> getArrangementActiveContentId() const override { return arrangementActive; }
@@ -125,5 +126,6 @@ public:
     TrackContent* activeContent = nullptr;
     std::optional<juce::int64> arrangementActive;
     std::vector<Virodad::RecordingTakeClip> noteTakes, audioTakes;
+    std::vector<const TrackContent*> forgotten;
 };
 } // namespace VirodadTest

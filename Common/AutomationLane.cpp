@@ -1,6 +1,7 @@
 #include "Common/AutomationLane.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/PropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,14 +159,14 @@ juce::var automationPointToVar (const AutomationPoint& point)
 {
     auto* obj = new juce::DynamicObject();
     juce::var result (obj);
-    obj->setProperty ("beatPosition", point.beatPosition);
-    obj->setProperty ("value", (double)point.value);
+    obj->setProperty (Virodad::propertyName ("beatPosition"), point.beatPosition);
+    obj->setProperty (Virodad::propertyName ("value"), (double)point.value);
     if (point.curve != 0.0f)
-        obj->setProperty ("curve", (double)point.curve);
+        obj->setProperty (Virodad::propertyName ("curve"), (double)point.curve);
     if (point.shape == AutomationPoint::holdShape)
-        obj->setProperty ("hold", true);
+        obj->setProperty (Virodad::propertyName ("hold"), true);
     else if (point.shape == AutomationPoint::sCurveShape)
-        obj->setProperty ("scurve", true);
+        obj->setProperty (Virodad::propertyName ("scurve"), true);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "app/LiveMidiInputReader.h"
 
+#include "engine/transport/BlockSegmentPlan.h"
+
 #include <cmath>
 
 namespace Virodad
@@ -7,20 +9,12 @@ namespace Virodad
 double compensatedSamplePosition (const std::optional<MidiBlockSnapshot>& snapshot, double arrival,
                                   double fallbackSamples, double offsetSamples, bool& usedFallback)
 {
-    if (snapshot.has_value() && snapshot->sampleRate > 0.0 && std::isfinite (arrival)
-        && std::isfinite (snapshot->wallSeconds))
-    {
-        const double d = arrival - snapshot->wallSeconds;
-        if (std::isfinite (d) && std::abs (d) <= 0.25)
-        {
-            const double start = (double)snapshot->blockStartSample;
-            const double position = std::min (start + std::max (snapshot->blockLength, 0), start + snapshot->sampleRate * d);
-            usedFallback = false;
-            return std::max (0.0, std::max (position, 0.0) - offsetSamples);
-        }
-    }
-    usedFallback = true;
-    return std::max (0.0, fallbackSamples - offsetSamples);
+    std::optional<TransportSnapshotFields> block;
+    if (snapshot.has_value())
+        block = TransportSnapshotFields{snapshot->wallTimeSeconds, snapshot->positionSamples, snapshot->sampleRate,
+                                        snapshot->numSamples, true};
+    return liveEventSampleOffset (block.has_value() ? &*block : nullptr, arrival, fallbackSamples, offsetSamples,
+                                  usedFallback);
 }
 
 void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMessage& message, double beat,
@@ -45,7 +39,7 @@ void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMe
         double rate = context.engineSampleRate;
         if (snapshot.has_value())
         {
-            const double age = (snapshot->wallSeconds - arrival) * 1000.0;
+            const double age = (snapshot->wallTimeSeconds - arrival) * 1000.0;
             if (auto* s = context.stats)
             {
                 s->minAgeMs = s->latencySamples == 0 ? age : std::min (s->minAgeMs, age);
@@ -58,7 +52,8 @@ void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMe
         {
             const double fallback = context.tempoMap->beatToSeconds (beat) * rate;
             bool usedFallback = false;
-            const double samples = compensatedSamplePosition (snapshot, arrival, fallback, context.offsetSamples, usedFallback);
+            const double samples =
+                compensatedSamplePosition (snapshot, arrival, fallback, context.offsetSamples, usedFallback);
             beat = context.tempoMap->secondsToBeat (samples / rate);
             if (auto* s = context.stats)
                 ++(usedFallback ? s->fallbackEvents : s->timestampEvents);
@@ -68,31 +63,32 @@ void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMe
         context.record (context.trackSlot, message, beat);
 }
 
-void readTrackMidiInputRing (const MidiInputRing& ring, uint32_t& cursor, const MidiReadContext& context)
+void readTrackMidiInputRing (const Track& track, uint32_t& cursor, const MidiReadContext& context)
 {
-    const uint32_t n = ring.written.load (std::memory_order_acquire);
-    if (n - cursor > MidiInputRing::size && (int32_t)(n - cursor) > 0)
-        cursor = n - MidiInputRing::size;
+    constexpr auto size = (uint32_t)Track::midiRecordRingSize;
+    const auto n = (uint32_t)track.midiRecordWriteCount.load (std::memory_order_acquire);
+    if (n - cursor > size && (int32_t)(n - cursor) > 0)
+        cursor = n - size;
     for (; cursor != n; ++cursor)
     {
-        const auto& slot = ring.slots[cursor % MidiInputRing::size];
-        if (slot.sequence.load (std::memory_order_acquire) != cursor)
+        const auto& slot = track.midiRecordRing[cursor % size];
+        if ((uint32_t)slot.sequence.load (std::memory_order_acquire) != cursor)
             continue;
-        const uint32_t packed = slot.packed.load (std::memory_order_relaxed);
-        const double beat = slot.beat.load (std::memory_order_relaxed);
-        const double arrival = slot.arrivalSeconds.load (std::memory_order_relaxed);
+        const uint32_t packed = slot.packedMessage.load (std::memory_order_acquire);
+        const double beat = slot.beat.load (std::memory_order_acquire);
+        const double arrival = slot.deviceTimestampSeconds.load (std::memory_order_acquire);
         MidiBlockSnapshot block;
-        block.wallSeconds = slot.blockWallSeconds.load (std::memory_order_relaxed);
-        block.blockStartSample = slot.blockStartSample.load (std::memory_order_relaxed);
-        block.sampleRate = slot.sampleRate.load (std::memory_order_relaxed);
-        block.blockLength = slot.blockLength.load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (slot.sequence.load (std::memory_order_relaxed) != cursor)
+        block.wallTimeSeconds = slot.anchorWallTimeSeconds.load (std::memory_order_acquire);
+        block.positionSamples = slot.anchorPositionSamples.load (std::memory_order_acquire);
+        block.sampleRate = slot.anchorSampleRate.load (std::memory_order_acquire);
+        block.numSamples = slot.anchorNumSamples.load (std::memory_order_acquire);
+        if ((uint32_t)slot.sequence.load (std::memory_order_relaxed) != cursor)
             continue; // overwritten while it was copied
-        const auto status = (juce::uint8)(packed & 0xff);
-        const auto d1 = (juce::uint8)((packed >> 8) & 0xff);
-        const auto d2 = (juce::uint8)((packed >> 16) & 0xff);
-        const auto message = ((packed >> 24) & 3u) == 2u ? juce::MidiMessage (status, d1) : juce::MidiMessage (status, d1, d2);
+        const auto status = (juce::uint8) (packed & 0xff);
+        const auto d1 = (juce::uint8) ((packed >> 8) & 0xff);
+        const auto d2 = (juce::uint8) ((packed >> 16) & 0xff);
+        const auto message =
+            ((packed >> 24) & 3u) == 2u ? juce::MidiMessage (status, d1) : juce::MidiMessage (status, d1, d2);
         handleCapturedMidiEvent (context, message, beat, arrival, block);
     }
 }

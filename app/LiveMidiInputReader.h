@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
-#include "engine/recording/MidiInputRing.h"
+#include "engine/Track.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,6 +10,8 @@
 
 namespace Virodad
 {
+using MidiBlockSnapshot = Track::MidiInputAnchor;
+
 // Timing figures of a take, logged when recording stops.
 struct MidiTimingStats
 {
@@ -33,8 +35,9 @@ struct MidiReadContext
     std::function<void (int, const juce::MidiMessage&, double)> record;
 };
 
-// Reads every new event of the ring from the cursor on (message thread).
-void readTrackMidiInputRing (const MidiInputRing& ring, uint32_t& cursor, const MidiReadContext& context);
+// Reads every new event of the track's MIDI record ring from the cursor on
+// (message thread; the ring's one reader).
+void readTrackMidiInputRing (const Track& track, uint32_t& cursor, const MidiReadContext& context);
 
 void handleCapturedMidiEvent (const MidiReadContext& context, const juce::MidiMessage& message, double beat,
                               double arrivalSeconds, const MidiBlockSnapshot& snapshot);

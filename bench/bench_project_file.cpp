@@ -1,7 +1,9 @@
 // Project file load (into a fresh engine) and save of a generated 128-track
 // project with 20 note clips per track and two automation lanes per track,
 // without plug-ins.
+#include "Common/JsonTextReader.h"
 #include "store/json/ProjectJson.h"
+#include "sync/ProjectDocumentRead.h"
 #include "sync/StateStoreProjectPersistence.h"
 
 #include <benchmark/benchmark.h>
@@ -126,6 +128,33 @@ void BM_Save (benchmark::State& st)
     target.deleteFile();
 }
 BENCHMARK (BM_Save)->Unit (benchmark::kMillisecond);
+
+// The load's first parts: JUCE's parse of the text (the baseline), ours, and
+// the whole read of the document into a state.
+void BM_LoadParts (benchmark::State& st)
+{
+    JuceScope scope;
+    const auto file = projectFile();
+    const auto text = file.loadFileAsString();
+    for (auto _ : st)
+    {
+        if (st.range (0) == 0)
+        {
+            benchmark::DoNotOptimize (juce::JSON::parse (text));
+        }
+        else if (st.range (0) == 1)
+        {
+            juce::var root;
+            benchmark::DoNotOptimize (Virodad::readJsonText (text, root).wasOk());
+        }
+        else
+        {
+            ProjectDocument document;
+            benchmark::DoNotOptimize (readProjectDocument (text, file, nullptr, true, document).wasOk());
+        }
+    }
+}
+BENCHMARK (BM_LoadParts)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 // The save's parts: the document, the text.
 void BM_SaveParts (benchmark::State& st)

@@ -322,6 +322,9 @@ void EffectSlot::prepare (double sampleRate, int blockSize)
 
     if (isBuiltIn && builtInProcessor != nullptr)
         builtInProcessor->prepareToPlay (sampleRate, blockSize);
+
+    if (!crashed)
+        rebindModulationBridge();
 }
 
 void EffectSlot::configureHosted (double sampleRate, int blockSize)
@@ -330,7 +333,6 @@ void EffectSlot::configureHosted (double sampleRate, int blockSize)
     Virodad::configureHostedEffectBuses (*hostedPlugin, sampleRate, blockSize, wantsKeys);
     sidechainActive = wantsKeys && hostedPlugin->getBusCount (true) > 1;
     prepareHostedChannelBuffers (blockSize);
-    rebindModulationBridge();
 }
 
 void EffectSlot::rebindModulationBridge()
@@ -360,6 +362,7 @@ void EffectSlot::reprepareHostedPlugin (double sampleRate, int blockSize)
         return;
     hostedPlugin->releaseResources();
     configureHosted (sampleRate, blockSize);
+    rebindModulationBridge();
 }
 
 void EffectSlot::prepareHostedChannelBuffers (int blockSize)

@@ -178,6 +178,15 @@ public:
                              bool transportPlaying) noexcept;
     // Audio thread, live blocks: the track-preset preview into the master.
     void renderTrackPresetPreview (int numSamples, double bpm, double beat) noexcept;
+    // Under the engine lock the preview track leaves the engine; it is
+    // destroyed after the lock, its built-in instrument's voices ended first.
+    void releasePreviewTrack();
+
+    // The track a sample, beats or clip preview plays through (-1 none; the
+    // render clamps it to 0..127), and whether a sample preview loops.
+    // Single atomics stored by the shell before it starts the preview.
+    std::atomic<int32_t> previewTrackIndex{-1};
+    std::atomic<bool> previewLooping{false};
 
     Virodad::PreviewTrackSlot previewTrack;
     struct MidiPreviewPlayer
@@ -218,10 +227,22 @@ public:
                        float* velocitiesAll) const;
     // The track's next render ends the notes it holds; other indices do nothing.
     void stopTrackNotes (int trackIndex);
-    // Audio thread: one device message into the track's record ring.
+    // Audio thread: one message into the track's record ring. Without an
+    // anchor the entry says it has none (its other anchor fields keep what the
+    // slot held); a timestamp of 0 says the message carried no arrival time.
     static void writeTimestampedMidiRecord (Track& track, const uint8_t* bytes, int count, double beat,
                                             double deviceTimestampSeconds,
-                                            const Track::MidiCountInRecord* countIn) noexcept;
+                                            const Track::MidiInputAnchor* anchor) noexcept;
+    // Audio thread, once per live segment after its stages: the recordable
+    // live and device MIDI of record-armed tracks into their record rings.
+    void captureRecordedMidi (const BlockTransport& transport, const std::array<TrackRenderPlanEntry, 128>& plan,
+                              const Virodad::DeviceMidiEntry* deviceMessages, int deviceMessageCount,
+                              const juce::MidiBuffer* liveMidi) noexcept;
+    // The MIDI capture switch (message thread): on while a take records MIDI,
+    // so the render fills the record rings of armed tracks.
+    void setMidiCaptureEnabled (bool on) noexcept { midiCaptureEnabled.store (on, std::memory_order_release); }
+    bool isMidiCaptureEnabled() const noexcept { return midiCaptureEnabled.load (std::memory_order_acquire); }
+    std::atomic<bool> midiCaptureEnabled{false};
     // Audio thread, live blocks: the three queues into this block.
     void takeLiveMidiForBlock (juce::MidiBuffer& blockMidi) noexcept;
 
@@ -542,12 +563,17 @@ public:
 
     // Start-up options, written once on the message thread before the device
     // opens and only read afterwards, so plain atomics are the whole hand-off.
-    // The gain factor is 0 at or below -100 dB.
+    // The gain factor (0 at or below -100 dB) trims every track's signal on
+    // its way into the effect chain. Exit-after-play is read by the shell,
+    // which quits once the render has raised stoppedAtEnd.
     void setPreEffectGainDb (float db) noexcept;
     std::atomic<float> preEffectGainDb{0.0f};
     std::atomic<float> preEffectGainLinear{1.0f};
     std::atomic<bool> exitAfterPlay{false};
     std::atomic<int> forcedMidiChannel{0}; // 0: the incoming channel stays, 1..16 replaces it
+    // Live MIDI as the engine takes it in: the forced channel applied to a
+    // channel message (writer side, never on the audio thread).
+    juce::MidiMessage withForcedChannel (const juce::MidiMessage& message) const;
 
     // Raised by the render when an effect slot starts reporting latency (or
     // the master chain's state changes); the message thread's latency
@@ -579,10 +605,13 @@ public:
                             const StageRenderContext& stage) noexcept;
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
 
-    // Message thread, under the engine lock: prepares the track's built-in
-    // instrument, its hosted instrument and its effect slots for the current
-    // rate and block size (hosted plug-ins with 4 x the block size).
+    // Message thread, under the engine lock: prepares the track's hosted and
+    // built-in instrument, its beats engine and its effect slots for the
+    // current rate and block size (hosted plug-ins with 4 x the block size),
+    // and hooks the instrument's and beats engine's routing changes to
+    // publishEngineGraph.
     void prepareTrackPlugins (int trackIndex);
+    void prepareMidiEffectSlots (Track& track);
     void prepareMasterEffectSlots();
 
     // Message thread: the track in slot `from` moves to `to`, those between
@@ -777,6 +806,23 @@ private:
                          const StageRenderContext& stage) noexcept;
 
     std::unique_ptr<RenderState> render;
+
+    // A live block in preview mode: what its transport and its runs carry,
+    // and where its run ends (seconds from the preview start, -1 none).
+    struct PreviewBlockPlan
+    {
+        bool mode = false;
+        uint32_t kind = 0;
+        double startSeconds = 0.0, endSeconds = -1.0;
+        bool loop = false;
+        double boundarySeconds = -1.0;
+        int64_t loopEndSamples = -1; // remembered for the next block
+        const LoopStateManager::SamplePreviewPayload* sample = nullptr;
+        int32_t track = -1;
+        uint64_t contentId = 0;
+    };
+    PreviewBlockPlan planPreviewBlock (int64_t startPosition, double rate, bool playing) const noexcept;
+    void fillPreviewTransport (BlockTransport& transport, const PreviewBlockPlan& preview) const noexcept;
 
     // Registered with every hosted plug-in; a latency change only triggers
     // the updater, which refreshes the plan on the message thread. Removed

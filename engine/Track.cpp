@@ -103,7 +103,8 @@ Track::Track() : uid (juce::Uuid().toString()), engineId (nextEngineId.fetch_add
 Track::~Track()
 {
     // The engine destroys a track only once nothing renders it, so the
-    // owned objects go directly.
+    // owned objects go directly; the bridge points into the plug-in, so it goes first.
+    instrumentBridge.reset();
     delete std::exchange (beatsEngine, nullptr);
     effectSlots.clear (true);
     midiEffectSlots.clear (true);
@@ -329,6 +330,7 @@ Track::DetachedInstrument Track::resetAndDetach()
     DetachedInstrument detached;
     detached.crashed = instrumentCrashed.load();
     detached.plugin = std::exchange (hostedInstrument, nullptr);
+    ensureInstrumentBridge();
 
     if (builtInInstrument != nullptr)
         builtInInstrument->reset();

@@ -74,28 +74,33 @@ public:
         int32_t channel = 0;
     };
 
-    // One entry of the MIDI record ring; the captured event's fields join it
-    // with the track MIDI render.
-    // What the count-in was when a device message arrived; `countInMarker`
-    // above 0 marks a message played during the count-in.
-    struct MidiCountInRecord
+    // The live block that took a device message: its wall-clock time at the
+    // block start, its position in samples, the sample rate (0: none) and its
+    // length; the reader places the message inside that block from its arrival.
+    struct MidiInputAnchor
     {
-        double anchorBeat = 0.0;
-        int64_t anchorSample = 0;
-        double countInMarker = 0.0;
-        int32_t clickCount = 0;
+        double wallTimeSeconds = 0.0;
+        int64_t positionSamples = 0;
+        double sampleRate = 0.0;
+        int32_t numSamples = 0;
     };
 
-    // Written by the thread that renders the track: sequence -1 first, then
-    // the fields, then the entry's sequence number; readers skip an entry
-    // whose sequence is -1 or changed while they read it.
+    // One entry of the MIDI record ring. Hand-off: written by the thread that
+    // renders the track (one writer per segment): sequence -1 first, then
+    // the fields, then the entry's sequence number; the message thread's one
+    // reader copies an entry only when its sequence is the one it expects
+    // before and after the copy. Plain values, nothing to retire; an entry
+    // is overwritten 256 writes later.
     struct MidiRecordEntry
     {
         std::atomic<int32_t> sequence{-1};
-        uint32_t packedMessage = 0; // status, data 1, data 2, byte count 2 or 3
-        double beat = 0.0;
-        double deviceTimestampSeconds = 0.0;
-        MidiCountInRecord countIn;
+        std::atomic<uint32_t> packedMessage{0}; // status, data 1, data 2, byte count 2 or 3
+        std::atomic<double> beat{0.0};
+        std::atomic<double> deviceTimestampSeconds{0.0}; // 0: the message carried none
+        std::atomic<double> anchorWallTimeSeconds{0.0};
+        std::atomic<int64_t> anchorPositionSamples{0};
+        std::atomic<double> anchorSampleRate{0.0};
+        std::atomic<int32_t> anchorNumSamples{0};
     };
 
     static constexpr int midiRecordRingSize = 256;
@@ -337,6 +342,9 @@ public:
 
     ModulatorEngine modulators; // the instrument's modulators
     juce::var modulatorState;
+    // Lets the modulators drive the hosted instrument's parameters; created
+    // on demand, bound and unbound on the message thread under the engine lock.
+    std::unique_ptr<VstModulationBridge> instrumentBridge;
     uint64_t modulationTargetsVersion = 0;
     bool monitorFlag = false;
 
@@ -371,6 +379,14 @@ public:
     juce::String freezeFilePath;
 
     BeatsEngine* beatsEngine = nullptr; // owned; drums tracks only
+
+    // Message thread, under the engine lock. With a hosted instrument the
+    // bridge is created when missing and bound to it; without one it is unbound.
+    void ensureInstrumentBridge();
+    // Rebinds the bridge (after disconnecting every instrument route) unless
+    // it already serves this plug-in with its parameter count; false then,
+    // and false without a hosted instrument.
+    bool refreshInstrumentBridge();
 
 private:
     void retireNode (std::shared_ptr<void> node);

@@ -79,6 +79,7 @@ void HostAudioProcessor::setInstrument (std::unique_ptr<juce::AudioPluginInstanc
         track->hostedInstrumentDescription =
             given ? track->hostedInstrument->getPluginDescription() : juce::PluginDescription();
         serial = track->instrumentSerial.fetch_add (1) + 1;
+        track->ensureInstrumentBridge();
     }
 
     if (pending)

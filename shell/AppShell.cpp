@@ -5,9 +5,11 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFormat.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "widgets/MidiCCCoalescer.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -29,6 +31,29 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     setWantsKeyboardFocus (true);
+    // The coalescer runs before any MIDI input opens, so the MIDI input
+    // thread never has to post its start.
+    MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
+    midiController = std::make_unique<MidiController>();
+    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int)
+    {
+        if (message.isController())
+            MappedControlHelpers::MidiCCCoalescer::instance().enqueue (message.getChannel(), message.getControllerNumber(),
+                                                                      message.getControllerValue());
+        engine.queueDeviceMidi (message, name);
+    };
+    midiController->onOpenFailed = [this] (const juce::String& text)
+    {
+        write ("[Controllers] " + text.replace ("\n", " "));
+        if (!testMode)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "MIDI Input", text);
+    };
+    liveMidiRecording.outputLatencySamples = [this]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr ? device->getOutputLatencyInSamples() : 0;
+    };
+
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -67,6 +92,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
 
 AppShell::~AppShell()
 {
+    // No device message may arrive while the store and the sync go.
+    if (midiController != nullptr)
+        midiController->closeAllInputs();
     shutDownStateStore();
     stopTimer();
     loadMonitor.stop();
@@ -82,6 +110,7 @@ AppShell::~AppShell()
 void AppShell::loadSettings()
 {
     context.testMode = testMode;
+    context.midiDeviceHandler = midiController != nullptr;
     const auto report = settings.load (values, context);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
@@ -101,10 +130,27 @@ void AppShell::loadSettings()
                                                  safe->showToast (notice);
                                          });
     applyLoadedPreferences();
+    if (midiController != nullptr)
+    {
+        applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
+        verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
+        verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
+    }
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
         Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+}
+
+void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
+                                         const std::vector<Virodad::MidiPortEntry>& outputs)
+{
+    configuredMidiInputs = inputs;
+    configuredMidiOutputs = outputs;
+    verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
+             + " outputs=" + juce::String ((int)outputs.size()));
+    if (midiController != nullptr)
+        midiController->openMidiInputs (configuredMidiInputs);
 }
 
 void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }

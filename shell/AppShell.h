@@ -13,6 +13,8 @@
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/GuiLoadPolicies.h"
+#include "shell/LiveMidiRecording.h"
+#include "shell/MidiController.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
@@ -117,6 +119,16 @@ public:
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
 
+    // MIDI input devices: stores the configured lists and opens the enabled
+    // inputs the system offers. What they send goes to the mapped controls
+    // (control changes) and to the engine.
+    void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
+                                   const std::vector<Virodad::MidiPortEntry>& outputs);
+    MidiController* getMidiController() noexcept { return midiController.get(); }
+    // Live MIDI input recording of a take (the record commands start and stop it).
+    Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
+    void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
+
     void resized() override;
     void paint (juce::Graphics& g) override;
 
@@ -203,6 +215,9 @@ private:
     Virodad::SettingsValues values;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
+    std::unique_ptr<MidiController> midiController;
+    std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
+    Virodad::LiveMidiRecording liveMidiRecording{engine};
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
 
     std::unique_ptr<juce::OpenGLContext> glContext;

@@ -57,7 +57,9 @@ void ProjectLifecycleController::newProject()
     if (callbacks.onSetViewsSuspended)
         callbacks.onSetViewsSuspended (true);
 
+    engine.releasePreviewTrack();
     engine.stopPreviewPlayback (true);
+    engine.setPreviewTrackMask ({});
     const double rate = engine.getEngineSampleRate();
     const int block = engine.getEngineBlockSize();
     engine.releaseResources();

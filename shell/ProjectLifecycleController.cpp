@@ -88,6 +88,7 @@ void ProjectLifecycleController::startProjectLoad (ProjectLoadRequest request)
     stopTransportForChange();
     engine.loopState.stopPreview();
     engine.stopPreviewPlayback (true);
+    engine.setPreviewTrackMask ({});
 
     if (callbacks.onClearProjectCaches)
         callbacks.onClearProjectCaches();

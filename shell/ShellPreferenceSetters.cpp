@@ -174,11 +174,11 @@ juce::File AppShell::resolveProjectsFolder() const
 void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 {
     values.midiRecordOffsetMs = juce::jlimit (-500, 500, milliseconds);
+    liveMidiRecording.setMidiRecordOffsetMs (values.midiRecordOffsetMs);
     if (!save)
         return;
-    const auto samples = (juce::int64)std::llround (values.midiRecordOffsetMs * engine.getEngineSampleRate() / 1000.0);
     Virodad::AppLog::write ("[MIDI TIMING] recording userOffsetMs=" + juce::String (values.midiRecordOffsetMs) +
-                            " effectiveEarlierSamples=" + juce::String (samples));
+                            " effectiveEarlierSamples=" + juce::String (liveMidiRecording.getEffectiveEarlierSamples()));
     saveSettings();
 }
 

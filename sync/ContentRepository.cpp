@@ -175,6 +175,8 @@ void ContentRepository::syncContents (const AppState& state)
     deferredRebuilds = &touched;
     syncContentsDeferringRebuilds (state);
     deferredRebuilds = nullptr;
+    if (noteRebuildsLeftToCaller)
+        return;
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
         if (auto* track = engine.getTrack (i); track != nullptr && touched.count (track) != 0)
             track->rebuildNotesFromContent (engine.getTempoMap());

@@ -60,6 +60,11 @@ public:
 
     void syncContents (const AppState& state);
 
+    // A project load rebuilds every track's notes once at its end (the engine
+    // plays silence until then), so its sync leaves them: set, syncContents
+    // rebuilds no notes.
+    void leaveNoteRebuildsToCaller (bool leave) { noteRebuildsLeftToCaller = leave; }
+
     // The new clip on the track the content names, or null for a track index
     // outside 0..127 or an empty slot.
     TrackContent* createEngineContent (const ContentState& content);
@@ -111,5 +116,6 @@ private:
     std::map<juce::String, DecodedSample> stashedSamples;
     // Set only during syncContents: tracks whose notes it rebuilds at its end.
     std::set<Track*>* deferredRebuilds = nullptr;
+    bool noteRebuildsLeftToCaller = false;
 };
 } // namespace VirodadStore

@@ -1,5 +1,6 @@
 #include "sync/JsonTextWriter.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -35,6 +36,13 @@ public:
         else if (v.isDouble())
         {
             writeDouble ((double)v);
+        }
+        else if (v.isInt() || v.isInt64())
+        {
+            // The digits juce::String gives a whole number, without making one.
+            char digits[24];
+            const auto end = std::to_chars (digits, digits + sizeof (digits), (juce::int64)v).ptr;
+            out.append (digits, (size_t)(end - digits));
         }
         else if (const auto* array = v.getArray())
         {
@@ -100,6 +108,17 @@ private:
     {
         for (;;)
         {
+            // Runs of printable ASCII that need no escape go in at once.
+            const auto* run = t.getAddress();
+            auto* end = run;
+            while (*end >= 32 && *end < 127 && *end != '"' && *end != '\\')
+                ++end;
+            if (end != run)
+            {
+                out.append (run, (size_t)(end - run));
+                t = juce::String::CharPointerType (end);
+            }
+
             const auto c = t.getAndAdvance();
             switch (c)
             {
@@ -151,9 +170,15 @@ private:
 };
 } // namespace
 
-juce::String jsonTextOnOneLine (const juce::var& value)
+std::string jsonBytesOnOneLine (const juce::var& value)
 {
     Writer writer;
     writer.write (value);
-    return juce::String::fromUTF8 (writer.out.data(), (int)writer.out.size());
+    return std::move (writer.out);
+}
+
+juce::String jsonTextOnOneLine (const juce::var& value)
+{
+    const auto bytes = jsonBytesOnOneLine (value);
+    return juce::String::fromUTF8 (bytes.data(), (int)bytes.size());
 }

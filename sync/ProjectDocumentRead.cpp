@@ -2,7 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/JsonReaders.h"
-#include "Common/SafeJson.h"
+#include "Common/JsonTextReader.h"
 #include "store/json/ProjectJson.h"
 #include "sync/ProjectPaths.h"
 
@@ -27,7 +27,7 @@ juce::Result readProjectDocument (const juce::String& text, const juce::File& fi
                                   ProjectDocument& out)
 {
     juce::var root;
-    if (const auto parsed = Virodad::parseJsonSafely (text, root); parsed.failed() || root.isVoid())
+    if (const auto parsed = Virodad::readJsonText (text, root); parsed.failed() || root.isVoid())
     {
         Virodad::AppLog::write ("[ProjectLoad] parse failed: " + parsed.getErrorMessage());
         return juce::Result::fail ("Failed to parse JSON.");

@@ -53,6 +53,7 @@ void ProjectLoader::run()
     if (result.wasOk() && !deferred.empty() && !threadShouldExit())
     {
         log ("[ProjectLoad] restoring state for " + juce::String ((int)deferred.size()) + " plugin(s)...");
+        bool allApplied = true;
         for (const auto& entry : deferred)
         {
             if (entry.instance == nullptr)
@@ -68,11 +69,28 @@ void ProjectLoader::run()
             {
                 // In order or not at all: the later states wait for none.
                 log ("[ProjectLoad]   state hand-over abandoned (time-out or exit request)");
+                allApplied = false;
                 break;
             }
             log ("[ProjectLoad]   done");
         }
-        log ("[ProjectLoad] all plugin states restored");
+        // A restored state can change a plug-in's buses; the engine takes
+        // them up again. Skipped when a state hand-over was given up: the
+        // message thread is stuck or the load is being abandoned.
+        if (allApplied)
+        {
+            log ("[ProjectLoad] all plugin states restored");
+            auto* host = &engine;
+            const bool reasserted = VirodadStore::runOnMessageThreadAndWait (
+                [host]
+                {
+                    host->reapplyHostedSidechainConfigs();
+                    host->reapplyInstrumentAuxOutputBuses();
+                },
+                VirodadStore::pluginHandoverTimeoutMs, shouldStop);
+            log (reasserted ? "[ProjectLoad] hosted sidechain configs re-asserted"
+                            : "[ProjectLoad] hosted sidechain re-assertion abandoned (time-out or exit request)");
+        }
     }
 
     log ("[ProjectLoad] posting finishedHandler to message thread...");

@@ -357,6 +357,8 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
     const int saved = document.savedPlugins;
 
     StateStoreSync sync (engine);
+    // Notes are built once, by the rebuild of every track at the end.
+    sync.contentRepository().leaveNoteRebuildsToCaller (true);
 
     const int expected = saved > 0 ? saved : named;
     const int trackCount = (int)state.tracks.size();
@@ -665,10 +667,8 @@ juce::String StateStoreProjectPersistence::projectJsonText (const AppState& stat
 juce::Result StateStoreProjectPersistence::saveProject (const juce::File& file, const AppState& state,
                                                         HostAudioProcessor& engine, const Palette* palette)
 {
-    const auto text = projectJsonText (state, engine, file, palette);
-    const auto utf8 = text.toUTF8();
-    if (const auto written = Virodad::replaceFileDurably (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
-        written.failed())
+    const auto bytes = jsonBytesOnOneLine (buildProjectJson (state, engine, file, palette));
+    if (const auto written = Virodad::replaceFileDurably (file, bytes.data(), bytes.size()); written.failed())
     {
         log ("[ProjectSave] write failed: " + written.getErrorMessage());
         return juce::Result::fail ("Failed to write to file: " + file.getFullPathName());

@@ -225,6 +225,26 @@ bool KeyboardMappedControl::isComponentEnabled()
     return componentEnabled (getComponent());
 }
 
+bool linkTakesMidiCc (const ControllerLinkUiState& link, int channel, int cc) noexcept
+{
+    if (link.linkType != ControllerLinkUiState::midiCc)
+        return false;
+    if (juce::jlimit (0, 127, link.ccNumber.trim().getIntValue()) != juce::jlimit (0, 127, cc))
+        return false;
+    const int channelCode = juce::jlimit (1, 17, link.midiChannel);
+    return channelCode == 1 || juce::jlimit (1, 16, channelCode - 1) == juce::jlimit (1, 16, channel);
+}
+
+bool isMidiCcMapped (int channel, int cc)
+{
+    for (const auto* control : mappedControls())
+        if (control != nullptr)
+            for (const auto& link : control->getLinks())
+                if (linkTakesMidiCc (link, channel, cc))
+                    return true;
+    return false;
+}
+
 bool KeyboardMappedControl::handleMidiCc (int channel, int ccNumber, int value)
 {
     ensureMappingsLoaded();
@@ -244,12 +264,7 @@ bool KeyboardMappedControl::handleMidiCc (int channel, int ccNumber, int value)
         if (i >= links.size() || i >= takeoverStates.size())
             break;
         const auto link = links[i];
-        if (link.linkType != ControllerLinkUiState::midiCc)
-            continue;
-        if (juce::jlimit (0, 127, link.ccNumber.trim().getIntValue()) != ccNumber)
-            continue;
-        const int channelCode = juce::jlimit (1, 17, link.midiChannel);
-        if (channelCode != 1 && juce::jlimit (1, 16, channelCode - 1) != channel)
+        if (!linkTakesMidiCc (link, channel, ccNumber))
             continue;
         if (strengthDisables (link.strength))
             continue;

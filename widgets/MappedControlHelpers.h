@@ -68,6 +68,10 @@ inline bool operator!= (const ControllerLinkUiState& a, const ControllerLinkUiSt
 
 using LinkList = std::vector<ControllerLinkUiState>;
 
+// Whether a MIDI CC link takes controller `cc` (0..127) on `channel` (1..16):
+// same number, and its channel setting any channel or that channel.
+bool linkTakesMidiCc (const ControllerLinkUiState& link, int channel, int cc) noexcept;
+
 // Per-link takeover memory, kept beside the link list in the same order.
 struct LinkTakeoverState
 {
@@ -159,6 +163,8 @@ private:
 
 // Every live mix-in, in construction order.
 std::vector<KeyboardMappedControl*>& mappedControls();
+// Whether some live control has a link that takes the controller (message thread).
+bool isMidiCcMapped (int channel, int cc);
 void registerMappedControl (KeyboardMappedControl* control);
 bool isRegistered (const KeyboardMappedControl* control);
 

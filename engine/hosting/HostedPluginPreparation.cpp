@@ -27,6 +27,7 @@ void HostAudioProcessor::prepareInstrumentPlugin (Track& track)
     {
         const juce::ScopedLock sl (engineLock);
         captureInstrumentAuxBusGeometry (plugin, track);
+        track.refreshInstrumentBridge();
         track.instrumentPrepared.store (true);
     }
 
@@ -93,6 +94,109 @@ void HostAudioProcessor::prepareEffectSlotPlugin (EffectSlot* slot)
     plugin.setPlayConfigDetails (2, 2, currentSampleRate, Virodad::largestHostedBlock (currentBlockSize));
     if (currentSampleRate > 0.0)
         slot->prepare (currentSampleRate, currentBlockSize);
+}
+
+namespace
+{
+// One slot of the track's chain, read under its spin lock (the lock is held
+// for this one element only); null past the end.
+EffectSlot* effectSlotAt (Track& track, int index)
+{
+    const juce::SpinLock::ScopedLockType sl (track.effectChainLock);
+    return index < track.effectSlots.size() ? track.effectSlots[index] : nullptr;
+}
+
+int effectSlotCount (Track& track)
+{
+    const juce::SpinLock::ScopedLockType sl (track.effectChainLock);
+    return track.effectSlots.size();
+}
+
+// Main input only; a chain slot is not offered a sidechain here, every output is on.
+void enableTrackSlotBuses (juce::AudioProcessor& plugin)
+{
+    for (int k = 0; k < plugin.getBusCount (true); ++k)
+        if (auto* bus = plugin.getBus (true, k))
+            bus->enable (k == 0);
+    for (int k = 0; k < plugin.getBusCount (false); ++k)
+        if (auto* bus = plugin.getBus (false, k))
+            bus->enable (true);
+}
+} // namespace
+
+void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
+{
+    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareTrackPlugins");
+    auto* track = getTrack (trackIndex);
+    if (track == nullptr)
+        return;
+
+    const double rate = currentSampleRate;
+    const int block = currentBlockSize;
+    const int largest = Virodad::largestHostedBlock (block);
+
+    if (track->hostedInstrument != nullptr && !track->instrumentCrashed.load())
+        prepareInstrumentPlugin (*track);
+    if (track->builtInInstrument != nullptr && rate > 0.0)
+        track->builtInInstrument->prepare (rate, std::max (block, 1));
+    if (track->beatsEngine != nullptr && rate > 0.0)
+        track->beatsEngine->prepare (rate, std::max (block, 1));
+
+    // Both change their output routing on the message thread; the graph
+    // must follow. The engine owns the track, so `this` outlives the callback.
+    if (track->builtInInstrument != nullptr)
+        track->builtInInstrument->onRoutingChanged = [this] { publishEngineGraph(); };
+    if (track->beatsEngine != nullptr)
+        track->beatsEngine->onChange = [this] { publishEngineGraph(); };
+
+    track->modulators.setSampleRate (rate);
+    for (int i = 0; i < effectSlotCount (*track); ++i)
+        if (auto* slot = effectSlotAt (*track, i))
+            slot->modulators.setSampleRate (rate);
+
+    const int scratchChannels = renderScratchChannels;
+    for (int i = 0; i < effectSlotCount (*track); ++i)
+    {
+        auto* slot = effectSlotAt (*track, i);
+        if (slot == nullptr)
+            continue;
+        if (slot->hostedPlugin != nullptr && !slot->crashed)
+        {
+            auto& plugin = *slot->hostedPlugin;
+            plugin.setPlayHead (this);
+            enableTrackSlotBuses (plugin);
+            plugin.setPlayConfigDetails (scratchChannels,
+                                         std::max (scratchChannels, plugin.getTotalNumOutputChannels()), rate, largest);
+            slot->prepare (rate, block);
+        }
+        else if (slot->builtInProcessor != nullptr && rate > 0.0)
+        {
+            slot->prepare (rate, block);
+        }
+    }
+
+    prepareMidiEffectSlots (*track);
+}
+
+void HostAudioProcessor::prepareMidiEffectSlots (Track& track)
+{
+    const double rate = currentSampleRate;
+    const int block = std::max (currentBlockSize, 1);
+    for (auto* slot : track.midiEffectSlots)
+        if (slot != nullptr)
+        {
+            slot->modulators.setSampleRate (rate);
+            if (slot->hostedPlugin != nullptr && !slot->crashed)
+            {
+                auto& plugin = *slot->hostedPlugin;
+                const int channels =
+                    std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
+                slot->scratch.setSize (channels, block);
+                slot->midiScratch.ensureSize (4096);
+                plugin.setRateAndBufferSizeDetails (rate, block);
+                plugin.prepareToPlay (rate, block);
+            }
+        }
 }
 
 void HostAudioProcessor::prepareMasterEffectPlugins()

@@ -38,6 +38,13 @@ void addHeldNoteOffs (juce::MidiBuffer& buffer, int sample, HeldNoteTable& clipT
 bool acceptsDeviceMidi (const Track& track, bool armed, const juce::String& deviceName,
                         const juce::MidiMessage& message) noexcept;
 
+// What the MIDI record ring keeps: two- and three-byte channel messages,
+// except program changes and the channel-mode controllers (120 and above).
+bool isRecordableChannelMessage (const juce::MidiMessage& message) noexcept;
+
+// The beat of a sample of the segment, for the record ring.
+double recordRingBeat (const BlockTransport& transport, int sample) noexcept;
+
 // Messages of MIDI input devices (entries with `deviceName` and `message`)
 // for the track: accepted ones at sample 0 into the instrument MIDI and the
 // live table; a refused note-off still lowers the live table, so a note

@@ -23,16 +23,15 @@ struct SpanSource
 };
 
 // Adds `count` output samples read from `startPosition` on at `ratio` into
-// the buffer from `outputOffset`, with the clip's gain and fades.
-void addSpan (juce::AudioBuffer<float>& out, const SpanSource& source, const ClipSnapshot::Entry* clip,
-              double startPosition, double ratio, int outputOffset, int count, double spanStartBeatInClip,
-              double beatsPerOutputSample) noexcept
+// the buffer from `outputOffset`, each times gainAt (output index): a mono
+// source plays on both channels.
+template <typename GainAt>
+void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& audio, double startPosition, double ratio,
+              int outputOffset, int count, GainAt gainAt) noexcept
 {
-    const auto& audio = *source.audio;
     const int length = audio.getNumSamples();
     const int outChannels = out.getNumChannels();
     const int sourceChannels = audio.getNumChannels();
-    const bool fades = clip != nullptr && (clip->fadeInBeats > 0.0 || clip->fadeOutBeats > 0.0);
     const int shared = std::min (sourceChannels, outChannels);
     const bool monoToBoth = sourceChannels == 1 && outChannels >= 2;
 
@@ -42,10 +41,7 @@ void addSpan (juce::AudioBuffer<float>& out, const SpanSource& source, const Cli
         if (position >= length - 1)
             break;
 
-        float gain = source.gain;
-        if (fades)
-            gain *= clipFadeGain (*clip, spanStartBeatInClip + i * beatsPerOutputSample);
-
+        const float gain = gainAt (i);
         for (int ch = 0; ch < shared; ++ch)
         {
             const float v = interpolateSample (audio.getReadPointer (ch), length, position, ratio) * gain;
@@ -123,8 +119,67 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
             if (ratio == 1.0)
                 startPos = std::round (startPos);
 
-            addSpan (out, source, &clip, startPos, ratio, outputOffset, count, passStart, beatsPerOutputSample);
+            const bool fades = clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0;
+            addSpan (out, *source.audio, startPos, ratio, outputOffset, count,
+                     [&] (int i)
+                     {
+                         return fades ? source.gain * clipFadeGain (clip, passStart + i * beatsPerOutputSample)
+                                      : source.gain;
+                     });
         });
+}
+
+// The browser's or an editor's sample on the preview track: material time
+// is the preview start plus the segment's time, faded in seconds from the
+// preview start and towards the preview end (or the sample's end).
+void renderSamplePreview (const TrackRenderJob& job) noexcept
+{
+    const auto& t = *job.transport;
+    const auto* preview = t.samplePreview;
+    if (preview == nullptr || preview->sampleRate <= 0.0)
+        return;
+    const auto& audio = preview->audio;
+    const int length = audio.getNumSamples();
+    if (length < 2 || audio.getNumChannels() <= 0)
+        return;
+
+    const double duration = preview->lengthSeconds;
+    const double segmentFrom = t.previewStartSeconds + t.startSeconds;
+    double segmentTo = t.previewStartSeconds + t.endSeconds;
+    if (t.previewEndSeconds >= 0.0)
+        segmentTo = std::min (segmentTo, t.previewEndSeconds);
+    const double from = std::clamp (segmentFrom, 0.0, duration);
+    const double to = std::clamp (segmentTo, 0.0, duration);
+    if (!(from < to))
+        return;
+
+    const double rate = preview->sampleRate;
+    const double ratio = rate / t.sampleRate;
+    double startPosition = rate * from;
+    if (ratio == 1.0)
+        startPosition = std::round (startPosition);
+
+    auto& out = job.scratch->trackBuffer;
+    const int offset = (int)std::floor (std::max (from - segmentFrom, 0.0) * t.sampleRate);
+    if (offset >= out.getNumSamples())
+        return;
+    // The nudge keeps the seconds arithmetic from adding a sample past the range end.
+    const int count = std::min (out.getNumSamples() - offset, (int)std::ceil (rate * (to - from) / ratio - 1e-6));
+
+    const double fadeIn = preview->fadeInSeconds, fadeOut = preview->fadeOutSeconds;
+    const double fadeOutEnd = t.previewEndSeconds >= 0.0 ? std::min (t.previewEndSeconds, duration) : duration;
+    addSpan (out, audio, startPosition, ratio, offset, count,
+             [&] (int i)
+             {
+                 const double time = from + i / t.sampleRate;
+                 float gain = preview->gain;
+                 if (fadeIn > 0.0 && time - t.previewStartSeconds < fadeIn)
+                     gain *= shapedFade (preview->fadeInShape,
+                                         std::clamp ((time - t.previewStartSeconds) / fadeIn, 0.0, 1.0));
+                 if (fadeOut > 0.0 && fadeOutEnd - time < fadeOut)
+                     gain *= shapedFade (preview->fadeOutShape, std::clamp ((fadeOutEnd - time) / fadeOut, 0.0, 1.0));
+                 return gain;
+             });
 }
 } // namespace
 
@@ -153,7 +208,16 @@ void renderClipAudio (const TrackRenderJob& job) noexcept
 {
     const auto& t = *job.transport;
     const auto& e = *job.entry;
-    if (!t.playing || t.sampleRate <= 0.0 || t.previewActive || !(e.hasSampleAudio || e.hasRenderedNoteAudio))
+    if (!t.playing || t.sampleRate <= 0.0)
+        return;
+    // A preview plays nothing of the project's clips.
+    if (t.previewActive)
+    {
+        if (e.isSamplePreviewTrack)
+            renderSamplePreview (job);
+        return;
+    }
+    if (!(e.hasSampleAudio || e.hasRenderedNoteAudio))
         return;
 
     const auto* snapshot = job.track->clipSnapshot.readForAudio();
@@ -198,6 +262,6 @@ void renderFrozenAudio (const TrackRenderJob& job) noexcept
 
     auto& out = job.scratch->trackBuffer;
     const int count = std::min (out.getNumSamples(), (int)std::ceil ((end - start) / ratio));
-    addSpan (out, {frozen->audio.get(), rate, 1.0f}, nullptr, start, ratio, 0, count, 0.0, 0.0);
+    addSpan (out, *frozen->audio, start, ratio, 0, count, [] (int) { return 1.0f; });
 }
 } // namespace Virodad

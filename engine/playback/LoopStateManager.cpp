@@ -140,3 +140,12 @@ void LoopStateManager::setSampleGain (float gain)
         updateSamplePreview (gain, current->fadeInSeconds, current->fadeOutSeconds, current->fadeInShape,
                              current->fadeOutShape);
 }
+
+void LoopStateManager::endFromRender() noexcept
+{
+    source.store (0);
+    kind.store (noPreview);
+    active.store (0);
+    currentSource.store (0);
+    state.store (0);
+}

@@ -78,6 +78,9 @@ public:
     // The project's loop range in seconds; ends any preview.
     void setLoopRange (double start, double end);
     void rescaleLoop (double start, double end, double ratio);
+    // Audio thread: the render reached the preview's end. Only the atomics
+    // change (state 0); the payloads stay until the message thread replaces them.
+    void endFromRender() noexcept;
 
     PublishedPayload<SamplePreviewPayload> samplePayload;
     PublishedPayload<MidiPreviewPayload> midiPayload;

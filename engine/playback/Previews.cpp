@@ -2,7 +2,10 @@
 
 #include "Common/RenderPathGuard.h"
 #include "engine/mixing/MixingRoutines.h"
+#include "engine/render/EffectChainRender.h"
 #include "engine/render/InstrumentStage.h"
+#include "engine/render/RenderState.h"
+#include "engine/ChainModulators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,22 +120,20 @@ void HostAudioProcessor::renderTrackPresetPreview (int numSamples, double bpm, d
     renderInstrument (work, slot.startNotes);
     slot.startNotes.clear();
 
+    // The chain's modulators run with the block's tempo and beat as if
+    // playing; slots take no sidechain and their MIDI is dropped.
     if (const auto* chain = track->effectChain.readForAudio(); chain != nullptr && !chain->empty())
     {
-        bool anySolo = false;
-        for (const auto* s : *chain)
-            anySolo = anySolo || (s != nullptr && s->soloed);
-        for (auto* s : *chain)
-        {
-            if (s == nullptr || s->muted || (anySolo && !s->soloed))
-                continue;
-            slot.emptyMidi.clear();
-            s->process (work, slot.emptyMidi, bpm, nullptr);
-            Virodad::clearIfNonFinite (work, c);
-        }
+        slot.emptyMidi.clear();
+        runChainModulators (*chain, bpm, beat, true, &slot.emptyMidi, c);
+        Virodad::EffectChainRun run;
+        run.buffer = &work;
+        run.slotMidi = &slot.emptyMidi;
+        run.bpm = bpm;
+        run.sampleRate = currentSampleRate;
+        Virodad::renderEffectSlots (*chain, run);
         slot.emptyMidi.clear();
     }
-    juce::ignoreUnused (beat);
 
     if (!work.hasBeenCleared() && masterBus.getNumChannels() >= 2)
         for (int ch = 0; ch < 2; ++ch)
@@ -319,4 +320,98 @@ void HostAudioProcessor::advanceMidiPreview (juce::MidiBuffer& blockMidi, int nu
     p.positionBeats = to;
     if (p.lengthBeats <= 0.0 && p.nextIndex >= p.events.size())
         end();
+}
+
+//==============================================================================
+HostAudioProcessor::PreviewBlockPlan HostAudioProcessor::planPreviewBlock (int64_t startPosition, double rate,
+                                                                           bool playing) const noexcept
+{
+    PreviewBlockPlan p;
+    if (!loopState.isPreviewMode())
+        return p;
+
+    const int32_t kind = loopState.kind.load (std::memory_order_acquire);
+    p.mode = true;
+    p.kind = kind >= LoopStateManager::midiPreview && kind <= LoopStateManager::trackPreview ? (uint32_t)kind : 0u;
+    p.startSeconds = loopState.rangeStart.load (std::memory_order_relaxed);
+    p.endSeconds = loopState.rangeEnd.load (std::memory_order_relaxed);
+    p.contentId = (uint64_t)loopState.source.load (std::memory_order_relaxed);
+    if (const int32_t index = previewTrackIndex.load (std::memory_order_relaxed); index >= 0)
+        p.track = std::min (index, maxTracks - 1);
+    if (p.kind == LoopStateManager::samplePreview)
+        p.sample = loopState.samplePayload.readForAudio();
+    p.loop = loopEnabled.load (std::memory_order_relaxed)
+             || (p.kind == LoopStateManager::samplePreview && previewLooping.load (std::memory_order_relaxed));
+
+    // Run length M and boundary N, both in seconds from the preview start.
+    const double range = p.endSeconds - p.startSeconds;
+    double length = 0.0, boundary = -1.0;
+    if (p.kind == LoopStateManager::trackPreview)
+    {
+        length = boundary = range;
+    }
+    else if (p.kind == LoopStateManager::samplePreview)
+    {
+        length = p.sample != nullptr ? p.sample->lengthSeconds : 0.0;
+        boundary = p.sample != nullptr ? p.sample->lengthSeconds : -1.0;
+    }
+    else if (p.endSeconds >= 0.0)
+    {
+        length = range;
+        boundary = p.kind == LoopStateManager::midiPreview ? range : p.endSeconds;
+    }
+
+    // A looping sample without an owner loops at least a beat (0.25 to 2 s).
+    if (p.loop && p.kind == LoopStateManager::samplePreview
+        && loopState.state.load (std::memory_order_relaxed) == LoopStateManager::playingWithoutSource)
+    {
+        const double bpm = tempo.load (std::memory_order_relaxed);
+        const double minimum = std::clamp (60.0 / (bpm <= 1e-6 ? 120.0 : bpm), 0.25, 2.0);
+        if (length > 0.0 && minimum > length)
+            length = minimum;
+        if (boundary >= 0.0)
+            boundary = std::max (minimum, boundary);
+    }
+
+    const int64_t t = boundary >= 0.0 ? std::llround (boundary * rate) : -1;
+    p.loopEndSamples = t;
+    if (!playing)
+        return p;
+
+    const auto& r = *render;
+    if (t >= 0
+        && (t >= startPosition || (p.loop && r.hasPreviousLoopEnd && t != r.previousLoopEndSamples && t > 0)))
+        p.boundarySeconds = boundary;
+    if (length > 0.0)
+    {
+        const int64_t e = std::llround (length * rate);
+        if ((startPosition < e || !p.loop || e > 0)
+            && (p.boundarySeconds < 0.0 || (double)std::max (e, startPosition) < p.boundarySeconds * rate))
+            p.boundarySeconds = length;
+    }
+    return p;
+}
+
+void HostAudioProcessor::fillPreviewTransport (BlockTransport& transport, const PreviewBlockPlan& preview) const noexcept
+{
+    transport.previewActive = preview.mode;
+    transport.previewKind = preview.kind;
+    transport.previewTrack = preview.track;
+    transport.previewStartSeconds = preview.startSeconds;
+    transport.previewEndSeconds = preview.endSeconds;
+    transport.previewContentId = preview.contentId;
+    transport.samplePreview = preview.sample;
+    transport.loopStartSeconds = preview.startSeconds;
+    transport.loopEndSeconds = preview.endSeconds;
+    transport.loopEnabled = preview.loop;
+}
+
+void HostAudioProcessor::releasePreviewTrack()
+{
+    std::optional<Virodad::PreviewTrackHolder> released;
+    {
+        const juce::ScopedLock sl (engineLock);
+        released.emplace (previewTrack.take());
+    }
+    // `released` ends its instrument's voices and goes here, outside the lock.
 }

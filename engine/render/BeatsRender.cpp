@@ -70,14 +70,28 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
     if (!beats->renderBusy.compare_exchange_strong (idle, 1, std::memory_order_acq_rel))
         return;
 
+    // A beats preview's transport counts from the preview start; its steps
+    // are placed on the song's beats.
+    BlockTransport songTransport;
+    TrackRenderJob stepJob = job;
+    if (beatsPreview)
+    {
+        songTransport = t;
+        songTransport.startBeat += t.previewStartSeconds * t.bpm / 60.0;
+        stepJob.transport = &songTransport;
+    }
+
     if (playSteps)
         if (const auto* snapshot = job.track->clipSnapshot.readForAudio())
         {
-            const double segStart = t.startBeat;
-            const double segEnd = t.endBeat();
+            const auto& st = *stepJob.transport;
+            const double segStart = st.startBeat;
+            const double segEnd = st.endBeat();
             for (const auto& clip : snapshot->entries)
             {
                 if (clip.kind != 3 || clip.beatsData == nullptr)
+                    continue;
+                if (beatsPreview && t.previewContentId != 0 && clip.contentId != t.previewContentId)
                     continue;
                 const double clipEnd = clip.startBeat + clip.lengthBeats;
                 if (segStart >= clipEnd || segEnd <= clip.startBeat)
@@ -87,7 +101,7 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
                 const double to = std::min (segEnd - clip.startBeat, clip.lengthBeats);
                 forEachLoopPass (from, to, clip.lengthBeats, clip.loopLengthBeats, clip.contentOffsetBeats,
                                  [&] (double passStart, double passEnd, double contentStart)
-                                 { triggerStepsInRange (job, clip, contentStart - passStart, passStart, passEnd); });
+                                 { triggerStepsInRange (stepJob, clip, contentStart - passStart, passStart, passEnd); });
             }
         }
 

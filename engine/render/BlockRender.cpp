@@ -128,48 +128,6 @@ int64_t HostAudioProcessor::getStallRounds() const noexcept
     return render->pool.stallRounds.load();
 }
 
-void HostAudioProcessor::prepareTrackPlugins (int trackIndex)
-{
-    Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareTrackPlugins");
-    auto* track = getTrack (trackIndex);
-    if (track == nullptr)
-        return;
-
-    const double rate = currentSampleRate;
-    const int block = std::max (currentBlockSize, 1);
-    track->modulators.setSampleRate (rate);
-
-    if (track->builtInInstrument != nullptr)
-        track->builtInInstrument->prepare (rate, block);
-    if (track->beatsEngine != nullptr && rate > 0.0)
-        track->beatsEngine->prepare (rate, block);
-    prepareInstrumentPlugin (*track);
-
-    for (auto* slot : track->effectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (rate);
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
-                slot->hostedPlugin->setPlayHead (this);
-            slot->prepare (rate, block);
-        }
-
-    for (auto* slot : track->midiEffectSlots)
-        if (slot != nullptr)
-        {
-            slot->modulators.setSampleRate (rate);
-            if (slot->hostedPlugin != nullptr && !slot->crashed)
-            {
-                auto& plugin = *slot->hostedPlugin;
-                const int channels = std::max ({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
-                slot->scratch.setSize (channels, block);
-                slot->midiScratch.ensureSize (4096);
-                plugin.setRateAndBufferSizeDetails (rate, block);
-                plugin.prepareToPlay (rate, block);
-            }
-        }
-}
-
 void HostAudioProcessor::prepareMasterEffectSlots()
 {
     Virodad::warnIfOnRenderPath ("HostAudioProcessor::prepareMasterEffectSlots");
@@ -250,7 +208,8 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     values.trackIndex = -1; // the master's targets in the write mask
     values.writeMask = r.blockWriteMask;
     r.masterSlotMidi.clear();
-    const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0;
+    const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0
+                         || previewTrack.active.load (std::memory_order_relaxed);
     if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
     {
         evaluateAutomationLanes (*lanes, transport.startBeat, values);
@@ -582,9 +541,14 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         }
     }
 
+    // A live preview drives the transport: its positions count from the
+    // preview start, at the engine tempo, and it ends (or loops) with its material.
+    const auto preview = offline ? PreviewBlockPlan{} : planPreviewBlock (startPosition, rate, playingNow);
+    const Virodad::TempoMap* runTempoMap = preview.mode ? nullptr : tempoMap;
+
     if (!offline)
     {
-        r.previousLoopEndSamples = loopEndSamples;
+        r.previousLoopEndSamples = preview.mode ? preview.loopEndSamples : loopEndSamples;
         r.hasPreviousLoopEnd = true;
     }
 
@@ -593,18 +557,19 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     request.numSamples = n;
     request.sampleRate = rate;
     request.playing = playingNow;
-    request.boundarySeconds = boundary;
-    request.loopEnabled = loopOn && boundary == loopEnd;
-    request.loopStartSeconds = loopStart;
+    request.boundarySeconds = preview.mode ? preview.boundarySeconds : boundary;
+    request.loopEnabled = preview.mode ? preview.loop : loopOn && boundary == loopEnd;
+    request.loopStartSeconds = preview.mode ? preview.startSeconds : loopStart;
+    request.previewMode = preview.mode;
     request.discontinuity = discontinuity;
-    request.tempoMap = tempoMap;
+    request.tempoMap = runTempoMap;
     const auto plan = Virodad::BlockSegmentPlan::make (request);
 
     // One transport over the whole block plans which tracks render.
     BlockTransport blockTransport;
     blockTransport.numSamples = n;
     blockTransport.sampleRate = rate;
-    beatAndTempoAt (tempoMap, engineBpm, startSeconds, blockTransport.startBeat, blockTransport.bpm);
+    beatAndTempoAt (runTempoMap, engineBpm, startSeconds, blockTransport.startBeat, blockTransport.bpm);
     blockTransport.startSeconds = startSeconds;
     blockTransport.endSeconds = (double)(startPosition + n) / rate;
     blockTransport.loopStartSeconds = loopStart;
@@ -615,6 +580,10 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     blockTransport.positionJumped = discontinuity;
     blockTransport.tempoMap = tempoMap;
     blockTransport.meterMap = maps != nullptr ? &maps->meter : nullptr;
+    if (preview.mode)
+        fillPreviewTransport (blockTransport, preview);
+    // A published mask stays in force until it is consumed; none, none applies.
+    readPreviewTrackMask (blockTransport.previewTrackMask);
 
     for (int t = 0; t < maxTracks; ++t)
         if (const auto* track = getTrack (t); track != nullptr && track->soloed)
@@ -703,7 +672,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             transport.numSamples = run.length;
             transport.startSeconds = (double)run.position / rate;
             transport.endSeconds = (double)(run.position + run.length) / rate;
-            beatAndTempoAt (tempoMap, engineBpm, transport.startSeconds, transport.startBeat, transport.bpm);
+            beatAndTempoAt (runTempoMap, engineBpm, transport.startSeconds, transport.startBeat, transport.bpm);
             transport.positionJumped = k == 0 ? discontinuity : run.wrapped;
             transport.flushNotes = k == 0 && (stopped || jumped);
             transport.inputOffset = run.offset;
@@ -737,6 +706,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             stage.segmentOffset = run.offset;
             clearBusInputs (graph->routing.busTargetMask, r.routedInputs.data(), n);
             renderStages (context, *graph, stage);
+            if (firstRun)
+                captureRecordedMidi (transport, getRenderPlan(), stage.deviceMidi, stage.deviceMidiCount, stage.liveMidi);
         }
         releaseRoutedNotesOfSkippedTracks();
     }
@@ -793,12 +764,17 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         else
         {
             auto expected = startPosition;
-            positionSamples.compare_exchange_strong (expected, nextPosition, std::memory_order_acq_rel);
+            // A preview that reached its end goes back to its start and is over.
+            const bool previewEnded = plan.stopReached && preview.mode && preview.kind != 0;
+            positionSamples.compare_exchange_strong (expected, previewEnded ? 0 : nextPosition,
+                                                     std::memory_order_acq_rel);
             if (plan.stopReached)
             {
                 playing.store (false, std::memory_order_release);
                 stoppedAtEnd.store (true, std::memory_order_release);
             }
+            if (previewEnded)
+                loopState.endFromRender();
         }
     }
 

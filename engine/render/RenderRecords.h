@@ -4,6 +4,7 @@
 #include "engine/AutomationValueList.h"
 #include "engine/master/SurroundPanner.h"
 #include "engine/midi/MidiOutRing.h"
+#include "engine/playback/LoopStateManager.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -42,6 +43,11 @@ struct BlockTransport
     uint32_t previewKind = 0;
     int32_t previewTrack = -1;
     TrackSet previewTrackMask;
+    // The preview's range in seconds (end -1: open), the clip it plays (0:
+    // none) and, for a sample preview, its payload (the block's one load).
+    double previewStartSeconds = 0.0, previewEndSeconds = -1.0;
+    uint64_t previewContentId = 0;
+    const LoopStateManager::SamplePreviewPayload* samplePreview = nullptr;
     bool soloActive = false;
     TrackSet soloMask;
     bool positionJumped = false;
@@ -79,6 +85,7 @@ struct TrackRenderPlanEntry
     int32_t outputChannelCount = 2;
     int32_t graphTrackValue = 0; // the latency-compensation delay the graph gives the track
     bool hasRoutedInput = false, hasAutomationLanes = false, hasMidiEffects = false;
+    bool isSamplePreviewTrack = false;
     bool render = false, fading = false, soloFeeder = false;
 };
 

@@ -150,6 +150,20 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         entry = {};
         render->tracks[(size_t)t].skippedThisBlock = false;
 
+        // A playing preview keeps only its own tracks; the others fade out, then stop.
+        const bool inPreview =
+            transport.previewActive && (t == transport.previewTrack || transport.previewTrackMask.test (t));
+        bool previewFade = false;
+        if (transport.previewActive && transport.playing && !inPreview)
+        {
+            if (!isTrackOutputAudible (t))
+            {
+                skipTrackRender (context, t, transport);
+                continue;
+            }
+            previewFade = true;
+        }
+
         auto* track = getTrack (t);
         if (track == nullptr)
         {
@@ -197,7 +211,10 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
             entry.graphTrackValue = routing->latency.compensationDelay[(size_t)t];
         }
 
-        const bool hasWork = entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
+        entry.isSamplePreviewTrack = transport.previewActive && transport.previewKind == LoopStateManager::samplePreview
+                                     && t == transport.previewTrack;
+
+        const bool hasWork = entry.isSamplePreviewTrack || entry.hasSoundSource || entry.hasSampleAudio || entry.hasRenderedNoteAudio
                              || entry.hasBeatsClips || entry.hasRoutedInput || entry.monitor
                              || entry.hasAutomationLanes || entry.hasClipAutomation || entry.hasMidiEffects
                              || track->frozen;
@@ -209,7 +226,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         }
 
         const bool unsoloed = transport.soloActive && !transport.soloMask.test (t);
-        if (unsoloed || track->muted)
+        if (!inPreview && (unsoloed || track->muted))
         {
             if (isTrackOutputAudible (t))
             {
@@ -228,6 +245,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         }
 
         entry.render = true;
+        entry.fading = entry.fading || previewFade;
         context.lastSeenSkipped[(size_t)t] = nullptr;
     }
 }
@@ -275,7 +293,7 @@ bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noex
     if (!idleSkipEnabled || !job.valid() || t.offline)
         return false;
     if (!e.hasSoundSource || e.hasSampleAudio || e.hasRenderedNoteAudio || e.hasBeatsClips
-        || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed)
+        || track.beatsEngine != nullptr || e.hasRoutedInput || e.monitor || e.recordArmed || e.isSamplePreviewTrack)
         return false;
     if (track.instrumentSidechainIndex >= 0) // a modulator input keeps it sounding
         return false;
@@ -332,8 +350,17 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     Virodad::collectDeviceAndTrackNotes (job, stage);
     if (auto& routed = render->routedMidiNow[(size_t)job.trackIndex]; !routed.isEmpty())
     {
+        // Routed MIDI of an armed track is recorded like its live input.
+        const bool capture = !t.offline && e.recordArmed && isMidiCaptureEnabled();
         for (const auto metadata : routed)
-            scratch.instrumentMidi.addEvent (metadata.getMessage(), std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0)));
+        {
+            const auto message = metadata.getMessage();
+            const int sample = std::clamp (metadata.samplePosition, 0, std::max (n - 1, 0));
+            scratch.instrumentMidi.addEvent (message, sample);
+            if (capture && Virodad::isRecordableChannelMessage (message))
+                writeTimestampedMidiRecord (track, message.getRawData(), message.getRawDataSize(),
+                                            Virodad::recordRingBeat (t, sample), 0.0, nullptr);
+        }
         routed.clear();
     }
     Virodad::collectClipNotes (job, stage.midiChannelOverride);
@@ -449,6 +476,10 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
 
     if (!frozenPlayback)
     {
+        // The start-up trim into the chain; frozen audio already carries it.
+        if (const float trim = preEffectGainLinear.load (std::memory_order_relaxed); trim != 1.0f)
+            buffer.applyGain (0, n, trim);
+
         if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);

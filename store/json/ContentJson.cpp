@@ -1,6 +1,7 @@
 #include "store/json/ContentJson.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/PropertyNames.h"
 #include "store/json/JsonHelpers.h"
 #include "store/json/SingerLyricGroups.h"
 
@@ -12,7 +13,8 @@ juce::var contentStateToVar (const ContentState& clip)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("id", clip.id);
     set ("sourceContentId", clip.resolvedSourceId());

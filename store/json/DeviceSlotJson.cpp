@@ -1,6 +1,7 @@
 #include "store/json/DeviceSlotJson.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/PropertyNames.h"
 #include "store/json/JsonHelpers.h"
 
 namespace VirodadStore
@@ -33,7 +34,8 @@ juce::var effectSlotStateToVar (const EffectSlotState& slot)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("uid", slot.uid);
     set ("pluginPath", slot.pluginPath);
@@ -101,7 +103,8 @@ juce::var midiEffectSlotStateToVar (const MidiEffectSlotState& slot)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("uid", slot.uid);
     set ("internalPluginId", slot.internalPluginId);

@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 #include "Common/MasterLayout.h"
+#include "Common/PropertyNames.h"
 #include "store/EntityIds.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/ContentJson.h"
@@ -33,7 +34,8 @@ juce::var projectStateToVar (const ProjectState& project)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("bpm", project.bpm);
     set ("beatsPerBar", project.beatsPerBar);
@@ -138,7 +140,8 @@ juce::var appStateToVar (const AppState& state)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("version", documentVersion);
     set ("appVersion", state.appVersion);

@@ -2,6 +2,7 @@
 
 #include "Common/DrumKitNames.h"
 #include "Common/JsonReaders.h"
+#include "Common/PropertyNames.h"
 #include "store/json/AutomationLaneJson.h"
 #include "store/json/JsonHelpers.h"
 
@@ -158,7 +159,8 @@ juce::var trackStateToVar (const TrackState& track)
 {
     auto* object = new juce::DynamicObject();
     juce::var result (object);
-    const auto set = [object] (const char* key, const juce::var& value) { object->setProperty (key, value); };
+    const auto set = [object] (const char* key, const juce::var& value)
+    { object->setProperty (Virodad::propertyName (key), value); };
 
     set ("trackId", track.trackId);
     set ("index", track.index);

@@ -1,4 +1,5 @@
 #include "app/LiveMidiInputReader.h"
+#include "engine/HostAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,14 @@ struct ReaderFixture : ::testing::Test
 
 TEST_F (ReaderFixture, AReaderTooFarBehindResumesAtTheOldestKeptEvent)
 {
-    auto ring = std::make_unique<MidiInputRing>();
+    auto track = std::make_unique<Track>();
     for (int i = 0; i < 300; ++i)
     {
         const uint8_t bytes[] = {0x90, (uint8_t)(i % 128), 100};
-        ring->push (bytes, 3, (double)i, 0.0, {});
+        HostAudioProcessor::writeTimestampedMidiRecord (*track, bytes, 3, (double)i, 0.0, nullptr);
     }
     uint32_t cursor = 0;
-    readTrackMidiInputRing (*ring, cursor, context);
+    readTrackMidiInputRing (*track, cursor, context);
     EXPECT_EQ (cursor, 300u);
     ASSERT_EQ (recorded.size(), 256u);
     EXPECT_EQ (recorded.front().beat, 44.0); // arrival 0 keeps the captured beat
@@ -48,8 +49,8 @@ TEST_F (ReaderFixture, AReaderTooFarBehindResumesAtTheOldestKeptEvent)
     EXPECT_EQ (stats.timestampEvents + stats.fallbackEvents, 0);
 
     const uint8_t program[] = {0xc0, 5};
-    ring->push (program, 2, 1.0, 0.0, {});
-    readTrackMidiInputRing (*ring, cursor, context);
+    HostAudioProcessor::writeTimestampedMidiRecord (*track, program, 2, 1.0, 0.0, nullptr);
+    readTrackMidiInputRing (*track, cursor, context);
     ASSERT_EQ (recorded.size(), 257u);
     EXPECT_EQ (recorded.back().message.getRawDataSize(), 2);
     EXPECT_TRUE (recorded.back().message.isProgramChange());

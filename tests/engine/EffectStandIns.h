@@ -69,6 +69,25 @@ public:
     int writePos = 0;
 };
 
+// A normalised parameter of a hosted stand-in, as a plug-in reports it.
+class FakeHostedParameter : public juce::AudioPluginInstance::HostedParameter
+{
+public:
+    FakeHostedParameter (juce::String parameterId, float initial) : id (std::move (parameterId)), value (initial) {}
+
+    juce::String getParameterID() const override { return id; }
+    float getValue() const override { return value; }
+    void setValue (float v) override { value = v; }
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int) const override { return id; }
+    juce::String getLabel() const override { return {}; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+
+private:
+    juce::String id;
+    float value;
+};
+
 // A hosted plug-in with settable buses and latency: multiplies its output
 // channels by `gain`, counts its calls and remembers the width it was called with.
 class FakePluginInstance : public QuietProcessor<juce::AudioPluginInstance>
@@ -119,6 +138,13 @@ public:
     }
 
     void setLatency (int samples) { setLatencySamples (samples); }
+
+    // Appends a parameter "p<index>", as a plug-in does that changes its parameter list.
+    void addFakeParameter (float initial = 0.5f)
+    {
+        addHostedParameter (
+            std::make_unique<FakeHostedParameter> ("p" + juce::String (getParameters().size()), initial));
+    }
 
     void prepareToPlay (double, int block) override
     {

@@ -7,6 +7,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/MidiCCCoalescer.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,27 @@ TEST_F (AppShellFixture, TheProjectInfoDialogOpensAfterTheCurrentMessage)
     EXPECT_EQ (opened, 1);
 }
 } // namespace
+
+TEST_F (AppShellFixture, MidiInputsFromTheSettingsOpenAfterTheCoalescerWithoutHarmWhenAbsent)
+{
+    Virodad::settingsFile().replaceWithText (
+        "<VirodadSettings><MidiInputs><Input id=\"no-such-device\" name=\"Keys\" enabled=\"1\" port=\"0\"/>"
+        "</MidiInputs></VirodadSettings>");
+    auto shell = makeShell();
+    EXPECT_TRUE (MappedControlHelpers::MidiCCCoalescer::instance().isRunning());
+    ASSERT_NE (shell->getMidiController(), nullptr);
+    EXPECT_TRUE (shell->getMidiController()->snapshotMidiInputEntries().empty());
+    ASSERT_EQ (shell->settingsValues().midiInputs.size(), 1u);
+
+    // The configured input is kept for the next start.
+    shell.reset();
+    const auto saved = juce::parseXML (Virodad::settingsFile());
+    ASSERT_NE (saved, nullptr);
+    const auto* inputs = saved->getChildByName ("MidiInputs");
+    ASSERT_NE (inputs, nullptr);
+    ASSERT_NE (inputs->getChildByName ("Input"), nullptr);
+    EXPECT_EQ (inputs->getChildByName ("Input")->getStringAttribute ("id"), "no-such-device");
+}
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "shell/ProjectLifecycleController.h"
+#include "Common/RenderPathGuard.h"
 #include "shell/AppClipboard.h"
 #include "store/json/ProjectJson.h"
 #include "support/MessagePump.h"
@@ -12,6 +13,30 @@ using VirodadTest::pumpMessagesUntil;
 
 namespace
 {
+// Outputs 1.0 while any note is held; all notes off silences it.
+struct HeldNoteInstrument : InternalInstrumentProcessor
+{
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi) override
+    {
+        for (const auto metadata : midi)
+        {
+            const auto m = metadata.getMessage();
+            if (m.isNoteOn())
+                ++held;
+            else if (m.isAllNotesOff() || m.isAllSoundOff())
+                held = 0;
+        }
+        if (held > 0)
+            for (int ch = 0; ch < output.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (output.getWritePointer (ch), 1.0f, output.getNumSamples());
+    }
+    void reset() override { held = 0; }
+    juce::String getName() override { return "Held"; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    int held = 0;
+};
 
 // What the controller told the shell, in order.
 struct ShellLog
@@ -89,6 +114,55 @@ struct ControllerFixture : ::testing::Test
         auto file = folder.getChildFile (name);
         file.replaceWithText (juce::JSON::toString (document, true));
         return file;
+    }
+
+    // Every kind of preview at once: a MIDI file preview, a looping sample
+    // on track 0 with track 1 in the mask, and (optionally) a track preset.
+    void startPreviews (bool withTrackPreset)
+    {
+        engine.prepareToPlay (48000.0, 128);
+        engine.startPreviewPlayback ({{0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8)100)}}, 4.0);
+        engine.setPreviewTrackMask ({1});
+        juce::AudioBuffer<float> sample (1, 48000);
+        juce::FloatVectorOperations::fill (sample.getWritePointer (0), 0.5f, 48000);
+        engine.previewTrackIndex.store (0);
+        engine.previewLooping.store (true);
+        engine.loopState.startSamplePreview (0.0, -1.0, sample, 48000.0, 1.0f, 7);
+        if (withTrackPreset)
+        {
+            auto track = std::make_unique<Track>();
+            track->builtInInstrument = new HeldNoteInstrument(); // the track owns it
+            engine.startTrackPresetPreview (std::move (track), 10.0);
+        }
+        const Virodad::TransportMutationScope sanctioned;
+        engine.positionSamples.store (0);
+        engine.playing.store (true);
+    }
+
+    float renderedPeak (int blocks = 8)
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            engine.processBlock (buffer, midi);
+            peak = std::max (peak, buffer.getMagnitude (0, 128));
+        }
+        return peak;
+    }
+
+    void expectNoPreviewLeft()
+    {
+        EXPECT_EQ (engine.loopState.active.load(), 0);
+        EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
+        EXPECT_EQ (engine.loopState.samplePayload.readForMessageThread(), nullptr);
+        EXPECT_DOUBLE_EQ (engine.getMidiPreviewPosition(), -1.0);
+        TrackSet mask;
+        const bool pending = engine.readPreviewTrackMask (mask);
+        EXPECT_TRUE (!pending || !mask.any()) << "no track is kept by a mask";
+        EXPECT_TRUE (engine.previewVoiceReset.load());
     }
 
     ProjectLoadRequest request (const juce::File& file, int* finished = nullptr)
@@ -348,4 +422,28 @@ TEST_F (ControllerFixture, ANamedPluginThatCannotBeMadeFailsWithoutBlocking)
     EXPECT_EQ (store.getState().tracks.size(), 2u);
     EXPECT_EQ (engine.getTrack (1)->hostedInstrument, nullptr);
     EXPECT_TRUE (engine.getTrack (1)->instrumentLoadFailed);
+}
+
+TEST_F (ControllerFixture, ANewProjectEndsEveryPreviewAndLeavesTheEngineSilent)
+{
+    startPreviews (true);
+    ASSERT_GT (renderedPeak(), 0.3f) << "the previews sound";
+
+    controller->newProject();
+    expectNoPreviewLeft();
+    EXPECT_FALSE (engine.previewTrack.active.load());
+    EXPECT_EQ (engine.previewTrack.track, nullptr) << "the preview track is released";
+    EXPECT_LT (renderedPeak(), 1e-9f);
+}
+
+TEST_F (ControllerFixture, ALoadDuringAPreviewEndsItAndTheEngineIsSilent)
+{
+    const auto file = writeProject ("song.kelv", 2);
+    startPreviews (false);
+    ASSERT_GT (renderedPeak(), 0.3f);
+
+    controller->startProjectLoad (request (file));
+    expectNoPreviewLeft();
+    ASSERT_TRUE (waitIdle());
+    EXPECT_LT (renderedPeak(), 1e-9f);
 }

@@ -20,6 +20,15 @@ TEST (JsonTextWriter, GivesJucesTextForEveryKindOfValue)
         numbers.add (d);
     numbers.add ((juce::int64)1 << 53);
     numbers.add (-42);
+    for (const juce::int64 whole :
+         {(juce::int64)0, (juce::int64)std::numeric_limits<int>::min(), (juce::int64)std::numeric_limits<int>::max(),
+          std::numeric_limits<juce::int64>::min(), std::numeric_limits<juce::int64>::max()})
+    {
+        numbers.add (whole);
+        if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+            numbers.add ((int)whole);
+    }
+    numbers.add ("\"leading quote, trailing escape\n");
     numbers.add (true);
     numbers.add (juce::var());
     numbers.add (juce::var::undefined());
@@ -28,6 +37,8 @@ TEST (JsonTextWriter, GivesJucesTextForEveryKindOfValue)
     o->setProperty ("nested", juce::JSON::parse (R"({"a": [[], {}, [1, [2, {"b": null}]]], "c": {}})"));
 
     EXPECT_EQ (jsonTextOnOneLine (document), juce::JSON::toString (document, true));
+    const auto bytes = jsonBytesOnOneLine (document);
+    EXPECT_EQ (juce::String::fromUTF8 (bytes.data(), (int)bytes.size()), juce::JSON::toString (document, true));
 }
 
 TEST (JsonTextWriter, GivesJucesTextForAWholeProject)

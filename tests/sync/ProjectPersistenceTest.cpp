@@ -8,6 +8,7 @@
 
 #include "Common/SafeJson.h"
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <unistd.h>
@@ -44,13 +45,8 @@ struct ProjectFixture : ::testing::Test
         state.tracks[0].instrumentPluginUniqueId = 5;
         state.tracks[1].name = "Keys";
         state.tracks[1].volume = 0.5f;
-        auto hosted = SyncTest::builtInSlot ("fx2", "");
-        hosted.isInternal = false;
-        hosted.internalPluginId = {};
-        hosted.name = "Echo";
-        hosted.pluginPath = "/plugins/Echo.x";
-        hosted.pluginUniqueId = 5;
-        state.tracks[1].effects = {SyncTest::builtInSlot ("fx1", "limiter"), hosted};
+        state.tracks[1].effects = {SyncTest::builtInSlot ("fx1", "limiter"),
+                                   SyncTest::hostedSlot ("fx2", "Echo", "/plugins/Echo.x")};
         // A whole limiter state, so the engine's copy read back after the load is the same.
         state.tracks[1].effects[0].internalState = juce::JSON::parse (
             R"({"enabled": true, "threshold": 0.25, "gain": 15.0, "ceiling": 0.0, "brickwall": false,
@@ -146,6 +142,57 @@ TEST_F (ProjectFixture, AFixtureLoadsWithItsPluginsAndSavesAgainUnchanged)
     const auto secondFile = folder.getChildFile ("second.kelv");
     ASSERT_TRUE (Persistence::saveProject (secondFile, again, second, nullptr).wasOk());
     EXPECT_EQ (first.loadFileAsString(), secondFile.loadFileAsString());
+}
+
+// The load builds notes once, at its end: every track, the ones it emptied
+// and the ones whose clips it replaced included, plays the new project's notes.
+TEST_F (ProjectFixture, ALoadIntoAUsedEngineLeavesEachTrackTheNewProjectsNotes)
+{
+    const auto project = [] (std::vector<std::pair<int, int>> clips) // (track, note) at beat 2
+    {
+        auto state = makeDefaultAppState (3);
+        state.project.bpm = 120.0;
+        juce::int64 id = 1;
+        for (const auto& [track, note] : clips)
+        {
+            ContentState clip;
+            clip.id = id++;
+            clip.trackIndex = track;
+            clip.type = ContentState::Type::Notes;
+            clip.startBeat = 0.0;
+            clip.lengthBeats = 4.0;
+            auto* n = new juce::DynamicObject();
+            n->setProperty ("note", note);
+            n->setProperty ("velocity", 100);
+            n->setProperty ("start", 2.0);
+            n->setProperty ("duration", 1.0);
+            clip.notesData = juce::Array<juce::var>{juce::var (n)};
+            state.contents[clip.id] = clip;
+            state.tracks[(size_t)track].contentIds.push_back (clip.id);
+        }
+        state.nextContentId = id;
+        return juce::JSON::toString (appStateToVar (state), true);
+    };
+    const auto noteOns = [this] (int track)
+    {
+        std::vector<std::pair<int, double>> found;
+        if (const auto* notes = engine.getTrack (track)->playbackNotes.readForAudio())
+            for (const auto& e : notes->events)
+                if (e.message.isNoteOn())
+                    found.emplace_back (e.message.getNoteNumber(), e.timeSeconds);
+        return found;
+    };
+
+    AppState state;
+    ASSERT_TRUE (load (write ("a.kelv", project ({{0, 60}, {1, 64}})), engine, state).wasOk());
+    EXPECT_EQ (noteOns (0), (std::vector<std::pair<int, double>>{{60, 1.0}}));
+
+    ASSERT_TRUE (load (write ("b.kelv", project ({{1, 67}, {2, 72}, {2, 74}})), engine, state).wasOk());
+    EXPECT_TRUE (noteOns (0).empty());
+    EXPECT_EQ (noteOns (1), (std::vector<std::pair<int, double>>{{67, 1.0}}));
+    auto third = noteOns (2);
+    std::sort (third.begin(), third.end());
+    EXPECT_EQ (third, (std::vector<std::pair<int, double>>{{72, 1.0}, {74, 1.0}}));
 }
 
 TEST_F (ProjectFixture, PluginsAreMadeOnTheMessageThreadWithTheEngineLockFree)

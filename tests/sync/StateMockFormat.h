@@ -46,10 +46,19 @@ public:
         stateSetOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
     }
 
+    // A bus re-configuration releases the plug-in first: counted once its
+    // saved state is in, on the message thread.
+    void releaseResources() override
+    {
+        if (statesSet > 0 && juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++releasesAfterState;
+    }
+
     juce::PluginDescription description;
     juce::String state = "default";
     int statesSet = 0;
     bool stateSetOnMessageThread = false;
+    std::atomic<int> releasesAfterState{0};
 };
 
 // The test format "StateMock": makes a StatePlugin for any identifier but an

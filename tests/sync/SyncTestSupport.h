@@ -30,4 +30,17 @@ inline VirodadStore::EffectSlotState builtInSlot (const juce::String& uid, const
     s.name = type;
     return s;
 }
+
+// A hosted effect of the test formats (unique id 5).
+inline VirodadStore::EffectSlotState hostedSlot (const juce::String& uid, const juce::String& name,
+                                                 const juce::String& path)
+{
+    VirodadStore::EffectSlotState s;
+    s.uid = uid;
+    s.isInternal = false;
+    s.name = name;
+    s.pluginPath = path;
+    s.pluginUniqueId = 5;
+    return s;
+}
 } // namespace SyncTest

@@ -76,6 +76,19 @@ TEST_F (MappedControlTest, ChannelCodeOneMatchesEveryChannelOthersOnlyTheirOwn)
     EXPECT_FALSE (four.handleMidiCc (4, 8, 64));
 }
 
+TEST_F (MappedControlTest, AMappedControllerIsFoundForItsChannelSetting)
+{
+    // Controller 74 on channel 3: settings 0 and 1 take any channel, 4 channel 3.
+    for (const auto& [code, taken] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {4, true}, {3, false}})
+    {
+        ProbeControl control;
+        control.applyLinksFromDialog ({ccLink (74, code)});
+        EXPECT_EQ (isMidiCcMapped (3, 74), taken) << code;
+        EXPECT_FALSE (isMidiCcMapped (3, 75)) << code;
+    }
+    EXPECT_FALSE (isMidiCcMapped (3, 74)) << "the control is gone";
+}
+
 TEST_F (MappedControlTest, ShapesAndOutputRange)
 {
     struct Case

@@ -299,35 +299,98 @@ TEST (StopTrackNotes, RaisesTheFlushOnlyForTrackSlots)
     EXPECT_EQ (lines.size(), 1);
 }
 
-TEST (MidiRecordRing, TimestampedEntriesCarryPackedMessageBeatAndCountIn)
+TEST (MidiRecordRing, TimestampedEntriesCarryPackedMessageBeatAndBlockAnchor)
 {
     Track track;
-    track.midiRecordRing[1].countIn = {4.0, 99, 2.0, 3};
+    track.midiRecordRing[0].anchorSampleRate.store (44100.0);
 
     const uint8_t noteOn[] = {0x92, 60, 100};
     HostAudioProcessor::writeTimestampedMidiRecord (track, noteOn, 3, 8.5, 12.25, nullptr);
     const uint8_t bend[] = {0xD0, 64};
-    const Track::MidiCountInRecord countIn{1.0, 48000, 4.0, 2};
-    HostAudioProcessor::writeTimestampedMidiRecord (track, bend, 2, 9.0, 13.0, &countIn);
+    const Track::MidiInputAnchor anchor{1.0, 48000, 48000.0, 512};
+    HostAudioProcessor::writeTimestampedMidiRecord (track, bend, 2, 9.0, 13.0, &anchor);
 
     EXPECT_EQ (track.midiRecordWriteCount.load(), 2);
     const auto& first = track.midiRecordRing[0];
     EXPECT_EQ (first.sequence.load(), 0);
-    EXPECT_EQ (first.packedMessage, 0x03643C92u);
-    EXPECT_DOUBLE_EQ (first.beat, 8.5);
-    EXPECT_DOUBLE_EQ (first.deviceTimestampSeconds, 12.25);
-    EXPECT_DOUBLE_EQ (first.countIn.countInMarker, 0.0);
+    EXPECT_EQ (first.packedMessage.load(), 0x03643C92u);
+    EXPECT_DOUBLE_EQ (first.beat.load(), 8.5);
+    EXPECT_DOUBLE_EQ (first.deviceTimestampSeconds.load(), 12.25);
+    EXPECT_DOUBLE_EQ (first.anchorSampleRate.load(), 0.0); // says: no anchor
 
     const auto& second = track.midiRecordRing[1];
     EXPECT_EQ (second.sequence.load(), 1);
-    EXPECT_EQ (second.packedMessage, 0x020040D0u);
-    EXPECT_EQ (second.countIn.anchorSample, 48000);
-    EXPECT_DOUBLE_EQ (second.countIn.countInMarker, 4.0);
+    EXPECT_EQ (second.packedMessage.load(), 0x020040D0u);
+    EXPECT_EQ (second.anchorPositionSamples.load(), 48000);
+    EXPECT_DOUBLE_EQ (second.anchorSampleRate.load(), 48000.0);
+    EXPECT_EQ (second.anchorNumSamples.load(), 512);
 
-    // Without a record only the marker is reset; the slot's other values stay.
+    // Without an anchor only its rate is reset; the slot's other values stay.
     track.midiRecordWriteCount.store (257);
     HostAudioProcessor::writeTimestampedMidiRecord (track, noteOn, 3, 1.0, 1.0, nullptr);
     EXPECT_EQ (second.sequence.load(), 257);
-    EXPECT_DOUBLE_EQ (second.countIn.countInMarker, 0.0);
-    EXPECT_EQ (second.countIn.anchorSample, 48000);
+    EXPECT_DOUBLE_EQ (second.anchorSampleRate.load(), 0.0);
+    EXPECT_EQ (second.anchorPositionSamples.load(), 48000);
+}
+
+//==============================================================================
+TEST_F (LiveMidiFixture, CaptureWritesArmedTracksLiveAndDeviceMidiIntoTheirRingsWithoutBlocking)
+{
+    instrument (0);
+    instrument (1);
+    auto& armed = *engine.getTrack (0);
+    armed.recordArmed = true;
+    auto& other = *engine.getTrack (1); // not armed: records nothing
+    build.play (48000);                 // beat 2 at 120 BPM
+    renderBlocks (engine, 2, block);
+    const int32_t before = armed.midiRecordWriteCount.load();
+
+    // The capture switch off: nothing is recorded.
+    engine.queueDeviceMidi (on (1, 60, 100), "Keys A");
+    renderBlocks (engine, 1, block);
+    EXPECT_EQ (armed.midiRecordWriteCount.load(), before);
+
+    engine.setMidiCaptureEnabled (true);
+    const double stamp = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    engine.queueDeviceMidi (on (2, 62, 90).withTimeStamp (stamp), "Keys A");
+    engine.queueDeviceMidi (juce::MidiMessage::programChange (1, 5), "Keys A"); // not recordable
+    engine.queueDeviceMidi (juce::MidiMessage::allNotesOff (1), "Keys A");      // not recordable
+    engine.queueLiveMidi (off (3, 64));
+    const auto counts = renderArmed (engine, 1, block, 2);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+
+    ASSERT_EQ (armed.midiRecordWriteCount.load(), before + 2);
+    EXPECT_EQ (other.midiRecordWriteCount.load(), 0);
+    // The block started at sample 48000 + 3 x 128 = 48384: beat 2.016.
+    const auto& live = armed.midiRecordRing[(size_t)before];
+    EXPECT_EQ (live.packedMessage.load(), 0x03004082u);
+    EXPECT_NEAR (live.beat.load(), 2.016, 1e-9);
+    EXPECT_DOUBLE_EQ (live.deviceTimestampSeconds.load(), 0.0);
+    EXPECT_DOUBLE_EQ (live.anchorSampleRate.load(), 0.0);
+
+    const auto& device = armed.midiRecordRing[(size_t)before + 1];
+    EXPECT_EQ (device.sequence.load(), before + 1);
+    EXPECT_EQ (device.packedMessage.load(), 0x035A3E91u);
+    EXPECT_NEAR (device.beat.load(), 2.016, 1e-9);
+    EXPECT_DOUBLE_EQ (device.deviceTimestampSeconds.load(), stamp);
+    // The block that took it: its position, rate and length.
+    EXPECT_EQ (device.anchorPositionSamples.load(), 48384);
+    EXPECT_DOUBLE_EQ (device.anchorSampleRate.load(), rate);
+    EXPECT_EQ (device.anchorNumSamples.load(), block);
+    EXPECT_GE (device.anchorWallTimeSeconds.load(), stamp);
+}
+
+TEST_F (LiveMidiFixture, DeviceFiltersDecideWhatIsRecorded)
+{
+    instrument (0);
+    auto& track = *engine.getTrack (0);
+    track.recordArmed = true;
+    track.midiInputFilters.add ({"Keys B", 2});
+    engine.setMidiCaptureEnabled (true);
+    engine.queueDeviceMidi (on (1, 60, 100), "Keys B"); // wrong channel
+    engine.queueDeviceMidi (on (2, 61, 100), "Keys A"); // wrong device
+    engine.queueDeviceMidi (on (2, 62, 100), "Keys B");
+    renderBlocks (engine, 1, block);
+    ASSERT_EQ (track.midiRecordWriteCount.load(), 1);
+    EXPECT_EQ ((track.midiRecordRing[0].packedMessage.load() >> 8) & 0xff, 62u);
 }

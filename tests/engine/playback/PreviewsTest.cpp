@@ -1,9 +1,11 @@
+#include "engine/EffectStandIns.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 using namespace VirodadTest;
@@ -49,10 +51,56 @@ std::unique_ptr<Track> presetTrack (InternalInstrumentProcessor* instrument)
     return track;
 }
 
+// Sounds at a fixed level with no notes at all, so its share of the mix is
+// its level.
+struct DroneInstrument : InternalInstrumentProcessor
+{
+    explicit DroneInstrument (float l) : level (l) {}
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>& output, juce::MidiBuffer&) override
+    {
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (output.getWritePointer (ch), level, output.getNumSamples());
+    }
+    bool playsWithoutNotes() override { return true; }
+    void reset() override {}
+    juce::String getName() override { return "Drone"; }
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    float level;
+};
+
+// A track at unity volume and centre pan is heard at cos(pi / 4) per channel.
+const float centre = std::cos (juce::MathConstants<float>::pi / 4.0f);
+
+juce::AudioBuffer<float> constantSample (int samples, float value)
+{
+    juce::AudioBuffer<float> audio (1, samples);
+    juce::FloatVectorOperations::fill (audio.getWritePointer (0), value, samples);
+    return audio;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& out)
+{
+    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            if (!std::isfinite (out.getSample (ch, i)))
+                return false;
+    return true;
+}
+
 struct PreviewFixture : ::testing::Test
 {
     HostAudioProcessor engine;
     EngineBuilder build{engine, rate, block};
+
+    void startSample (int track, const juce::AudioBuffer<float>& audio, double sourceRate, float gain, int64_t source,
+                      double fadeIn = 0.0, double fadeOut = 0.0)
+    {
+        engine.previewTrackIndex.store (track);
+        engine.loopState.startSamplePreview (0.0, -1.0, audio, sourceRate, gain, source, fadeIn, fadeOut, 0.5f, 0.5f);
+        build.play();
+    }
 };
 } // namespace
 
@@ -183,4 +231,176 @@ TEST_F (PreviewFixture, MidiPreviewPlaysOnTheSelectedTrackAtTheEngineTempoAndLoo
     build.play();
     renderBlocks (engine, 1, block);
     EXPECT_DOUBLE_EQ (engine.getMidiPreviewPosition(), -1.0);
+}
+
+TEST_F (PreviewFixture, SamplePreviewIsConvertedGainedAndFadedThenEndsWithItsMaterial)
+{
+    // 0.1 s at 24 kHz plays over 4800 samples at 48 kHz; linear fades of 10 ms in and 20 ms out.
+    startSample (2, constantSample (2400, 1.0f), 24000.0, 0.5f, 7, 0.01, 0.02);
+    const auto out = renderBlocks (engine, 50, block);
+
+    const float level = 0.5f * centre;
+    EXPECT_EQ (out.getSample (0, 0), 0.0f) << "the fade-in starts from silence";
+    const std::pair<int, float> expected[] = {
+        {240, level * 0.5f},            // half-way through the fade-in
+        {479, level * 479.0f / 480.0f}, // its last sample
+        {2400, level},                  // the middle, at the preview's gain
+        {3840, level},                  // where the fade-out starts
+        {4320, level * 0.5f},           // half-way through the fade-out
+        {4797, level * 3.0f / 960.0f},  // the last sample before the source ends
+    };
+    for (const auto& [i, value] : expected)
+    {
+        EXPECT_NEAR (out.getSample (0, i), value, 2e-3f * level) << "sample " << i;
+        EXPECT_NEAR (out.getSample (1, i), value, 2e-3f * level) << "mono on both channels, sample " << i;
+    }
+    EXPECT_LT (out.getMagnitude (0, 4800, out.getNumSamples() - 4800), 1e-9f) << "nothing after the material";
+    EXPECT_TRUE (allFinite (out));
+
+    // The end of the material ends the preview: transport stopped at 0, the loop state cleared.
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_EQ (engine.positionSamples.load(), 0);
+    EXPECT_EQ (engine.loopState.active.load(), 0);
+    EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
+    EXPECT_EQ (engine.loopState.state.load(), 0);
+    EXPECT_EQ (engine.loopState.currentSource.load(), 0);
+}
+
+TEST_F (PreviewFixture, SamplePreviewRangeStartsInsideTheMaterialAndStopsAtItsEnd)
+{
+    // Material 0.5 s of a ramp at 48 kHz; the range [0.1 s, 0.2 s).
+    juce::AudioBuffer<float> ramp (2, 24000);
+    for (int i = 0; i < 24000; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            ramp.setSample (ch, i, (float)i / 24000.0f);
+    engine.previewTrackIndex.store (0);
+    engine.loopState.startSamplePreview (0.1, 0.2, ramp, rate, 1.0f, 7);
+    build.play();
+    const auto out = renderBlocks (engine, 60, block);
+
+    EXPECT_NEAR (out.getSample (0, 0), centre * 4800.0f / 24000.0f, 1e-5f) << "the range start plays first";
+    EXPECT_NEAR (out.getSample (1, 4799), centre * 9599.0f / 24000.0f, 1e-5f);
+    EXPECT_EQ (out.getSample (0, 4800), 0.0f) << "the range end is the end";
+    EXPECT_TRUE (engine.playing.load()) << "the material goes on, the transport with it";
+}
+
+TEST (SamplePreviewLoop, RepeatsAndWithoutAnOwnerLoopsAtLeastABeat)
+{
+    struct Case
+    {
+        int64_t source;
+        int period; // samples between the starts of two passes
+    };
+    // 120 BPM: a beat is 0.5 s, 24000 samples, longer than the 0.1 s sample.
+    for (const auto& c : {Case{7, 4800}, Case{0, 24000}})
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        juce::AudioBuffer<float> ramp (1, 4800);
+        for (int i = 0; i < 4800; ++i)
+            ramp.setSample (0, i, 0.25f + (float)i / 9600.0f);
+        e.previewLooping.store (true);
+        e.previewTrackIndex.store (1);
+        e.loopState.startSamplePreview (0.0, -1.0, ramp, rate, 1.0f, c.source);
+        b.play();
+        const auto out = renderBlocks (e, 400, block); // 51200 samples
+
+        EXPECT_NEAR (out.getSample (0, c.period), out.getSample (0, 0), 1e-6f) << "source " << c.source;
+        EXPECT_NEAR (out.getSample (0, 2 * c.period + 100), out.getSample (0, 100), 1e-6f) << "source " << c.source;
+        if (c.period > 4800)
+        {
+            EXPECT_LT (out.getMagnitude (0, 4800, c.period - 4800), 1e-9f) << "silence up to the beat";
+        }
+        EXPECT_TRUE (e.playing.load());
+        EXPECT_EQ (e.loopState.active.load(), 1);
+    }
+}
+
+TEST_F (PreviewFixture, MaskKeepsOnlyItsTracksWhileThePreviewPlaysUntilConsumed)
+{
+    build.instrument (0, std::make_unique<DroneInstrument> (1.0f));
+    build.instrument (1, std::make_unique<DroneInstrument> (0.25f));
+    build.graph();
+    build.play();
+    auto out = renderBlocks (engine, 4, block);
+    EXPECT_NEAR (out.getSample (0, 4 * block - 1), centre * 1.25f, 1e-5f) << "both drones before any preview";
+
+    // A sample preview on track 2 with track 1 in the mask; track 0 fades out.
+    engine.setPreviewTrackMask ({1});
+    startSample (2, constantSample (48000, 0.1f), rate, 1.0f, 7);
+    out = renderBlocks (engine, 40, block);
+    EXPECT_NEAR (out.getSample (0, 40 * block - 1), centre * 0.35f, 1e-5f) << "the mask and the preview only";
+    EXPECT_FALSE (engine.getRenderPlan()[0].render) << "faded out, then no longer rendered";
+    EXPECT_TRUE (engine.getRenderPlan()[1].render);
+    EXPECT_TRUE (allFinite (out));
+
+    // Consumed: the preview plays alone.
+    engine.stopPreviewPlayback (false);
+    out = renderBlocks (engine, 40, block);
+    EXPECT_NEAR (out.getSample (0, 40 * block - 1), centre * 0.1f, 1e-5f);
+    EXPECT_FALSE (engine.getRenderPlan()[1].render);
+
+    // The preview over, the project is heard again.
+    engine.loopState.stopPreview();
+    out = renderBlocks (engine, 40, block);
+    EXPECT_NEAR (out.getSample (0, 40 * block - 1), centre * 1.25f, 1e-5f);
+}
+
+TEST_F (PreviewFixture, PreviewTrackChainModulatorsDriveItsEffects)
+{
+    // A step sequencer at 1.0 lifts the effect's gain from 0.5 to 1.0 while it processes.
+    auto track = presetTrack (new DcInstrument());
+    auto* slot = new EffectSlot();
+    slot->isBuiltIn = true;
+    auto* gain = new GainEffect (0.5f);
+    slot->builtInProcessor.reset (gain);
+    slot->prepare (rate, block);
+    slot->modulators.setSampleRate (rate);
+    auto& step = slot->modulators.configs[0];
+    step.type = ModulatorConfig::stepSequencerType;
+    step.steps.fill (1.0f);
+    step.rateHz = 0.0f;
+    ModulatorEngine::TargetTable table;
+    table.modulators[0].routes[0] = {&gain->gain, 0.5f, 0.0f, 1.0f, true, nullptr, 0};
+    table.modulators[0].routeCount = 1;
+    slot->modulators.targets.publish (std::make_shared<ModulatorEngine::TargetTable> (table), {});
+    track->effectSlots.add (slot);
+
+    engine.setTempo (90.0);
+    engine.startTrackPresetPreview (std::move (track), 1.0);
+    const auto out = renderBlocks (engine, 1, block);
+
+    EXPECT_NEAR (out.getSample (0, 0), 0.8f * 90.0f / 127.0f, 1e-5f) << "the modulated gain of 1.0";
+    EXPECT_FLOAT_EQ (gain->gain, 0.5f) << "the base value is back after the block";
+    EXPECT_FLOAT_EQ (slot->modulators.tempo, 90.0f);
+    EXPECT_TRUE (slot->modulators.playing) << "a preview plays with the transport stopped";
+}
+
+TEST_F (PreviewFixture, SamplePreviewAndMaskRenderRealtimeSafe)
+{
+    build.instrument (0, std::make_unique<DroneInstrument> (0.5f));
+    build.instrument (1, std::make_unique<DroneInstrument> (0.5f));
+    build.graph();
+    engine.setPreviewTrackMask ({1});
+    startSample (2, constantSample (4800, 0.5f), 24000.0, 1.0f, 7, 0.01, 0.01);
+    engine.startTrackPresetPreview (presetTrack (new DcInstrument()), 0.05);
+    renderBlocks (engine, 2, block);
+
+    const auto counts = renderArmed (engine, 120, block); // past the end of the material
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_FALSE (engine.playing.load());
+}
+
+TEST_F (PreviewFixture, ReleasedPreviewTrackEndsItsVoicesAndGoesAfterTheLock)
+{
+    bool destroyed = false, lockFree = false;
+    engine.startTrackPresetPreview (presetTrack (new WatchedInstrument (engine, destroyed, lockFree)), 2.5);
+    ASSERT_GT (renderBlocks (engine, 1, block).getMagnitude (0, 0, block), 0.1f);
+
+    engine.releasePreviewTrack();
+    EXPECT_TRUE (destroyed);
+    EXPECT_TRUE (lockFree) << "destroyed after the engine lock, with its notes ended";
+    EXPECT_FALSE (engine.previewTrack.active.load());
+    EXPECT_LT (renderBlocks (engine, 2, block).getMagnitude (0, 2 * block), 1e-9f);
+    engine.releasePreviewTrack(); // nothing left: nothing happens
 }

@@ -296,3 +296,47 @@ TEST_F (BeatsFixture, RoutedRowRenderAllocatesNothing)
     const auto counts = renderArmed (engine, 400, block, 4);
     EXPECT_TRUE (counts.clean()) << describe (counts);
 }
+
+TEST_F (BeatsFixture, BeatsPreviewPlaysOnlyThePreviewedClipThroughItsTrackThenEnds)
+{
+    auto& d = drums (0);
+    beatsClip (0, 0.0, 4.0, 0.0, 16, {{1, 0, 0.5f}});             // not previewed
+    beatsClip (0, 8.0, 4.0, 0.0, 16, {{0, 0, 1.0f}, {2, 4, 0.25f}}); // steps on beats 8 and 9
+    build.instrument (1, std::make_unique<DcInstrument>());
+    build.notes (1, {{60, 127, 0.0, 100.0}}); // outside the preview: never heard
+    build.graph();
+    const auto previewed = (int64_t)engine.getTrack (0)->contents[1]->uniqueId;
+
+    // Beats 8 to 12 at 120 BPM are 4 s to 6 s of the song.
+    engine.previewTrackIndex.store (0);
+    engine.loopState.markTrackPreview (4.0, 6.0, previewed);
+    build.play();
+    const auto out = renderBlocks (engine, 800); // 102400 samples, past the 2 s preview
+
+    EXPECT_EQ (clicks (out), (std::vector<int>{0, 24000})) << "beat 8 at the preview start, beat 9 half a second on";
+    const float centre = std::cos (juce::MathConstants<float>::pi / 4.0f);
+    EXPECT_NEAR (out.getSample (0, 0), centre, 1e-5f);
+    EXPECT_NEAR (out.getSample (0, 24000), 0.25f * centre, 1e-5f);
+    EXPECT_EQ (d.triggers, 2);
+
+    EXPECT_FALSE (engine.playing.load()) << "the preview ended after its 2 s";
+    EXPECT_EQ (engine.positionSamples.load(), 0);
+    EXPECT_EQ (engine.loopState.active.load(), 0);
+}
+
+TEST_F (BeatsFixture, BeatsPreviewRenderAllocatesNothing)
+{
+    auto& d = drums (0);
+    beatsClip (0, 8.0, 4.0, 1.0, 16, {{0, 0, 1.0f}, {2, 2, 0.25f}});
+    build.graph();
+    engine.previewTrackIndex.store (0);
+    engine.setPreviewTrackMask ({1});
+    engine.loopState.markTrackPreview (4.0, 4.9, (int64_t)engine.getTrack (0)->contents[0]->uniqueId);
+    build.play();
+    renderBlocks (engine, 2);
+
+    const auto counts = renderArmed (engine, 400, block); // past the preview's end at 0.9 s
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_EQ (d.triggers, 4) << "two steps in each of the two looped beats";
+    EXPECT_FALSE (engine.playing.load());
+}

@@ -132,3 +132,24 @@ TEST_F (MidiRoutingFixture, HostedMidiEffectThatCrashesSilencesTheInstrumentAtTh
     EXPECT_TRUE (engine.getTrack (0)->midiEffectSlots[0]->crashed);
     EXPECT_EQ (dc.level(), 0.0f);
 }
+
+TEST_F (MidiRoutingFixture, RoutedNotesOfAnArmedTrackAreRecordedWhileCapturing)
+{
+    track (0, true);
+    track (1, false);
+    router (0, {"track-1"});
+    engine.publishEngineGraph();
+    auto& target = *engine.getTrack (1);
+    target.recordArmed = true;
+    engine.setMidiCaptureEnabled (true);
+
+    build.play();
+    const auto counts = renderArmed (engine, 2, block);
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    ASSERT_EQ (target.midiRecordWriteCount.load(), 1);
+    const auto& entry = target.midiRecordRing[0];
+    EXPECT_EQ (entry.packedMessage.load(), 0x037F3C90u); // note-on 60, velocity 127, channel 1
+    EXPECT_DOUBLE_EQ (entry.beat.load(), 0.0);
+    EXPECT_DOUBLE_EQ (entry.deviceTimestampSeconds.load(), 0.0);
+    EXPECT_EQ (engine.getTrack (0)->midiRecordWriteCount.load(), 0) << "the source is not armed";
+}

@@ -1,7 +1,8 @@
 #include "engine/EffectSlot.h"
 #include "engine/EffectStandIns.h"
-#include "support/realtime/RealtimeChecker.h"
+#include "plugins/PluginInstanceLifetime.h"
 #include "support/CapturingLogger.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -357,3 +358,61 @@ TEST (EffectSlot, ProcessingDoesNotAllocateOnceItIsPrepared)
     EXPECT_TRUE (checker.counts().clean());
 }
 } // namespace
+
+TEST (EffectSlotPreparation, RepeatedPreparationKeepsTheBridgeStorageThatRoutesPointInto)
+{
+    EffectSlot slot;
+    auto* plugin = new FakePluginInstance();
+    plugin->addFakeParameter (0.25f);
+    slot.hostedPlugin = plugin;
+    slot.prepare (48000.0, 128);
+    ASSERT_NE (slot.bridge, nullptr);
+    ASSERT_EQ (slot.bridge->values.size(), 1u);
+    const float* routeTarget = slot.bridge->targets[0].target;
+
+    slot.prepare (44100.0, 256); // a rate change re-prepares every slot
+    EXPECT_EQ (slot.bridge->targets[0].target, routeTarget);
+    EXPECT_EQ (slot.bridge->values.data(), routeTarget);
+}
+
+TEST (EffectSlotPreparation, ASlotThatBecameBuiltInLetsItsBridgeGo)
+{
+    EffectSlot slot;
+    auto* plugin = new FakePluginInstance();
+    slot.hostedPlugin = plugin;
+    slot.prepare (48000.0, 128);
+    ASSERT_NE (slot.bridge, nullptr);
+    ASSERT_EQ (slot.bridge->plugin.load(), plugin);
+
+    destroyPluginInstance (std::exchange (slot.hostedPlugin, nullptr));
+    slot.isBuiltIn = true;
+    slot.builtInProcessor = std::make_unique<GainEffect>();
+    slot.prepare (48000.0, 128);
+    EXPECT_EQ (slot.bridge->plugin.load(), nullptr);
+}
+
+TEST (EffectSlotPreparation, ReleaseEmptiesTheScratchAndCallsOnlyALivePlugin)
+{
+    for (const bool crashed : {false, true})
+    {
+        EffectSlot slot;
+        auto* plugin = new FakePluginInstance (FakePluginInstance::Buses()
+                                                   .withInput ("In", juce::AudioChannelSet::stereo())
+                                                   .withOutput ("Out", juce::AudioChannelSet::create5point1())
+                                                   .withInput ("Key", juce::AudioChannelSet::stereo(), true));
+        slot.hostedPlugin = plugin;
+        slot.sidechainSourceId = 7;
+        slot.prepare (48000.0, 128);
+        ASSERT_EQ (slot.sidechainChannels, 2);
+        ASSERT_GT (slot.scratchC.getNumChannels(), 0);
+        slot.crashed = crashed;
+
+        slot.release();
+        EXPECT_EQ (plugin->releases, crashed ? 0 : 1) << crashed;
+        for (const auto* scratch : {&slot.scratchA, &slot.scratchB, &slot.scratchC})
+            EXPECT_EQ (scratch->getNumChannels(), 0) << crashed;
+        EXPECT_EQ (slot.sidechainChannels, 0);
+        EXPECT_EQ (slot.mainIns, 0);
+        EXPECT_EQ (slot.mainOuts, 0);
+    }
+}

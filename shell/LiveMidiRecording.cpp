@@ -1,0 +1,111 @@
+#include "shell/LiveMidiRecording.h"
+
+#include "Common/AppLog.h"
+#include "widgets/MappedControlHelpers.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+LiveMidiRecording::LiveMidiRecording (HostAudioProcessor& e) : engine (e)
+{
+    // A controller a knob is linked to moves the knob; it is not recorded.
+    consumedByMappedControl = [] (int cc, int channel) { return MappedControlHelpers::isMidiCcMapped (channel, cc); };
+}
+
+LiveMidiRecording::~LiveMidiRecording()
+{
+    stopTimer();
+    if (recorder.active)
+        engine.setMidiCaptureEnabled (false);
+}
+
+int32_t LiveMidiRecording::getEffectiveEarlierSamples() const
+{
+    const int latency = outputLatencySamples ? std::max (0, outputLatencySamples()) : 0;
+    const double rate = engine.getEngineSampleRate();
+    const auto offset = rate > 0.0 ? (int32_t)std::llround (offsetMs * 0.001 * rate) : 0;
+    return (int32_t)latency + offset;
+}
+
+double LiveMidiRecording::getTransportBeat() const
+{
+    const double rate = engine.getEngineSampleRate();
+    if (rate <= 0.0)
+        return 0.0;
+    return engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load (std::memory_order_acquire) / rate);
+}
+
+void LiveMidiRecording::resetMidiInputReadCursors()
+{
+    for (int t = 0; t < (int)midiInputReadCursors.size(); ++t)
+    {
+        const auto* track = engine.getTrack (t);
+        midiInputReadCursors[(size_t)t] = track != nullptr ? (uint32_t)track->midiRecordWriteCount.load() : 0u;
+    }
+}
+
+void LiveMidiRecording::start (std::vector<MidiRecordingController::RecordingLane> lanes)
+{
+    stats = {};
+    recorder.lanes = std::move (lanes);
+    resetMidiInputReadCursors();
+    recorder.active = true;
+    engine.setMidiCaptureEnabled (true);
+    startTimerHz (60);
+    AppLog::write ("[MIDI TIMING] take start: rate=" + juce::String (engine.getEngineSampleRate()) +
+                   " outputLatencySamples=" + juce::String (outputLatencySamples ? outputLatencySamples() : 0) +
+                   " userOffsetMs=" + juce::String (offsetMs) +
+                   " effectiveEarlierSamples=" + juce::String (getEffectiveEarlierSamples()) +
+                   " pluginPathSamples=" + juce::String (engine.getLatencyPlan().maxPathLatency) +
+                   " masterSamples=" + juce::String (engine.getLatencyPlan().referenceLatency));
+}
+
+void LiveMidiRecording::drainTrackMidiInputRecording()
+{
+    if (!recorder.active || recorder.lanes.empty())
+        return;
+
+    MidiReadContext context;
+    TransportSnapshotFields block;
+    if (engine.transportSnapshot.read (block))
+        context.drainSnapshot =
+            MidiBlockSnapshot{block.wallTimeSeconds, block.positionSamples, block.sampleRate, block.numSamples};
+    context.engineSampleRate = engine.getEngineSampleRate();
+    context.tempoMap = &engine.getTempoMap();
+    context.offsetSamples = getEffectiveEarlierSamples();
+    context.stats = &stats;
+    context.consumedByMappedControl = consumedByMappedControl;
+    context.record = [this] (int slot, const juce::MidiMessage& message, double beat)
+    { recorder.recordTrackInputMessage (slot, message, beat, onNoteCommitted); };
+
+    // Each track once, however many lanes it has.
+    std::array<bool, 128> drained{};
+    for (const auto& lane : recorder.lanes)
+    {
+        if (lane.trackIndex < 0 || lane.trackIndex >= 128 || drained[(size_t)lane.trackIndex])
+            continue;
+        const auto* track = engine.getTrack (lane.trackIndex);
+        if (track == nullptr)
+            continue;
+        drained[(size_t)lane.trackIndex] = true;
+        context.trackSlot = lane.trackIndex;
+        readTrackMidiInputRing (*track, midiInputReadCursors[(size_t)lane.trackIndex], context);
+    }
+}
+
+void LiveMidiRecording::stop (double endBeat)
+{
+    if (!recorder.active)
+        return;
+    stopTimer();
+    drainTrackMidiInputRecording();
+    AppLog::write ("[MIDI TIMING] take end: timestampEvents=" + juce::String (stats.timestampEvents) +
+                   " fallbackEvents=" + juce::String (stats.fallbackEvents) +
+                   " driverToBlockAgeMs=" + juce::String (stats.minAgeMs, 2) + ".." + juce::String (stats.maxAgeMs, 2));
+    recorder.flushHeldNotes (endBeat);
+    engine.setMidiCaptureEnabled (false);
+    recorder.active = false;
+    recorder.lanes.clear();
+}
+} // namespace Virodad

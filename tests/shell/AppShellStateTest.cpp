@@ -20,6 +20,7 @@ using VirodadTest::pumpMessagesUntil;
 
 namespace
 {
+using VirodadTest::notesJson;
 using VirodadTest::volumeAction;
 
 // A shell with its store, over a home folder of the test's own.
@@ -270,22 +271,6 @@ TEST_F (ShellStateFixture, ShutdownDuringALoadStopsTheLoaderFirst)
     }
 }
 
-// Notes as the store holds them: note number, start, duration in beats.
-juce::var notesValue (std::initializer_list<std::array<double, 3>> notes)
-{
-    juce::Array<juce::var> list;
-    for (const auto& n : notes)
-    {
-        auto* note = new juce::DynamicObject();
-        note->setProperty ("note", (int)n[0]);
-        note->setProperty ("velocity", 100);
-        note->setProperty ("start", n[1]);
-        note->setProperty ("duration", n[2]);
-        list.add (juce::var (note));
-    }
-    return juce::var (list);
-}
-
 // Two MIDI clips: 101 on track 1 (shown in the roll) and 102 on track 0.
 class ShellContentFixture : public ShellStateFixture
 {
@@ -297,7 +282,7 @@ protected:
         ShellStateFixture::SetUp();
         auto state = VirodadStore::makeDefaultAppState (2);
         for (const auto& [id, track, notes] :
-             {std::tuple{101, 1, notesValue ({{60, 0.0, 1.0}})}, std::tuple{102, 0, notesValue ({{72, 0.0, 2.0}})}})
+             {std::tuple{101, 1, notesJson ({{60, 0.0, 1.0}})}, std::tuple{102, 0, notesJson ({{72, 0.0, 2.0}})}})
         {
             VirodadStore::ContentState clip;
             clip.id = id;
@@ -326,7 +311,7 @@ TEST_F (ShellContentFixture, ANotesEditInTheStoreReachesTheBoundPianoRoll)
 {
     VirodadStore::SetContentNotesAction edit;
     edit.contentId = 101;
-    edit.notesData = notesValue ({{64, 1.0, 0.5}, {67, 2.0, 1.0}});
+    edit.notesData = notesJson ({{64, 1.0, 0.5}, {67, 2.0, 1.0}});
     store().dispatch (edit);
 
     const auto& notes = roll->getEditedNotes();
@@ -339,7 +324,7 @@ TEST_F (ShellContentFixture, ANotesEditInTheStoreReachesTheBoundPianoRoll)
 
     // An edit of another clip leaves the roll's notes alone.
     edit.contentId = 102;
-    edit.notesData = notesValue ({{40, 0.0, 1.0}});
+    edit.notesData = notesJson ({{40, 0.0, 1.0}});
     store().dispatch (edit);
     ASSERT_EQ (roll->getEditedNotes().size(), 2u);
     EXPECT_EQ (roll->getEditedNotes()[0].noteNumber, 64);
@@ -372,7 +357,7 @@ TEST_F (ShellContentFixture, TheShellGoesWithAClipStillBoundAndAnApplyPosted)
 
     // An apply posted from another thread finds the shell gone.
     auto state = store().getState();
-    state.contents[101].notesData = notesValue ({{50, 0.0, 1.0}});
+    state.contents[101].notesData = notesJson ({{50, 0.0, 1.0}});
     std::thread poster ([&] { shell->applyStateToUiStage (state); });
     poster.join();
     shell.reset();

@@ -10,11 +10,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 
 namespace VirodadTest
 {
+// Notes as the store holds them: note number, start and duration in beats, velocity 100.
+inline juce::var notesJson (std::initializer_list<std::array<double, 3>> notes)
+{
+    juce::Array<juce::var> list;
+    for (const auto& n : notes)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", (int)n[0]);
+        o->setProperty ("velocity", 100);
+        o->setProperty ("start", n[1]);
+        o->setProperty ("duration", n[2]);
+        list.add (juce::var (o));
+    }
+    return juce::var (list);
+}
+
 // An undoable fader move, as the mixer dispatches it.
 inline VirodadStore::SetTrackVolumeAction volumeAction (int track, float value)
 {

@@ -5,9 +5,13 @@
 #include "app/settings/SettingsFile.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
+#include "editors/PianoRollContainer.h"
+#include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/BottomBarButtonSet.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/ContentStateApplier.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MidiController.h"
@@ -154,6 +158,8 @@ public:
     // The rack views after a state change; so far the bottom bar's buttons.
     void refreshRackViews (const VirodadStore::AppState& state);
     Virodad::PluginEditorWindows& getEditorWindows() noexcept { return editorWindows; }
+    // The content step of the UI apply; null once the shell shuts down.
+    Virodad::ContentStateApplier* getContentStateApplier() noexcept { return contentApplier.get(); }
 
     // StateSyncShell.
     juce::Component& getShellComponent() override { return *this; }
@@ -163,7 +169,8 @@ public:
     void refreshRunningSamplePreview() override {}
     void showStateInContentEditorPresenter (const VirodadStore::AppState&) override {}
     void setReconcileTimeMs (double milliseconds) override { reconcileMs = milliseconds; }
-    Virodad::ContentEditorContainer* getContentEditorContainer() override { return nullptr; }
+    Virodad::ContentEditorContainer* getContentEditorContainer() override { return &contentEditors; }
+    void forgetRemovedContent (const TrackContent* identity) override;
     TrackContent* getActiveContent() const override { return activeContent; }
     void clearActiveContent() override { activeContent = nullptr; }
     std::optional<juce::int64> getArrangementActiveContentId() const override { return std::nullopt; }
@@ -194,6 +201,8 @@ private:
     Virodad::StateUiApplier::Hooks makeUiApplierHooks();
     Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
     void watchHostedPlugins();
+    void buildContentEditors();
+    void placeBottomBarButtons();
     void openStartupProject();
 
     HostAudioProcessor& engine;
@@ -245,6 +254,14 @@ private:
     double reconcileMs = 0.0;
     bool fileChooserActive = false;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    // The clip editors of the bottom panel. The container goes before the
+    // editors it holds; the applier and the side panels, which point at all
+    // three, go in shutDownStateStore, after the hooks that call them.
+    Virodad::PianoRollContainer pianoRoll;
+    Virodad::SampleEditorContainer sampleEditor;
+    Virodad::ContentEditorContainer contentEditors;
+    std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
+    std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;

@@ -14,6 +14,8 @@ using Virodad::AppLog::write;
 
 void AppShell::initializeStateStore()
 {
+    // The UI apply's hooks point at the content step: it exists first.
+    buildContentEditors();
     uiApplier = std::make_unique<Virodad::StateUiApplier> (makeUiApplierHooks());
     stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, makeListenerHooks());
     stateListener->initializeStateStore (replayFile);
@@ -56,8 +58,57 @@ void AppShell::shutDownStateStore()
     TransportCoordinator (engine, store).stopEngineOnly();
     editorWindows = {};
     projectController.reset();
+    // The sync goes with the listener, and its content hooks with it; the UI
+    // applier's hooks call the content step, so the applier goes before it.
     stateListener.reset();
     uiApplier.reset();
+    contentApplier.reset();
+    sidePanels.reset();
+}
+
+void AppShell::buildContentEditors()
+{
+    const auto resolve = [this] (juce::int64 contentId) -> TrackContent*
+    {
+        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
+    };
+    pianoRoll.contentResolver = resolve;
+    sampleEditor.contentResolver = resolve;
+    contentEditors.registerEditor (&pianoRoll);
+    contentEditors.registerEditor (&sampleEditor);
+
+    Virodad::ContentSidePanels::Parts panels;
+    panels.container = &contentEditors;
+    panels.pianoRoll = &pianoRoll;
+    panels.sampleEditor = &sampleEditor;
+    panels.shownClip = [this] { return activeContent; };
+    panels.placeToggle = [this] { placeBottomBarButtons(); };
+    panels.currentState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
+    sidePanels = std::make_unique<Virodad::ContentSidePanels> (std::move (panels));
+
+    Virodad::ContentStateApplier::Parts parts;
+    parts.engine = &engine;
+    parts.store = &store;
+    parts.sync = [this]() -> VirodadStore::StateStoreSync*
+    { return stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr; };
+    parts.pianoRoll = &pianoRoll;
+    parts.sampleEditor = &sampleEditor;
+    parts.contentEditors = &contentEditors;
+    parts.shownClip = [this] { return activeContent; };
+    parts.currentTrackIndex = &currentTrackIndex;
+    parts.updateContentSidePanelToggle = [this] (const VirodadStore::AppState& state)
+    {
+        if (sidePanels != nullptr)
+            sidePanels->updateContentSidePanelToggle (state);
+    };
+    contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
+}
+
+void AppShell::forgetRemovedContent (const TrackContent* identity)
+{
+    if (contentApplier != nullptr)
+        contentApplier->forgetContent (identity);
 }
 
 //==============================================================================
@@ -85,6 +136,7 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
         auto& contents = sync.contentRepository();
         contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (*this));
         contents.setProjectLoadingQuery ([this] { return stateListener != nullptr && stateListener->isProjectLoading(); });
+        Virodad::installSampleEditorContentHooks (contents, &sampleEditor, [this] { return shuttingDown; });
     };
     return h;
 }
@@ -105,6 +157,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         const auto& sync = stateListener->getSyncHolder();
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
+    Virodad::fillContentHooks (h, *contentApplier);
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     return h;
 }
@@ -160,8 +213,14 @@ juce::int64 AppShell::getStateGeneration() const
 
 void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
+    placeBottomBarButtons();
+}
+
+void AppShell::placeBottomBarButtons()
+{
     // No bottom panel, rack or mixer yet: every button stays hidden.
     Virodad::BottomBarContext context;
+    context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
     bottomBarButtons.apply (Virodad::placeBottomBarButtons (context, {}));
 }
 

@@ -54,6 +54,7 @@ void letGoOfContent (StateSyncShell& shell, const TrackContent* identity, juce::
             container->clearActiveEditor();
     }
 
+    shell.forgetRemovedContent (identity);
     if (shell.getActiveContent() == identity)
         shell.clearActiveContent();
 

@@ -65,6 +65,9 @@ public:
 
     // May be null.
     virtual ContentEditorContainer* getContentEditorContainer() = 0;
+    // Drops every remembered pointer to a removed engine clip; `identity`
+    // may already be freed, so it is only compared.
+    virtual void forgetRemovedContent (const TrackContent* identity) = 0;
 
     // The clip shown in the bottom editor, or null.
     virtual TrackContent* getActiveContent() const = 0;

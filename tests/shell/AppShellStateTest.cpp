@@ -1,5 +1,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
 #include "support/DesktopWindows.h"
@@ -8,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+#include <tuple>
+
 
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
 
 namespace
 {
+using VirodadTest::notesJson;
 using VirodadTest::volumeAction;
 
 // A shell with its store, over a home folder of the test's own.
@@ -262,5 +269,98 @@ TEST_F (ShellStateFixture, ShutdownDuringALoadStopsTheLoaderFirst)
         EXPECT_FALSE (engine.projectLoadInProgress.load());
         pumpMessages (100); // the posted phases and results find nothing to run
     }
+}
+
+// Two MIDI clips: 101 on track 1 (shown in the roll) and 102 on track 0.
+class ShellContentFixture : public ShellStateFixture
+{
+protected:
+    Virodad::PianoRollContainer* roll = nullptr;
+
+    void SetUp() override
+    {
+        ShellStateFixture::SetUp();
+        auto state = VirodadStore::makeDefaultAppState (2);
+        for (const auto& [id, track, notes] :
+             {std::tuple{101, 1, notesJson ({{60, 0.0, 1.0}})}, std::tuple{102, 0, notesJson ({{72, 0.0, 2.0}})}})
+        {
+            VirodadStore::ContentState clip;
+            clip.id = id;
+            clip.trackIndex = track;
+            clip.type = VirodadStore::ContentState::Type::Notes;
+            clip.lengthBeats = 4.0;
+            clip.notesData = notes;
+            state.contents[clip.id] = clip;
+        }
+        store().replaceState (state, true);
+        drainEngineCommands();
+
+        auto* container = shell->getContentEditorContainer();
+        ASSERT_NE (container, nullptr);
+        for (auto* editor : container->getEditors())
+            if (editor->getEditorId() == "pianoroll")
+                roll = dynamic_cast<Virodad::PianoRollContainer*> (editor);
+        ASSERT_NE (roll, nullptr);
+        roll->setContent (101);
+        container->setActiveEditor (roll);
+        ASSERT_NE (roll->resolveShownContent(), nullptr);
+    }
+};
+
+TEST_F (ShellContentFixture, ANotesEditInTheStoreReachesTheBoundPianoRoll)
+{
+    VirodadStore::SetContentNotesAction edit;
+    edit.contentId = 101;
+    edit.notesData = notesJson ({{64, 1.0, 0.5}, {67, 2.0, 1.0}});
+    store().dispatch (edit);
+
+    const auto& notes = roll->getEditedNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].noteNumber, 64);
+    EXPECT_DOUBLE_EQ (notes[0].start, 1.0);
+    EXPECT_DOUBLE_EQ (notes[0].end, 1.5);
+    EXPECT_EQ (notes[1].noteNumber, 67);
+    EXPECT_DOUBLE_EQ (notes[1].end, 3.0);
+
+    // An edit of another clip leaves the roll's notes alone.
+    edit.contentId = 102;
+    edit.notesData = notesJson ({{40, 0.0, 1.0}});
+    store().dispatch (edit);
+    ASSERT_EQ (roll->getEditedNotes().size(), 2u);
+    EXPECT_EQ (roll->getEditedNotes()[0].noteNumber, 64);
+}
+
+TEST_F (ShellContentFixture, ARemovedClipIsForgottenByTheEditorsAndTheGhostNotes)
+{
+    auto* applier = shell->getContentStateApplier();
+    ASSERT_NE (applier, nullptr);
+    auto* shown = roll->resolveShownContent();
+    roll->setGhostNotesEnabled (true);
+    applier->refreshPianoRollGhostNotes (shown);
+    ASSERT_EQ (applier->getLastGhostNotesClip(), shown);
+
+    VirodadStore::DeleteContentAction remove;
+    remove.contentId = 101;
+    store().dispatch (remove);
+    drainEngineCommands();
+
+    EXPECT_EQ (roll->getContent(), 0);
+    EXPECT_EQ (shell->getContentEditorContainer()->getActiveEditor(), nullptr);
+    EXPECT_EQ (applier->getLastGhostNotesClip(), nullptr);
+    EXPECT_EQ (roll->resolveShownContent(), nullptr);
+}
+
+TEST_F (ShellContentFixture, TheShellGoesWithAClipStillBoundAndAnApplyPosted)
+{
+    roll->setGhostNotesEnabled (true);
+    shell->getContentStateApplier()->refreshPianoRollGhostNotes (roll->resolveShownContent());
+
+    // An apply posted from another thread finds the shell gone.
+    auto state = store().getState();
+    state.contents[101].notesData = notesJson ({{50, 0.0, 1.0}});
+    std::thread poster ([&] { shell->applyStateToUiStage (state); });
+    poster.join();
+    shell.reset();
+    pumpMessages (50);
 }
 } // namespace

@@ -4,32 +4,19 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
+#include "shell/ShellFakes.h"
 #include "store/StateStore.h"
 #include "sync/StateStoreSync.h"
 
 #include <gtest/gtest.h>
 
 using Virodad::ContentStateApplier;
+using VirodadTest::notesJson;
 using VirodadStore::AppState;
 using VirodadStore::ContentState;
 
 namespace
 {
-juce::var notesJson (std::initializer_list<std::array<double, 3>> notes) // note, start, duration
-{
-    juce::Array<juce::var> list;
-    for (const auto& n : notes)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("note", (int)n[0]);
-        o->setProperty ("velocity", 100);
-        o->setProperty ("start", n[1]);
-        o->setProperty ("duration", n[2]);
-        list.add (juce::var (o));
-    }
-    return juce::var (list);
-}
-
 ContentState clip (juce::int64 id, int track, ContentState::Type type, double start, double offset, double length)
 {
     ContentState c;

@@ -10,11 +10,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 
 namespace VirodadTest
 {
+// Notes as the store holds them: note number, start and duration in beats, velocity 100.
+inline juce::var notesJson (std::initializer_list<std::array<double, 3>> notes)
+{
+    juce::Array<juce::var> list;
+    for (const auto& n : notes)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", (int)n[0]);
+        o->setProperty ("velocity", 100);
+        o->setProperty ("start", n[1]);
+        o->setProperty ("duration", n[2]);
+        list.add (juce::var (o));
+    }
+    return juce::var (list);
+}
+
 // An undoable fader move, as the mixer dispatches it.
 inline VirodadStore::SetTrackVolumeAction volumeAction (int track, float value)
 {
@@ -109,6 +127,7 @@ public:
     void setReconcileTimeMs (double ms) override { reconcileMs = ms; }
 
     Virodad::ContentEditorContainer* getContentEditorContainer() override { return container; }
+    void forgetRemovedContent (const TrackContent* identity) override { forgotten.push_back (identity); }
     TrackContent* getActiveContent() const override { return activeContent; }
     void clearActiveContent() override { activeContent = nullptr; }
     std::optional<juce::int64> getArrangementActiveContentId() const override { return arrangementActive; }
@@ -125,5 +144,6 @@ public:
     TrackContent* activeContent = nullptr;
     std::optional<juce::int64> arrangementActive;
     std::vector<Virodad::RecordingTakeClip> noteTakes, audioTakes;
+    std::vector<const TrackContent*> forgotten;
 };
 } // namespace VirodadTest

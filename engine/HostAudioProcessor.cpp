@@ -42,6 +42,7 @@ HostAudioProcessor::HostAudioProcessor()
 
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
     loopState.blocksCompletedProvider = blocksCompletedProvider;
+    loopState.sampleRateProvider = [this] { return getSampleRate(); };
     for (auto& width : visualMixerWidths)
         width.store (1.0f);
 

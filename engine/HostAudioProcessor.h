@@ -818,6 +818,7 @@ private:
         double boundarySeconds = -1.0;
         int64_t loopEndSamples = -1; // remembered for the next block
         const LoopStateManager::SamplePreviewPayload* sample = nullptr;
+        const LoopStateManager::MidiPreviewPayload* midi = nullptr;
         int32_t track = -1;
         uint64_t contentId = 0;
     };

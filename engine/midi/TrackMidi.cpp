@@ -188,11 +188,45 @@ void collectTrackInputMidi (const TrackRenderJob& job, const juce::MidiBuffer* l
         track.ignoredLiveNotes.fetch_add (ignored, std::memory_order_relaxed);
 }
 
+void collectPreviewNotes (const TrackRenderJob& job, int channelOverride) noexcept
+{
+    const auto& t = *job.transport;
+    if (t.previewKind != LoopStateManager::midiPreview || t.midiPreview == nullptr || job.trackIndex != t.previewTrack)
+        return;
+
+    const auto& events = t.midiPreview->events;
+    const double from = t.loopStartSeconds + t.startSeconds;
+    const double to = t.loopStartSeconds + t.endSeconds;
+    auto& midi = job.scratch->instrumentMidi;
+    auto& track = *job.track;
+    if (t.positionJumped)
+    {
+        for (auto& row : track.clipHeldNotes)
+            row.fill (0);
+        chaseHeldNotes (events, from, channelOverride, track.clipHeldNotes, midi);
+    }
+
+    const int last = std::max (0, t.numSamples - 1);
+    for (size_t i = Track::PlaybackNotesPayload::firstEventAtOrAfter (events, from); i < events.size(); ++i)
+    {
+        const auto& event = events[i];
+        if (event.timeSeconds >= to)
+            break;
+        const int sample = std::clamp ((int)((event.timeSeconds - from) * t.sampleRate + 1e-6), 0, last);
+        addAt (midi, event.message, sample, channelOverride);
+    }
+}
+
 void collectClipNotes (const TrackRenderJob& job, int channelOverride) noexcept
 {
     const auto& t = *job.transport;
-    if (!t.playing || t.previewActive || t.sampleRate <= 0.0)
+    if (!t.playing || t.sampleRate <= 0.0)
         return;
+    if (t.previewActive)
+    {
+        collectPreviewNotes (job, channelOverride);
+        return;
+    }
 
     auto& track = *job.track;
     const auto* notes = track.playbackNotes.readForAudio();

@@ -90,8 +90,23 @@ void LoopStateManager::rescaleLoop (double start, double end, double ratio)
 
 void LoopStateManager::startMidiPreview (double start, double end, const juce::MidiBuffer& midi, int64_t sourceId)
 {
-    auto payload = std::make_shared<MidiPreviewPayload>();
-    payload->midi = midi;
+    std::shared_ptr<MidiPreviewPayload> payload;
+    try
+    {
+        payload = std::make_shared<MidiPreviewPayload>();
+        payload->midi = midi;
+        const double provided = sampleRateProvider ? sampleRateProvider() : 0.0;
+        const double rate = provided > 0.0 ? provided : 44100.0;
+        payload->events.reserve ((size_t)midi.getNumEvents());
+        for (const auto metadata : midi) // a MidiBuffer iterates in time order
+            payload->events.push_back ({metadata.samplePosition / rate, metadata.getMessage()});
+        if (!payload->events.empty())
+            payload->endSeconds = payload->events.back().timeSeconds;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return; // everything stays as it was
+    }
     midiPayload.publish (std::move (payload), blocksCompletedProvider);
     beginPreview (midiPreview, start, end, sourceId, sourceId == 0 ? playingWithoutSource : midiPlaying);
 }

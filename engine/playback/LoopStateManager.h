@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PublishedPayload.h"
+#include "engine/Track.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,6 +21,10 @@ public:
     struct MidiPreviewPayload
     {
         juce::MidiBuffer midi;
+        // The note sequence the preview track plays: the buffer's positions
+        // read as samples at the engine's rate, in seconds, in time order.
+        std::vector<Track::TimedMidiEvent> events;
+        double endSeconds = 0.0; // the last event's time (0 without events)
     };
 
     struct SamplePreviewPayload
@@ -85,6 +90,7 @@ public:
     PublishedPayload<SamplePreviewPayload> samplePayload;
     PublishedPayload<MidiPreviewPayload> midiPayload;
     std::function<uint64_t()> blocksCompletedProvider; // installed by the engine
+    std::function<double()> sampleRateProvider;       // installed by the engine; 44.1 kHz without
 
 private:
     void changed() const;

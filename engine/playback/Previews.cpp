@@ -340,6 +340,8 @@ HostAudioProcessor::PreviewBlockPlan HostAudioProcessor::planPreviewBlock (int64
         p.track = std::min (index, maxTracks - 1);
     if (p.kind == LoopStateManager::samplePreview)
         p.sample = loopState.samplePayload.readForAudio();
+    if (p.kind == LoopStateManager::midiPreview)
+        p.midi = loopState.midiPayload.readForAudio();
     p.loop = loopEnabled.load (std::memory_order_relaxed)
              || (p.kind == LoopStateManager::samplePreview && previewLooping.load (std::memory_order_relaxed));
 
@@ -359,6 +361,22 @@ HostAudioProcessor::PreviewBlockPlan HostAudioProcessor::planPreviewBlock (int64
     {
         length = range;
         boundary = p.kind == LoopStateManager::midiPreview ? range : p.endSeconds;
+    }
+    else
+    {
+        // Open-ended: the note sequence's end; looping, whole bars of it.
+        length = p.midi != nullptr ? p.midi->endSeconds - p.startSeconds : 0.0;
+        const double bpm = tempo.load (std::memory_order_relaxed);
+        const int32_t denominator = timeSigDenominator.load (std::memory_order_relaxed);
+        const double beatsPerBar =
+            denominator > 0 ? timeSigNumerator.load (std::memory_order_relaxed) * 4.0 / denominator : 0.0;
+        if (p.loop && bpm > 0.0 && length > 0.0 && beatsPerBar > 0.0)
+        {
+            const double bars = length * bpm / 60.0 / beatsPerBar;
+            const double whole = std::floor (bars);
+            const double barsUsed = std::max (1.0, (bars - whole) * beatsPerBar <= 1e-6 ? whole : whole + 1.0);
+            length = barsUsed * beatsPerBar * 60.0 / bpm;
+        }
     }
 
     // A looping sample without an owner loops at least a beat (0.25 to 2 s).
@@ -401,6 +419,7 @@ void HostAudioProcessor::fillPreviewTransport (BlockTransport& transport, const 
     transport.previewEndSeconds = preview.endSeconds;
     transport.previewContentId = preview.contentId;
     transport.samplePreview = preview.sample;
+    transport.midiPreview = preview.midi;
     transport.loopStartSeconds = preview.startSeconds;
     transport.loopEndSeconds = preview.endSeconds;
     transport.loopEnabled = preview.loop;

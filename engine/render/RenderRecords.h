@@ -48,6 +48,7 @@ struct BlockTransport
     double previewStartSeconds = 0.0, previewEndSeconds = -1.0;
     uint64_t previewContentId = 0;
     const LoopStateManager::SamplePreviewPayload* samplePreview = nullptr;
+    const LoopStateManager::MidiPreviewPayload* midiPreview = nullptr; // the preview's note sequence
     bool soloActive = false;
     TrackSet soloMask;
     bool positionJumped = false;

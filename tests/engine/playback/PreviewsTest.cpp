@@ -404,3 +404,129 @@ TEST_F (PreviewFixture, ReleasedPreviewTrackEndsItsVoicesAndGoesAfterTheLock)
     EXPECT_LT (renderBlocks (engine, 2, block).getMagnitude (0, 2 * block), 1e-9f);
     engine.releasePreviewTrack(); // nothing left: nothing happens
 }
+
+namespace
+{
+// Notes of a MIDI-file preview, positions in samples at 48 kHz.
+juce::MidiBuffer noteBuffer (std::initializer_list<std::tuple<int, int, int>> notes) // note, on, off
+{
+    juce::MidiBuffer midi;
+    for (const auto& [note, on, off] : notes)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), on);
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), off);
+    }
+    return midi;
+}
+
+const float velocity100 = centre * 100.0f / 127.0f;
+} // namespace
+
+TEST_F (PreviewFixture, MidiFilePreviewPlaysToTheSampleAndStopsAtTheSequenceEnd)
+{
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    engine.previewTrackIndex.store (0);
+    auto midi = noteBuffer ({{60, 4800, 9600}, {62, 10000, 11000}});
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 12000); // the sequence's last event
+    engine.loopState.startMidiPreview (0.0, -1.0, midi, 7);
+    EXPECT_EQ (engine.loopState.state.load(), LoopStateManager::midiPlaying);
+    build.play();
+    const auto out = renderBlocks (engine, 100, block); // 12800 samples
+
+    EXPECT_EQ (out.getSample (0, 4799), 0.0f);
+    EXPECT_NEAR (out.getSample (0, 4800), velocity100, 1e-5f) << "the note-on at its sample";
+    EXPECT_NEAR (out.getSample (1, 9599), velocity100, 1e-5f);
+    EXPECT_EQ (out.getSample (0, 9600), 0.0f) << "the note-off at its sample";
+    EXPECT_NEAR (out.getSample (0, 10000), velocity100, 1e-5f);
+    EXPECT_EQ (dc.noteOns, 2);
+    EXPECT_LT (out.getMagnitude (0, 11000, 1800), 1e-9f);
+
+    // The last event ends the preview: stopped at 0, the loop state cleared.
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_EQ (engine.positionSamples.load(), 0);
+    EXPECT_EQ (engine.loopState.active.load(), 0);
+    EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
+    EXPECT_EQ (engine.loopState.currentSource.load(), 0);
+}
+
+TEST_F (PreviewFixture, LoopedOpenMidiFilePreviewRunsWholeBars)
+{
+    // 120 BPM in 4/4: a bar is 2 s, 96000 samples; the notes end after 0.25 s.
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    engine.loopEnabled.store (true);
+    engine.previewTrackIndex.store (0);
+    engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 4800, 12000}}), 0);
+    EXPECT_EQ (engine.loopState.state.load(), LoopStateManager::playingWithoutSource);
+    build.play();
+    const auto out = renderBlocks (engine, 800, block); // 102400 samples
+
+    EXPECT_EQ (dc.noteOns, 2) << "once per bar";
+    EXPECT_LT (out.getMagnitude (0, 12000, 96000 + 4800 - 12000), 1e-9f) << "silence to the bar line and past it";
+    EXPECT_NEAR (out.getSample (0, 96000 + 4800), velocity100, 1e-5f);
+    EXPECT_TRUE (engine.playing.load());
+    EXPECT_EQ (engine.loopState.active.load(), 1);
+}
+
+TEST_F (PreviewFixture, ClosedMidiFilePreviewRangeStartsAtItsStartAndEndsOrLoopsAtItsEnd)
+{
+    // The range [0.05 s, 0.15 s) is 4800 samples; the note at 0.1 s sounds 2400 samples in.
+    for (const bool loop : {false, true})
+    {
+        HostAudioProcessor e;
+        EngineBuilder b (e, rate, block);
+        auto& dc = b.instrument (1, std::make_unique<DcInstrument>());
+        e.loopEnabled.store (loop);
+        e.previewTrackIndex.store (1);
+        e.loopState.startMidiPreview (0.05, 0.15, noteBuffer ({{60, 1000, 1200}, {64, 4800, 6000}}), 3);
+        b.play();
+        const auto out = renderBlocks (e, 80, block); // 10240 samples
+
+        EXPECT_EQ (out.getSample (0, 2399), 0.0f) << "loop " << loop;
+        EXPECT_NEAR (out.getSample (0, 2400), velocity100, 1e-5f) << "loop " << loop;
+        EXPECT_EQ (out.getSample (0, 3600), 0.0f) << "loop " << loop;
+        if (loop)
+        {
+            EXPECT_EQ (dc.noteOns, 2) << "the note before the range never plays";
+            EXPECT_EQ (out.getSample (0, 4800 + 2399), 0.0f);
+            EXPECT_NEAR (out.getSample (0, 4800 + 2400), velocity100, 1e-5f);
+            EXPECT_TRUE (e.playing.load());
+        }
+        else
+        {
+            EXPECT_EQ (dc.noteOns, 1);
+            EXPECT_LT (out.getMagnitude (0, 4800, 10240 - 4800), 1e-9f);
+            EXPECT_FALSE (e.playing.load());
+            EXPECT_EQ (e.positionSamples.load(), 0);
+            EXPECT_EQ (e.loopState.active.load(), 0);
+        }
+    }
+}
+
+TEST_F (PreviewFixture, JumpIntoAHeldPreviewNoteRetriggersItAtTheBlockStart)
+{
+    auto& dc = build.instrument (0, std::make_unique<DcInstrument>());
+    engine.previewTrackIndex.store (0);
+    engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{67, 4800, 24000}}), 7);
+    build.play();
+    renderBlocks (engine, 4, block);
+    ASSERT_EQ (dc.noteOns, 0);
+
+    engine.positionSamples.store (12800); // inside the note
+    const auto out = renderBlocks (engine, 1, block);
+    EXPECT_EQ (dc.noteOns, 1);
+    EXPECT_EQ (dc.level(), 100.0f / 127.0f) << "with its velocity";
+    EXPECT_NEAR (out.getSample (0, block - 1), velocity100, 1e-5f);
+}
+
+TEST_F (PreviewFixture, MidiFilePreviewRendersRealtimeSafe)
+{
+    build.instrument (0, std::make_unique<DcInstrument>());
+    engine.previewTrackIndex.store (0);
+    engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 100, 900}, {62, 1000, 2000}}), 7);
+    build.play();
+    renderBlocks (engine, 2, block);
+    engine.positionSamples.store (1500); // a jump: the held note is chased
+    const auto counts = renderArmed (engine, 24, block); // past the end
+    EXPECT_TRUE (counts.clean()) << describe (counts);
+    EXPECT_FALSE (engine.playing.load());
+}

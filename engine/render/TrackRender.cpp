@@ -157,11 +157,14 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
     }
 
     auto& plan = render->plan;
+    // Copied from memory: a temporary built on the stack and copied at once
+    // stalls on store forwarding, 256 times a block.
+    static const TrackRenderPlanEntry blankEntry{};
 
     for (int t = 0; t < maxTracks; ++t)
     {
         auto& entry = plan[(size_t)t];
-        entry = {};
+        entry = blankEntry;
         render->tracks[(size_t)t].skippedThisBlock = false;
 
         // A playing preview keeps only its own tracks; the others fade out, then stop.
@@ -235,7 +238,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
                              || track->frozen;
         if (!hasWork)
         {
-            entry = {};
+            entry = blankEntry;
             skipTrackRender (context, t, transport);
             continue;
         }
@@ -253,7 +256,7 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
             }
             else
             {
-                entry = {};
+                entry = blankEntry;
                 skipTrackRender (context, t, transport);
                 continue;
             }

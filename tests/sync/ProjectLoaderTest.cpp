@@ -103,6 +103,10 @@ TEST_F (LoaderFixture, AnExitRequestWhileTheMessageThreadIsBusyAppliesNothingAnd
     // serving messages, as a shutdown that waits for the loader does.
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([this] { return mock->created.load() == 1; }));
     juce::Thread::sleep (100);
+    // The pump above may already have served the state hand-over; nothing
+    // may run after the exit request.
+    const int statesAtExit = echo() != nullptr ? echo()->statesSet : 0;
+    const int releasesAtExit = echo() != nullptr ? echo()->releasesAfterState.load() : 0;
 
     loader->signalThreadShouldExit();
     EXPECT_TRUE (loader->stopThread (5000)) << "no hand-over waits past an exit request";
@@ -111,7 +115,7 @@ TEST_F (LoaderFixture, AnExitRequestWhileTheMessageThreadIsBusyAppliesNothingAnd
     VirodadTest::pumpMessages (100);
     if (auto* plugin = echo())
     {
-        EXPECT_EQ (plugin->statesSet, 0) << "an abandoned hand-over never runs later";
-        EXPECT_EQ (plugin->releasesAfterState.load(), 0);
+        EXPECT_EQ (plugin->statesSet, statesAtExit) << "an abandoned hand-over never runs later";
+        EXPECT_EQ (plugin->releasesAfterState.load(), releasesAtExit);
     }
 }

@@ -503,7 +503,8 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     if (!offline)
         transportSnapshot.write ({juce::Time::getMillisecondCounterHiRes() * 0.001, startPosition, rate, n, playingNow});
 
-    const bool stopped = r.playedPreviousBlock && !playingNow;
+    const bool stopped = (r.playedPreviousBlock || r.stopFlushPending) && !playingNow;
+    r.stopFlushPending = false;
     const bool jumped = playingNow && r.playedPreviousBlock && r.hasPreviousEnd
                         && std::abs (startSeconds - r.previousEndSeconds) > 1e-9;
     const bool resync = transportDiscontinuity.exchange (false, std::memory_order_acq_rel)
@@ -786,6 +787,7 @@ void HostAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     meterBank.publishMeterBlock();
 
     r.playedPreviousBlock = playingNow && !plan.stopReached;
+    r.stopFlushPending = playingNow && plan.stopReached;
     playedPreviousBlock = r.playedPreviousBlock;
     r.previousEndSeconds = playingNow ? (double)nextPosition / rate : blockTransport.endSeconds;
     r.hasPreviousEnd = true;

@@ -84,6 +84,9 @@ struct HostAudioProcessor::RenderState
 
     // Transport memory of the previous block.
     bool playedPreviousBlock = false;
+    // The transport stopped at its end inside the last block: this block ends
+    // the notes still held, as after any other stop.
+    bool stopFlushPending = false;
     int64_t previousLoopEndSamples = -1; // -1 without a loop
     bool hasPreviousLoopEnd = false;
     double previousEndSeconds = 0.0;

@@ -449,6 +449,20 @@ TEST_F (PreviewFixture, MidiFilePreviewPlaysToTheSampleAndStopsAtTheSequenceEnd)
     EXPECT_EQ (engine.loopState.currentSource.load(), 0);
 }
 
+TEST_F (PreviewFixture, ANoteEndingOnThePreviewsEndDoesNotHangAfterTheStop)
+{
+    build.instrument (0, std::make_unique<DcInstrument>());
+    engine.previewTrackIndex.store (0);
+    // The note-off is the sequence's last event, on the end itself: [start, end)
+    // never plays it, so the stop must end the note.
+    engine.loopState.startMidiPreview (0.0, -1.0, noteBuffer ({{60, 4800, 12000}}), 7);
+    build.play();
+    const auto out = renderBlocks (engine, 110, block); // 14080 samples, past the end
+    EXPECT_NEAR (out.getSample (0, 11999), velocity100, 1e-5f);
+    EXPECT_FALSE (engine.playing.load());
+    EXPECT_LT (out.getMagnitude (0, 12800, 14080 - 12800), 1e-9f) << "silent once the stop has ended the note";
+}
+
 TEST_F (PreviewFixture, LoopedOpenMidiFilePreviewRunsWholeBars)
 {
     // 120 BPM in 4/4: a bar is 2 s, 96000 samples; the notes end after 0.25 s.

@@ -418,12 +418,13 @@ void HostAudioProcessor::publishStateSnapshot() noexcept
     Virodad::EngineStateSnapshot snapshot;
     snapshot.playing = playing.load (std::memory_order_relaxed);
     snapshot.recording = recording.load (std::memory_order_relaxed);
-    snapshot.midiFilePreviewPlaying = previewKind.load (std::memory_order_relaxed) == 1;
+    // The preview fields come from the loop state, which owns the preview.
+    snapshot.midiFilePreviewPlaying = loopState.isPreviewMode() && loopState.kind.load() == LoopStateManager::midiPreview;
     snapshot.selectedTrackIndex = selectedTrackIndex.load (std::memory_order_relaxed);
     snapshot.tempo = tempo.load (std::memory_order_relaxed);
     snapshot.beatsPerBar = timeSigNumerator.load (std::memory_order_relaxed);
-    snapshot.previewStartSeconds = previewStartSeconds.load (std::memory_order_relaxed);
-    snapshot.previewEndSeconds = previewEndSeconds.load (std::memory_order_relaxed);
+    snapshot.previewStartSeconds = loopState.rangeStart.load (std::memory_order_relaxed);
+    snapshot.previewEndSeconds = loopState.rangeEnd.load (std::memory_order_relaxed);
     snapshot.tuningReference = tuningReference.load (std::memory_order_relaxed);
 
     for (size_t i = 0; i < tracks.size(); ++i)

@@ -335,10 +335,6 @@ public:
     std::atomic<int32_t> timeSigDenominator{4};
     std::atomic<double> tuningReference{440.0};
 
-    // Preview: kind 0 none, 1 MIDI-file preview; range in seconds, end -1 open.
-    std::atomic<int32_t> previewKind{0};
-    std::atomic<double> previewStartSeconds{0.0};
-    std::atomic<double> previewEndSeconds{-1.0};
 
     OutputDeclicker outputDeclicker;
 

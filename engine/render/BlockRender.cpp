@@ -208,8 +208,7 @@ void HostAudioProcessor::renderMasterSection (const BlockTransport& transport) n
     values.trackIndex = -1; // the master's targets in the write mask
     values.writeMask = r.blockWriteMask;
     r.masterSlotMidi.clear();
-    const bool preview = loopState.isPreviewMode() || previewKind.load (std::memory_order_relaxed) != 0
-                         || previewTrack.active.load (std::memory_order_relaxed);
+    const bool preview = loopState.isPreviewMode() || previewTrack.active.load (std::memory_order_relaxed);
     if (const auto* lanes = masterAutomation.readForAudio(); lanes != nullptr && !preview)
     {
         evaluateAutomationLanes (*lanes, transport.startBeat, values);

@@ -463,6 +463,23 @@ TEST_F (PreviewFixture, ANoteEndingOnThePreviewsEndDoesNotHangAfterTheStop)
     EXPECT_LT (out.getMagnitude (0, 12800, 14080 - 12800), 1e-9f) << "silent once the stop has ended the note";
 }
 
+TEST_F (PreviewFixture, TheStateSnapshotReportsAPlayingMidiFilePreviewAndItsRange)
+{
+    build.instrument (0, std::make_unique<DcInstrument>());
+    engine.previewTrackIndex.store (0);
+    engine.loopState.startMidiPreview (0.5, 2.0, noteBuffer ({{60, 0, 4800}}), 7);
+    build.play();
+    renderBlocks (engine, 2, block);
+    const auto snapshot = engine.readStateSnapshot();
+    EXPECT_TRUE (snapshot.midiFilePreviewPlaying);
+    EXPECT_DOUBLE_EQ (snapshot.previewStartSeconds, 0.5);
+    EXPECT_DOUBLE_EQ (snapshot.previewEndSeconds, 2.0);
+
+    engine.loopState.stopPreview();
+    renderBlocks (engine, 1, block);
+    EXPECT_FALSE (engine.readStateSnapshot().midiFilePreviewPlaying);
+}
+
 TEST_F (PreviewFixture, LoopedOpenMidiFilePreviewRunsWholeBars)
 {
     // 120 BPM in 4/4: a bar is 2 s, 96000 samples; the notes end after 0.25 s.

@@ -40,7 +40,7 @@ bool isRepositoryRoot (const juce::File& f)
     // The documented layout, or this source tree's own.
     return (f.getChildFile ("Documentation/embedded/DAW_USER_MANUAL.md").existsAsFile()
             && f.getChildFile ("Source/Virodad/CMakeLists.txt").existsAsFile())
-           || (f.getChildFile ("CMakeLists.txt").existsAsFile() && f.getChildFile ("app/program").isDirectory()
+           || (f.getChildFile ("CMakeLists.txt").existsAsFile() && f.getChildFile ("program").isDirectory()
                && f.getChildFile ("resources/docs").isDirectory());
 }
 

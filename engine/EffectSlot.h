@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/framework/InternalEffectProcessor.h"
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
 
 #include <juce_core/juce_core.h>

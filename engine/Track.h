@@ -6,9 +6,9 @@
 #include "engine/ClipSnapshot.h"
 #include "engine/EffectSlot.h"
 #include "engine/MidiEffectSlot.h"
-#include "engine/ModulatorEngine.h"
-#include "engine/NodeRetireBin.h"
-#include "engine/PublishedPayload.h"
+#include "realtime/ModulatorEngine.h"
+#include "realtime/NodeRetireBin.h"
+#include "realtime/PublishedPayload.h"
 #include "engine/TrackContent.h"
 #include "instruments/InternalInstrumentProcessor.h"
 

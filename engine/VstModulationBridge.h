@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ModulatorEngine.h"
-#include "engine/PublishedPayload.h"
+#include "realtime/ModulatorEngine.h"
+#include "realtime/PublishedPayload.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

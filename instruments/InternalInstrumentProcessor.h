@@ -5,7 +5,7 @@
 // (JSON state), the rendering thread renders it once per block. Header-only so
 // the engine can hold instruments without linking the instrument layer.
 
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "instruments/InstrumentEqSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PronouncingDictionary.h"
-#include "ml/SingerDictionary.h"
+#include "instruments/SingerDictionary.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "effects/dsp/ExciterKernel.h"
 #include "effects/dsp/MaximizeKernel.h"
-#include "engine/PublishedPayload.h"
+#include "realtime/PublishedPayload.h"
 #include "instruments/DeferredMidiQueue.h"
 #include "instruments/InternalInstrumentProcessor.h"
 #include "instruments/PendingNoteMask.h"

@@ -21,9 +21,9 @@ juce::File findScannerExecutable()
     for (const int levels : {1, 2, 5})
         for (const auto* config : {"Release", "RelWithDebInfo", "Debug"})
             candidates.add (up (levels).getChildFile ("Zurozuvu_artefacts").getChildFile (config).getChildFile ("Zurozuvu"));
-    // The build tree of this project: build/app/program/Virodad_artefacts/<config>/Virodad.
+    // The build tree of this project: build/program/Virodad_artefacts/<config>/Virodad.
     for (const auto* config : {"Release", "RelWithDebInfo", "Debug"})
-        candidates.add (up (4).getChildFile ("scanner/Zurozuvu_artefacts").getChildFile (config).getChildFile ("Zurozuvu"));
+        candidates.add (up (3).getChildFile ("scanner/Zurozuvu_artefacts").getChildFile (config).getChildFile ("Zurozuvu"));
 
     for (const auto& candidate : candidates)
         if (candidate.existsAsFile())

@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR=1
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Virodad Zurozuvu
 
-APP="$BUILD_DIR/app/program/Virodad_artefacts/RelWithDebInfo/Virodad"
+APP="$BUILD_DIR/program/Virodad_artefacts/RelWithDebInfo/Virodad"
 
 # The demo song (written by the build) rendered without window or audio device.
 DEMO="$BUILD_DIR/demo/demo.kelv"

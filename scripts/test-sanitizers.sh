@@ -50,8 +50,8 @@ for run in "${RUNS[@]}"; do
       ;;
     thread)
       configure build-tsan thread
-      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests
-      (cd build-tsan && run_ctest -L '^(engine|store)_tests$')
+      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests
+      (cd build-tsan && run_ctest -L '^(engine|store|realtime)_tests$')
       ;;
     *)
       echo "unknown run '$run' (address, thread)" >&2

@@ -2,7 +2,7 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/framework/InternalMidiEffectProcessor.h"
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "engine/VstModulationBridge.h"
 #include "instruments/InternalInstrumentProcessor.h"
 

@@ -7,7 +7,7 @@
 #include "engine/export/Mp3Encoder.h"
 #include "engine/master/MasterLayoutTable.h"
 #include "engine/master/MasterOutputRenderer.h"
-#include "theme/TpdfDither.h"
+#include "effects/dsp/TpdfDither.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PublishedPayload.h"
+#include "realtime/PublishedPayload.h"
 #include "engine/Track.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "engine/render/RenderRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

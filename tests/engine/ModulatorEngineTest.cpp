@@ -1,4 +1,4 @@
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 #include "engine/ChainModulators.h"
 #include "support/realtime/RealtimeChecker.h"
 

@@ -1,7 +1,7 @@
 #include "support/realtime/RealtimeChecker.h"
 
 #include "Common/RenderPathGuard.h"
-#include "engine/PublishedPayload.h"
+#include "realtime/PublishedPayload.h"
 
 #include <juce_core/juce_core.h>
 

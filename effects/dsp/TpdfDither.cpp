@@ -1,4 +1,4 @@
-#include "theme/TpdfDither.h"
+#include "effects/dsp/TpdfDither.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "engine/PublishedPayload.h"
-#include "engine/NodeRetireBin.h"
+#include "realtime/PublishedPayload.h"
+#include "realtime/NodeRetireBin.h"
 
 #include <gtest/gtest.h>
 

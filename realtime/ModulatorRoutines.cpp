@@ -1,4 +1,4 @@
-#include "engine/ModulatorEngine.h"
+#include "realtime/ModulatorEngine.h"
 
 #include <algorithm>
 #include <cmath>

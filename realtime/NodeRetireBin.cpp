@@ -1,7 +1,7 @@
-#include "engine/NodeRetireBin.h"
+#include "realtime/NodeRetireBin.h"
 
 #include "Common/RenderPathGuard.h"
-#include "engine/PublishedPayload.h"
+#include "realtime/PublishedPayload.h"
 
 #include <new>
 

@@ -361,7 +361,12 @@ public:
     float normalisedVolume = -1.0f;
     float normalisedPan = -1.0f;
 
-    uint64_t stateTrackId = 0;
+    // The id that other tracks' routes, sends, sidechains and aux outputs name
+    // this track by, in the project's id space: the sync sets the project's
+    // track id, or 0 for a slot the project does not use (nothing can name it
+    // then); a track that no sync binds keeps the engine's own id. Message
+    // thread; the render sees it only through the published routing.
+    uint64_t routeId = engineId;
     int32_t stateKind = 0;
     std::vector<int64_t> outputTargets{0};
     std::vector<float> outputTargetLevels{1.0f};

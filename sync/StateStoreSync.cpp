@@ -90,7 +90,7 @@ bool StateStoreSync::routingDiffers (const Track& t, const TrackState& s)
     const bool engineBus = t.stateKind == (int32_t)TrackState::Type::Bus;
     if (stateBus != engineBus)
         return true;
-    if (stateBus && t.stateTrackId != (uint64_t)s.trackId)
+    if (t.routeId != TrackStatePlanner::routeIdOf (s))
         return true;
     if (t.uid != s.trackUid || t.stateKind != (int32_t)s.type || t.builtInInstrumentId != s.internalInstrumentId)
         return true;
@@ -187,6 +187,20 @@ void StateStoreSync::reorderEngineTracks (const AppState& state)
     }
 }
 
+bool StateStoreSync::unbindUnusedSlots (const std::array<bool, HostAudioProcessor::maxTracks>& bound)
+{
+    // A slot the project does not use keeps no id of its own: its old id may
+    // now belong to one of the project's tracks.
+    bool changed = false;
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (auto* t = engine.getTrack (i); t != nullptr && !bound[(size_t)i] && t->routeId != 0)
+        {
+            t->routeId = 0;
+            changed = true;
+        }
+    return changed;
+}
+
 bool StateStoreSync::emptyStaleTracks (const AppState& state)
 {
     bool dirty = false;
@@ -273,11 +287,13 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
     const double loopStart = loopOn ? tempoMap.beatToSeconds (project.loopStartBeat) : 0.0;
     const double loopEnd = loopOn ? tempoMap.beatToSeconds (project.loopEndBeat) : -1.0;
 
+    std::array<bool, HostAudioProcessor::maxTracks> bound{};
     for (const auto& s : state.tracks)
     {
         auto* t = engine.getTrack (s.index);
         if (t == nullptr)
             continue;
+        bound[(size_t)s.index] = true;
 
         if (!graphDirty)
             graphDirty = routingDiffers (*t, s);
@@ -313,6 +329,7 @@ void StateStoreSync::syncToEngine (const AppState& state, SyncStatusCallback sta
 
     if (!busy)
     {
+        graphDirty |= unbindUnusedSlots (bound);
         if (!keepStaleTracks && state.tracks.size() < (size_t)HostAudioProcessor::maxTracks)
             graphDirty |= emptyStaleTracks (state);
 

@@ -10,6 +10,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 namespace VirodadStore
 {
 // The one place where an application state meets the engine. Each sync
@@ -93,6 +95,7 @@ private:
     static bool routingDiffers (const Track& track, const TrackState& state);
     static bool holdsAnything (const Track& track);
     bool emptyStaleTracks (const AppState& state);
+    bool unbindUnusedSlots (const std::array<bool, HostAudioProcessor::maxTracks>& bound);
     void syncMasterAutomation (const ProjectState& project);
     void syncMetronome (const ProjectState& project);
 

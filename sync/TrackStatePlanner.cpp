@@ -135,6 +135,11 @@ TrackCommandSink TrackStatePlanner::directApplySink (Track& track)
     return [&track] (const Virodad::TrackCommand& command) { applyTrackCommandToTrack (command, track); };
 }
 
+uint64_t TrackStatePlanner::routeIdOf (const TrackState& s) noexcept
+{
+    return s.trackId > 0 ? (uint64_t)s.trackId : 0;
+}
+
 int32_t TrackStatePlanner::engineKindOf (TrackState::Type type) noexcept
 {
     switch (type)
@@ -185,7 +190,7 @@ void TrackStatePlanner::planTrack (const TrackState& s, Track* track, juce::Crit
     if (!exportBusy)
     {
         t.uid = s.trackUid.isNotEmpty() ? s.trackUid : juce::Uuid().toString();
-        t.stateTrackId = (uint64_t)s.trackId;
+        t.routeId = routeIdOf (s);
         t.stateKind = (int32_t)s.type;
     }
 

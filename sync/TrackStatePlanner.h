@@ -41,6 +41,10 @@ public:
 
     static void emitTrackCommands (const TrackState& state, uint64_t engineTrackId, const TrackCommandSink& sink);
 
+    // The engine track's route id for a state track: its track id; 0 (no one
+    // can name it) for an id no route may hold.
+    static uint64_t routeIdOf (const TrackState& state) noexcept;
+
     // Engine kind of a state track type: 0 instrument, 2 drums, 3 bus, else audio (1).
     static int32_t engineKindOf (TrackState::Type type) noexcept;
 };

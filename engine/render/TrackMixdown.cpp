@@ -443,10 +443,9 @@ void HostAudioProcessor::mixEffectSlotOutput (const EffectSlot& fx, const juce::
         if ((route.kind != EngineRouting::toBusTrack && route.kind != EngineRouting::toTrack)
             || (unsigned)route.target >= (unsigned)maxTracks)
             continue;
-        const auto* target = getTrack (route.target);
-        if (target == nullptr)
-            continue;
-        const float level = fx.builtInProcessor->getOutputTargetGain ((int64_t)target->engineId);
+        // The effect names its targets as the routing does, by route id.
+        const float level =
+            fx.builtInProcessor->getOutputTargetGain ((int64_t)routing.endpoints[(size_t)route.target].trackId);
         if (level > 0.0f)
             Virodad::addBufferWithGains (stage.routedInputs[route.target], *mixed, n, level, level, level, offset);
     }

@@ -259,10 +259,11 @@ void EngineRouting::addEndpoints (const std::array<Track*, maxTracks>& tracks) n
         e.format = BusFormat{};
         if (const auto* track = tracks[(size_t)slot])
         {
-            e.trackId = track->engineId;
+            e.trackId = track->routeId;
+            e.occupied = true;
             e.isBus = track->kind == busKindOfTrack;
             if (e.isBus)
-                busTracks[(size_t)busTrackCount++] = {track->engineId, slot};
+                busTracks[(size_t)busTrackCount++] = {track->routeId, slot};
         }
     }
 }
@@ -503,7 +504,7 @@ void EngineRouting::buildStages() noexcept
 {
     std::array<int32_t, maxTracks> lv{};
     for (int s = 0; s < maxTracks; ++s)
-        lv[(size_t)s] = endpoints[(size_t)s].trackId == 0 ? -1 : (endpoints[(size_t)s].isBus ? 1 : 0);
+        lv[(size_t)s] = !endpoints[(size_t)s].occupied ? -1 : (endpoints[(size_t)s].isBus ? 1 : 0);
 
     bool sidechainsRemoved = false;
     TrackSet lostRoutes; // route lists of tracks that lost a route

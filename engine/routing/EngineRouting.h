@@ -140,8 +140,9 @@ struct EngineRouting
 
     struct Endpoint
     {
-        uint64_t trackId = 0; // 0 for an empty slot
+        uint64_t trackId = 0; // the track's route id; 0 when nothing can name it
         int32_t slot = -1;
+        bool occupied = false; // a track is in the slot
         bool isBus = false;
         BusFormat format;
     };

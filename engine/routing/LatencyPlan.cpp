@@ -48,7 +48,7 @@ void LatencyPlan::build (const EngineRouting& routing, const std::array<int32_t,
     referenceLatency = reference;
 
     for (int t = 0; t < maxTracks; ++t)
-        ownLatency[(size_t)t] = routing.endpoints[(size_t)t].trackId == 0
+        ownLatency[(size_t)t] = !routing.endpoints[(size_t)t].occupied
                                     ? 0
                                     : std::clamp (trackLatencies[(size_t)t], 0, maxTrackLatency);
 

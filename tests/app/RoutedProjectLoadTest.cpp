@@ -1,0 +1,90 @@
+#include "app/headless/HeadlessProjectLoad.h"
+#include "support/RoutedProjects.h"
+
+#include "engine/support/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+// Sidechains and MIDI routes of a project whose track ids are nothing like the
+// engine's, loaded the way the headless commands load it.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+
+class RoutedProjectLoad : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    Virodad::HeadlessRender::EngineSet set;
+
+    void SetUp() override
+    {
+        folder.createDirectory();
+        writeLevelSample (folder);
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    void load (const std::vector<TrackFile>& tracks)
+    {
+        const auto project = folder.getChildFile ("song.kelv");
+        project.replaceWithText (projectJson (tracks));
+        ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
+    }
+};
+
+TEST_F (RoutedProjectLoad, AnInstrumentsSidechainFindsItsSourceByTheProjectsId)
+{
+    TrackFile source{70001, 1};
+    TrackFile vocoder{5, 0};
+    vocoder.plays = false;
+    vocoder.extra = R"(, "internalInstrumentId": "vocoder", "instrumentSidechainSourceTrackId": 70001)";
+    TrackFile bus{2, 3};
+    bus.plays = false;
+    load ({bus, vocoder, source});
+
+    const auto graph = set.engine.engineGraph.readForMessageThread();
+    ASSERT_NE (graph, nullptr);
+    EXPECT_EQ (graph->routing.counters.unresolved, 0);
+    EXPECT_EQ (set.engine.getTrack (1)->instrumentSidechainIndex, 2);
+    EXPECT_TRUE (graph->routing.sidechainSourceMask.test (2));
+    EXPECT_FALSE (graph->routing.sidechainSourceMask.test (0));
+}
+
+TEST_F (RoutedProjectLoad, AMidiRouteReachesTheTrackItNamesAndTheRoutedInstrumentSounds)
+{
+    const juce::String subUid = "0123456789abcdef0123456789abcdef";
+    TrackFile sub{12, 0};
+    sub.plays = false;
+    sub.extra = R"(, "trackUid": ")" + subUid + R"(", "internalInstrumentId": "sub")";
+    TrackFile player{880000, 0};
+    player.plays = false;
+    player.extra = R"(, "midiEffects": [{"uid": "router1", "internalPluginId": "midi_router", "state": {"outputs": [)"
+                   R"({"enabled": true, "type": 0, "targetId": ")"
+                   + subUid + R"("}]}}])";
+    // The notes: a notes clip on the player, written after the sample clips' ids.
+    auto json = projectJson ({player, sub}).replace (
+        R"("contents": [])",
+        R"("contents": [{"id": 4242, "trackIndex": 0, "type": 0, "name": "Notes", "startBeat": 0.0, "lengthBeats": 4.0,)"
+        R"( "notesData": [{"note": 36, "start": 0.0, "duration": 4.0, "velocity": 110}]}])");
+    const auto project = folder.getChildFile ("midi.kelv");
+    const juce::String noClips = R"("contentIds": [])";
+    json = json.replaceSection (json.indexOf (noClips), noClips.length(), R"("contentIds": [4242])");
+    project.replaceWithText (json);
+    ASSERT_EQ (Virodad::HeadlessRender::loadProjectHeadless (project, rate, set), "");
+
+    const auto graph = set.engine.engineGraph.readForMessageThread();
+    ASSERT_NE (graph, nullptr);
+    ASSERT_GE (graph->routing.midiEdgeCount, 1);
+    EXPECT_EQ (graph->routing.midiEdges[0].from, 0);
+    EXPECT_EQ (graph->routing.midiEdges[0].to, 1);
+
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        set.engine.positionSamples.store (0);
+        set.engine.playing.store (true);
+    }
+    const auto out = VirodadTest::renderBlocks (set.engine, 100, 512);
+    EXPECT_GT (out.getRMSLevel (0, 20 * 512, 80 * 512), 0.01f);
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "Common/AppLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@ juce::File& logFileSetting()
 }
 // Set on the message thread during start-up, only read afterwards.
 bool verboseFlag = false;
+std::atomic<bool> consoleEcho{true};
 
 std::unique_ptr<ForwardingLogger>& installedLogger()
 {
@@ -49,6 +51,11 @@ void setVerbose (bool on)
 bool isVerbose()
 {
     return verboseFlag;
+}
+
+void setConsoleEcho (bool on)
+{
+    consoleEcho.store (on);
 }
 
 void install()
@@ -92,7 +99,10 @@ void write (const juce::String& text)
         }
     }
 
-    std::fputs (line.toRawUTF8(), stdout);
-    std::fflush (stdout);
+    if (consoleEcho.load())
+    {
+        std::fputs (line.toRawUTF8(), stdout);
+        std::fflush (stdout);
+    }
 }
 } // namespace Virodad::AppLog

@@ -16,6 +16,10 @@ void verbose (const juce::String& text);
 void setVerbose (bool on);
 bool isVerbose();
 
+// Whether entries are echoed to standard output (on unless a quiet headless
+// command turns it off); the file gets them either way.
+void setConsoleEcho (bool on);
+
 // Routes JUCE's logger into this log.
 class ForwardingLogger : public juce::Logger
 {

@@ -142,6 +142,10 @@ public:
         return n;
     }
 
+    // The file of a sample set the instrument needs and did not find; empty
+    // when nothing is missing. Message thread.
+    virtual juce::String getMissingSampleSet() { return {}; }
+
     virtual bool isDefaultOutputTarget (juce::int64 /*id*/) { return false; }
     virtual bool hasOutputGroups() { return false; }
     virtual bool getMasterEq (InstrumentEqSettings& /*out*/) { return false; }

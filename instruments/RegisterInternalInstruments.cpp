@@ -23,10 +23,10 @@ std::function<std::unique_ptr<InternalInstrumentProcessor>()> missingEngine (con
 }
 
 Entry sfzEntry (const juce::String& id, const juce::String& name, const juce::String& category,
-                const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder,
-                const juce::String& tag)
+                const SfzInstrumentConfig& config, const juce::String& file, const juce::String& folder)
 {
-    const auto found = findSfzFile (file, folder, tag, {});
+    // Only whether the set is installed, quietly: a track that uses it reports it missing.
+    const auto found = findSfzFile (file, folder, {});
     return {id,
             name,
             name,
@@ -51,7 +51,7 @@ namespace PianoInstrument
 void registerPiano()
 {
     InternalInstrumentRegistry::instance().add (sfzEntry ("piano", "Salamander Piano", "Samplers", SfzInstrumentConfig::piano(),
-                                                          "SalamanderGrandPianoV3_44k.sfz", "piano", "Piano"));
+                                                          "SalamanderGrandPianoV3_44k.sfz", "piano"));
 }
 } // namespace PianoInstrument
 
@@ -60,7 +60,7 @@ namespace DrumsInstrument
 void registerDrums()
 {
     InternalInstrumentRegistry::instance().add (sfzEntry ("drums", "Salamander Drumkit", "Drums", SfzInstrumentConfig::drums(),
-                                                          "salamander_drums.sfz", "drums", "Drums"));
+                                                          "salamander_drums.sfz", "drums"));
 }
 } // namespace DrumsInstrument
 

@@ -21,7 +21,7 @@ SfzInstrumentConfig SfzInstrumentConfig::drums()
     c.defaultReverb = 0.15f;
     c.elementOutputs = true;
     c.panelHeight = 560;
-    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "drums", "Drums", {}); };
+    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "drums", {}); };
     return c;
 }
 
@@ -42,27 +42,19 @@ SfzInstrumentConfig SfzInstrumentConfig::piano()
     c.voices = 64;
     c.defaultReverb = 0.3f;
     c.panelHeight = 330;
-    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "piano", "Piano", {}); };
+    c.findSfzFile = [] (const juce::String& name) { return ::findSfzFile (name, "piano", {}); };
     return c;
 }
 
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
-                        const juce::File& firstFolder)
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder)
 {
-    return findSfzFile (name, subfolder, tag, firstFolder, SfzSearchRoots::current());
+    return findSfzFile (name, subfolder, firstFolder, SfzSearchRoots::current());
 }
 
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
-                        const juce::File& firstFolder, const SfzSearchRoots& roots)
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder,
+                        const SfzSearchRoots& roots)
 {
-    juce::StringArray tried;
-    const auto tryFile = [&tried] (const juce::File& f)
-    {
-        if (f.existsAsFile())
-            return true;
-        tried.add (f.getFullPathName());
-        return false;
-    };
+    const auto tryFile = [] (const juce::File& f) { return f.existsAsFile(); };
 
     if (juce::File::isAbsolutePath (name) && juce::File (name).existsAsFile())
         return juce::File (name);
@@ -91,7 +83,6 @@ juce::File findSfzFile (const juce::String& name, const juce::String& subfolder,
             tryFile (f))
             return f;
 
-    juce::Logger::writeToLog ("[" + tag + "] SFZ not found: '" + name + "'\n  Tried:\n  " + tried.joinIntoString ("\n  "));
     return {};
 }
 

@@ -56,12 +56,11 @@ struct SfzSearchRoots
     static SfzSearchRoots current();
 };
 
-// The file of a built-in SFZ instrument, or the empty file; logs every path
-// tried when none exists.
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
-                        const juce::File& firstFolder);
-juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::String& tag,
-                        const juce::File& firstFolder, const SfzSearchRoots& roots);
+// The file of a built-in SFZ instrument, or the empty file. Quiet: whoever
+// needed the file says that it is missing.
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder);
+juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder,
+                        const SfzSearchRoots& roots);
 
 // The orchestra's sample folder, found once per process (empty when none).
 juce::File findOrchestraSfzFolder();

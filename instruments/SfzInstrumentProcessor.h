@@ -110,6 +110,7 @@ public:
     void setVoiceCount (int n);
     juce::String getCurrentSfzName() const;
     juce::String getFailedSfzName() const;
+    juce::String getMissingSampleSet() override { return getFailedSfzName(); }
     // True when the installed sound has no stream request waiting or being filled.
     bool isStreamingIdle();
     // Samples that could not be loaded from the installed sound, with the reason.

@@ -122,13 +122,17 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        const auto arguments = Virodad::splitCommandLine (commandLine);
+        // A quiet headless command prints only its errors and its last line; the log file still gets everything.
+        if (Virodad::HeadlessRender::hasHeadlessCommand (arguments) && arguments.contains ("--quiet", true))
+            Virodad::AppLog::setConsoleEcho (false);
+
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
         if (const auto line = factoryPresetSweepLogLine (runFactoryPresetSweep()); line.isNotEmpty())
             write (line);
 
-        const auto arguments = Virodad::splitCommandLine (commandLine);
         if (arguments.contains ("--verbose", true))
             Virodad::AppLog::setVerbose (true);
 

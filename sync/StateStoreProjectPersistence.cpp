@@ -307,6 +307,26 @@ void checkSampleFiles (const AppState& state, HostAudioProcessor& engine, LoadIs
     }
 }
 
+// A built-in instrument whose sample set is not installed: a problem of the track that uses it.
+void checkSampleSets (const AppState& state, HostAudioProcessor& engine, LoadIssueList* issues)
+{
+    for (const auto& s : state.tracks)
+    {
+        auto* track = engine.getTrack (s.index);
+        if (track == nullptr || track->builtInInstrument == nullptr)
+            continue;
+        const auto missing = track->builtInInstrument->getMissingSampleSet();
+        if (missing.isEmpty())
+            continue;
+        const auto folder = s.internalInstrumentId.toLowerCase();
+        const auto name = s.name.isNotEmpty() ? s.name : "Track " + juce::String (s.index + 1);
+        addLoadIssue (issues, "Sample set not found: " + missing,
+                      "(track \"" + name + "\", " + track->builtInInstrument->getName() + "): install it in Resources/"
+                          + folder + " beside the program or in Documents/Virodad/Samples/" + folder
+                          + "; the track stays silent until then.");
+    }
+}
+
 void copyPanelFlags (const AppState& state, HostAudioProcessor& engine)
 {
     const juce::ScopedLock sl (engine.getEngineLock());
@@ -456,6 +476,7 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
     }
 
     checkSampleFiles (state, engine, issues);
+    checkSampleSets (state, engine, issues);
 
     {
         const juce::ScopedLock sl (engine.getEngineLock());

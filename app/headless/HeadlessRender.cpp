@@ -308,7 +308,10 @@ bool parseCommandOptions (const juce::StringArray& arguments, int& index, Comman
         (option == "--start" ? o.startSeconds : o.endSeconds) = seconds;
     }
     else if (option == "--quiet" || option == "--progress")
+    {
         o.progressLines = option == "--progress";
+        o.quiet = option == "--quiet";
+    }
     else if (option == "--dither" || option == "--no-dither")
         o.dither = option == "--dither";
     else if (option == "--fold")
@@ -439,7 +442,8 @@ int renderProject (const CommandOptions& options)
         return 1;
     }
 
-    out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
+    if (!options.quiet)
+        out ("Rendering " + options.projectFile.getFileName() + " -> " + target.getFullPathName());
     auto request = exportRequest (options, target, -1);
     request.progress = progressPrinter (options.progressLines, {});
     juce::String error;
@@ -474,7 +478,8 @@ int renderTracks (const CommandOptions& options)
         return 1;
     }
 
-    out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
+    if (!options.quiet)
+        out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
     int written = 0;
     for (const int s : slots)
     {
@@ -495,7 +500,8 @@ int renderTracks (const CommandOptions& options)
             return 1;
         }
         ++written;
-        out ("Rendered track: " + file.getFullPathName());
+        if (!options.quiet)
+            out ("Rendered track: " + file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
     return 0;

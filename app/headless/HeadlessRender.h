@@ -23,6 +23,7 @@ struct CommandOptions
     double startSeconds = -1.0;
     double endSeconds = -1.0;
     bool progressLines = true;
+    bool quiet = false; // "--quiet": errors and the final line only
     bool dither = true;
     juce::String fold = "none";
 };

@@ -261,10 +261,9 @@ TEST_F (HeadlessProgram, RenderTracksWritesOneFilePerTrackThatCanSound)
             lines.add (line);
     const auto first = out.getChildFile ("song_01_Lead_Synth.flac");
     const auto third = out.getChildFile ("song_03_Track_3.flac");
-    EXPECT_EQ (lines, (juce::StringArray{"Rendering 2 track(s) to " + out.getFullPathName(),
-                                         "Rendered track: " + first.getFullPathName(),
-                                         "Rendered track: " + third.getFullPathName(), "Rendered 2 track(s)."}))
-        << result.output;
+    // Quiet: only the final line.
+    EXPECT_EQ (lines, (juce::StringArray{"Rendered 2 track(s)."})) << result.output;
+    EXPECT_EQ (result.output, "Rendered 2 track(s).\n");
     EXPECT_FALSE (out.getChildFile ("song_02_Auto.flac").exists());
 
     double rate = 0;

@@ -39,31 +39,33 @@ TEST (SfzInstrumentConfigTest, DefaultAndBuiltInConfigurations)
     EXPECT_TRUE ((bool)piano.findSfzFile);
 }
 
-TEST (SfzInstrumentConfigTest, FindSfzFileSearchOrderAndLog)
+TEST (SfzInstrumentConfigTest, FindSfzFileSearchOrderQuietly)
 {
     SfzFolder tree;
     const auto exe = tree.file ("a/b/c/d/e/f/g/h/i/bin");
     exe.createDirectory();
     SfzSearchRoots roots {exe, tree.file ("install").getFullPathName(), tree.file ("docs")};
 
+    // The search says nothing: the track that needed the set reports it missing.
     VirodadTest::CapturingLogger log;
-    EXPECT_EQ (findSfzFile ("p.sfz", "piano", "Piano", {}, roots), juce::File());
-    const auto lines = log.linesContaining ("[Piano] SFZ not found: 'p.sfz'");
-    ASSERT_EQ (lines.size(), 1);
-    // eight executable folders, the install path and the documents folder
-    EXPECT_EQ (juce::StringArray::fromLines (lines[0]).size(), 2 + 10);
-    EXPECT_TRUE (lines[0].contains (tree.file ("a/b/c/Resources/piano/p.sfz").getFullPathName()));
-    EXPECT_FALSE (lines[0].contains (tree.file ("a/b/Resources/piano/p.sfz").getFullPathName()));
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), juce::File());
+    EXPECT_TRUE (log.linesContaining ("p.sfz").isEmpty());
+    // eight executable folders, no more
+    tree.writeText ("a/b/Resources/piano/p.sfz", "x");
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), juce::File());
 
     const auto docs = tree.writeText ("docs/Virodad/Samples/piano/p.sfz", "x");
-    EXPECT_EQ (findSfzFile ("p.sfz", "piano", "Piano", {}, roots), docs);
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), docs);
     const auto installed = tree.writeText ("install/Resources/piano/p.sfz", "x");
-    EXPECT_EQ (findSfzFile ("p.sfz", "piano", "Piano", {}, roots), installed);
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), installed);
+    const auto highest = tree.writeText ("a/b/c/Resources/piano/p.sfz", "x");
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), highest);
     const auto besideExe = tree.writeText ("a/b/c/d/e/f/Resources/piano/p.sfz", "x");
-    EXPECT_EQ (findSfzFile ("p.sfz", "piano", "Piano", {}, roots), besideExe);
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", {}, roots), besideExe);
     const auto first = tree.writeText ("first/p.sfz", "x");
-    EXPECT_EQ (findSfzFile ("p.sfz", "piano", "Piano", tree.file ("first"), roots), first);
-    EXPECT_EQ (findSfzFile (docs.getFullPathName(), "piano", "Piano", tree.file ("first"), roots), docs);
+    EXPECT_EQ (findSfzFile ("p.sfz", "piano", tree.file ("first"), roots), first);
+    EXPECT_EQ (findSfzFile (docs.getFullPathName(), "piano", tree.file ("first"), roots), docs);
+    EXPECT_TRUE (log.linesContaining ("p.sfz").isEmpty());
 }
 
 TEST (SfzInstrumentConfigTest, OrchestraFolderSearch)

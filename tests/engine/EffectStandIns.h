@@ -11,6 +11,34 @@
 
 namespace VirodadTest
 {
+// Passes its input on and sends a copy of it to one track at half level.
+class SendingEffect : public InternalEffectProcessor
+{
+public:
+    explicit SendingEffect (int64_t to) : target (to) {}
+    void prepareToPlay (double, int block) override { send.setSize (2, block); }
+    void processBlock (juce::AudioBuffer<float>& buffer) override
+    {
+        send.setSize (2, buffer.getNumSamples(), false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            send.copyFrom (ch, 0, buffer, std::min (ch, buffer.getNumChannels() - 1), 0, buffer.getNumSamples());
+    }
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() const override { return {}; }
+    int getOutputTargets (int64_t* ids, int maximum) const override
+    {
+        if (ids != nullptr && maximum > 0)
+            ids[0] = target;
+        return 1;
+    }
+    const juce::AudioBuffer<float>* getRoutedOutputBuffer() const override { return &send; }
+    float getOutputTargetGain (int64_t id) const override { return id == target ? 0.5f : 0.0f; }
+
+    int64_t target;
+    juce::AudioBuffer<float> send;
+};
+
 // A built-in effect that multiplies every sample by `gain`.
 class GainEffect : public InternalEffectProcessor
 {

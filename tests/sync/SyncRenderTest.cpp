@@ -1,5 +1,6 @@
 #include "sync/StateStoreSync.h"
 
+#include "engine/EffectStandIns.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 
@@ -115,4 +116,23 @@ TEST_F (SyncRenderFixture, ASampleClipFromTheStateIsHeardUntilItLeavesTheTable)
     EXPECT_EQ (sync.findEngineContent (5), nullptr);
     EXPECT_NEAR (settledLeft(), 0.0f, 1.0e-6f);
     file.deleteFile();
+}
+
+TEST_F (SyncRenderFixture, AnEffectsSendBeforeTheFaderReachesTheBusItNamesByTheProjectsTrackId)
+{
+    state.tracks[0].trackId = 70002;
+    state.tracks[0].pan = -1.0f;
+    state.tracks[0].volume = 0.5f;
+    state.tracks[1].trackId = 70001;
+    state.tracks[1].type = TrackState::Type::Bus;
+    state.tracks[1].pan = 1.0f;
+    sync.syncToEngine (state);
+    build.effect (0, std::make_unique<VirodadTest::SendingEffect> (70001), 9);
+    build.graph();
+    build.play();
+
+    const auto out = VirodadTest::renderBlocks (engine, 20);
+    const int last = out.getNumSamples() - 1;
+    EXPECT_NEAR (out.getSample (0, last), 0.5f, 1.0e-4f); // the track itself, after its fader, all left
+    EXPECT_NEAR (out.getSample (1, last), 0.5f, 1.0e-4f); // the send at half, before the fader, through the bus
 }

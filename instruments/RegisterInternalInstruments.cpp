@@ -5,6 +5,7 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/synth/SynthEngine.h"
 
 namespace
 {
@@ -66,7 +67,10 @@ void registerDrums()
 
 namespace SynthInstrument
 {
-void registerSynth() { addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, {}); }
+void registerSynth()
+{
+    addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, [] { return std::make_unique<SynthEngine>(); });
+}
 } // namespace SynthInstrument
 
 namespace AmbientInstrument

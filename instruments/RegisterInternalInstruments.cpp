@@ -5,6 +5,7 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 
 namespace
@@ -94,7 +95,10 @@ void registerOrchestra()
 
 namespace SamplerInstrument
 {
-void registerSampler() { addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, {}); }
+void registerSampler()
+{
+    addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, [] { return std::make_unique<SamplerEngine>(); });
+}
 } // namespace SamplerInstrument
 
 namespace RobotInstrument

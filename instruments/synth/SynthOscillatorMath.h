@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +48,7 @@ inline double softClip (double x) noexcept
     const double a = std::abs (x);
     if (a <= 0.85)
         return x;
-    return (x < 0.0 ? -1.0 : 1.0) * (0.85 + 0.13 * std::tanh ((a - 0.85) / 0.13));
+    return (x < 0.0 ? -1.0 : 1.0) * (0.85 + 0.13 * (double)FastMath::tanh ((float)((a - 0.85) / 0.13)));
 }
 
 // The fade of partial k near the Nyquist limit.

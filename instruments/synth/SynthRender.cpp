@@ -3,6 +3,7 @@
 
 #include "instruments/synth/SynthEngine.h"
 
+#include "effects/dsp/FastMath.h"
 #include "instruments/synth/SynthOscillatorMath.h"
 #include "instruments/synth/SynthWaveforms.h"
 
@@ -527,7 +528,7 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
 
     const int lastRamp = std::min (numSamples, preparedBlock) - 1;
     const int channels = output.getNumChannels();
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0, kEff = k, previousL = 0.0;
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0, kEff = k, previousL = 0.0, targetCutoff = 20.0, lastCutoff = -1.0;
     bool coefficientsValid = false;
     float previousDrive = -1.0f;
     double drivePre = 0.0, driveNorm = 1.0;
@@ -614,9 +615,9 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                         drivePre = 4.0 * d;
                         driveNorm = 1.0 / std::tanh (drivePre);
                     }
-                    left = std::tanh (drivePre * left) * driveNorm;
+                    left = FastMath::tanh ((float)(drivePre * left)) * driveNorm;
                     if (stereo)
-                        right = std::tanh (drivePre * right) * driveNorm;
+                        right = FastMath::tanh ((float)(drivePre * right)) * driveNorm;
                 }
             }
             if (vintage > 0.0f)
@@ -628,11 +629,16 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
             const double Lpos = std::clamp ((double)envAmount * f + total[0], -1.0, 1.0);
             if (vintage > 0.0f || !coefficientsValid || Lpos != previousL)
             {
+                if (!coefficientsValid || Lpos != previousL)
+                {
+                    const double target = Lpos >= 0.0 ? std::exp2 (log2fc + Lpos * (log2top - log2fc))
+                                                       : std::exp2 (log2fc + Lpos * (log2fc - log2bottom));
+                    targetCutoff = std::clamp (target, 20.0, block.maximumCutoff);
+                }
+                const bool first = !coefficientsValid;
                 coefficientsValid = true;
                 previousL = Lpos;
-                double u = Lpos >= 0.0 ? std::exp2 (log2fc + Lpos * (log2top - log2fc))
-                                       : std::exp2 (log2fc + Lpos * (log2fc - log2bottom));
-                u = std::clamp (u, 20.0, block.maximumCutoff);
+                double u = targetCutoff;
                 if (vintage > 0.0f)
                 {
                     if (v.smoothedCutoffValid)
@@ -644,6 +650,10 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                     }
                     u = std::clamp (v.smoothedCutoff, 20.0, block.maximumCutoff);
                 }
+                // Under vintage the smoother settles: an unchanged cutoff keeps its coefficients.
+                if (first || u != lastCutoff)
+                {
+                lastCutoff = u;
                 const double g = std::tan (pi * u / rate);
                 kEff = k;
                 if (vintage > 0.0f)
@@ -654,6 +664,7 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                 a1 = 1.0 / (1.0 + g * (g + kEff));
                 a2 = g * a1;
                 a3 = g * a2;
+                }
             }
             left = filterChannel (v.left, left);
             if (stereo)

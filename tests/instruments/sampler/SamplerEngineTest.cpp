@@ -155,11 +155,10 @@ TEST (SamplerEngine, DamagedOrHugeFilesLeaveTheLayerEmpty)
     SamplerEngine e;
     EXPECT_FALSE (e.loadSampleFile (garbage, 0));
     EXPECT_TRUE (e.getLayer (0).loaded); // the built-in sample stays
-    const bool loadedDamaged = e.loadSampleFile (damaged, 1);
-    if (!loadedDamaged)
-        EXPECT_GE (log.linesContaining ("[Sampler] Sample").size(), 0u);
-    else
-        EXPECT_LE (e.getLayer (1).processed.getNumSamples(), 1 << 28);
+    // The header claims about 2^30 frames of 32-bit audio: refused with a reason, no allocation.
+    EXPECT_FALSE (e.loadSampleFile (damaged, 1));
+    EXPECT_EQ (log.linesContaining ("[Sampler] Sample '" + damaged.getFullPathName() + "' is refused").size(), 1u);
+    EXPECT_EQ (e.getNumLayers(), 1);
     EXPECT_TRUE (e.loadSampleFile (good, 5));
     EXPECT_EQ (e.getNumLayers(), 6);
     EXPECT_FALSE (e.getLayer (3).loaded);

@@ -7,6 +7,7 @@
 #include "instruments/VocoderEngine.h"
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
 
 namespace
 {
@@ -111,7 +112,10 @@ void registerRobot()
 
 namespace TerrainInstrument
 {
-void registerTerrain() { addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, {}); }
+void registerTerrain()
+{
+    addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, [] { return std::make_unique<TerrainInstrumentEngine>(); });
+}
 } // namespace TerrainInstrument
 
 namespace AnalogDrumsInstrument

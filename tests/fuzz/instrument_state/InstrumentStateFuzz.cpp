@@ -1,4 +1,4 @@
-// Instrument states of the synth and the sampler as a project or preset gives
+// Instrument states of the synth, the terrain and the sampler as a project or preset gives
 // them: the JSON read with setState, written back with getState and read
 // again, which must give the same text. Sampler paths may name the small
 // generated files below (a good WAV, a damaged header, a text file).
@@ -7,6 +7,7 @@
 
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static const auto folder = makeSampleFolder();
     const auto state = VirodadFuzz::jsonFromBytes (data, size);
     roundTrip<SynthEngine> (state);
+    roundTrip<TerrainInstrumentEngine> (state);
     SamplerEngine sampler;
     sampler.setState (state);
     VirodadFuzz::check (sampler.getNumLayers() >= 1 && sampler.getNumLayers() <= SamplerEngine::maximumLayers,

@@ -10,12 +10,14 @@ using namespace SynthOscillatorMath;
 
 SynthOscillator::SynthOscillator()
 {
+    setSampleRate (44100.0);
     seed (InstrumentRandom::zeroReplacement);
 }
 
 void SynthOscillator::setSampleRate (double rate) noexcept
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
+    driftSmoothing = 1.0 - std::exp (-(32.0 / sampleRate) / 0.45);
     supersawCarry = 0.0;
     supersawHeld = 0.0;
     colourLowpass = 0.0;
@@ -116,21 +118,6 @@ void SynthOscillator::noteStart (double frequency) noexcept
     stackInitialised = false;
 }
 
-float SynthOscillator::slew (float current, float target, float range) const noexcept
-{
-    if (current < 0.0f || current == target)
-        return target;
-    const float maxStep = (float)(range / (0.02 * sampleRate));
-    return current + std::clamp (target - current, -maxStep, maxStep);
-}
-
-float SynthOscillator::pulseWidth() const noexcept
-{
-    if (vintage > 0.0f)
-        return std::clamp (shape + (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve, 0.05f, 0.95f);
-    return shape;
-}
-
 double SynthOscillator::noiseValue() noexcept
 {
     noiseState = (noiseState * 25214903917ull + 11ull) & ((1ull << 48) - 1ull);
@@ -161,7 +148,7 @@ double SynthOscillator::nextSample() noexcept
                 driftTargetCountdown = std::max (1, (int)std::floor ((std::abs (next) * 0.7 + 0.55) * sampleRate / 32.0));
             }
             const float previous = drift;
-            drift += (float)(1.0 - std::exp (-(32.0 / sampleRate) / 0.45)) * (driftTarget - drift);
+            drift += (float)driftSmoothing * (driftTarget - drift);
             increment *= 1.0 + 6.0 * vintageSquared * (drift - previous) * 0.69314718055994530942 / 1200.0;
         }
 

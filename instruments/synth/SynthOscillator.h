@@ -53,10 +53,26 @@ public:
 
 private:
     double waveformSample() noexcept;
-    float pulseWidth() const noexcept;
+    float pulseWidth() const noexcept
+    {
+        if (vintage > 0.0f)
+        {
+            const float w = shape + (0.016f * drift + 0.085f * tolerance[1]) * vintageCurve;
+            return w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
+        }
+        return shape;
+    }
     void colourCoefficientUpdate() noexcept;
     double noiseValue() noexcept;
-    float slew (float current, float target, float range) const noexcept;
+    // Moves towards the target by at most range / 20 ms per sample.
+    float slew (float current, float target, float range) const noexcept
+    {
+        if (current < 0.0f || current == target)
+            return target;
+        const float maxStep = (float)(range / (0.02 * sampleRate));
+        const float d = target - current;
+        return current + (d > maxStep ? maxStep : (d < -maxStep ? -maxStep : d));
+    }
 
     double supersawSample() noexcept;
     double noiseSample() noexcept;
@@ -74,6 +90,7 @@ private:
     double stackSample (double p, double dt) noexcept;
 
     double sampleRate = 44100.0;
+    double driftSmoothing = 0.0; // per 32-sample tick, 0.45 s time constant
     float vintage = 0.0f, vintageSquared = 0.0f, vintageCurve = 0.0f;
 
     double phase = 0.0, subPhaseA = 0.0, subPhaseB = 0.0, halfPhase = 0.0, increment = 0.0;

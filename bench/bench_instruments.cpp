@@ -1,11 +1,14 @@
 // Built-in instrument costs at 48 kHz and 128-sample blocks: the synth (plain
 // voices with vintage, drive and filter; unison 7; HARMONIC SCAN on all three
 // oscillators) and the sampler (32 voices of a stereo 44.1 kHz sample below
-// and two octaves above its root, filter and drive on). Counters: the share of
+// and two octaves above its root, filter and drive on), the terrain (8 voices
+// with unison 8 in high-quality mode; its worker at top speed with auto motion,
+// as the worker thread's share of one core). Counters: the share of
 // one core, the voices one core carries, and the 99th-percentile block time.
 
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -127,6 +130,43 @@ void samplerVoices (benchmark::State& state)
     e.render (out, midi);
     measure (state, {&e}, 32);
 }
+void terrainVoices (benchmark::State& state)
+{
+    TerrainInstrumentEngine e;
+    e.setState (json (R"({"unisonVoices":8,"unisonDetune":12,"hqMode":true,"ampSustain":1,"filterCutoff":4000,"filterDrive":0.3,"motionSpeed":1})"));
+    e.prepare (rate, block);
+    juce::AudioBuffer<float> out (2, block);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 8; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 3 * n, (juce::uint8)100), 0);
+    e.render (out, midi);
+    measure (state, {&e}, 8);
+}
+
+// The worker's cost: builds a second at the highest speed with auto motion,
+// each timed on this thread, as a share of one core.
+void terrainWorker (benchmark::State& state)
+{
+    std::vector<float> cycle (2048), levels (2048 * 16), right (2048), rightLevels (2048 * 16);
+    double seconds = 0.0;
+    int builds = 0;
+    float x = 30.0f;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        x = x > 60.0f ? 30.0f : x + 0.5f;
+        TerrainInstrumentEngine::buildOrbitCycle (x - 5, 50, 20, 0.5f, 4, 9, 0.4f, cycle.data(), levels.data());
+        TerrainInstrumentEngine::buildOrbitCycle (x + 5, 50, 20, 0.5f, 4, 9, 0.4f, right.data(), rightLevels.data());
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        ++builds;
+        benchmark::DoNotOptimize (levels[100]);
+    }
+    // Auto motion at the top speed asks for 40 x 5 builds a second (400 in high-quality mode).
+    const double perBuild = builds > 0 ? seconds / builds : 0.0;
+    state.counters["core_share_pct_200_per_s"] = 100.0 * perBuild * 200.0;
+    state.counters["core_share_pct_400_per_s_hq"] = 100.0 * perBuild * 400.0;
+    state.counters["build_us"] = 1e6 * perBuild;
+}
 } // namespace
 
 BENCHMARK (synthPlainVoices)->Name ("Synth/EightEnginesEightVoices_SawSquareTri_Vintage_Drive_Filter")->MinTime (1.0);
@@ -134,4 +174,6 @@ BENCHMARK (synthUnisonSeven)->Name ("Synth/EightVoices_Unison7")->MinTime (1.0);
 BENCHMARK (synthHarmonicScan)->Name ("Synth/EightVoices_HarmonicScanOnAllThree")->MinTime (1.0);
 BENCHMARK (samplerVoices)->Name ("Sampler/32Voices_BelowRoot")->Arg (40)->MinTime (1.0);
 BENCHMARK (samplerVoices)->Name ("Sampler/32Voices_TwoOctavesAbove")->Arg (96)->MinTime (1.0);
+BENCHMARK (terrainVoices)->Name ("Terrain/EightVoices_Unison8_HighQuality")->MinTime (1.0);
+BENCHMARK (terrainWorker)->Name ("Terrain/WorkerBuild_StereoMorph")->MinTime (1.0);
 BENCHMARK_MAIN();

@@ -117,14 +117,55 @@ void TerrainInstrumentEngine::updateOrbitMotion (double elapsed) noexcept
     orbitY.store ((float)clampCoordinate (y), std::memory_order_relaxed);
 }
 
+namespace
+{
+// The unit circle at the cycle's 2048 angles, and each level's gain per
+// spectrum bin: tables made once, shared by every engine's worker.
+struct BuildTables
+{
+    std::vector<double> cosine, sine;
+    std::vector<float> binGain; // level n, bin i at n * 1024 + i
+    BuildTables() : cosine (TerrainInstrumentEngine::cycleLength), sine (TerrainInstrumentEngine::cycleLength),
+                    binGain ((size_t)TerrainInstrumentEngine::levelCount * 1024)
+    {
+        for (int i = 0; i < TerrainInstrumentEngine::cycleLength; ++i)
+        {
+            const double angle = 2.0 * juce::MathConstants<double>::pi * i / TerrainInstrumentEngine::cycleLength;
+            cosine[(size_t)i] = std::cos (angle);
+            sine[(size_t)i] = std::sin (angle);
+        }
+        for (int n = 0; n < TerrainInstrumentEngine::levelCount; ++n)
+        {
+            const int H = std::clamp (TerrainInstrumentEngine::harmonicLimits[(size_t)n], 1, 1023);
+            const int k0 = std::max ((int)std::floor (0.78 * H), 1);
+            for (int i = 1; i <= 1023; ++i)
+            {
+                float gain = 0.0f;
+                if (i <= k0)
+                    gain = 1.0f;
+                else if (i < H)
+                    gain = (float)(0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (i - k0) / std::max (H - k0, 1))));
+                binGain[(size_t)n * 1024 + (size_t)i] = gain;
+            }
+        }
+    }
+};
+
+const BuildTables& buildTables()
+{
+    static const BuildTables tables;
+    return tables;
+}
+} // namespace
+
 void TerrainInstrumentEngine::buildOrbitCycle (float cx, float cy, float radius, float heightGain, int a, int b, float morph,
                                                float* cycle, float* levels)
 {
+    const auto& tables = buildTables();
     float lo = 1e10f, hi = -1e10f;
     for (int i = 0; i < cycleLength; ++i)
     {
-        const double angle = 2.0 * juce::MathConstants<double>::pi * i / cycleLength;
-        const auto px = (float)(cx + radius * std::cos (angle)), py = (float)(cy + radius * std::sin (angle));
+        const auto px = (float)(cx + radius * tables.cosine[(size_t)i]), py = (float)(cy + radius * tables.sine[(size_t)i]);
         float v = terrainHeight (px, py, a);
         if (morph > 0.0001f)
             v = (1.0f - morph) * v + morph * terrainHeight (px, py, b);
@@ -168,20 +209,16 @@ void TerrainInstrumentEngine::buildBandLimitedLevels (const float* cycle, float*
         sourcePeak = std::max (sourcePeak, std::abs (cycle[i]));
     }
     fft.performRealOnlyForwardTransform (spectrum.data(), true);
+    const auto& tables = buildTables();
     for (int n = 0; n < levelCount; ++n)
     {
-        const int H = std::clamp (harmonicLimits[(size_t)n], 1, 1023);
-        const int k0 = std::max ((int)std::floor (0.78 * H), 1);
+        const float* gains = tables.binGain.data() + (size_t)n * 1024;
         std::fill (work.begin(), work.end(), 0.0f);
         work[0] = spectrum[0];
         work[1] = spectrum[1];
         for (int i = 1; i <= 1023; ++i)
         {
-            float gain = 0.0f;
-            if (i <= k0)
-                gain = 1.0f;
-            else if (i < H)
-                gain = (float)(0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (i - k0) / std::max (H - k0, 1))));
+            const float gain = gains[i];
             work[(size_t)(2 * i)] = spectrum[(size_t)(2 * i)] * gain;
             work[(size_t)(2 * i + 1)] = spectrum[(size_t)(2 * i + 1)] * gain;
         }

@@ -5,6 +5,7 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
@@ -120,7 +121,10 @@ void registerTerrain()
 
 namespace AnalogDrumsInstrument
 {
-void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, {}); }
+void registerAnalogDrums()
+{
+    addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, [] { return std::make_unique<AnalogDrumsEngine>(); });
+}
 } // namespace AnalogDrumsInstrument
 
 namespace VocoderInstrument

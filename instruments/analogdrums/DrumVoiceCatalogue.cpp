@@ -1,5 +1,7 @@
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 
+#include "instruments/analogdrums/ExperimentalDrumVoice.h"
+#include "instruments/analogdrums/ExtendedDrumVoice.h"
 #include "instruments/analogdrums/KickTomVoices.h"
 #include "instruments/analogdrums/MetalVoices.h"
 #include "instruments/analogdrums/SnareVoices.h"
@@ -76,7 +78,12 @@ std::unique_ptr<DrumVoice> makeVoice (int category, int model)
                 case 1: return std::make_unique<Snare808Voice>();
                 case 2: return std::make_unique<ClapVoice>();
                 case 3: return std::make_unique<RimShotVoice>();
-                default: return nullptr;
+                case 4: return std::make_unique<ExtendedDrumVoice> (2);
+                case 5: return std::make_unique<ExtendedDrumVoice> (3);
+                case 6: return std::make_unique<ExtendedDrumVoice> (11);
+                case 7: return std::make_unique<ExperimentalDrumVoice> (2, category);
+                case 8: return std::make_unique<ExperimentalDrumVoice> (3, category);
+                default: return std::make_unique<ExperimentalDrumVoice> (4, category);
             }
         case tom:
             switch (model)
@@ -84,7 +91,11 @@ std::unique_ptr<DrumVoice> makeVoice (int category, int model)
                 case 0: return std::make_unique<TomVoice>();
                 case 1: return std::make_unique<Tom808Voice>();
                 case 2: return std::make_unique<TomFMVoice>();
-                default: return nullptr;
+                case 3: return std::make_unique<ExtendedDrumVoice> (4);
+                case 4: return std::make_unique<ExtendedDrumVoice> (5);
+                case 5: return std::make_unique<ExtendedDrumVoice> (12);
+                case 6: return std::make_unique<ExperimentalDrumVoice> (1, category);
+                default: return std::make_unique<ExperimentalDrumVoice> (2, category);
             }
         case hiHat:
             switch (model)
@@ -93,7 +104,10 @@ std::unique_ptr<DrumVoice> makeVoice (int category, int model)
                 case 1: return std::make_unique<HiHatFMVoice>();
                 case 2: return std::make_unique<NoiseHatVoice>();
                 case 3: return std::make_unique<ShakerVoice>();
-                default: return nullptr;
+                case 4: return std::make_unique<ExtendedDrumVoice> (6);
+                case 5: return std::make_unique<ExtendedDrumVoice> (7);
+                case 6: return std::make_unique<ExtendedDrumVoice> (13);
+                default: return std::make_unique<ExperimentalDrumVoice> (3, category);
             }
         case cymbal:
             switch (model)
@@ -102,7 +116,10 @@ std::unique_ptr<DrumVoice> makeVoice (int category, int model)
                 case 1: return std::make_unique<RideVoice>();
                 case 2: return std::make_unique<CrashVoice>();
                 case 3: return std::make_unique<CowbellVoice>();
-                default: return nullptr;
+                case 4: return std::make_unique<ExtendedDrumVoice> (8);
+                case 5: return std::make_unique<ExtendedDrumVoice> (9);
+                case 6: return std::make_unique<ExtendedDrumVoice> (14);
+                default: return std::make_unique<ExperimentalDrumVoice> (4, category);
             }
         case kick:
             switch (model)
@@ -110,8 +127,12 @@ std::unique_ptr<DrumVoice> makeVoice (int category, int model)
                 case 1: return std::make_unique<Kick808Voice>();
                 case 2: return std::make_unique<KickFMVoice>();
                 case 3: return std::make_unique<KickNoiseVoice>();
-                case 0: return std::make_unique<KickVoice>();
-                default: return nullptr;
+                case 4: return std::make_unique<ExtendedDrumVoice> (0);
+                case 5: return std::make_unique<ExtendedDrumVoice> (1);
+                case 6: return std::make_unique<ExtendedDrumVoice> (10);
+                case 7: return std::make_unique<ExperimentalDrumVoice> (0, category);
+                case 8: return std::make_unique<ExperimentalDrumVoice> (1, category);
+                default: return std::make_unique<KickVoice>();
             }
         default: return std::make_unique<KickVoice>();
     }

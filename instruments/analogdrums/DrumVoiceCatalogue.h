@@ -12,8 +12,7 @@ int modelCount (int category) noexcept;
 const char* modelName (int category, int model) noexcept;
 float modelGain (int category, int model) noexcept;
 // The voice class of the catalogue row (index 0 of the category for an index
-// outside 1..count-1; a KickVoice for an unknown category). Null for the
-// extended and experimental rows, whose voices this build does not have yet.
+// outside 1..count-1; a KickVoice for an unknown category).
 std::unique_ptr<DrumVoice> makeVoice (int category, int model);
 // makeVoice with the row's model gain set.
 std::unique_ptr<DrumVoice> createVoice (int category, int model);

@@ -37,19 +37,18 @@ int lastNonZero (const std::vector<float>& x)
 }
 } // namespace
 
-TEST (DrumVoices, EveryBuiltModelIsSilentUntilTriggeredLinearInVelocityAndEndsAtItsEnvelopeTime)
+TEST (DrumVoices, EveryModelIsSilentUntilTriggeredLinearInVelocityAndEndsAtItsEnvelopeTime)
 {
     struct Case
     {
         int category, model;
         float longestFactor; // of the decay, for the envelope that ends the hit
     };
-    const std::vector<Case> cases = {
-        {kick, 0, 1.0f},  {kick, 1, 1.0f},  {kick, 2, 1.0f},  {kick, 3, 1.0f},   {snare, 0, 1.0f}, {snare, 1, 1.0f},
-        {snare, 2, 1.0f}, {snare, 3, 0.2f}, {tom, 0, 1.0f},   {tom, 1, 1.0f},    {tom, 2, 1.0f},   {hiHat, 0, 1.0f},
-        {hiHat, 1, 1.0f}, {hiHat, 2, 1.0f}, {hiHat, 3, 1.0f}, {cymbal, 0, 1.0f}, {cymbal, 1, 1.0f}, {cymbal, 2, 1.0f},
-        {cymbal, 3, 1.0f},
-    };
+    std::vector<Case> cases;
+    for (int category = 0; category < 5; ++category)
+        for (int model = 0; model < modelCount (category); ++model)
+            cases.push_back ({category, model, category == snare && model == 3 ? 0.2f : 1.0f});
+    ASSERT_EQ (cases.size(), 43u);
     const float decay = 0.25f;
     for (const auto& c : cases)
     {
@@ -120,11 +119,11 @@ TEST (DrumVoices, RenderWithoutAllocatingOrLocking)
     std::vector<std::unique_ptr<DrumVoice>> voices;
     for (int c = 0; c < 5; ++c)
         for (int m = 0; m < modelCount (c); ++m)
-            if (auto v = createVoice (c, m))
-            {
-                v->prepare (rate);
-                voices.push_back (std::move (v));
-            }
+        {
+            auto v = createVoice (c, m);
+            v->prepare (rate);
+            voices.push_back (std::move (v));
+        }
     VirodadTest::RealtimeChecker checker;
     float sum = 0.0f;
     for (auto& v : voices)

@@ -1,4 +1,4 @@
-// Projects on the built-in synth and sampler, rendered by the program's
+// A project on the built-in synth, sampler, drum machine and terrain, rendered by the program's
 // headless render as a user runs it, checked on the written samples.
 
 #include "support/ChildRun.h"
@@ -42,7 +42,7 @@ double crossingsPerSecond (const juce::AudioBuffer<float>& b, int from, int leng
 }
 } // namespace
 
-TEST (HeadlessInstrumentRender, SynthAndSamplerTracksRenderFromAProjectFile)
+TEST (HeadlessInstrumentRender, BuiltInInstrumentTracksRenderFromAProjectFile)
 {
     juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();
@@ -56,13 +56,21 @@ TEST (HeadlessInstrumentRender, SynthAndSamplerTracksRenderFromAProjectFile)
          "internalInstrumentState": {"oscillators": [{"waveform": 8, "volume": 1}], "sustain": 1, "filterCutoff": 20000,
                                      "masterLevelDb": -6},
          "contentIds": [11]},
-        {"trackId": 5, "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "sampler", "contentIds": [12]}
+        {"trackId": 5, "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "sampler", "contentIds": [12]},
+        {"trackId": 9, "index": 2, "type": 0, "name": "Beat", "internalInstrumentId": "analogdrums",
+         "internalInstrumentState": {"voices": [{"algo": 1}], "masterVolume": 1}, "contentIds": [13]},
+        {"trackId": 2, "index": 3, "type": 0, "name": "Pad", "internalInstrumentId": "terrain",
+         "internalInstrumentState": {"ampSustain": 1, "volumeDb": -6}, "contentIds": [14]}
       ],
       "contents": [
         {"id": 11, "trackIndex": 0, "type": 0, "name": "A", "startBeat": 0.0, "lengthBeats": 4.0,
          "notesData": [{"note": 69, "start": 0.0, "duration": 2.0, "velocity": 127}]},
         {"id": 12, "trackIndex": 1, "type": 0, "name": "B", "startBeat": 0.0, "lengthBeats": 4.0,
-         "notesData": [{"note": 60, "start": 3.0, "duration": 0.5, "velocity": 100}]}
+         "notesData": [{"note": 60, "start": 3.0, "duration": 0.5, "velocity": 100}]},
+        {"id": 13, "trackIndex": 2, "type": 0, "name": "K", "startBeat": 0.0, "lengthBeats": 4.0,
+         "notesData": [{"note": 36, "start": 1.0, "duration": 0.25, "velocity": 127}]},
+        {"id": 14, "trackIndex": 3, "type": 0, "name": "P", "startBeat": 0.0, "lengthBeats": 4.0,
+         "notesData": [{"note": 57, "start": 0.0, "duration": 4.0, "velocity": 100}]}
       ]})");
 
     juce::StringPairArray environment;
@@ -76,10 +84,15 @@ TEST (HeadlessInstrumentRender, SynthAndSamplerTracksRenderFromAProjectFile)
 
     juce::Array<juce::File> files;
     folder.getChildFile ("instruments_tracks").findChildFiles (files, juce::File::findFiles, false, "*.wav");
-    files.sort();
-    ASSERT_EQ (files.size(), 2) << result.output;
-    const auto lead = readWav (files[0].getFileName().contains ("Lead") ? files[0] : files[1]);
-    const auto keys = readWav (files[0].getFileName().contains ("Lead") ? files[1] : files[0]);
+    ASSERT_EQ (files.size(), 4) << result.output;
+    const auto named = [&] (const juce::String& name)
+    {
+        for (const auto& f : files)
+            if (f.getFileName().contains (name))
+                return readWav (f);
+        return juce::AudioBuffer<float>();
+    };
+    const auto lead = named ("Lead"), keys = named ("Keys"), beat = named ("Beat"), pad = named ("Pad");
     ASSERT_GT (lead.getNumSamples(), 44100 * 2);
     ASSERT_GT (keys.getNumSamples(), 44100 * 2);
 
@@ -93,5 +106,14 @@ TEST (HeadlessInstrumentRender, SynthAndSamplerTracksRenderFromAProjectFile)
     // The sampler: nothing before beat 3 (1.5 s), its sample after it.
     EXPECT_LT (keys.getMagnitude (0, 0, 44100), 1e-4f);
     EXPECT_GT (keys.getMagnitude (0, 66150, 8820), 0.05f);
+    // The drum machine: silent until its 808 kick at beat 1 (0.5 s).
+    ASSERT_GT (beat.getNumSamples(), 44100);
+    EXPECT_LT (beat.getMagnitude (0, 0, 22000), 1e-6f); // nothing but the file's rounding
+    EXPECT_GT (beat.getMagnitude (0, 22050, 8820), 0.05f);
+    // The terrain: a held A3 (220 Hz) from the start; the default terrain's cos 2θ puts two lobes on
+    // the orbit, so the wave crosses zero upwards twice per note period.
+    ASSERT_GT (pad.getNumSamples(), 44100);
+    EXPECT_GT (pad.getRMSLevel (0, 22050, 22050), 0.01f);
+    EXPECT_NEAR (crossingsPerSecond (pad, 22050, 22050, 44100.0), 440.0, 3.0);
     folder.deleteRecursively();
 }

@@ -3,9 +3,13 @@
 // oscillators) and the sampler (32 voices of a stereo 44.1 kHz sample below
 // and two octaves above its root, filter and drive on), the terrain (8 voices
 // with unison 8 in high-quality mode; its worker at top speed with auto motion,
-// as the worker thread's share of one core). Counters: the share of
+// as the worker thread's share of one core), the drum machine (ten strips on
+// every 16th at 140 BPM with all EQs, chorus and maximize; each model's cost
+// per sample). Counters: the share of
 // one core, the voices one core carries, and the 99th-percentile block time.
 
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
+#include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
@@ -167,6 +171,77 @@ void terrainWorker (benchmark::State& state)
     state.counters["core_share_pct_400_per_s_hq"] = 100.0 * perBuild * 400.0;
     state.counters["build_us"] = 1e6 * perBuild;
 }
+// Ten strips on every 16th note at 140 BPM, every EQ band in use, chorus and maximize on.
+void drumMachine (benchmark::State& state)
+{
+    AnalogDrumsEngine e;
+    juce::String voicesJson = "[";
+    for (int i = 0; i < 10; ++i)
+        voicesJson << (i ? "," : "") << "{\"eq1Gain\":3,\"eq2Gain\":-2,\"eq3Gain\":4,\"eqHpFreq\":40,\"eqLpFreq\":15000}";
+    voicesJson << "]";
+    e.setState (json ("{\"voices\":" + voicesJson + ",\"masterEq\":{\"eq2Gain\":2},\"chorusAmount\":0.5,\"maxAmount\":0.5}"));
+    e.prepare (rate, block);
+    juce::AudioBuffer<float> out (2, block);
+    juce::MidiBuffer midi;
+    const double sixteenth = rate * 60.0 / 140.0 / 4.0;
+    double next = 0.0, position = 0.0;
+    std::vector<double> times;
+    times.reserve (200000);
+    for (auto _ : state)
+    {
+        midi.clear();
+        while (next < position + block)
+        {
+            for (int i = 0; i < 10; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (1, AnalogDrumsEngine::defaultNote[i], (juce::uint8)100), (int)(next - position));
+            next += sixteenth;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        out.clear();
+        e.syncParameters();
+        e.render (out, midi);
+        times.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        position += block;
+    }
+    std::sort (times.begin(), times.end());
+    double mean = 0.0;
+    for (auto t : times)
+        mean += t;
+    mean /= std::max<size_t> (times.size(), 1);
+    state.counters["core_share_pct"] = 100.0 * mean / blockSeconds;
+    state.counters["p99_block_us"] = times.empty() ? 0.0 : 1e6 * times[(size_t)((times.size() - 1) * 0.99)];
+}
+
+// One drum model retriggered every 100 ms: nanoseconds per sample.
+void drumModel (benchmark::State& state)
+{
+    const int category = (int)state.range (0), model = (int)state.range (1);
+    auto voice = AnalogDrums::createVoice (category, model);
+    voice->prepare (rate);
+    voice->setDecay (0.5f);
+    voice->setPitch (0.5f);
+    voice->setGain (0.8f);
+    float sum = 0.0f;
+    int samples = 0;
+    for (auto _ : state)
+    {
+        if (samples % 4800 == 0)
+            voice->trigger (0.9f);
+        for (int i = 0; i < block; ++i)
+            sum += voice->renderSample();
+        samples += block;
+    }
+    benchmark::DoNotOptimize (sum);
+    state.SetLabel (AnalogDrums::modelName (category, model));
+    state.counters["ns_per_sample"] = benchmark::Counter ((double)samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void allDrumModels (benchmark::internal::Benchmark* b)
+{
+    for (int c = 0; c < 5; ++c)
+        for (int m = 0; m < AnalogDrums::modelCount (c); ++m)
+            b->Args ({c, m});
+}
 } // namespace
 
 BENCHMARK (synthPlainVoices)->Name ("Synth/EightEnginesEightVoices_SawSquareTri_Vintage_Drive_Filter")->MinTime (1.0);
@@ -176,4 +251,6 @@ BENCHMARK (samplerVoices)->Name ("Sampler/32Voices_BelowRoot")->Arg (40)->MinTim
 BENCHMARK (samplerVoices)->Name ("Sampler/32Voices_TwoOctavesAbove")->Arg (96)->MinTime (1.0);
 BENCHMARK (terrainVoices)->Name ("Terrain/EightVoices_Unison8_HighQuality")->MinTime (1.0);
 BENCHMARK (terrainWorker)->Name ("Terrain/WorkerBuild_StereoMorph")->MinTime (1.0);
+BENCHMARK (drumMachine)->Name ("Drums/TenStripsEvery16th_140Bpm_AllEq_Chorus_Maximize")->MinTime (1.0);
+BENCHMARK (drumModel)->Name ("Drums/Model")->Apply (allDrumModels)->MinTime (0.1);
 BENCHMARK_MAIN();

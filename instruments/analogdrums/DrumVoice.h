@@ -119,6 +119,40 @@ protected:
         const float y = x * x;
         return x * (((y + 378.0f) * y + 17325.0f) * y + 135135.0f) / (((28.0f * y + 3150.0f) * y + 62370.0f) * y + 135135.0f);
     }
+    // sin (2 pi x) for any x, within 1e-7: the partial banks' per-sample sine.
+    static float sinTurns (float x) noexcept
+    {
+        float t = x - std::floor (x + 0.5f);
+        if (t > 0.25f)
+            t = 0.5f - t;
+        else if (t < -0.25f)
+            t = -0.5f - t;
+        const float y = twoPi * t, y2 = y * y;
+        return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f - y2 / 39916800.0f)))));
+    }
+    // The band-limited square of a normalised phase (always band-limited).
+    static float blepSquareTurns (float t, float dt) noexcept
+    {
+        if (dt >= 0.5f)
+            return 0.0f;
+        const float naive = t < 0.5f ? 1.0f : -1.0f;
+        const float t2 = t < 0.5f ? t + 0.5f : t - 0.5f;
+        const auto blep = [dt] (float u)
+        {
+            if (u < dt)
+            {
+                const float x = u / dt;
+                return 2.0f * x - x * x - 1.0f;
+            }
+            if (u > 1.0f - dt)
+            {
+                const float v = (u - 1.0f) / dt;
+                return v * v + 2.0f * v + 1.0f;
+            }
+            return 0.0f;
+        };
+        return naive + blep (t) - blep (t2);
+    }
     static void setBandPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f, float q) noexcept;
     static void setHighPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f) noexcept;
     static void makeHighPass (juce::dsp::IIR::Filter<float>& filter, double rate, float f);

@@ -1,5 +1,7 @@
 #include "instruments/analogdrums/ExperimentalDrumVoice.h"
 
+#include "effects/dsp/FastMath.h"
+
 namespace AnalogDrums
 {
 float ExperimentalDrumVoice::streamA() noexcept
@@ -121,10 +123,10 @@ float ExperimentalDrumVoice::oscillator (float G) noexcept
             const float f = clampFrequency (baseFrequency + 70.0f * body);
             const float w = twoPi * f / sr4;
             const float k = 1.0f + 2.5f * body;
-            const float acc = -std::tanh (k * resonatorPosition) / k - (0.035f + 0.3f * (1.0f - G)) * resonatorVelocity;
+            const float acc = -FastMath::tanh (k * resonatorPosition) / k - (0.035f + 0.3f * (1.0f - G)) * resonatorVelocity;
             resonatorVelocity += acc * w;
             resonatorPosition += resonatorVelocity * w;
-            y = std::tanh (1.4f * resonatorPosition);
+            y = FastMath::tanh (1.4f * resonatorPosition);
         }
         else if (model == 1)
         {

@@ -50,6 +50,7 @@ float ExtendedDrumVoice::streamA() noexcept
 void ExtendedDrumVoice::prepare (double rate)
 {
     sampleRate = env.sampleRate = rate;
+    inverseRate = (float)(1.0 / rate);
     decayValid = pitchValid = false;
     makeHighPass (noiseFilter, rate, std::min (0.2f * (float)rate, 1800.0f));
     if (model == 11)
@@ -160,12 +161,15 @@ void ExtendedDrumVoice::stop()
 
 float ExtendedDrumVoice::partialSine (int i, float f) noexcept
 {
-    const float fr = f * pitchRatio;
-    if (fr >= 0.45f * (float)sampleRate)
+    // The increment is below 0.45 of a turn, so one subtraction keeps the phase in 0..1.
+    const float increment = f * pitchRatio * inverseRate;
+    if (increment >= 0.45f)
         return 0.0f;
-    partialPhase[i] += fr / (float)sampleRate;
-    partialPhase[i] -= std::floor (partialPhase[i]);
-    return std::sin (twoPi * partialPhase[i]);
+    float& phase = partialPhase[i];
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+    return sinTurns (phase);
 }
 
 float ExtendedDrumVoice::renderSample()
@@ -245,10 +249,7 @@ float ExtendedDrumVoice::renderSample()
                     continue;
                 partialPhase[i] += f / (float)sampleRate;
                 partialPhase[i] -= std::floor (partialPhase[i]);
-                const bool keep = bandLimited;
-                bandLimited = true;
-                sum += square (twoPi * partialPhase[i], f);
-                bandLimited = keep;
+                sum += blepSquareTurns (partialPhase[i], f / (float)sampleRate);
             }
             out = noiseFilter.processSample (0.22f * sum) * G * G;
             break;

@@ -37,6 +37,7 @@ private:
     int clapDelay[4] {-1, -1, -1, -1};
     float clapLevel[4] {};
     float decay = 0.2f;
+    float inverseRate = 1.0f / 44100.0f;
     float noiseLevel = 0.0f, noiseLevelCoefficient = 0.0f, pitchEnvelope = 0.0f, pitchEnvelopeCoefficient = 0.0f;
     int grainCountdown = 0;
 };

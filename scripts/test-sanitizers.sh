@@ -53,7 +53,7 @@ for run in "${RUNS[@]}"; do
       configure build-tsan thread
       cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests instruments_tests
       (cd build-tsan && run_ctest -L '^(engine|store)_tests$')
-      build-tsan/tests/instruments_tests --gtest_filter='Terrain*:SamplerEngine.LoadWhilePlaying*'
+      build-tsan/tests/instruments_tests --gtest_filter='Terrain*:SamplerEngine.LoadWhilePlaying*:AnalogDrumsRender.EqHandOver*'
       ;;
     *)
       echo "unknown run '$run' (address, thread)" >&2

@@ -44,6 +44,12 @@ float DrumVoiceBase::noise() noexcept
     return (float)(std::int32_t)state * 4.656613e-10f;
 }
 
+float DrumVoiceBase::streamA() noexcept
+{
+    noiseStateA = xorshift (noiseStateA);
+    return (float)(std::int32_t)noiseStateA * 4.656613e-10f;
+}
+
 float DrumVoiceBase::clampFrequency (float f) const noexcept
 {
     const float product = f * pitchRatio;
@@ -63,28 +69,9 @@ float DrumVoiceBase::square (float phase, float f) const noexcept
 {
     if (!bandLimited)
         return std::sin (phase) > 0.0f ? 1.0f : -1.0f;
-    const float dt = f / (float)sampleRate;
-    if (dt >= 0.5f)
-        return 0.0f;
     float t = phase / twoPi;
     t -= std::floor (t);
-    const float naive = t < 0.5f ? 1.0f : -1.0f;
-    const float t2 = t < 0.5f ? t + 0.5f : t - 0.5f;
-    const auto blep = [dt] (float u)
-    {
-        if (u < dt)
-        {
-            const float x = u / dt;
-            return 2.0f * x - x * x - 1.0f;
-        }
-        if (u > 1.0f - dt)
-        {
-            const float v = (u - 1.0f) / dt;
-            return v * v + 2.0f * v + 1.0f;
-        }
-        return 0.0f;
-    };
-    return naive + blep (t) - blep (t2);
+    return blepSquareTurns (t, f / (float)sampleRate);
 }
 
 void DrumVoiceBase::setBandPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f, float q) noexcept

@@ -109,6 +109,8 @@ protected:
     bool bandLimited = true;
 
     float noise() noexcept;
+    // The next value of stream A, whatever bandLimited says: the voices' own random decisions.
+    float streamA() noexcept;
     // f times the pitch ratio, kept within 1 Hz .. 0.45 of the rate.
     float clampFrequency (float f) const noexcept;
     // Advances a phase in radians with the clamped frequency; returns that frequency.

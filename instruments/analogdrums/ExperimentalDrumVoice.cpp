@@ -4,16 +4,6 @@
 
 namespace AnalogDrums
 {
-float ExperimentalDrumVoice::streamA() noexcept
-{
-    auto x = noiseStateA;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    noiseStateA = x;
-    return (float)(std::int32_t)x * 4.656613e-10f;
-}
-
 void ExperimentalDrumVoice::prepare (double rate)
 {
     sampleRate = env.sampleRate = rate;

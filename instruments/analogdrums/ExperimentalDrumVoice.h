@@ -25,7 +25,6 @@ public:
 
 private:
     void pitchUpdate() noexcept;
-    float streamA() noexcept;
     float oscillator (float G) noexcept;
     float spring (float x) noexcept;
 

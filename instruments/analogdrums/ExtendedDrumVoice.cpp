@@ -37,16 +37,6 @@ float ExtendedDrumVoice::baseFrequency() const noexcept
     }
 }
 
-float ExtendedDrumVoice::streamA() noexcept
-{
-    auto x = noiseStateA;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    noiseStateA = x;
-    return (float)(std::int32_t)x * 4.656613e-10f;
-}
-
 void ExtendedDrumVoice::prepare (double rate)
 {
     sampleRate = env.sampleRate = rate;

@@ -23,7 +23,6 @@ public:
 
 private:
     float partialSine (int i, float f) noexcept;
-    float streamA() noexcept;
     void pitchUpdate() noexcept;
     float baseFrequency() const noexcept;
     const float* ratios() const noexcept;

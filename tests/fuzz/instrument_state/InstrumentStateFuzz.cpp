@@ -1,10 +1,11 @@
-// Instrument states of the synth, the terrain and the sampler as a project or preset gives
+// Instrument states of the synth, the terrain, the drum machine and the sampler as a project or preset gives
 // them: the JSON read with setState, written back with getState and read
 // again, which must give the same text. Sampler paths may name the small
 // generated files below (a good WAV, a damaged header, a text file).
 
 #include "fuzz/FuzzInput.h"
 
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto state = VirodadFuzz::jsonFromBytes (data, size);
     roundTrip<SynthEngine> (state);
     roundTrip<TerrainInstrumentEngine> (state);
+    roundTrip<AnalogDrumsEngine> (state);
     SamplerEngine sampler;
     sampler.setState (state);
     VirodadFuzz::check (sampler.getNumLayers() >= 1 && sampler.getNumLayers() <= SamplerEngine::maximumLayers,

@@ -5,6 +5,7 @@
 #include "instruments/sampler/SamplerLayerLock.h"
 
 #include "engine/playback/ClipAudioPlayback.h"
+#include "engine/playback/SampleInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -428,8 +429,15 @@ void SamplerEngine::renderVoices (juce::AudioBuffer<float>& output, int from, in
             }
             if (!read)
             {
-                l = Virodad::interpolateSample (left, n, v.position, step);
-                r = right == nullptr ? l : Virodad::interpolateSample (right, n, v.position, step);
+                if (right == nullptr)
+                    l = r = Virodad::interpolateSample (left, n, v.position, step);
+                else
+                {
+                    float fl, fr;
+                    SampleInterpolation::readAtStereo (left, right, n, v.position, step, fl, fr);
+                    l = fl;
+                    r = fr;
+                }
             }
             if (block.driveOn)
             {

@@ -528,6 +528,17 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
 
     const int lastRamp = std::min (numSamples, preparedBlock) - 1;
     const int channels = output.getNumChannels();
+    float* const* out = output.getArrayOfWritePointers();
+    // The oscillators that run this block, slot by slot, with their unison copy for the pan.
+    SynthOscillator* sounding[3 * 7];
+    int soundingCopy[3 * 7];
+    int running = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int u = 0; u < block.unison; ++u)
+        {
+            sounding[running] = &v.copy (i, u);
+            soundingCopy[running++] = u;
+        }
     double a1 = 0.0, a2 = 0.0, a3 = 0.0, kEff = k, previousL = 0.0, targetCutoff = 20.0, lastCutoff = -1.0;
     bool coefficientsValid = false;
     float previousDrive = -1.0f;
@@ -588,18 +599,16 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         }
 
         double left = 0.0, right = 0.0;
-        for (int i = 0; i < 3; ++i)
-            for (int u = 0; u < block.unison; ++u)
+        if (stereo)
+            for (int j = 0; j < running; ++j)
             {
-                const double y = v.copy (i, u).nextSample();
-                if (stereo)
-                {
-                    left += block.panL[u] * y;
-                    right += block.panR[u] * y;
-                }
-                else
-                    left += y;
+                const double y = sounding[j]->nextSample();
+                left += block.panL[soundingCopy[j]] * y;
+                right += block.panR[soundingCopy[j]] * y;
             }
+        else
+            for (int j = 0; j < running; ++j)
+                left += sounding[j]->nextSample();
 
         const int rs = std::min (s, lastRamp);
         if (filterOn)
@@ -695,14 +704,14 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         if (stereo)
         {
             const auto outR = (float)dcBlock (v.right, gain * right);
-            output.addSample (0, s, outL);
-            output.addSample (1, s, outR);
+            out[0][s] += outL;
+            out[1][s] += outR;
             for (int c = 2; c < channels; ++c)
-                output.addSample (c, s, 0.5f * (outL + outR));
+                out[c][s] += 0.5f * (outL + outR);
         }
         else
             for (int c = 0; c < channels; ++c)
-                output.addSample (c, s, outL);
+                out[c][s] += outL;
     }
 }
 

@@ -5,6 +5,10 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
+#include "instruments/sampler/SamplerEngine.h"
+#include "instruments/synth/SynthEngine.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
 
 namespace
 {
@@ -66,7 +70,10 @@ void registerDrums()
 
 namespace SynthInstrument
 {
-void registerSynth() { addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, {}); }
+void registerSynth()
+{
+    addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544, [] { return std::make_unique<SynthEngine>(); });
+}
 } // namespace SynthInstrument
 
 namespace AmbientInstrument
@@ -90,7 +97,10 @@ void registerOrchestra()
 
 namespace SamplerInstrument
 {
-void registerSampler() { addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, {}); }
+void registerSampler()
+{
+    addPlain ("sampler", "Sampler", "Sampler", "Samplers", 720, [] { return std::make_unique<SamplerEngine>(); });
+}
 } // namespace SamplerInstrument
 
 namespace RobotInstrument
@@ -103,12 +113,18 @@ void registerRobot()
 
 namespace TerrainInstrument
 {
-void registerTerrain() { addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, {}); }
+void registerTerrain()
+{
+    addPlain ("terrain", "Terrain", "Terrain", "Atmospheric", 787, [] { return std::make_unique<TerrainInstrumentEngine>(); });
+}
 } // namespace TerrainInstrument
 
 namespace AnalogDrumsInstrument
 {
-void registerAnalogDrums() { addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, {}); }
+void registerAnalogDrums()
+{
+    addPlain ("analogdrums", "Analog Drums", "Analog Drums", "Drums", 900, [] { return std::make_unique<AnalogDrumsEngine>(); });
+}
 } // namespace AnalogDrumsInstrument
 
 namespace VocoderInstrument

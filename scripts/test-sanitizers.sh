@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests under the sanitizers, each in a build folder of its own:
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite (build-asan)
-#   thread   ThreadSanitizer, the engine and store tests (build-tsan)
+#   thread   ThreadSanitizer, the engine and store tests and the instruments' worker and
+#            lock hand-overs (build-tsan)
 # Arguments name the runs (default: both). Any report fails the run; the
 # suppressions for JUCE and system libraries live in tests/sanitizers/.
 set -euo pipefail
@@ -50,8 +51,9 @@ for run in "${RUNS[@]}"; do
       ;;
     thread)
       configure build-tsan thread
-      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests
+      cmake --build build-tsan --parallel "$JOBS" --target engine_tests store_tests realtime_tests instruments_tests
       (cd build-tsan && run_ctest -L '^(engine|store|realtime)_tests$')
+      build-tsan/tests/instruments_tests --gtest_filter='Terrain*:SamplerEngine.LoadWhilePlaying*:AnalogDrumsRender.EqHandOver*'
       ;;
     *)
       echo "unknown run '$run' (address, thread)" >&2

@@ -141,4 +141,33 @@ float readAt (const float* samples, int count, double position, double step) noe
     }
     return total == 0.0 ? 0.0f : (float)(sum / total);
 }
+
+void readAtStereo (const float* left, const float* right, int count, double position, double step, float& outLeft,
+                   float& outRight) noexcept
+{
+    const double pos = std::clamp (std::isfinite (position) ? position : 0.0, 0.0, (double)std::max (count - 1, 0));
+    if (left == nullptr || right == nullptr || count <= 0 || !(step > 1.0))
+    {
+        outLeft = readAt (left, count, pos, step);
+        outRight = readAt (right, count, pos, step);
+        return;
+    }
+    const double s = std::min (step, 8.0);
+    const double scale = 256.0 / s;
+    double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
+    for (auto k = (int64_t)std::ceil (pos - 8.0 * s), last = (int64_t)std::floor (pos + 8.0 * s); k <= last; ++k)
+    {
+        const double d = scale * std::abs ((double)k - pos);
+        const auto i = (int)d;
+        if (i > 2048)
+            continue;
+        const double w = wideKernel[(size_t)i] + (wideKernel[(size_t)(i + 1)] - wideKernel[(size_t)i]) * (d - i);
+        const auto at = (size_t)std::clamp<int64_t> (k, 0, count - 1);
+        sumLeft += left[at] * w;
+        sumRight += right[at] * w;
+        total += w;
+    }
+    outLeft = total == 0.0 ? 0.0f : (float)(sumLeft / total);
+    outRight = total == 0.0 ? 0.0f : (float)(sumRight / total);
+}
 } // namespace SampleInterpolation

@@ -39,6 +39,10 @@ float interpolatePolyphase (const float* samples, int count, int index, float fr
 // The sample at `position` for a playback step of `step` source samples per
 // output sample; steps above 1 stretch the kernel (up to 8x) into a low-pass.
 float readAt (const float* samples, int count, double position, double step) noexcept;
+
+// readAt of two channels of the same length at once: the weights are worked out once for both.
+void readAtStereo (const float* left, const float* right, int count, double position, double step, float& outLeft,
+                   float& outRight) noexcept;
 } // namespace SampleInterpolation
 
 using SincPolyphaseTable = SampleInterpolation::PolyphaseTable;

@@ -51,7 +51,7 @@ TEST (InternalInstrumentRegistryTest, EnginesNotBuiltFailWithAReason)
 {
     registerAllInternalInstruments();
     VirodadTest::CapturingLogger log;
-    for (auto id : {"synth", "ambient", "water", "sampler", "terrain", "analogdrums", "zezar-ezozo"})
+    for (auto id : {"ambient", "water", "zezar-ezozo"})
     {
         EXPECT_EQ (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
         EXPECT_EQ (log.linesContaining ("[Instruments] Cannot create instrument '" + juce::String (id) + "'").size(), 1)

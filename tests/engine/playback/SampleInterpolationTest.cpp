@@ -90,3 +90,21 @@ TEST (SincKernels, ReadingDoesNotAllocate)
     EXPECT_TRUE (std::isfinite (sum));
 }
 } // namespace
+
+TEST (SampleInterpolation, StereoReadMatchesTwoSingleReads)
+{
+    std::vector<float> left (500), right (500);
+    for (int i = 0; i < 500; ++i)
+    {
+        left[(size_t)i] = std::sin (0.07f * (float)i);
+        right[(size_t)i] = std::cos (0.31f * (float)i) * 0.5f;
+    }
+    for (const double step : {0.5, 1.0, 1.7, 3.7, 12.0})
+        for (const double position : {0.0, 3.25, 250.5, 499.0, 700.0, -4.0})
+        {
+            float l = 0.0f, r = 0.0f;
+            SampleInterpolation::readAtStereo (left.data(), right.data(), 500, position, step, l, r);
+            EXPECT_FLOAT_EQ (l, SampleInterpolation::readAt (left.data(), 500, position, step)) << step << " " << position;
+            EXPECT_FLOAT_EQ (r, SampleInterpolation::readAt (right.data(), 500, position, step)) << step << " " << position;
+        }
+}

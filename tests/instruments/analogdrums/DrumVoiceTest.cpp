@@ -1,0 +1,142 @@
+#include "support/realtime/RealtimeChecker.h"
+
+#include "instruments/analogdrums/DrumVoiceCatalogue.h"
+#include "instruments/analogdrums/KickTomVoices.h"
+#include "instruments/analogdrums/SnareVoices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace AnalogDrums;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+std::vector<float> hit (DrumVoice& v, float velocity, float decay, int samples)
+{
+    v.prepare (rate);
+    v.setSeed (777);
+    v.setDecay (decay);
+    v.setPitch (0.5f);
+    v.setGain (1.0f);
+    v.trigger (velocity);
+    std::vector<float> out ((size_t)samples);
+    for (auto& s : out)
+        s = v.renderSample();
+    return out;
+}
+
+int lastNonZero (const std::vector<float>& x)
+{
+    for (int i = (int)x.size() - 1; i >= 0; --i)
+        if (x[(size_t)i] != 0.0f)
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST (DrumVoices, EveryModelIsSilentUntilTriggeredLinearInVelocityAndEndsAtItsEnvelopeTime)
+{
+    struct Case
+    {
+        int category, model;
+        float longestFactor; // of the decay, for the envelope that ends the hit
+    };
+    std::vector<Case> cases;
+    for (int category = 0; category < 5; ++category)
+        for (int model = 0; model < modelCount (category); ++model)
+            cases.push_back ({category, model, category == snare && model == 3 ? 0.2f : 1.0f});
+    ASSERT_EQ (cases.size(), 43u);
+    const float decay = 0.25f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.category) + "/" + modelName (c.category, c.model));
+        auto idle = createVoice (c.category, c.model);
+        ASSERT_NE (idle, nullptr);
+        idle->prepare (rate);
+        idle->setDecay (decay);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (idle->renderSample(), 0.0f);
+
+        auto full = createVoice (c.category, c.model);
+        auto half = createVoice (c.category, c.model);
+        const int length = (int)(rate * decay) + 2000;
+        const auto a = hit (*full, 1.0f, decay, length);
+        const auto b = hit (*half, 0.5f, decay, length);
+        float peak = 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_NEAR (b[(size_t)i], 0.5f * a[(size_t)i], 1e-6f) << i;
+            peak = std::max (peak, std::abs (a[(size_t)i]));
+        }
+        EXPECT_GT (peak, 0.01f);
+        EXPECT_LT (peak, 8.0f);
+        const int expectedEnd = (int)std::ceil (rate * decay * c.longestFactor);
+        EXPECT_NEAR (lastNonZero (a), expectedEnd, c.category == snare && c.model == 2 ? 1600 : 2) << "end of the hit";
+    }
+}
+
+TEST (DrumVoices, CatalogueAndBaseRules)
+{
+    EXPECT_EQ (modelCount (kick), 9);
+    EXPECT_EQ (modelCount (snare), 10);
+    EXPECT_EQ (modelCount (7), 1);
+    EXPECT_STREQ (modelName (7, 2), "?");
+    EXPECT_EQ (modelGain (7, 2), 1.0f);
+    EXPECT_STREQ (modelName (kick, 20), "Sync Drum");
+    EXPECT_STREQ (modelName (snare, -3), "Analog");
+    EXPECT_FLOAT_EQ (modelGain (kick, 1), 1.079f);
+    for (int m : {0, 12, -3})
+        EXPECT_NE (dynamic_cast<SnareVoice*> (makeVoice (snare, m).get()), nullptr) << m;
+    EXPECT_NE (dynamic_cast<KickVoice*> (makeVoice (7, 2).get()), nullptr);
+
+    KickVoice k;
+    k.setSeed (0);
+    EXPECT_EQ (k.getNoiseStateA(), 1u);
+    k.setSeed (0x9E3779B9u);
+    EXPECT_EQ (k.getNoiseStateB(), 1u);
+    for (auto [given, expected] : {std::pair {std::nanf (""), 1.0f}, {INFINITY, 1.0f}, {0.1f, 0.25f}, {10.0f, 4.0f}})
+    {
+        k.setPitchRatio (given);
+        EXPECT_EQ (k.getPitchRatio(), expected);
+    }
+    k.setGain (0.5f);
+    k.setModelGain (2.0f);
+    EXPECT_EQ (k.getLevel(), 0.5f); // the model gain waits for the next setGain
+    k.setGain (0.5f);
+    EXPECT_EQ (k.getLevel(), 1.0f);
+
+    // The clap with a very short decay still plays its three bursts (about 32 ms).
+    ClapVoice clap;
+    const auto x = hit (clap, 1.0f, 0.01f, 4800);
+    EXPECT_NEAR (lastNonZero (x), 0.032 * rate, 10.0);
+}
+
+TEST (DrumVoices, RenderWithoutAllocatingOrLocking)
+{
+    std::vector<std::unique_ptr<DrumVoice>> voices;
+    for (int c = 0; c < 5; ++c)
+        for (int m = 0; m < modelCount (c); ++m)
+        {
+            auto v = createVoice (c, m);
+            v->prepare (rate);
+            voices.push_back (std::move (v));
+        }
+    VirodadTest::RealtimeChecker checker;
+    float sum = 0.0f;
+    for (auto& v : voices)
+    {
+        v->setDecay (0.1f);
+        v->setPitchRatio (1.5f);
+        v->setPitch (0.7f);
+        v->setGain (0.8f);
+        v->trigger (0.9f);
+        for (int i = 0; i < 4800; ++i)
+            sum += v->renderSample();
+        v->stop();
+    }
+    EXPECT_TRUE (checker.counts().clean()) << VirodadTest::describe (checker.counts());
+    EXPECT_TRUE (std::isfinite (sum));
+}

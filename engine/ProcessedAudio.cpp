@@ -1,6 +1,6 @@
 #include "engine/PitchRenderBackend.h"
 #include "engine/ProcessingSignature.h"
-#include "engine/SampleEditApply.h"
+#include "effects/dsp/SampleEditApply.h"
 #include "engine/TrackContent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

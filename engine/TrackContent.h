@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/AutomationLane.h"
-#include "engine/SampleEditOp.h"
+#include "effects/dsp/SampleEditOp.h"
 #include "engine/SharedAudioBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,7 +1,7 @@
 #include "sync/ClipAudioProcessing.h"
 
 #include "engine/PitchRenderPlan.h"
-#include "engine/SampleEditApply.h"
+#include "effects/dsp/SampleEditApply.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 #include "engine/playback/ClipAudioPlayback.h"
 
 #include "engine/Track.h"
-#include "engine/playback/SampleInterpolation.h"
+#include "effects/dsp/SampleInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,14 +194,6 @@ float clipFadeGain (const ClipSnapshot::Entry& clip, double beatInClip) noexcept
         gain *= shapedFade (clip.fadeOutShape, std::clamp (d / clip.fadeOutBeats, 0.0, 1.0));
 
     return gain;
-}
-
-float interpolateSample (const float* samples, int length, double position, double ratio) noexcept
-{
-    if (length <= 0)
-        return 0.0f;
-
-    return SampleInterpolation::readAt (samples, length, std::clamp (position, 0.0, (double)(length - 1)), ratio);
 }
 
 void renderClipAudio (const TrackRenderJob& job) noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/ClipSnapshot.h"
 #include "engine/render/RenderRecords.h"
+#include "effects/dsp/SampleInterpolation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -14,10 +15,6 @@ namespace Virodad
 {
 // The fade law of a clip at a beat inside it; shape 0.5 is a straight line.
 float clipFadeGain (const ClipSnapshot::Entry& clip, double beatInClip) noexcept;
-
-// The source value at a fractional position, `ratio` source samples per
-// output sample; the position is clamped into the source.
-float interpolateSample (const float* samples, int length, double position, double ratio) noexcept;
 
 // Calls render (passStartInClip, passEndInClip, contentStartBeat) for every
 // loop pass of [fromBeat, toBeat) inside a clip; a loop below 0.0625 beat or

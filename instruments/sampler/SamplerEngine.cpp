@@ -2,7 +2,7 @@
 #include "instruments/sampler/SamplerLayerLock.h"
 
 #include "resources/BinaryData.h"
-#include "engine/SampleEditApply.h"
+#include "effects/dsp/SampleEditApply.h"
 
 #include <algorithm>
 

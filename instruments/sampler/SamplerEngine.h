@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NoteActivityQueue.h"
+#include "realtime/NoteActivityQueue.h"
 #include "instruments/AdsrEnvelope.h"
 #include "instruments/DeferredMidiQueue.h"
 #include "instruments/InternalInstrumentProcessor.h"

@@ -4,8 +4,7 @@
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/sampler/SamplerLayerLock.h"
 
-#include "engine/playback/ClipAudioPlayback.h"
-#include "engine/playback/SampleInterpolation.h"
+#include "effects/dsp/SampleInterpolation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "engine/PitchRenderBackend.h"
-#include "engine/SampleEditTestOps.h"
+#include "effects/SampleEditTestOps.h"
 #include "engine/TrackContent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

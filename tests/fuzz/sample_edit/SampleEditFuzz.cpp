@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "engine/SampleEditApply.h"
+#include "effects/dsp/SampleEditApply.h"
 
 #include <cmath>
 

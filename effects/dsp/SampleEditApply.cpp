@@ -1,8 +1,8 @@
-#include "engine/SampleEditApply.h"
+#include "effects/dsp/SampleEditApply.h"
 
-#include "engine/HighQualityResample.h"
-#include "engine/SampleBufferPrimitives.h"
-#include "engine/StretchWrappers.h"
+#include "effects/dsp/HighQualityResample.h"
+#include "effects/dsp/SampleBufferPrimitives.h"
+#include "effects/dsp/StretchWrappers.h"
 
 #include <algorithm>
 #include <cmath>

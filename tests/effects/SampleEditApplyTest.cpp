@@ -1,6 +1,6 @@
-#include "engine/SampleEditApply.h"
-#include "engine/HighQualityResample.h"
-#include "engine/SampleBufferPrimitives.h"
+#include "effects/dsp/SampleEditApply.h"
+#include "effects/dsp/HighQualityResample.h"
+#include "effects/dsp/SampleBufferPrimitives.h"
 
 #include "SampleEditTestOps.h"
 

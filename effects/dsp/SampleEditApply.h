@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SampleEditOp.h"
+#include "effects/dsp/SampleEditOp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

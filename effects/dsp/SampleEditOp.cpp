@@ -1,4 +1,4 @@
-#include "engine/SampleEditOp.h"
+#include "effects/dsp/SampleEditOp.h"
 
 #include "Common/JsonReaders.h"
 

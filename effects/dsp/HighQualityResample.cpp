@@ -1,4 +1,4 @@
-#include "engine/HighQualityResample.h"
+#include "effects/dsp/HighQualityResample.h"
 
 #include <juce_dsp/juce_dsp.h>
 

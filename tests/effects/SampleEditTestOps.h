@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SampleEditOp.h"
+#include "effects/dsp/SampleEditOp.h"
 
 // Builds an edit operation for a test in one line.
 inline SampleEditOp op (int type, double start = 0.0, double end = 0.0, float value = 0.0f, int algorithm = 0)

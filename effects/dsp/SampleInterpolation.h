@@ -45,5 +45,12 @@ void readAtStereo (const float* left, const float* right, int count, double posi
                    float& outRight) noexcept;
 } // namespace SampleInterpolation
 
+namespace Virodad
+{
+// The source value at a fractional position, `ratio` source samples per
+// output sample; the position is clamped into the source.
+float interpolateSample (const float* samples, int length, double position, double ratio) noexcept;
+} // namespace Virodad
+
 using SincPolyphaseTable = SampleInterpolation::PolyphaseTable;
 using SincKernelTable = std::array<float, SampleInterpolation::wideKernelSize>;

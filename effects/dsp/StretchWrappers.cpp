@@ -1,4 +1,4 @@
-#include "engine/StretchWrappers.h"
+#include "effects/dsp/StretchWrappers.h"
 
 #include <rubberband/RubberBandStretcher.h>
 

@@ -1,4 +1,4 @@
-#include "engine/SampleBufferPrimitives.h"
+#include "effects/dsp/SampleBufferPrimitives.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/playback/SampleInterpolation.h"
+#include "effects/dsp/SampleInterpolation.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/playback/SampleInterpolation.h"
+#include "effects/dsp/SampleInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,3 +171,14 @@ void readAtStereo (const float* left, const float* right, int count, double posi
     outRight = total == 0.0 ? 0.0f : (float)(sumRight / total);
 }
 } // namespace SampleInterpolation
+
+namespace Virodad
+{
+float interpolateSample (const float* samples, int length, double position, double ratio) noexcept
+{
+    if (length <= 0)
+        return 0.0f;
+
+    return SampleInterpolation::readAt (samples, length, std::clamp (position, 0.0, (double)(length - 1)), ratio);
+}
+} // namespace Virodad

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace VirodadStore;
 
 namespace
@@ -13,14 +15,15 @@ namespace
 // Clips listed from the last to the first, ids counting down, one note each.
 juce::String manyClipsProject (int clips)
 {
-    juce::String contents, ids;
+    std::string contents, ids;
     for (int c = clips - 1; c >= 0; --c)
     {
-        const auto id = juce::String (90000 - c);
-        contents << (contents.isEmpty() ? "" : ",") << "{\"id\":" << id << ",\"trackIndex\":0,\"type\":0,"
-                 << "\"name\":\"C" << c << "\",\"startBeat\":" << c * 2 << ",\"lengthBeats\":2,"
-                 << "\"notesData\":[{\"note\":" << 40 + c % 30 << ",\"start\":0.5,\"duration\":1,\"velocity\":90}]}";
-        ids << (ids.isEmpty() ? "" : ",") << id;
+        const auto id = std::to_string (90000 - c);
+        contents += (contents.empty() ? "" : ",") + std::string ("{\"id\":") + id + ",\"trackIndex\":0,\"type\":0," +
+                    "\"name\":\"C" + std::to_string (c) + "\",\"startBeat\":" + std::to_string (c * 2) +
+                    ",\"lengthBeats\":2,\"notesData\":[{\"note\":" + std::to_string (40 + c % 30) +
+                    ",\"start\":0.5,\"duration\":1,\"velocity\":90}]}";
+        ids += (ids.empty() ? "" : ",") + id;
     }
     return "{\"version\":1,\"nextContentId\":90001,\"tracks\":[{\"trackId\":12,\"index\":0,\"type\":0,"
            "\"name\":\"Dense\",\"contentIds\":["

@@ -73,34 +73,40 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
     return extent;
 }
 
-juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const juce::File& file)
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+                           const WavDataExtent* wavExtent)
 {
     auto frames = reader.lengthInSamples;
     const auto channels = (juce::int64)reader.numChannels;
     if (frames <= 0 || channels <= 0)
         return 0;
 
-    const auto fileBytes = std::max<juce::int64> (0, file.getSize());
+    sourceBytes = std::max<juce::int64> (0, sourceBytes);
     if (isUncompressedFormat (reader))
     {
         const auto bytesPerFrame = channels * (juce::int64)(reader.bitsPerSample / 8);
         if (bytesPerFrame <= 0)
             return 0;
-        auto present = fileBytes;
-        if (reader.getFormatName() == "WAV file")
-            if (juce::FileInputStream in (file); in.openedOk())
-                if (const auto extent = readWavDataExtent (in); extent.found)
-                    present = extent.presentBytes;
+        const auto present = wavExtent != nullptr && wavExtent->found ? wavExtent->presentBytes : sourceBytes;
         frames = std::min (frames, present / bytesPerFrame);
     }
     else
     {
-        const auto expandable = (fileBytes + 4096) * maxCompressionRatio;
+        const auto expandable = (sourceBytes + 4096) * maxCompressionRatio;
         frames = std::min (frames, expandable / (channels * (juce::int64)sizeof (float)));
     }
 
     frames = std::min (frames, maxDecodedSampleBytes / (channels * (juce::int64)sizeof (float)));
     return std::min<juce::int64> (frames, std::numeric_limits<int>::max());
+}
+
+juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    WavDataExtent extent;
+    if (reader.getFormatName() == "WAV file")
+        if (juce::FileInputStream in (file); in.openedOk())
+            extent = readWavDataExtent (in);
+    return framesPresent (reader, file.getSize(), &extent);
 }
 
 bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why)

@@ -30,6 +30,10 @@ WavDataExtent readWavDataExtent (juce::InputStream& in);
 // within the decoded-size cap; 0 when none.
 juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const juce::File& file);
 
+// The same from the source's size and, for a WAV, its data extent (may be null).
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+                           const WavDataExtent* wavExtent);
+
 struct SampleFileAudio
 {
     juce::AudioBuffer<float> audio;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -40,24 +41,14 @@ juce::File projectFile()
     return file;
 }
 
-// The process's resident peak in bytes since the last reset.
-double residentPeakBytes()
+// A size line of /proc/self/status ("VmRSS:", "VmHWM:" for the peak since the last reset), in bytes.
+double statusBytes (const char* key)
 {
     std::ifstream status ("/proc/self/status");
     std::string line;
     while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stod (line.substr (6)) * 1024.0;
-    return 0.0;
-}
-
-double residentBytes()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::stod (line.substr (6)) * 1024.0;
+        if (line.rfind (key, 0) == 0)
+            return std::stod (line.substr (std::strlen (key))) * 1024.0;
     return 0.0;
 }
 
@@ -80,7 +71,7 @@ void BM_LoadManyClipsOnOneTrack (benchmark::State& st)
         engine->prepareToPlay (48000.0, 512);
         auto state = std::make_unique<AppState>();
         ProjectPersistence::LoadIssueList issues;
-        const double before = residentBytes();
+        const double before = statusBytes ("VmRSS:");
         resetResidentPeak();
         st.ResumeTiming();
 
@@ -88,7 +79,7 @@ void BM_LoadManyClipsOnOneTrack (benchmark::State& st)
         benchmark::DoNotOptimize (result.wasOk());
 
         st.PauseTiming();
-        addedPeak = std::max (addedPeak, residentPeakBytes() - before);
+        addedPeak = std::max (addedPeak, statusBytes ("VmHWM:") - before);
         clips = engine->getTrack (0)->clipSnapshot.readForMessageThread()->entries.size();
         state.reset();
         engine->releaseResources();

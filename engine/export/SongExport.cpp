@@ -122,10 +122,14 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     const double start = std::max (request.startSeconds, 0.0);
     const bool endGiven = request.endSeconds >= 0.0;
     const double end = endGiven ? request.endSeconds : engine.songEndSeconds();
-    if (!(start <= maxExportSeconds) || !(end - start <= maxExportSeconds))
+    if (!(start <= maxExportSeconds) || (endGiven && !(end <= maxExportSeconds)))
     {
-        errorMessage = juce::String (endGiven ? "The range to export" : "The song") +
-                       " is longer than the 24-hour limit of a render.";
+        errorMessage = "The range to export goes past the 24-hour limit of a render.";
+        return false;
+    }
+    if (!(end - start <= maxExportSeconds))
+    {
+        errorMessage = "The song is longer than the 24-hour limit of a render.";
         return false;
     }
     if (end <= start)

@@ -1,4 +1,4 @@
-// Sample files with lying headers, loaded the way the program loads a project,
+// Sample files with lying headers (and one that is a FIFO), loaded the way the program loads a project,
 // in a child process whose address space is limited: a header that makes the
 // load allocate what it declares would fail there with an uncaught bad_alloc.
 
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -85,8 +86,11 @@ juce::String projectText (const juce::File& folder)
                  << "\"sampleFilePath\":" << juce::JSON::toString (folder.getChildFile (s.file).getFullPathName())
                  << ",\"sampleRate\":44100,\"sampleLengthSeconds\":1,\"sampleLoaded\":true}";
     }
+    // A FIFO named like a sample would block the load for ever.
+    contents << ",{\"id\":940,\"trackIndex\":0,\"type\":1,\"name\":\"loop.wav\",\"startBeat\":40,\"lengthBeats\":2,"
+             << "\"sampleFilePath\":" << juce::JSON::toString (folder.getChildFile ("loop.wav").getFullPathName()) << "}";
     return "{\"version\":1,\"global\":{\"bpm\":120},\"nextContentId\":950,"
-           "\"tracks\":[{\"trackId\":3,\"index\":0,\"type\":1,\"name\":\"Takes\",\"contentIds\":[907,908,909,910]}],"
+           "\"tracks\":[{\"trackId\":3,\"index\":0,\"type\":1,\"name\":\"Takes\",\"contentIds\":[907,908,909,910,940]}],"
            "\"contents\":["
            + contents + "]}";
 }
@@ -146,6 +150,8 @@ TEST (HostileSampleChild, LoadsTheProject)
         EXPECT_EQ (clip->sourceAudio.getNumSamples(), sample.expectedFrames) << sample.file;
     }
 
+    EXPECT_TRUE (failed.contains ("Sample file not found or failed to load: loop.wav"));
+
     // The cut-off take is read to its last written sample.
     const TrackContent* cut = nullptr;
     for (auto* c : track->contents)
@@ -163,12 +169,13 @@ TEST (HostileSampleLoad, SampleHeadersThatLieLoadWhatTheFileHolds)
     for (const auto& s : hostileSamples())
         ASSERT_TRUE (folder.getChildFile (s.file).replaceWithData (s.bytes.getData(), s.bytes.getSize()));
     ASSERT_EQ (folder.getChildFile ("tiny.wav").getSize(), 108);
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("loop.wav").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (folder.getChildFile ("takes.kelv").replaceWithText (projectText (folder)));
 
     juce::StringPairArray env;
     env.set ("VIRODAD_TEST_HOSTILE_SAMPLES", folder.getFullPathName());
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto exit = VirodadTest::runChild ({self, "--gtest_filter=HostileSampleChild.LoadsTheProject"}, 60000, env);
+    const auto exit = VirodadTest::runChild ({self, "--gtest_filter=HostileSampleChild.LoadsTheProject"}, 30000, env);
     folder.deleteRecursively();
 
     EXPECT_TRUE (exit.exited) << "signal " << exit.signal << "\n" << exit.output;

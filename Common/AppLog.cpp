@@ -51,7 +51,9 @@ juce::FileOutputStream* logStreamFor (const juce::File& file, size_t adding)
     }
     if (stream == nullptr && file.getParentDirectory().createDirectory())
     {
-        stream = std::make_unique<juce::FileOutputStream> (file);
+        // Unbuffered: each entry reaches the system at once and survives a crash of ours,
+        // without the disk flush that JUCE's flush() makes per line.
+        stream = std::make_unique<juce::FileOutputStream> (file, 0);
         if (!stream->openedOk())
             stream.reset();
     }
@@ -131,7 +133,6 @@ void write (const juce::String& text)
         if (auto* out = logStreamFor (logFileSetting(), bytes.size()))
         {
             out->write (bytes.data(), bytes.size());
-            out->flush();
         }
     }
 

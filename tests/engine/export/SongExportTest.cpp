@@ -238,3 +238,21 @@ TEST_F (SongExport, ASongPastADayIsRefusedBeforeAnythingIsWritten)
     }
 }
 } // namespace
+
+namespace
+{
+// A day at 384 kHz in 32-bit float is about 265 GB: more than this disk holds.
+TEST_F (SongExport, ARenderTheDiskCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    auto r = request ("huge.wav", 32);
+    r.sampleRate = 384000.0;
+    r.endSeconds = 86000.0;
+    const auto needed = (r.endSeconds + 2.0) * r.sampleRate * 2 * 4;
+    if ((double)folder.getBytesFreeOnVolume() > needed)
+        GTEST_SKIP() << "this disk could hold the file";
+    juce::String error;
+    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_TRUE (error.startsWith ("Not enough free disk space for the render: it needs about ")) << error;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+} // namespace

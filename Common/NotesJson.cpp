@@ -4,6 +4,7 @@
 #include "Common/MidiSequenceBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Virodad
@@ -78,6 +79,9 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
         const auto velocity = (juce::uint8)juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100));
         const double start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
         const double duration = std::max (0.03125, readJsonDouble (entry, "duration", 1.0));
+        // Two finite halves can still end past the largest double.
+        if (!std::isfinite (start + duration))
+            continue;
         events.add (juce::MidiMessage::noteOn (channel, noteNumber, velocity), start);
         events.add (juce::MidiMessage::noteOff (channel, noteNumber), start + duration);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 TEST (NotesJson, DurationsFromLinkedOrLaterNoteOffs)
@@ -99,5 +101,19 @@ TEST (NotesJson, AHundredThousandUnsortedNotesReadInLinearishTime)
     EXPECT_LT (elapsed, 5000.0);
     for (int i = 1; i < read.getNumEvents(); ++i)
         ASSERT_LE (read.getEventTime (i - 1), read.getEventTime (i));
+}
+} // namespace
+
+namespace
+{
+TEST (NotesJson, ANoteEndingPastTheLargestNumberIsLeftOut)
+{
+    const auto notes = juce::JSON::parse (R"([{"note":40,"start":1e308,"duration":1e308},
+                                               {"note":41,"start":2,"duration":1}])");
+    const auto read = Virodad::notesFromJson (notes);
+    ASSERT_EQ (read.getNumEvents(), 2);
+    EXPECT_EQ (read.getEventPointer (0)->message.getNoteNumber(), 41);
+    for (int i = 0; i < read.getNumEvents(); ++i)
+        EXPECT_TRUE (std::isfinite (read.getEventTime (i)));
 }
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace Virodad
 {
-// Decoded float audio a single file may take: a stereo hour at 192 kHz fits.
+// Decoded float audio a single file may take: over three hours of stereo at 48 kHz.
 constexpr juce::int64 maxDecodedSampleBytes = juce::int64 (4) << 30;
 // The most a compressed file may expand (silence in FLAC reaches about 1000).
 constexpr juce::int64 maxCompressionRatio = 4096;

@@ -47,7 +47,8 @@ TEST (NotesJson, DurationsFromLinkedOrLaterNoteOffs)
 
 namespace
 {
-// Notes whose starts repeat every `period` notes, so they arrive far out of time order.
+// Notes whose starts repeat every `period` notes, so they arrive far out of
+// time order; each pass has its own pitch, and no note overlaps another of its pitch.
 juce::var repeatingNotes (int count, int period)
 {
     juce::Array<juce::var> list;
@@ -55,9 +56,9 @@ juce::var repeatingNotes (int count, int period)
     for (int n = 0; n < count; ++n)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("note", 36 + n % 48);
+        o->setProperty ("note", 36 + (n / period) % 48);
         o->setProperty ("start", (n % period) * 0.25);
-        o->setProperty ("duration", 0.5 + (n % 3) * 0.25);
+        o->setProperty ("duration", 0.05 + (n % 3) * 0.05);
         o->setProperty ("velocity", 1 + n % 127);
         list.add (juce::var (o));
     }
@@ -97,7 +98,7 @@ TEST (NotesJson, AHundredThousandUnsortedNotesReadInLinearishTime)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto read = Virodad::notesFromJson (notes);
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_GE (read.getNumEvents(), 200000);
+    EXPECT_EQ (read.getNumEvents(), 200000);
     EXPECT_LT (elapsed, 5000.0);
     for (int i = 1; i < read.getNumEvents(); ++i)
         ASSERT_LE (read.getEventTime (i - 1), read.getEventTime (i));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's debug log: one line per entry, local date and time first,
-// appended to the log file and echoed to standard output.
+// appended to the log file (kept open, rotated by size) and echoed.
 
 #include <juce_core/juce_core.h>
 
@@ -16,9 +16,6 @@ void verbose (const juce::String& text);
 void setVerbose (bool on);
 bool isVerbose();
 
-// Whether entries are echoed to standard output (on unless a quiet headless
-// command turns it off); the file gets them either way.
-void setConsoleEcho (bool on);
 
 // Routes JUCE's logger into this log.
 class ForwardingLogger : public juce::Logger
@@ -35,4 +32,19 @@ void uninstall();
 // The file entries go to; by default "Virodad_Debug.log" in Documents/"Virodad".
 void setLogFile (const juce::File& file);
 juce::File getLogFile();
+
+// A log that reaches this size is renamed to "<name>.1.log" (replacing the
+// previous one) and a new one begins, so the two never take more than twice it.
+constexpr juce::int64 maxLogFileBytes = juce::int64 (8) << 20;
+juce::File getPreviousLogFile();
+
+// Where entries are echoed besides the file: standard output by default;
+// standard error or nowhere for headless commands, whose standard output is their report.
+enum class Echo
+{
+    standardOutput,
+    standardError,
+    none
+};
+void setEcho (Echo target);
 } // namespace Virodad::AppLog

@@ -214,6 +214,9 @@ double readJsonDouble (const juce::var& object, juce::StringRef key, double defa
 juce::String readJsonString (const juce::var& object, juce::StringRef key, const juce::String& defaultValue)
 {
     const auto value = fetchProperty (object, key);
-    return value.isVoid() ? defaultValue : value.toString();
+    // An object or array has no text of its own ("Object 0x..." is its address).
+    if (value.isVoid() || value.isObject() || value.isArray())
+        return defaultValue;
+    return value.toString();
 }
 } // namespace Virodad

@@ -101,7 +101,7 @@ double readFractionalNumber (const char*& text)
     char buffer[32] = {};
     char* write = buffer;
     int significant = 0, extraExponent = 0;
-    bool point = false;
+    bool point = false, nonZero = false;
 
     for (;;)
     {
@@ -126,6 +126,7 @@ double readFractionalNumber (const char*& text)
             }
             *write++ = c;
             ++significant;
+            nonZero = nonZero || c != '0';
         }
         else if (!point && c == '.')
         {
@@ -172,7 +173,8 @@ double readFractionalNumber (const char*& text)
         }
         else if (exponent > std::numeric_limits<double>::max_exponent10 + 1)
         {
-            return std::numeric_limits<double>::infinity();
+            // Zero times any power of ten is zero, not the infinity a large exponent suggests.
+            return nonZero ? std::numeric_limits<double>::infinity() : 0.0;
         }
         writeExponentDigits (exponent, write);
     }

@@ -1,8 +1,10 @@
 #include "Common/NotesJson.h"
 
 #include "Common/JsonReaders.h"
+#include "Common/MidiSequenceBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Virodad
@@ -66,6 +68,8 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
         return result;
 
     static const juce::Identifier noteKey ("note");
+    MidiSequenceBuilder events;
+    events.reserve ((size_t)list->size() * 2);
     for (const auto& entry : *list)
     {
         if (!entry.isObject() || !entry.hasProperty (noteKey))
@@ -75,9 +79,13 @@ juce::MidiMessageSequence notesFromJson (const juce::var& notes)
         const auto velocity = (juce::uint8)juce::jlimit (1, 127, readJsonInt (entry, "velocity", 100));
         const double start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
         const double duration = std::max (0.03125, readJsonDouble (entry, "duration", 1.0));
-        result.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, velocity), start);
-        result.addEvent (juce::MidiMessage::noteOff (channel, noteNumber), start + duration);
+        // Two finite halves can still end past the largest double.
+        if (!std::isfinite (start + duration))
+            continue;
+        events.add (juce::MidiMessage::noteOn (channel, noteNumber, velocity), start);
+        events.add (juce::MidiMessage::noteOff (channel, noteNumber), start + duration);
     }
+    events.appendTo (result);
     result.updateMatchedPairs();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "Common/VarDeepEquals.h"
 
+#include <cmath>
+
 namespace Virodad
 {
 static bool arraysDeepEqual (const juce::var& a, const juce::var& b)
@@ -66,6 +68,10 @@ bool varDeepEquals (const juce::var& a, const juce::var& b)
 
     if (a.isObject() || b.isObject())
         return objectsDeepEqual (a, b);
+
+    // The comparison below subtracts, and infinity minus infinity is no number.
+    if (a.isDouble() && b.isDouble() && std::isinf ((double)a) && std::isinf ((double)b))
+        return ((double)a > 0.0) == ((double)b > 0.0);
 
     // juce::var's own comparison converts the right side to the left side's
     // type (0 == void holds, void == 0 does not), so ask both ways to keep the

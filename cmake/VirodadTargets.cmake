@@ -43,7 +43,7 @@ endfunction()
 # every fuzz_ executable it finds.
 function(virodad_fuzz_target name)
   cmake_parse_arguments(FUZZ "" "" "LIBS" ${ARGN})
-  add_executable(fuzz_${name} ${FUZZ_UNPARSED_ARGUMENTS})
+  add_executable(fuzz_${name} ${FUZZ_UNPARSED_ARGUMENTS} "${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzLog.cpp")
   target_link_libraries(fuzz_${name} PRIVATE ${FUZZ_LIBS})
   target_include_directories(fuzz_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)

@@ -3,6 +3,9 @@
 #include "effects/dsp/SampleEditApply.h"
 #include "engine/TrackContent.h"
 
+#include "Common/AppLog.h"
+#include "Common/SampleFileReading.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
@@ -79,24 +82,18 @@ bool readSourceFromFile (TrackContent& clip)
     if (!file.existsAsFile())
         return false;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
+    Virodad::SampleFileAudio read;
+    juce::String why;
+    if (!Virodad::readWholeSampleFile (file, read, why))
+    {
+        Virodad::AppLog::write ("[Sample] " + file.getFullPathName() + ": " + why);
         return false;
+    }
 
-    const auto length = reader->lengthInSamples;
-    if (reader->numChannels < 1 || length <= 0 || reader->sampleRate <= 0.0 ||
-        length > (juce::int64)std::numeric_limits<int>::max())
-        return false;
-
-    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)length);
-    if (!reader->read (&audio, 0, (int)length, 0, true, true))
-        return false;
-
-    clip.sourceAudio = std::move (audio);
-    clip.sourceSampleRate = reader->sampleRate;
-    clip.sourceSampleLengthSeconds = (double)length / reader->sampleRate;
+    const auto length = read.audio.getNumSamples();
+    clip.sourceAudio = std::move (read.audio);
+    clip.sourceSampleRate = read.sampleRate;
+    clip.sourceSampleLengthSeconds = (double)length / read.sampleRate;
     return true;
 }
 

@@ -73,7 +73,7 @@ Track::ContentsLockedModifier::~ContentsLockedModifier()
     if (track == nullptr)
         return;
 
-    track->publishClipSnapshot();
+    track->publishClipSnapshotAfterEdit();
     track->contentsLock.exit();
     track->contentsDirty = false;
 }
@@ -90,8 +90,22 @@ Track::ContentsModifyGuard::~ContentsModifyGuard()
     if (track == nullptr)
         return;
 
-    track->publishClipSnapshot();
+    track->publishClipSnapshotAfterEdit();
     track->contentsDirty = false;
+}
+
+Track::ClipSnapshotBatch::ClipSnapshotBatch (Track* t) : track (t)
+{
+    if (track != nullptr)
+        ++track->clipBatchDepth;
+}
+
+Track::ClipSnapshotBatch::~ClipSnapshotBatch()
+{
+    if (track == nullptr || --track->clipBatchDepth > 0 || !track->clipSnapshotStale)
+        return;
+    track->clipSnapshotStale = false;
+    track->publishClipSnapshot();
 }
 
 //==============================================================================
@@ -131,6 +145,14 @@ void Track::publishClipSnapshot()
 {
     Virodad::warnIfOnRenderPath ("Track::publishClipSnapshot");
     clipSnapshot.publish (buildClipSnapshot (contents), blocksCompletedProvider);
+}
+
+void Track::publishClipSnapshotAfterEdit()
+{
+    if (clipBatchDepth > 0)
+        clipSnapshotStale = true;
+    else
+        publishClipSnapshot();
 }
 
 void Track::publishEffectChain()

@@ -152,6 +152,22 @@ public:
         Track* track;
     };
 
+    // Message thread: while a batch lives, content modifiers and guards leave
+    // the clip snapshot stale and the outermost batch publishes it once at its
+    // end. A sync that adds thousands of clips would otherwise build one full
+    // snapshot per clip, each kept until two more blocks complete. Null track allowed.
+    class ClipSnapshotBatch
+    {
+    public:
+        explicit ClipSnapshotBatch (Track* track);
+        ~ClipSnapshotBatch();
+        ClipSnapshotBatch (const ClipSnapshotBatch&) = delete;
+        ClipSnapshotBatch& operator= (const ClipSnapshotBatch&) = delete;
+
+    private:
+        Track* track;
+    };
+
     Track();
     ~Track();
 
@@ -167,6 +183,8 @@ public:
     // The chains read their slot arrays likewise, under the chain's lock when
     // they change it; the lanes are copied under `lanesLock`.
     void publishClipSnapshot();
+    // Publishes now, or marks the snapshot stale inside a ClipSnapshotBatch.
+    void publishClipSnapshotAfterEdit();
     void publishEffectChain();
     void publishMidiEffectChain();
     void publishAutomationLanes();
@@ -227,6 +245,8 @@ public:
     juce::OwnedArray<TrackContent> contents;
     juce::SpinLock contentsLock; // guards contents, the notes offset and loop, the preview override
     bool contentsDirty = false;  // while a content modifier or guard lives
+    int clipBatchDepth = 0;          // message thread: open ClipSnapshotBatch scopes
+    bool clipSnapshotStale = false;  // message thread: an edit inside a batch awaits publication
     PublishedPayload<ClipSnapshot> clipSnapshot;
 
     // Installed by the engine: the blocks-completed count that stamps this

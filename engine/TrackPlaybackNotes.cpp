@@ -1,6 +1,7 @@
 #include "engine/Track.h"
 
 #include "Common/MatchedNotePairs.h"
+#include "Common/MidiSequenceBuilder.h"
 #include "Common/RenderPathGuard.h"
 #include "engine/ClipLoop.h"
 
@@ -45,7 +46,7 @@ std::vector<Track::TimedMidiEvent> flatten (const juce::MidiMessageSequence& seq
 
 // The notes of one clip, loops unrolled, added to `all` in seconds.
 void addClipNotes (const TrackContent& clip, const juce::MidiMessageSequence& source, const Virodad::TempoMap& tempoMap,
-                   juce::MidiMessageSequence& all)
+                   Virodad::MidiSequenceBuilder& all)
 {
     const auto loop = clipLoopSegments (clip.lengthBeats, clip.loopLengthBeats);
 
@@ -68,7 +69,7 @@ void addClipNotes (const TrackContent& clip, const juce::MidiMessageSequence& so
                     continue;
                 t = room;
             }
-            all.addEvent (at (message, tempoMap.beatToSeconds (i * loop.segmentBeats + clip.startBeat + t)));
+            all.add (message, tempoMap.beatToSeconds (i * loop.segmentBeats + clip.startBeat + t));
         }
     }
 }
@@ -172,6 +173,7 @@ void Track::rebuildNotesFromContent (const Virodad::TempoMap& tempoMap)
     Virodad::warnIfOnRenderPath ("Track::rebuildNotesFromContent");
 
     juce::MidiMessageSequence all;
+    Virodad::MidiSequenceBuilder clipNotes;
     int offsetMs = 0;
     double loopStart = 0.0, loopEnd = -1.0;
     {
@@ -186,9 +188,10 @@ void Track::rebuildNotesFromContent (const Virodad::TempoMap& tempoMap)
                 continue;
 
             const bool previewed = previewNotesContentId != 0 && previewNotesContentId == (uint64_t)clip->uniqueId;
-            addClipNotes (*clip, previewed ? previewNotes : clip->notes, tempoMap, all);
+            addClipNotes (*clip, previewed ? previewNotes : clip->notes, tempoMap, clipNotes);
         }
     }
+    clipNotes.appendTo (all);
 
     const double offsetSeconds = offsetMs * 0.001;
     juce::MidiMessageSequence loop;

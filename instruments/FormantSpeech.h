@@ -42,7 +42,9 @@ struct FormantVoice
     float pitchHz = 120.0f;
     float formantShift = 1.0f;
     float speed = 1.0f;
-    juce::Random rng;
+    // Breath and burst noise; seeded, so a phrase renders the same every time
+    // (renders repeat, stems cancel against the mix).
+    juce::Random rng{0x5eed};
 
     SpeechClip render (const std::vector<SpeechSegment>& segments, double sampleRate);
 };

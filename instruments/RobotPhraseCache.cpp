@@ -20,8 +20,9 @@ void RobotPhraseCache::setPhraseText (int index, const juce::String& text)
 {
     if (!validIndex (index))
         return;
+    const auto kept = text.length() > maxPhraseCharacters ? text.substring (0, maxPhraseCharacters) : text;
     const juce::SpinLock::ScopedLockType lock (phraseLock);
-    phraseText[static_cast<std::size_t> (index)] = text;
+    phraseText[static_cast<std::size_t> (index)] = kept;
 }
 
 juce::String RobotPhraseCache::getPhraseText (int index) const
@@ -59,6 +60,8 @@ void RobotPhraseCache::rebuildPhrase (int index)
 
     const auto layout = buildSpeechLayout (text, 1.0f);
     FormantVoice voice;
+    // The same phrase in the same slot sounds the same in every render.
+    voice.rng.setSeed ((juce::int64)text.hashCode64() ^ ((juce::int64)index << 56));
     voice.pitchHz = limitedPitch();
     voice.formantShift = limitedFormantShift();
     voice.speed = limitedSpeed();

@@ -24,6 +24,8 @@ class RobotPhraseCache
 public:
     static constexpr int phraseCount = 8;
     static constexpr int retireCapacity = 32;
+    // Longer texts are cut here: a phrase is sung, and a page of text would take minutes and gigabytes to render.
+    static constexpr int maxPhraseCharacters = 2000;
 
     struct CachedSyllable
     {

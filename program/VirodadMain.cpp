@@ -123,9 +123,11 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto arguments = Virodad::splitCommandLine (commandLine);
-        // A quiet headless command prints only its errors and its last line; the log file still gets everything.
-        if (Virodad::HeadlessRender::hasHeadlessCommand (arguments) && arguments.contains ("--quiet", true))
-            Virodad::AppLog::setConsoleEcho (false);
+        // A headless command's standard output is its report: log lines go to the file, and to standard
+        // error with --verbose.
+        if (Virodad::HeadlessRender::hasHeadlessCommand (arguments))
+            Virodad::AppLog::setEcho (arguments.contains ("--verbose", true) ? Virodad::AppLog::Echo::standardError
+                                                                             : Virodad::AppLog::Echo::none);
 
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());

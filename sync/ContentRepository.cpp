@@ -2,6 +2,7 @@
 
 #include "Common/NotesJson.h"
 #include "Common/RenderPathGuard.h"
+#include "Common/SampleFileReading.h"
 #include "Common/VarDeepEquals.h"
 #include "store/json/AutomationLaneJson.h"
 #include "sync/ClipAudioProcessing.h"
@@ -9,8 +10,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace VirodadStore
@@ -173,7 +176,13 @@ void ContentRepository::syncContents (const AppState& state)
         ~DeferRebuilds() { owner.deferredRebuilds = nullptr; }
     } deferScope{*this};
     deferredRebuilds = &touched;
-    syncContentsDeferringRebuilds (state);
+    {
+        // Each track's clip snapshot is published once, when the batches end.
+        std::array<std::optional<Track::ClipSnapshotBatch>, HostAudioProcessor::maxTracks> batches;
+        for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+            batches[(size_t)i].emplace (engine.getTrack (i));
+        syncContentsDeferringRebuilds (state);
+    }
     deferredRebuilds = nullptr;
     if (noteRebuildsLeftToCaller)
         return;
@@ -640,22 +649,10 @@ ContentRepository::loadRenderedAudio (const juce::String& path)
 {
     if (path.isEmpty() || !juce::File::isAbsolutePath (path) || !juce::File (path).existsAsFile())
         return {nullptr, 44100.0};
-    try
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
-        if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0 ||
-            reader->lengthInSamples > std::numeric_limits<int>::max())
-            return {nullptr, 44100.0};
-        auto audio = std::make_shared<juce::AudioBuffer<float>> ((int)reader->numChannels, (int)reader->lengthInSamples);
-        if (!reader->read (audio.get(), 0, audio->getNumSamples(), 0, true, true))
-            return {nullptr, 44100.0};
-        return {std::move (audio), reader->sampleRate};
-    }
-    catch (...)
-    {
+    Virodad::SampleFileAudio read;
+    juce::String why;
+    if (!Virodad::readWholeSampleFile (juce::File (path), read, why))
         return {nullptr, 44100.0};
-    }
+    return {std::make_shared<juce::AudioBuffer<float>> (std::move (read.audio)), read.sampleRate};
 }
 } // namespace VirodadStore

@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/JsonReaders.h"
+#include "Common/RegularFile.h"
 #include "Common/SafeJson.h"
 #include "platform/DurableFileReplace.h"
 #include "plugins/PluginInstanceLifetime.h"
@@ -327,6 +328,26 @@ void checkSampleSets (const AppState& state, HostAudioProcessor& engine, LoadIss
     }
 }
 
+// Tracks past the engine's slots are kept in the project but never play.
+void checkTrackSlots (const AppState& state, HostAudioProcessor& engine, LoadIssueList* issues)
+{
+    constexpr int listed = 10;
+    juce::StringArray unplayed;
+    int count = 0;
+    for (const auto& track : state.tracks)
+        if (engine.getTrack (track.index) == nullptr && ++count <= listed)
+            unplayed.add (juce::String (track.index + 1) + (track.name.isNotEmpty() ? " " + track.name : juce::String()));
+    if (count == 0)
+        return;
+    if (count > listed)
+        unplayed.add ("and " + juce::String (count - listed) + " more");
+    addLoadIssue (issues,
+                  juce::String (count) + " track(s) beyond the first " +
+                      juce::String (HostAudioProcessor::maxTracks) + " are not played",
+                  "The engine plays " + juce::String (HostAudioProcessor::maxTracks) +
+                      " tracks; these stay in the project but are silent:\n" + unplayed.joinIntoString ("\n"));
+}
+
 void copyPanelFlags (const AppState& state, HostAudioProcessor& engine)
 {
     const juce::ScopedLock sl (engine.getEngineLock());
@@ -350,6 +371,30 @@ void copyPanelFlags (const AppState& state, HostAudioProcessor& engine)
 } // namespace
 
 //==============================================================================
+juce::Result StateStoreProjectPersistence::readProjectFile (const juce::File& file,
+                                                            ProjectPersistence::LoadIssueList* issues,
+                                                            bool applyLegacyTrackColors, ProjectDocument& out)
+{
+    if (!file.existsAsFile())
+        return juce::Result::fail ("File does not exist: " + file.getFullPathName());
+    if (!Virodad::isRegularFile (file))
+        return juce::Result::fail ("Not a regular file: " + file.getFullPathName());
+    const auto tooLarge = juce::Result::fail ("Project file is too large: " + file.getFullPathName());
+    if (file.getSize() > maxProjectFileBytes)
+        return tooLarge;
+
+    // The size may change between the check and the read: the read is capped too.
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return juce::Result::fail ("Could not open: " + file.getFullPathName());
+    juce::MemoryBlock bytes;
+    if (in.readIntoMemoryBlock (bytes, maxProjectFileBytes + 1); (juce::int64)bytes.getSize() > maxProjectFileBytes)
+        return tooLarge;
+
+    return readProjectDocument (juce::String::createStringFromData (bytes.getData(), (int)bytes.getSize()), file,
+                                issues, applyLegacyTrackColors, out);
+}
+
 juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, AppState& stateOut,
                                                         HostAudioProcessor& engine,
                                                         juce::AudioPluginFormatManager& formats, LoadIssueList* issues,
@@ -359,14 +404,8 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
 {
     const LoadFlag loading (engine);
 
-    if (!file.existsAsFile())
-        return juce::Result::fail ("File does not exist: " + file.getFullPathName());
-    if (file.getSize() > maxProjectFileBytes)
-        return juce::Result::fail ("Project file is too large: " + file.getFullPathName());
-
     ProjectDocument document;
-    if (const auto read = readProjectDocument (file.loadFileAsString(), file, issues, applyLegacyTrackColors, document);
-        read.failed())
+    if (const auto read = readProjectFile (file, issues, applyLegacyTrackColors, document); read.failed())
         return read;
 
     // From here on the load always succeeds.
@@ -477,6 +516,7 @@ juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, 
 
     checkSampleFiles (state, engine, issues);
     checkSampleSets (state, engine, issues);
+    checkTrackSlots (state, engine, issues);
 
     {
         const juce::ScopedLock sl (engine.getEngineLock());

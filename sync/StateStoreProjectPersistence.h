@@ -34,6 +34,12 @@ public:
     // Larger files are refused before they are read.
     static constexpr juce::int64 maxProjectFileBytes = (juce::int64)1 << 30;
 
+    // The file read into a document with the checks every load makes: a
+    // regular file (or a link to one; a FIFO or device would block or never
+    // end), at most maxProjectFileBytes, read with that cap.
+    static juce::Result readProjectFile (const juce::File& file, ProjectPersistence::LoadIssueList* issues,
+                                         bool applyLegacyTrackColors, ProjectDocument& out);
+
     // Reads the file into `stateOut` (only on success) and builds the engine
     // from it with the hosted plug-ins restored. The engine renders silence
     // meanwhile (its project-load flag); the engine lock is taken for each

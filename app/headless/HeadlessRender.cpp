@@ -3,7 +3,9 @@
 #include "Common/AppLog.h"
 #include "app/StartupOptions.h"
 #include "app/headless/HeadlessProjectLoad.h"
+#include "app/headless/RenderOutputCheck.h"
 #include "engine/export/SongExport.h"
+#include "sync/StateStoreProjectPersistence.h"
 
 #include <cmath>
 #include <iostream>
@@ -105,6 +107,49 @@ std::unique_ptr<EngineSet> loadForRender (const CommandOptions& options)
     }
     printWarnings (set->issues);
     return set;
+}
+
+// The files the project reads; empty when it cannot be read (the load then says why).
+std::vector<juce::File> projectInputs (const juce::File& projectFile)
+{
+    VirodadStore::ProjectDocument document;
+    if (VirodadStore::StateStoreProjectPersistence::readProjectFile (projectFile, nullptr, false, document).failed())
+        return {};
+    return filesNamedBy (document.root);
+}
+
+// Prints why a render must not write `target`; true when it may.
+bool outputAllowed (const juce::File& target, const juce::File& projectFile, const std::vector<juce::File>& inputs)
+{
+    const auto refused = refusedRenderOutput (target, projectFile, inputs);
+    if (refused.isEmpty())
+        return true;
+    err ("Render refused: " + refused);
+    return false;
+}
+
+// Why the loaded project cannot be rendered whole, or empty: a track the
+// engine has no slot for, or (without --end) a clip beyond the length limit.
+juce::String unrenderableContent (const EngineSet& set, const CommandOptions& options)
+{
+    for (const auto& track : set.state.tracks)
+        if (set.engine.getTrack (track.index) == nullptr &&
+            (!track.contentIds.empty() || track.instrumentPluginPath.isNotEmpty() ||
+             track.internalInstrumentId.isNotEmpty()))
+            return "Track " + juce::String (track.index + 1) + " \"" + track.name + "\" is beyond the " +
+                   juce::String (HostAudioProcessor::maxTracks) + " tracks the engine plays.";
+    if (options.endSeconds >= 0.0)
+        return {};
+
+    const auto tempo = set.state.project.buildTempoMap();
+    for (const auto& [id, clip] : set.state.contents)
+    {
+        const auto endSeconds = tempo.beatToSeconds (clip.startBeat + clip.lengthBeats);
+        if (!(endSeconds <= maxExportSeconds))
+            return "Clip \"" + clip.name + "\" on track " + juce::String (clip.trackIndex + 1) +
+                   " ends beyond the 24-hour limit of a render (use --end to render a part).";
+    }
+    return {};
 }
 
 // An instrument, own MIDI events, or a sample, beats or non-empty notes clip;
@@ -243,6 +288,12 @@ bool parseCommandOptions (const juce::StringArray& arguments, int& index, Comman
     {
         if (!takeValue())
             return false;
+        // A base name is the start of a file name: a path in it would write outside the output folder.
+        if (value.containsAnyOf ("/\\") || value == "." || value == "..")
+        {
+            error = "Base name must be a file name, not a path: " + value;
+            return false;
+        }
         o.baseName = value;
     }
     else if (option == "--sample-rate")
@@ -303,6 +354,11 @@ bool parseCommandOptions (const juce::StringArray& arguments, int& index, Comman
         if (seconds < 0.0)
         {
             error = which + " time must be non-negative seconds.";
+            return false;
+        }
+        if (seconds > maxExportSeconds)
+        {
+            error = which + " time must be at most " + juce::String ((int)maxExportSeconds) + " seconds (24 hours).";
             return false;
         }
         (option == "--start" ? o.startSeconds : o.endSeconds) = seconds;
@@ -378,7 +434,12 @@ bool parseArguments (const juce::StringArray& arguments, CommandOptions& o, juce
             o.baseName = o.projectFile.getFileNameWithoutExtension();
     }
 
-    if (o.endSeconds >= 0.0 && o.startSeconds >= 0.0 && !(o.endSeconds > o.startSeconds))
+    if (o.format == 1 && o.bitDepth == 32)
+    {
+        error = "FLAC holds at most 24 bits: use --bit-depth 16 or 24.";
+        return false;
+    }
+    if (o.endSeconds >= 0.0 && !(o.endSeconds > std::max (o.startSeconds, 0.0)))
     {
         error = "End time must be greater than start time.";
         return false;
@@ -403,6 +464,9 @@ int run (const juce::StringArray& arguments)
             printUsage();
             return 0;
         }
+
+    // Standard output carries the command's report; log lines go to the log, and with --verbose to standard error.
+    AppLog::setEcho (arguments.contains ("--verbose", true) ? AppLog::Echo::standardError : AppLog::Echo::none);
 
     juce::String error;
     if (!parseArguments (arguments, options, error))
@@ -430,11 +494,19 @@ int run (const juce::StringArray& arguments)
 
 int renderProject (const CommandOptions& options)
 {
+    const auto target = withFormatExtension (options.outputFile, options.format);
+    if (!outputAllowed (target, options.projectFile, projectInputs (options.projectFile)))
+        return 1;
+
     auto set = loadForRender (options);
     if (set == nullptr)
         return 1;
+    if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
+    {
+        err ("Render failed: " + problem);
+        return 1;
+    }
 
-    const auto target = withFormatExtension (options.outputFile, options.format);
     const auto folder = target.getParentDirectory();
     if (!folder.createDirectory())
     {
@@ -461,6 +533,11 @@ int renderTracks (const CommandOptions& options)
     auto set = loadForRender (options);
     if (set == nullptr)
         return 1;
+    if (const auto problem = unrenderableContent (*set, options); problem.isNotEmpty())
+    {
+        err ("Render failed: " + problem);
+        return 1;
+    }
 
     if (!options.outputFolder.createDirectory())
     {
@@ -478,9 +555,14 @@ int renderTracks (const CommandOptions& options)
         return 1;
     }
 
-    if (!options.quiet)
-        out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
-    int written = 0;
+    struct Job
+    {
+        int slot;
+        juce::String label;
+        juce::File file;
+    };
+    std::vector<Job> jobs;
+    const auto inputs = projectInputs (options.projectFile);
     for (const int s : slots)
     {
         const auto& tracks = set->state.tracks;
@@ -490,18 +572,27 @@ int renderTracks (const CommandOptions& options)
         const auto file = options.outputFolder.getChildFile (
             options.baseName + "_" + cleanFileNamePart (juce::String (s + 1).paddedLeft ('0', 2) + "_" + label) + "."
             + formatExtension (options.format));
+        if (!outputAllowed (file, options.projectFile, inputs))
+            return 1;
+        jobs.push_back ({s, label, file});
+    }
 
-        auto request = exportRequest (options, file, s);
-        request.progress = progressPrinter (options.progressLines, label);
+    if (!options.quiet)
+        out ("Rendering " + juce::String ((int)slots.size()) + " track(s) to " + options.outputFolder.getFullPathName());
+    int written = 0;
+    for (const auto& job : jobs)
+    {
+        auto request = exportRequest (options, job.file, job.slot);
+        request.progress = progressPrinter (options.progressLines, job.label);
         juce::String error;
         if (!exportSong (set->engine, request, error))
         {
-            err ("Track render failed for " + label + ": " + error);
+            err ("Track render failed for " + job.label + ": " + error);
             return 1;
         }
         ++written;
         if (!options.quiet)
-            out ("Rendered track: " + file.getFullPathName());
+            out ("Rendered track: " + job.file.getFullPathName());
     }
     out ("Rendered " + juce::String (written) + " track(s).");
     return 0;

@@ -1,8 +1,6 @@
 #include "app/headless/HeadlessRender.h"
 
-#include "Common/SafeJson.h"
-#include "store/json/ProjectJson.h"
-#include "sync/ProjectPaths.h"
+#include "sync/StateStoreProjectPersistence.h"
 
 #include <iostream>
 
@@ -42,21 +40,16 @@ juce::String kindName (ContentState::Type type)
 
 int inspectProject (const CommandOptions& options)
 {
+    // The loader's own reading and checks, so inspect accepts exactly what a load accepts.
     const auto& file = options.projectFile;
-    if (!file.existsAsFile())
+    VirodadStore::ProjectDocument document;
+    if (const auto read = VirodadStore::StateStoreProjectPersistence::readProjectFile (file, nullptr, false, document);
+        read.failed())
     {
-        std::cerr << "Project file does not exist: " << file.getFullPathName() << std::endl;
+        std::cerr << read.getErrorMessage() << std::endl;
         return 1;
     }
-
-    juce::var document;
-    if (parseJsonSafely (file.loadFileAsString(), document).failed() || document.isVoid())
-    {
-        std::cerr << "Failed to parse project JSON." << std::endl;
-        return 1;
-    }
-    rewriteProjectPaths (document, file, false);
-    const auto state = VirodadStore::appStateFromVar (document);
+    const auto& state = document.state;
 
     int notesClips = 0, sampleClips = 0, automationClips = 0, beatsClips = 0, noteEvents = 0;
     double endBeat = 0.0;

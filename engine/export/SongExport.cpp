@@ -1,6 +1,7 @@
 #include "engine/export/SongExport.h"
 
 #include "Common/AppLog.h"
+#include "Common/StaleTemporaries.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportFiles.h"
 #include "engine/export/ExportSession.h"
@@ -119,10 +120,27 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     const juce::ScopedNoDenormals noDenormals;
 
     const double start = std::max (request.startSeconds, 0.0);
-    const double end = request.endSeconds < 0.0 ? engine.songEndSeconds() : request.endSeconds;
+    const bool endGiven = request.endSeconds >= 0.0;
+    const double end = endGiven ? request.endSeconds : engine.songEndSeconds();
+    if (!(start <= maxExportSeconds) || (endGiven && !(end <= maxExportSeconds)))
+    {
+        errorMessage = "The range to export goes past the 24-hour limit of a render.";
+        return false;
+    }
+    if (!(end - start <= maxExportSeconds))
+    {
+        errorMessage = "The song is longer than the 24-hour limit of a render.";
+        return false;
+    }
     if (end <= start)
     {
-        errorMessage = "No content to export. Add some notes or samples first.";
+        errorMessage = endGiven ? "The range to export is empty: its end is not after its start."
+                                : "No content to export. Add some notes or samples first.";
+        return false;
+    }
+    if (request.file.isDirectory())
+    {
+        errorMessage = "The output is a folder: " + request.file.getFullPathName();
         return false;
     }
 
@@ -153,6 +171,20 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     const int64_t startSample = (int64_t)(rate * start);
     const int64_t latency = graph != nullptr ? std::max<int64_t> (0, graph->routing.latency.maxPathLatency) : 0;
     const int64_t total = (int64_t)((end - start + tailSeconds) * rate) + latency;
+
+    // What the file will take (FLAC about half, silence far less); refused when the disk cannot hold it.
+    const auto rawBytes = (double)total * fileChannels * (mp3 ? 2 : bits / 8);
+    const auto neededBytes = flac ? rawBytes / 4.0 : rawBytes;
+    const auto freeBytes = (double)request.file.getParentDirectory().getBytesFreeOnVolume();
+    if (freeBytes > 0.0 && neededBytes > freeBytes)
+    {
+        errorMessage = "Not enough free disk space for the render: it needs about " +
+                       juce::String (neededBytes / 1.0e6, 0) + " MB and " + juce::String (freeBytes / 1.0e6, 0) +
+                       " MB are free.";
+        return false;
+    }
+
+    removeStaleTemporaries (request.file, isRenderTemporaryOf);
 
     // Everything goes to a file beside the target; it replaces the target only once complete.
     // MP3 is rendered to a WAV file first, which the encoder program turns into the temporary file.

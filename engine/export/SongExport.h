@@ -17,6 +17,10 @@ enum class ExportFold : int32_t
     Binaural = 2
 };
 
+// The longest song a render writes; a clip placed absurdly far out would
+// otherwise write for hours and fill the disk.
+constexpr double maxExportSeconds = 24.0 * 60.0 * 60.0;
+
 struct SongExportRequest
 {
     juce::File file;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace Virodad::HeadlessRender;
@@ -200,17 +202,6 @@ protected:
         reader->read (&b, 0, b.getNumSamples(), 0, true, true);
         return b;
     }
-
-    static juce::StringArray linesWithout (const juce::String& text, const juce::String& logged)
-    {
-        juce::StringArray lines;
-        lines.addLines (text.trimEnd());
-        juce::StringArray kept;
-        for (const auto& l : lines)
-            if (!l.contains (logged))
-                kept.add (l);
-        return kept;
-    }
 };
 
 TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
@@ -219,7 +210,6 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
     const auto result = runProgram ({"--verbose", "render", project.getFullPathName(), "--bit-depth", "16"});
     ASSERT_TRUE (result.exited) << result.output;
     ASSERT_EQ (result.code, 0) << result.output << result.error;
-    EXPECT_EQ (result.error, "");
 
     const auto target = folder.getChildFile ("song.wav");
     juce::StringArray lines;
@@ -228,7 +218,10 @@ TEST_F (HeadlessProgram, RenderWritesTheMixWithProgressAndTheTail)
     EXPECT_TRUE (lines.contains ("Progress: 0%"));
     EXPECT_TRUE (lines.contains ("Progress: 100%"));
     EXPECT_TRUE (lines.contains ("Rendered: " + target.getFullPathName()));
-    EXPECT_TRUE (result.output.contains ("[Headless] command=render project=" + project.getFullPathName()));
+    // Standard output is the report; --verbose shows the log on standard error.
+    EXPECT_EQ (lines[0], "Rendering song.kelv -> " + target.getFullPathName());
+    EXPECT_FALSE (result.output.contains ("[Headless]"));
+    EXPECT_TRUE (result.error.contains ("[Headless] command=render project=" + project.getFullPathName()));
 
     double rate = 0;
     int bits = 0;
@@ -292,10 +285,56 @@ TEST_F (HeadlessProgram, InspectPrintsTheSummary)
                                      "  [0] Lead Synth! - 1 clip(s) [sample]",
                                      "  [1] Auto - 1 clip(s) [automation]",
                                      "  [2]  - 1 clip(s) [notes]"};
-    EXPECT_EQ (linesWithout (inspect.output, "[Headless]"), expected);
+    EXPECT_EQ (juce::StringArray::fromLines (inspect.output.trimEnd()), expected);
+    EXPECT_EQ (inspect.error, "");
 
     const auto dump = runProgram ({"dump-state", project.getFullPathName()});
-    EXPECT_EQ (linesWithout (dump.output, "[Headless]"), expected);
+    EXPECT_EQ (juce::StringArray::fromLines (dump.output.trimEnd()), expected);
+}
+
+TEST_F (HeadlessProgram, InspectAcceptsWhatALoadAcceptsAndNothingElse)
+{
+    juce::String manyProperties = "{\"version\":1";
+    for (int i = 0; i < 10001; ++i)
+        manyProperties << ",\"p" << i << "\":" << i;
+    manyProperties << "}";
+    const auto fifo = folder.getChildFile ("pipe.kelv");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text; // empty: the FIFO
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {"newer version", "{\"version\":999}",
+         "This project uses file format version 999 but this software only supports up to version 1. Use 'Help -> "
+         "Check for updates' to update your software."},
+        {"no version", "{\"tracks\":[]}", "Invalid project file: Missing version."},
+        {"too many properties", manyProperties, "Failed to parse JSON."},
+        {"a FIFO", {}, "Not a regular file: " + fifo.getFullPathName()},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = c.text.isEmpty() ? fifo : folder.getChildFile ("case.kelv");
+        if (c.text.isNotEmpty())
+        {
+            ASSERT_TRUE (file.replaceWithText (c.text));
+        }
+        const auto result = runProgram ({"inspect", file.getFullPathName()});
+        EXPECT_FALSE (result.timedOut) << c.what;
+        EXPECT_EQ (result.code, 1) << c.what;
+        EXPECT_EQ (result.output, "") << c.what;
+        EXPECT_EQ (result.error, c.error + "\n") << c.what;
+    }
+
+    // A title that is no text reads as none, as the loader reads it.
+    const auto odd = folder.getChildFile ("odd.kelv");
+    ASSERT_TRUE (odd.replaceWithText ("{\"version\":1,\"projectTitle\":{\"a\":1},\"tracks\":[]}"));
+    const auto result = runProgram ({"inspect", odd.getFullPathName()});
+    EXPECT_EQ (result.code, 0) << result.error;
+    EXPECT_TRUE (result.output.startsWith ("Project: " + odd.getFullPathName() + "\nTitle: odd\n")) << result.output;
 }
 
 TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
@@ -316,7 +355,7 @@ TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
         {{"render", project.getFullPathName(), "--format", "ogg"}, "Unsupported export format: ogg", true},
         {{"render", project.getFullPathName(), "--output", unwritable.getFullPathName()},
          "Could not create output directory: " + blocker.getFullPathName(), false},
-        {{"inspect", missing.getFullPathName()}, "Project file does not exist: " + missing.getFullPathName(), false},
+        {{"inspect", missing.getFullPathName()}, "File does not exist: " + missing.getFullPathName(), false},
         {{"render"}, "Missing project file.", true},
     };
     for (const auto& c : cases)
@@ -347,7 +386,181 @@ TEST_F (HeadlessProgram, FailuresExitWithOneErrorLineAndLeaveNoFile)
     damaged.replaceWithText ("{ not json");
     const auto inspect = runProgram ({"inspect", damaged.getFullPathName()});
     EXPECT_EQ (inspect.code, 1);
-    EXPECT_EQ (inspect.error, "Failed to parse project JSON.\n");
+    EXPECT_EQ (inspect.error, "Failed to parse JSON.\n");
+}
+
+TEST_F (HeadlessProgram, ARenderNeverWritesOverTheProjectOrItsInputs)
+{
+    writeProject();
+    const auto sample = folder.getChildFile ("sine.wav");
+    const auto sampleBytes = sample.getSize();
+    const auto link = folder.getChildFile ("link.wav");
+    ASSERT_TRUE (sample.createSymbolicLink (link, true));
+    // A project whose own name ends in ".wav", rendered without --output or onto itself.
+    const auto wavProject = folder.getChildFile ("take.wav");
+    ASSERT_TRUE (project.copyFileTo (wavProject));
+    const auto wavProjectText = wavProject.loadFileAsString();
+    const auto existingFolder = folder.getChildFile ("x.wav");
+    ASSERT_TRUE (existingFolder.createDirectory());
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {{"render", project.getFullPathName(), "--output", sample.getFullPathName()},
+         "Render refused: The output is a file the project uses: " + sample.getFullPathName()},
+        {{"render", project.getFullPathName(), "--output", link.getFullPathName()},
+         "Render refused: The output is a file the project uses: " + link.getFullPathName()},
+        {{"render", wavProject.getFullPathName()},
+         "Render refused: The output is the project file itself: " + wavProject.getFullPathName()},
+        {{"render", wavProject.getFullPathName(), "--output", wavProject.getFullPathName()},
+         "Render refused: The output is the project file itself: " + wavProject.getFullPathName()},
+        {{"render", project.getFullPathName(), "--output", existingFolder.getFullPathName()},
+         "Render refused: The output is a folder: " + existingFolder.getFullPathName()},
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runProgram (c.arguments);
+        EXPECT_EQ (result.code, 1) << c.arguments.joinIntoString (" ");
+        EXPECT_EQ (result.error, c.error + "\n") << c.arguments.joinIntoString (" ");
+    }
+
+    // Track files too: a base name that makes the first track's file the sample the project plays.
+    const auto trackSample = folder.getChildFile ("sine_01_Lead_Synth.wav");
+    ASSERT_TRUE (sample.copyFileTo (trackSample));
+    ASSERT_TRUE (project.replaceWithText (
+        project.loadFileAsString().replace ("project:sine.wav", "project:sine_01_Lead_Synth.wav")));
+    const auto tracks = runProgram (
+        {"rendertracks", project.getFullPathName(), "--output-dir", folder.getFullPathName(), "--base-name", "sine"});
+    EXPECT_EQ (tracks.code, 1);
+    EXPECT_EQ (tracks.error, "Render refused: The output is a file the project uses: " + trackSample.getFullPathName() + "\n");
+    EXPECT_FALSE (folder.getChildFile ("sine_03_Track_3.wav").exists());
+    EXPECT_EQ (sample.getSize(), sampleBytes);
+    EXPECT_EQ (trackSample.getSize(), sampleBytes);
+    EXPECT_EQ (wavProject.loadFileAsString(), wavProjectText);
+    EXPECT_TRUE (existingFolder.isDirectory());
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
+TEST_F (HeadlessProgram, ABaseNameIsAFileNameNotAPath)
+{
+    writeProject();
+    const auto result = runProgram ({"rendertracks", project.getFullPathName(), "--base-name", "../escaped"});
+    EXPECT_EQ (result.code, 1);
+    EXPECT_TRUE (result.error.startsWith ("Base name must be a file name, not a path: ../escaped\n")) << result.error;
+    EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFiles, false, "escaped*").size(), 0);
+}
+
+TEST_F (HeadlessProgram, RendersThatWouldNotEndOrCannotBeWrittenAsAskedAreRefused)
+{
+    writeProject();
+    const auto far = folder.getChildFile ("far.kelv");
+    const auto farText = [] (const char* clip)
+    {
+        return juce::String (R"({"version": 1, "global": {"bpm": 120.0},
+          "tracks": [{"trackId": 4, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub", "contentIds": [77]}],
+          "contents": [)") + clip + "]}";
+    };
+    struct Case
+    {
+        juce::String project; // empty: the fixture's
+        juce::StringArray options;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {{}, {"--end", "100000"}, "End time must be at most 86400 seconds (24 hours)."},
+        {{}, {"--end", "3e14"}, "End time must be at most 86400 seconds (24 hours)."},
+        {{}, {"--start", "1e300"}, "Start time must be at most 86400 seconds (24 hours)."},
+        {{}, {"--end", "0"}, "End time must be greater than start time."},
+        {{}, {"--format", "flac", "--bit-depth", "32"}, "FLAC holds at most 24 bits: use --bit-depth 16 or 24."},
+        {farText (R"({"id": 77, "trackIndex": 0, "type": 0, "name": "Far", "startBeat": 10000000, "lengthBeats": 4,
+                      "notesData": [{"note": 40, "start": 0, "duration": 1, "velocity": 90}]})"),
+         {},
+         "Render failed: Clip \"Far\" on track 1 ends beyond the 24-hour limit of a render (use --end to render a part)."},
+        {farText (R"({"id": 77, "trackIndex": 0, "type": 0, "name": "Long", "startBeat": 0, "lengthBeats": 1e308,
+                      "notesData": [{"note": 40, "start": 0, "duration": 1, "velocity": 90}]})"),
+         {},
+         "Render failed: Clip \"Long\" on track 1 ends beyond the 24-hour limit of a render (use --end to render a part)."},
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = c.project.isEmpty() ? project : far;
+        if (c.project.isNotEmpty())
+        {
+            ASSERT_TRUE (far.replaceWithText (c.project));
+        }
+        juce::StringArray arguments{"render", source.getFullPathName(), "--output",
+                                    folder.getChildFile ("mix.wav").getFullPathName()};
+        arguments.addArray (c.options);
+        const auto result = runProgram (arguments);
+        EXPECT_FALSE (result.timedOut) << c.error;
+        EXPECT_EQ (result.code, 1) << c.error;
+        EXPECT_EQ (result.error.upToFirstOccurrenceOf ("\n", false, false), c.error);
+    }
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "mix*").size(), 0);
+}
+
+TEST_F (HeadlessProgram, ATrackBeyondTheEnginesSlotsFailsTheRender)
+{
+    juce::String tracks;
+    for (int i = 0; i < 130; ++i)
+        tracks << (i > 0 ? "," : "") << "{\"trackId\":" << 500 + i << ",\"index\":" << i
+               << ",\"type\":0,\"name\":\"T" << i + 1 << "\"" << (i == 129 ? ",\"internalInstrumentId\":\"sub\",\"contentIds\":[5]" : "")
+               << "}";
+    ASSERT_TRUE (project.replaceWithText (
+        "{\"version\":1,\"tracks\":[" + tracks +
+        "],\"contents\":[{\"id\":5,\"trackIndex\":129,\"type\":0,\"name\":\"Tune\",\"startBeat\":0,"
+        "\"lengthBeats\":4,\"notesData\":[{\"note\":40,\"start\":0,\"duration\":2,\"velocity\":100}]}]}"));
+    const auto mix = folder.getChildFile ("mix.wav");
+    const auto result = runProgram ({"render", project.getFullPathName(), "--output", mix.getFullPathName()});
+    EXPECT_EQ (result.code, 1);
+    EXPECT_TRUE (result.error.contains ("Warning: 2 track(s) beyond the first 128 are not played")) << result.error;
+    EXPECT_TRUE (result.error.contains ("Render failed: Track 130 \"T130\" is beyond the 128 tracks the engine plays."))
+        << result.error;
+    EXPECT_FALSE (mix.exists());
+}
+
+TEST_F (HeadlessProgram, TwoRendersOfTheDemoAreTheSameToTheByte)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    ASSERT_TRUE (demo.existsAsFile());
+    juce::MemoryBlock first;
+    for (const auto* name : {"one.wav", "two.wav"})
+    {
+        const auto out = folder.getChildFile (name);
+        const auto result = runProgram ({"render", demo.getFullPathName(), "--output", out.getFullPathName(),
+                                         "--no-dither", "--quiet"});
+        ASSERT_EQ (result.code, 0) << result.error;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (out.loadFileAsData (bytes));
+        if (first.getSize() == 0)
+            first = bytes;
+        else
+            EXPECT_TRUE (bytes == first) << "the renders differ";
+    }
+}
+
+TEST_F (HeadlessProgram, ARenderRemovesItsOwnStaleTemporaries)
+{
+    writeProject();
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (3);
+    const char* stale[] = {"song_temp1a2b3c4d.wav", "song_temp0.wav"};
+    const char* kept[] = {"song_tempnotes.wav", "other_temp1a2b3c4d.wav", "song_temp1a2b3c4d5.wav"};
+    for (const auto* name : stale)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("partial") &&
+                     folder.getChildFile (name).setLastModificationTime (old));
+    for (const auto* name : kept)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("partial") &&
+                     folder.getChildFile (name).setLastModificationTime (old));
+    const auto result = runProgram ({"render", project.getFullPathName(), "--quiet"});
+    ASSERT_EQ (result.code, 0) << result.error;
+    for (const auto* name : stale)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+    for (const auto* name : kept)
+        EXPECT_TRUE (folder.getChildFile (name).exists()) << name;
+    EXPECT_TRUE (folder.getChildFile ("song.wav").existsAsFile());
 }
 
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)

@@ -79,3 +79,26 @@ TEST_F (LogFileFixture, JuceLoggerReachesTheFileOnlyWhileInstalled)
     EXPECT_FALSE (t.contains ("after uninstall"));
     EXPECT_TRUE (t.contains (": direct\r\n"));
 }
+
+TEST_F (LogFileFixture, AFullLogIsSetAsideAndANewOneBegins)
+{
+    const auto line = juce::String::repeatedString ("x", 1000);
+    const auto lines = (int)(Virodad::AppLog::maxLogFileBytes / 1000) + 50;
+    Virodad::AppLog::setEcho (Virodad::AppLog::Echo::none);
+    for (int i = 0; i < lines; ++i)
+        Virodad::AppLog::write (line);
+    Virodad::AppLog::setEcho (Virodad::AppLog::Echo::standardOutput);
+    Virodad::AppLog::write ("after the turn");
+
+    const auto previous = Virodad::AppLog::getPreviousLogFile();
+    EXPECT_EQ (previous, folder.getChildFile ("Virodad_Debug.1.log"));
+    ASSERT_TRUE (previous.existsAsFile());
+    EXPECT_LE (previous.getSize(), Virodad::AppLog::maxLogFileBytes);
+    EXPECT_LT (file.getSize(), Virodad::AppLog::maxLogFileBytes / 10);
+    EXPECT_TRUE (text().contains (": after the turn\r\n"));
+
+    // A log removed while open starts again.
+    ASSERT_TRUE (file.deleteFile());
+    Virodad::AppLog::write ("fresh");
+    EXPECT_TRUE (text().contains (": fresh\r\n"));
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -20,6 +21,7 @@ void expectSameAsJuce (const juce::String& text)
     const auto theirResult = juce::JSON::parse (text, theirs);
     ASSERT_TRUE (theirResult.wasOk()) << text << ": " << theirResult.getErrorMessage();
     ASSERT_TRUE (ourResult.wasOk()) << text << ": " << ourResult.getErrorMessage();
+    VirodadTest::takeOurZeros (ours, theirs);
     EXPECT_EQ (VirodadTest::firstDifference (ours, theirs), "") << text;
 }
 
@@ -55,6 +57,17 @@ TEST (JsonTextReader, TrickyDocumentsReadAsJuceReadsThem)
     juce::var empty (7);
     ASSERT_TRUE (readJsonText ("  ", empty).wasOk());
     EXPECT_TRUE (empty.isVoid());
+}
+
+TEST (JsonTextReader, AZeroMantissaIsZeroWhateverItsExponent)
+{
+    juce::var read;
+    ASSERT_TRUE (readJsonText ("{\"0\":0e320,\"a\":[0.000e999,-0e400,0E+1000,1e400,0e5]}", read).wasOk());
+    EXPECT_EQ ((double)read["0"], 0.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ ((double)read["a"][i], 0.0) << i;
+    EXPECT_TRUE (std::isinf ((double)read["a"][3]));
+    EXPECT_EQ ((double)read["a"][4], 0.0);
 }
 
 TEST (JsonTextReader, NamesKeepTheirPlacesWhileManyMoreComeInside)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Virodad::varDeepEquals;
 
 namespace
@@ -59,7 +61,14 @@ INSTANTIATE_TEST_SUITE_P (
         DeepCase{"object nested difference", object ({{"a", object ({{"x", 1}})}}),
                  object ({{"a", object ({{"x", 2}})}}), false},
         DeepCase{"object and array", object ({}), array ({}), false},
-        DeepCase{"object and void", object ({}), {}, false}));
+        DeepCase{"object and void", object ({}), {}, false},
+        DeepCase{"infinities", std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), true},
+        DeepCase{"infinities of both signs", std::numeric_limits<double>::infinity(),
+                 -std::numeric_limits<double>::infinity(), false},
+        DeepCase{"infinity and the largest double", std::numeric_limits<double>::infinity(),
+                 std::numeric_limits<double>::max(), false},
+        DeepCase{"objects holding infinity", object ({{"0", std::numeric_limits<double>::infinity()}}),
+                 object ({{"0", std::numeric_limits<double>::infinity()}}), true}));
 
 TEST (VarDeepEquals, SameArrayOrObjectIsEqual)
 {

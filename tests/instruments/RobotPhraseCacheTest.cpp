@@ -92,3 +92,36 @@ TEST (RobotPhraseCache, FullRingDropsOnTheSpot)
     bank.collectRetired();
     EXPECT_EQ (keep.use_count(), 1);
 }
+
+TEST (RobotPhraseCache, APhraseRendersTheSameInEveryCache)
+{
+    // Breath noise included: "she sells" has voiceless fricatives.
+    std::vector<std::vector<float>> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        RobotPhraseCache bank;
+        bank.setVoice (120.0f, 1.0f, 1.0f, 44100.0);
+        bank.setPhraseText (3, "she sells sea shells");
+        bank.rebuildPhrase (3);
+        const auto cache = bank.getPhraseCache (3);
+        ASSERT_NE (cache, nullptr);
+        ASSERT_FALSE (cache->syllables.empty());
+        for (size_t s = 0; s < cache->syllables.size(); ++s)
+        {
+            if (run == 0)
+                first.push_back (*cache->syllables[s].audio);
+            else
+                EXPECT_EQ (*cache->syllables[s].audio, first[s]) << "syllable " << s;
+        }
+    }
+}
+
+TEST (RobotPhraseCache, APageOfTextIsCutToAPhrase)
+{
+    RobotPhraseCache bank;
+    bank.setVoice (120.0f, 1.0f, 1.0f, 44100.0);
+    bank.setPhraseText (1, juce::String::repeatedString ("la ", 333334));
+    EXPECT_EQ (bank.getPhraseText (1).length(), RobotPhraseCache::maxPhraseCharacters);
+    bank.setPhraseText (2, "hello world");
+    EXPECT_EQ (bank.getPhraseText (2), "hello world");
+}

@@ -74,4 +74,23 @@ inline std::string firstDifference (const juce::var& a, const juce::var& b, cons
     }
     return {};
 }
+
+// Where JUCE reads a zero with a huge exponent ("0e400") as infinity our
+// reader gives zero: `theirs` takes ours there, so the rest can be compared.
+inline void takeOurZeros (const juce::var& ours, juce::var& theirs)
+{
+    if (theirs.isDouble() && std::isinf ((double)theirs) && ours.isDouble() && (double)ours == 0.0)
+        theirs = ours;
+    else if (auto* theirList = theirs.getArray(); theirList != nullptr && ours.isArray())
+        for (int i = 0; i < theirList->size() && i < ours.size(); ++i)
+            takeOurZeros (ours[i], theirList->getReference (i));
+    else if (auto* theirObject = theirs.getDynamicObject(); theirObject != nullptr && ours.getDynamicObject() != nullptr)
+    {
+        for (int i = 0; i < theirObject->getProperties().size(); ++i)
+        {
+            const auto name = theirObject->getProperties().getName (i);
+            takeOurZeros (ours[name], *theirObject->getProperties().getVarPointerAt (i));
+        }
+    }
+}
 } // namespace VirodadTest

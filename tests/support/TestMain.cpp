@@ -1,11 +1,18 @@
+#include "Common/AppLog.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 // Every test executable runs with JUCE initialised and a message manager
-// owned by the test thread, so code that posts to the message thread works.
+// owned by the test thread, so code that posts to the message thread works,
+// and logs beside itself.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+    // Test runs log into a folder of their own, never into the user's log.
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    Virodad::AppLog::setLogFile (self.getParentDirectory().getChildFile ("test-logs").getChildFile (
+        self.getFileNameWithoutExtension() + ".log"));
     return RUN_ALL_TESTS();
 }

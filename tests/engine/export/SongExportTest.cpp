@@ -155,7 +155,13 @@ TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
     };
     const Case cases[] = {
         {"empty range", [] (SongExportRequest& r) { r.endSeconds = 0.0; },
-         "No content to export. Add some notes or samples first."},
+         "The range to export is empty: its end is not after its start."},
+        {"range past a day", [] (SongExportRequest& r) { r.endSeconds = 3.0e14; },
+         "The range to export goes past the 24-hour limit of a render."},
+        {"start past a day", [] (SongExportRequest& r) { r.startSeconds = 1.0e300; },
+         "The range to export goes past the 24-hour limit of a render."},
+        {"a folder", [this] (SongExportRequest& r) { r.file = folder.getChildFile ("x.wav"), r.file.createDirectory(); },
+         "The output is a folder: " + folder.getChildFile ("x.wav").getFullPathName()},
         {"no such folder", [this] (SongExportRequest& r) { r.file = folder.getChildFile ("none/x.wav"); },
          "Could not create output file."},
         {"flac rate",
@@ -210,5 +216,43 @@ TEST_F (SongExport, ExportLengthCountsTheTailAndEmptyRanges)
     EXPECT_EQ (Virodad::exportLengthSeconds (engine, 5.0, 3.0, true), 0.0);
     EXPECT_EQ (Virodad::exportLengthSeconds (engine, -1.0, 10.0, true), 12.0);
     EXPECT_EQ (Virodad::exportLengthSeconds (engine, 1.0, 10.0, false), 9.0);
+}
+} // namespace
+
+namespace
+{
+// A clip placed absurdly far out would make the song's own end a render of days.
+TEST_F (SongExport, ASongPastADayIsRefusedBeforeAnythingIsWritten)
+{
+    for (const double startBeat : {1.0e7, 1.0e308})
+    {
+        HostAudioProcessor far;
+        EngineBuilder farBuild{far, rate, 128};
+        farBuild.sampleClip (0, VirodadTest::impulseAndRampClip(), rate, startBeat, 1.0);
+        auto r = request ("far.wav", 24);
+        r.endSeconds = -1.0;
+        juce::String error;
+        EXPECT_FALSE (Virodad::exportSong (far, r, error)) << startBeat;
+        EXPECT_EQ (error, "The song is longer than the 24-hour limit of a render.") << startBeat;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+    }
+}
+} // namespace
+
+namespace
+{
+// A day at 384 kHz in 32-bit float is about 265 GB: more than this disk holds.
+TEST_F (SongExport, ARenderTheDiskCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    auto r = request ("huge.wav", 32);
+    r.sampleRate = 384000.0;
+    r.endSeconds = 86000.0;
+    const auto needed = (r.endSeconds + 2.0) * r.sampleRate * 2 * 4;
+    if ((double)folder.getBytesFreeOnVolume() > needed)
+        GTEST_SKIP() << "this disk could hold the file";
+    juce::String error;
+    EXPECT_FALSE (Virodad::exportSong (engine, r, error));
+    EXPECT_TRUE (error.startsWith ("Not enough free disk space for the render: it needs about ")) << error;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 } // namespace

@@ -2,7 +2,8 @@
 // and whatever it reads, JUCE's parser reads to the same tree, types and
 // property order included. JUCE's parser only gets what ours took: on some
 // broken text (a lone minus at the end, deep nesting) it reads past the end
-// or overflows the stack.
+// or overflows the stack. One difference is ours: a zero with a huge
+// exponent reads as zero, where JUCE makes it infinite.
 
 #include "fuzz/FuzzInput.h"
 #include "support/StrictVarDifference.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::var theirs;
     if (const auto parsed = juce::JSON::parse (text, theirs); parsed.failed())
         VirodadFuzz::fail ("JUCE refuses what we read: " + parsed.getErrorMessage());
+    VirodadTest::takeOurZeros (ours, theirs);
     if (const auto difference = VirodadTest::firstDifference (ours, theirs); !difference.empty())
         VirodadFuzz::fail ("trees differ at " + juce::String (difference));
     return 0;

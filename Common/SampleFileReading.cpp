@@ -1,0 +1,154 @@
+#include "Common/SampleFileReading.h"
+
+#include "Common/RegularFile.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace Virodad
+{
+namespace
+{
+// A file of tiny chunks before the data chunk is not a recording.
+constexpr int maxWavChunks = 10000;
+
+bool readTag (juce::InputStream& in, char (&tag)[4])
+{
+    return in.read (tag, 4) == 4;
+}
+
+bool tagIs (const char (&tag)[4], const char* name)
+{
+    return std::equal (tag, tag + 4, name);
+}
+
+bool isUncompressedFormat (const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file";
+}
+} // namespace
+
+WavDataExtent readWavDataExtent (juce::InputStream& in)
+{
+    WavDataExtent extent;
+    const auto total = in.getTotalLength();
+    char tag[4];
+    if (total < 12 || !in.setPosition (0) || !readTag (in, tag))
+        return extent;
+    const bool sixtyFour = tagIs (tag, "RF64") || tagIs (tag, "BW64");
+    if (!sixtyFour && !tagIs (tag, "RIFF"))
+        return extent;
+    in.readInt(); // the RIFF size is as unreliable as the data size
+    if (!readTag (in, tag) || !tagIs (tag, "WAVE"))
+        return extent;
+
+    juce::int64 ds64DataBytes = -1;
+    juce::int64 position = 12;
+    for (int chunk = 0; chunk < maxWavChunks && position + 8 <= total; ++chunk)
+    {
+        if (!in.setPosition (position) || !readTag (in, tag))
+            break;
+        const auto size = (juce::int64)(juce::uint32)in.readInt();
+        const auto bodyStart = position + 8;
+
+        if (tagIs (tag, "ds64") && size >= 16 && bodyStart + 16 <= total)
+        {
+            in.readInt64(); // RIFF size
+            ds64DataBytes = in.readInt64();
+        }
+        else if (tagIs (tag, "data"))
+        {
+            auto declared = size;
+            if (sixtyFour && size == 0xffffffff && ds64DataBytes >= 0)
+                declared = ds64DataBytes;
+            extent.found = true;
+            extent.dataStart = bodyStart;
+            extent.declaredBytes = declared;
+            extent.presentBytes = std::clamp<juce::int64> (total - bodyStart, 0, declared);
+            return extent;
+        }
+        position = bodyStart + size + (size & 1);
+    }
+    return extent;
+}
+
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+                           const WavDataExtent* wavExtent)
+{
+    auto frames = reader.lengthInSamples;
+    const auto channels = (juce::int64)reader.numChannels;
+    if (frames <= 0 || channels <= 0)
+        return 0;
+
+    sourceBytes = std::max<juce::int64> (0, sourceBytes);
+    if (isUncompressedFormat (reader))
+    {
+        const auto bytesPerFrame = channels * (juce::int64)(reader.bitsPerSample / 8);
+        if (bytesPerFrame <= 0)
+            return 0;
+        const auto present = wavExtent != nullptr && wavExtent->found ? wavExtent->presentBytes : sourceBytes;
+        frames = std::min (frames, present / bytesPerFrame);
+    }
+    else
+    {
+        const auto expandable = (sourceBytes + 4096) * maxCompressionRatio;
+        frames = std::min (frames, expandable / (channels * (juce::int64)sizeof (float)));
+    }
+
+    frames = std::min (frames, maxDecodedSampleBytes / (channels * (juce::int64)sizeof (float)));
+    return std::min<juce::int64> (frames, std::numeric_limits<int>::max());
+}
+
+juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    WavDataExtent extent;
+    if (reader.getFormatName() == "WAV file")
+        if (juce::FileInputStream in (file); in.openedOk())
+            extent = readWavDataExtent (in);
+    return framesPresent (reader, file.getSize(), &extent);
+}
+
+bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why)
+{
+    if (!isRegularFile (file))
+    {
+        why = "not a regular file";
+        return false;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->numChannels < 1 || !(reader->sampleRate > 0.0))
+    {
+        why = "not a readable audio file";
+        return false;
+    }
+
+    const auto frames = framesPresentInFile (*reader, file);
+    if (frames <= 0)
+    {
+        why = "holds no audio";
+        return false;
+    }
+
+    try
+    {
+        juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)frames);
+        if (!reader->read (&audio, 0, (int)frames, 0, true, true))
+        {
+            why = "could not be read";
+            return false;
+        }
+        result.audio = std::move (audio);
+        result.sampleRate = reader->sampleRate;
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        why = "does not fit in memory";
+        return false;
+    }
+}
+} // namespace Virodad

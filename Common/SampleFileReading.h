@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading whole audio files from outside (samples, rendered takes) without
+// trusting their headers: a recorder cut off leaves a data size larger than
+// the file, and a hostile header can declare gigabytes in a few bytes. The
+// frame count is clamped to what the file can hold, the decoded size is
+// capped, and an allocation that still fails is a failed read. Any thread.
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace Virodad
+{
+// Decoded float audio a single file may take: over three hours of stereo at 48 kHz.
+constexpr juce::int64 maxDecodedSampleBytes = juce::int64 (4) << 30;
+// The most a compressed file may expand (silence in FLAC reaches about 1000).
+constexpr juce::int64 maxCompressionRatio = 4096;
+
+// Where the data chunk of a RIFF, RF64 or BW64 WAV starts and how many of its
+// declared bytes the stream holds.
+struct WavDataExtent
+{
+    bool found = false;
+    juce::int64 dataStart = 0;
+    juce::int64 declaredBytes = 0;
+    juce::int64 presentBytes = 0;
+};
+WavDataExtent readWavDataExtent (juce::InputStream& in);
+
+// The frames of `reader` (made from `file`) that the file can really supply,
+// within the decoded-size cap; 0 when none.
+juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const juce::File& file);
+
+// The same from the source's size and, for a WAV, its data extent (may be null).
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::int64 sourceBytes,
+                           const WavDataExtent* wavExtent);
+
+struct SampleFileAudio
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+};
+
+// The whole file decoded; false (with the reason) when it is not a regular
+// file, not audio, holds no frames or does not fit in memory.
+bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why);
+} // namespace Virodad

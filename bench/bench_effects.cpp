@@ -8,9 +8,11 @@
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
@@ -295,7 +297,7 @@ static void BM_LegacyOptoKernel (benchmark::State& state)
 {
     LegacyOptoKernel k;
     k.prepare (sampleRate);
-    k.setThreshold (0.6f);
+    k.setPeakReduction (0.6f);
     runBlocks (state, [&] (auto& b) { k.process (b); });
 }
 BENCHMARK (BM_LegacyOptoKernel);
@@ -304,7 +306,7 @@ static void BM_VcaCompressorKernel (benchmark::State& state)
 {
     VcaCompressorKernel k;
     k.prepare (sampleRate);
-    k.setThreshold (0.6f);
+    k.setPeakReduction (0.6f);
     runBlocks (state, [&] (auto& b) { k.process (b); });
 }
 BENCHMARK (BM_VcaCompressorKernel);
@@ -514,3 +516,39 @@ static void BM_MidiRouterFourDestinations (benchmark::State& state)
 BENCHMARK (BM_MidiRouterFourDestinations);
 
 BENCHMARK_MAIN();
+
+// Target: under 2 % for the gain and for each compressor engine.
+static void BM_GainRampAndUtilities (benchmark::State& state)
+{
+    GainEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    int k = 0;
+    const juce::var states[] = {object ({{"gainDb", -6.0}, {"swapChannels", true}, {"blockDc", true}}),
+                                object ({{"gainDb", 3.0}, {"invertLeft", true}, {"blockDc", true}})};
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   if (++k % 64 == 0)
+                       p.setState (states[(k / 64) % 2]); // a ramp every 64 blocks
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_GainRampAndUtilities);
+
+static void BM_CompressorLegacyOpto (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 0}, {"optoVersion", 1}, {"peakReduction", 0.7}}));
+}
+BENCHMARK (BM_CompressorLegacyOpto);
+
+static void BM_CompressorOpto (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 0}, {"optoVersion", 2}, {"peakReduction", 0.7}}));
+}
+BENCHMARK (BM_CompressorOpto);
+
+static void BM_CompressorVcaWithColour (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 1}, {"peakReduction", 0.7}, {"vcaColour", 0.8}}));
+}
+BENCHMARK (BM_CompressorVcaWithColour);

@@ -3,9 +3,11 @@
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
@@ -73,6 +75,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
     if (typeId == T::Visualizer)
         return make<InternalEffectProcessor, VisualizerEffectProcessor>();
+    if (typeId == T::Gain)
+        return make<InternalEffectProcessor, GainEffectProcessor>();
+    if (typeId == T::Compressor)
+        return make<InternalEffectProcessor, CompressorEffectProcessor>();
     return {};
 }
 

@@ -4,7 +4,9 @@
 
 #include "fuzz/FuzzInput.h"
 
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
@@ -71,6 +73,55 @@ void checkVisualizer (const juce::var& document)
     for (float value : {v.getPeakLeft(), v.getRmsRight(), v.spectrumLeft()[3], v.spectrumRight()[200]})
         VirodadFuzz::check (std::isfinite (value), "visualizer analysis finite");
 }
+
+// Renders a few blocks of a pulse train and checks the output is finite.
+void renderFinite (InternalEffectProcessor& p, const char* what)
+{
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> b (2, 64);
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int i = 0; i < 64; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, (i % 7 == 0) ? 0.9f : -0.1f);
+        p.applyPendingState();
+        p.processBlock (b);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            VirodadFuzz::check (std::isfinite (b.getSample (c, i)), what);
+}
+
+template <typename State> void checkRoundTrip (const State& s, const char* what)
+{
+    const auto again = State::fromVar (s.toVar());
+    VirodadFuzz::check (juce::JSON::toString (again.toVar()) == juce::JSON::toString (s.toVar()), what);
+}
+
+void checkGain (const juce::var& document)
+{
+    const auto s = GainState::fromVar (document);
+    checkRange (s.gainDb, -60.0f, 20.0f, "gainDb");
+    checkRoundTrip (s, "gain state round trip");
+    GainEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "gain output finite");
+}
+
+void checkCompressor (const juce::var& document)
+{
+    const auto s = CompressorState::fromVar (document);
+    checkRange ((float)s.mode, 0.0f, 1.0f, "mode");
+    checkRange ((float)s.optoVersion, 1.0f, 2.0f, "optoVersion");
+    checkRange (s.peakReduction, 0.0f, 1.0f, "peakReduction");
+    checkRange (s.gainDb, 0.0f, 40.0f, "compressor gainDb");
+    checkRange (s.colour, 0.0f, 1.0f, "colour");
+    checkRange (s.vcaColour, 0.0f, 1.0f, "vcaColour");
+    checkRoundTrip (s, "compressor state round trip");
+    CompressorEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "compressor output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -78,5 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto document = VirodadFuzz::jsonFromBytes (data, size);
     checkThreeBand (document);
     checkVisualizer (document);
+    checkGain (document);
+    checkCompressor (document);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
@@ -552,3 +553,11 @@ static void BM_CompressorVcaWithColour (benchmark::State& state)
     runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 1}, {"peakReduction", 0.7}, {"vcaColour", 0.8}}));
 }
 BENCHMARK (BM_CompressorVcaWithColour);
+
+// Target: under 6 % for each of the ten reverb modes.
+static void BM_ReverbMode (benchmark::State& state)
+{
+    runProcessor<ReverbEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"shimmerAmount", 0.6},
+                                                         {"freeze", 0.2}, {"stateVersion", 1}}));
+}
+BENCHMARK (BM_ReverbMode)->DenseRange (0, 9);

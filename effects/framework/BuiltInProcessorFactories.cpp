@@ -20,6 +20,7 @@
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
@@ -79,6 +80,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, GainEffectProcessor>();
     if (typeId == T::Compressor)
         return make<InternalEffectProcessor, CompressorEffectProcessor>();
+    if (typeId == T::Reverb)
+        return make<InternalEffectProcessor, ReverbEffectProcessor>();
     return {};
 }
 

@@ -303,6 +303,7 @@ TEST (CompressorEffect, EveryEngineAndFadeRunsWithoutAllocatingOrLocking)
     CompressorEffectProcessor p;
     p.prepareToPlay (48000.0, 128);
     juce::AudioBuffer<float> b (2, 128), side (2, 128);
+    b.clear();
     const juce::var states[] = {object ({{"mode", 0}}), object ({{"mode", 0}, {"optoVersion", 2}}),
                                 object ({{"mode", 1}, {"vcaColour", 1.0}}), object ({{"mode", 0}})};
     long long t = 0;

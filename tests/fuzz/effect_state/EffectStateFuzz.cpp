@@ -7,6 +7,7 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
+#include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
@@ -122,6 +123,18 @@ void checkCompressor (const juce::var& document)
     p.setState (document);
     renderFinite (p, "compressor output finite");
 }
+
+void checkReverb (const juce::var& document)
+{
+    const auto s = ReverbState::fromVar (document);
+    checkRange ((float)s.mode, 0.0f, 9.0f, "reverb mode");
+    for (float v : {s.roomSize, s.damping, s.wet, s.dry, s.width, s.freeze, s.shimmerAmount, s.warp})
+        checkRange (v, 0.0f, 1.0f, "reverb control");
+    checkRoundTrip (s, "reverb state round trip");
+    ReverbEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "reverb output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -131,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkVisualizer (document);
     checkGain (document);
     checkCompressor (document);
+    checkReverb (document);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
@@ -561,3 +562,42 @@ static void BM_ReverbMode (benchmark::State& state)
                                                          {"freeze", 0.2}, {"stateVersion", 1}}));
 }
 BENCHMARK (BM_ReverbMode)->DenseRange (0, 9);
+
+// Six separate bands (12 splits), target under 8 %; and during a layout crossfade.
+static juce::var sixSeparateBands (double spread)
+{
+    juce::Array<juce::var> bands;
+    for (int k = 0; k < 6; ++k)
+    {
+        auto* b = new juce::DynamicObject();
+        const double low = 60.0 * std::pow (2.6, k) * spread;
+        b->setProperty ("low", low);
+        b->setProperty ("high", low * 1.8);
+        b->setProperty ("threshold", -30.0);
+        bands.add (juce::var (b));
+    }
+    return object ({{"numBands", 6}, {"bands", bands}});
+}
+
+static void BM_MultibandSixBands (benchmark::State& state)
+{
+    runProcessor<MultibandEffectProcessor> (state, sixSeparateBands (1.0));
+}
+BENCHMARK (BM_MultibandSixBands);
+
+static void BM_MultibandSixBandsCrossfading (benchmark::State& state)
+{
+    MultibandEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    const juce::var layouts[] = {sixSeparateBands (1.0), object ({{"numBands", 5}, {"bands", sixSeparateBands (1.0)["bands"]}})};
+    int k = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   // A new topology every 7 blocks (the fade lasts 7.5): always crossfading.
+                   if (k++ % 7 == 0)
+                       p.setState (layouts[(k / 7) % 2]);
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_MultibandSixBandsCrossfading);

@@ -14,6 +14,7 @@
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
@@ -82,6 +83,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, CompressorEffectProcessor>();
     if (typeId == T::Reverb)
         return make<InternalEffectProcessor, ReverbEffectProcessor>();
+    if (typeId == T::Multiband)
+        return make<InternalEffectProcessor, MultibandEffectProcessor>();
     return {};
 }
 

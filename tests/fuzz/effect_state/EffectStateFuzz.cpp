@@ -7,6 +7,7 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
@@ -135,6 +136,24 @@ void checkReverb (const juce::var& document)
     p.setState (document);
     renderFinite (p, "reverb output finite");
 }
+
+void checkMultiband (const juce::var& document)
+{
+    const auto s = MultibandState::fromVar (document);
+    checkRange ((float)s.numBands, 0.0f, 6.0f, "numBands");
+    checkRange ((float)s.vizExtraWidth, 0.0f, 600.0f, "vizExtraWidth");
+    for (const auto& b : s.bands)
+    {
+        for (int p = 0; p < MultibandParams::count; ++p)
+            checkRange (MultibandParams::get (b, p), MultibandParams::info (p).minimum, MultibandParams::info (p).maximum,
+                        MultibandParams::info (p).key);
+        VirodadFuzz::check (b.low <= b.high, "band edges ordered");
+    }
+    checkRoundTrip (s, "multiband state round trip");
+    MultibandEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "multiband output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -145,5 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkGain (document);
     checkCompressor (document);
     checkReverb (document);
+    checkMultiband (document);
     return 0;
 }

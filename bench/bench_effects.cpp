@@ -11,12 +11,14 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
 #include "effects/processors/MultibandEffectProcessor.h"
@@ -601,3 +603,16 @@ static void BM_MultibandSixBandsCrossfading (benchmark::State& state)
                });
 }
 BENCHMARK (BM_MultibandSixBandsCrossfading);
+
+// Target: under 2 % for each maximizer mode.
+static void BM_MaximizerMode (benchmark::State& state)
+{
+    runProcessor<MaximizeEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"amount", 0.7}}));
+}
+BENCHMARK (BM_MaximizerMode)->Arg (1)->Arg (2);
+
+static void BM_ExciterEffect (benchmark::State& state)
+{
+    runProcessor<ExciterEffectProcessor> (state, object ({{"amount", 0.7}}));
+}
+BENCHMARK (BM_ExciterEffect);

@@ -6,11 +6,13 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
+#include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
@@ -85,6 +87,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, ReverbEffectProcessor>();
     if (typeId == T::Multiband)
         return make<InternalEffectProcessor, MultibandEffectProcessor>();
+    if (typeId == T::Exciter)
+        return make<InternalEffectProcessor, ExciterEffectProcessor>();
+    if (typeId == T::Maximize)
+        return make<InternalEffectProcessor, MaximizeEffectProcessor>();
     return {};
 }
 

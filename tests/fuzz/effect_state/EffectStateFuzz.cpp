@@ -6,7 +6,9 @@
 
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
+#include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
@@ -154,6 +156,23 @@ void checkMultiband (const juce::var& document)
     p.setState (document);
     renderFinite (p, "multiband output finite");
 }
+
+void checkMaximizerAndExciter (const juce::var& document)
+{
+    const auto m = MaximizeState::fromVar (document);
+    VirodadFuzz::check (m.mode == 1 || m.mode == 2, "maximizer mode");
+    checkRange (m.amount, 0.0f, 1.0f, "maximizer amount");
+    checkRoundTrip (m, "maximizer state round trip");
+    const auto e = ExciterState::fromVar (document);
+    checkRange (e.amount, 0.0f, 1.0f, "exciter amount");
+    checkRoundTrip (e, "exciter state round trip");
+    MaximizeEffectProcessor maximizer;
+    maximizer.setState (document);
+    renderFinite (maximizer, "maximizer output finite");
+    ExciterEffectProcessor exciter;
+    exciter.setState (document);
+    renderFinite (exciter, "exciter output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -165,5 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkCompressor (document);
     checkReverb (document);
     checkMultiband (document);
+    checkMaximizerAndExciter (document);
     return 0;
 }

@@ -31,6 +31,7 @@
 #include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TapeEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
@@ -616,3 +617,11 @@ static void BM_ExciterEffect (benchmark::State& state)
     runProcessor<ExciterEffectProcessor> (state, object ({{"amount", 0.7}}));
 }
 BENCHMARK (BM_ExciterEffect);
+
+// Target: under 4 % for the tape (every type, every stage on).
+static void BM_TapeType (benchmark::State& state)
+{
+    runProcessor<TapeEffectProcessor> (state, object ({{"type", (int)state.range (0)}, {"wow", 0.5}, {"flutter", 0.5},
+                                                       {"drive", 0.6}, {"noise", 0.3}, {"tone", 0.5}, {"age", 0.6}}));
+}
+BENCHMARK (BM_TapeType)->DenseRange (0, 3);

@@ -26,6 +26,7 @@
 #include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TapeEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
@@ -91,6 +92,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, ExciterEffectProcessor>();
     if (typeId == T::Maximize)
         return make<InternalEffectProcessor, MaximizeEffectProcessor>();
+    if (typeId == T::Tape)
+        return make<InternalEffectProcessor, TapeEffectProcessor>();
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/ReverbEffectProcessor.h"
+#include "effects/processors/TapeEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
@@ -173,6 +174,18 @@ void checkMaximizerAndExciter (const juce::var& document)
     exciter.setState (document);
     renderFinite (exciter, "exciter output finite");
 }
+
+void checkTape (const juce::var& document)
+{
+    const auto s = TapeState::fromVar (document);
+    checkRange ((float)s.type, 0.0f, 3.0f, "tape type");
+    for (float v : {s.wow, s.flutter, s.drive, s.noise, s.tone, s.age})
+        checkRange (v, 0.0f, 1.0f, "tape control");
+    checkRoundTrip (s, "tape state round trip");
+    TapeEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "tape output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -185,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkReverb (document);
     checkMultiband (document);
     checkMaximizerAndExciter (document);
+    checkTape (document);
     return 0;
 }

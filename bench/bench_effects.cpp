@@ -11,6 +11,7 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
@@ -625,3 +626,11 @@ static void BM_TapeType (benchmark::State& state)
                                                        {"drive", 0.6}, {"noise", 0.3}, {"tone", 0.5}, {"age", 0.6}}));
 }
 BENCHMARK (BM_TapeType)->DenseRange (0, 3);
+
+// Target: under 2 % for each echo mode (feedback path fully on).
+static void BM_EchoMode (benchmark::State& state)
+{
+    runProcessor<EchoEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"feedback", 0.6}, {"diffusion", 0.5},
+                                                       {"drive", 0.3}, {"modulation", 0.4}, {"duck", 0.3}}));
+}
+BENCHMARK (BM_EchoMode)->DenseRange (0, 2);

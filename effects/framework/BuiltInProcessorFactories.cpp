@@ -6,6 +6,7 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
@@ -94,6 +95,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, MaximizeEffectProcessor>();
     if (typeId == T::Tape)
         return make<InternalEffectProcessor, TapeEffectProcessor>();
+    if (typeId == T::Echo)
+        return make<InternalEffectProcessor, EchoEffectProcessor>();
     return {};
 }
 

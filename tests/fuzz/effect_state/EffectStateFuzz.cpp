@@ -6,6 +6,7 @@
 
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/MaximizeEffectProcessor.h"
@@ -186,6 +187,21 @@ void checkTape (const juce::var& document)
     p.setState (document);
     renderFinite (p, "tape output finite");
 }
+
+void checkEcho (const juce::var& document)
+{
+    const auto s = EchoState::fromVar (document);
+    checkRange ((float)s.mode, 0.0f, 2.0f, "echo mode");
+    checkRange ((float)s.syncDivisionL, 0.0f, 5.0f, "syncDivisionL");
+    checkRange ((float)s.syncDivisionR, 0.0f, 5.0f, "syncDivisionR");
+    for (size_t i = 0; i < (size_t)EchoState::paramCount; ++i)
+        checkRange (s.values[i], EchoState::params()[i].minimum, EchoState::params()[i].maximum, EchoState::params()[i].key);
+    checkRoundTrip (s, "echo state round trip");
+    EchoEffectProcessor p;
+    p.setState (document);
+    p.setTempo (137.0);
+    renderFinite (p, "echo output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -199,5 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkMultiband (document);
     checkMaximizerAndExciter (document);
     checkTape (document);
+    checkEcho (document);
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -634,3 +635,11 @@ static void BM_EchoMode (benchmark::State& state)
                                                        {"drive", 0.3}, {"modulation", 0.4}, {"duck", 0.3}}));
 }
 BENCHMARK (BM_EchoMode)->DenseRange (0, 2);
+
+// Target: under 2 % for the vinyl (every source of noise on).
+static void BM_VinylType (benchmark::State& state)
+{
+    runProcessor<VinylEffectProcessor> (state, object ({{"type", (int)state.range (0)}, {"wear", 1.0}, {"dust", 0.8},
+                                                        {"noise", 0.6}, {"drive", 0.5}, {"wow", 0.5}, {"age", 0.6}}));
+}
+BENCHMARK (BM_VinylType)->DenseRange (0, 2);

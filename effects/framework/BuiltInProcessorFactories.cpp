@@ -32,6 +32,7 @@
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
 namespace
@@ -97,6 +98,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, TapeEffectProcessor>();
     if (typeId == T::Echo)
         return make<InternalEffectProcessor, EchoEffectProcessor>();
+    if (typeId == T::Vinyl)
+        return make<InternalEffectProcessor, VinylEffectProcessor>();
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/TapeEffectProcessor.h"
+#include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
@@ -202,6 +203,19 @@ void checkEcho (const juce::var& document)
     p.setTempo (137.0);
     renderFinite (p, "echo output finite");
 }
+
+void checkVinyl (const juce::var& document)
+{
+    const auto s = VinylState::fromVar (document);
+    checkRange ((float)s.type, 0.0f, 2.0f, "vinyl type");
+    VirodadFuzz::check (s.seed >= 1, "vinyl seed");
+    for (float v : {s.wow, s.drive, s.age, s.wear, s.dust, s.noise})
+        checkRange (v, 0.0f, 1.0f, "vinyl control");
+    checkRoundTrip (s, "vinyl state round trip");
+    VinylEffectProcessor p;
+    p.setState (document);
+    renderFinite (p, "vinyl output finite");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -216,5 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkMaximizerAndExciter (document);
     checkTape (document);
     checkEcho (document);
+    checkVinyl (document);
     return 0;
 }

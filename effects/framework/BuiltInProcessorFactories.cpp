@@ -12,6 +12,7 @@
 #include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/IREffectProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
@@ -100,6 +101,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, EchoEffectProcessor>();
     if (typeId == T::Vinyl)
         return make<InternalEffectProcessor, VinylEffectProcessor>();
+    if (typeId == T::IR)
+        return make<InternalEffectProcessor, IREffectProcessor>();
     return {};
 }
 

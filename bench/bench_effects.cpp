@@ -17,6 +17,7 @@
 #include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/IREffectProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MaximizeEffectProcessor.h"
@@ -40,6 +41,9 @@
 #include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -643,3 +647,73 @@ static void BM_VinylType (benchmark::State& state)
                                                         {"noise", 0.6}, {"drive", 0.5}, {"wow", 0.5}, {"age", 0.6}}));
 }
 BENCHMARK (BM_VinylType)->DenseRange (0, 2);
+
+// Impulse responses: one slot with a 2 s stereo response (offline cap, so all
+// of it is used), target under 5 % on average with p99 reported; four 1.5 s slots reported.
+static juce::File benchResponse (const char* name, double seconds, int seed)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    if (!file.existsAsFile())
+    {
+        const int n = (int)(seconds * sampleRate);
+        juce::AudioBuffer<float> b (2, n);
+        juce::Random random (seed);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, (random.nextFloat() - 0.5f) * (float)std::exp (-3.0 * i / n));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 24, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, n);
+    }
+    return file;
+}
+
+static juce::var irSlots (std::initializer_list<juce::File> files)
+{
+    juce::Array<juce::var> slots;
+    for (const auto& f : files)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("enabled", true);
+        o->setProperty ("irFilePath", f.getFullPathName());
+        slots.add (juce::var (o));
+    }
+    return object ({{"slots", slots}});
+}
+
+static void runImpulseResponse (benchmark::State& state, const juce::var& settings, bool offline)
+{
+    IREffectProcessor p;
+    p.setNonRealtime (offline);
+    p.prepareToPlay (sampleRate, blockSize);
+    p.setState (settings);
+    std::vector<double> times;
+    times.reserve (1 << 16);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   const auto start = juce::Time::getHighResolutionTicks();
+                   p.processBlock (b);
+                   if (times.size() < times.capacity())
+                       times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+               });
+    std::sort (times.begin(), times.end());
+    if (!times.empty())
+        state.counters["p99_pct"] = times[(size_t)((double)times.size() * 0.99)] / blockPeriod * 100.0;
+    p.drainRetireBins();
+}
+
+static void BM_ImpulseResponseOneTwoSecondSlot (benchmark::State& state)
+{
+    runImpulseResponse (state, irSlots ({benchResponse ("virodad_bench_ir_2s.wav", 2.0, 1)}), true);
+}
+BENCHMARK (BM_ImpulseResponseOneTwoSecondSlot);
+
+static void BM_ImpulseResponseFourSlots (benchmark::State& state)
+{
+    runImpulseResponse (state,
+                        irSlots ({benchResponse ("virodad_bench_ir_a.wav", 1.5, 2), benchResponse ("virodad_bench_ir_b.wav", 1.5, 3),
+                                  benchResponse ("virodad_bench_ir_c.wav", 1.5, 4), benchResponse ("virodad_bench_ir_d.wav", 1.5, 5)}),
+                        false);
+}
+BENCHMARK (BM_ImpulseResponseFourSlots);

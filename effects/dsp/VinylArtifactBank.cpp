@@ -1,6 +1,12 @@
 #include "effects/dsp/VinylArtifactBank.h"
 
-#include "resources/BinaryData.h"
+// Builds without the resource table (the fuzz build) get the empty bank and the synthesised clicks.
+#if __has_include("resources/BinaryData.h")
+    #include "resources/BinaryData.h"
+    #define VIRODAD_HAS_RESOURCES 1
+#else
+    #define VIRODAD_HAS_RESOURCES 0
+#endif
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -19,9 +25,13 @@ const VinylArtifactBank& VinylArtifactBank::instance()
 {
     static const VinylArtifactBank bank = []
     {
+#if VIRODAD_HAS_RESOURCES
         int size = 0;
         const auto* data = BinaryData::getBinaryResource ("vinyl_artifacts_wav", size);
         return data != nullptr && size > 0 ? fromWavData (data, (size_t)size) : VinylArtifactBank{};
+#else
+        return VinylArtifactBank{};
+#endif
     }();
     return bank;
 }

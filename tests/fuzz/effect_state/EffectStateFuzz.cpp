@@ -9,6 +9,7 @@
 #include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/GainEffectProcessor.h"
+#include "effects/processors/IRState.h"
 #include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/ReverbEffectProcessor.h"
@@ -216,6 +217,24 @@ void checkVinyl (const juce::var& document)
     p.setState (document);
     renderFinite (p, "vinyl output finite");
 }
+
+void checkImpulseResponseState (const juce::var& document)
+{
+    const auto s = IRState::fromVar (document);
+    checkRange (s.mix, 0.0f, 1.0f, "ir mix");
+    checkRange (s.level, 0.0f, 2.0f, "ir level");
+    for (const auto& slot : s.slots)
+    {
+        checkRange (slot.level, 0.0f, 4.0f, "slot level");
+        checkRange (slot.pan, -1.0f, 1.0f, "slot pan");
+        checkRange (slot.delayMs, 0.0f, 20.0f, "slot delay");
+        checkRange (slot.eq.hpFreq, 20.0f, 20000.0f, "slot hp");
+        checkRange (slot.eq.b2Gain, -18.0f, 18.0f, "slot gain");
+    }
+    checkRange (s.eq.lpFreq, 20.0f, 20000.0f, "global lp");
+    VirodadFuzz::check (juce::JSON::toString (IRState::fromVar (s.toVar()).toVar()) == juce::JSON::toString (s.toVar()),
+                        "ir state round trip");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -231,5 +250,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkTape (document);
     checkEcho (document);
     checkVinyl (document);
+    checkImpulseResponseState (document);
     return 0;
 }

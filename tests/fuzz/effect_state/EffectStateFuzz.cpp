@@ -85,7 +85,8 @@ void checkVisualizer (const juce::var& document)
 // Renders a few blocks of a pulse train and checks the output is finite.
 void renderFinite (InternalEffectProcessor& p, const char* what)
 {
-    p.prepareToPlay (48000.0, 64);
+    p.prepareToPlay (8000.0, 64); // a low rate keeps the long delay lines small
+
     juce::AudioBuffer<float> b (2, 64);
     for (int block = 0; block < 4; ++block)
     {

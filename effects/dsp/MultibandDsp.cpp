@@ -99,33 +99,6 @@ void computeSegmentResponses (const CrossoverLayout& layout,
     out[layout.splitCount] = highProduct;
 }
 
-void MultibandDsp::Bank::clearStates() noexcept
-{
-    for (auto& s : splitStates)
-        for (auto& ch : s)
-            for (auto& sec : ch)
-                sec = {};
-    for (auto& seg : compensation)
-        for (auto& s : seg)
-            for (auto& ch : s)
-                ch = {};
-    for (auto& s : dryChain)
-        for (auto& ch : s)
-            ch = {};
-}
-
-void MultibandDsp::SidechainSplit::clearStates() noexcept
-{
-    for (auto& s : splitStates)
-        for (auto& ch : s)
-            for (auto& sec : ch)
-                sec = {};
-    for (auto& seg : compensation)
-        for (auto& s : seg)
-            for (auto& ch : s)
-                ch = {};
-}
-
 void MultibandDsp::BandDynamics::setParameters (const MultibandBandSettings& band) noexcept
 {
     enabled = band.enabled;
@@ -183,8 +156,8 @@ float MultibandDsp::section (const BiquadCoefficients& c, SectionState& s, float
     return y;
 }
 
-template <typename Filters, typename SplitStates, typename Compensation>
-void MultibandDsp::split (const CrossoverLayout& layout, const Filters& filters, SplitStates& states,
+template <typename Filters, typename States, typename Compensation>
+void MultibandDsp::split (const CrossoverLayout& layout, const Filters& filters, States& states,
                           Compensation& compensation, int channel, float x, float* segments) noexcept
 {
     const int splits = layout.splitCount;

@@ -82,25 +82,34 @@ public:
 
 private:
     using SectionState = std::array<float, 2>; // transposed direct form II
-    struct Bank
+    // The split filters' states of one crossover: [split][channel][lp1, lp2, hp1, hp2] and the
+    // compensation all-passes [segment][split][channel].
+    struct SplitStates
+    {
+        std::array<std::array<std::array<SectionState, 4>, 2>, CrossoverLayout::maxSplits> splitStates{};
+        std::array<std::array<std::array<SectionState, 2>, CrossoverLayout::maxSplits>, CrossoverLayout::maxSegments>
+            compensation{};
+        void clearSplitStates() noexcept
+        {
+            splitStates = {};
+            compensation = {};
+        }
+    };
+    struct Bank : SplitStates
     {
         CrossoverLayout layout;
         std::array<CrossoverFilterKernel, CrossoverLayout::maxSplits> filters;
-        // [split][channel][lp1, lp2, hp1, hp2]
-        std::array<std::array<std::array<SectionState, 4>, 2>, CrossoverLayout::maxSplits> splitStates{};
-        // [segment][split][channel]
-        std::array<std::array<std::array<SectionState, 2>, CrossoverLayout::maxSplits>, CrossoverLayout::maxSegments>
-            compensation{};
         std::array<std::array<SectionState, 2>, CrossoverLayout::maxSplits> dryChain{};
-        void clearStates() noexcept;
+        void clearStates() noexcept
+        {
+            clearSplitStates();
+            dryChain = {};
+        }
     };
-    struct SidechainSplit
+    struct SidechainSplit : SplitStates
     {
         std::array<CrossoverFilterKernel, CrossoverLayout::maxSplits> filters;
-        std::array<std::array<std::array<SectionState, 4>, 2>, CrossoverLayout::maxSplits> splitStates{};
-        std::array<std::array<std::array<SectionState, 2>, CrossoverLayout::maxSplits>, CrossoverLayout::maxSegments>
-            compensation{};
-        void clearStates() noexcept;
+        void clearStates() noexcept { clearSplitStates(); }
     };
     struct BandDynamics
     {
@@ -119,8 +128,8 @@ private:
     };
 
     static float section (const BiquadCoefficients& c, SectionState& s, float x) noexcept;
-    template <typename Filters, typename SplitStates, typename Compensation>
-    static void split (const CrossoverLayout& layout, const Filters& filters, SplitStates& states,
+    template <typename Filters, typename States, typename Compensation>
+    static void split (const CrossoverLayout& layout, const Filters& filters, States& states,
                        Compensation& compensation, int channel, float x, float* segments) noexcept;
     static float dryThrough (Bank& bank, int channel, float x) noexcept;
     void applyLayout (const CrossoverLayout& layout) noexcept;

@@ -23,30 +23,6 @@ enum Row
 };
 } // namespace
 
-void EchoEffectProcessor::Ramp::setTarget (float t) noexcept
-{
-    if (std::abs (t - target) <= 1.2e-7f * std::max (std::abs (t), std::abs (target)))
-        return;
-    target = t;
-    if (length == 0)
-    {
-        jump();
-        return;
-    }
-    remaining = length;
-    step = (target - current) / (float)length;
-}
-
-float EchoEffectProcessor::Ramp::next() noexcept
-{
-    if (remaining > 0)
-    {
-        --remaining;
-        current = remaining == 0 ? target : current + step;
-    }
-    return current;
-}
-
 EchoEffectProcessor::EchoEffectProcessor()
 {
     for (size_t i = 0; i < (size_t)EchoState::paramCount; ++i)
@@ -141,12 +117,12 @@ void EchoEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
             v = (float)(1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, (double)v) / sampleRate));
         else if (i == duckRelease)
             v = (float)std::exp (-1.0 / (v * sampleRate * 0.001));
-        ramps[i].setTarget (v);
+        ramps[i].setTarget (v, rampTolerance);
     }
-    pingPongRamp.setTarget (state.pingPong ? 1.0f : 0.0f);
+    pingPongRamp.setTarget (state.pingPong ? 1.0f : 0.0f, rampTolerance);
     const int mode = std::clamp (state.mode, 0, 2);
     for (int m = 0; m < 3; ++m)
-        modeRamps[(size_t)m].setTarget (m == mode ? 1.0f : 0.0f);
+        modeRamps[(size_t)m].setTarget (m == mode ? 1.0f : 0.0f, rampTolerance);
 
     const double times[2] = {state.delayTimeSeconds (0, getTempo()) * sampleRate,
                              state.delayTimeSeconds (1, getTempo()) * sampleRate};

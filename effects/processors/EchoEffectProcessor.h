@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/dsp/BbdDelayLine.h"
+#include "effects/dsp/LinearRamp.h"
 #include "effects/framework/StatefulEffectProcessor.h"
 #include "effects/processors/EchoState.h"
 
@@ -30,14 +31,9 @@ public:
     float modeWeight (int mode) const noexcept { return modeRamps[(size_t)mode].current; }
 
 private:
-    struct Ramp
-    {
-        float current = 0.0f, target = 0.0f, step = 0.0f;
-        int remaining = 0, length = 0;
-        void setTarget (float t) noexcept;
-        float next() noexcept;
-        void jump() noexcept { current = target, remaining = 0; }
-    };
+    // New targets within 1.2e-7 (relative) of the current one are ignored.
+    static constexpr float rampTolerance = 1.2e-7f;
+    using Ramp = LinearRamp;
     struct Tap
     {
         double current = 0.0, pending = 0.0;

@@ -5,31 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void MaximizeEffectProcessor::Crossfade::setTarget (float t) noexcept
-{
-    if (t == target)
-        return;
-    target = t;
-    if (length == 0)
-    {
-        current = t;
-        remaining = 0;
-        return;
-    }
-    remaining = length;
-    step = (target - current) / (float)length;
-}
-
-float MaximizeEffectProcessor::Crossfade::next() noexcept
-{
-    if (remaining > 0)
-    {
-        --remaining;
-        current = remaining == 0 ? target : current + step;
-    }
-    return current;
-}
-
 MaximizeEffectProcessor::MaximizeEffectProcessor()
 {
     amountRamp = addModulatableParameter ("amount", &amount, 0.0f, 1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/LinearRamp.h"
 #include "effects/dsp/MaximizeStages.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/MaximizeState.h"
@@ -28,13 +29,7 @@ public:
     bool contourIsRunning() const noexcept { return contourRunning; }
 
 private:
-    struct Crossfade
-    {
-        float current = 0.0f, target = 0.0f, step = 0.0f;
-        int length = 0, remaining = 0;
-        void setTarget (float t) noexcept;
-        float next() noexcept;
-    };
+    using Crossfade = LinearRamp;
 
     void passAmount() noexcept;
     void processChunk (juce::AudioBuffer<float>& chunk) noexcept;

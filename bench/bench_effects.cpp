@@ -8,29 +8,42 @@
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/EchoEffectProcessor.h"
+#include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/IREffectProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
+#include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TapeEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
+#include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -295,7 +308,7 @@ static void BM_LegacyOptoKernel (benchmark::State& state)
 {
     LegacyOptoKernel k;
     k.prepare (sampleRate);
-    k.setThreshold (0.6f);
+    k.setPeakReduction (0.6f);
     runBlocks (state, [&] (auto& b) { k.process (b); });
 }
 BENCHMARK (BM_LegacyOptoKernel);
@@ -304,7 +317,7 @@ static void BM_VcaCompressorKernel (benchmark::State& state)
 {
     VcaCompressorKernel k;
     k.prepare (sampleRate);
-    k.setThreshold (0.6f);
+    k.setPeakReduction (0.6f);
     runBlocks (state, [&] (auto& b) { k.process (b); });
 }
 BENCHMARK (BM_VcaCompressorKernel);
@@ -514,3 +527,193 @@ static void BM_MidiRouterFourDestinations (benchmark::State& state)
 BENCHMARK (BM_MidiRouterFourDestinations);
 
 BENCHMARK_MAIN();
+
+// Target: under 2 % for the gain and for each compressor engine.
+static void BM_GainRampAndUtilities (benchmark::State& state)
+{
+    GainEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    int k = 0;
+    const juce::var states[] = {object ({{"gainDb", -6.0}, {"swapChannels", true}, {"blockDc", true}}),
+                                object ({{"gainDb", 3.0}, {"invertLeft", true}, {"blockDc", true}})};
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   if (++k % 64 == 0)
+                       p.setState (states[(k / 64) % 2]); // a ramp every 64 blocks
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_GainRampAndUtilities);
+
+static void BM_CompressorLegacyOpto (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 0}, {"optoVersion", 1}, {"peakReduction", 0.7}}));
+}
+BENCHMARK (BM_CompressorLegacyOpto);
+
+static void BM_CompressorOpto (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 0}, {"optoVersion", 2}, {"peakReduction", 0.7}}));
+}
+BENCHMARK (BM_CompressorOpto);
+
+static void BM_CompressorVcaWithColour (benchmark::State& state)
+{
+    runProcessor<CompressorEffectProcessor> (state, object ({{"mode", 1}, {"peakReduction", 0.7}, {"vcaColour", 0.8}}));
+}
+BENCHMARK (BM_CompressorVcaWithColour);
+
+// Target: under 6 % for each of the ten reverb modes.
+static void BM_ReverbMode (benchmark::State& state)
+{
+    runProcessor<ReverbEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"shimmerAmount", 0.6},
+                                                         {"freeze", 0.2}, {"stateVersion", 1}}));
+}
+BENCHMARK (BM_ReverbMode)->DenseRange (0, 9);
+
+// Six separate bands (12 splits), target under 8 %; and during a layout crossfade.
+static juce::var sixSeparateBands (double spread)
+{
+    juce::Array<juce::var> bands;
+    for (int k = 0; k < 6; ++k)
+    {
+        auto* b = new juce::DynamicObject();
+        const double low = 60.0 * std::pow (2.6, k) * spread;
+        b->setProperty ("low", low);
+        b->setProperty ("high", low * 1.8);
+        b->setProperty ("threshold", -30.0);
+        bands.add (juce::var (b));
+    }
+    return object ({{"numBands", 6}, {"bands", bands}});
+}
+
+static void BM_MultibandSixBands (benchmark::State& state)
+{
+    runProcessor<MultibandEffectProcessor> (state, sixSeparateBands (1.0));
+}
+BENCHMARK (BM_MultibandSixBands);
+
+static void BM_MultibandSixBandsCrossfading (benchmark::State& state)
+{
+    MultibandEffectProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    const juce::var layouts[] = {sixSeparateBands (1.0), object ({{"numBands", 5}, {"bands", sixSeparateBands (1.0)["bands"]}})};
+    int k = 0;
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   // A new topology every 7 blocks (the fade lasts 7.5): always crossfading.
+                   if (k++ % 7 == 0)
+                       p.setState (layouts[(k / 7) % 2]);
+                   p.processBlock (b);
+               });
+}
+BENCHMARK (BM_MultibandSixBandsCrossfading);
+
+// Target: under 2 % for each maximizer mode.
+static void BM_MaximizerMode (benchmark::State& state)
+{
+    runProcessor<MaximizeEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"amount", 0.7}}));
+}
+BENCHMARK (BM_MaximizerMode)->Arg (1)->Arg (2);
+
+static void BM_ExciterEffect (benchmark::State& state)
+{
+    runProcessor<ExciterEffectProcessor> (state, object ({{"amount", 0.7}}));
+}
+BENCHMARK (BM_ExciterEffect);
+
+// Target: under 4 % for the tape (every type, every stage on).
+static void BM_TapeType (benchmark::State& state)
+{
+    runProcessor<TapeEffectProcessor> (state, object ({{"type", (int)state.range (0)}, {"wow", 0.5}, {"flutter", 0.5},
+                                                       {"drive", 0.6}, {"noise", 0.3}, {"tone", 0.5}, {"age", 0.6}}));
+}
+BENCHMARK (BM_TapeType)->DenseRange (0, 3);
+
+// Target: under 2 % for each echo mode (feedback path fully on).
+static void BM_EchoMode (benchmark::State& state)
+{
+    runProcessor<EchoEffectProcessor> (state, object ({{"mode", (int)state.range (0)}, {"feedback", 0.6}, {"diffusion", 0.5},
+                                                       {"drive", 0.3}, {"modulation", 0.4}, {"duck", 0.3}}));
+}
+BENCHMARK (BM_EchoMode)->DenseRange (0, 2);
+
+// Target: under 2 % for the vinyl (every source of noise on).
+static void BM_VinylType (benchmark::State& state)
+{
+    runProcessor<VinylEffectProcessor> (state, object ({{"type", (int)state.range (0)}, {"wear", 1.0}, {"dust", 0.8},
+                                                        {"noise", 0.6}, {"drive", 0.5}, {"wow", 0.5}, {"age", 0.6}}));
+}
+BENCHMARK (BM_VinylType)->DenseRange (0, 2);
+
+// Impulse responses: one slot with a 2 s stereo response (offline cap, so all
+// of it is used), target under 5 % on average with p99 reported; four 1.5 s slots reported.
+static juce::File benchResponse (const char* name, double seconds, int seed)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    if (!file.existsAsFile())
+    {
+        const int n = (int)(seconds * sampleRate);
+        juce::AudioBuffer<float> b (2, n);
+        juce::Random random (seed);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, (random.nextFloat() - 0.5f) * (float)std::exp (-3.0 * i / n));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 24, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, n);
+    }
+    return file;
+}
+
+static juce::var irSlots (std::initializer_list<juce::File> files)
+{
+    juce::Array<juce::var> slots;
+    for (const auto& f : files)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("enabled", true);
+        o->setProperty ("irFilePath", f.getFullPathName());
+        slots.add (juce::var (o));
+    }
+    return object ({{"slots", slots}});
+}
+
+static void runImpulseResponse (benchmark::State& state, const juce::var& settings, bool offline)
+{
+    IREffectProcessor p;
+    p.setNonRealtime (offline);
+    p.prepareToPlay (sampleRate, blockSize);
+    p.setState (settings);
+    std::vector<double> times;
+    times.reserve (1 << 16);
+    runBlocks (state,
+               [&] (juce::AudioBuffer<float>& b)
+               {
+                   const auto start = juce::Time::getHighResolutionTicks();
+                   p.processBlock (b);
+                   if (times.size() < times.capacity())
+                       times.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+               });
+    std::sort (times.begin(), times.end());
+    if (!times.empty())
+        state.counters["p99_pct"] = times[(size_t)((double)times.size() * 0.99)] / blockPeriod * 100.0;
+    p.drainRetireBins();
+}
+
+static void BM_ImpulseResponseOneTwoSecondSlot (benchmark::State& state)
+{
+    runImpulseResponse (state, irSlots ({benchResponse ("virodad_bench_ir_2s.wav", 2.0, 1)}), true);
+}
+BENCHMARK (BM_ImpulseResponseOneTwoSecondSlot);
+
+static void BM_ImpulseResponseFourSlots (benchmark::State& state)
+{
+    runImpulseResponse (state,
+                        irSlots ({benchResponse ("virodad_bench_ir_a.wav", 1.5, 2), benchResponse ("virodad_bench_ir_b.wav", 1.5, 3),
+                                  benchResponse ("virodad_bench_ir_c.wav", 1.5, 4), benchResponse ("virodad_bench_ir_d.wav", 1.5, 5)}),
+                        false);
+}
+BENCHMARK (BM_ImpulseResponseFourSlots);

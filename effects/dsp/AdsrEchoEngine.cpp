@@ -235,14 +235,14 @@ void AdsrEchoEngine::renderEchoGroups (int count, int chunkStart, bool crossfade
                     pos = std::min (1.0f, pos + crossfadeIncrement);
                 }
             }
-            colour.processGroup (ch, g, groupScratch.data(), count);
+            colour.processBand (ch, g, groupScratch.data(), count);
             for (int i = 0; i < count; ++i)
                 sum[(size_t)i] += groupScratch[(size_t)i];
             mask |= 1 << g;
         }
         for (int g = 0; g < EchoTapTable::groupCount; ++g)
             if ((groupMask[(size_t)ch] & (1 << g)) != 0 && (mask & (1 << g)) == 0)
-                colour.clearGroup (ch, g);
+                colour.clearBand (ch, g);
         groupMask[(size_t)ch] = mask;
     }
     if (crossfadeRunning)
@@ -279,7 +279,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         drift.setCurrentAndTargetValue (driftTarget.load());
         appliedDarkness = darkness.getCurrentValue();
         appliedDrift = drift.getCurrentValue();
-        colour.setColour (appliedDarkness, appliedDrift);
+        colour.setAmounts (appliedDarkness, appliedDrift);
         firstBlock = false;
     }
     else
@@ -317,7 +317,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         {
             appliedDarkness = darkness.getCurrentValue();
             appliedDrift = drift.getCurrentValue();
-            colour.setColour (appliedDarkness, appliedDrift);
+            colour.setAmounts (appliedDarkness, appliedDrift);
         }
 
         const bool grouped = colour.isActive();

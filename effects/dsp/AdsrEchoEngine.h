@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/dsp/EchoColourStage.h"
+#include "effects/dsp/DelayBandSmear.h"
 #include "effects/dsp/ZeroPageAllocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -56,7 +56,7 @@ public:
     const EchoTapTable& currentTable (int channel) const noexcept { return current[(size_t)channel]; }
     bool crossfading() const noexcept { return crossfadePosition < 1.0f; }
     int capacity() const noexcept { return capacitySamples; }
-    const EchoColourStage& colourStage() const noexcept { return colour; }
+    const DelayBandSmear& colourStage() const noexcept { return colour; }
 
     // Settings the processor stores.
     float timeLeftMs = 500.0f, timeRightMs = 500.0f;
@@ -90,7 +90,7 @@ private:
     bool rebuildPending = false;
     bool firstBlock = true;
     std::array<int, 2> groupMask{};
-    EchoColourStage colour;
+    DelayBandSmear colour;
     std::array<std::array<float, chunkSize>, 2> newWet{}, oldWet{}, groupSum{};
     std::array<float, chunkSize> groupScratch{}, groupScratchOld{};
 };

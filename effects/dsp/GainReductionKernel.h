@@ -42,10 +42,10 @@ struct Meters
 class GainReductionKernel
 {
 public:
-    void setThreshold (float amount) noexcept;
+    void setPeakReduction (float amount) noexcept;
     void setMakeupGainDb (float db) noexcept;
     // Linear gain of the clamped dB; sets the ramp directly while it is not primed.
-    float primeGain (float db) noexcept;
+    float primeMakeupGain (float db) noexcept;
     // Ramp length of the next makeup change; consumed by the next process call.
     void setGainRampLength (int samples) noexcept { rampOverride = samples; }
     void beginBlock() noexcept;

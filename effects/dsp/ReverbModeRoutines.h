@@ -71,6 +71,8 @@ public:
                 int numChannels) noexcept;
 
     int installedMode() const noexcept { return installed; }
+    // The next apply installs its mode's coefficients again.
+    void forgetInstalledMode() noexcept { installed = -1; }
 
 private:
     double sampleRate = 44100.0;

@@ -3,27 +3,37 @@
 #include "Common/EffectTypeIds.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/BitcrusherEffectProcessor.h"
+#include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/processors/EchoEffectProcessor.h"
+#include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
+#include "effects/processors/GainEffectProcessor.h"
 #include "effects/processors/GateEffectProcessor.h"
 #include "effects/processors/HumanizerMidiProcessor.h"
+#include "effects/processors/IREffectProcessor.h"
 #include "effects/processors/JChorusEffectProcessor.h"
+#include "effects/processors/MaximizeEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/MicroShiftEffectProcessor.h"
 #include "effects/processors/MidiRouterMidiProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "effects/processors/OverdriveEffectProcessor.h"
 #include "effects/processors/Pan2DEffectProcessor.h"
 #include "effects/processors/Pan3DEffectProcessor.h"
 #include "effects/processors/PhaserEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
+#include "effects/processors/ReverbEffectProcessor.h"
 #include "effects/processors/ScaleChordMidiProcessor.h"
 #include "effects/processors/ScratchEffectProcessor.h"
+#include "effects/processors/TapeEffectProcessor.h"
 #include "effects/processors/TubeEffectProcessor.h"
 #include "effects/processors/TunerEffectProcessor.h"
 #include "effects/processors/UniVibeEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "effects/processors/VinylEffectProcessor.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 
 namespace
@@ -73,6 +83,26 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
     if (typeId == T::Visualizer)
         return make<InternalEffectProcessor, VisualizerEffectProcessor>();
+    if (typeId == T::Gain)
+        return make<InternalEffectProcessor, GainEffectProcessor>();
+    if (typeId == T::Compressor)
+        return make<InternalEffectProcessor, CompressorEffectProcessor>();
+    if (typeId == T::Reverb)
+        return make<InternalEffectProcessor, ReverbEffectProcessor>();
+    if (typeId == T::Multiband)
+        return make<InternalEffectProcessor, MultibandEffectProcessor>();
+    if (typeId == T::Exciter)
+        return make<InternalEffectProcessor, ExciterEffectProcessor>();
+    if (typeId == T::Maximize)
+        return make<InternalEffectProcessor, MaximizeEffectProcessor>();
+    if (typeId == T::Tape)
+        return make<InternalEffectProcessor, TapeEffectProcessor>();
+    if (typeId == T::Echo)
+        return make<InternalEffectProcessor, EchoEffectProcessor>();
+    if (typeId == T::Vinyl)
+        return make<InternalEffectProcessor, VinylEffectProcessor>();
+    if (typeId == T::IR)
+        return make<InternalEffectProcessor, IREffectProcessor>();
     return {};
 }
 

@@ -49,6 +49,8 @@ public:
     virtual void setSidechainBuffer (const juce::AudioBuffer<float>* sidechain);
     // The slot's copy of its unprocessed input; passed only while the slot's
     // mix is strictly between 0 and 1, valid for the next processBlock only.
+    // The slot's own scratch buffer: an effect whose wet path shifts phase
+    // (the multiband crossover) may filter it in place the same way.
     virtual void setDryInputBuffer (const juce::AudioBuffer<float>* dryInput);
     // Writes at most maxCount ids; returns the number written.
     virtual int getOutputTargets (int64_t* targetIds, int maxCount) const;

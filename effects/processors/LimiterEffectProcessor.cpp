@@ -48,6 +48,7 @@ float segmentEnd (const ParameterRamp* r, int j) noexcept
 LimiterEffectProcessor::LimiterEffectProcessor()
 {
     legacy.setLimitMode (true);
+    optoEngine.setMode (OptoCompressorEngine::limit);
     thresholdRamp = addModulatableParameter ("threshold", &liveThreshold, 0.0f, 1.0f);
     gainRamp = addModulatableParameter ("gain", &liveGain, 0.0f, 40.0f);
     addModulatableParameter ("ceiling", &liveCeiling, -24.0f, 0.0f);
@@ -184,7 +185,7 @@ void LimiterEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     liveGain = limitFinite (liveGain, 0.0f, 40.0f, 0.0f);
     liveCeiling = limitFinite (liveCeiling, -24.0f, 0.0f, 0.0f);
     liveColour = limitFinite (liveColour, 0.0f, 1.0f, 0.5f);
-    history.append (buffer);
+    history.write (buffer);
 
     const int mode = liveBrickwall ? 2 : optoSelected ? 1 : 0;
     if (mode != activeMode)
@@ -218,13 +219,13 @@ void LimiterEffectProcessor::processOpto (juce::AudioBuffer<float>& buffer)
     const auto plan = planSubBlocks ({thresholdRamp, gainRamp, colourRamp});
     const bool gainModulated = modulated (gainRamp);
     if (gainModulated)
-        optoEngine.primeGain (gainRamp->points[0]);
+        optoEngine.primeMakeupGain (gainRamp->points[0]);
 
     optoEngine.beginBlock();
     forEachSubBlock (buffer, plan.driver != nullptr ? plan.count : 1,
                      [&] (juce::AudioBuffer<float>& view, int j)
                      {
-                         optoEngine.setThreshold (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
+                         optoEngine.setPeakReduction (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
                                                                             : liveThreshold);
                          optoEngine.setColour (modulated (colourRamp) ? segmentMean (colourRamp, j) : liveColour);
                          optoEngine.setMakeupGainDb (gainModulated ? segmentEnd (gainRamp, j) : liveGain);
@@ -266,13 +267,13 @@ void LimiterEffectProcessor::processLegacy (juce::AudioBuffer<float>& buffer)
     const auto plan = planSubBlocks ({thresholdRamp, gainRamp});
     const bool gainModulated = modulated (gainRamp);
     if (gainModulated)
-        legacy.primeGain (gainRamp->points[0]);
+        legacy.primeMakeupGain (gainRamp->points[0]);
 
     legacy.beginBlock();
     forEachSubBlock (buffer, plan.driver != nullptr ? plan.count : 1,
                      [&] (juce::AudioBuffer<float>& view, int j)
                      {
-                         legacy.setThreshold (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
+                         legacy.setPeakReduction (modulated (thresholdRamp) ? segmentMean (thresholdRamp, j)
                                                                         : liveThreshold);
                          legacy.setMakeupGainDb (gainModulated ? segmentEnd (gainRamp, j) : liveGain);
                          if (gainModulated)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/dsp/LegacyOptoKernel.h"
-#include "effects/dsp/LevelMatchHistory.h"
+#include "effects/dsp/InputHistoryRing.h"
 #include "effects/dsp/LookaheadLimiterKernel.h"
 #include "effects/dsp/OptoCompressorEngine.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -34,7 +34,7 @@ public:
     float getCurrentGain() const override;
     double getSampleRate() const override { return sampleRate > 0.0 ? sampleRate : 44100.0; }
 
-    const LevelMatchHistory& inputHistory() const noexcept { return history; }
+    const InputHistoryRing& inputHistory() const noexcept { return history; }
     const LegacyOptoKernel& legacyKernel() const noexcept { return legacy; }
 
 private:
@@ -59,7 +59,7 @@ private:
     CeilingSoftClipper clipper;
     LookaheadLimiterKernel lookahead;
     OptoCompressorEngine optoEngine;
-    LevelMatchHistory history;
+    InputHistoryRing history;
     PendingState pending;
     double sampleRate = 0.0;
 

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <vector>
 
-// Per echo group of the delay: a cascade of one-pole low-passes that darkens
-// later echoes more, and a slowly modulated short delay that makes them
-// wander more. Sized in prepare; nothing allocates afterwards.
-class EchoColourStage
+// Softens and blurs the delay's echoes per band of repeats (1, 2, 3-4, 5-8,
+// 9-16, 17-32, 33-64): a cascade of one-pole low-passes, more and darker for
+// later bands, and a slowly modulated short delay. Driven by a smear and a
+// modulation amount. Sized in prepare; nothing allocates afterwards. One
+// owner, one thread.
+class DelayBandSmear
 {
 public:
     static constexpr int groups = 7;
@@ -15,9 +17,10 @@ public:
     static constexpr int maxPoles = 6;
 
     void prepare (double sampleRate);
-    void setColour (float darkness, float drift) noexcept;
-    void processGroup (int channel, int group, float* buffer, int count) noexcept;
-    void clearGroup (int channel, int group) noexcept;
+    // True when the smear amount changed (the stage design was recomputed).
+    bool setAmounts (float smear, float modulation) noexcept;
+    void processBand (int channel, int group, float* buffer, int count) noexcept;
+    void clearBand (int channel, int group) noexcept;
     void reset() noexcept;
 
     bool isActive() const noexcept { return active; }
@@ -45,7 +48,7 @@ private:
         float maxDepth = 0.0f;
     };
 
-    void applySettings (float darkness, float drift, bool forceDarkness) noexcept;
+    bool applySettings (float darkness, float drift, bool forceDarkness) noexcept;
 
     double sampleRate = 44100.0;
     std::array<GroupSettings, groups> settings{};

@@ -1,4 +1,4 @@
-#include "effects/dsp/EchoColourStage.h"
+#include "effects/dsp/DelayBandSmear.h"
 
 #include "effects/dsp/Interpolation.h"
 
@@ -7,10 +7,10 @@
 
 namespace
 {
-constexpr float depthMs[EchoColourStage::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
-constexpr float rateHz[EchoColourStage::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
+constexpr float depthMs[DelayBandSmear::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
+constexpr float rateHz[DelayBandSmear::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
 // Geometric mean of each group's first and last echo number.
-constexpr float representativeEcho[EchoColourStage::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
+constexpr float representativeEcho[DelayBandSmear::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
 constexpr float twoPi = 6.283185307179586f;
 
 float finiteUnit (float v) noexcept
@@ -20,7 +20,7 @@ float finiteUnit (float v) noexcept
 
 } // namespace
 
-void EchoColourStage::prepare (double newSampleRate)
+void DelayBandSmear::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     for (int c = 0; c < channels; ++c)
@@ -42,12 +42,12 @@ void EchoColourStage::prepare (double newSampleRate)
     applySettings (lastDarkness, lastDrift, true);
 }
 
-void EchoColourStage::setColour (float darkness, float drift) noexcept
+bool DelayBandSmear::setAmounts (float smear, float modulation) noexcept
 {
-    applySettings (finiteUnit (darkness), finiteUnit (drift), false);
+    return applySettings (finiteUnit (smear), finiteUnit (modulation), false);
 }
 
-void EchoColourStage::applySettings (float darkness, float drift, bool forceDarkness) noexcept
+bool DelayBandSmear::applySettings (float darkness, float drift, bool forceDarkness) noexcept
 {
     const bool darknessChanged = forceDarkness || darkness != lastDarkness;
     lastDarkness = darkness;
@@ -94,14 +94,20 @@ void EchoColourStage::applySettings (float darkness, float drift, bool forceDark
             }
         if (s.depth > 0.0f && depthBefore == 0.0f)
             for (auto& channelLanes : lanes)
+            {
                 std::fill (channelLanes[(size_t)g].line.begin(), channelLanes[(size_t)g].line.end(), 0.0f);
+                channelLanes[(size_t)g].writeIndex = 0;
+            }
 
         active = active || s.poles > 0 || s.depth > 0.0f;
     }
+    return darknessChanged;
 }
 
-void EchoColourStage::processGroup (int channel, int group, float* buffer, int count) noexcept
+void DelayBandSmear::processBand (int channel, int group, float* buffer, int count) noexcept
 {
+    if (channel < 0 || channel >= channels || group < 0 || group >= groups || count <= 0)
+        return;
     const auto& s = settings[(size_t)group];
     if (s.poles == 0 && s.depth <= 0.0f)
         return;
@@ -166,15 +172,20 @@ void EchoColourStage::processGroup (int channel, int group, float* buffer, int c
     }
 }
 
-void EchoColourStage::clearGroup (int channel, int group) noexcept
+void DelayBandSmear::clearBand (int channel, int group) noexcept
 {
+    if (channel < 0 || channel >= channels || group < 0 || group >= groups)
+        return;
     auto& lane = lanes[(size_t)channel][(size_t)group];
     lane.states.fill (0.0f);
+    lane.statesInUse = 0;
     std::fill (lane.line.begin(), lane.line.end(), 0.0f);
+    lane.writeIndex = 0;
 }
 
-void EchoColourStage::reset() noexcept
+void DelayBandSmear::reset() noexcept
 {
+
     for (auto& channelLanes : lanes)
         for (auto& lane : channelLanes)
         {

@@ -5,6 +5,8 @@
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/SubEngine.h"
 #include "instruments/VocoderEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/durediv/DuRedivEngine.h"
 
 namespace
 {
@@ -76,7 +78,7 @@ void registerAmbient() { addPlain ("ambient", "Ambient", "Ambient", "Atmospheric
 
 namespace WaterInstrument
 {
-void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, {}); }
+void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, [] { return std::make_unique<WaterInstrumentEngine>(); }); }
 } // namespace WaterInstrument
 
 namespace OrchestraInstrumentNs
@@ -136,6 +138,14 @@ void registerInstrument()
 }
 } // namespace Virodad::ZezarEzozo
 
+namespace Virodad::DURediv
+{
+void registerInstrument()
+{
+    addPlain ("durediv", "DU Rediv", "DU Rediv", "Synths", 540, [] { return std::make_unique<Engine>(); });
+}
+} // namespace Virodad::DURediv
+
 void registerAllInternalInstruments()
 {
     PianoInstrument::registerPiano();
@@ -151,4 +161,5 @@ void registerAllInternalInstruments()
     VocoderInstrument::registerVocoder();
     SubInstrument::registerSub();
     Virodad::ZezarEzozo::registerInstrument();
+    Virodad::DURediv::registerInstrument();
 }

@@ -7,6 +7,7 @@
 #include "instruments/VocoderEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
 #include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/slicer/SlicerEngine.h"
 
 namespace
 {
@@ -146,6 +147,14 @@ void registerInstrument()
 }
 } // namespace Virodad::DURediv
 
+namespace SlicerInstrument
+{
+void registerSlicer()
+{
+    addPlain ("slicer", "Slicer", "Slicer", "Samplers", 560, [] { return std::make_unique<SlicerEngine>(); });
+}
+} // namespace SlicerInstrument
+
 void registerAllInternalInstruments()
 {
     PianoInstrument::registerPiano();
@@ -162,4 +171,5 @@ void registerAllInternalInstruments()
     SubInstrument::registerSub();
     Virodad::ZezarEzozo::registerInstrument();
     Virodad::DURediv::registerInstrument();
+    SlicerInstrument::registerSlicer();
 }

@@ -1,0 +1,116 @@
+// Built-in instrument engines at 48 kHz in 128-sample blocks, as a share of the
+// block period (shareOfBlockPeriod; 1.0 is one core's whole budget).
+
+#include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/slicer/SlicerEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+// Renders the engine for the benchmark's iterations after the start notes.
+void measure (benchmark::State& state, InternalInstrumentProcessor& engine, const juce::MidiBuffer& start)
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi (start);
+    buffer.clear();
+    engine.syncParameters();
+    engine.render (buffer, midi);
+    midi.clear();
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        buffer.clear();
+        engine.syncParameters();
+        engine.render (buffer, midi);
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["shareOfBlockPeriod"] = seconds / (double)state.iterations() / (block / rate);
+}
+
+juce::MidiBuffer chord (int count, int first, int spacing)
+{
+    juce::MidiBuffer midi;
+    for (int v = 0; v < count; ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1, first + v * spacing, (juce::uint8)100), 0);
+    return midi;
+}
+
+void waterEightVoicesFastSimulation (benchmark::State& state)
+{
+    WaterInstrumentEngine engine;
+    engine.prepare (rate, block);
+    engine.setState (juce::JSON::parse ("{\"fast\": 1, \"unisonVoices\": 1, \"noteToPos\": 1, \"sustainLevel\": 1}"));
+    measure (state, engine, chord (8, 48, 3));
+}
+BENCHMARK (waterEightVoicesFastSimulation)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+
+juce::File slicerLoop()
+{
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virodad-bench-slicer-loop.wav");
+    if (file.existsAsFile())
+        return file;
+    const int frames = (int)rate * 8;
+    juce::AudioBuffer<float> buffer (2, frames);
+    juce::Random random (3);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float v = (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float)(i % 12000) / 2000.0f) * 0.5f;
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    return file;
+}
+
+void slicerSixteenVoicesWithPitchShift (benchmark::State& state)
+{
+    SlicerEngine engine;
+    engine.prepare (rate, block);
+    engine.sliceMode = 1;
+    engine.fixedDivision = 2;
+    engine.playToEnd = true; // every voice keeps playing through the run
+    engine.loadSample (slicerLoop());
+    engine.pitchShift = 5.0f;
+    measure (state, engine, chord (16, 36, 1));
+}
+BENCHMARK (slicerSixteenVoicesWithPitchShift)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+
+// Four partials a voice (dual key mode); the figure to report is voicesPerCore.
+void duRedivVoicesWithFourPartials (benchmark::State& state)
+{
+    auto patch = Virodad::DURediv::Engine::initialPatch();
+    patch.raw[384 + 18] = 1; // dual: both tones sound
+    juce::MemoryBlock bank (patch.raw.data(), patch.raw.size());
+    auto* s = new juce::DynamicObject();
+    s->setProperty ("bank", bank.toBase64Encoding());
+    Virodad::DURediv::Engine engine;
+    engine.setState (juce::var (s));
+    engine.prepare (rate, block);
+    const int voices = Virodad::DURediv::Engine::maxVoices;
+    measure (state, engine, chord (voices, 40, 2));
+    state.counters["voicesPerCore"] = voices / state.counters["shareOfBlockPeriod"].value;
+}
+BENCHMARK (duRedivVoicesWithFourPartials)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Instrument states as a project restores them: the JSON given to each
+// engine's setState, its getState given to a second engine, whose state must
+// then read back the same. The first byte picks the engine.
+
+#include "fuzz/FuzzInput.h"
+
+#include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/slicer/SlicerEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+
+#include <memory>
+
+namespace
+{
+std::unique_ptr<InternalInstrumentProcessor> make (int kind)
+{
+    switch (kind % 3)
+    {
+        case 0: return std::make_unique<WaterInstrumentEngine>();
+        case 1: return std::make_unique<Virodad::DURediv::Engine>();
+        default: return std::make_unique<SlicerEngine>();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    auto state = VirodadFuzz::jsonFromBytes (data + 1, size - 1);
+    // A sample path would make the run depend on this machine's files.
+    if (auto* object = state.getDynamicObject())
+        object->removeProperty ("samplePath");
+    auto first = make (data[0]);
+    first->prepare (48000.0, 128);
+    first->setState (state);
+    const auto written = juce::JSON::toString (first->getState());
+    auto second = make (data[0]);
+    second->setState (juce::JSON::parse (written));
+    VirodadFuzz::check (juce::JSON::toString (second->getState()) == written, "a written state reads back the same");
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    second->prepare (48000.0, 128);
+    second->render (buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 128; ++i)
+            VirodadFuzz::check (std::isfinite (buffer.getSample (c, i)), "finite output");
+    return 0;
+}

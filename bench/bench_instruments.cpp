@@ -4,6 +4,8 @@
 #include "instruments/durediv/DuRedivEngine.h"
 #include "instruments/slicer/SlicerEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/zezarezozo/Profile.h"
+#include "resources/BinaryData.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -104,6 +106,20 @@ void duRedivVoicesWithFourPartials (benchmark::State& state)
     state.counters["voicesPerCore"] = voices / state.counters["shareOfBlockPeriod"].value;
 }
 BENCHMARK (duRedivVoicesWithFourPartials)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+// The embedded profile's parse, as its first load on the message thread runs it.
+void zezarEzozoEmbeddedProfileParse (benchmark::State& state)
+{
+    int size = 0;
+    const auto* data = BinaryData::getBinaryResource ("MKS50Profile_json", size);
+    const auto text = juce::String::fromUTF8 (data, size);
+    for (auto _ : state)
+    {
+        juce::String error;
+        auto profile = Virodad::ZezarEzozo::Profile::parse (text, error);
+        benchmark::DoNotOptimize (profile.get());
+    }
+}
+BENCHMARK (zezarEzozoEmbeddedProfileParse)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

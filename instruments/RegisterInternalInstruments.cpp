@@ -8,6 +8,7 @@
 #include "instruments/water/WaterInstrumentEngine.h"
 #include "instruments/durediv/DuRedivEngine.h"
 #include "instruments/slicer/SlicerEngine.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
 namespace
 {
@@ -134,8 +135,8 @@ namespace Virodad::ZezarEzozo
 {
 void registerInstrument()
 {
-    addPlain ("zezar-ezozo", juce::translate ("Verezureviv"), juce::translate ("Verezureviv"), "Synths", 777, {},
-              "verezureviv");
+    addPlain ("zezar-ezozo", juce::translate ("Verezureviv"), juce::translate ("Verezureviv"), "Synths", 777,
+              [] { return std::make_unique<Engine>(); }, "verezureviv");
 }
 } // namespace Virodad::ZezarEzozo
 

@@ -241,7 +241,7 @@ std::shared_ptr<const Profile> Profile::parse (const juce::String& text, juce::S
     }
     for (auto& [name, law] : p->laws)
         mergeDuplicates (law.anchors);
-    if (const auto corner = p->laws.find ("vcf_cutoff_corner_hz"); corner != p->laws.end())
+    if (const auto corner = p->laws.find (juce::StringRef ("vcf_cutoff_corner_hz")); corner != p->laws.end())
     {
         for (const auto& a : corner->second.anchors)
             if (a.x >= 48)
@@ -264,7 +264,7 @@ std::shared_ptr<const Profile> Profile::loadFromFile (const juce::File& file, ju
     return parse (file.loadFileAsString(), error);
 }
 
-const Profile::Law* Profile::findLaw (const juce::String& name) const
+const Profile::Law* Profile::findLaw (juce::StringRef name) const
 {
     const auto it = laws.find (name);
     return it != laws.end() ? &it->second : nullptr;
@@ -296,7 +296,7 @@ double Profile::interpolateCorner (const Anchors& a, double x) noexcept
     return interpolate (a, x, true);
 }
 
-double Profile::lawValue (const juce::String& name, double x, double fallback, bool* found) const
+double Profile::lawValue (juce::StringRef name, double x, double fallback, bool* found) const
 {
     const auto* law = findLaw (name);
     if (found != nullptr)
@@ -304,13 +304,13 @@ double Profile::lawValue (const juce::String& name, double x, double fallback, b
     return law != nullptr ? interpolate (law->anchors, x, false) : fallback;
 }
 
-double Profile::lawValueGeometric (const juce::String& name, double x) const
+double Profile::lawValueGeometric (juce::StringRef name, double x) const
 {
     const auto* law = findLaw (name);
     return law != nullptr ? interpolate (law->anchors, x, true) : 0.01;
 }
 
-double Profile::lawLevelDb (const juce::String& name, double x, double fallback) const
+double Profile::lawLevelDb (juce::StringRef name, double x, double fallback) const
 {
     const auto* law = findLaw (name);
     if (law == nullptr)

@@ -58,7 +58,15 @@ struct Profile
         double magnitudeDb (double sampleRate, double frequency) const noexcept;
     };
 
-    std::map<juce::String, Law> laws;
+    // Looked up by name without making a juce::String, so the audio thread can ask.
+    struct NameOrder
+    {
+        using is_transparent = void;
+        bool operator() (const juce::String& a, const juce::String& b) const noexcept { return a.compare (b) < 0; }
+        bool operator() (const juce::String& a, juce::StringRef b) const noexcept { return a.compare (b.text.getAddress()) < 0; }
+        bool operator() (juce::StringRef a, const juce::String& b) const noexcept { return b.compare (a.text.getAddress()) > 0; }
+    };
+    std::map<juce::String, Law, NameOrder> laws;
     std::vector<Wavetable> wavetables;
     std::vector<std::pair<double, double>> outputResponse, noiseSpectrum;
     double filterEnvOctavesAtFull = 0.0;
@@ -82,12 +90,12 @@ struct Profile
     static std::shared_ptr<const Profile> loadBundled (juce::String& error); // parsed once per process
 
     // Laws.
-    const Law* findLaw (const juce::String& name) const;
+    const Law* findLaw (juce::StringRef name) const;
     static double interpolate (const Anchors& anchors, double x, bool geometric) noexcept;
     static double interpolateCorner (const Anchors& anchors, double x) noexcept;
-    double lawValue (const juce::String& name, double x, double fallback, bool* found = nullptr) const;
-    double lawValueGeometric (const juce::String& name, double x) const;
-    double lawLevelDb (const juce::String& name, double x, double fallback) const;
+    double lawValue (juce::StringRef name, double x, double fallback, bool* found = nullptr) const;
+    double lawValueGeometric (juce::StringRef name, double x) const;
+    double lawLevelDb (juce::StringRef name, double x, double fallback) const;
 
     double chorusDepthCents (double x) const;
     double chorusRateHz (double x) const;

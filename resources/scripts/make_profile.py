@@ -112,6 +112,13 @@ def spectrum(kind, value, f0, count, width=0.5):
     return out
 
 
+def scaled(harmonics, level_dbfs):
+    """Harmonics scaled so that the cycle's RMS is the capture's level."""
+    rms = math.sqrt(sum(a * a for a, _ in harmonics) / 2.0)
+    k = 10.0 ** (level_dbfs / 20.0) / rms if rms > 0 else 0.0
+    return [[round(a * k, 8), p] for a, p in harmonics]
+
+
 def wavetables():
     tables = []
     notes = [36, 48, 60, 72, 84]
@@ -123,7 +130,8 @@ def wavetables():
             count = max(41, min(1023, int(20000.0 / f0)))
             level = -30.09 - (note - 36) / 48.0 * 6.0 - (value * 1.5 if kind == "sub" else 0.0)
             tables.append({"parameter": parameter, "value": value, "note": note, "f0_hz": round(f0, 4),
-                           "level_dbfs": round(level, 3), "harmonics": spectrum(kind, value, f0, count)})
+                           "level_dbfs": round(level, 3),
+                           "harmonics": scaled(spectrum(kind, value, f0, count), level)})
     pw_sets = [("dco_wave_saw", v, "saw") for v in range(2, 6)] + [("dco_wave_pulse", v, "pulse") for v in range(1, 4)]
     i = 0
     for parameter, value, kind in pw_sets:
@@ -133,10 +141,11 @@ def wavetables():
                 width = 0.5 - 0.45 * pw / 127.0
                 f0 = note_hz(note)
                 count = max(41, min(1023, int(20000.0 / f0)))
+                level = -57.98 + 20.0 * width
                 tables.append({"parameter": parameter, "value": value, "note": note, "f0_hz": round(f0, 4),
-                               "level_dbfs": round(-57.98 + 20.0 * width, 3), "pw": pw,
+                               "level_dbfs": round(level, 3), "pw": pw,
                                "pw_fit_width": round(width, 4), "pw_fit_err": 0.01,
-                               "harmonics": spectrum("pulse", value, f0, count, width)})
+                               "harmonics": scaled(spectrum("pulse", value, f0, count, width), level)})
             i += 1
     pw_count = sum(1 for t in tables if "pw" in t)
     assert pw_count == 61 and len(tables) == 151, (pw_count, len(tables))

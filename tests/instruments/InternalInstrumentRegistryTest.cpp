@@ -45,7 +45,8 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     auto orchestra = registry.create ("orchestra");
     ASSERT_NE (orchestra, nullptr);
     EXPECT_EQ (orchestra->getName(), "Orchestra");
-    for (auto [id, name] : {std::pair {"water", "Water"}, std::pair {"durediv", "DU Rediv"}, std::pair {"slicer", "Slicer"}})
+    for (auto [id, name] : {std::pair {"water", "Water"}, std::pair {"durediv", "DU Rediv"}, std::pair {"slicer", "Slicer"},
+                                std::pair {"zezar-ezozo", "Verezureviv"}})
     {
         auto engine = registry.create (id);
         ASSERT_NE (engine, nullptr) << id;
@@ -58,7 +59,7 @@ TEST (InternalInstrumentRegistryTest, EnginesNotBuiltFailWithAReason)
 {
     registerAllInternalInstruments();
     VirodadTest::CapturingLogger log;
-    for (auto id : {"synth", "ambient", "sampler", "terrain", "analogdrums", "zezar-ezozo"})
+    for (auto id : {"synth", "ambient", "sampler", "terrain", "analogdrums"})
     {
         EXPECT_EQ (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
         EXPECT_EQ (log.linesContaining ("[Instruments] Cannot create instrument '" + juce::String (id) + "'").size(), 1)

@@ -5,6 +5,7 @@
 #include "instruments/slicer/SlicerEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
 #include "instruments/zezarezozo/Profile.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 #include "resources/BinaryData.h"
 
 #include <benchmark/benchmark.h>
@@ -106,6 +107,54 @@ void duRedivVoicesWithFourPartials (benchmark::State& state)
     state.counters["voicesPerCore"] = voices / state.counters["shareOfBlockPeriod"].value;
 }
 BENCHMARK (duRedivVoicesWithFourPartials)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+Virodad::ZezarEzozo::Tone benchTone (int saw)
+{
+    Virodad::ZezarEzozo::Tone t;
+    auto& v = t.values;
+    v[3] = 1;  // pulse
+    v[4] = (std::uint8_t)saw;
+    v[5] = 1;  // sub wave
+    v[6] = 1;  // 8'
+    v[7] = 2;  // sub level
+    v[8] = 1;  // noise
+    v[14] = 60; // pulse-width depth
+    v[15] = 40;
+    v[16] = 90;
+    v[17] = 60; // resonance
+    v[19] = 50;
+    v[22] = 127;
+    v[24] = 60; // LFO
+    v[27] = v[29] = v[31] = 127;
+    v[28] = v[30] = 40;
+    v[32] = 30;
+    v[10] = 1; // chorus
+    v[34] = 50;
+    return t;
+}
+
+void zezarEzozoSixVoices (benchmark::State& state)
+{
+    Virodad::ZezarEzozo::Engine engine;
+    engine.prepare (rate, block);
+    engine.applyTone (benchTone (2), "bench");
+    measure (state, engine, chord (6, 48, 4));
+}
+BENCHMARK (zezarEzozoSixVoices)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+
+// A snapshot build after a tone change, as the message thread runs it.
+void zezarEzozoSnapshotAfterToneChange (benchmark::State& state)
+{
+    Virodad::ZezarEzozo::Engine engine;
+    engine.prepare (rate, block);
+    int saw = 1;
+    for (auto _ : state)
+    {
+        saw = saw % 5 + 1;
+        engine.applyTone (benchTone (saw), "bench");
+    }
+}
+BENCHMARK (zezarEzozoSnapshotAfterToneChange)->Unit (benchmark::kMillisecond);
+
 // The embedded profile's parse, as its first load on the message thread runs it.
 void zezarEzozoEmbeddedProfileParse (benchmark::State& state)
 {

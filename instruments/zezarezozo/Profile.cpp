@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace Virodad::ZezarEzozo
 {
@@ -81,6 +82,36 @@ void mergeDuplicates (Anchors& anchors)
 double positiveOr (double v, double fallback) { return v > 0.0 && std::isfinite (v) ? v : fallback; }
 
 double clampUnit (double x) { return std::clamp (x / 127.0, 0.0, 1.0); }
+
+// In place, unnormalised, positive exponent: x[j] = sum over k of X[k] e^(+2 pi i k j / n); n a power of two.
+void inverseFft (std::vector<std::complex<double>>& x)
+{
+    const size_t n = x.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (x[i], x[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const auto w = std::polar (1.0, 2.0 * juce::MathConstants<double>::pi / (double)length);
+        for (size_t i = 0; i < n; i += length)
+        {
+            std::complex<double> z (1.0, 0.0);
+            for (size_t k = 0; k < length / 2; ++k)
+            {
+                const auto u = x[i + k], t = z * x[i + k + length / 2];
+                x[i + k] = u + t;
+                x[i + k + length / 2] = u - t;
+                z *= w;
+            }
+        }
+    }
+}
 
 double interpolateInLog (const std::vector<std::pair<double, double>>& list, double frequency)
 {
@@ -490,6 +521,21 @@ std::vector<float> renderHarmonics (const Profile::Wavetable& table, int size, i
     if (count <= 0)
         return out;
     const double p1 = align ? table.harmonics[0].second : 0.0;
+    // The sum of cosines is the real part of an inverse DFT of the harmonics: an FFT
+    // for power-of-two sizes (the engine's 2048), the plain sum otherwise.
+    if ((size & (size - 1)) == 0)
+    {
+        std::vector<std::complex<double>> x ((size_t)size);
+        for (int k = 1; k <= count; ++k)
+        {
+            const auto [amplitude, phase] = table.harmonics[(size_t)(k - 1)];
+            x[(size_t)k] = std::polar ((double)amplitude, (double)phase - k * p1);
+        }
+        inverseFft (x);
+        for (int j = 0; j < size; ++j)
+            out[(size_t)j] = (float)x[(size_t)j].real();
+        return out;
+    }
     std::vector<double> sum ((size_t)size, 0.0);
     for (int k = 1; k <= count; ++k)
     {

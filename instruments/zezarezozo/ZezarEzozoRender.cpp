@@ -146,8 +146,8 @@ void Engine::renderVoices (juce::AudioBuffer<float>& buffer, int from, int to, c
         if (s.lfoTriangle)
             shape = std::asin (shape) * 2.0 / juce::MathConstants<double>::pi;
         const double l = shape * lfoFade;
-        const double pitchFactor = std::pow (2.0, (modWheel * s.modSensitivityCents + b.lfoCents + b.afterCents * channelPressure) * l / 1200.0
-                                                      + bend * b.benderRange / 12.0);
+        const double pitchFactor = std::exp2 ((modWheel * s.modSensitivityCents + b.lfoCents + b.afterCents * channelPressure) * l / 1200.0
+                                              + bend * b.benderRange / 12.0);
         lfoPhase += b.lfoIncrement;
 
         if (pwmRuns)

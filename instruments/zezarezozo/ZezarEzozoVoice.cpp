@@ -400,9 +400,14 @@ double Engine::renderVoiceSample (Voice& v, double pitchFactor, double lfo, cons
             if (++v.noiseIndex >= L)
                 v.noiseIndex = 0;
             v.noiseRing[v.noiseIndex] = (float)r;
+            // ring[(index - k) mod L] x tap k, as two runs without a modulo
             double sum = 0.0;
-            for (int k = 0; k < L; ++k)
-                sum += v.noiseRing[(v.noiseIndex - k + L) % L] * s.noiseFir[(size_t)k];
+            const float* taps = s.noiseFir.data();
+            int k = 0;
+            for (int j = v.noiseIndex; j >= 0; --j, ++k)
+                sum += v.noiseRing[j] * taps[k];
+            for (int j = L - 1; k < L; --j, ++k)
+                sum += v.noiseRing[j] * taps[k];
             r = sum;
         }
         if (s.hpfActive)

@@ -8,7 +8,7 @@
 
 namespace
 {
-// A project with the water, DU Rediv and slicer instruments, rendered by the
+// A project with the water, DU Rediv, slicer and Verezureviv instruments, rendered by the
 // program as a user runs it: one file per track, each asserted on its samples.
 class HeadlessInstruments : public ::testing::Test
 {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F (HeadlessInstruments, WaterDuRedivAndSlicerRenderThroughTheProgram)
+TEST_F (HeadlessInstruments, WaterDuRedivSlicerAndVerezurevivRenderThroughTheProgram)
 {
     // Four decaying noise hits a beat apart (120 BPM) for the slicer.
     const auto loop = folder.getChildFile ("loop.wav");
@@ -56,7 +56,11 @@ TEST_F (HeadlessInstruments, WaterDuRedivAndSlicerRenderThroughTheProgram)
         {"trackId": 2, "index": 1, "type": 0, "name": "Rediv", "internalInstrumentId": "durediv",
          "internalInstrumentState": {"masterLevelDb": -3}, "contentIds": [2]},
         {"trackId": 3, "index": 2, "type": 0, "name": "Slices", "internalInstrumentId": "slicer",
-         "internalInstrumentState": {"samplePath": "LOOP", "pitchShift": 3}, "contentIds": [3]}
+         "internalInstrumentState": {"samplePath": "LOOP", "pitchShift": 3}, "contentIds": [3]},
+        {"trackId": 4, "index": 3, "type": 0, "name": "Juno", "internalInstrumentId": "zezar-ezozo",
+         "internalInstrumentState": {"toneFormat": 2, "sawWave": 2, "dcoRange": 1, "cutoff": 100, "vcaLevel": 127,
+                                     "envL1": 127, "envL2": 110, "envL3": 100, "envT2": 30, "envT3": 40, "envT4": 30},
+         "contentIds": [4]}
       ],
       "contents": [
         {"id": 1, "trackIndex": 0, "type": 0, "name": "W", "startBeat": 0.0, "lengthBeats": 4.0,
@@ -65,7 +69,10 @@ TEST_F (HeadlessInstruments, WaterDuRedivAndSlicerRenderThroughTheProgram)
          "notesData": [{"note": 57, "start": 0.0, "duration": 2.0, "velocity": 100}]},
         {"id": 3, "trackIndex": 2, "type": 0, "name": "S", "startBeat": 0.0, "lengthBeats": 4.0,
          "notesData": [{"note": 37, "start": 0.0, "duration": 1.0, "velocity": 127},
-                       {"note": 36, "start": 2.0, "duration": 1.0, "velocity": 127}]}
+                       {"note": 36, "start": 2.0, "duration": 1.0, "velocity": 127}]},
+        {"id": 4, "trackIndex": 3, "type": 0, "name": "J", "startBeat": 0.0, "lengthBeats": 4.0,
+         "notesData": [{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 100},
+                       {"note": 64, "start": 0.0, "duration": 2.0, "velocity": 100}]}
       ]})";
     project.replaceWithText (text.replace ("LOOP", loop.getFullPathName()));
 
@@ -78,7 +85,7 @@ TEST_F (HeadlessInstruments, WaterDuRedivAndSlicerRenderThroughTheProgram)
     ASSERT_EQ (result.code, 0) << result.output << result.error;
 
     const auto out = folder.getChildFile ("kit_tracks");
-    for (const char* name : {"kit_01_Water.wav", "kit_02_Rediv.wav", "kit_03_Slices.wav"})
+    for (const char* name : {"kit_01_Water.wav", "kit_02_Rediv.wav", "kit_03_Slices.wav", "kit_04_Juno.wav"})
     {
         const auto audio = readAudio (out.getChildFile (name));
         ASSERT_GT (audio.getNumSamples(), 44100) << name << "\n" << result.output;

@@ -7,6 +7,7 @@
 #include "instruments/VocoderEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
 #include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/ambient/AmbientInstrumentEngine.h"
 #include "instruments/slicer/SlicerEngine.h"
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
@@ -75,7 +76,10 @@ void registerSynth() { addPlain ("synth", "Dizu", "Dizu (Synth)", "Synths", 544,
 
 namespace AmbientInstrument
 {
-void registerAmbient() { addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, {}); }
+void registerAmbient()
+{
+    addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, [] { return std::make_unique<AmbientInstrumentEngine>(); });
+}
 } // namespace AmbientInstrument
 
 namespace WaterInstrument

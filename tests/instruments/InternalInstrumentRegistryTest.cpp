@@ -46,7 +46,7 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     ASSERT_NE (orchestra, nullptr);
     EXPECT_EQ (orchestra->getName(), "Orchestra");
     for (auto [id, name] : {std::pair {"water", "Water"}, std::pair {"durediv", "DU Rediv"}, std::pair {"slicer", "Slicer"},
-                                std::pair {"zezar-ezozo", "Verezureviv"}})
+                                std::pair {"zezar-ezozo", "Verezureviv"}, std::pair {"ambient", "Ambient"}})
     {
         auto engine = registry.create (id);
         ASSERT_NE (engine, nullptr) << id;
@@ -59,7 +59,7 @@ TEST (InternalInstrumentRegistryTest, EnginesNotBuiltFailWithAReason)
 {
     registerAllInternalInstruments();
     VirodadTest::CapturingLogger log;
-    for (auto id : {"synth", "ambient", "sampler", "terrain", "analogdrums"})
+    for (auto id : {"synth", "sampler", "terrain", "analogdrums"})
     {
         EXPECT_EQ (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
         EXPECT_EQ (log.linesContaining ("[Instruments] Cannot create instrument '" + juce::String (id) + "'").size(), 1)

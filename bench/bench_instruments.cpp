@@ -1,6 +1,7 @@
 // Built-in instrument engines at 48 kHz in 128-sample blocks, as a share of the
 // block period (shareOfBlockPeriod; 1.0 is one core's whole budget).
 
+#include "instruments/ambient/AmbientInstrumentEngine.h"
 #include "instruments/durediv/DuRedivEngine.h"
 #include "instruments/slicer/SlicerEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
@@ -154,6 +155,20 @@ void zezarEzozoSnapshotAfterToneChange (benchmark::State& state)
     }
 }
 BENCHMARK (zezarEzozoSnapshotAfterToneChange)->Unit (benchmark::kMillisecond);
+
+// 24 objects with reverb; binaural when the HRTF data is installed (the counter says which).
+void ambientTwentyFourObjects (benchmark::State& state)
+{
+    AmbientInstrumentEngine engine;
+    engine.setState (juce::JSON::parse (R"({"objectCount": 24, "reverb": 0.6, "alwaysPlay": true, "silenceBetween": 0})"));
+    engine.prepare (rate, block);
+    for (int i = 0; i < 500 && !engine.getLoader().ready.load(); ++i)
+        juce::Thread::sleep (10);
+    measure (state, engine, {});
+    state.counters["binaural"] = engine.isBinaural() ? 1 : 0;
+    state.counters["recordings"] = engine.getLoadedSampleCount();
+}
+BENCHMARK (ambientTwentyFourObjects)->Iterations (20000)->Unit (benchmark::kMicrosecond);
 
 // The embedded profile's parse, as its first load on the message thread runs it.
 void zezarEzozoEmbeddedProfileParse (benchmark::State& state)

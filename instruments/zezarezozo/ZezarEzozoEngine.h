@@ -3,6 +3,7 @@
 #include "instruments/InternalInstrumentProcessor.h"
 #include "instruments/PendingNoteMask.h"
 #include "instruments/zezarezozo/Profile.h"
+#include "instruments/zezarezozo/ToneImport.h"
 #include "instruments/zezarezozo/ToneSysEx.h"
 #include "instruments/zezarezozo/WaveSets.h"
 
@@ -109,6 +110,8 @@ public:
     double getCutoffHz (double cutoff) const;
     std::vector<std::pair<float, float>> getHpfResponse (int position) const;
     void applyTone (const Tone& tone, const juce::String& source);
+    // One preset file per tone of an Alpha Juno SysEx file; the first tone becomes the current one.
+    ImportResult importSysExAsPresets (const juce::File& file);
     bool loadProfileFile (const juce::String& path, juce::String& error);
     Tone getTone() const;
 

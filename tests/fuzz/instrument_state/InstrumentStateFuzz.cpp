@@ -1,12 +1,15 @@
 // Instrument states as a project restores them: the JSON given to each
 // engine's setState, its getState given to a second engine, whose state must
-// then read back the same. The first byte picks the engine.
+// then read back the same. The first byte picks the engine (water, DU Rediv,
+// slicer, Verezureviv, ambient).
 
 #include "fuzz/FuzzInput.h"
 
+#include "instruments/ambient/AmbientInstrumentEngine.h"
 #include "instruments/durediv/DuRedivEngine.h"
 #include "instruments/slicer/SlicerEngine.h"
 #include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
 #include <memory>
 
@@ -14,11 +17,13 @@ namespace
 {
 std::unique_ptr<InternalInstrumentProcessor> make (int kind)
 {
-    switch (kind % 3)
+    switch (kind % 5)
     {
         case 0: return std::make_unique<WaterInstrumentEngine>();
         case 1: return std::make_unique<Virodad::DURediv::Engine>();
-        default: return std::make_unique<SlicerEngine>();
+        case 2: return std::make_unique<SlicerEngine>();
+        case 3: return std::make_unique<Virodad::ZezarEzozo::Engine>();
+        default: return std::make_unique<AmbientInstrumentEngine>();
     }
 }
 } // namespace
@@ -30,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto state = VirodadFuzz::jsonFromBytes (data + 1, size - 1);
     // A sample path would make the run depend on this machine's files.
     if (auto* object = state.getDynamicObject())
+    {
         object->removeProperty ("samplePath");
+        object->removeProperty ("profilePath");
+    }
     auto first = make (data[0]);
     first->prepare (48000.0, 128);
     first->setState (state);

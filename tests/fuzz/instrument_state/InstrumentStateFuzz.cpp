@@ -39,8 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         object->removeProperty ("samplePath");
         object->removeProperty ("profilePath");
     }
+    // The ambient engine's prepare starts a detached theme loader; a fuzz run must not leave
+    // thousands of them running into the process's exit, so that one renders unprepared.
+    const bool prepares = data[0] % 5 != 4;
     auto first = make (data[0]);
-    first->prepare (48000.0, 128);
+    if (prepares)
+        first->prepare (48000.0, 128);
     first->setState (state);
     const auto written = juce::JSON::toString (first->getState());
     auto second = make (data[0]);
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     buffer.clear();
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
-    second->prepare (48000.0, 128);
+    if (prepares)
+        second->prepare (48000.0, 128);
     second->render (buffer, midi);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 128; ++i)

@@ -1,5 +1,4 @@
-#include "SfzPlayerHelpers.h"
-#include "support/realtime/RealtimeChecker.h"
+#include "EngineRenderHelpers.h"
 
 #include "instruments/ambient/AmbientInstrumentEngine.h"
 
@@ -64,30 +63,7 @@ struct Ambient : ::testing::Test
 
     static juce::AudioBuffer<float> play (AmbientInstrumentEngine& e, int total, const std::vector<TimedEvent>& events = {})
     {
-        juce::AudioBuffer<float> out (2, total), block (2, 512);
-        juce::MidiBuffer midi;
-        midi.ensureSize (1024);
-        RealtimeCounts counts;
-        {
-            RealtimeChecker checker;
-            for (int start = 0; start < total; start += 512)
-            {
-                const int n = std::min (512, total - start);
-                block.setSize (2, n, false, false, true);
-                block.clear();
-                midi.clear();
-                for (auto& ev : events)
-                    if (ev.sample >= start && ev.sample < start + n)
-                        midi.addEvent (ev.message, ev.sample - start);
-                e.syncParameters();
-                e.render (block, midi);
-                for (int c = 0; c < 2; ++c)
-                    out.copyFrom (c, start, block, c, 0, n);
-            }
-            counts = checker.counts();
-        }
-        EXPECT_TRUE (counts.clean()) << describe (counts);
-        return out;
+        return renderBlocks (e, total, events, 512);
     }
 };
 } // namespace

@@ -1,5 +1,4 @@
-#include "SfzPlayerHelpers.h"
-#include "support/realtime/RealtimeChecker.h"
+#include "EngineRenderHelpers.h"
 
 #include "instruments/slicer/SlicerEngine.h"
 
@@ -54,27 +53,7 @@ struct Slicer : ::testing::Test
 
     juce::AudioBuffer<float> play (int total, const std::vector<TimedEvent>& events)
     {
-        juce::AudioBuffer<float> out (2, total), block (2, 128);
-        juce::MidiBuffer midi;
-        midi.ensureSize (1024);
-        RealtimeCounts counts;
-        {
-            RealtimeChecker checker;
-            for (int start = 0; start < total; start += 128)
-            {
-                block.clear();
-                midi.clear();
-                for (auto& e : events)
-                    if (e.sample >= start && e.sample < start + 128)
-                        midi.addEvent (e.message, e.sample - start);
-                engine.render (block, midi);
-                for (int c = 0; c < 2; ++c)
-                    out.copyFrom (c, start, block, c, 0, std::min (128, total - start));
-            }
-            counts = checker.counts();
-        }
-        EXPECT_TRUE (counts.clean()) << describe (counts);
-        return out;
+        return renderBlocks (engine, total, events);
     }
 
     // First and last sample above a tenth of the peak.

@@ -1,5 +1,4 @@
-#include "SfzPlayerHelpers.h"
-#include "support/realtime/RealtimeChecker.h"
+#include "EngineRenderHelpers.h"
 
 #include "instruments/water/WaterInstrumentEngine.h"
 
@@ -23,31 +22,7 @@ struct Water : ::testing::Test
     // Renders total samples in 128-sample blocks with the given events, armed.
     juce::AudioBuffer<float> play (int total, const std::vector<TimedEvent>& events = {}, int channels = 2)
     {
-        juce::AudioBuffer<float> out (channels, total);
-        juce::AudioBuffer<float> buffer (channels, block);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        RealtimeCounts counts;
-        {
-            RealtimeChecker checker;
-            for (int start = 0; start < total; start += block)
-            {
-                const int n = std::min (block, total - start);
-                buffer.setSize (channels, n, false, false, true);
-                buffer.clear();
-                midi.clear();
-                for (auto& e : events)
-                    if (e.sample >= start && e.sample < start + n)
-                        midi.addEvent (e.message, e.sample - start);
-                engine->syncParameters();
-                engine->render (buffer, midi);
-                for (int c = 0; c < channels; ++c)
-                    out.copyFrom (c, start, buffer, c, 0, n);
-            }
-            counts = checker.counts();
-        }
-        EXPECT_TRUE (counts.clean()) << describe (counts);
-        return out;
+        return renderBlocks (*engine, total, events, block, channels);
     }
 
     static float peak (const juce::AudioBuffer<float>& b, int from = 0, int length = -1)

@@ -1,5 +1,4 @@
-#include "SfzPlayerHelpers.h"
-#include "support/realtime/RealtimeChecker.h"
+#include "EngineRenderHelpers.h"
 
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
@@ -46,30 +45,7 @@ struct ZezarEzozo : ::testing::Test
 
     juce::AudioBuffer<float> play (int total, const std::vector<TimedEvent>& events, int blockSize = 128)
     {
-        juce::AudioBuffer<float> out (2, total), block (2, blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (2048);
-        RealtimeCounts counts;
-        {
-            RealtimeChecker checker;
-            for (int start = 0; start < total; start += blockSize)
-            {
-                const int n = std::min (blockSize, total - start);
-                block.setSize (2, n, false, false, true);
-                block.clear();
-                midi.clear();
-                for (auto& e : events)
-                    if (e.sample >= start && e.sample < start + n)
-                        midi.addEvent (e.message, e.sample - start);
-                engine.syncParameters();
-                engine.render (block, midi);
-                for (int c = 0; c < 2; ++c)
-                    out.copyFrom (c, start, block, c, 0, n);
-            }
-            counts = checker.counts();
-        }
-        EXPECT_TRUE (counts.clean()) << describe (counts);
-        return out;
+        return renderBlocks (engine, total, events, blockSize);
     }
 
     static double frequencyOf (const juce::AudioBuffer<float>& b, int from, int to)

@@ -16,8 +16,7 @@ constexpr juce::int64 maximumDecodedBytes = (juce::int64)1 << 30;
 
 float readClamped (const juce::var& s, const char* key, float def, float lo, float hi)
 {
-    const auto v = Virodad::readJsonFloat (s, key, def);
-    return std::isfinite (v) ? std::clamp (v, lo, hi) : def;
+    return Virodad::readJsonFloatInRange (s, key, def, lo, hi);
 }
 } // namespace
 

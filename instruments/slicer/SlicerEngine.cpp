@@ -579,10 +579,7 @@ juce::var SlicerEngine::getState()
 void SlicerEngine::setState (const juce::var& state)
 {
     auto number = [&] (const char* key, float def, float lo, float hi)
-    {
-        const auto v = Virodad::readJsonFloat (state, key, def);
-        return std::isfinite (v) ? std::clamp (v, lo, hi) : def;
-    };
+    { return Virodad::readJsonFloatInRange (state, key, def, lo, hi); };
     sensitivity = number ("sensitivity", 0.5f, 0.0f, 1.0f);
     sliceMode = std::clamp (Virodad::readJsonInt (state, "sliceMode", 0), 0, 1);
     fixedDivision = std::clamp (Virodad::readJsonInt (state, "fixedDivision", 0), 0, 4);

@@ -9,10 +9,7 @@ namespace
 {
 float readClamped (const juce::var& s, const char* key, float def, float lo, float hi)
 {
-    auto v = Virodad::readJsonFloat (s, key, def);
-    if (!std::isfinite (v))
-        v = def;
-    return std::clamp (v, lo, hi);
+    return Virodad::readJsonFloatInRange (s, key, def, lo, hi);
 }
 
 int readIntClamped (const juce::var& s, const char* key, int def, int lo, int hi)

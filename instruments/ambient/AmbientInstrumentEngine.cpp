@@ -511,6 +511,9 @@ void AmbientInstrumentEngine::render (juce::AudioBuffer<float>& buffer, juce::Mi
     if (!buffer.hasBeenCleared())
         buffer.clear();
     const int n = buffer.getNumSamples();
+    if (nonRealtime.load (std::memory_order_relaxed) && current == nullptr)
+        for (int i = 0; i < 10000 && loader->loading.load() && !loader->ready.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // offline only: no audio device waits
     adoptLoadedSampleSet();
 
     float peak = 0.0f;

@@ -105,6 +105,8 @@ public:
     void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void reset() override;
     bool playsWithoutNotes() override { return alwaysPlay.load (std::memory_order_relaxed); }
+    // An offline render waits for a theme that is still loading, so a bounce has the bed from its start.
+    void setNonRealtime (bool offline) override { nonRealtime.store (offline); }
     void setState (const juce::var& state) override;
     juce::var getState() override;
     juce::String getName() override { return "Ambient"; }
@@ -134,6 +136,7 @@ public:
     Parameters base;
     std::atomic<int> objectCount {10};
     std::atomic<bool> alwaysPlay {false};
+    std::atomic<bool> nonRealtime {false};
 
 private:
     void startThemeLoad (int theme, int rate);

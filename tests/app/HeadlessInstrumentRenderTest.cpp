@@ -8,8 +8,8 @@
 
 namespace
 {
-// A project with the water, DU Rediv, slicer and Verezureviv instruments, rendered by the
-// program as a user runs it: one file per track, each asserted on its samples.
+// A project with the water, DU Rediv, slicer, Verezureviv and ambient instruments, rendered by the
+// program as a user runs it: one file per track, each asserted on its samples (the ambient\n// recordings are the ones the build synthesises below the build folder).
 class HeadlessInstruments : public ::testing::Test
 {
 protected:
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F (HeadlessInstruments, WaterDuRedivSlicerAndVerezurevivRenderThroughTheProgram)
+TEST_F (HeadlessInstruments, TheBuiltInEnginesRenderThroughTheProgram)
 {
     // Four decaying noise hits a beat apart (120 BPM) for the slicer.
     const auto loop = folder.getChildFile ("loop.wav");
@@ -60,7 +60,9 @@ TEST_F (HeadlessInstruments, WaterDuRedivSlicerAndVerezurevivRenderThroughThePro
         {"trackId": 4, "index": 3, "type": 0, "name": "Juno", "internalInstrumentId": "zezar-ezozo",
          "internalInstrumentState": {"toneFormat": 2, "sawWave": 2, "dcoRange": 1, "cutoff": 100, "vcaLevel": 127,
                                      "envL1": 127, "envL2": 110, "envL3": 100, "envT2": 30, "envT3": 40, "envT4": 30},
-         "contentIds": [4]}
+         "contentIds": [4]},
+        {"trackId": 5, "index": 4, "type": 0, "name": "Bed", "internalInstrumentId": "ambient",
+         "internalInstrumentState": {"theme": 3, "alwaysPlay": true, "silenceBetween": 0}, "contentIds": [5]}
       ],
       "contents": [
         {"id": 1, "trackIndex": 0, "type": 0, "name": "W", "startBeat": 0.0, "lengthBeats": 4.0,
@@ -72,7 +74,9 @@ TEST_F (HeadlessInstruments, WaterDuRedivSlicerAndVerezurevivRenderThroughThePro
                        {"note": 36, "start": 2.0, "duration": 1.0, "velocity": 127}]},
         {"id": 4, "trackIndex": 3, "type": 0, "name": "J", "startBeat": 0.0, "lengthBeats": 4.0,
          "notesData": [{"note": 60, "start": 0.0, "duration": 2.0, "velocity": 100},
-                       {"note": 64, "start": 0.0, "duration": 2.0, "velocity": 100}]}
+                       {"note": 64, "start": 0.0, "duration": 2.0, "velocity": 100}]},
+        {"id": 5, "trackIndex": 4, "type": 0, "name": "B", "startBeat": 0.0, "lengthBeats": 4.0,
+         "notesData": [{"note": 60, "start": 0.0, "duration": 4.0, "velocity": 90}]}
       ]})";
     project.replaceWithText (text.replace ("LOOP", loop.getFullPathName()));
 
@@ -85,7 +89,7 @@ TEST_F (HeadlessInstruments, WaterDuRedivSlicerAndVerezurevivRenderThroughThePro
     ASSERT_EQ (result.code, 0) << result.output << result.error;
 
     const auto out = folder.getChildFile ("kit_tracks");
-    for (const char* name : {"kit_01_Water.wav", "kit_02_Rediv.wav", "kit_03_Slices.wav", "kit_04_Juno.wav"})
+    for (const char* name : {"kit_01_Water.wav", "kit_02_Rediv.wav", "kit_03_Slices.wav", "kit_04_Juno.wav", "kit_05_Bed.wav"})
     {
         const auto audio = readAudio (out.getChildFile (name));
         ASSERT_GT (audio.getNumSamples(), 44100) << name << "\n" << result.output;

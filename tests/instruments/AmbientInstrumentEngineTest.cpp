@@ -214,3 +214,18 @@ TEST_F (Ambient, SceneObjectsOrbitWithinTheirRadius)
         EXPECT_LE (dots[i].glow, 1.0f);
     }
 }
+
+TEST_F (Ambient, AnOfflineRenderWaitsForTheThemeFromItsFirstBlock)
+{
+    AmbientInstrumentEngine e;
+    e.setState (juce::JSON::parse (R"({"alwaysPlay": true, "silenceBetween": 0, "theme": 1})"));
+    e.setNonRealtime (true);
+    e.prepare (44100.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer none;
+    e.syncParameters();
+    e.render (block, none);
+    EXPECT_EQ (e.getLoadedTheme(), 1);
+    EXPECT_GT (block.getMagnitude (0, 0, 512), 0.0f);
+}

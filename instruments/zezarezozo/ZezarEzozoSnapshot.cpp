@@ -47,14 +47,21 @@ void Engine::buildSnapshot()
         if (!toneApplied)
             return;
         t = tone;
-        const std::pair<int*, int> pairs[] = {{&dcoEnvMode, 0}, {&vcfEnvMode, 1}, {&pulseWave, 3}, {&sawWave, 4}, {&subWave, 5},
-                                              {&dcoRange, 6},   {&dcoSubLevel, 7}, {&dcoNoiseLevel, 8}, {&hpfCutoff, 9}};
-        for (const auto& [field, index] : pairs)
+        struct Selection
         {
+            int* field;
+            int index, maximum;
+        };
+        const Selection pairs[] = {{&dcoEnvMode, 0, 3}, {&vcfEnvMode, 1, 3}, {&pulseWave, 3, 3},
+                                   {&sawWave, 4, 5},    {&subWave, 5, 5},    {&dcoRange, 6, 3},
+                                   {&dcoSubLevel, 7, 3}, {&dcoNoiseLevel, 8, 3}, {&hpfCutoff, 9, 3}};
+        for (const auto& [field, index, maximum] : pairs)
+        {
+            // A tone from an older state can carry any 7-bit value here; the selection keeps
+            // its own range, so that a saved state reads back as it was written.
             if (*field == -1)
-                *field = t.values[(size_t)index];
-            else
-                t.values[(size_t)index] = (std::uint8_t)*field;
+                *field = std::min<int> (t.values[(size_t)index], maximum);
+            t.values[(size_t)index] = (std::uint8_t)*field;
         }
         base.dcoRange = (float)dcoRange;
         base.dcoEnvMode = (float)dcoEnvMode;

@@ -225,3 +225,19 @@ TEST_F (ZezarEzozo, PreviewNoteEndsAfterHalfASecond)
     play (24000, {});
     EXPECT_FALSE (engine.getVoice (0).keyHeld);
 }
+
+TEST_F (ZezarEzozo, ToneSelectionsFromOlderStatesKeepTheirRanges)
+{
+    // An older state's tone values are only limited to 7 bits; a dcoEnvMode of 5 and a saw of 7 come back in range.
+    juce::String values;
+    for (int i = 0; i < 36; ++i)
+        values << (i == 0 ? 5 : i == 4 ? 7 : i == 22 ? 127 : 0) << (i < 35 ? "," : "");
+    Engine e;
+    e.setState (juce::JSON::parse ("{\"toneFormat\": 1, \"toneValues\": [" + values + "]}"));
+    EXPECT_EQ (e.getDcoEnvMode(), 3);
+    EXPECT_EQ (e.getSawWave(), 5);
+    const auto written = juce::JSON::toString (e.getState());
+    Engine again;
+    again.setState (juce::JSON::parse (written));
+    EXPECT_EQ (juce::JSON::toString (again.getState()), written);
+}

@@ -206,6 +206,12 @@ float readJsonFloat (const juce::var& object, juce::StringRef key, float default
     return (float) *number;
 }
 
+float readJsonFloatInRange (const juce::var& object, juce::StringRef key, float defaultValue, float minimum, float maximum)
+{
+    const auto v = readJsonFloat (object, key, defaultValue);
+    return std::isfinite (v) ? juce::jlimit (minimum, maximum, v) : defaultValue;
+}
+
 double readJsonDouble (const juce::var& object, juce::StringRef key, double defaultValue)
 {
     return doubleFrom (fetchProperty (object, key)).value_or (defaultValue);

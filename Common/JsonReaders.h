@@ -12,6 +12,8 @@ bool readJsonBool (const juce::var& object, juce::StringRef key, bool defaultVal
 int readJsonInt (const juce::var& object, juce::StringRef key, int defaultValue);
 juce::int64 readJsonInt64 (const juce::var& object, juce::StringRef key, juce::int64 defaultValue);
 float readJsonFloat (const juce::var& object, juce::StringRef key, float defaultValue);
+// readJsonFloat, a non-finite value as the default, then clamped into minimum..maximum.
+float readJsonFloatInRange (const juce::var& object, juce::StringRef key, float defaultValue, float minimum, float maximum);
 double readJsonDouble (const juce::var& object, juce::StringRef key, double defaultValue);
 juce::String readJsonString (const juce::var& object, juce::StringRef key, const juce::String& defaultValue);
 } // namespace Virodad

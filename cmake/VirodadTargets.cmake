@@ -13,6 +13,11 @@ endfunction()
 function(virodad_layer name folder)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
+  # instruments/common/ draws, so it is a layer of its own (virodad_instruments_ui):
+  # engines and the headless render never link drawing code.
+  if(folder STREQUAL "instruments")
+    list(FILTER _srcs EXCLUDE REGEX "/instruments/common/")
+  endif()
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")

@@ -9,6 +9,11 @@
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/synth/SynthEngine.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/ambient/AmbientInstrumentEngine.h"
+#include "instruments/slicer/SlicerEngine.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
 namespace
 {
@@ -78,12 +83,15 @@ void registerSynth()
 
 namespace AmbientInstrument
 {
-void registerAmbient() { addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, {}); }
+void registerAmbient()
+{
+    addPlain ("ambient", "Ambient", "Ambient", "Atmospheric", 528, [] { return std::make_unique<AmbientInstrumentEngine>(); });
+}
 } // namespace AmbientInstrument
 
 namespace WaterInstrument
 {
-void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, {}); }
+void registerWater() { addPlain ("water", "Water", "Water", "Atmospheric", 555, [] { return std::make_unique<WaterInstrumentEngine>(); }); }
 } // namespace WaterInstrument
 
 namespace OrchestraInstrumentNs
@@ -147,10 +155,26 @@ namespace Virodad::ZezarEzozo
 {
 void registerInstrument()
 {
-    addPlain ("zezar-ezozo", juce::translate ("Verezureviv"), juce::translate ("Verezureviv"), "Synths", 777, {},
-              "verezureviv");
+    addPlain ("zezar-ezozo", juce::translate ("Verezureviv"), juce::translate ("Verezureviv"), "Synths", 777,
+              [] { return std::make_unique<Engine>(); }, "verezureviv");
 }
 } // namespace Virodad::ZezarEzozo
+
+namespace Virodad::DURediv
+{
+void registerInstrument()
+{
+    addPlain ("durediv", "DU Rediv", "DU Rediv", "Synths", 540, [] { return std::make_unique<Engine>(); });
+}
+} // namespace Virodad::DURediv
+
+namespace SlicerInstrument
+{
+void registerSlicer()
+{
+    addPlain ("slicer", "Slicer", "Slicer", "Samplers", 560, [] { return std::make_unique<SlicerEngine>(); });
+}
+} // namespace SlicerInstrument
 
 void registerAllInternalInstruments()
 {
@@ -167,4 +191,6 @@ void registerAllInternalInstruments()
     VocoderInstrument::registerVocoder();
     SubInstrument::registerSub();
     Virodad::ZezarEzozo::registerInstrument();
+    Virodad::DURediv::registerInstrument();
+    SlicerInstrument::registerSlicer();
 }

@@ -25,10 +25,19 @@ void GrainPitchShifter::prepare (double sr, double ratio, double maxRatio, const
     ring.assign ((size_t)std::max (std::max (a, spare) + a + 408, 4), 0.0f);
     writeIndex = 0;
 
+    grainSpan = a;
+    maximumRatio = std::max (maxRatio, ratio);
     step = ratio - 1.0;
     baseDelaySamples = std::max (a, (int)std::ceil (a * std::max (ratio - 1.0, 0.0)));
     maxDelay = std::max (baseDelaySamples + 200, (int)ring.size() - a - 4);
     reset();
+}
+
+void GrainPitchShifter::setRatio (double ratio) noexcept
+{
+    ratio = std::clamp (ratio, 0.01, maximumRatio);
+    step = ratio - 1.0;
+    baseDelaySamples = std::max (grainSpan, (int)std::ceil (grainSpan * std::max (ratio - 1.0, 0.0)));
 }
 
 void GrainPitchShifter::reset() noexcept

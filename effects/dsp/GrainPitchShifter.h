@@ -18,6 +18,8 @@ public:
 
     void prepare (double sampleRate, double ratio, double maxRatio, const Configuration& configuration);
     void reset() noexcept;
+    // A new ratio without a new prepare: kept within the ratio range the ring was sized for.
+    void setRatio (double ratio) noexcept;
     float process (float x) noexcept;
 
     int grainLength() const noexcept { return baseGrain; }
@@ -37,6 +39,8 @@ private:
     float gain = 1.0f;
     double step = 0.0;
     int baseDelaySamples = 0, maxDelay = 0;
+    int grainSpan = 64;
+    double maximumRatio = 1.0;
     double delay[2]{}, phase[2]{};
     uint32_t random = 0x9e3779b9u;
 };

@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_audio  # noqa: E402
+import make_profile  # noqa: E402
 import make_dictionary  # noqa: E402
 import make_fonts  # noqa: E402
 import make_images  # noqa: E402
@@ -144,6 +145,11 @@ def main():
     if not up_to_date(audio, [os.path.join(scripts, "make_audio.py")]):
         make_audio.make_all(files_dir)
     present.update(("sampler.wav", "vinyl_artifacts.wav"))
+
+    profile = os.path.join(files_dir, "MKS50Profile.json")
+    if not up_to_date([profile], [os.path.join(scripts, "make_profile.py")]):
+        make_profile.make(files_dir)
+    present.add("MKS50Profile.json")
 
     present.update(make_fonts.make_all(files_dir, npm_dir, log))
     present.update(make_dictionary.make_all(files_dir, os.path.join(source_dir, "dictionary"), log))

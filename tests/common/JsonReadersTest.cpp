@@ -238,3 +238,14 @@ TEST (JsonReaders, ParsedDocumentKeepsTheRules)
     EXPECT_EQ (Virodad::readJsonString (doc, "name", {}), "5");
 }
 } // namespace
+
+TEST (JsonReaders, FloatInRange)
+{
+    const auto o = juce::JSON::parse (R"({"low": -5, "high": 99, "text": "0.5", "huge": 1e300, "fine": 0.25})");
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "low", 0.3f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "high", 0.3f, 0.0f, 1.0f), 1.0f);
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "text", 0.3f, 0.0f, 1.0f), 0.5f);
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "huge", 0.3f, 0.0f, 1.0f), 0.3f); // not a float: the default
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "missing", 0.3f, 0.0f, 1.0f), 0.3f);
+    EXPECT_EQ (Virodad::readJsonFloatInRange (o, "fine", 0.3f, 0.0f, 1.0f), 0.25f);
+}

@@ -13,11 +13,11 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     registerAllInternalInstruments();
     registerAllInternalInstruments(); // replaces every entry with an equal one
     auto& registry = InternalInstrumentRegistry::instance();
-    EXPECT_EQ (registry.size(), 13u);
+    EXPECT_EQ (registry.size(), 15u);
 
     // no sample sets are installed here: piano and drums are not offered
     const auto list = registry.listAvailable();
-    ASSERT_EQ (list.size(), 11u);
+    ASSERT_EQ (list.size(), 13u);
     EXPECT_EQ (list[0].first, "ambient");
     EXPECT_EQ (list[1].first, "analogdrums");
     EXPECT_EQ (list.back().first, "zezar-ezozo");
@@ -30,8 +30,8 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     EXPECT_EQ (registry.find ("zezar-ezozo")->second.tag, "verezureviv");
     EXPECT_EQ (registry.find ("piano")->second.panelHeight, 330);
     EXPECT_EQ (registry.find ("drums")->second.category, "Drums");
-    EXPECT_EQ (registry.nameOf ("slicer"), "slicer");
-    EXPECT_EQ (registry.create ("slicer"), nullptr);
+    EXPECT_EQ (registry.nameOf ("unknown-id"), "unknown-id");
+    EXPECT_EQ (registry.create ("unknown-id"), nullptr);
 
     auto a = registry.create ("sub");
     auto b = registry.create ("sub");
@@ -45,18 +45,23 @@ TEST (InternalInstrumentRegistryTest, ListsAndCreatesEveryBuiltInInstrument)
     auto orchestra = registry.create ("orchestra");
     ASSERT_NE (orchestra, nullptr);
     EXPECT_EQ (orchestra->getName(), "Orchestra");
+    for (auto [id, name] : {std::pair {"water", "Water"}, std::pair {"durediv", "DU Rediv"}, std::pair {"slicer", "Slicer"},
+                                std::pair {"zezar-ezozo", "Verezureviv"}, std::pair {"ambient", "Ambient"}})
+    {
+        auto engine = registry.create (id);
+        ASSERT_NE (engine, nullptr) << id;
+        EXPECT_EQ (engine->getName(), name);
+    }
+    EXPECT_EQ (registry.find ("durediv")->second.panelHeight, 540);
 }
 
-TEST (InternalInstrumentRegistryTest, EnginesNotBuiltFailWithAReason)
+TEST (InternalInstrumentRegistryTest, EveryRegisteredInstrumentCreatesItsEngine)
 {
     registerAllInternalInstruments();
     VirodadTest::CapturingLogger log;
-    for (auto id : {"ambient", "water", "zezar-ezozo"})
-    {
-        EXPECT_EQ (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
-        EXPECT_EQ (log.linesContaining ("[Instruments] Cannot create instrument '" + juce::String (id) + "'").size(), 1)
-            << id;
-    }
+    for (const auto& [id, text] : InternalInstrumentRegistry::instance().listAvailable())
+        EXPECT_NE (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
+    EXPECT_TRUE (log.linesContaining ("[Instruments] Cannot create instrument").empty());
 }
 
 TEST (InternalInstrumentRegistryTest, InstalledSampleSetsMakePianoAndDrumsAvailable)
@@ -68,10 +73,10 @@ TEST (InternalInstrumentRegistryTest, InstalledSampleSetsMakePianoAndDrumsAvaila
     registerAllInternalInstruments();
     Virodad::Platform::setInstallPathSetting ({});
     const auto list = InternalInstrumentRegistry::instance().listAvailable();
-    EXPECT_EQ (list.size(), 13u);
+    EXPECT_EQ (list.size(), 15u);
     const auto piano = std::find_if (list.begin(), list.end(), [] (auto& e) { return e.first == "piano"; });
     ASSERT_NE (piano, list.end());
     EXPECT_EQ (piano->second, "Salamander Piano");
     registerAllInternalInstruments(); // back to this machine's installation
-    EXPECT_EQ (InternalInstrumentRegistry::instance().listAvailable().size(), 11u);
+    EXPECT_EQ (InternalInstrumentRegistry::instance().listAvailable().size(), 13u);
 }

@@ -1,80 +1,65 @@
-// Instrument states of the synth, the terrain, the drum machine and the sampler as a project or preset gives
-// them: the JSON read with setState, written back with getState and read
-// again, which must give the same text. Sampler paths may name the small
-// generated files below (a good WAV, a damaged header, a text file).
+// Instrument states as a project restores them: the JSON given to each
+// engine's setState, its getState given to a second engine, whose state must
+// then read back the same. The first byte picks the engine (water, DU Rediv,
+// slicer, Verezureviv, ambient).
 
 #include "fuzz/FuzzInput.h"
 
-#include "instruments/analogdrums/AnalogDrumsEngine.h"
-#include "instruments/sampler/SamplerEngine.h"
-#include "instruments/synth/SynthEngine.h"
-#include "instruments/terrain/TerrainInstrumentEngine.h"
+#include "instruments/ambient/AmbientInstrumentEngine.h"
+#include "instruments/durediv/DuRedivEngine.h"
+#include "instruments/slicer/SlicerEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <unistd.h>
+#include <memory>
 
 namespace
 {
-juce::File makeSampleFolder()
+std::unique_ptr<InternalInstrumentProcessor> make (int kind)
 {
-    // Fixed names the dictionary knows: /tmp/virodad-fuzz-samples/{good,damaged,text}.wav
-    auto f = juce::File ("/tmp/virodad-fuzz-samples");
-    f.createDirectory();
-    juce::WavAudioFormat wav;
-    juce::AudioBuffer<float> b (2, 64);
-    for (int i = 0; i < 64; ++i)
-        b.setSample (0, i, (float)i / 64.0f), b.setSample (1, i, -(float)i / 64.0f);
+    switch (kind % 5)
     {
-        std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::FileOutputStream (f.getChildFile ("good.wav")), 44100.0, 2, 16, {}, 0));
-        w->writeFromAudioSampleBuffer (b, 0, 64);
+        case 0: return std::make_unique<WaterInstrumentEngine>();
+        case 1: return std::make_unique<Virodad::DURediv::Engine>();
+        case 2: return std::make_unique<SlicerEngine>();
+        case 3: return std::make_unique<Virodad::ZezarEzozo::Engine>();
+        default: return std::make_unique<AmbientInstrumentEngine>();
     }
-    juce::MemoryBlock bytes;
-    f.getChildFile ("good.wav").loadFileAsData (bytes);
-    auto* d = static_cast<char*> (bytes.getData());
-    for (size_t i = 0; i + 8 < bytes.getSize(); ++i)
-        if (std::memcmp (d + i, "data", 4) == 0)
-        {
-            const juce::uint32 huge = 0x7FFFFFF0u;
-            std::memcpy (d + i + 4, &huge, 4);
-            break;
-        }
-    f.getChildFile ("damaged.wav").replaceWithData (bytes.getData(), bytes.getSize());
-    f.getChildFile ("text.wav").replaceWithText ("RIFF....WAVEfmt ");
-    return f;
-}
-
-template <typename Engine> void roundTrip (const juce::var& state)
-{
-    Engine a;
-    a.setState (state);
-    const auto first = juce::JSON::toString (a.getState());
-    Engine b;
-    b.setState (juce::JSON::parse (first));
-    VirodadFuzz::check (juce::JSON::toString (b.getState()) == first, "a written state reads back to the same text");
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto folder = makeSampleFolder();
-    const auto state = VirodadFuzz::jsonFromBytes (data, size);
-    roundTrip<SynthEngine> (state);
-    roundTrip<TerrainInstrumentEngine> (state);
-    roundTrip<AnalogDrumsEngine> (state);
-    SamplerEngine sampler;
-    sampler.setState (state);
-    VirodadFuzz::check (sampler.getNumLayers() >= 1 && sampler.getNumLayers() <= SamplerEngine::maximumLayers,
-                        "the sampler keeps one to 128 layers");
-    sampler.prepare (44100.0, 64);
-    juce::AudioBuffer<float> out (2, 64);
+    if (size < 1)
+        return 0;
+    auto state = VirodadFuzz::jsonFromBytes (data + 1, size - 1);
+    // A sample path would make the run depend on this machine's files.
+    if (auto* object = state.getDynamicObject())
+    {
+        object->removeProperty ("samplePath");
+        object->removeProperty ("profilePath");
+    }
+    // The ambient engine's prepare starts a detached theme loader; a fuzz run must not leave
+    // thousands of them running into the process's exit, so that one renders unprepared.
+    const bool prepares = data[0] % 5 != 4;
+    auto first = make (data[0]);
+    if (prepares)
+        first->prepare (48000.0, 128);
+    first->setState (state);
+    const auto written = juce::JSON::toString (first->getState());
+    auto second = make (data[0]);
+    second->setState (juce::JSON::parse (written));
+    VirodadFuzz::check (juce::JSON::toString (second->getState()) == written, "a written state reads back the same");
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
-    out.clear();
-    sampler.render (out, midi);
+    if (prepares)
+        second->prepare (48000.0, 128);
+    second->render (buffer, midi);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 64; ++i)
-            VirodadFuzz::check (std::isfinite (out.getSample (c, i)), "the sampler renders finite samples");
+        for (int i = 0; i < 128; ++i)
+            VirodadFuzz::check (std::isfinite (buffer.getSample (c, i)), "finite output");
     return 0;
 }

@@ -1,0 +1,436 @@
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
+
+#include "Common/JsonReaders.h"
+#include "Common/RememberedPaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad::ZezarEzozo
+{
+namespace
+{
+using P = Engine::Parameters;
+
+struct FloatParameter
+{
+    const char* key;
+    float P::*member;
+    float minimum, maximum;
+    bool target;
+};
+
+// In modulation-target order first, then the pairs that are only copied.
+const FloatParameter floatParameters[] = {
+    {"masterLevel", &P::masterLevelDb, -60, 6, true}, {"cutoff", &P::cutoff, 0, 127, true},
+    {"resonance", &P::resonance, 0, 127, true},       {"vcfEnvMod", &P::vcfEnvMod, 0, 127, true},
+    {"vcfLfoMod", &P::vcfLfoMod, 0, 127, true},       {"vcfKeyFollow", &P::vcfKeyFollow, 0, 127, true},
+    {"vcfAfterMod", &P::vcfAfterMod, 0, 127, true},   {"dcoLfoMod", &P::dcoLfoMod, 0, 127, true},
+    {"dcoEnvMod", &P::dcoEnvMod, 0, 127, true},       {"dcoAfterMod", &P::dcoAfterMod, 0, 127, true},
+    {"chorusRate", &P::chorusRate, 0, 127, true},     {"lfoRate", &P::lfoRate, 0, 127, true},
+    {"lfoDelay", &P::lfoDelay, 0, 127, true},         {"vcaLevel", &P::vcaLevel, 0, 127, true},
+    {"vcaAfterMod", &P::vcaAfterMod, 0, 127, true},   {"pwmDepth", &P::pwmDepth, 0, 127, true},
+    {"pwmRate", &P::pwmRate, 0, 127, true},           {"envT1", &P::envT1, 0, 127, true},
+    {"envL1", &P::envL1, 0, 127, true},               {"envT2", &P::envT2, 0, 127, true},
+    {"envL2", &P::envL2, 0, 127, true},               {"envT3", &P::envT3, 0, 127, true},
+    {"envL3", &P::envL3, 0, 127, true},               {"envT4", &P::envT4, 0, 127, true},
+    {"envKeyFollow", &P::envKeyFollow, 0, 127, true}, {"vcaEnvMode", &P::vcaEnvMode, 0, 3, false},
+    {"benderRange", &P::benderRange, 0, 12, false},   {"portamento", &P::portamento, 0, 127, false},
+    {"portamentoOn", &P::portamentoOn, 0, 1, false},  {"chorusOn", &P::chorusOn, 0, 1, false},
+};
+
+const FloatParameter* findParameter (const juce::String& key)
+{
+    const auto name = key == "masterLevelDb" ? juce::String ("masterLevel") : key;
+    for (const auto& p : floatParameters)
+        if (name == p.key)
+            return &p;
+    return nullptr;
+}
+
+// The tone value index that fills each parameter, -1 for none.
+int toneIndexOf (const char* key)
+{
+    for (int i = 0; i < 36; ++i)
+        if (juce::String (toneValueKeys[i]) == key)
+            return i;
+    return -1;
+}
+
+int roundHalfAway (double v) { return (int)(v < 0 ? -std::floor (-v + 0.5) : std::floor (v + 0.5)); }
+} // namespace
+
+// Raises the batch depth for a setState; the one rebuild runs when it ends.
+struct RebuildBatch
+{
+    explicit RebuildBatch (Engine& e) : engine (e) { ++engine.batchDepth; }
+    ~RebuildBatch()
+    {
+        if (--engine.batchDepth == 0 && engine.rebuildPending)
+        {
+            engine.rebuildPending = false;
+            engine.buildSnapshot();
+        }
+    }
+    Engine& engine;
+};
+
+Engine::Engine()
+{
+    for (const auto& p : floatParameters)
+        if (p.target)
+            addBoundModulationTarget (p.key, &(base.*p.member), &(live.*p.member), p.minimum, p.maximum);
+    juce::String error;
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        profile = Profile::loadBundled (error);
+    }
+    const auto remembered = getLastProfileFile();
+    if (remembered.isNotEmpty() && juce::File::isAbsolutePath (remembered) && juce::File (remembered).existsAsFile()
+        && loadProfileFile (remembered, error))
+        return;
+    if (profile != nullptr)
+        requestRebuild();
+}
+
+Engine::~Engine() = default;
+
+void Engine::syncParameters()
+{
+    InternalInstrumentProcessor::syncParameters();
+    for (const auto& p : floatParameters)
+        if (!p.target)
+            live.*p.member = base.*p.member;
+    live.dcoEnvMode = base.dcoEnvMode;
+    live.vcfEnvMode = base.vcfEnvMode;
+    live.dcoRange = base.dcoRange;
+}
+
+void Engine::setParameter (const juce::String& key, float value)
+{
+    const auto* p = findParameter (key);
+    if (p == nullptr || !std::isfinite (value))
+        return;
+    const float old = base.*p->member;
+    base.*p->member = std::clamp (value, p->minimum, p->maximum);
+    if (p->member == &P::pwmDepth && (old > 0.0f) != (base.pwmDepth > 0.0f))
+        requestRebuild();
+}
+
+float Engine::getParameter (const juce::String& key) const
+{
+    const auto* p = findParameter (key);
+    return p != nullptr ? base.*p->member : 0.0f;
+}
+
+#define VIRODAD_SELECTION(Name, field, maximum, copy, rebuild)                                                         \
+    int Engine::get##Name() const                                                                                      \
+    {                                                                                                                  \
+        const std::lock_guard<std::recursive_mutex> guard (lock);                                                      \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void Engine::set##Name (int value) { setSelection (field, value, maximum, copy, rebuild); }
+VIRODAD_SELECTION (SawWave, sawWave, 5, nullptr, true)
+VIRODAD_SELECTION (PulseWave, pulseWave, 3, nullptr, true)
+VIRODAD_SELECTION (SubWave, subWave, 5, nullptr, true)
+VIRODAD_SELECTION (DcoRange, dcoRange, 3, &base.dcoRange, false)
+VIRODAD_SELECTION (DcoEnvMode, dcoEnvMode, 3, &base.dcoEnvMode, false)
+VIRODAD_SELECTION (VcfEnvMode, vcfEnvMode, 3, &base.vcfEnvMode, false)
+VIRODAD_SELECTION (HpfCutoff, hpfCutoff, 3, nullptr, true)
+VIRODAD_SELECTION (DcoSubLevel, dcoSubLevel, 3, nullptr, true)
+VIRODAD_SELECTION (DcoNoiseLevel, dcoNoiseLevel, 3, nullptr, true)
+#undef VIRODAD_SELECTION
+
+void Engine::setSelection (int& field, int value, int maximum, float* copy, bool rebuild)
+{
+    value = std::clamp (value, 0, maximum);
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        if (field == value)
+            return;
+        field = value;
+        if (copy != nullptr)
+            *copy = (float)value;
+    }
+    if (rebuild)
+        requestRebuild();
+}
+
+bool Engine::hasTone() const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    return toneApplied;
+}
+
+Tone Engine::getTone() const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    return tone;
+}
+
+juce::String Engine::getPresetName() const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    return presetName;
+}
+
+void Engine::setPresetName (const juce::String& name)
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    presetName = name;
+}
+
+float Engine::tableLookup (const Table128& t, double x) noexcept
+{
+    if (!(x >= 0.0))
+        return t[0];
+    x = std::min (x, 127.0);
+    const int i = (int)x;
+    if (i > 126)
+        return t[127];
+    return (float)(t[(size_t)i] + (x - i) * (t[(size_t)i + 1] - t[(size_t)i]));
+}
+
+Engine::EnvelopeShape Engine::getEnvelopeShape (float t1, float l1, float t2, float l2, float t3, float l3, float t4) const
+{
+    const std::lock_guard<std::mutex> guard (buildLock); // no build frees it meanwhile
+    const auto* s = published.load();
+    if (s == nullptr)
+        return {};
+    return {tableLookup (s->envT1, t1), tableLookup (s->envT2, t2), tableLookup (s->envT3, t3), tableLookup (s->envT4, t4),
+            tableLookup (s->envL1, l1), tableLookup (s->envL2, l2), tableLookup (s->envL3, l3), true};
+}
+
+double Engine::getCutoffHz (double cutoff) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    return profile != nullptr ? profile->vcfCornerHz (cutoff) : 0.0;
+}
+
+std::vector<std::pair<float, float>> Engine::getHpfResponse (int position) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    std::vector<std::pair<float, float>> points;
+    if (profile == nullptr)
+        return points;
+    const auto& shelf = profile->hpfShelves[(size_t)std::clamp (position, 0, 3)];
+    if (!shelf.valid)
+        return points;
+    for (int i = 0; i <= 24; ++i)
+    {
+        const double f = 20.0 * std::pow (1000.0, i / 24.0);
+        points.emplace_back ((float)f, (float)shelf.magnitudeDb (sampleRate, f));
+    }
+    return points;
+}
+
+void Engine::loadToneParameters (const Tone& t)
+{
+    for (const char* key : {"cutoff", "resonance", "vcfEnvMod", "vcfLfoMod", "vcfKeyFollow", "vcfAfterMod", "dcoLfoMod",
+                            "dcoEnvMod", "dcoAfterMod", "chorusRate", "lfoRate", "lfoDelay", "vcaLevel", "vcaAfterMod",
+                            "pwmDepth", "pwmRate", "envT1", "envL1", "envT2", "envL2", "envT3", "envL3", "envT4",
+                            "envKeyFollow", "vcaEnvMode", "benderRange"})
+        base.*findParameter (key)->member = std::clamp ((float)t.values[(size_t)toneIndexOf (key)], findParameter (key)->minimum,
+                                                        findParameter (key)->maximum);
+    base.chorusOn = t.values[10] != 0 ? 1.0f : 0.0f;
+}
+
+void Engine::applyTone (const Tone& t, const juce::String& source)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        tone = t;
+        toneApplied = true;
+        toneSource = source;
+        sawWave = pulseWave = subWave = dcoRange = dcoEnvMode = vcfEnvMode = hpfCutoff = dcoSubLevel = dcoNoiseLevel = -1;
+    }
+    loadToneParameters (t);
+    requestRebuild();
+}
+
+bool Engine::loadProfileFile (const juce::String& path, juce::String& error)
+{
+    auto loaded = Profile::loadFromFile (juce::File (path), error);
+    if (loaded == nullptr)
+        return false;
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        profile = std::move (loaded);
+        profilePath = path;
+    }
+    requestRebuild();
+    return true;
+}
+
+void Engine::requestRebuild()
+{
+    if (batchDepth > 0)
+    {
+        rebuildPending = true;
+        return;
+    }
+    buildSnapshot();
+}
+
+bool Engine::readToneFromState (const juce::var& state, Tone& t) const
+{
+    const auto values = state.getProperty ("toneValues", {});
+    if (!values.isArray() || values.size() < 36)
+        return false;
+    for (int i = 0; i < 36; ++i)
+    {
+        const auto& v = values[i];
+        const double d = v.isDouble() || v.isInt() || v.isInt64() || v.isBool() ? (double)v : 0.0;
+        t.values[(size_t)i] = (std::uint8_t)std::clamp ((int)(std::isfinite (d) ? d : 0.0), 0, 127);
+    }
+    t.name = state.getProperty ("toneName", {}).toString().substring (0, 10).toStdString();
+    return true;
+}
+
+void Engine::setState (const juce::var& state)
+{
+    if (!state.isObject() || state.getDynamicObject() == nullptr)
+        return;
+    RebuildBatch batch (*this);
+    juce::String error;
+    if (const auto path = readJsonString (state, "profilePath", {}); path.isNotEmpty())
+        loadProfileFile (path, error);
+    const auto source = readJsonString (state, "toneSource", {});
+    const int format = readJsonInt (state, "toneFormat", 0);
+    if (format < 2)
+    {
+        Tone t;
+        if (readToneFromState (state, t))
+            applyTone (t, source);
+        else
+        {
+            juce::MemoryBlock bytes;
+            const auto text = readJsonString (state, "sysexData", {});
+            if (text.isNotEmpty() && bytes.fromBase64Encoding (text) && bytes.getSize() > 0)
+            {
+                const auto parsed = parseToneSysEx (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+                if (parsed.error.empty())
+                {
+                    const int selected = std::max (0, readJsonInt (state, "selectedTone", 0));
+                    const auto name = readJsonString (state, "sysexName", {});
+                    if (selected < (int)parsed.tones.size())
+                        applyTone (parsed.tones[(size_t)selected], name);
+                    else if (parsed.hasEditBuffer)
+                        applyTone (parsed.editBuffer, name);
+                }
+            }
+        }
+    }
+    else
+    {
+        Tone t;
+        for (int i = 0; i < 36; ++i)
+        {
+            const auto v = state.getProperty (toneValueKeys[i], {});
+            int value = 0;
+            if (v.isBool())
+                value = (bool)v ? 1 : 0;
+            else if (v.isInt() || v.isInt64() || v.isDouble())
+                value = std::isfinite ((double)v) ? roundHalfAway (std::clamp ((double)v, -1.0e6, 1.0e6)) : 0;
+            t.values[(size_t)i] = (std::uint8_t)std::clamp (value, 0, 127);
+        }
+        applyTone (t, source);
+    }
+
+    const std::pair<const char*, void (Engine::*) (int)> selections[] = {
+        {"sawWave", &Engine::setSawWave},         {"pulseWave", &Engine::setPulseWave},
+        {"subWave", &Engine::setSubWave},         {"dcoRange", &Engine::setDcoRange},
+        {"dcoEnvMode", &Engine::setDcoEnvMode},   {"vcfEnvMode", &Engine::setVcfEnvMode},
+        {"hpfCutoff", &Engine::setHpfCutoff},     {"dcoSubLevel", &Engine::setDcoSubLevel},
+        {"dcoNoiseLevel", &Engine::setDcoNoiseLevel}};
+    for (const auto& [key, setter] : selections)
+        if (state.hasProperty (key))
+            if (const int v = readJsonInt (state, key, -1); v >= 0)
+                (this->*setter) (v);
+
+    setPresetName (readJsonString (state, "presetName", {}));
+    setParameter ("masterLevelDb", readJsonFloat (state, "masterLevelDb", 0.0f));
+    for (const char* key : {"cutoff", "resonance", "vcfEnvMod", "vcfLfoMod", "vcfKeyFollow", "vcfAfterMod", "dcoLfoMod",
+                            "dcoEnvMod", "dcoAfterMod", "chorusRate", "lfoRate", "lfoDelay", "vcaLevel", "vcaEnvMode",
+                            "vcaAfterMod", "pwmDepth", "pwmRate", "envT1", "envL1", "envT2", "envL2", "envT3", "envL3",
+                            "envT4", "envKeyFollow"})
+        if (state.hasProperty (key))
+            setParameter (key, readJsonFloat (state, key, getParameter (key)));
+    setParameter ("benderRange", readJsonFloat (state, "benderRange", (float)getTone().values[35]));
+    setParameter ("portamento", readJsonFloat (state, "portamento", 0.0f));
+    if (state.hasProperty ("portamentoOn"))
+        base.portamentoOn = readJsonBool (state, "portamentoOn", false) ? 1.0f : 0.0f;
+    else
+        base.portamentoOn = base.portamento > 0.0f ? 1.0f : 0.0f;
+    if (state.hasProperty ("chorusOn"))
+        base.chorusOn = readJsonBool (state, "chorusOn", false) ? 1.0f : 0.0f;
+}
+
+juce::var Engine::getState()
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    auto* o = new juce::DynamicObject();
+    if (profilePath.isNotEmpty())
+        o->setProperty ("profilePath", profilePath);
+    if (toneApplied)
+    {
+        o->setProperty ("toneFormat", 2);
+        if (toneSource.isNotEmpty())
+            o->setProperty ("toneSource", toneSource);
+    }
+    if (presetName.isNotEmpty())
+        o->setProperty ("presetName", presetName);
+    auto num = [&] (const char* key, float v) { o->setProperty (key, (double)v); };
+    num ("masterLevelDb", base.masterLevelDb);
+    for (const char* key : {"cutoff", "resonance", "vcfEnvMod", "vcfLfoMod", "vcfKeyFollow", "vcfAfterMod", "chorusRate",
+                            "lfoRate", "lfoDelay", "vcaLevel", "vcaEnvMode", "benderRange", "portamento"})
+        num (key, base.*findParameter (key)->member);
+    o->setProperty ("portamentoOn", base.portamentoOn >= 0.5f);
+    for (const char* key : {"vcaAfterMod", "pwmDepth", "pwmRate"})
+        num (key, base.*findParameter (key)->member);
+    o->setProperty ("chorusOn", base.chorusOn >= 0.5f);
+    for (const char* key : {"envT1", "envL1", "envT2", "envL2", "envT3", "envL3", "envT4", "envKeyFollow", "dcoLfoMod",
+                            "dcoEnvMod", "dcoAfterMod"})
+        num (key, base.*findParameter (key)->member);
+    o->setProperty ("sawWave", sawWave);
+    o->setProperty ("pulseWave", pulseWave);
+    o->setProperty ("subWave", subWave);
+    o->setProperty ("dcoRange", dcoRange);
+    o->setProperty ("dcoEnvMode", dcoEnvMode);
+    o->setProperty ("vcfEnvMode", vcfEnvMode);
+    o->setProperty ("hpfCutoff", hpfCutoff);
+    o->setProperty ("dcoSubLevel", dcoSubLevel);
+    o->setProperty ("dcoNoiseLevel", dcoNoiseLevel);
+    return juce::var (o);
+}
+
+void Engine::previewNoteOn (int note)
+{
+    previews.noteOn (note);
+    previews.timedPreviewNote = -1;
+    previews.timedPreviewSamplesLeft = 0;
+}
+
+void Engine::previewNoteOff (int note) { previews.noteOff (note); }
+
+void Engine::startPreviewNote()
+{
+    if (previews.timedPreviewNote >= 0 && previews.timedPreviewSamplesLeft > 0)
+        previews.noteOff (previews.timedPreviewNote);
+    previews.timedPreviewNote = 60;
+    previews.timedPreviewSamplesLeft = (int)(sampleRate * 0.5);
+    previews.noteOn (60);
+}
+
+std::size_t Engine::getOwnedSnapshotCount() const
+{
+    const std::lock_guard<std::mutex> guard (buildLock);
+    return owned.size();
+}
+
+Engine::VoiceView Engine::getVoice (int i) const noexcept
+{
+    const auto& v = voices[std::clamp (i, 0, numVoices - 1)];
+    return {v.active, v.keyHeld, v.note, v.serial};
+}
+} // namespace Virodad::ZezarEzozo

@@ -1,0 +1,80 @@
+// Instrument states of the synth, the terrain, the drum machine and the sampler as a project or preset gives
+// them: the JSON read with setState, written back with getState and read
+// again, which must give the same text. Sampler paths may name the small
+// generated files below (a good WAV, a damaged header, a text file).
+
+#include "fuzz/FuzzInput.h"
+
+#include "instruments/analogdrums/AnalogDrumsEngine.h"
+#include "instruments/sampler/SamplerEngine.h"
+#include "instruments/synth/SynthEngine.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <unistd.h>
+
+namespace
+{
+juce::File makeSampleFolder()
+{
+    // Fixed names the dictionary knows: /tmp/virodad-fuzz-samples/{good,damaged,text}.wav
+    auto f = juce::File ("/tmp/virodad-fuzz-samples");
+    f.createDirectory();
+    juce::WavAudioFormat wav;
+    juce::AudioBuffer<float> b (2, 64);
+    for (int i = 0; i < 64; ++i)
+        b.setSample (0, i, (float)i / 64.0f), b.setSample (1, i, -(float)i / 64.0f);
+    {
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (new juce::FileOutputStream (f.getChildFile ("good.wav")), 44100.0, 2, 16, {}, 0));
+        w->writeFromAudioSampleBuffer (b, 0, 64);
+    }
+    juce::MemoryBlock bytes;
+    f.getChildFile ("good.wav").loadFileAsData (bytes);
+    auto* d = static_cast<char*> (bytes.getData());
+    for (size_t i = 0; i + 8 < bytes.getSize(); ++i)
+        if (std::memcmp (d + i, "data", 4) == 0)
+        {
+            const juce::uint32 huge = 0x7FFFFFF0u;
+            std::memcpy (d + i + 4, &huge, 4);
+            break;
+        }
+    f.getChildFile ("damaged.wav").replaceWithData (bytes.getData(), bytes.getSize());
+    f.getChildFile ("text.wav").replaceWithText ("RIFF....WAVEfmt ");
+    return f;
+}
+
+template <typename Engine> void roundTrip (const juce::var& state)
+{
+    Engine a;
+    a.setState (state);
+    const auto first = juce::JSON::toString (a.getState());
+    Engine b;
+    b.setState (juce::JSON::parse (first));
+    VirodadFuzz::check (juce::JSON::toString (b.getState()) == first, "a written state reads back to the same text");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const auto folder = makeSampleFolder();
+    const auto state = VirodadFuzz::jsonFromBytes (data, size);
+    roundTrip<SynthEngine> (state);
+    roundTrip<TerrainInstrumentEngine> (state);
+    roundTrip<AnalogDrumsEngine> (state);
+    SamplerEngine sampler;
+    sampler.setState (state);
+    VirodadFuzz::check (sampler.getNumLayers() >= 1 && sampler.getNumLayers() <= SamplerEngine::maximumLayers,
+                        "the sampler keeps one to 128 layers");
+    sampler.prepare (44100.0, 64);
+    juce::AudioBuffer<float> out (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    out.clear();
+    sampler.render (out, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            VirodadFuzz::check (std::isfinite (out.getSample (c, i)), "the sampler renders finite samples");
+    return 0;
+}

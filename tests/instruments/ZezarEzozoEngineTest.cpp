@@ -1,0 +1,243 @@
+#include "EngineRenderHelpers.h"
+
+#include "instruments/zezarezozo/ZezarEzozoEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+
+using namespace VirodadTest;
+using namespace Virodad::ZezarEzozo;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// A plain sawtooth tone at 8', filter open, full sustain, short release.
+Tone sawTone()
+{
+    Tone t;
+    t.name = "TestSaw";
+    auto& v = t.values;
+    v[4] = 1;    // sawWave
+    v[6] = 1;    // dcoRange 8'
+    v[16] = 127; // cutoff
+    v[22] = 127; // vcaLevel
+    v[26] = 0;   // envT1
+    v[27] = 127; // envL1
+    v[28] = 10;  // envT2
+    v[29] = 127; // envL2
+    v[30] = 10;  // envT3
+    v[31] = 127; // envL3
+    v[32] = 20;  // envT4
+    v[35] = 2;   // benderRange
+    return t;
+}
+
+struct ZezarEzozo : ::testing::Test
+{
+    Engine engine;
+    void SetUp() override
+    {
+        engine.prepare (rate, 128);
+        engine.applyTone (sawTone(), "test");
+    }
+
+    juce::AudioBuffer<float> play (int total, const std::vector<TimedEvent>& events, int blockSize = 128)
+    {
+        return renderBlocks (engine, total, events, blockSize);
+    }
+
+    static double frequencyOf (const juce::AudioBuffer<float>& b, int from, int to)
+    {
+        int first = -1, last = -1, crossings = 0;
+        for (int i = from + 1; i < to; ++i)
+            if (b.getSample (0, i - 1) < 0.0f && b.getSample (0, i) >= 0.0f)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+                ++crossings;
+            }
+        return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+    }
+};
+} // namespace
+
+TEST_F (ZezarEzozo, PlaysThePitchOfTheNote)
+{
+    const auto out = play (24000, {{0, on (57)}}); // A3, 220 Hz
+    EXPECT_GT (out.getRMSLevel (0, 4800, 9600), 0.001f);
+    EXPECT_NEAR (frequencyOf (out, 4800, 24000), 220.0, 220.0 * 0.003); // within 5 cents
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+    EXPECT_TRUE (engine.consumeStateChanged());
+    EXPECT_FALSE (engine.consumeStateChanged());
+
+    engine.reset();
+    engine.setDcoRange (0); // 4': an octave up
+    const auto up = play (24000, {{0, on (57)}});
+    EXPECT_NEAR (frequencyOf (up, 4800, 24000), 440.0, 440.0 * 0.003);
+}
+
+TEST_F (ZezarEzozo, WavesMatchTheProfileSpectra)
+{
+    const auto* s = engine.getPublishedSnapshot();
+    ASSERT_NE (s, nullptr);
+    const auto choice = s->saw.tableForNote (60);
+    ASSERT_NE (choice.table, nullptr);
+    const auto& table = *choice.table;
+    auto harmonic = [&] (int k)
+    {
+        std::complex<double> sum;
+        for (int j = 0; j < waveTableSize; ++j)
+            sum += (double)table[(size_t)j] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * k * j / waveTableSize);
+        return std::abs (sum) * 2.0 / waveTableSize;
+    };
+    const auto measured = s->profile->wavetablesFor ("dco_wave_saw", 1);
+    const Profile::Wavetable* at60 = nullptr;
+    for (const auto* w : measured)
+        if (w->note == 60)
+            at60 = w;
+    ASSERT_NE (at60, nullptr);
+    // The tone's high-pass position shapes the tables; the rest is the measured spectrum.
+    const auto& shelf = s->profile->hpfShelves[0];
+    for (int k = 1; k <= 8; ++k)
+    {
+        const double expected = at60->harmonics[(size_t)k - 1].first
+                                * std::pow (10.0, shelf.magnitudeDb (rate, k * at60->f0Hz) / 20.0);
+        EXPECT_NEAR (harmonic (k), expected, expected * 0.01) << k;
+    }
+    // The tables of a set: measured notes and every 3 semitones between.
+    EXPECT_EQ (s->saw.notes[0], 36);
+    EXPECT_EQ (s->saw.notes[1], 39);
+}
+
+TEST_F (ZezarEzozo, SixVoicesStealTheOldest)
+{
+    std::vector<TimedEvent> events;
+    for (int i = 0; i < 6; ++i)
+        events.push_back ({i * 128, on (48 + i)});
+    play (6 * 128 + 128, events);
+    for (int v = 0; v < 6; ++v)
+        EXPECT_TRUE (engine.getVoice (v).active);
+    play (128, {{0, on (70)}});
+    EXPECT_EQ (engine.getVoice (0).note, 70); // the oldest held note goes
+
+    // With one key up the released voice is taken first.
+    play (128, {{0, off (51)}});
+    play (128, {{0, on (72)}});
+    EXPECT_EQ (engine.getVoice (3).note, 72);
+}
+
+TEST_F (ZezarEzozo, ASnapshotSwapFadesInFiveMillisecondsWithoutAClick)
+{
+    const auto steady = play (4800, {{0, on (60)}});
+    float reference = 0.0f;
+    for (int i = 4800 - 1024; i < 4800; ++i)
+        reference = std::max (reference, std::abs (steady.getSample (0, i) - steady.getSample (0, i - 1)));
+    const auto before = engine.getPublishedSnapshot()->serial;
+    engine.setSawWave (3); // rebuild while the note sounds
+    EXPECT_EQ (engine.getPublishedSnapshot()->serial, before + 1);
+    const auto out = play (1024, {{10, on (64)}}, 512);
+    // The hand-over block fades over 240 samples and is silent after; no step exceeds the note's own slope.
+    float largestStep = 0.0f;
+    for (int i = 1; i < 240; ++i)
+        largestStep = std::max (largestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+    EXPECT_LE (largestStep, reference * 1.05f);
+    EXPECT_LT (std::abs (out.getSample (0, 239)), 0.01f);
+    EXPECT_EQ (out.getMagnitude (0, 240, 512 - 240), 0.0f);
+    EXPECT_GT (out.getMagnitude (0, 512, 512), 0.0001f); // the note of the hand-over block sounds next block
+    EXPECT_EQ (engine.getVoice (0).note, 64);
+}
+
+TEST_F (ZezarEzozo, StateRoundTripAndOneRebuildPerState)
+{
+    Engine fresh;
+    auto initial = fresh.getState();
+    EXPECT_FALSE (initial.hasProperty ("toneFormat"));
+    EXPECT_FALSE (initial.hasProperty ("presetName"));
+    EXPECT_EQ ((int)initial["sawWave"], -1);
+    fresh.setState (initial);
+    EXPECT_EQ (juce::JSON::toString (fresh.getState()), juce::JSON::toString (initial));
+
+    engine.setPresetName ("Lead");
+    engine.setParameter ("resonance", 300.0f);
+    const auto state = juce::JSON::parse (juce::JSON::toString (engine.getState()));
+    EXPECT_EQ ((int)state["toneFormat"], 2);
+    EXPECT_EQ ((double)state["resonance"], 127.0);
+    EXPECT_EQ ((int)state["sawWave"], 1);
+
+    Engine copy;
+    copy.prepare (rate, 128);
+    const auto serial = [&] { return copy.getPublishedSnapshot() != nullptr ? copy.getPublishedSnapshot()->serial : 0; };
+    auto changed = juce::JSON::parse (juce::JSON::toString (state)); // a copy, not a second reference
+    changed.getDynamicObject()->setProperty ("pwmDepth", 40);
+    changed.getDynamicObject()->setProperty ("sawWave", 4);
+    changed.getDynamicObject()->setProperty ("hpfCutoff", 2);
+    const auto s0 = serial();
+    copy.setState (changed);
+    EXPECT_EQ (serial(), s0 + 1); // one rebuild, at the end
+    EXPECT_EQ (copy.getSawWave(), 4);
+    EXPECT_EQ (copy.getHpfCutoff(), 2);
+    EXPECT_EQ (copy.getPresetName(), "Lead");
+
+    Engine again;
+    again.setState (state);
+    EXPECT_EQ (juce::JSON::toString (again.getState()), juce::JSON::toString (state));
+
+    // Portamento switches on with a time, and the bend range defaults to the tone's.
+    auto p = juce::JSON::parse (R"({"toneFormat": 2, "benderRange": 9, "portamento": 10})");
+    again.setState (p);
+    EXPECT_EQ (again.getParameter ("portamentoOn"), 1.0f);
+    EXPECT_EQ (again.getParameter ("benderRange"), 9.0f);
+    again.setState (juce::JSON::parse (R"({"toneFormat": 2, "portamento": 0})"));
+    EXPECT_EQ (again.getParameter ("portamentoOn"), 0.0f);
+    EXPECT_EQ (again.getParameter ("benderRange"), 0.0f); // the tone's value 35
+    again.setPulseWave (7);
+    EXPECT_EQ (again.getPulseWave(), 3);
+    again.setSawWave (-2);
+    EXPECT_EQ (again.getSawWave(), 0);
+    EXPECT_EQ (again.getModulationTargets().size(), 25u);
+    EXPECT_EQ (again.getModulationTargets()[0].id, "masterLevel");
+    EXPECT_EQ (again.getHpfResponse (9).size(), 25u);
+    EXPECT_EQ (again.getName(), "Verezureviv");
+}
+
+TEST_F (ZezarEzozo, RetiredSnapshotsStayUntilTheAudioThreadLetsGo)
+{
+    play (256, {{0, on (60)}});
+    engine.setSubWave (2);
+    engine.setSubWave (3);
+    engine.setSubWave (4);
+    // Published, the one just replaced and the one the audio thread plays.
+    EXPECT_LE (engine.getOwnedSnapshotCount(), 3u);
+    play (1024, {});
+    engine.setSubWave (5);
+    EXPECT_LE (engine.getOwnedSnapshotCount(), 3u);
+}
+
+TEST_F (ZezarEzozo, PreviewNoteEndsAfterHalfASecond)
+{
+    engine.startPreviewNote();
+    play (128, {});
+    EXPECT_TRUE (engine.getVoice (0).active && engine.getVoice (0).keyHeld);
+    play (24000, {});
+    EXPECT_FALSE (engine.getVoice (0).keyHeld);
+}
+
+TEST_F (ZezarEzozo, ToneSelectionsFromOlderStatesKeepTheirRanges)
+{
+    // An older state's tone values are only limited to 7 bits; a dcoEnvMode of 5 and a saw of 7 come back in range.
+    juce::String values;
+    for (int i = 0; i < 36; ++i)
+        values << (i == 0 ? 5 : i == 4 ? 7 : i == 22 ? 127 : 0) << (i < 35 ? "," : "");
+    Engine e;
+    e.setState (juce::JSON::parse ("{\"toneFormat\": 1, \"toneValues\": [" + values + "]}"));
+    EXPECT_EQ (e.getDcoEnvMode(), 3);
+    EXPECT_EQ (e.getSawWave(), 5);
+    const auto written = juce::JSON::toString (e.getState());
+    Engine again;
+    again.setState (juce::JSON::parse (written));
+    EXPECT_EQ (juce::JSON::toString (again.getState()), written);
+}

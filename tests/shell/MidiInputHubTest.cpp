@@ -1,0 +1,123 @@
+#include "shell/MidiController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// Stands in for the system's MIDI driver: open devices register their
+// callbacks, a driver thread sends to every started one, and stop() returns
+// only once no send to that device is running, as the real devices promise.
+struct FakeMidiDriver
+{
+    std::mutex lock;
+    std::map<juce::String, juce::MidiInputCallback*> started; // identifier -> callback
+
+    struct Device final : MidiController::InputDevice
+    {
+        Device (FakeMidiDriver& d, juce::String i, juce::MidiInputCallback& c) : driver (d), id (std::move (i)), cb (c) {}
+        ~Device() override { stop(); }
+        void start() override
+        {
+            const std::lock_guard<std::mutex> sl (driver.lock);
+            driver.started[id] = &cb;
+        }
+        void stop() override
+        {
+            const std::lock_guard<std::mutex> sl (driver.lock);
+            if (auto it = driver.started.find (id); it != driver.started.end() && it->second == &cb)
+                driver.started.erase (it);
+        }
+        FakeMidiDriver& driver;
+        juce::String id;
+        juce::MidiInputCallback& cb;
+    };
+
+    // One note per started device; the note number names the device.
+    int sendRound()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        for (auto& [id, cb] : started)
+            cb->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, id.getTrailingIntValue(), 0.5f));
+        return (int)started.size();
+    }
+};
+
+juce::Array<juce::MidiDeviceInfo> offeredDevices()
+{
+    juce::Array<juce::MidiDeviceInfo> list;
+    for (int i = 1; i <= 3; ++i)
+        list.add ({"Keys " + juce::String (i), "dev-" + juce::String (i)});
+    return list;
+}
+
+TEST (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
+{
+    FakeMidiDriver driver;
+    MidiController controller;
+    controller.availableInputs = offeredDevices;
+    controller.openDevice = [&driver] (const juce::String& id, juce::MidiInputCallback& cb)
+    { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
+
+    std::atomic<int> delivered{0}, wrong{0};
+    controller.onMessageFromDevice = [&] (const juce::MidiMessage& m, const juce::String& name, int port)
+    {
+        ++delivered;
+        if (name != "Keys " + juce::String (m.getNoteNumber()) || port < 1)
+            ++wrong;
+    };
+
+    std::atomic<bool> running{true};
+    std::thread midiThread ([&]
+                            {
+                                while (running.load())
+                                    driver.sendRound();
+                            });
+    // Ports change every round, so each reconcile reopens some inputs.
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<Virodad::MidiPortEntry> configured;
+        for (int i = 1; i <= 3; ++i)
+            if ((round + i) % 3 != 0)
+                configured.push_back ({"dev-" + juce::String (i), {}, true, 1 + (round % 2) * i, {}});
+        controller.openMidiInputs (configured);
+    }
+    controller.closeAllInputs();
+    running = false;
+    midiThread.join();
+
+    EXPECT_GT (delivered.load(), 0);
+    EXPECT_EQ (wrong.load(), 0) << "a message went out without its device's name";
+    EXPECT_GT (controller.getOpenCount(), 200);
+    const std::lock_guard<std::mutex> sl (driver.lock);
+    EXPECT_TRUE (driver.started.empty());
+}
+
+TEST (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
+{
+    FakeMidiDriver driver;
+    MidiController controller;
+    controller.availableInputs = offeredDevices;
+    controller.openDevice = [&driver] (const juce::String& id, juce::MidiInputCallback& cb)
+    { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
+    std::vector<std::pair<juce::String, int>> got;
+    controller.onMessageFromDevice = [&] (const juce::MidiMessage&, const juce::String& name, int port)
+    { got.emplace_back (name, port); };
+
+    controller.openMidiInputs ({{"dev-2", "ignored", true, 1, {}}});
+    controller.openMidiInputs ({{"dev-2", "ignored", true, 1, {}}});
+    EXPECT_EQ (controller.getOpenCount(), 1);
+    controller.openMidiInputs ({{"dev-2", "ignored", true, 4, {}}});
+    EXPECT_EQ (controller.getOpenCount(), 2);
+    driver.sendRound();
+    ASSERT_EQ (got.size(), 1u);
+    EXPECT_EQ (got[0].first, "Keys 2");
+    EXPECT_EQ (got[0].second, 4);
+    ASSERT_EQ (controller.snapshotMidiInputEntries().size(), 1u);
+    EXPECT_EQ (controller.snapshotMidiInputEntries()[0].port, 4);
+}
+} // namespace

@@ -75,7 +75,9 @@ void paintVuBar (juce::Graphics& g, juce::Rectangle<int> bar, float peak, float 
     }
     if (fp > fa + 0.004f)
     {
-        const auto band = fp > clipFraction ? meters.clip : (fp > warningFraction ? meters.warning : colour);
+        // Tested in this order, so a band above -6 dB is always the warning colour; only the
+        // peak line turns to the clip colour.
+        const auto band = fp > warningFraction ? meters.warning : (fp > clipFraction ? meters.clip : colour);
         g.setColour (band.withAlpha (0.92f));
         g.fillRect (b.getX(), b.getBottom() - (float)up, b.getWidth(), (float)(up - ua));
     }

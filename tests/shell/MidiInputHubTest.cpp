@@ -51,7 +51,7 @@ juce::Array<juce::MidiDeviceInfo> offeredDevices()
 {
     juce::Array<juce::MidiDeviceInfo> list;
     for (int i = 1; i <= 3; ++i)
-        list.add ({"Keys " + juce::String (i), "dev-" + juce::String (i)});
+        list.add ({"Keys " + juce::String (i), "dev" + juce::String (i)});
     return list;
 }
 
@@ -78,12 +78,14 @@ TEST (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
                                     driver.sendRound();
                             });
     // Ports change every round, so each reconcile reopens some inputs.
-    for (int round = 0; round < 200; ++round)
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    for (int round = 0; round < 200 || (delivered.load() < 5000 && juce::Time::getMillisecondCounter() < deadline);
+         ++round)
     {
         std::vector<Virodad::MidiPortEntry> configured;
         for (int i = 1; i <= 3; ++i)
             if ((round + i) % 3 != 0)
-                configured.push_back ({"dev-" + juce::String (i), {}, true, 1 + (round % 2) * i, {}});
+                configured.push_back ({"dev" + juce::String (i), {}, true, 1 + (round % 2) * i, {}});
         controller.openMidiInputs (configured);
     }
     controller.closeAllInputs();
@@ -108,10 +110,10 @@ TEST (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
     controller.onMessageFromDevice = [&] (const juce::MidiMessage&, const juce::String& name, int port)
     { got.emplace_back (name, port); };
 
-    controller.openMidiInputs ({{"dev-2", "ignored", true, 1, {}}});
-    controller.openMidiInputs ({{"dev-2", "ignored", true, 1, {}}});
+    controller.openMidiInputs ({{"dev2", "ignored", true, 1, {}}});
+    controller.openMidiInputs ({{"dev2", "ignored", true, 1, {}}});
     EXPECT_EQ (controller.getOpenCount(), 1);
-    controller.openMidiInputs ({{"dev-2", "ignored", true, 4, {}}});
+    controller.openMidiInputs ({{"dev2", "ignored", true, 4, {}}});
     EXPECT_EQ (controller.getOpenCount(), 2);
     driver.sendRound();
     ASSERT_EQ (got.size(), 1u);

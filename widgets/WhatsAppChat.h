@@ -1,42 +1,15 @@
 #pragma once
 
+#include "widgets/ChatMessageText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
-// Chat bubbles: the attachment record messages carry, its JSON reading, the
-// kinds' short labels and colours, and the message list that lays messages
-// out as bubbles with bullets, headings and bold spans. Message thread.
+// The chat message list: lays messages out as bubbles, keeping the text
+// layouts of bubbles whose text and width did not change. Message thread.
 namespace Virodad::WhatsAppChat
 {
-struct Attachment
-{
-    int kind = 0; // 0 MIDI clip, 1 beats clip, 2 sample clip, 3 clip, 4 track, 5 instrument, 6 effect, 7 lyrics
-    juce::String label, detail;
-    juce::int64 contentId = 0, trackId = 0;
-    juce::String effectUid, lyricsText, filePath;
-    juce::var notesData;
-    double clipLengthBeats = 0.0;
-    juce::String beatsKitName;
-    int beatsNumSteps = 0;
-    juce::var beatsRows;
-};
-
-// A value that is not an object gives the default attachment.
-Attachment attachmentFromVar (const juce::var& v);
-juce::String attachmentKindLabel (int kind);
-juce::Colour attachmentKindColour (int kind);
-
-struct Message
-{
-    juce::String authorName, authorColour, text;
-    juce::int64 timestamp = 0; // 0 or less: none
-    bool own = false;
-    std::vector<Attachment> attachments;
-    juce::int64 messageId = 0; // 0: not yet confirmed
-    bool delivered = false;
-};
-
 struct LaidOutMessage
 {
     Message message;
@@ -46,10 +19,6 @@ struct LaidOutMessage
     bool showAuthorName = false, showAvatar = false;
     float nameHeight = 0.0f;
 };
-
-// The light rich text of a message: "- " and "* " bullets, "#", "##" and
-// "###" headings, "**bold**" spans; laid out for the width.
-juce::TextLayout formatMessageText (const juce::String& text, float maxWidth, juce::Colour colour, float fontHeight);
 
 class MessageList : public juce::Component
 {

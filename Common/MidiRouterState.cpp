@@ -105,3 +105,28 @@ bool MidiRouterState::operator== (const MidiRouterState& other) const
            sendProgramChange == other.sendProgramChange && noteRangeLow == other.noteRangeLow &&
            noteRangeHigh == other.noteRangeHigh && outputs == other.outputs;
 }
+
+bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+                        int excludedRow)
+{
+    if (targetId.isEmpty())
+        return false;
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if ((int)i != excludedRow && outputs[i].type == kind && outputs[i].targetId == targetId)
+            return true;
+    return false;
+}
+
+bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targetId, const juce::String& name)
+{
+    if (targetId.isEmpty() || isDuplicateTarget (state.outputs, kind, targetId, -1))
+        return false;
+    MidiRouterState::Output route;
+    route.enabled = true;
+    route.type = kind;
+    route.targetId = targetId;
+    route.targetName = name.isNotEmpty() ? name : targetId;
+    state.outputs.push_back (route);
+    return true;
+}
+

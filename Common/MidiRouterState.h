@@ -47,3 +47,12 @@ struct MidiRouterState
 
     bool operator== (const MidiRouterState& other) const;
 };
+
+// Whether a row other than excludedRow (-1: none) already routes to that kind
+// and exactly that target; an empty target is never a duplicate.
+bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+                        int excludedRow);
+
+// Appends an enabled route unless the target is empty or already routed;
+// an empty name takes the target's. Returns whether a route was added.
+bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targetId, const juce::String& name);

@@ -1,6 +1,8 @@
+#include "Common/MidiRouterState.h"
 #include "widgets/RackCompactButton.h"
 #include "widgets/SharpIconButton.h"
 #include "widgets/ThemedComboBox.h"
+#include "widgets/VinylLayout.h"
 #include "widgets/WheelComboBox.h"
 
 #include "support/MouseEvents.h"
@@ -123,5 +125,41 @@ TEST (SharpIconButton, PaintRendersTheIconForItsSize)
     juce::Graphics g (image);
     button.paint (g);
     EXPECT_EQ (button.renderedPixelSize(), juce::Point<int> (24, 24));
+}
+} // namespace
+
+
+namespace
+{
+TEST (VinylLayout, EqualSeedsGiveEqualLayoutsWithinTheirRanges)
+{
+    VinylLayout a, b;
+    EXPECT_EQ (a.seed, 1);
+    a.reseed (42);
+    b.reseed (42);
+    for (size_t i = 0; i < a.scratches.size(); ++i)
+    {
+        EXPECT_EQ (a.scratches[i].angle, b.scratches[i].angle);
+        EXPECT_LE (a.scratches[i].outerRadius, 0.96f);
+        EXPECT_GE (a.scratches[i].phase, 0.0f);
+        EXPECT_LT (a.scratches[i].phase, 1.0f);
+    }
+    EXPECT_EQ (a.dust[47].size, b.dust[47].size);
+    b.reseed (43);
+    EXPECT_NE (a.dust[0].angle, b.dust[0].angle);
+}
+
+TEST (MidiRouterOutputs, DuplicatesAreRefused)
+{
+    MidiRouterState state;
+    EXPECT_TRUE (addRouterOutput (state, MidiRouterState::Output::track, "t1", {}));
+    EXPECT_FALSE (addRouterOutput (state, MidiRouterState::Output::track, "t1", "Again"));
+    EXPECT_FALSE (addRouterOutput (state, MidiRouterState::Output::device, "", "Empty"));
+    EXPECT_TRUE (addRouterOutput (state, MidiRouterState::Output::device, "t1", "Same id, other kind"));
+    ASSERT_EQ (state.outputs.size(), 2u);
+    EXPECT_EQ (state.outputs[0].targetName, "t1");
+    EXPECT_TRUE (isDuplicateTarget (state.outputs, 0, "t1", -1));
+    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "t1", 0)); // its own row
+    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "T1", -1)); // exact ids only
 }
 } // namespace

@@ -288,9 +288,8 @@ void MidiMonitorMidiEffect::visibilityChanged()
 
 void MidiMonitorMidiEffect::resized()
 {
-    const auto content = getContentArea();
     channelBox.setVisible (!collapsed);
-    channelBox.setBounds (content.getRight() - 52, content.getY(), 52, 16);
+    channelBox.setBounds (getWidth() - 4 - 52, 2, 52, titleHeight - 4); // in the title row
 }
 
 void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)

@@ -96,6 +96,7 @@ juce::Rectangle<int> InternalMidiEffectComponent::getContentArea() const
     auto area = getLocalBounds();
     if (!collapsed)
         area.removeFromLeft (modStripWidth());
+    area.removeFromTop (titleHeight); // the title row stays clear
     area = area.reduced (4);
     return area.withSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
 }

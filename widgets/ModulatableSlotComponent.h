@@ -78,6 +78,7 @@ public:
     std::function<void()> onSlotSelected;
     std::function<void (int screenX)> onSlotMove;
 
+    // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentArea() const;
     bool isSlotMuted() const;
 

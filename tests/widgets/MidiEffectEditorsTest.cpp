@@ -54,8 +54,8 @@ TEST (MidiMonitor, GeometryOfStripsAndRows)
 {
     Monitor m;
     const auto areas = m.panel.controllerStripAreas();
-    // Content (4, 4, 292, 112) reduced by 4: strip (8, 8, 56, 104); band from y 88.
-    EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 8, 56, 104));
+    // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
+    EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
     EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
     EXPECT_EQ (areas.pitchBend, juce::Rectangle<int> (37, 91, 23, 18));
     EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (3.0f), 43);
@@ -83,7 +83,7 @@ class MonitorGestures : public ::testing::TestWithParam<GestureCase>
 TEST_P (MonitorGestures, SendWhatTheUserPlays)
 {
     Monitor m;
-    m.panel.zoom = 8.0f; // 16 rows over the keyboard's 104 px: 6.5 px a note
+    m.panel.zoom = 8.0f; // 16 rows over the keyboard's 84 px: 5.25 px a note
     m.panel.scrollNote = 60;
     m.panel.channelBox.setSelectedId (3, juce::dontSendNotification);
     for (const auto& [kind, p] : GetParam().steps)
@@ -102,10 +102,10 @@ TEST_P (MonitorGestures, SendWhatTheUserPlays)
 INSTANTIATE_TEST_SUITE_P (
     Widgets, MonitorGestures,
     ::testing::Values (
-        // Keyboard (68..292 x 8..112): the bottom row is note 60.
+        // Keyboard (68..292 x 28..112): the bottom row is note 60.
         GestureCase{"press and release a key", {{'d', {100, 110}}, {'u', {100, 110}}}, {"on 60/3", "off 60/3"}},
         GestureCase{"glide to the next key",
-                    {{'d', {100, 110}}, {'m', {100, 101}}, {'u', {100, 101}}},
+                    {{'d', {100, 110}}, {'m', {100, 106}}, {'u', {100, 106}}},
                     {"on 60/3", "off 60/3", "on 61/3", "off 61/3"}},
         GestureCase{"bend far above springs back",
                     {{'d', {40, 100}}, {'m', {40, -200}}, {'u', {40, -200}}},
@@ -131,7 +131,7 @@ TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
             panel->setVisible (false);
         else
             panel.reset();
-        EXPECT_EQ (sent, (std::vector<juce::String>{"on 2", "off 2"})) << way; // zoom 1: 0.8 px a note
+        EXPECT_EQ (sent, (std::vector<juce::String>{"on 3", "off 3"})) << way; // zoom 1: 0.66 px a note
         if (panel != nullptr)
         {
             EXPECT_FALSE (panel->isKeyboardHeld());

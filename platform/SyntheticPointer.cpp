@@ -1,6 +1,7 @@
 #include "platform/SyntheticPointer.h"
 
 #include "Common/AppLog.h"
+#include "platform/XDisplayConnection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -9,33 +10,16 @@ namespace Virodad::Platform
 {
 namespace
 {
-// One connection for the calling thread's lifetime.
+// This thread's connection, when the server offers XTest.
 Display* display()
 {
-    struct Connection
+    auto* dpy = threadDisplayConnection();
+    thread_local const bool hasXTest = [dpy]
     {
-        Display* display = nullptr;
-        bool tried = false;
-        ~Connection()
-        {
-            if (display != nullptr)
-                XCloseDisplay (display);
-        }
-    };
-    thread_local Connection connection;
-    if (!connection.tried)
-    {
-        connection.tried = true;
-        connection.display = XOpenDisplay (nullptr);
         int event = 0, error = 0, major = 0, minor = 0;
-        if (connection.display != nullptr
-            && !XTestQueryExtension (connection.display, &event, &error, &major, &minor))
-        {
-            XCloseDisplay (connection.display);
-            connection.display = nullptr;
-        }
-    }
-    return connection.display;
+        return dpy != nullptr && XTestQueryExtension (dpy, &event, &error, &major, &minor);
+    }();
+    return hasXTest ? dpy : nullptr;
 }
 } // namespace
 

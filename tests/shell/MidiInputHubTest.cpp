@@ -55,13 +55,21 @@ juce::Array<juce::MidiDeviceInfo> offeredDevices()
     return list;
 }
 
-TEST (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
+// A controller whose inputs open on the fake driver.
+struct MidiInputHub : ::testing::Test
 {
     FakeMidiDriver driver;
     MidiController controller;
-    controller.availableInputs = offeredDevices;
-    controller.openDevice = [&driver] (const juce::String& id, juce::MidiInputCallback& cb)
-    { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
+    MidiInputHub()
+    {
+        controller.availableInputs = offeredDevices;
+        controller.openDevice = [this] (const juce::String& id, juce::MidiInputCallback& cb)
+        { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
+    }
+};
+
+TEST_F (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
+{
 
     std::atomic<int> delivered{0}, wrong{0};
     controller.onMessageFromDevice = [&] (const juce::MidiMessage& m, const juce::String& name, int port)
@@ -99,13 +107,8 @@ TEST (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
     EXPECT_TRUE (driver.started.empty());
 }
 
-TEST (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
+TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
 {
-    FakeMidiDriver driver;
-    MidiController controller;
-    controller.availableInputs = offeredDevices;
-    controller.openDevice = [&driver] (const juce::String& id, juce::MidiInputCallback& cb)
-    { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
     std::vector<std::pair<juce::String, int>> got;
     controller.onMessageFromDevice = [&] (const juce::MidiMessage&, const juce::String& name, int port)
     { got.emplace_back (name, port); };

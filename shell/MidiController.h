@@ -4,6 +4,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,6 +56,21 @@ public:
     // How many inputs were opened since construction (reopens included).
     int getOpenCount() const noexcept { return openCount; }
 
+    // Computer-keyboard notes (message thread): keys of the selected layout
+    // play notes offset + 12 x octave + transpose - 24; a note sounds while
+    // any key holds it.
+    std::function<void (int note, int velocity)> onNoteOn;
+    std::function<void (int note)> onNoteOff;
+    int octave = 3, transpose = 0, velocity = 100;
+    // Releases every held key, then takes the layout's keys.
+    void setKeyLayout (int layout);
+    int getKeyLayout() const noexcept { return keyLayout; }
+    void rebuildKeyTable();
+    // Whether the key is one of the layout's (and so was taken).
+    bool keyDown (int keyCode);
+    bool keyUp (int keyCode);
+    int heldCount (int note) const noexcept { return note >= 0 && note < 128 ? noteHolds[(size_t)note] : 0; }
+
 private:
     class InputCallback;
     struct MidiInputEntry
@@ -72,6 +88,20 @@ private:
 
     void deliver (const juce::MidiMessage& message, const juce::String& name, int port);
     static void stopAll (std::vector<MidiInputEntry>& entries);
+
+    int keyNote (size_t entry) const noexcept;
+    int findKey (int keyCode) const noexcept;
+    void releaseKey (size_t entry);
+
+    struct KeyRecord
+    {
+        int keyCode = 0, secondKeyCode = 0, noteOffset = 0;
+    };
+    int keyLayout = 0;
+    std::vector<KeyRecord> keyTable;
+    std::vector<bool> keysDown;
+    std::vector<int> keyHeldNote; // the note each down key started, so a later transpose cannot strand it
+    std::array<int, 128> noteHolds{};
 
     mutable juce::SpinLock inputLock;
     std::vector<MidiInputEntry> inputs;

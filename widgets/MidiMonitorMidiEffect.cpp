@@ -1,5 +1,6 @@
 #include "widgets/MidiMonitorMidiEffect.h"
 
+#include "theme/ImageAdjust.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -335,5 +336,17 @@ void MidiMonitorMidiEffect::paint (juce::Graphics& g)
     paintBasePanel (g);
     if (collapsed)
         return;
-    paintKeyboard (g);
+    if (!isSlotMuted() || getWidth() <= 0 || getHeight() <= 0)
+    {
+        paintKeyboard (g);
+        return;
+    }
+    // A muted slot shows its monitor greyed out.
+    juce::Image body (juce::Image::ARGB, getWidth(), getHeight(), true);
+    {
+        juce::Graphics ig (body);
+        paintKeyboard (ig);
+    }
+    Virodad::scaleImageSaturationAndBrightness (body, 0.16f, 0.9f);
+    g.drawImageAt (body, 0, 0);
 }

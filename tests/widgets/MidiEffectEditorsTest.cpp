@@ -3,6 +3,7 @@
 #include "widgets/VelocityCurveEditor.h"
 
 #include "Common/MonotoneCubic.h"
+#include "theme/ImageAdjust.h"
 #include "theme/ThemedDrawing.h"
 #include "support/MouseEvents.h"
 
@@ -276,5 +277,31 @@ TEST (ModulatorStrip, StepPatternsKeepThirtyTwoAndPruningKeepsOrder)
     strip.pruneModulatedKnobs (a.get());
     ASSERT_EQ (strip.modulatedKnobs.size(), 1u);
     EXPECT_EQ (strip.modulatedKnobs[0].get(), b.get());
+}
+} // namespace
+
+
+namespace
+{
+TEST (MidiMonitor, AMutedSlotShowsItsKeysGreyedOut)
+{
+    MidiMonitorMidiEffect panel;
+    panel.setBounds (0, 0, 300, 120);
+    panel.noteLevels[60] = 1.0f;
+    panel.zoom = 8.0f;
+    panel.scrollNote = 60;
+    auto keyAt = [&panel]
+    {
+        juce::Image image (juce::Image::ARGB, 300, 120, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+        return image.getPixelAt (150, 110);
+    };
+    const auto lit = keyAt();
+    Virodad::setSlotMuted (panel, true);
+    const auto muted = keyAt();
+    EXPECT_GT (lit.getSaturation(), 0.5f);
+    EXPECT_NEAR (muted.getSaturation(), lit.getSaturation() * 0.16f, 0.03f);
+    EXPECT_NEAR (muted.getBrightness(), lit.getBrightness() * 0.9f, 0.03f);
 }
 } // namespace

@@ -216,3 +216,25 @@ TEST (PendingChips, AddedChipsLayOutAndTheirButtonRemovesThem)
     EXPECT_EQ (panel.getChip (0), second);
 }
 } // namespace
+
+namespace
+{
+TEST (ChatFormatting, AWordLongerThanTheBubbleBreaksInsideIt)
+{
+    const juce::String link = "https://example.org/" + juce::String::repeatedString ("abcdefgh", 30);
+    const auto layout = formatMessageText ("see " + link, 200.0f, juce::Colours::white, 14.0f);
+    EXPECT_LE (layout.getWidth(), 200.5f);
+    EXPECT_GT (layout.getNumLines(), 3);
+}
+} // namespace
+
+namespace
+{
+TEST (ChatFormatting, ControlCharactersAreDroppedAndTabsBecomeBlanks)
+{
+    const auto layout = formatMessageText (juce::String ("a\tb") + juce::String::charToString (0x0c) + "c",
+                                           200.0f, juce::Colours::white, 14.0f);
+    ASSERT_EQ (layout.getNumLines(), 1);
+    EXPECT_EQ (layout.getLine (0).stringRange.getLength(), 4); // "a b" and "c"
+}
+} // namespace

@@ -130,3 +130,28 @@ bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targ
     return true;
 }
 
+bool retargetRouterOutput (MidiRouterState& state, int row, const juce::String& targetKey, const juce::String& name)
+{
+    if (row < 0 || (size_t)row >= state.outputs.size() || targetKey.isEmpty())
+        return false;
+    int kind = -1;
+    juce::String target;
+    if (targetKey.startsWith ("track:"))
+    {
+        kind = MidiRouterState::Output::track;
+        target = targetKey.substring (6);
+    }
+    else if (targetKey.startsWith ("device:"))
+    {
+        kind = MidiRouterState::Output::device;
+        target = targetKey.substring (7);
+    }
+    if (kind < 0 || target.isEmpty() || isDuplicateTarget (state.outputs, kind, target, row))
+        return false;
+    auto& output = state.outputs[(size_t)row];
+    output.type = kind;
+    output.targetId = target;
+    output.targetName = name.isNotEmpty() ? name : target;
+    return true;
+}
+

@@ -81,3 +81,33 @@ void SongwritingPartnerPanel::resized()
         x += w + chipGap;
     }
 }
+
+void showSongwritingPartnerWithAttachment (SongwritingPartnerWindow& window,
+                                           const Virodad::WhatsAppChat::Attachment& attachment)
+{
+    if (!window.isVisible())
+    {
+        if (!window.hasBeenShown)
+        {
+            window.hasBeenShown = true;
+            const auto remembered = window.rememberedBounds;
+            if (remembered.getWidth() < 1 || remembered.getHeight() < 1)
+            {
+                if (auto* parent = window.getParentComponent())
+                    window.setCentrePosition (parent->getLocalBounds().getCentre());
+            }
+            else
+                window.setBounds (remembered);
+        }
+        if (auto* parent = window.getParentComponent())
+            window.setBounds (window.getBounds().constrainedWithin (parent->getLocalBounds()));
+        window.setVisible (true);
+    }
+    window.toFront (false);
+    if (window.panel != nullptr)
+    {
+        window.panel->addPendingAttachment (attachment);
+        window.panel->grabKeyboardFocus();
+    }
+}
+

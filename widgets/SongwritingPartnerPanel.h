@@ -42,3 +42,20 @@ private:
     void removeChip (PendingChip* chip);
     std::vector<std::unique_ptr<PendingChip>> chips;
 };
+
+// The floating window inside the main window that holds the partner's panel;
+// it remembers where the user left it.
+class SongwritingPartnerWindow : public juce::Component
+{
+public:
+    SongwritingPartnerPanel* panel = nullptr; // the panel it holds, when it holds one
+    juce::Rectangle<int> rememberedBounds;
+    bool hasBeenShown = false;
+};
+
+// Shows the window (placed on its first showing: centred in its parent when
+// no size is remembered, else where it was; kept inside the parent), brings it
+// to the front and adds the attachment to the panel's pending chips.
+void showSongwritingPartnerWithAttachment (SongwritingPartnerWindow& window,
+                                           const Virodad::WhatsAppChat::Attachment& attachment);
+

@@ -161,5 +161,15 @@ TEST (MidiRouterOutputs, DuplicatesAreRefused)
     EXPECT_TRUE (isDuplicateTarget (state.outputs, 0, "t1", -1));
     EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "t1", 0)); // its own row
     EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "T1", -1)); // exact ids only
+
+    // Retargeting a row: to a free target it moves; onto another row's target it stays.
+    EXPECT_TRUE (retargetRouterOutput (state, 0, "track:t2", "Bass"));
+    EXPECT_EQ (state.outputs[0].targetId, "t2");
+    EXPECT_EQ (state.outputs[0].targetName, "Bass");
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "device:t1", "Taken"));
+    EXPECT_EQ (state.outputs[0].type, MidiRouterState::Output::track);
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "", "Empty"));
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "bus:x", "Unknown kind"));
+    EXPECT_TRUE (retargetRouterOutput (state, 1, "device:t1", {})); // its own target is no duplicate
 }
 } // namespace

@@ -238,3 +238,38 @@ TEST (ChatFormatting, ControlCharactersAreDroppedAndTabsBecomeBlanks)
     EXPECT_EQ (layout.getLine (0).stringRange.getLength(), 4); // "a b" and "c"
 }
 } // namespace
+
+namespace
+{
+TEST (SongwritingPartnerWindow, FirstShowingPlacesItAndEachCallAddsAChip)
+{
+    juce::Component main;
+    main.setBounds (0, 0, 1000, 700);
+    SongwritingPartnerWindow window;
+    SongwritingPartnerPanel panel;
+    window.panel = &panel;
+    window.addAndMakeVisible (panel);
+    window.setVisible (false);
+    window.setSize (400, 300);
+    main.addChildComponent (window);
+
+    Attachment clip;
+    clip.label = "MIDI clip";
+    showSongwritingPartnerWithAttachment (window, clip);
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (300, 200, 400, 300)); // centred: nothing remembered
+    EXPECT_EQ (panel.getPendingCount(), 1u);
+
+    window.setVisible (false);
+    window.setTopLeftPosition (900, 650); // dragged half outside, then hidden
+    showSongwritingPartnerWithAttachment (window, clip);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (600, 400, 400, 300)); // kept inside
+    EXPECT_EQ (panel.getPendingCount(), 2u);
+
+    SongwritingPartnerWindow remembered;
+    remembered.rememberedBounds = {50, 60, 320, 240};
+    main.addChildComponent (remembered);
+    showSongwritingPartnerWithAttachment (remembered, clip);
+    EXPECT_EQ (remembered.getBounds(), juce::Rectangle<int> (50, 60, 320, 240));
+}
+} // namespace

@@ -105,3 +105,53 @@ bool MidiRouterState::operator== (const MidiRouterState& other) const
            sendProgramChange == other.sendProgramChange && noteRangeLow == other.noteRangeLow &&
            noteRangeHigh == other.noteRangeHigh && outputs == other.outputs;
 }
+
+bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+                        int excludedRow)
+{
+    if (targetId.isEmpty())
+        return false;
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if ((int)i != excludedRow && outputs[i].type == kind && outputs[i].targetId == targetId)
+            return true;
+    return false;
+}
+
+bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targetId, const juce::String& name)
+{
+    if (targetId.isEmpty() || isDuplicateTarget (state.outputs, kind, targetId, -1))
+        return false;
+    MidiRouterState::Output route;
+    route.enabled = true;
+    route.type = kind;
+    route.targetId = targetId;
+    route.targetName = name.isNotEmpty() ? name : targetId;
+    state.outputs.push_back (route);
+    return true;
+}
+
+bool retargetRouterOutput (MidiRouterState& state, int row, const juce::String& targetKey, const juce::String& name)
+{
+    if (row < 0 || (size_t)row >= state.outputs.size() || targetKey.isEmpty())
+        return false;
+    int kind = -1;
+    juce::String target;
+    if (targetKey.startsWith ("track:"))
+    {
+        kind = MidiRouterState::Output::track;
+        target = targetKey.substring (6);
+    }
+    else if (targetKey.startsWith ("device:"))
+    {
+        kind = MidiRouterState::Output::device;
+        target = targetKey.substring (7);
+    }
+    if (kind < 0 || target.isEmpty() || isDuplicateTarget (state.outputs, kind, target, row))
+        return false;
+    auto& output = state.outputs[(size_t)row];
+    output.type = kind;
+    output.targetId = target;
+    output.targetName = name.isNotEmpty() ? name : target;
+    return true;
+}
+

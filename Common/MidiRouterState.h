@@ -47,3 +47,19 @@ struct MidiRouterState
 
     bool operator== (const MidiRouterState& other) const;
 };
+
+// Whether a row other than excludedRow (-1: none) already routes to that kind
+// and exactly that target; an empty target is never a duplicate.
+bool isDuplicateTarget (const std::vector<MidiRouterState::Output>& outputs, int kind, const juce::String& targetId,
+                        int excludedRow);
+
+// Appends an enabled route unless the target is empty or already routed;
+// an empty name takes the target's. Returns whether a route was added.
+bool addRouterOutput (MidiRouterState& state, int kind, const juce::String& targetId, const juce::String& name);
+
+// A row's target combo chose the item whose key is "track:<id>" or
+// "device:<id>": the row takes that kind and target and its name, unless the
+// key is empty or unknown or another row already routes there. False when
+// nothing changed (the combo then goes back to the row's target).
+bool retargetRouterOutput (MidiRouterState& state, int row, const juce::String& targetKey, const juce::String& name);
+

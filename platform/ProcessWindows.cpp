@@ -1,5 +1,7 @@
 #include "platform/ProcessWindows.h"
 
+#include "platform/XDisplayConnection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,18 +11,6 @@ namespace Virodad::Platform
 {
 namespace
 {
-// One connection for the calling thread's lifetime; Xlib calls on it stay on that thread.
-struct DisplayConnection
-{
-    Display* display = nullptr;
-    bool tried = false;
-    ~DisplayConnection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-};
-
 long windowPid (Display* display, Window window, Atom pidAtom)
 {
     Atom type = None;
@@ -88,16 +78,10 @@ void collect (Display* display, Window window, int depth, juce::StringArray& tit
 
 juce::StringArray listProcessWindowTitles()
 {
-    thread_local DisplayConnection connection;
-    if (!connection.tried)
-    {
-        connection.tried = true;
-        connection.display = XOpenDisplay (nullptr);
-    }
     juce::StringArray titles;
-    if (connection.display == nullptr)
+    auto* display = threadDisplayConnection();
+    if (display == nullptr)
         return titles;
-    auto* display = connection.display;
 
     // Windows of other processes may vanish while we walk the tree: Xlib's
     // default handler would end the process on the BadWindow that follows.

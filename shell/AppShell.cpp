@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ShellBackground.h"
 
 #include "Common/AppLog.h"
 #include "app/FramePacing.h"
@@ -445,11 +446,14 @@ void AppShell::resized()
 
 void AppShell::paint (juce::Graphics& g)
 {
-    const auto start = juce::Time::getHighResolutionTicks();
-    g.fillAll (juce::Colour (0xff1e1e24));
-    const auto micros = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1.0e6;
-    Virodad::GuiLoadMonitor::paintMicrosTotal += (juce::int64)micros;
-    ++Virodad::GuiLoadMonitor::paintFramesTotal;
+    paintMeter.beginFrame();
+    ++paintCount;
+    Virodad::paintShellBackground (g, getWidth(), getHeight());
+}
+
+void AppShell::paintOverChildren (juce::Graphics&)
+{
+    paintMeter.endFrame();
 }
 
 void AppShell::timerCallback() { serviceGlYield(); }

@@ -131,6 +131,8 @@ public:
 
     void resized() override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    int getPaintCount() const noexcept { return paintCount; }
 
     //==============================================================================
     // The application state (AppShellState.cpp).
@@ -216,6 +218,8 @@ private:
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
+    Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
+    int paintCount = 0;
     std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
     Virodad::LiveMidiRecording liveMidiRecording{engine};
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;

@@ -26,6 +26,15 @@ void ContentEditorContainer::EmptyOverlay::paint (juce::Graphics& g)
 ContentEditorContainer::ContentEditorContainer()
 {
     addAndMakeVisible (emptyOverlay);
+    addChildComponent (freezePill);
+    freezePill.onPreferredWidthChanged = [this] { placeFreezePill(); };
+}
+
+void ContentEditorContainer::placeFreezePill()
+{
+    constexpr int pillHeight = 26, pillTop = 6;
+    const int width = std::min (freezePill.getPreferredWidth(), std::max (0, getWidth() - 16));
+    freezePill.setBounds ((getWidth() - width) / 2, pillTop, width, pillHeight);
 }
 
 void ContentEditorContainer::registerEditor (IContentEditor* editor)
@@ -178,5 +187,6 @@ void ContentEditorContainer::resized()
     }
 
     emptyOverlay.setBounds (bounds);
+    placeFreezePill();
 }
 } // namespace Virodad

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/IContentEditor.h"
+#include "widgets/FreezePill.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,6 +49,10 @@ public:
     const std::vector<IContentEditor*>& getEditors() const noexcept { return editors; }
     IContentEditor* getActiveEditor() const noexcept { return activeEditor; }
     const EmptyOverlay& getEmptyOverlay() const noexcept { return emptyOverlay; }
+    // The selected track's freeze state over the editor (0 none, 1 frozen,
+    // 2 stale); the owner sets the pill's Refreeze and Unfreeze actions.
+    FreezePill& getFreezePill() noexcept { return freezePill; }
+    void setFreezeState (int state) { freezePill.setFreezeState (state); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -60,5 +65,7 @@ private:
     IContentEditor* activeEditor = nullptr;
     std::map<juce::String, SidePanelSlot> sidePanels;
     EmptyOverlay emptyOverlay;
+    FreezePill freezePill;
+    void placeFreezePill();
 };
 } // namespace Virodad

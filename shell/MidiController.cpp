@@ -1,18 +1,73 @@
 #include "shell/MidiController.h"
 
+#include "remote/ComputerKeyboardNoteMap.h"
+
 #include <set>
+
+class MidiController::InputCallback final : public juce::MidiInputCallback
+{
+public:
+    InputCallback (MidiController& o, juce::String n, int p) : owner (o), name (std::move (n)), port (p) {}
+
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        owner.deliver (message, name, port);
+    }
+
+    MidiController& owner;
+    const juce::String name;
+    const int port;
+};
+
+namespace
+{
+struct JuceInputDevice final : MidiController::InputDevice
+{
+    explicit JuceInputDevice (std::unique_ptr<juce::MidiInput> d) : device (std::move (d)) {}
+    void start() override { device->start(); }
+    void stop() override { device->stop(); }
+    std::unique_ptr<juce::MidiInput> device;
+};
+} // namespace
+
+MidiController::MidiInputEntry::MidiInputEntry() = default;
+MidiController::MidiInputEntry::MidiInputEntry (MidiInputEntry&&) noexcept = default;
+MidiController::MidiInputEntry& MidiController::MidiInputEntry::operator= (MidiInputEntry&&) noexcept = default;
+MidiController::MidiInputEntry::~MidiInputEntry()
+{
+    device.reset(); // before the callback it delivers to
+}
+
+MidiController::MidiController()
+{
+    rebuildKeyTable();
+    openDevice = [] (const juce::String& id, juce::MidiInputCallback& callback) -> std::unique_ptr<InputDevice>
+    {
+        if (auto device = juce::MidiInput::openDevice (id, &callback))
+            return std::make_unique<JuceInputDevice> (std::move (device));
+        return nullptr;
+    };
+}
 
 MidiController::~MidiController()
 {
     closeAllInputs();
 }
 
-void MidiController::rebuildIndexLocked()
+void MidiController::deliver (const juce::MidiMessage& message, const juce::String& name, int port)
 {
-    inputIndexByDevice.clear();
-    for (size_t i = 0; i < inputs.size(); ++i)
-        if (inputs[i].device != nullptr)
-            inputIndexByDevice[inputs[i].device.get()] = i;
+    if (onMessageFromDevice)
+        onMessageFromDevice (message, name, port);
+    if (onMessage)
+        onMessage (message);
+}
+
+void MidiController::stopAll (std::vector<MidiInputEntry>& entries)
+{
+    for (auto& entry : entries)
+        if (entry.device != nullptr)
+            entry.device->stop();
+    entries.clear();
 }
 
 void MidiController::openMidiInputs (const std::vector<Virodad::MidiPortEntry>& configured)
@@ -26,84 +81,78 @@ void MidiController::openMidiInputs (const std::vector<Virodad::MidiPortEntry>& 
         return {};
     };
 
-    // The plan: configured index with the open record it keeps (-1: open anew).
-    std::vector<std::pair<size_t, int>> plan;
-    std::vector<MidiInputEntry> removed, kept;
+    // The wanted inputs, in configured order, with the name and port they deliver.
+    struct Wanted
+    {
+        const Virodad::MidiPortEntry* entry;
+        juce::String name;
+        int port;
+    };
+    std::vector<Wanted> wanted;
+    std::set<juce::String> seen;
+    for (const auto& entry : configured)
+    {
+        if (!entry.enabled || entry.id.isEmpty() || !seen.insert (entry.id).second)
+            continue;
+        const auto name = systemName (entry.id);
+        if (name.isEmpty())
+            continue;
+        wanted.push_back ({&entry, name, std::max (1, entry.port)});
+    }
+
+    // Keep the open inputs that still deliver the same name and port.
+    std::vector<MidiInputEntry> kept, removed;
     {
         const juce::SpinLock::ScopedLockType sl (inputLock);
-        std::vector<bool> taken (inputs.size(), false);
-        std::set<juce::String> seen;
-        for (size_t c = 0; c < configured.size(); ++c)
+        for (auto& open : inputs)
         {
-            const auto& entry = configured[c];
-            if (!entry.enabled || entry.id.isEmpty() || !seen.insert (entry.id).second ||
-                systemName (entry.id).isEmpty())
-                continue;
-            int open = -1;
-            for (size_t i = 0; i < inputs.size() && open < 0; ++i)
-                if (!taken[i] && inputs[i].identifier == entry.id)
-                {
-                    taken[i] = true;
-                    open = (int)i;
-                }
-            plan.emplace_back (c, open);
+            const bool stays = std::any_of (wanted.begin(), wanted.end(),
+                                            [&open] (const Wanted& w)
+                                            {
+                                                return w.entry->id == open.identifier && w.name == open.name &&
+                                                       w.port == open.port;
+                                            });
+            (stays ? kept : removed).push_back (std::move (open));
         }
-        for (size_t i = 0; i < inputs.size(); ++i)
-            (taken[i] ? kept : removed).push_back (std::move (inputs[i]));
-        inputs = std::move (kept);
-        rebuildIndexLocked();
+        inputs.clear();
     }
-    for (auto& entry : removed)
-        if (entry.device != nullptr)
-            entry.device->stop();
-    removed.clear();
+    stopAll (removed);
 
-    std::vector<MidiInputEntry> opened;
+    std::vector<MidiInputEntry> next;
+    std::vector<InputDevice*> toStart;
     juce::StringArray failed;
-    for (const auto& [c, open] : plan)
+    for (const auto& w : wanted)
     {
-        if (open >= 0)
-            continue;
-        const auto& entry = configured[c];
-        if (auto device = juce::MidiInput::openDevice (entry.id, this))
+        auto it = std::find_if (kept.begin(), kept.end(),
+                                [&w] (const MidiInputEntry& r) { return r.identifier == w.entry->id; });
+        MidiInputEntry record;
+        if (it != kept.end())
         {
-            MidiInputEntry record;
-            record.identifier = entry.id;
-            record.device = std::move (device);
-            opened.push_back (std::move (record));
+            record = std::move (*it);
+            kept.erase (it);
         }
         else
         {
-            failed.add (entry.name.isNotEmpty() ? entry.name : entry.id);
+            record.identifier = w.entry->id;
+            record.name = w.name;
+            record.port = w.port;
+            record.callback = std::make_unique<InputCallback> (*this, w.name, w.port);
+            record.device = openDevice ? openDevice (w.entry->id, *record.callback) : nullptr;
+            if (record.device == nullptr)
+            {
+                failed.add (w.entry->name.isNotEmpty() ? w.entry->name : w.entry->id);
+                continue;
+            }
+            ++openCount;
+            toStart.push_back (record.device.get());
         }
+        record.enabled = true;
+        record.driver = w.entry->driver;
+        next.push_back (std::move (record));
     }
-
-    std::vector<juce::MidiInput*> toStart;
     {
         const juce::SpinLock::ScopedLockType sl (inputLock);
-        std::vector<MidiInputEntry> next;
-        for (const auto& [c, open] : plan)
-        {
-            const auto& entry = configured[c];
-            auto& pool = open >= 0 ? inputs : opened;
-            auto it = std::find_if (pool.begin(), pool.end(),
-                                    [&] (const MidiInputEntry& r)
-                                    { return r.device != nullptr && r.identifier == entry.id; });
-            if (it == pool.end())
-                continue; // its open failed
-            if (open < 0)
-                toStart.push_back (it->device.get());
-            auto record = std::move (*it);
-            pool.erase (it);
-            const auto name = systemName (entry.id);
-            record.name = name.isNotEmpty() ? name : entry.name;
-            record.port = std::max (1, entry.port);
-            record.enabled = true;
-            record.driver = entry.driver;
-            next.push_back (std::move (record));
-        }
         inputs = std::move (next);
-        rebuildIndexLocked();
     }
     for (auto* device : toStart)
         device->start();
@@ -119,11 +168,8 @@ void MidiController::closeAllInputs()
         const juce::SpinLock::ScopedLockType sl (inputLock);
         removed = std::move (inputs);
         inputs.clear();
-        inputIndexByDevice.clear();
     }
-    for (auto& entry : removed)
-        if (entry.device != nullptr)
-            entry.device->stop();
+    stopAll (removed);
 }
 
 std::vector<Virodad::MidiPortEntry> MidiController::snapshotMidiInputEntries() const
@@ -135,22 +181,69 @@ std::vector<Virodad::MidiPortEntry> MidiController::snapshotMidiInputEntries() c
     return list;
 }
 
-void MidiController::handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message)
+// ---- computer-keyboard notes ----------------------------------------------------------
+
+int MidiController::keyNote (size_t entry) const noexcept
 {
-    juce::String name;
-    int port = 1;
-    {
-        const juce::SpinLock::ScopedTryLockType sl (inputLock);
-        if (sl.isLocked())
-            if (const auto it = inputIndexByDevice.find (source);
-                it != inputIndexByDevice.end() && it->second < inputs.size())
-            {
-                name = inputs[it->second].name;
-                port = std::max (1, inputs[it->second].port);
-            }
-    }
-    if (onMessageFromDevice)
-        onMessageFromDevice (message, name, port);
-    if (onMessage)
-        onMessage (message);
+    return juce::jlimit (0, 127, keyTable[entry].noteOffset + 12 * octave + transpose - 24);
+}
+
+int MidiController::findKey (int keyCode) const noexcept
+{
+    const int upper = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)keyCode);
+    for (size_t i = 0; i < keyTable.size(); ++i)
+        if (keyTable[i].keyCode == upper || (keyTable[i].secondKeyCode != 0 && keyTable[i].secondKeyCode == upper))
+            return (int)i;
+    return -1;
+}
+
+void MidiController::releaseKey (size_t entry)
+{
+    if (!keysDown[entry])
+        return;
+    keysDown[entry] = false;
+    const int note = keyHeldNote[entry];
+    if (noteHolds[(size_t)note] > 0 && --noteHolds[(size_t)note] == 0 && onNoteOff)
+        onNoteOff (note);
+}
+
+void MidiController::setKeyLayout (int layout)
+{
+    for (size_t i = 0; i < keysDown.size(); ++i)
+        releaseKey (i);
+    keyLayout = layout;
+    rebuildKeyTable();
+}
+
+void MidiController::rebuildKeyTable()
+{
+    keyTable.clear();
+    for (const auto& k : Virodad::computerKeyboardNoteMap (keyLayout))
+        keyTable.push_back ({k.keyCode, k.secondKeyCode, k.noteOffset});
+    keysDown.assign (keyTable.size(), false);
+    keyHeldNote.assign (keyTable.size(), 0);
+    noteHolds.fill (0);
+}
+
+bool MidiController::keyDown (int keyCode)
+{
+    const int entry = findKey (keyCode);
+    if (entry < 0)
+        return false;
+    if (keysDown[(size_t)entry])
+        return true; // key repeat
+    keysDown[(size_t)entry] = true;
+    const int note = keyHeldNote[(size_t)entry] = keyNote ((size_t)entry);
+    if (noteHolds[(size_t)note]++ == 0 && onNoteOn)
+        onNoteOn (note, juce::jlimit (1, 127, velocity));
+    return true;
+}
+
+bool MidiController::keyUp (int keyCode)
+{
+    const int entry = findKey (keyCode);
+    if (entry < 0)
+        return false;
+    releaseKey ((size_t)entry);
+    return true;
 }

@@ -4,32 +4,34 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The shell's MIDI input devices: opens the configured, enabled inputs that
 // the system offers and delivers what they send with the device's name.
-// Hand-off: the input list and its index are edited on the message thread
-// under `inputLock`, held only while the list changes (devices are opened,
-// started, stopped and deleted outside it); the MIDI input threads only
-// try-lock it, and a message that meets a held lock goes out with an empty
-// name and port 1. A removed input is stopped and deleted before the
-// reconcile returns, so no callback refers to it afterwards.
-class MidiController final : public juce::MidiInputCallback
+// Hand-off: each open input has its own callback object that holds the
+// input's name and port, fixed when it opens (an input whose name or port
+// changes is reopened), so the MIDI input threads look nothing up and take
+// no lock. `onMessageFromDevice` and `onMessage` are set before the first
+// input opens and not changed while inputs are open. The input list is
+// edited on the message thread under `inputLock`; a removed input is stopped
+// and deleted, its callback object after it, before the reconcile returns, so
+// no MIDI thread refers to either afterwards.
+class MidiController final
 {
 public:
-    struct MidiInputEntry
+    // An open input device; stop() returns once no callback is running.
+    struct InputDevice
     {
-        juce::String identifier, name, driver;
-        int port = 1;
-        bool enabled = true;
-        std::unique_ptr<juce::MidiInput> device;
+        virtual ~InputDevice() = default;
+        virtual void start() = 0;
+        virtual void stop() = 0;
     };
 
-    MidiController() = default;
-    ~MidiController() override;
+    MidiController();
+    ~MidiController();
 
     // MIDI input threads: never waits.
     std::function<void (const juce::MidiMessage&, const juce::String& deviceName, int port)> onMessageFromDevice;
@@ -40,6 +42,9 @@ public:
     // Message thread. The system's devices now; tests may replace them.
     std::function<juce::Array<juce::MidiDeviceInfo>()> availableInputs = []
     { return juce::MidiInput::getAvailableDevices(); };
+    // Opens a device that delivers to the callback; null when it cannot open.
+    std::function<std::unique_ptr<InputDevice> (const juce::String& identifier, juce::MidiInputCallback& callback)>
+        openDevice;
 
     // Brings the open inputs in line with the configured list: the first
     // enabled entry for each identifier that the system offers is opened
@@ -48,13 +53,57 @@ public:
     void closeAllInputs();
     // Copies of the open inputs' entries (without their devices).
     std::vector<Virodad::MidiPortEntry> snapshotMidiInputEntries() const;
+    // How many inputs were opened since construction (reopens included).
+    int getOpenCount() const noexcept { return openCount; }
 
-    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    // Computer-keyboard notes (message thread): keys of the selected layout
+    // play notes offset + 12 x octave + transpose - 24; a note sounds while
+    // any key holds it.
+    std::function<void (int note, int velocity)> onNoteOn;
+    std::function<void (int note)> onNoteOff;
+    int octave = 3, transpose = 0, velocity = 100;
+    // Releases every held key, then takes the layout's keys.
+    void setKeyLayout (int layout);
+    int getKeyLayout() const noexcept { return keyLayout; }
+    void rebuildKeyTable();
+    // Whether the key is one of the layout's (and so was taken).
+    bool keyDown (int keyCode);
+    bool keyUp (int keyCode);
+    int heldCount (int note) const noexcept { return note >= 0 && note < 128 ? noteHolds[(size_t)note] : 0; }
 
 private:
-    void rebuildIndexLocked();
+    class InputCallback;
+    struct MidiInputEntry
+    {
+        juce::String identifier, name, driver;
+        int port = 1;
+        bool enabled = true;
+        std::unique_ptr<InputCallback> callback; // outlives the device
+        std::unique_ptr<InputDevice> device;
+        ~MidiInputEntry();
+        MidiInputEntry();
+        MidiInputEntry (MidiInputEntry&&) noexcept;
+        MidiInputEntry& operator= (MidiInputEntry&&) noexcept;
+    };
+
+    void deliver (const juce::MidiMessage& message, const juce::String& name, int port);
+    static void stopAll (std::vector<MidiInputEntry>& entries);
+
+    int keyNote (size_t entry) const noexcept;
+    int findKey (int keyCode) const noexcept;
+    void releaseKey (size_t entry);
+
+    struct KeyRecord
+    {
+        int keyCode = 0, secondKeyCode = 0, noteOffset = 0;
+    };
+    int keyLayout = 0;
+    std::vector<KeyRecord> keyTable;
+    std::vector<bool> keysDown;
+    std::vector<int> keyHeldNote; // the note each down key started, so a later transpose cannot strand it
+    std::array<int, 128> noteHolds{};
 
     mutable juce::SpinLock inputLock;
     std::vector<MidiInputEntry> inputs;
-    std::unordered_map<const juce::MidiInput*, size_t> inputIndexByDevice;
+    int openCount = 0;
 };

@@ -27,6 +27,10 @@ public:
 
     juce::Point<int> renderedPixelSize() const noexcept { return lastPixelSize; }
 
+    // Refreshes the icon for the display it paints on first, so a move to a
+    // display of another scale draws sharp at once.
+    void paint (juce::Graphics& g) override;
+
 private:
     double displayScale() const;
 

@@ -22,24 +22,28 @@ bool stepComboSelection (juce::ComboBox& box, int step)
     return false;
 }
 
-int WheelStepAccumulator::add (float deltaY, juce::uint32 nowMs)
+int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept
 {
-    if (!any || nowMs - lastMs > 300)
-        sum = 0.0f;
-    any = true;
-    lastMs = nowMs;
-    sum += deltaY;
-    if (sum >= 0.3f)
+    if (nowMs - lastTimeMs > 300)
+        accumulator = 0.0f;
+    lastTimeMs = nowMs;
+    accumulator += deltaY;
+    if (accumulator >= 0.3f)
     {
-        sum = 0.0f;
+        accumulator = 0.0f;
         return -1;
     }
-    if (sum <= -0.3f)
+    if (accumulator <= -0.3f)
     {
-        sum = 0.0f;
+        accumulator = 0.0f;
         return 1;
     }
     return 0;
+}
+
+int WheelStepAccumulator::add (float deltaY, juce::uint32 nowMs)
+{
+    return accumulateWheelStep (deltaY, sum, lastMs, nowMs);
 }
 } // namespace Virodad
 

@@ -10,8 +10,11 @@ namespace Virodad
 // list and selects the first enabled item with a non-zero id; never wraps.
 bool stepComboSelection (juce::ComboBox& box, int step);
 
-// Wheel notches summed into whole steps: +0.3 steps towards the first item,
-// -0.3 towards the last; a pause of more than 300 ms starts a new sum.
+// Wheel notches summed into whole steps: +0.3 steps towards the first item
+// (-1), -0.3 towards the last (+1); a pause of more than 300 ms since the last
+// call starts a new sum.
+int accumulateWheelStep (float deltaY, float& accumulator, juce::uint32& lastTimeMs, juce::uint32 nowMs) noexcept;
+
 class WheelStepAccumulator
 {
 public:
@@ -20,7 +23,6 @@ public:
 private:
     float sum = 0.0f;
     juce::uint32 lastMs = 0;
-    bool any = false;
 };
 } // namespace Virodad
 

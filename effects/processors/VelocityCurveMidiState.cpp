@@ -1,5 +1,7 @@
 #include "effects/processors/VelocityCurveMidiState.h"
 
+#include "Common/MonotoneCubic.h"
+
 #include "Common/JsonReaders.h"
 #include "effects/framework/StateValues.h"
 
@@ -85,57 +87,10 @@ juce::var MidiMonitorState::toVar() const
 
 std::array<std::uint8_t, 128> buildVelocityCurveTable (const std::array<float, 4>& x, const std::array<float, 4>& y)
 {
-    std::array<float, 3> sec{};
-    for (size_t i = 0; i < 3; ++i)
-    {
-        const float dx = x[i + 1] - x[i];
-        sec[i] = dx > 1.0e-6f ? (y[i + 1] - y[i]) / dx : 0.0f;
-    }
-    std::array<float, 4> tan{};
-    tan[0] = sec[0];
-    tan[3] = sec[2];
-    for (size_t i = 1; i <= 2; ++i)
-        tan[i] = sec[i - 1] * sec[i] <= 0.0f ? 0.0f : (sec[i - 1] + sec[i]) * 0.5f;
-    for (size_t i = 0; i < 3; ++i)
-    {
-        if (sec[i] == 0.0f)
-        {
-            tan[i] = 0.0f;
-            tan[i + 1] = 0.0f;
-            continue;
-        }
-        const float a = tan[i] / sec[i], b = tan[i + 1] / sec[i];
-        const float r = a * a + b * b;
-        if (r > 9.0f)
-        {
-            const float t = 3.0f / std::sqrt (r);
-            tan[i] = t * a * sec[i];
-            tan[i + 1] = t * b * sec[i];
-        }
-    }
-
+    MonotoneCubic curve;
+    curve.build (x.data(), y.data(), 4);
     std::array<std::uint8_t, 128> table{};
     for (int v = 1; v < 128; ++v)
-    {
-        const float u = (float)v / 127.0f;
-        float value = 0.0f;
-        if (u <= x[0])
-            value = y[0];
-        else if (u >= x[3])
-            value = y[3];
-        else
-        {
-            size_t j = 0;
-            while (j < 2 && !(x[j] < u && u <= x[j + 1]))
-                ++j;
-            const float h = x[j + 1] - x[j];
-            const float t = h > 0.0f ? (u - x[j]) / h : 0.0f;
-            const float t2 = t * t, t3 = t2 * t;
-            value = (t3 - 2.0f * t2 + t) * h * tan[j] + (2.0f * t3 - 3.0f * t2 + 1.0f) * y[j] +
-                    (3.0f * t2 - 2.0f * t3) * y[j + 1] + (t3 - t2) * h * tan[j + 1];
-            value = juce::jlimit (0.0f, 1.0f, value);
-        }
-        table[(size_t)v] = (std::uint8_t)juce::jlimit (1, 127, (int)std::lround (value * 127.0f));
-    }
+        table[(size_t)v] = (std::uint8_t)juce::jlimit (1, 127, (int)std::lround (curve ((float)v / 127.0f) * 127.0f));
     return table;
 }

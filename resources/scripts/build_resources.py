@@ -118,6 +118,7 @@ def write_table(out_dir, files_dir, present):
     write_text(os.path.join(out_dir, "BinaryData.cpp"), "\n".join(c))
     absent = [n for n in resource_list.TABLE if n not in present]
     write_text(os.path.join(out_dir, "absent.txt"), "\n".join(absent) + "\n")
+    write_text(os.path.join(out_dir, "table.txt"), "\n".join(resource_list.TABLE) + "\n")
     log(f"{len(entries)} files embedded, {len(absent)} absent (listed in {out_dir}/absent.txt)")
 
 
@@ -145,6 +146,11 @@ def main():
     if not up_to_date(audio, [os.path.join(scripts, "make_audio.py")]):
         make_audio.make_all(files_dir)
     present.update(("sampler.wav", "vinyl_artifacts.wav"))
+    mp3 = os.path.join(files_dir, "test1.mp3")
+    if up_to_date([mp3], [os.path.join(scripts, "make_audio.py")]):
+        present.add("test1.mp3")
+    else:
+        present.update(make_audio.make_mp3(files_dir))
 
     profile = os.path.join(files_dir, "MKS50Profile.json")
     if not up_to_date([profile], [os.path.join(scripts, "make_profile.py")]):

@@ -3,8 +3,12 @@ tone) and the vinyl effect's recording of surface noise with pops and ticks. See
 every build writes the same bytes."""
 
 import math
+import os
 import random
+import shutil
 import struct
+import subprocess
+import tempfile
 import wave
 
 
@@ -74,6 +78,27 @@ def vinyl_noise(rate=48000, seconds=10.0):
         t += rnd.uniform(0.12, 0.2)
     for i in range(n):
         yield (left[i], right[i])
+
+
+def test_tone(rate=44100, seconds=2.0):
+    n = int(rate * seconds)
+    for i in range(n):
+        t = i / rate
+        fade = min(1.0, i / 400.0, (n - i) / 400.0)
+        yield (0.4 * fade * math.sin(2 * math.pi * 440.0 * t), 0.4 * fade * math.sin(2 * math.pi * 660.0 * t))
+
+
+def make_mp3(out_dir):
+    """test1.mp3: a two-second stereo tone through lame; absent without lame."""
+    lame = shutil.which("lame")
+    if lame is None:
+        return []
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "tone.wav")
+        write_wav(wav, 44100, 2, test_tone())
+        result = subprocess.run([lame, "--quiet", "-b", "128", wav, os.path.join(out_dir, "test1.mp3")],
+                                check=False)
+    return ["test1.mp3"] if result.returncode == 0 else []
 
 
 def make_all(out_dir):

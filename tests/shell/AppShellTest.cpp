@@ -494,3 +494,26 @@ TEST_F (AppShellFixture, OpenProjectInfoShowsTheFormOverTheStoresProject)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return dialogsTitled ("Project Info").empty(); }));
 }
 } // namespace
+
+namespace
+{
+// The shell's own paint: its background band under the title bar, one
+// counted and timed frame per paint.
+TEST_F (AppShellFixture, PaintsItsBackgroundAndCountsTheFrame)
+{
+    VirodadTest::prepareDesktopForWindows();
+    auto shell = makeShell();
+    shell->setSize (900, 500);
+    const auto framesBefore = Virodad::GuiLoadMonitor::paintFramesTotal.load();
+    const auto shot = shell->createComponentSnapshot (shell->getLocalBounds());
+    EXPECT_EQ (shell->getPaintCount(), 1);
+    EXPECT_EQ (Virodad::GuiLoadMonitor::paintFramesTotal.load(), framesBefore + 1);
+    if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("shell_background.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+}
+} // namespace

@@ -87,3 +87,26 @@ TEST_F (EditorHost, AHiddenSidePanelGivesTheEditorTheWholeArea)
     EXPECT_TRUE (rollPanel.isVisible()) << "the shown flag survives switching editors";
 }
 } // namespace
+
+namespace
+{
+TEST (ContentEditorFreezePill, AFrozenTrackShowsItsPillCentredOverTheEditor)
+{
+    Virodad::ContentEditorContainer container;
+    container.setBounds (0, 0, 900, 300);
+    auto& pill = container.getFreezePill();
+    pill.onUnfreeze = [] {};
+    pill.onRefreeze = [] {};
+    EXPECT_FALSE (pill.isVisible());
+    container.setFreezeState (1);
+    EXPECT_TRUE (pill.isVisible());
+    EXPECT_EQ (pill.getWidth(), pill.getPreferredWidth());
+    EXPECT_EQ (pill.getX(), (900 - pill.getWidth()) / 2);
+    const int fresh = pill.getWidth();
+    container.setFreezeState (2); // the Refreeze button widens it, still centred
+    EXPECT_GT (pill.getWidth(), fresh);
+    EXPECT_EQ (pill.getX(), (900 - pill.getWidth()) / 2);
+    container.setFreezeState (0);
+    EXPECT_FALSE (pill.isVisible());
+}
+} // namespace

@@ -92,3 +92,52 @@ TEST (ResourceTable, NamedBlocksAreTheLookedUpBytes)
     EXPECT_EQ (juce::String (riff, 4), "RIFF");
 }
 } // namespace
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+juce::StringArray linesOf (const char* name)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File (VIRODAD_RESOURCE_LISTS).getChildFile (name).loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+// The entries built here keep the table's order; with the ones this build
+// leaves out they name every kept file exactly once.
+TEST (ResourceTable, PresentEntriesKeepTheTableOrderAndWithTheAbsentOnesNameAllKeptFiles)
+{
+    const auto table = linesOf ("table.txt");
+    const auto absent = linesOf ("absent.txt");
+    ASSERT_EQ (table.size(), 160);
+    int at = 0;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String file (BinaryData::originalFilenames[i]);
+        const int found = table.indexOf (file, false, at);
+        ASSERT_GE (found, at) << file << " is out of table order";
+        at = found + 1;
+        EXPECT_FALSE (absent.contains (file)) << file;
+    }
+    EXPECT_EQ (BinaryData::namedResourceListSize + absent.size(), table.size());
+    for (const auto& name : absent)
+        EXPECT_TRUE (table.contains (name)) << name;
+}
+
+TEST (ResourceTable, TheTestMp3DecodesAsAStereoTone)
+{
+    int size = 0;
+    const auto* data = BinaryData::getBinaryResource ("test1_mp3", size);
+    ASSERT_NE (data, nullptr) << "lame made no test1.mp3";
+    EXPECT_EQ (size, BinaryData::test1_mp3Size);
+    EXPECT_STREQ (BinaryData::getBinaryResourceOriginalFilename ("test1_mp3"), "test1.mp3");
+    juce::MP3AudioFormat mp3;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        mp3.createReaderFor (new juce::MemoryInputStream (data, (size_t)size, false), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_GT ((double)reader->lengthInSamples / reader->sampleRate, 1.9);
+}
+} // namespace

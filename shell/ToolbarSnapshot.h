@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Virodad
+{
+class AutomationWriteEngine;
+class MusicalSettingsButton;
+
+// The transport and project state the toolbar shows, built by the shell from
+// its cached state.
+struct ToolbarSnapshot
+{
+    double tempo = 120.0;
+    int timeSigNumerator = 4, timeSigDenominator = 4;
+    int keyRoot = 0; // 0..11
+    int scale = 0;   // 0..12
+    double masterVolume = 1.0; // linear gain
+    float masterPan = 0.0f;
+    bool loopEnabled = false, metronomeEnabled = false;
+    int automationMode = 0; // 0 Read, 1 Touch, 2 Latch, 3 Write
+    bool canUndo = false, canRedo = false;
+    bool hasArmedTrack = false;
+};
+
+// The toolbar controls a snapshot is pushed into. The shell that builds the
+// toolbar fills it; loop and metronome are either the shell's own buttons or
+// the transport bar's callbacks. Optional hooks reach the arrangement and
+// piano roll while they exist.
+struct ToolbarControls
+{
+    juce::Slider& tempoKnob;
+    juce::Label& tempoLabel;
+    juce::ComboBox& timeSignatureBox;
+    juce::ComboBox& keyBox;
+    juce::ComboBox& scaleBox;
+    MusicalSettingsButton& musicalSettings;
+    juce::Slider& volumeKnob;
+    juce::Label& volumeLabel;
+    juce::Button& automationButton;
+    juce::Button& undoButton;
+    juce::Button& redoButton;
+    juce::Component& recordControl;
+    juce::Button* loopButton = nullptr;
+    juce::Button* metronomeButton = nullptr;
+    // The transport bar, when it replaces the two buttons.
+    std::function<void (bool)> transportLoop, transportMetronome;
+    std::function<void()> refreshButtonImages;
+
+    std::function<void (double)> arrangementTempo;
+    std::function<void (double volume, float pan)> arrangementMaster;
+    // Piano roll: its key, a new key (highlight refreshed, repainted), its scale.
+    std::function<int()> pianoRollKey;
+    std::function<void (int)> setPianoRollKey, setPianoRollScale;
+
+    AutomationWriteEngine* recorder = nullptr;
+};
+
+// What the push remembers between snapshots.
+struct ToolbarPushMemory
+{
+    int lastAutomationMode = 0; // the last non-zero mode
+    bool settingsLoaded = false;
+    bool rememberedLoop = false;
+    std::function<void()> saveSettings;
+};
+
+void applyToolbarSnapshot (ToolbarControls& controls, ToolbarPushMemory& memory, const ToolbarSnapshot& s);
+
+// The toolbar's texts: tempo limited to 30..240 without trailing zeros
+// ("120.5"); volume in whole dB ("0", "+6", "-100", "−∞").
+juce::String toolbarTempoText (double bpm);
+juce::String toolbarVolumeText (double gain);
+// The time-signature item id; 3 (4/4) for signatures not offered.
+int timeSignatureItemId (int numerator, int denominator);
+juce::String automationModeName (int mode);
+juce::String automationLaneSizeName (int size);
+} // namespace Virodad

@@ -1,0 +1,156 @@
+#include "shell/MidiController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// Stands in for the system's MIDI driver: open devices register their
+// callbacks, a driver thread sends to every started one, and stop() returns
+// only once no send to that device is running, as the real devices promise.
+struct FakeMidiDriver
+{
+    std::mutex lock;
+    std::map<juce::String, juce::MidiInputCallback*> started; // identifier -> callback
+
+    struct Device final : MidiController::InputDevice
+    {
+        Device (FakeMidiDriver& d, juce::String i, juce::MidiInputCallback& c) : driver (d), id (std::move (i)), cb (c) {}
+        ~Device() override { stop(); }
+        void start() override
+        {
+            const std::lock_guard<std::mutex> sl (driver.lock);
+            driver.started[id] = &cb;
+        }
+        void stop() override
+        {
+            const std::lock_guard<std::mutex> sl (driver.lock);
+            if (auto it = driver.started.find (id); it != driver.started.end() && it->second == &cb)
+                driver.started.erase (it);
+        }
+        FakeMidiDriver& driver;
+        juce::String id;
+        juce::MidiInputCallback& cb;
+    };
+
+    // One note per started device; the note number names the device.
+    int sendRound()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        for (auto& [id, cb] : started)
+            cb->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, id.getTrailingIntValue(), 0.5f));
+        return (int)started.size();
+    }
+};
+
+juce::Array<juce::MidiDeviceInfo> offeredDevices()
+{
+    juce::Array<juce::MidiDeviceInfo> list;
+    for (int i = 1; i <= 3; ++i)
+        list.add ({"Keys " + juce::String (i), "dev" + juce::String (i)});
+    return list;
+}
+
+// A controller whose inputs open on the fake driver.
+struct MidiInputHub : ::testing::Test
+{
+    FakeMidiDriver driver;
+    MidiController controller;
+    MidiInputHub()
+    {
+        controller.availableInputs = offeredDevices;
+        controller.openDevice = [this] (const juce::String& id, juce::MidiInputCallback& cb)
+        { return std::make_unique<FakeMidiDriver::Device> (driver, id, cb); };
+    }
+};
+
+TEST_F (MidiInputHub, EveryMessageCarriesItsDeviceNameWhileInputsReopen)
+{
+
+    std::atomic<int> delivered{0}, wrong{0};
+    controller.onMessageFromDevice = [&] (const juce::MidiMessage& m, const juce::String& name, int port)
+    {
+        ++delivered;
+        if (name != "Keys " + juce::String (m.getNoteNumber()) || port < 1)
+            ++wrong;
+    };
+
+    std::atomic<bool> running{true};
+    std::thread midiThread ([&]
+                            {
+                                while (running.load())
+                                    driver.sendRound();
+                            });
+    // Ports change every round, so each reconcile reopens some inputs.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    for (int round = 0; round < 200 || (delivered.load() < 5000 && juce::Time::getMillisecondCounter() < deadline);
+         ++round)
+    {
+        std::vector<Virodad::MidiPortEntry> configured;
+        for (int i = 1; i <= 3; ++i)
+            if ((round + i) % 3 != 0)
+                configured.push_back ({"dev" + juce::String (i), {}, true, 1 + (round % 2) * i, {}});
+        controller.openMidiInputs (configured);
+    }
+    controller.closeAllInputs();
+    running = false;
+    midiThread.join();
+
+    EXPECT_GT (delivered.load(), 0);
+    EXPECT_EQ (wrong.load(), 0) << "a message went out without its device's name";
+    EXPECT_GT (controller.getOpenCount(), 200);
+    const std::lock_guard<std::mutex> sl (driver.lock);
+    EXPECT_TRUE (driver.started.empty());
+}
+
+TEST_F (MidiInputHub, AKeptInputIsNotReopenedAndANewPortReopensIt)
+{
+    std::vector<std::pair<juce::String, int>> got;
+    controller.onMessageFromDevice = [&] (const juce::MidiMessage&, const juce::String& name, int port)
+    { got.emplace_back (name, port); };
+
+    controller.openMidiInputs ({{"dev2", "ignored", true, 1, {}}});
+    controller.openMidiInputs ({{"dev2", "ignored", true, 1, {}}});
+    EXPECT_EQ (controller.getOpenCount(), 1);
+    controller.openMidiInputs ({{"dev2", "ignored", true, 4, {}}});
+    EXPECT_EQ (controller.getOpenCount(), 2);
+    driver.sendRound();
+    ASSERT_EQ (got.size(), 1u);
+    EXPECT_EQ (got[0].first, "Keys 2");
+    EXPECT_EQ (got[0].second, 4);
+    ASSERT_EQ (controller.snapshotMidiInputEntries().size(), 1u);
+    EXPECT_EQ (controller.snapshotMidiInputEntries()[0].port, 4);
+}
+} // namespace
+
+namespace
+{
+TEST (ComputerKeyboardNotes, KeysHoldNotesAndALayoutChangeReleasesThem)
+{
+    MidiController controller;
+    std::vector<juce::String> played;
+    controller.onNoteOn = [&played] (int note, int velocity) { played.push_back ("on " + juce::String (note) + " " + juce::String (velocity)); };
+    controller.onNoteOff = [&played] (int note) { played.push_back ("off " + juce::String (note)); };
+
+    EXPECT_TRUE (controller.keyDown ('a')); // offset 0 + 12 x 3 - 24
+    EXPECT_TRUE (controller.keyDown ('A')); // a repeat holds nothing more
+    EXPECT_FALSE (controller.keyDown ('X'));
+    EXPECT_EQ (controller.heldCount (12), 1);
+    controller.transpose = 2; // the key already down keeps its note
+    EXPECT_TRUE (controller.keyDown ('y'));
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 12 100", "on 22 100"}));
+
+    controller.setKeyLayout (1); // QWERTZ: every held key is let go first
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 12 100", "on 22 100", "off 12", "off 22"}));
+    controller.transpose = 0;
+    EXPECT_EQ (controller.heldCount (12), 0);
+    EXPECT_FALSE (controller.keyDown ('y'));
+    EXPECT_TRUE (controller.keyDown ('z'));
+    EXPECT_TRUE (controller.keyUp ('z'));
+    EXPECT_EQ (played.back(), "off 20");
+}
+} // namespace

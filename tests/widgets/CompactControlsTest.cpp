@@ -1,0 +1,175 @@
+#include "Common/MidiRouterState.h"
+#include "widgets/RackCompactButton.h"
+#include "widgets/SharpIconButton.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/VinylLayout.h"
+#include "widgets/WheelComboBox.h"
+
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::mouseEventOn;
+
+struct WheelCase
+{
+    const char* name;
+    std::vector<std::pair<float, juce::uint32>> notches; // delta, time
+    std::vector<int> steps;
+};
+
+class WheelSteps : public ::testing::TestWithParam<WheelCase>
+{
+};
+
+TEST_P (WheelSteps, NotchesSumIntoSteps)
+{
+    float sum = 0.0f;
+    juce::uint32 last = 0;
+    std::vector<int> steps;
+    for (const auto& [delta, time] : GetParam().notches)
+        steps.push_back (Virodad::accumulateWheelStep (delta, sum, last, time));
+    EXPECT_EQ (steps, GetParam().steps) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Widgets, WheelSteps,
+    ::testing::Values (WheelCase{"three small notches step up once", {{0.1f, 1000}, {0.1f, 1100}, {0.1f, 1200}}, {0, 0, -1}},
+                       WheelCase{"the same notches 400 ms apart never step",
+                                 {{0.1f, 1000}, {0.1f, 1400}, {0.1f, 1800}},
+                                 {0, 0, 0}},
+                       WheelCase{"one big notch down", {{-0.5f, 5000}}, {1}},
+                       WheelCase{"the sum starts again after a step", {{0.3f, 100000}, {0.2f, 100010}}, {-1, 0}}));
+
+TEST (WheelComboBox, ArrowKeysSkipHeadingsAndDisabledItemsAndOthersAreNotHandled)
+{
+    Virodad::WheelComboBox box;
+    box.addSectionHeading ("Heading");
+    box.addItem ("Off", 1);
+    box.setItemEnabled (1, false);
+    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (box.getSelectedId(), 0);
+    box.addItem ("A", 2);
+    box.addItem ("B", 3);
+    box.setSelectedId (2, juce::dontSendNotification);
+    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (box.getSelectedId(), 3); // no wrap
+    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (box.handleArrowKey (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (box.getSelectedId(), 2); // the disabled item and the heading are skipped
+    EXPECT_FALSE (box.handleArrowKey (juce::KeyPress ('a')));
+}
+
+TEST (RackCompactButton, ReleaseInsideTogglesAndClicks)
+{
+    RackCompactButton button ("M");
+    button.setBounds (0, 0, 20, 16);
+    button.toggleable = true;
+    int clicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+    button.mouseUp (mouseEventOn (button, {5, 5}));
+    EXPECT_TRUE (button.toggledOn);
+    EXPECT_EQ (clicks, 1);
+    button.mouseUp (mouseEventOn (button, {50, 5})); // released outside
+    EXPECT_TRUE (button.toggledOn);
+    EXPECT_EQ (clicks, 1);
+}
+
+TEST (RackCompactButton, AButtonDeletedByItsClickIsLeftAlone)
+{
+    auto* button = new RackCompactButton ("x");
+    button->setBounds (0, 0, 20, 16);
+    bool deleted = false;
+    button->onClick = [&deleted, button]
+    {
+        deleted = true;
+        delete button;
+    };
+    button->mouseUp (mouseEventOn (*button, {5, 5})); // must not touch the deleted button (ASan)
+    EXPECT_TRUE (deleted);
+}
+
+TEST (RackCompactButton, PaintsOnAndOffColours)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    RackCompactButton button ("S");
+    button.setBounds (0, 0, 20, 16);
+    button.toggleable = true;
+    auto centre = [&button]
+    {
+        juce::Image image (juce::Image::ARGB, 20, 16, true);
+        juce::Graphics g (image);
+        button.paint (g);
+        return image.getPixelAt (2, 8).getARGB();
+    };
+    EXPECT_EQ (centre(), button.offBackground.getARGB());
+    button.toggledOn = true;
+    EXPECT_EQ (centre(), button.onBackground.getARGB());
+    button.setEnabled (false);
+    EXPECT_EQ (juce::Colour (centre()).getAlpha(), button.onBackground.withMultipliedAlpha (0.5f).getAlpha());
+}
+
+TEST (SharpIconButton, PaintRendersTheIconForItsSize)
+{
+    Virodad::SharpIconButton button;
+    juce::Image source (juce::Image::ARGB, 64, 64, true);
+    source.clear (source.getBounds(), juce::Colours::white);
+    button.setSourceImage (source, {}, {}, {});
+    button.setBounds (0, 0, 24, 24);
+    juce::Image image (juce::Image::ARGB, 24, 24, true);
+    juce::Graphics g (image);
+    button.paint (g);
+    EXPECT_EQ (button.renderedPixelSize(), juce::Point<int> (24, 24));
+}
+} // namespace
+
+
+namespace
+{
+TEST (VinylLayout, EqualSeedsGiveEqualLayoutsWithinTheirRanges)
+{
+    VinylLayout a, b;
+    EXPECT_EQ (a.seed, 1);
+    a.reseed (42);
+    b.reseed (42);
+    for (size_t i = 0; i < a.scratches.size(); ++i)
+    {
+        EXPECT_EQ (a.scratches[i].angle, b.scratches[i].angle);
+        EXPECT_LE (a.scratches[i].outerRadius, 0.96f);
+        EXPECT_GE (a.scratches[i].phase, 0.0f);
+        EXPECT_LT (a.scratches[i].phase, 1.0f);
+    }
+    EXPECT_EQ (a.dust[47].size, b.dust[47].size);
+    b.reseed (43);
+    EXPECT_NE (a.dust[0].angle, b.dust[0].angle);
+}
+
+TEST (MidiRouterOutputs, DuplicatesAreRefused)
+{
+    MidiRouterState state;
+    EXPECT_TRUE (addRouterOutput (state, MidiRouterState::Output::track, "t1", {}));
+    EXPECT_FALSE (addRouterOutput (state, MidiRouterState::Output::track, "t1", "Again"));
+    EXPECT_FALSE (addRouterOutput (state, MidiRouterState::Output::device, "", "Empty"));
+    EXPECT_TRUE (addRouterOutput (state, MidiRouterState::Output::device, "t1", "Same id, other kind"));
+    ASSERT_EQ (state.outputs.size(), 2u);
+    EXPECT_EQ (state.outputs[0].targetName, "t1");
+    EXPECT_TRUE (isDuplicateTarget (state.outputs, 0, "t1", -1));
+    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "t1", 0)); // its own row
+    EXPECT_FALSE (isDuplicateTarget (state.outputs, 0, "T1", -1)); // exact ids only
+
+    // Retargeting a row: to a free target it moves; onto another row's target it stays.
+    EXPECT_TRUE (retargetRouterOutput (state, 0, "track:t2", "Bass"));
+    EXPECT_EQ (state.outputs[0].targetId, "t2");
+    EXPECT_EQ (state.outputs[0].targetName, "Bass");
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "device:t1", "Taken"));
+    EXPECT_EQ (state.outputs[0].type, MidiRouterState::Output::track);
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "", "Empty"));
+    EXPECT_FALSE (retargetRouterOutput (state, 0, "bus:x", "Unknown kind"));
+    EXPECT_TRUE (retargetRouterOutput (state, 1, "device:t1", {})); // its own target is no duplicate
+}
+} // namespace

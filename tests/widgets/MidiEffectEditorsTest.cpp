@@ -1,0 +1,307 @@
+#include "widgets/MappedKnob.h"
+#include "widgets/MidiMonitorMidiEffect.h"
+#include "widgets/VelocityCurveEditor.h"
+
+#include "Common/MonotoneCubic.h"
+#include "theme/ImageAdjust.h"
+#include "theme/ThemedDrawing.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using VirodadTest::mouseEventOn;
+const auto left = juce::ModifierKeys::leftButtonModifier;
+
+TEST (MonotoneCubic, PassesThroughItsPointsAndStaysMonotone)
+{
+    const float xs[] = {0.0f, 0.2f, 0.5f, 1.0f}, ys[] = {0.0f, 0.8f, 0.85f, 1.0f};
+    MonotoneCubic c;
+    c.build (xs, ys, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (c (xs[i]), ys[i], 1e-5f);
+    float last = 0.0f;
+    for (int i = 0; i <= 100; ++i)
+    {
+        const float v = c ((float)i / 100.0f);
+        EXPECT_GE (v, last - 1e-6f);
+        last = v;
+    }
+    MonotoneCubic one;
+    one.build (xs, ys, 1);
+    EXPECT_EQ (one.tangents[0], 0.0f);
+    EXPECT_EQ (one (0.7f), 0.0f);
+}
+
+struct Monitor
+{
+    MidiMonitorMidiEffect panel;
+    std::vector<juce::String> sent;
+    Monitor()
+    {
+        panel.setBounds (0, 0, 300, 120);
+        panel.onPreviewNote = [this] (int n, bool on, int ch)
+        { sent.push_back ((on ? "on " : "off ") + juce::String (n) + "/" + juce::String (ch)); };
+        panel.onPitchBend = [this] (int ch, float v) { sent.push_back ("bend " + juce::String (ch) + " " + juce::String (v, 2)); };
+        panel.onModulation = [this] (int ch, float v) { sent.push_back ("mod " + juce::String (ch) + " " + juce::String (v, 2)); };
+    }
+    void down (juce::Point<int> p) { panel.mouseDown (mouseEventOn (panel, p.toFloat(), left)); }
+    void drag (juce::Point<int> p) { panel.mouseDrag (mouseEventOn (panel, p.toFloat(), left)); }
+    void up (juce::Point<int> p) { panel.mouseUp (mouseEventOn (panel, p.toFloat())); }
+};
+
+TEST (MidiMonitor, GeometryOfStripsAndRows)
+{
+    Monitor m;
+    const auto areas = m.panel.controllerStripAreas();
+    // Content below the 20 px title (4, 24, 292, 92) reduced by 4: strip (8, 28, 56, 84); band from y 88.
+    EXPECT_EQ (areas.strip, juce::Rectangle<int> (8, 28, 56, 84));
+    EXPECT_EQ (areas.modulation, juce::Rectangle<int> (12, 91, 23, 18));
+    EXPECT_EQ (areas.pitchBend, juce::Rectangle<int> (37, 91, 23, 18));
+    EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (3.0f), 43);
+    EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (8.0f), 16);
+    EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (1.0f), 128);
+    EXPECT_EQ (MidiMonitorMidiEffect::visibleNoteRows (0.2f), 128);
+
+    m.panel.setBounds (0, 0, 300, 57); // strip 41 px high: no strips
+    EXPECT_TRUE (m.panel.controllerStripAreas().modulation.isEmpty());
+    m.down ({20, 40});
+    EXPECT_EQ (m.panel.getControllerTarget(), 0);
+}
+
+struct GestureCase
+{
+    const char* name;
+    std::vector<std::pair<char, juce::Point<int>>> steps; // d down, m drag, u up
+    std::vector<const char*> sent;
+};
+
+class MonitorGestures : public ::testing::TestWithParam<GestureCase>
+{
+};
+
+TEST_P (MonitorGestures, SendWhatTheUserPlays)
+{
+    Monitor m;
+    m.panel.zoom = 8.0f; // 16 rows over the keyboard's 84 px: 5.25 px a note
+    m.panel.scrollNote = 60;
+    m.panel.channelBox.setSelectedId (3, juce::dontSendNotification);
+    for (const auto& [kind, p] : GetParam().steps)
+    {
+        if (kind == 'd')
+            m.down (p);
+        else if (kind == 'm')
+            m.drag (p);
+        else
+            m.up (p);
+    }
+    std::vector<juce::String> expected (GetParam().sent.begin(), GetParam().sent.end());
+    EXPECT_EQ (m.sent, expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Widgets, MonitorGestures,
+    ::testing::Values (
+        // Keyboard (68..292 x 28..112): the bottom row is note 60.
+        GestureCase{"press and release a key", {{'d', {100, 110}}, {'u', {100, 110}}}, {"on 60/3", "off 60/3"}},
+        GestureCase{"glide to the next key",
+                    {{'d', {100, 110}}, {'m', {100, 106}}, {'u', {100, 106}}},
+                    {"on 60/3", "off 60/3", "on 61/3", "off 61/3"}},
+        GestureCase{"bend far above springs back",
+                    {{'d', {40, 100}}, {'m', {40, -200}}, {'u', {40, -200}}},
+                    {"bend 3 0.00", "bend 3 1.00", "bend 3 0.00"}},
+        GestureCase{"modulation keeps its value", {{'d', {20, 108}}, {'m', {20, 91}}, {'u', {20, 91}}},
+                    {"mod 3 0.06", "mod 3 1.00"}},
+        GestureCase{"outside keys and strips nothing", {{'d', {20, 30}}, {'u', {20, 30}}}, {}}));
+
+TEST (MidiMonitor, AHeldNoteIsReleasedWhenThePanelCollapsesHidesOrGoes)
+{
+    for (int way = 0; way < 3; ++way)
+    {
+        std::vector<juce::String> sent;
+        auto panel = std::make_unique<MidiMonitorMidiEffect>();
+        panel->setBounds (0, 0, 300, 120);
+        panel->setVisible (true);
+        panel->onPreviewNote = [&sent] (int n, bool on, int) { sent.push_back ((on ? "on " : "off ") + juce::String (n)); };
+        panel->onPitchBend = [&sent] (int, float v) { sent.push_back ("bend " + juce::String (v, 1)); };
+        panel->mouseDown (mouseEventOn (*panel, {100, 110}, left));
+        if (way == 0)
+            panel->setCollapsed (true);
+        else if (way == 1)
+            panel->setVisible (false);
+        else
+            panel.reset();
+        EXPECT_EQ (sent, (std::vector<juce::String>{"on 3", "off 3"})) << way; // zoom 1: 0.66 px a note
+        if (panel != nullptr)
+        {
+            EXPECT_FALSE (panel->isKeyboardHeld());
+        }
+    }
+    // A bend held while the panel goes springs back.
+    std::vector<juce::String> bends;
+    auto panel = std::make_unique<MidiMonitorMidiEffect>();
+    panel->setBounds (0, 0, 300, 120);
+    panel->onPitchBend = [&bends] (int, float v) { bends.push_back (juce::String (v, 1)); };
+    panel->mouseDown (mouseEventOn (*panel, {40, 91}, left));
+    panel.reset();
+    ASSERT_EQ (bends.size(), 2u);
+    EXPECT_EQ (bends.back(), "0.0");
+}
+
+TEST (MidiMonitor, WheelZoomKeepsTheNoteUnderThePointer)
+{
+    Monitor m;
+    int published = 0;
+    m.panel.onViewStateChanged = [&published] (float, int) { ++published; };
+    m.panel.zoom = 4.0f; // 32 rows
+    m.panel.scrollNote = 40;
+    const juce::Point<int> p (100, 60);
+    const int before = m.panel.noteAt (p);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
+    EXPECT_FLOAT_EQ (m.panel.zoom, 4.25f);
+    EXPECT_NEAR (m.panel.noteAt (p), before, 1);
+    EXPECT_EQ (published, 1);
+    wheel.deltaY = 0.00001f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
+    EXPECT_EQ (published, 1);
+
+    m.panel.viewMode = 1;
+    m.panel.eventCount = 40;
+    wheel.deltaY = -1.0f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
+    EXPECT_EQ (m.panel.listScroll, 3);
+    wheel.deltaY = 1.0f;
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
+    m.panel.mouseWheelMove (mouseEventOn (m.panel, p.toFloat()), wheel);
+    EXPECT_EQ (m.panel.listScroll, 0);
+}
+
+struct CurveCase
+{
+    const char* name;
+    int point;                    // the point pressed (-1: beside every handle)
+    juce::Point<float> dragTo;    // in plot fractions (x right, y up)
+    bool doubleClick;
+    std::array<float, 4> x, y;    // expected afterwards
+};
+
+class VelocityCurveGestures : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P (VelocityCurveGestures, EditThePoints)
+{
+    VelocityCurveEditor editor;
+    editor.setBounds (0, 0, 236, 130); // plot (22, 8, 200, 100)
+    editor.pointY = {0.0f, 0.6f, 0.7f, 1.0f};
+    int changed = 0, committed = 0;
+    editor.onCurveChanged = [&] { ++changed; };
+    editor.onCurveCommitted = [&] { ++committed; };
+    const auto& c = GetParam();
+    const auto plot = editor.plotArea();
+    const auto start = c.point >= 0 ? editor.pointPosition (c.point) : juce::Point<float> (200.0f, 20.0f);
+    if (c.doubleClick)
+        editor.mouseDoubleClick (mouseEventOn (editor, start, left, 2));
+    else
+    {
+        editor.mouseDown (mouseEventOn (editor, start, left));
+        const juce::Point<float> to (plot.getX() + plot.getWidth() * c.dragTo.x,
+                                     plot.getBottom() - plot.getHeight() * c.dragTo.y);
+        editor.mouseDrag (mouseEventOn (editor, to, left));
+        editor.mouseUp (mouseEventOn (editor, to));
+    }
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR (editor.pointX[i], c.x[i], 1e-4f) << c.name << " x" << i;
+        EXPECT_NEAR (editor.pointY[i], c.y[i], 1e-4f) << c.name << " y" << i;
+    }
+    EXPECT_EQ (changed, 1) << c.name;
+    EXPECT_EQ (committed, 1) << c.name;
+}
+
+constexpr float third = 1.0f / 3.0f, twoThirds = 2.0f / 3.0f;
+INSTANTIATE_TEST_SUITE_P (
+    Widgets, VelocityCurveGestures,
+    ::testing::Values (
+        CurveCase{"inner point stops right of point 0", 1, {-0.5f, 0.5f}, false, {0, 0.05f, twoThirds, 1}, {0, 0.5f, 0.7f, 1}},
+        CurveCase{"inner point stops left of point 2", 1, {0.9f, 1.4f}, false, {0, twoThirds - 0.05f, twoThirds, 1}, {0, 1, 0.7f, 1}},
+        CurveCase{"end points keep their x", 3, {0.5f, 0.4f}, false, {0, third, twoThirds, 1}, {0, 0.6f, 0.7f, 0.4f}},
+        CurveCase{"double click on a handle", 2, {}, true, {0, third, twoThirds, 1}, {0, 0.6f, twoThirds, 1}},
+        CurveCase{"double click beside the handles", -1, {}, true, {0, third, twoThirds, 1}, {0, third, twoThirds, 1}}));
+
+TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
+{
+    VelocityCurveEditor editor;
+    editor.setBounds (0, 0, 236, 130);
+    editor.disabled = true;
+    editor.mouseDown (mouseEventOn (editor, editor.pointPosition (1), left));
+    EXPECT_EQ (editor.getDraggedPoint(), -1);
+    editor.disabled = false;
+
+    juce::Image image (juce::Image::ARGB, 236, 130, true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+    // Above the diagonal, away from grid lines, handles and the dashed line: the panel only.
+    juce::Image panelOnly (juce::Image::ARGB, 236, 130, true);
+    {
+        juce::Graphics g (panelOnly);
+        Virodad::fillThemedPanel (g, editor.getLocalBounds().toFloat().reduced (1.0f), 4.0f, 1.0f, 1.0f, 1.0f, false);
+    }
+    EXPECT_EQ (image.getPixelAt (60, 40).getARGB(), panelOnly.getPixelAt (60, 40).getARGB());
+}
+
+TEST (ModulatorStrip, StepPatternsKeepThirtyTwoAndPruningKeepsOrder)
+{
+    RackModulatorPanelController strip;
+    std::vector<float> values (40);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = (float)i / 40.0f;
+    int published = 0, repainted = -1;
+    strip.publishSteps = [&] (int, const auto&) { ++published; };
+    strip.repaintSlotButton = [&] (int s) { repainted = s; };
+    strip.stepPatternEdited (1, values.data(), 40);
+    ASSERT_EQ (strip.slotSteps.size(), 2u);
+    EXPECT_FLOAT_EQ (strip.slotSteps[1][31], 31.0f / 40.0f);
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ (repainted, 1);
+
+    auto a = std::make_unique<MappedKnob>(), b = std::make_unique<MappedKnob>(), c = std::make_unique<MappedKnob>();
+    juce::Label notAKnob;
+    strip.modulatedKnobs = {a.get(), &notAKnob, b.get(), c.get()};
+    c.reset();
+    strip.pruneModulatedKnobs (a.get());
+    ASSERT_EQ (strip.modulatedKnobs.size(), 1u);
+    EXPECT_EQ (strip.modulatedKnobs[0].get(), b.get());
+}
+} // namespace
+
+
+namespace
+{
+TEST (MidiMonitor, AMutedSlotShowsItsKeysGreyedOut)
+{
+    MidiMonitorMidiEffect panel;
+    panel.setBounds (0, 0, 300, 120);
+    panel.noteLevels[60] = 1.0f;
+    panel.zoom = 8.0f;
+    panel.scrollNote = 60;
+    auto keyAt = [&panel]
+    {
+        juce::Image image (juce::Image::ARGB, 300, 120, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+        return image.getPixelAt (150, 110);
+    };
+    const auto lit = keyAt();
+    Virodad::setSlotMuted (panel, true);
+    const auto muted = keyAt();
+    EXPECT_GT (lit.getSaturation(), 0.5f);
+    EXPECT_NEAR (muted.getSaturation(), lit.getSaturation() * 0.16f, 0.03f);
+    EXPECT_NEAR (muted.getBrightness(), lit.getBrightness() * 0.9f, 0.03f);
+}
+} // namespace

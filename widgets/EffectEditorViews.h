@@ -1,0 +1,119 @@
+#pragma once
+
+#include "widgets/ClickableSpot.h"
+#include "widgets/MappedControlHelpers.h"
+
+#include <functional>
+
+// The pointer handling of the small interactive views inside the effect
+// editors: the filter response view's clickable spot, the 3D panner's
+// orbiting camera and the scratch effect's turntable. Message thread.
+
+// The filter effect's response view: its spot clicks on release inside it.
+class FilterCurveVisualizer : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    FilterCurveVisualizer();
+    Virodad::ClickableSpot spot;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
+};
+
+// First form of the surround panner's scene camera: the view is recomputed
+// after each change of yaw, pitch or distance.
+struct SurroundPannerCamera
+{
+    float yaw = 0.6f, pitch = 0.35f, distance = 20.0f;
+    int viewUpdates = 0;
+    void updateView() { ++viewUpdates; }
+};
+
+// The 3D panner's scene: a left drag orbits the camera, the wheel zooms.
+class Pan3DSceneView : public juce::Component
+{
+public:
+    static constexpr float orbitRate = 0.007f, pitchLimit = 1.2f, nearest = 8.0f, farthest = 52.0f;
+
+    SurroundPannerCamera camera;
+    bool isDragging() const noexcept { return dragging; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+private:
+    bool dragging = false;
+    juce::Point<float> lastPointer;
+};
+
+// The scratch effect's platter motion: what a grab, a drag and a release do.
+struct ScratchPlatter
+{
+    static constexpr float maxForward = 12.217182f, maxBackward = -22.689053f;
+    static constexpr double shortestStep = 0.0020833334, longestStep = 0.033333335;
+
+    bool grabbed = false, leftButtonMode = true, reversed = false;
+    float lastAngle = 0.0f;
+    double lastTimeSeconds = 0.0;
+    float platterSpeed = 0.0f, platterSpeedSmoothed = 0.0f, targetSpeed = 0.0f, motorSpeed = 0.0f;
+    float activity = 0.0f, lastVelocity = 0.0f;
+    int lastDirection = 1;
+
+    // The pointer's angle around the platter centre (10 px left of the middle).
+    static float pointerAngle (juce::Point<float> p, juce::Rectangle<float> bounds) noexcept;
+    void press (juce::Point<float> p, juce::Rectangle<float> bounds, bool rightButton, double nowSeconds) noexcept;
+    void release() noexcept;
+    // Returns the angular speed used (radians a second); nothing while not grabbed.
+    float drag (juce::Point<float> p, juce::Rectangle<float> bounds, double nowSeconds) noexcept;
+
+private:
+    void reversalTest (float v) noexcept;
+};
+
+// The turntable canvas: hands its mouse events to the editor's functions.
+class TurntableCanvas : public juce::Component
+{
+public:
+    std::function<void (const juce::MouseEvent&)> onMouseDown, onMouseDrag, onMouseUp;
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (onMouseDown)
+            onMouseDown (e);
+    }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (onMouseDrag)
+            onMouseDrag (e);
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (onMouseUp)
+            onMouseUp (e);
+    }
+};
+
+// One axis of the scratch pad as a mappable control: keys step it, CC and
+// sidechain links set it, -1..1.
+class ScratchMappedAxisControl : public MappedControlHelpers::KeyboardMappedControl
+{
+public:
+    explicit ScratchMappedAxisControl (juce::Component& pad) : pad (pad) {}
+    ~ScratchMappedAxisControl() override { onAxisChanged = nullptr; }
+
+    std::function<void (float)> onAxisChanged;
+    float axisValue = 0.0f;
+
+    juce::Component* getComponent() override { return &pad; }
+    void applyRelativeChange (double amount, bool isPercent) override;
+    void setValueFromMapping (double value, double normalised, bool useNormalised) override;
+    double getNormalisedValue() const override { return (axisValue + 1.0) * 0.5; }
+
+private:
+    void changed();
+    juce::Component& pad;
+};

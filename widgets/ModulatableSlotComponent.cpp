@@ -1,0 +1,152 @@
+#include "widgets/ModulatableSlotComponent.h"
+
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/MappedKnob.h"
+
+int RackModulatorPanelController::stripWidth (int) const { return stripVisible ? 22 : 0; }
+int RackModulatorPanelController::hitTestSlots (juce::Rectangle<int>, juce::Point<int>, int) const { return -1; }
+RackModulatorPanelController::ClickAnswer RackModulatorPanelController::handleSlotClick (int, juce::Point<int>,
+                                                                                          juce::Rectangle<int>, int)
+{
+    return {};
+}
+void RackModulatorPanelController::layoutSlots (juce::Rectangle<int>, int) {}
+void RackModulatorPanelController::showSlotMenu (int, juce::Rectangle<int>, int) {}
+bool RackModulatorPanelController::handleMouseWheel (juce::Rectangle<int>, juce::Point<int>,
+                                                     const juce::MouseWheelDetails&, int)
+{
+    return false;
+}
+
+void RackModulatorPanelController::stepPatternEdited (int slot, const float* values, int count)
+{
+    if (slot < 0)
+        return;
+    if ((size_t)slot >= slotSteps.size())
+        slotSteps.resize ((size_t)slot + 1);
+    auto& steps = slotSteps[(size_t)slot];
+    const int n = juce::jlimit (0, maxSteps, count);
+    std::copy (values, values + n, steps.begin());
+    if (publishSteps)
+        publishSteps (slot, steps);
+    if (repaintSlotButton)
+        repaintSlotButton (slot);
+}
+
+void RackModulatorPanelController::pruneModulatedKnobs (const MappedKnob* removed)
+{
+    modulatedKnobs.erase (std::remove_if (modulatedKnobs.begin(), modulatedKnobs.end(),
+                                          [removed] (const juce::WeakReference<juce::Component>& ref)
+                                          {
+                                              auto* knob = dynamic_cast<MappedKnob*> (ref.get());
+                                              return knob == nullptr || knob == removed;
+                                          }),
+                          modulatedKnobs.end());
+}
+
+int ModulatableSlotComponent::modStripWidth() const
+{
+    return modStrip != nullptr ? modStrip->stripWidth (getHeight()) : 0;
+}
+
+juce::Rectangle<int> ModulatableSlotComponent::stripArea() const
+{
+    auto area = getLocalBounds();
+    if (!collapsed)
+        area.removeFromLeft (modStripWidth());
+    return area;
+}
+
+bool ModulatableSlotComponent::forwardMouseDownToModStrip (const juce::MouseEvent& e, int option)
+{
+    if (refuseStripPresses || stripBusy || modStrip == nullptr || !modStrip->stripVisible)
+        return false;
+    const auto area = stripArea();
+    const auto p = e.getPosition();
+    const int element = modStrip->hitTestSlots (area, p, option);
+    if (element < 0)
+        return false;
+    const auto answer = modStrip->handleSlotClick (element, p, area, option);
+    if (answer.code == 1 && onModSlotSelected)
+        onModSlotSelected (answer.slot);
+    else if (answer.code == 2)
+    {
+        modStrip->layoutSlots (area, option);
+        if (onModStripChanged)
+            onModStripChanged();
+    }
+    else if (answer.code == 3)
+        modStrip->showSlotMenu (answer.slot, area, option);
+    return true;
+}
+
+bool ModulatableSlotComponent::forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
+                                                       bool isCollapsed, int option)
+{
+    if (isCollapsed || modStrip == nullptr)
+        return false;
+    return modStrip->handleMouseWheel (stripArea(), e.getPosition(), wheel, option);
+}
+
+InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name) : displayName (std::move (name)) {}
+
+juce::Rectangle<int> InternalMidiEffectComponent::getContentArea() const
+{
+    auto area = getLocalBounds();
+    if (!collapsed)
+        area.removeFromLeft (modStripWidth());
+    area.removeFromTop (titleHeight); // the title row stays clear
+    area = area.reduced (4);
+    return area.withSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
+}
+
+bool InternalMidiEffectComponent::isSlotMuted() const
+{
+    return (bool)getProperties().getWithDefault (Virodad::ControlFlags::slotMuted, false);
+}
+
+void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, collapsed ? 0.85f : 1.0f,
+                              isSlotMuted() ? 0.2f : 1.0f);
+    g.setColour (palette.text.title);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText (displayName, getLocalBounds().withTrimmedLeft (modStripWidth() + 8).removeFromTop (titleHeight),
+                juce::Justification::centredLeft, true);
+}
+
+void InternalMidiEffectComponent::paint (juce::Graphics& g)
+{
+    paintBasePanel (g);
+}
+
+void InternalMidiEffectComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (onSlotSelected)
+        onSlotSelected();
+    slotMoveArmed = e.mods.isLeftButtonDown();
+    slotMoveActive = false;
+    pressPoint = e.getPosition();
+}
+
+void InternalMidiEffectComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!slotMoveArmed)
+        return;
+    if (!slotMoveActive && e.getPosition().getDistanceFrom (pressPoint) > 6)
+    {
+        slotMoveActive = true;
+        setAlpha (0.7f);
+    }
+    if (slotMoveActive && onSlotMove)
+        onSlotMove (e.getScreenX());
+}
+
+void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent&)
+{
+    if (slotMoveActive)
+        setAlpha (1.0f);
+    slotMoveArmed = slotMoveActive = false;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class MappedKnob;
+
+// First form of a slot's modulator strip: the operations the slot panels
+// call. The strip's slots, kinds and menus come with the modulators; until
+// then the strip is hidden and takes nothing. Message thread.
+class RackModulatorPanelController
+{
+public:
+    static constexpr int maxSteps = 32;
+    struct ClickAnswer
+    {
+        int code = 0; // 1 notify the selection, 2 lay out again, 3 open the slot menu
+        int slot = -1;
+    };
+
+    virtual ~RackModulatorPanelController() = default;
+
+    bool stripVisible = false;
+    virtual int stripWidth (int panelHeight) const;
+    virtual int hitTestSlots (juce::Rectangle<int> area, juce::Point<int> p, int option) const;
+    virtual ClickAnswer handleSlotClick (int element, juce::Point<int> p, juce::Rectangle<int> area, int option);
+    virtual void layoutSlots (juce::Rectangle<int> area, int option);
+    virtual void showSlotMenu (int slot, juce::Rectangle<int> area, int option);
+    virtual bool handleMouseWheel (juce::Rectangle<int> area, juce::Point<int> p, const juce::MouseWheelDetails& wheel,
+                                   int option);
+
+    // The step editor's change: the first 32 values become the slot's steps,
+    // which are published and the slot's button repainted.
+    void stepPatternEdited (int slot, const float* values, int count);
+    std::vector<std::array<float, maxSteps>> slotSteps;
+    std::function<void (int slot, const std::array<float, maxSteps>& steps)> publishSteps;
+    std::function<void (int slot)> repaintSlotButton;
+
+    // Knobs a modulator drives; drops gone entries, ones that are not mapped
+    // knobs, and the given knob, keeping the order of the rest.
+    std::vector<juce::WeakReference<juce::Component>> modulatedKnobs;
+    void pruneModulatedKnobs (const MappedKnob* removed);
+};
+
+// First form of the rack slot with a modulator strip on its left: the
+// collapsed state and the hand-over of presses and wheel turns to the strip.
+class ModulatableSlotComponent : public juce::Component
+{
+public:
+    bool collapsed = false;
+    bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
+    RackModulatorPanelController* modStrip = nullptr;
+    std::function<void (int slot)> onModSlotSelected;
+    std::function<void()> onModStripChanged;
+
+    int modStripWidth() const;
+    bool forwardMouseDownToModStrip (const juce::MouseEvent& e, int option = 0);
+    bool forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool isCollapsed,
+                                 int option);
+
+private:
+    juce::Rectangle<int> stripArea() const;
+};
+
+// First form of the MIDI-effect panel base: background, title, the content
+// area beside the strip, slot selection and the slot-move drag.
+class InternalMidiEffectComponent : public ModulatableSlotComponent
+{
+public:
+    static constexpr int titleHeight = 20;
+
+    explicit InternalMidiEffectComponent (juce::String displayName);
+
+    juce::String displayName;
+    std::function<void()> onSlotSelected;
+    std::function<void (int screenX)> onSlotMove;
+
+    // Below the title row, beside the strip, inset by 4.
+    juce::Rectangle<int> getContentArea() const;
+    bool isSlotMuted() const;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+protected:
+    void paintBasePanel (juce::Graphics&);
+
+private:
+    bool slotMoveArmed = false, slotMoveActive = false;
+    juce::Point<int> pressPoint;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "widgets/UiFrameClock.h"
+#include "widgets/VisualizerPainters.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The toolbar's view of the master output: waveform, oscilloscope, spectrum,
+// VU meters or loudness bars. A left click steps to the next mode, a right
+// click offers them in a menu. The owner feeds the values on the view's
+// clock tick (`onAnalysisTick`); the oscilloscope trace is the child
+// `scopeView`, shown only in its mode. Message thread. The clock entry is
+// removed first thing in the destructor, before any member goes.
+class OutputVisualizer : public juce::Component, private Virodad::UiClockedTimer
+{
+public:
+    enum Mode
+    {
+        waveformMode = 0,
+        scopeMode,
+        spectrumMode,
+        vuMode,
+        loudnessMode,
+        modeCount
+    };
+    static constexpr int ringSize = 512, bandCount = 48, tickHz = 30;
+
+    explicit OutputVisualizer (std::unique_ptr<juce::Component> scope = std::make_unique<juce::Component>());
+    ~OutputVisualizer() override;
+
+    // Values the mode painters read; the owner writes them on the tick.
+    std::array<float, ringSize> waveformLeft{}, waveformRight{};
+    int ringWriteIndex = 0;
+    Virodad::MasterLevels levels;
+    std::array<float, bandCount> spectrum{};
+    std::function<double()> sampleRateProvider;
+    std::function<void (OutputVisualizer&)> onAnalysisTick;
+
+    void pushWaveform (const float* left, const float* right, int n) noexcept;
+    void setMode (int newMode);
+    int getMode() const noexcept { return mode; }
+    bool isHovered() const noexcept { return hovered; }
+    juce::Component* getScopeView() const noexcept { return scopeView.get(); }
+    // The menu's answer, as the right click's menu delivers it (0: dismissed).
+    void applyMenuResult (int result);
+
+    static juce::String modeTag (int mode);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    int getTickCount() const noexcept { return tickCount; }
+
+private:
+    void timerCallback() override;
+
+    int mode = waveformMode;
+    bool hovered = false;
+    int tickCount = 0;
+    std::unique_ptr<juce::Component> scopeView;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OutputVisualizer)
+};
+
+// "IN" and "OUT" lights that flash on MIDI traffic and fade out: the shell
+// raises a level to 1, each tick lowers it by 0.15 and repaints only while a
+// level is falling. Message thread.
+class MidiActivityLeds : public juce::Component, private Virodad::UiClockedTimer
+{
+public:
+    MidiActivityLeds();
+    ~MidiActivityLeds() override;
+
+    float inLevel = 0.0f, outLevel = 0.0f;
+
+    void flashIn();
+    void flashOut();
+    void tick(); // one clock step, open for tests
+
+    struct Light
+    {
+        juce::Rectangle<int> in, out;
+        int labelWidth = 0;
+    };
+    static Light layoutLights (juce::Rectangle<int> bounds);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    void timerCallback() override { tick(); }
+};

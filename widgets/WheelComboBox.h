@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Virodad
+{
+// A plain combo box that the arrow keys and the wheel step without wrapping.
+class WheelComboBox : public juce::ComboBox
+{
+public:
+    using juce::ComboBox::ComboBox;
+
+    // Up and left step back, down and right forward; false for other keys.
+    bool handleArrowKey (const juce::KeyPress& key);
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+private:
+    float wheelSum = 0.0f;
+    juce::uint32 lastWheelMs = 0;
+};
+} // namespace Virodad

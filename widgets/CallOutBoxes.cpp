@@ -83,8 +83,11 @@ void AnchoredCallOutBox::launch()
     const auto b = getBounds();
     if (b.getWidth() > 0 && b.getHeight() > 0)
     {
-        keepRightEdge = anchor.getX() >= b.getRight();
-        keepBottomEdge = anchor.getY() >= b.getBottom();
+        // The framework lets the frame border overlap the anchor; the content
+        // edge tells which side the box opened on.
+        const int border = getBorderSize();
+        keepRightEdge = anchor.getX() >= b.getRight() - border;
+        keepBottomEdge = anchor.getY() >= b.getBottom() - border;
     }
     anchoredMode = true;
 }

@@ -8,8 +8,6 @@ namespace Virodad
 {
 namespace
 {
-int octaveOffset = -1; // message thread
-
 const char* const noteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 } // namespace
 
@@ -30,7 +28,7 @@ juce::String noteNameWithOctave (int noteNumber)
 {
     if (noteNumber < 0 || noteNumber > 127)
         return "--";
-    return noteNameOnly (noteNumber) + juce::String (noteNumber / 12 + octaveOffset);
+    return noteNameOnly (noteNumber) + juce::String (noteNumber / 12 + NoteNaming::getOctaveOffset());
 }
 
 juce::String formatSampleRateText (double hz)
@@ -80,32 +78,4 @@ void populateSyncDivisionCombo (ThemedControls::MappedComboBox& box, int selecte
         box.setTooltip (juce::translate ("The note value one cycle lasts while Sync is on."));
 }
 
-namespace NoteNaming
-{
-int octaveOffsetFor (const juce::String& numbering)
-{
-    if (numbering == "C3")
-        return -2;
-    if (numbering == "C5")
-        return 0;
-    return -1;
-}
-
-int getOctaveOffset()
-{
-    return octaveOffset;
-}
-
-void setOctaveNumbering (const juce::String& numbering)
-{
-    octaveOffset = octaveOffsetFor (numbering);
-    listenerRegistry().call ([] (Listener& l) { l.noteNamingChanged(); });
-}
-
-juce::ListenerList<Listener>& listenerRegistry()
-{
-    static juce::ListenerList<Listener> listeners;
-    return listeners;
-}
-} // namespace NoteNaming
 } // namespace Virodad

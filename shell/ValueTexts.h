@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/NoteNaming.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -32,21 +34,4 @@ const std::vector<int>& syncDivisionItemIds();
 // Fills the box with the twelve note values; id 3 (an old code) means 4.
 void populateSyncDivisionCombo (ThemedControls::MappedComboBox& box, int selectedId, int defaultId);
 
-namespace NoteNaming
-{
-// -2 for "C3", 0 for "C5", -1 for anything else ("C4").
-int octaveOffsetFor (const juce::String& octaveNumbering);
-int getOctaveOffset();
-// Stores the offset and tells every registered listener.
-void setOctaveNumbering (const juce::String& octaveNumbering);
-
-// Views that show note names subscribe while they exist.
-class Listener
-{
-public:
-    virtual ~Listener() = default;
-    virtual void noteNamingChanged() = 0;
-};
-juce::ListenerList<Listener>& listenerRegistry();
-} // namespace NoteNaming
 } // namespace Virodad

@@ -1,6 +1,9 @@
 // Widget kit drawing costs: the bar ruler of a 1,000-bar song across a
 // 2,560-pixel strip (target: under 1 ms a paint), and the vertical keyboard
-// of all 128 notes.
+// of all 128 notes; a picker of 3,000 instruments opened to its first paint
+// (target: under 30 ms) and refiltered and repainted per typed character
+// (target: under 5 ms).
+#include "widgets/TestPicker.h"
 #include "widgets/PianoKeyboardPainter.h"
 #include "widgets/RulerPainters.h"
 
@@ -42,5 +45,40 @@ static void BM_VerticalKeyboard128 (benchmark::State& state)
         Virodad::drawVerticalPianoKeyboard (g, {0, 0, 60, 128 * 12}, 0, 128, none, juce::Colours::cyan, true);
 }
 BENCHMARK (BM_VerticalKeyboard128)->Unit (benchmark::kMicrosecond);
+
+static void paintPicker (TestPicker& picker, juce::Image& image)
+{
+    juce::Graphics g (image);
+    picker.paintEntireComponent (g, false);
+}
+
+static void BM_PickerOpensToFirstPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto items = numberedItems (3000, 12);
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    for (auto _ : state)
+    {
+        TestPicker picker (items);
+        paintPicker (picker, image);
+    }
+}
+BENCHMARK (BM_PickerOpensToFirstPaint)->Unit (benchmark::kMillisecond);
+
+static void BM_PickerRefiltersPerCharacter (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestPicker picker (numberedItems (3000, 12));
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    const juce::String typed = "instrument 2";
+    int i = 0;
+    for (auto _ : state)
+    {
+        // One more character each time, as the user types (then back to one).
+        picker.setSearchText (typed.substring (0, 1 + (i++ % typed.length())));
+        paintPicker (picker, image);
+    }
+}
+BENCHMARK (BM_PickerRefiltersPerCharacter)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

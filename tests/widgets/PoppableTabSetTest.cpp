@@ -1,5 +1,7 @@
 #include "widgets/PoppableTabSet.h"
 
+#include "support/DesktopWindows.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -24,6 +26,7 @@ struct FakeStrip
 
 struct Fixture
 {
+    bool display = VirodadTest::prepareDesktopForWindows();
     FakeStrip strip;
     PoppableTabSet set;
     juce::Component mixer, rack;
@@ -136,6 +139,7 @@ struct Tabs
     juce::OwnedArray<juce::Component> pages;
     explicit Tabs (juce::StringArray names)
     {
+        VirodadTest::prepareDesktopForWindows(); // before the tab bar opens the display
         for (auto& n : names)
             tabs.addTab (n, juce::Colours::grey, pages.add (new juce::Component()), false);
     }
@@ -206,5 +210,67 @@ TEST (HiddenBottomTabs, TextsAndCanonicalOrder)
     EXPECT_FALSE (Virodad::insertBottomTabInCanonicalOrder (t.tabs, "Mixer", juce::Colours::grey, &mixer));
     EXPECT_TRUE (Virodad::insertBottomTabInCanonicalOrder (t.tabs, "Strange", juce::Colours::grey, &other));
     EXPECT_EQ (Virodad::findTabIndexByName (t.tabs, "Strange"), t.tabs.getNumTabs() - 1);
+}
+} // namespace
+
+#include "DialogTestWindows.h"
+#include "support/DesktopWindows.h"
+#include "theme/ThemePalette.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
+
+namespace
+{
+struct MixerPanel : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xff161616));
+        g.setColour (juce::Colours::white.withAlpha (0.6f));
+        for (int i = 0; i < 8; ++i)
+            g.fillRect (12 + i * 60, 20, 40, getHeight() - 40);
+    }
+};
+
+TEST (PoppableTabSet, PoppedOutWindowOnTheDesktop)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP();
+    juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
+    MixerPanel mixer;
+    juce::Component content;
+    tabs.addTab ("Content", juce::Colours::grey, &content, false);
+    tabs.addTab ("Mixer", juce::Colours::grey, &mixer, false);
+    PoppableTabSet set;
+    PoppableTabSet::Hooks hooks;
+    hooks.strip = PoppableTabSet::makeTabbedComponentStrip (tabs, {}, [] { return juce::String ("Content"); });
+    hooks.referenceBounds = [] { return juce::Rectangle<int> (0, 0, 800, 500); };
+    hooks.minWindowWidth = 320;
+    hooks.minWindowHeight = 160;
+    hooks.lookAndFeel = &Virodad::ThemedDialog::getLookAndFeel();
+    hooks.createWindow = [] (const juce::String& name, juce::Component& host, int w, int h)
+    {
+        auto window = std::make_unique<juce::DocumentWindow> (name, ThemePalette::instance().dialog.background,
+                                                              juce::DocumentWindow::closeButton);
+        window->setLookAndFeel (&Virodad::ThemedDialog::getLookAndFeel());
+        window->setUsingNativeTitleBar (false);
+        window->setTitleBarHeight (28);
+        window->setContentNonOwned (&host, false);
+        window->setSize (w, h + 28);
+        window->setVisible (true);
+        return std::unique_ptr<juce::Component> (std::move (window));
+    };
+    set.setHooks (std::move (hooks));
+    set.add ({"Mixer", &mixer, 300, [] { return std::make_unique<Virodad::PopOutGlyphButton>(); }, {}, 22, 22});
+    ASSERT_TRUE (set.popOut ("Mixer"));
+    juce::Component* window = nullptr;
+    set.forEachWindow ([&] (juce::Component* w) { window = w; });
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getHeight(), 322 + 28);
+    VirodadTest::pumpMessages (30);
+    DialogTest::saveScreenshot (*window, "popped-out-mixer");
+    ASSERT_TRUE (set.dockTab ("Mixer"));
+    EXPECT_EQ (Virodad::findTabIndexByName (tabs, "Mixer"), 1);
+    tabs.clearTabs();
 }
 } // namespace

@@ -182,3 +182,31 @@ TEST_F (Desktop, CustomSelectorPickAndUse)
     VirodadTest::pumpMessages (50); // the box closes
 }
 } // namespace
+
+namespace
+{
+// The program losing the foreground closes an open call-out within its poll.
+TEST_F (Desktop, CallOutClosesWhenAnotherProgramTakesTheFocus)
+{
+    juce::Component owner;
+    owner.setBounds (100, 100, 300, 200);
+    owner.addToDesktop (0);
+    owner.setVisible (true);
+    owner.toFront (true);
+    auto content = sized (200, 100);
+    juce::Component::SafePointer<juce::Component> shown (content.get());
+    Virodad::launchAnchoredCallOut (std::move (content), {150, 150, 20, 20}, nullptr, 0.0f);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 3000))
+        << "the test window never got the focus";
+    VirodadTest::pumpMessages (300);
+    ASSERT_NE (shown.getComponent(), nullptr);
+    const int child = VirodadTest::focusForeignWindow();
+    ASSERT_GT (child, 0);
+    const auto lost = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return !juce::Process::isForegroundProcess(); }, 3000));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shown.getComponent() == nullptr; }, 3000));
+    // One poll period plus the focus event's way here.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - lost, (juce::uint32) Virodad::callOutForegroundPollMs + 150);
+    VirodadTest::endForeignWindow (child);
+}
+} // namespace

@@ -40,6 +40,19 @@ juce::String formatSampleRateText (double hz)
     return juce::String (juce::roundToInt (hz)) + " Hz";
 }
 
+double parseSampleRateText (const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase();
+    double value = 0.0;
+    if (t == "full" || t == "native")
+        value = 48000.0;
+    else if (t.containsChar ('k'))
+        value = t.upToFirstOccurrenceOf ("k", false, false).trim().getDoubleValue() * 1000.0;
+    else
+        value = t.getDoubleValue();
+    return juce::jlimit (1000.0, 48000.0, value);
+}
+
 const std::vector<int>& syncDivisionItemIds()
 {
     static const std::vector<int> ids{-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128};

@@ -27,6 +27,8 @@ juce::String noteNameOnly (int noteNumber);
 
 // "Full" from 48 kHz, "12.0k" from 10 kHz, else "8000 Hz".
 juce::String formatSampleRateText (double hz);
+// The bitcrusher's rate field: "full" or "native", "22k", plain numbers; 1000..48000.
+double parseSampleRateText (const juce::String& text);
 
 // The item texts of a sync rate selector by id ("?" for unknown ids).
 juce::String syncDivisionName (int itemId);

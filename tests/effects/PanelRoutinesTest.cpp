@@ -49,3 +49,43 @@ TEST (KeyRange, WidensToFourWhiteKeys)
     }
 }
 } // namespace
+
+#include "effects/editors/PresetFolderScan.h"
+#include "effects/processors/ScaleChordMidiState.h"
+
+namespace
+{
+TEST (PresetFolders, UserPresetsReplaceFactoryOnesAndInitComesFirst)
+{
+    const auto root = juce::File::createTempFile ("presets");
+    auto make = [&] (const juce::String& path)
+    {
+        const auto f = root.getChildFile (path);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("{}");
+    };
+    make ("factory/internal-delay/Bass/Deep.json");
+    make ("factory/internal-delay/Ambient.json");
+    make ("factory/internal-delay/Init.json");
+    make ("factory/internal-delay/notes.txt");
+    make ("user/internal-delay/Bass/Deep.json");
+    make ("user/internal-delay/Bass/Wide.json");
+    const auto list = listInternalEffectPresetFiles ("delay", root.getChildFile ("factory"), root.getChildFile ("user"));
+    juce::StringArray names;
+    for (const auto& e : list)
+        names.add (e.subFolder + "/" + e.name);
+    EXPECT_EQ (names, juce::StringArray ({"/Init", "/Ambient", "Bass/Deep", "Bass/Wide"}));
+    EXPECT_TRUE (list[2].file.isAChildOf (root.getChildFile ("user")));
+    EXPECT_TRUE (listInternalEffectPresetFiles ("delay", {}, root.getChildFile ("missing")).empty());
+    root.deleteRecursively();
+}
+
+TEST (ScaleNotes, NearestNoteOfTheScale)
+{
+    // C major on C: 61 is as near to 60 as to 62; the lower one, found first, wins.
+    EXPECT_EQ (snapToScale (61, 0, 0), 60);
+    EXPECT_EQ (snapToScale (60, 0, 0), 60);
+    EXPECT_EQ (snapToScale (127, 0, 0), 127);
+    EXPECT_EQ (snapToScale (0, 0, 0), 0);
+}
+} // namespace

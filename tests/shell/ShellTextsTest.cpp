@@ -181,3 +181,15 @@ TEST (ShellSmallComponents, ClipWrapperKeepsTheMinimumHeight)
     EXPECT_EQ (panel.getHeight(), 600);
 }
 } // namespace
+
+namespace
+{
+TEST (ValueTexts, SampleRateFieldTexts)
+{
+    const std::pair<const char*, double> cases[] = {{" 22K ", 22000.0}, {"22k", 22000.0}, {"full", 48000.0},
+                                                    {"Native", 48000.0}, {"500", 1000.0}, {"96000", 48000.0},
+                                                    {"12.5k", 12500.0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ (Virodad::parseSampleRateText (text), value) << text;
+}
+} // namespace

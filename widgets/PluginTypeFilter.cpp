@@ -1,5 +1,6 @@
 #include "widgets/PluginTypeFilter.h"
 
+#include "Common/PluginFormatName.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -27,15 +28,10 @@ juce::String PluginTypeFilter::typeLabelForPath (bool isBuiltIn, const juce::Str
 {
     if (isBuiltIn)
         return "Internal";
+    // The chips take "audiounit:" in any case; the rest is the format name.
     if (path.startsWithIgnoreCase ("AudioUnit:"))
         return "AU";
-    if (path.endsWithIgnoreCase (".vst3"))
-        return "VST3";
-    if (path.endsWithIgnoreCase (".clap"))
-        return "CLAP";
-    if (path.endsWithIgnoreCase (".lv2"))
-        return "LV2";
-    return {};
+    return pluginFormatNameForPath (path);
 }
 
 void PluginTypeFilter::setAvailableTypes (const std::set<juce::String>& present)

@@ -193,3 +193,51 @@ TEST (ValueTexts, SampleRateFieldTexts)
         EXPECT_DOUBLE_EQ (Virodad::parseSampleRateText (text), value) << text;
 }
 } // namespace
+
+#include "shell/PluginSelectorLists.h"
+
+namespace
+{
+using Virodad::DeviceCatalogueEntry;
+
+std::vector<DeviceCatalogueEntry> catalogue()
+{
+    return {{2, "Rhodes", "", "Keys", {}, false},   {2, "Sub", "", "bass", {"low"}, true},
+            {2, "Noise", "", "", {}, false},        {1, "Pad 10", "/p/pad.vst3", "", {}, true},
+            {1, "pad 2", "/p/pad2.clap", "", {}, false}, {2, "Organ", "", "Keys", {}, false},
+            {0, "Nothing", "", "", {}, true}};
+}
+
+juce::StringArray labels (const std::vector<SelectorComponentBase::Entry>& entries)
+{
+    juce::StringArray out;
+    for (const auto& e : entries)
+        out.add ((e.kind == 1 ? "# " : "") + e.label);
+    return out;
+}
+
+TEST (PluginSelectorLists, GroupedBuiltInsAndAlphabeticalList)
+{
+    std::vector<SelectorComponentBase::Entry> grouped, alphabetical;
+    Virodad::appendGroupedBuiltInList (catalogue(), {}, grouped);
+    EXPECT_EQ (labels (grouped), juce::StringArray ({"# Keys", "Rhodes", "Organ", "# bass", "Sub", "# Other", "Noise"}));
+    Virodad::appendAlphabeticalDeviceList (catalogue(), {}, alphabetical);
+    EXPECT_EQ (labels (alphabetical), juce::StringArray ({"Noise", "Organ", "pad 2", "Pad 10", "Rhodes", "Sub"}));
+}
+
+TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
+{
+    std::vector<SelectorComponentBase::Entry> out;
+    Virodad::appendAlphabeticalDeviceList (catalogue(), {"", true, nullptr}, out);
+    EXPECT_EQ (labels (out), juce::StringArray ({"Pad 10", "Sub"}));
+    out.clear();
+    Virodad::appendAlphabeticalDeviceList (catalogue(), {"low", false, nullptr}, out);
+    EXPECT_EQ (labels (out), juce::StringArray ({"Sub"}));
+    Virodad::PluginTypeFilter filter;
+    filter.setHiddenTypes ("CLAP,Internal");
+    out.clear();
+    Virodad::appendAlphabeticalDeviceList (catalogue(), {"", false, &filter}, out);
+    EXPECT_EQ (labels (out), juce::StringArray ({"Pad 10"}));
+    EXPECT_EQ (Virodad::deviceTypeLabels (catalogue()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
+}
+} // namespace

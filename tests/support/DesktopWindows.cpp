@@ -63,25 +63,13 @@ Window findXmessage (Display* display)
 }
 } // namespace
 
-int focusForeignWindow (int timeoutMs)
+bool refocusForeignWindow()
 {
-    pid_t pid = -1;
-    char program[] = "/usr/bin/xmessage";
-    char text[] = "elsewhere";
-    char* argv[] = {program, text, nullptr};
-    if (posix_spawn (&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return -1;
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
-        return (int) pid;
-    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    Window window = 0;
-    while (window == 0 && juce::Time::getMillisecondCounter() < until)
-    {
-        window = findXmessage (display);
-        if (window == 0)
-            juce::Thread::sleep (20);
-    }
+        return false;
+    const Window window = findXmessage (display);
+    bool focused = false;
     if (window != 0)
     {
         XRaiseWindow (display, window);
@@ -90,11 +78,29 @@ int focusForeignWindow (int timeoutMs)
         Window focus = 0;
         int revert = 0;
         XGetInputFocus (display, &focus, &revert);
-        if (focus != window)
-            window = 0;
+        focused = focus == window;
     }
     XCloseDisplay (display);
-    return window != 0 ? (int) pid : -1;
+    return focused;
+}
+
+int focusForeignWindow (int timeoutMs)
+{
+    pid_t pid = -1;
+    char program[] = "/usr/bin/xmessage";
+    char text[] = "elsewhere";
+    char* argv[] = {program, text, nullptr};
+    if (posix_spawn (&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        if (refocusForeignWindow())
+            return (int) pid;
+        juce::Thread::sleep (20);
+    }
+    endForeignWindow ((int) pid);
+    return -1;
 }
 
 void endForeignWindow (int pid)

@@ -17,4 +17,6 @@ namespace VirodadTest
 // pid (end it with endForeignWindow), or -1 when it could not be done.
 int focusForeignWindow (int timeoutMs = 3000);
 void endForeignWindow (int pid);
+// Gives the foreign window the focus again; true when it has it.
+bool refocusForeignWindow();
 } // namespace VirodadTest

@@ -1,12 +1,20 @@
 // The output view paints every frame at toolbar size and must stay well
 // under a frame's share (0.2 ms a mode); a long chat takes one more message,
 // relayout included, in under 2 ms because unchanged bubbles keep their text.
+// Widget kit drawing costs: the bar ruler of a 1,000-bar song across a
+// 2,560-pixel strip (target: under 1 ms a paint), and the vertical keyboard
+// of all 128 notes; a picker of 3,000 instruments opened to its first paint
+// (target: under 30 ms) and refiltered and repainted per typed character
+// (target: under 5 ms).
 #include "widgets/OutputVisualizer.h"
+#include "widgets/PianoKeyboardPainter.h"
+#include "widgets/RulerPainters.h"
+#include "widgets/TestPicker.h"
 #include "widgets/WhatsAppChat.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 static void BM_OutputViewPaint (benchmark::State& state)
 {
@@ -60,4 +68,76 @@ static void BM_ChatAddMessageTo2000 (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ChatAddMessageTo2000)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+static void BM_BarRulerThousandBars (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::Image image (juce::Image::ARGB, 2560, 24, true);
+    juce::Graphics g (image);
+    const Virodad::MeterMap meters;
+    // 1,000 bars of 4/4 over 2,560 px.
+    const Virodad::RulerSpan span{0, 2560, 2560.0 / 4000.0, 0.0, &meters};
+    for (auto _ : state)
+        Virodad::drawBarRuler (g, span, {0, 24});
+}
+BENCHMARK (BM_BarRulerThousandBars)->Unit (benchmark::kMicrosecond);
+
+static void BM_BarRulerZoomedIn (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::Image image (juce::Image::ARGB, 2560, 24, true);
+    juce::Graphics g (image);
+    const Virodad::MeterMap meters;
+    const Virodad::RulerSpan span{0, 2560, 40.0, 3000.0, &meters};
+    for (auto _ : state)
+        Virodad::drawBarRuler (g, span, {0, 24});
+}
+BENCHMARK (BM_BarRulerZoomedIn)->Unit (benchmark::kMicrosecond);
+
+static void BM_VerticalKeyboard128 (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::Image image (juce::Image::ARGB, 60, 128 * 12, true);
+    juce::Graphics g (image);
+    auto none = [] (int) { return Virodad::KeyHighlight{}; };
+    for (auto _ : state)
+        Virodad::drawVerticalPianoKeyboard (g, {0, 0, 60, 128 * 12}, 0, 128, none, juce::Colours::cyan, true);
+}
+BENCHMARK (BM_VerticalKeyboard128)->Unit (benchmark::kMicrosecond);
+
+static void paintPicker (TestPicker& picker, juce::Image& image)
+{
+    juce::Graphics g (image);
+    picker.paintEntireComponent (g, false);
+}
+
+static void BM_PickerOpensToFirstPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto items = numberedItems (3000, 12);
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    for (auto _ : state)
+    {
+        TestPicker picker (items);
+        paintPicker (picker, image);
+    }
+}
+BENCHMARK (BM_PickerOpensToFirstPaint)->Unit (benchmark::kMillisecond);
+
+static void BM_PickerRefiltersPerCharacter (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestPicker picker (numberedItems (3000, 12));
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    const juce::String typed = "instrument 2";
+    int i = 0;
+    for (auto _ : state)
+    {
+        // One more character each time, as the user types (then back to one).
+        picker.setSearchText (typed.substring (0, 1 + (i++ % typed.length())));
+        paintPicker (picker, image);
+    }
+}
+BENCHMARK (BM_PickerRefiltersPerCharacter)->Unit (benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "plugins/PluginListModel.h"
 
+#include "Common/PluginFormatName.h"
 #include "plugins/PluginManagerColours.h"
 
 #include <algorithm>
@@ -18,15 +19,8 @@ juce::String pluginTypeLabel (const juce::String& type)
 
 juce::String pluginFormatTag (const PluginListModel::PluginInfo& row)
 {
-    if (row.path.startsWith ("AudioUnit:"))
-        return "AU";
-    const auto lower = row.path.toLowerCase();
-    if (lower.endsWith (".vst3"))
-        return "VST3";
-    if (lower.endsWith (".clap"))
-        return "CLAP";
-    if (lower.endsWith (".lv2"))
-        return "LV2";
+    if (const auto format = Virodad::pluginFormatNameForPath (row.path); format.isNotEmpty())
+        return format;
     return row.format.isNotEmpty() ? row.format : juce::String ("VST3");
 }
 

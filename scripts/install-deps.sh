@@ -16,7 +16,7 @@ PACKAGES=(
   libmysofa1 libmysofa-dev
   libebur128-dev
   lame
-  xvfb xauth
+  xvfb xauth x11-utils
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
 

@@ -2,7 +2,7 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/KnobValueText.h"
-#include "widgets/ThemedNumericInput.h"
+#include "widgets/ThemedDialog.h"
 
 #include <cmath>
 

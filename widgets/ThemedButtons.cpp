@@ -4,6 +4,7 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "theme/Typefaces.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 
 namespace Virodad::ThemedControls
 {
@@ -364,12 +365,3 @@ void ToggleButton::mouseDown (const juce::MouseEvent& e)
     juce::TextButton::mouseDown (e);
 }
 } // namespace Virodad::ThemedControls
-
-namespace Virodad::ThemedDialog
-{
-juce::LookAndFeel_V4& getLookAndFeel()
-{
-    static juce::LookAndFeel_V4 look;
-    return look;
-}
-} // namespace Virodad::ThemedDialog

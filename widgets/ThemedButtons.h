@@ -118,9 +118,3 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 };
 } // namespace Virodad::ThemedControls
-
-namespace Virodad::ThemedDialog
-{
-// The shared look of the themed dialogs' controls.
-juce::LookAndFeel_V4& getLookAndFeel();
-} // namespace Virodad::ThemedDialog

@@ -2,26 +2,6 @@
 
 namespace Virodad
 {
-std::function<juce::String (const juce::String&)>& shortcutTextProvider()
-{
-    static std::function<juce::String (const juce::String&)> provider;
-    return provider;
-}
-
-juce::String decorateTipWithShortcut (const juce::Component& component, const juce::String& tip)
-{
-    const auto& id = component.getProperties()["virodadCommandId"];
-    if (id.isVoid() || !shortcutTextProvider())
-        return tip;
-    const auto shortcut = shortcutTextProvider() (id.toString());
-    if (shortcut.isEmpty())
-        return tip;
-    const int lineEnd = tip.indexOfChar ('\n');
-    if (lineEnd < 0)
-        return tip + " (" + shortcut + ")";
-    return tip.substring (0, lineEnd) + " (" + shortcut + ")" + tip.substring (lineEnd);
-}
-
 TooltipProvider::TooltipProvider (juce::Component* parent, int delayMs)
     : juce::TooltipWindow (parent, delayMs), watched (parent)
 {
@@ -48,7 +28,7 @@ juce::String TooltipProvider::getTipFor (juce::Component& c)
     const auto last = lastWheelMs.load();
     if (last != 0 && juce::Time::getMillisecondCounter() - last < wheelQuietMs)
         return {};
-    return decorateTipWithShortcut (c, juce::TooltipWindow::getTipFor (c));
+    return withShortcutForComponent (juce::TooltipWindow::getTipFor (c), c);
 }
 
 void TooltipProvider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)

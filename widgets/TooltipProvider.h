@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CommandShortcuts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -7,13 +9,6 @@
 
 namespace Virodad
 {
-// The process-wide text of a command's shortcut, installed by the shell.
-std::function<juce::String (const juce::String& commandId)>& shortcutTextProvider();
-
-// " (Ctrl+S)" at the end of the tip's first line when the component carries
-// the property "virodadCommandId" and its command has a shortcut.
-juce::String decorateTipWithShortcut (const juce::Component& component, const juce::String& tip);
-
 // The application's tooltip window: no tip over a slider being dragged or
 // within 800 ms of a wheel turn anywhere in the window.
 class TooltipProvider : public juce::TooltipWindow

@@ -2,6 +2,7 @@
 
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedButtons.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 
 #include <cmath>
 

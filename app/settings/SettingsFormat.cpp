@@ -408,16 +408,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
                 v.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
     v.windowPositions.clear();
     if (const auto* windows = root.getChildByName ("WindowPositions"))
-        for (auto* w : windows->getChildWithTagNameIterator ("Window"))
-        {
-            WindowPosition p{w->getStringAttribute ("key"), Reader::toInt (w->getStringAttribute ("x", "0")),
-                             Reader::toInt (w->getStringAttribute ("y", "0")),
-                             Reader::toInt (w->getStringAttribute ("w", "0")),
-                             Reader::toInt (w->getStringAttribute ("h", "0")),
-                             readSettingsFlag (w->getStringAttribute ("parented", "0"))};
-            if (p.key.isNotEmpty() && p.w > 0 && p.h > 0 && v.windowPositions.size() < 200)
-                v.windowPositions.push_back (p);
-        }
+        v.windowPositions = readWindowPositions (*windows);
     v.poppedOutTabs.clear();
     if (const auto* tabs = root.getChildByName ("PoppedOutTabs"))
         for (auto* t : tabs->getChildWithTagNameIterator ("Tab"))
@@ -817,19 +808,7 @@ std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& v, const 
         }
     }
     if (!v.windowPositions.empty())
-    {
-        auto* list = e.createNewChildElement ("WindowPositions");
-        for (const auto& p : v.windowPositions)
-        {
-            auto* c = list->createNewChildElement ("Window");
-            c->setAttribute ("key", p.key);
-            c->setAttribute ("x", p.x);
-            c->setAttribute ("y", p.y);
-            c->setAttribute ("w", p.w);
-            c->setAttribute ("h", p.h);
-            c->setAttribute ("parented", p.parented ? "1" : "0");
-        }
-    }
+        writeWindowPositions (e, v.windowPositions);
     juce::XmlElement* tabs = nullptr;
     for (const auto& entry : v.poppedOutTabs)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/WindowPositionsElement.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -38,13 +40,6 @@ struct PianoRollQuantize
     juce::String target = "start"; // "start", "startAndEnd", "end", "length"
     int strength = 100;            // 1..100
     int swing = 50;                // 50..75
-};
-
-struct WindowPosition
-{
-    juce::String key;
-    int x = 0, y = 0, w = 0, h = 0;
-    bool parented = false;
 };
 
 struct InputChannelEntry

@@ -1,5 +1,7 @@
 #include "support/DesktopWindows.h"
 
+#include <juce_core/juce_core.h>
+
 #include <X11/Xlib.h>
 
 #include <initializer_list>
@@ -17,5 +19,96 @@ bool prepareDesktopForWindows()
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         XInternAtom (display, name, False);
     return true;
+}
+} // namespace VirodadTest
+
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace VirodadTest
+{
+namespace
+{
+// The first viewable top-level window whose class is "Xmessage".
+Window findXmessage (Display* display)
+{
+    Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XClassHint hint{};
+        if (XGetClassHint (display, children[i], &hint) != 0)
+        {
+            if (hint.res_class != nullptr && juce::String (hint.res_class) == "Xmessage")
+            {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+            XFree (hint.res_name);
+            XFree (hint.res_class);
+        }
+    }
+    XFree (children);
+    return found;
+}
+} // namespace
+
+bool refocusForeignWindow()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const Window window = findXmessage (display);
+    bool focused = false;
+    if (window != 0)
+    {
+        XRaiseWindow (display, window);
+        XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
+        XSync (display, False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focus, &revert);
+        focused = focus == window;
+    }
+    XCloseDisplay (display);
+    return focused;
+}
+
+int focusForeignWindow (int timeoutMs)
+{
+    pid_t pid = -1;
+    char program[] = "/usr/bin/xmessage";
+    char text[] = "elsewhere";
+    char* argv[] = {program, text, nullptr};
+    if (posix_spawn (&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        if (refocusForeignWindow())
+            return (int) pid;
+        juce::Thread::sleep (20);
+    }
+    endForeignWindow ((int) pid);
+    return -1;
+}
+
+void endForeignWindow (int pid)
+{
+    if (pid <= 0)
+        return;
+    kill ((pid_t) pid, SIGTERM);
+    int status = 0;
+    waitpid ((pid_t) pid, &status, 0);
 }
 } // namespace VirodadTest

@@ -9,3 +9,14 @@ namespace VirodadTest
 // when its last client leaves. Returns false when there is no display.
 bool prepareDesktopForWindows();
 } // namespace VirodadTest
+
+namespace VirodadTest
+{
+// Starts a window of another process ("xmessage") and gives it the input
+// focus, so this program is no longer in the foreground; returns the child's
+// pid (end it with endForeignWindow), or -1 when it could not be done.
+int focusForeignWindow (int timeoutMs = 3000);
+void endForeignWindow (int pid);
+// Gives the foreign window the focus again; true when it has it.
+bool refocusForeignWindow();
+} // namespace VirodadTest

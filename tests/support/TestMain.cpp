@@ -1,14 +1,21 @@
 #include "Common/AppLog.h"
+#include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 // Every test executable runs with JUCE initialised and a message manager
 // owned by the test thread, so code that posts to the message thread works,
-// and logs beside itself.
+// and logs beside itself. With a display, the window-manager atoms are made
+// first: a test whose controls open the display before another test's window
+// would otherwise leave JUCE with atoms it cannot use.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    if (std::getenv ("DISPLAY") != nullptr)
+        VirodadTest::prepareDesktopForWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     // Test runs log into a folder of their own, never into the user's log.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);

@@ -35,11 +35,11 @@ TEST (TooltipProvider, ShortcutGoesAtTheEndOfTheFirstLine)
 {
     juce::Component c;
     Virodad::shortcutTextProvider() = [] (const juce::String& id) { return id == "save" ? "Ctrl+S" : ""; };
-    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Save"), "Save");
+    EXPECT_EQ (Virodad::withShortcutForComponent ("Save", c), "Save");
     c.getProperties().set ("virodadCommandId", "save");
-    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Save\nWrites the project"), "Save (Ctrl+S)\nWrites the project");
+    EXPECT_EQ (Virodad::withShortcutForComponent ("Save\nWrites the project", c), "Save (Ctrl+S)\nWrites the project");
     c.getProperties().set ("virodadCommandId", "open");
-    EXPECT_EQ (Virodad::decorateTipWithShortcut (c, "Open"), "Open");
+    EXPECT_EQ (Virodad::withShortcutForComponent ("Open", c), "Open");
     Virodad::shortcutTextProvider() = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "widgets/KnobValueText.h"
 #include "widgets/MappedKnob.h"
-#include "widgets/ThemedNumericInput.h"
+#include "widgets/ThemedDialog.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
@@ -24,13 +24,13 @@ void setUp (MappedKnob& knob, const KnobSetup& s)
         knob.setNumDecimalPlacesToDisplay (s.decimals);
 }
 
-Virodad::ThemedDialog::NumericInputDialogContent* openNumericInput (juce::DialogWindow** window = nullptr)
+Virodad::ThemedDialog::detail::NumericInputDialogContent* openNumericInput (juce::DialogWindow** window = nullptr)
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* w = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
             if (auto* content =
-                    dynamic_cast<Virodad::ThemedDialog::NumericInputDialogContent*> (w->getContentComponent()))
+                    dynamic_cast<Virodad::ThemedDialog::detail::NumericInputDialogContent*> (w->getContentComponent()))
             {
                 if (window != nullptr)
                     *window = w;
@@ -199,7 +199,7 @@ TEST_F (SetValueDialog, ATypedValueReplacesTheGhostAndTheValue)
     auto* content = openNumericInput();
     EXPECT_EQ (content->getEditor().getText(), "250 ms");
     content->getEditor().setText ("1.5 s");
-    content->confirm();
+    content->submit();
     EXPECT_DOUBLE_EQ (knob->getValue(), 1500.0);
     EXPECT_LT (knob->getPendingProportion(), 0.0f);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openNumericInput() == nullptr; }));
@@ -208,7 +208,7 @@ TEST_F (SetValueDialog, ATypedValueReplacesTheGhostAndTheValue)
     knob->showSetValueDialog();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openNumericInput() != nullptr; }));
     openNumericInput()->getEditor().setText ("   ");
-    openNumericInput()->confirm();
+    openNumericInput()->submit();
     EXPECT_DOUBLE_EQ (knob->getValue(), 1500.0);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openNumericInput() == nullptr; }));
 
@@ -216,12 +216,12 @@ TEST_F (SetValueDialog, ATypedValueReplacesTheGhostAndTheValue)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openNumericInput() != nullptr; }));
     knob.reset();
     openNumericInput()->getEditor().setText ("10");
-    openNumericInput()->confirm();
+    openNumericInput()->submit();
 }
 
 TEST_F (SetValueDialog, TheWheelStepsTheFieldAndStopsAtZero)
 {
-    Virodad::ThemedDialog::NumericInputDialogContent content ("Enter tempo:", "0.15", 0.1, 2);
+    Virodad::ThemedDialog::detail::NumericInputDialogContent content ("Enter tempo:", "0.15", 0.1, 2);
     juce::MouseWheelDetails up{}, down{};
     up.deltaY = 0.25f;
     down.deltaY = -0.25f;

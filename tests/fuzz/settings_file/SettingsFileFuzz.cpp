@@ -5,6 +5,7 @@
 
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsFormat.h"
+#include "widgets/WindowPositionMemory.h"
 
 #include <unistd.h>
 
@@ -51,5 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     VirodadFuzz::check (!reread.load (again, context).damaged, "a saved file reads back");
     VirodadFuzz::check (reread.save (again, context), "second save");
     VirodadFuzz::check (file.loadFileAsString() == first, "a second save writes the same document");
+
+    // The window memory reads the same element; its own round trip is exact.
+    if (const auto root = juce::parseXML (first))
+    {
+        WindowPositionMemory memory;
+        memory.loadFromXml (*root);
+        VirodadFuzz::check (memory.size() <= WindowPositionMemory::capacity, "at most 200 windows");
+        juce::XmlElement saved ("Settings"), resaved ("Settings");
+        memory.saveToXml (saved);
+        WindowPositionMemory back;
+        back.loadFromXml (saved);
+        back.saveToXml (resaved);
+        VirodadFuzz::check (saved.isEquivalentTo (&resaved, false), "window positions read back the same");
+    }
     return 0;
 }

@@ -1,0 +1,72 @@
+#include "shell/PluginSelectorLists.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Virodad
+{
+bool passesDeviceFilters (const DeviceCatalogueEntry& e, const DeviceListFilters& f)
+{
+    if (e.kind == 0 || (f.starredOnly && !e.starred))
+        return false;
+    if (f.typeFilter != nullptr && !f.typeFilter->isTypeShown (e.kind == 2, e.source))
+        return false;
+    if (f.query.isEmpty() || e.name.toLowerCase().contains (f.query))
+        return true;
+    for (const auto& tag : e.tags)
+        if (tag.toLowerCase().contains (f.query))
+            return true;
+    return false;
+}
+
+void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,
+                                   std::vector<SelectorComponentBase::Entry>& out)
+{
+    std::vector<int> order;
+    for (int i = 0; i < (int) catalogue.size(); ++i)
+        if (passesDeviceFilters (catalogue[(size_t) i], filters))
+            order.push_back (i);
+    std::stable_sort (order.begin(), order.end(), [&] (int a, int b)
+                      { return catalogue[(size_t) a].name.compareNatural (catalogue[(size_t) b].name, false) < 0; });
+    for (const int i : order)
+        out.push_back ({2, i, catalogue[(size_t) i].name});
+}
+
+void appendGroupedBuiltInList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,
+                               std::vector<SelectorComponentBase::Entry>& out)
+{
+    // Exact, case-sensitive group order; "Other" (and no category) last.
+    std::map<juce::String, std::vector<int>> groups;
+    std::vector<int> other;
+    for (int i = 0; i < (int) catalogue.size(); ++i)
+    {
+        const auto& e = catalogue[(size_t) i];
+        if (e.kind != 2 || !passesDeviceFilters (e, filters))
+            continue;
+        if (e.category.isEmpty() || e.category == "Other")
+            other.push_back (i);
+        else
+            groups[e.category].push_back (i);
+    }
+    auto append = [&] (const juce::String& name, const std::vector<int>& items)
+    {
+        out.push_back ({1, -1, name});
+        for (const int i : items)
+            out.push_back ({2, i, catalogue[(size_t) i].name});
+    };
+    for (const auto& [name, items] : groups)
+        append (name, items);
+    if (!other.empty())
+        append ("Other", other);
+}
+
+std::set<juce::String> deviceTypeLabels (const std::vector<DeviceCatalogueEntry>& catalogue)
+{
+    std::set<juce::String> labels;
+    for (const auto& e : catalogue)
+        if (e.kind != 0)
+            if (const auto label = PluginTypeFilter::typeLabelForPath (e.kind == 2, e.source); label.isNotEmpty())
+                labels.insert (label);
+    return labels;
+}
+} // namespace Virodad

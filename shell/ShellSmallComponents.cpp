@@ -1,0 +1,101 @@
+#include "shell/ShellSmallComponents.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/MappedControlHelpers.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+ToolbarBpmKnob::ToolbarBpmKnob() = default;
+ToolbarBpmKnob::~ToolbarBpmKnob() = default;
+
+bool ToolbarBpmKnob::overValueLabel (juce::Point<int> position) const
+{
+    auto* label = valueLabel.getComponent();
+    if (label == nullptr || getParentComponent() == nullptr)
+        return false;
+    const auto inParent = position + getPosition();
+    return label->getBounds().contains (inParent);
+}
+
+void ToolbarBpmKnob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (onValueLabelDoubleClick && overValueLabel (e.getPosition()))
+    {
+        onValueLabelDoubleClick();
+        return;
+    }
+    MappedKnob::mouseDoubleClick (e);
+}
+
+juce::MouseCursor ToolbarBpmKnob::getMouseCursor()
+{
+    if (onValueLabelDoubleClick && overValueLabel (getMouseXYRelative()))
+        return juce::MouseCursor::PointingHandCursor;
+    return MappedKnob::getMouseCursor();
+}
+
+double ToolbarBpmKnob::valueAfterWheel (double current, const juce::MouseWheelDetails& wheel, bool shift) const
+{
+    float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
+    if (wheel.isReversed)
+        delta = -delta;
+    if (std::abs (delta) < 0.0001f)
+        return current;
+    const double step = shift ? fineWheelStep : wheelStep;
+    const int count = juce::jmax (1, (int) std::round (std::abs (delta) * 10.0f));
+    return juce::jlimit (getMinimum(), getMaximum(), current + step * (delta > 0 ? 1.0 : -1.0) * count);
+}
+
+void ToolbarBpmKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const double next = valueAfterWheel (getValue(), wheel, e.mods.isShiftDown());
+    float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
+    if (std::abs (delta) < 0.0001f)
+        return;
+    setPendingDisplay (-1.0f);
+    setValue (next, juce::sendNotificationAsync);
+    if (auto& readout = MappedControlHelpers::showValueReadout())
+        readout (*this, "bpm");
+}
+
+BottomPanelClipWrapper::BottomPanelClipWrapper (int minimum) : minContentHeight (minimum) {}
+
+void BottomPanelClipWrapper::setContent (juce::Component* c)
+{
+    if (content != nullptr && content->getParentComponent() == this)
+        removeChildComponent (content);
+    content = c;
+    if (content != nullptr)
+        addAndMakeVisible (content);
+    resized();
+}
+
+void BottomPanelClipWrapper::resized()
+{
+    if (content != nullptr)
+        content->setBounds (0, 0, getWidth(), juce::jmax (getHeight(), minContentHeight));
+}
+
+void SingerRenderProgressBar::setProgress (float value)
+{
+    if (value == progress)
+        return;
+    progress = value;
+    repaint();
+}
+
+void SingerRenderProgressBar::paint (juce::Graphics& g)
+{
+    if (progress < 0.0f)
+        return;
+    const auto bounds = getLocalBounds().toFloat();
+    const auto accent = ThemePalette::instance().accent.primary;
+    g.setColour (accent.withAlpha (0.2f));
+    g.fillRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
+    g.setColour (accent);
+    g.fillRoundedRectangle (bounds.withWidth (bounds.getWidth() * juce::jlimit (0.0f, 1.0f, progress)),
+                            bounds.getHeight() / 2.0f);
+}
+} // namespace Virodad

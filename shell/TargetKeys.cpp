@@ -1,0 +1,51 @@
+#include "shell/TargetKeys.h"
+
+namespace Virodad
+{
+juce::String followPlayheadModeName (int mode)
+{
+    return mode == followOff ? "Off" : mode == followContinuous ? "Continuous" : "Page";
+}
+
+int parseFollowPlayheadMode (const juce::String& text)
+{
+    if (text.equalsIgnoreCase ("Off"))
+        return followOff;
+    if (text.equalsIgnoreCase ("Continuous"))
+        return followContinuous;
+    return followPage;
+}
+
+bool isFollowPlayheadModeName (const juce::String& text)
+{
+    return followPlayheadModeName (parseFollowPlayheadMode (text)).equalsIgnoreCase (text);
+}
+
+bool isMidiControllerAutomationTarget (const juce::String& id)
+{
+    if (id == "instrument:midi:modwheel")
+        return true;
+    const juce::String prefix ("instrument:midi:cc:");
+    if (!id.startsWith (prefix))
+        return false;
+    const auto rest = id.substring (prefix.length());
+    return rest.isNotEmpty() && rest.length() <= 3 && rest.containsOnly ("0123456789") && rest.getIntValue() < 128;
+}
+
+juce::String midiControllerAutomationTarget (int controller)
+{
+    if (controller == 1)
+        return "instrument:midi:modwheel";
+    return "instrument:midi:cc:" + juce::String (juce::jlimit (0, 127, controller));
+}
+
+juce::String routerTargetKey (int kind, const juce::String& targetId)
+{
+    return (kind == 1 ? "device:" : "track:") + targetId;
+}
+
+juce::Identifier routerTargetKeyProperty (int itemId)
+{
+    return juce::Identifier ("targetKey_" + juce::String (itemId));
+}
+} // namespace Virodad

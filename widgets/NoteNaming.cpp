@@ -1,0 +1,35 @@
+#include "widgets/NoteNaming.h"
+
+namespace Virodad::NoteNaming
+{
+namespace
+{
+int octaveOffset = -1; // message thread
+}
+
+int octaveOffsetFor (const juce::String& numbering)
+{
+    if (numbering == "C3")
+        return -2;
+    if (numbering == "C5")
+        return 0;
+    return -1;
+}
+
+int getOctaveOffset()
+{
+    return octaveOffset;
+}
+
+void setOctaveNumbering (const juce::String& numbering)
+{
+    octaveOffset = octaveOffsetFor (numbering);
+    listenerRegistry().call ([] (Listener& l) { l.noteNamingChanged(); });
+}
+
+juce::ListenerList<Listener>& listenerRegistry()
+{
+    static juce::ListenerList<Listener> listeners;
+    return listeners;
+}
+} // namespace Virodad::NoteNaming

@@ -24,7 +24,28 @@ int getOctaveOffset()
 void setOctaveNumbering (const juce::String& numbering)
 {
     octaveOffset = octaveOffsetFor (numbering);
+    notifyNamingChanged();
+}
+
+void notifyNamingChanged()
+{
     listenerRegistry().call ([] (Listener& l) { l.noteNamingChanged(); });
+}
+
+ScopedSubscription::ScopedSubscription (std::function<void()> callback) : onChange (std::move (callback))
+{
+    listenerRegistry().add (this);
+}
+
+ScopedSubscription::~ScopedSubscription()
+{
+    listenerRegistry().remove (this);
+}
+
+void ScopedSubscription::noteNamingChanged()
+{
+    if (onChange)
+        onChange();
 }
 
 juce::ListenerList<Listener>& listenerRegistry()

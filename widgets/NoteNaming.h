@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // The process-wide octave numbering of note names (middle C named "C3",
 // "C4" or "C5") and the views that follow it. Message thread.
 namespace Virodad::NoteNaming
@@ -19,5 +21,20 @@ public:
     virtual ~Listener() = default;
     virtual void noteNamingChanged() = 0;
 };
+// The one process-wide list; a listener already in it is not added twice,
+// and one may leave while a notification runs.
 juce::ListenerList<Listener>& listenerRegistry();
+void notifyNamingChanged();
+
+// Subscribed from construction to destruction.
+class ScopedSubscription : public Listener
+{
+public:
+    explicit ScopedSubscription (std::function<void()> onChange);
+    ~ScopedSubscription() override;
+    void noteNamingChanged() override;
+
+private:
+    std::function<void()> onChange;
+};
 } // namespace Virodad::NoteNaming

@@ -1,4 +1,4 @@
-#include "instruments/NoteNaming.h"
+#include "widgets/NoteNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 namespace
 {
+using namespace Virodad;
+
 TEST (NoteNaming, SubscriptionsHearChangesAndMayEndDuringANotification)
 {
     int first = 0, second = 0;
@@ -16,7 +18,7 @@ TEST (NoteNaming, SubscriptionsHearChangesAndMayEndDuringANotification)
                                           b.reset(); // leaves while the pass is under way
                                       });
     b = std::make_unique<NoteNaming::ScopedSubscription> ([&] { ++second; });
-    NoteNaming::listeners().add (&a); // already in: not added twice
+    NoteNaming::listenerRegistry().add (&a); // already in: not added twice
     NoteNaming::notifyNamingChanged();
     EXPECT_EQ (first, 1);
     EXPECT_LE (second, 1); // called before it left, or skipped; never after
@@ -24,6 +26,6 @@ TEST (NoteNaming, SubscriptionsHearChangesAndMayEndDuringANotification)
     NoteNaming::notifyNamingChanged();
     EXPECT_EQ (first, 2);
     EXPECT_EQ (second, heard);
-    EXPECT_EQ (NoteNaming::listeners().size(), 1);
+    EXPECT_EQ (NoteNaming::listenerRegistry().size(), 1);
 }
 } // namespace

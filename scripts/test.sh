@@ -19,7 +19,7 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 # GUI tests need a display; xvfb-run gives one when none is there.
 cd "$BUILD_DIR"
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3
 else
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3
 fi

@@ -78,13 +78,14 @@ TEST_F (HeadlessOutput, AMissingSampleSetATrackNeedsIsOneLoadProblem)
         << problems[0];
     EXPECT_TRUE (problems[0].contains ("T31")) << problems[0];
 
-    // Without "--quiet" the log says it once more, in one line.
+    // Without "--quiet" it is still said once, in one line: standard output is the report and log
+    // lines go to the log.
     const auto loud = render ({{8, 1}, pianoTrack()}, false);
     ASSERT_EQ (loud.code, 0) << loud.error;
     int mentions = 0;
-    for (const auto& line : juce::StringArray::fromLines (loud.output))
+    for (const auto& line : juce::StringArray::fromLines (loud.output + loud.error))
         mentions += line.contains ("SalamanderGrandPianoV3_44k.sfz") ? 1 : 0;
-    EXPECT_EQ (mentions, 1) << loud.output;
-    EXPECT_FALSE (loud.output.contains ("Tried")) << loud.output;
+    EXPECT_EQ (mentions, 1) << loud.output << loud.error;
+    EXPECT_FALSE ((loud.output + loud.error).contains ("Tried")) << loud.output;
 }
 } // namespace

@@ -61,7 +61,7 @@ TEST (InternalInstrumentRegistryTest, EveryRegisteredInstrumentCreatesItsEngine)
     VirodadTest::CapturingLogger log;
     for (const auto& [id, text] : InternalInstrumentRegistry::instance().listAvailable())
         EXPECT_NE (InternalInstrumentRegistry::instance().create (id), nullptr) << id;
-    EXPECT_TRUE (log.linesContaining ("[Instruments] Cannot create instrument").empty());
+    EXPECT_TRUE (log.linesContaining ("[Instruments] Cannot create instrument").isEmpty());
 }
 
 TEST (InternalInstrumentRegistryTest, InstalledSampleSetsMakePianoAndDrumsAvailable)

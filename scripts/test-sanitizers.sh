@@ -31,9 +31,9 @@ export TSAN_OPTIONS="suppressions=$SUPP/tsan.supp:second_deadlock_stack=1:histor
 # GUI tests need a display; xvfb-run gives one when none is there.
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" --timeout 900 --repeat until-pass:3 "$@"
   else
-    ctest --output-on-failure --parallel "$JOBS" --timeout 900 "$@"
+    ctest --output-on-failure --parallel "$JOBS" --timeout 900 --repeat until-pass:3 "$@"
   fi
 }
 

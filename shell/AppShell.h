@@ -14,34 +14,116 @@
 #include "shell/ContentStateApplier.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
+#include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
+#include "shell/ShellBackgroundTask.h"
+#include "shell/ShellLayout.h"
+#include "shell/ShellTabStrip.h"
+#include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
+#include "shell/TestStateServer.h"
 #include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "widgets/Splitters.h"
+#include "widgets/TooltipProvider.h"
+#include "widgets/UiFrameClock.h"
 #include "widgets/ToastNotification.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
-// The main window's content. So far: the settings, the notices, the OpenGL
-// renderer with its start-up check and pacing, and the application state:
-// the store, the one state listener that drives the engine and the views
-// from it, and the project lifecycle (new, open, save, loads).
-class AppShell final : public juce::Component, public Virodad::StateSyncShell, private juce::Timer
+class TransportCoordinator;
+
+// The main window's content and the controller of the application: the
+// settings, the notices, the OpenGL renderer, the store with the one state
+// listener that drives the engine and the views, the project lifecycle, the
+// title bar, the toolbar and the panels between their splitters. Panels of
+// later layers keep their place as empty pages.
+class AppShell final : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::MenuBarModel,
+                       public Virodad::StateSyncShell,
+                       private juce::Timer
 {
 public:
-    // `replayFile`: an action trace to replay once the store is up ("--replay").
-    // `projectFile`: a project to open once the shell runs (the command line's).
-    AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, bool testMode,
-              Virodad::GpuStartupOverride gpuOverride, juce::File settings = Virodad::settingsFile(),
-              juce::String replayFile = {}, juce::String projectFile = {});
+    // The command line's files and switches, in the order the main window
+    // passes them. `replayFile`: an action trace to replay once the store is up.
+    AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
+              const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
+              const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort,
+              Virodad::GpuStartupOverride gpuOverride, const juce::String& projectFile);
     ~AppShell() override;
+
+    bool isConstructed() const noexcept { return constructed; }
+    const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
+    int getControlPort() const noexcept { return wsControlPort; }
+    bool isSwapPacingEnabled() const noexcept { return swapPacing; }
+    bool isYieldPacingEnabled() const noexcept { return hostYield; }
+    // Set once phase 6 built the starter project (nothing was named on the command line).
+    bool builtStarterProject() const noexcept { return starterProjectBuilt; }
+    bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
+
+    //==============================================================================
+    // The window's parts.
+    Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
+    Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
+    Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
+    Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
+    juce::Component& getBrowserSlot() noexcept { return browserSlot; }
+    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
+    VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
+    Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
+    Virodad::ShellBackgroundTask& getBackgroundTask() noexcept { return backgroundTask; }
+    // The shell's text in the status line, held there for `holdMs`.
+    void showStatus (const juce::String& text, int holdMs = 3000);
+
+    void toggleBrowserVisible();
+    void toggleBottomPanelVisible();
+    bool isBrowserVisible() const noexcept { return values.browserPanelVisible; }
+    bool isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
+    // "bottom:" and "tracks:" entries of the tabs now in windows.
+    juce::StringArray listPoppedOutTabs() const;
+    void restorePoppedOutTabs();
+    // The once-only apply of the stored panel sizes (the start-up clock task's step).
+    void applyLoadedViewSettings();
+
+    //==============================================================================
+    // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
+    // dispatches under its undo label, or drives the transport coordinator.
+    void togglePlayFromButton();
+    void startPlayback (const juce::String& source);
+    void returnToStart();
+    void setLoopFromToolbar (bool on);
+    void setMetronomeFromToolbar (bool on);
+    void commitTempo (double bpm);
+    void setMasterVolumeFromToolbar (double gain);
+    void setScaleRootFromToolbar (int itemId);
+    void setScaleTypeFromToolbar (int itemId);
+    void setTimeSignatureFromToolbar (int itemId);
+    void toggleAutomationWriting();
+    void setAutomationMode (int mode);
+    void openTempoEntry();
+    void showMusicalSettingsMenu();
+    void showAutomationModeMenu();
+    void performUndo();
+    void performRedo();
+    void setKeyboardPianoEnabled (bool on);
+    bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
+    void setCountInEnabled (bool on);
+    // The toolbar and title follow the applied state.
+    void updateToolbarFromState (const VirodadStore::AppState& state);
+
+    // MenuBarModel.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
+    void menuItemSelected (int itemId, int menuIndex) override;
 
     void loadSettings();
     void saveSettings();
@@ -131,6 +213,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
 
     //==============================================================================
     // The application state (AppShellState.cpp).
@@ -204,11 +287,30 @@ private:
     void buildContentEditors();
     void placeBottomBarButtons();
     void openStartupProject();
+    // Construction phases and their parts.
+    void buildWindowParts();
+    void buildPanels();
+    void wireToolbarCallbacks();
+    void registerClockTasks();
+    void applyFirstState();
+    void postFollowUps();
+    void updateTitle();
+    void tearDown();
 
+    // Declared in the order they are built; the destructor's tear-down runs
+    // first, then the members go in reverse order, the clock last of all.
+    Virodad::UiFrameClock frameClock;
+    std::unique_ptr<Virodad::ShellTitleBar> titleBar;
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
+    const juce::String instrumentFile, effectFile, midiFile;
+    const bool autoplay;
     const bool testMode;
+    const bool wsControlRequested;
+    const int wsControlPort;
     const Virodad::GpuStartupOverride gpuOverride;
+    juce::String pendingLaunchProject;
+    bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
     Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
     Virodad::SettingsFile settings;
@@ -235,7 +337,6 @@ private:
     // in shutDownStateStore first, so the loader thread, the listener and the
     // sync are gone before the store, and the engine outlives them all.
     const juce::String replayFile;
-    const juce::String startupProjectFile;
     bool shuttingDown = false;
     VirodadStore::StateStore store;
     RecentProjectsList recentProjects;
@@ -265,6 +366,29 @@ private:
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
+
+    // The window's parts: the tooltip window, the toolbar, the status line
+    // and the panels with their tab strips and splitters.
+    Virodad::TooltipProvider tooltipWindow{this, 1500};
+    Virodad::MainToolbar toolbar;
+    std::unique_ptr<TransportCoordinator> transportCoordinator;
+    juce::Label statusLabel;
+    juce::uint32 statusHoldUntil = 0;
+    juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
+    juce::uint32 lastPlayClickMs = 0;
+    int replacementCount = 0;
+    Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
+        inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+    Virodad::ShellTabStrip bottomTabs{"bottom"};
+    Virodad::ShellTabStrip tracksTabs{"tracks"};
+    Virodad::EmptyPanelPage browserSlot{"Browser"};
+    VerticalSplitter verticalSplitter;
+    HorizontalSplitter horizontalSplitter;
+    Virodad::ShellLayout::WorkAreaSplit workSplit;
+    Virodad::ShellBackgroundTask backgroundTask;
+    std::unique_ptr<Virodad::TestStateServer> testServer;
+    Virodad::UiFrameClock::EntryHandle engineDrainsTask, statusAndTitleTask, playheadsTask;
+    juce::String shownTitle;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -28,19 +28,20 @@ void AppShell::initializeStateStore()
         *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
 
     bottomBarButtons.addTo (*this);
-    if (startupProjectFile.isNotEmpty())
-        juce::MessageManager::callAsync (
-            [safe = juce::WeakReference<AppShell> (this)]
-            {
-                if (safe != nullptr && !safe->shuttingDown)
-                    safe->openStartupProject();
-            });
 }
 
 void AppShell::openStartupProject()
 {
-    // Relative to where the program was started, as a shell would read it.
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (startupProjectFile);
+    const juce::File file (pendingLaunchProject);
+    if (!file.existsAsFile())
+    {
+        write ("[STARTUP] requested project does not exist: " + file.getFullPathName());
+        if (!testMode)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Open Project",
+                                                    "This project file could not be found:\n"
+                                                        + file.getFullPathName());
+        return;
+    }
     write ("[STARTUP] opening project from the command line: " + file.getFullPathName());
     projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
 }
@@ -202,8 +203,10 @@ void AppShell::applyStateToUiStage (const VirodadStore::AppState& state)
 
 void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
 {
-    if (uiApplier != nullptr)
-        uiApplier->apply (state);
+    if (uiApplier == nullptr)
+        return;
+    uiApplier->apply (state);
+    updateToolbarFromState (state);
 }
 
 juce::int64 AppShell::getStateGeneration() const

@@ -68,6 +68,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
+    workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
     setProjectInfoStore (store);
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");

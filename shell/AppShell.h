@@ -287,6 +287,8 @@ private:
     void buildContentEditors();
     void placeBottomBarButtons();
     void openStartupProject();
+    // The selected clip's editor in the Content tab, or the empty overlay.
+    void showClipInContentEditors (TrackContent* clip);
     // Construction phases and their parts.
     void buildWindowParts();
     void buildPanels();

@@ -159,6 +159,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
     Virodad::fillContentHooks (h, *contentApplier);
+    h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     return h;
 }
@@ -291,4 +292,37 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
                 if (answer == 1 && safe != nullptr && !safe->shuttingDown && proceed)
                     proceed();
             }));
+}
+
+//==============================================================================
+void AppShell::showClipInContentEditors (TrackContent* clip)
+{
+    activeContent = clip;
+    const auto& state = store.getState();
+    const VirodadStore::ContentState* shown = nullptr;
+    for (const auto id : state.editorView.selectedContentIds)
+        if ((shown = state.findContent (id)) != nullptr)
+            break;
+    if (clip == nullptr || shown == nullptr)
+    {
+        contentEditors.clearActiveEditor();
+        return;
+    }
+    Virodad::IContentEditor* editor = nullptr;
+    if (shown->type == VirodadStore::ContentState::Type::Notes)
+        editor = &pianoRoll;
+    else if (shown->type == VirodadStore::ContentState::Type::Sample)
+        editor = &sampleEditor;
+    if (editor == nullptr)
+    {
+        contentEditors.clearActiveEditor();
+        return;
+    }
+    editor->setContent (shown->id);
+    editor->setTitle (shown->name);
+    contentEditors.setActiveEditor (editor);
+    if (contentApplier != nullptr)
+        contentApplier->applyContentStateToEditors (state);
+    // The clip's editor is what the user asked to see.
+    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Content"), false);
 }

@@ -184,8 +184,6 @@ void AppShell::resized()
     in.browserShown = values.browserPanelVisible;
     in.browserWidth = values.browserPanelWidth;
     in.bottomShown = values.bottomPanelVisible;
-    if (!workSplit.viewSettingsApplied)
-        workSplit.storedBottomHeight = values.bottomPanelHeight;
     const auto areas = layout (in, workSplit);
 
     if (titleBar != nullptr)
@@ -211,7 +209,9 @@ void AppShell::resized()
     horizontalSplitter.position = areas.splitterPosition;
     bottomTabs.setVisible (in.bottomShown);
     bottomTabs.setBounds (areas.bottom);
-    if (in.bottomShown && !areas.bottom.isEmpty())
+    // The sizes to save follow the layout only once the stored ones are in
+    // use, so an early layout in a small window cannot overwrite them.
+    if (workSplit.viewSettingsApplied && in.bottomShown && areas.work.getHeight() >= 200)
     {
         values.bottomPanelHeight = areas.bottom.getHeight();
         values.tracksPanelHeight = workSplit.arrangementHeight;

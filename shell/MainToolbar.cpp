@@ -246,7 +246,11 @@ void MainToolbar::applyThemeColours()
 void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
 {
     using namespace ShellLayout;
-    const auto slots = layoutToolbar (row, remoteButton.isVisible());
+    auto slots = layoutToolbar (row, remoteButton.isVisible());
+    // A control the window is too narrow for is left out rather than cut.
+    for (auto& slot : slots)
+        if (slot.getRight() > windowWidth)
+            slot = {};
     toolbarBackground.setBounds (row);
     returnToStartButton.setBounds (slots[returnToStart]);
     playPauseButton.setBounds (slots[playPause]);
@@ -267,7 +271,7 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     const auto placeColumn = [] (juce::Rectangle<int> slot, juce::Slider& knob, juce::Label& value,
                                  juce::Label& caption)
     {
-        const auto c = layoutKnobColumn (slot);
+        const auto c = slot.isEmpty() ? KnobColumn{} : layoutKnobColumn (slot);
         knob.setBounds (c.knob);
         value.setBounds (c.value);
         caption.setBounds (c.caption);
@@ -284,9 +288,9 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     redoButton.setBounds (slots[redo]);
     remoteButton.setBounds (slots[remote]);
 
-    int lastRight = slots[ShellLayout::redo].getRight();
-    if (remoteButton.isVisible())
-        lastRight = slots[remote].getRight();
+    int lastRight = 0;
+    for (const auto& slot : slots)
+        lastRight = juce::jmax (lastRight, slot.getRight());
     const auto text = newsButton->getTitle().isNotEmpty() ? newsButton->getTitle() : juce::String ("Latest News");
     const int textWidth = juce::Font (10.5f).getStringWidth (text);
     newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));

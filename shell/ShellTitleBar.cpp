@@ -74,8 +74,11 @@ void ShellTitleBar::resized()
     browserToggle.setBounds (area.removeFromRight (28));
     int menuWidth = 0;
     if (auto* model = menuBar.getModel())
-        for (const auto& name : model->getMenuBarNames())
-            menuWidth += juce::Font (15.0f).getStringWidth (name) + 16;
+    {
+        const auto names = model->getMenuBarNames();
+        for (int i = 0; i < names.size(); ++i)
+            menuWidth += getLookAndFeel().getMenuBarItemWidth (menuBar, i, names[i]);
+    }
     menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth + 8)));
 }
 

@@ -334,3 +334,45 @@ TEST_F (MainWindowShellFixture, ATaskIgnoringCancelIsWaitedForAtClose)
     EXPECT_EQ (logLines ("[SHUTDOWN] background task still running after 5000 ms - waiting for it to end").size(), 1);
 }
 } // namespace
+
+namespace
+{
+// Screenshots of the window with a project, for people to look at: written
+// only when VIRODAD_SHOT_DIR and VIRODAD_DEMO_PROJECT are set.
+TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
+{
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    const auto demo = juce::SystemStats::getEnvironmentVariable ("VIRODAD_DEMO_PROJECT", {});
+    if (shots.isEmpty() || demo.isEmpty())
+        GTEST_SKIP() << "VIRODAD_SHOT_DIR and VIRODAD_DEMO_PROJECT not set";
+    for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
+    {
+        juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, demo)
+                          .release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, size.x, size.y);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 10000));
+        const auto& state = shell->getStore().getState();
+        for (const auto& [id, content] : state.contents)
+            if (content.type == VirodadStore::ContentState::Type::Notes)
+            {
+                VirodadStore::SelectContentAction select;
+                select.contentId = id;
+                select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+                shell->getStore().dispatch (select);
+                break;
+            }
+        pumpMessagesUntil ([] { return false; }, 800);
+        const auto image = window.createComponentSnapshot (window.getLocalBounds());
+        const auto file = juce::File (shots).getChildFile ("shell_" + juce::String (size.x) + "x"
+                                                           + juce::String (size.y) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+} // namespace

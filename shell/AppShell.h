@@ -200,6 +200,21 @@ public:
     void setProjectsFolder (const juce::String& path, bool save);
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
+    // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
+    // each clamps or canonicalises, applies and saves.
+    void setUiScaleFactor (double factor);            // 0.5..2.0
+    void setFocusDimPercent (int percent);            // 0..50
+    void setAudioWorkerCountPreference (int count);   // -1 automatic, 0..32
+    void setRecordingBitDepth (int bits);             // 16, 24 or 32, else 24
+    void setRemotePort (int port);                    // 1025..65535
+    void setRemoteEnabled (bool on);
+    void setRemoteAllowNetwork (bool on);
+    void setOctaveNumbering (const juce::String& naming); // "C3", "C5", else "C4"
+    void setBackupInterval (const juce::String& interval);
+    void setCheckForUpdatesAtStartup (bool on);
+    void setReleaseChannel (const juce::String& channel); // empty: "stable"
+    void setUseProjectAbsoluteColors (bool on);
+    void setShowFps (bool on);
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls

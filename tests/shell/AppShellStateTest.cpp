@@ -160,7 +160,10 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
         chosen (answer);
     };
 
-    store().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    // A loaded project takes its loop flag from the "loopEnabled" preference (on).
+    auto start = VirodadStore::makeDefaultAppState (2);
+    start.project.isLoopingEnabled = shell->settingsValues().loopEnabled;
+    store().replaceState (start, true);
     store().dispatch (volumeAction (1, 0.25f));
     VirodadStore::SetTrackNameAction rename;
     rename.trackIndex = 0;

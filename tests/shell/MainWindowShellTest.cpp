@@ -376,3 +376,65 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
     }
 }
 } // namespace
+
+namespace
+{
+// Every preference setter of the shell: the value kept, saved and read back
+// by the next start.
+TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
+{
+    using V = Virodad::SettingsValues;
+    struct Case
+    {
+        const char* name;
+        std::function<void (AppShell&)> set;
+        std::function<juce::String (const V&)> read;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"ui scale high", [] (AppShell& s) { s.setUiScaleFactor (3.0); }, [] (const V& v) { return juce::String (v.uiScaleFactor); }, "2"},
+        {"focus dim", [] (AppShell& s) { s.setFocusDimPercent (80); }, [] (const V& v) { return juce::String (v.focusDimPercent); }, "50"},
+        {"workers negative", [] (AppShell& s) { s.setAudioWorkerCountPreference (-7); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "-1"},
+        {"workers capped", [] (AppShell& s) { s.setAudioWorkerCountPreference (99); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "32"},
+        {"bit depth odd", [] (AppShell& s) { s.setRecordingBitDepth (20); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "24"},
+        {"bit depth 32", [] (AppShell& s) { s.setRecordingBitDepth (32); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "32"},
+        {"remote port low", [] (AppShell& s) { s.setRemotePort (80); }, [] (const V& v) { return juce::String (v.remotePort); }, "1025"},
+        {"remote enabled", [] (AppShell& s) { s.setRemoteEnabled (true); }, [] (const V& v) { return juce::String ((int)v.remoteEnabled); }, "1"},
+        {"remote network", [] (AppShell& s) { s.setRemoteAllowNetwork (true); }, [] (const V& v) { return juce::String ((int)v.remoteAllowNetwork); }, "1"},
+        {"octave other", [] (AppShell& s) { s.setOctaveNumbering ("C7"); }, [] (const V& v) { return v.octaveNumbering; }, "C4"},
+        {"octave C3", [] (AppShell& s) { s.setOctaveNumbering ("C3"); }, [] (const V& v) { return v.octaveNumbering; }, "C3"},
+        {"backup other", [] (AppShell& s) { s.setBackupInterval ("Every 2 minutes"); }, [] (const V& v) { return v.backupInterval; }, "Never"},
+        {"backup 5", [] (AppShell& s) { s.setBackupInterval ("Every 5 minutes"); }, [] (const V& v) { return v.backupInterval; }, "Every 5 minutes"},
+        {"updates", [] (AppShell& s) { s.setCheckForUpdatesAtStartup (false); }, [] (const V& v) { return juce::String ((int)v.checkForUpdatesAtStartup); }, "0"},
+        {"channel empty", [] (AppShell& s) { s.setReleaseChannel (" "); }, [] (const V& v) { return v.releaseChannel; }, "stable"},
+        {"channel beta", [] (AppShell& s) { s.setReleaseChannel ("beta"); }, [] (const V& v) { return v.releaseChannel; }, "beta"},
+        {"absolute colours", [] (AppShell& s) { s.setUseProjectAbsoluteColors (false); }, [] (const V& v) { return juce::String ((int)v.useProjectAbsoluteColors); }, "0"},
+        {"show fps", [] (AppShell& s) { s.setShowFps (true); }, [] (const V& v) { return juce::String ((int)v.showFps); }, "1"},
+        {"tint", [] (AppShell& s) { s.setTrackLaneTintStrength (130, true); }, [] (const V& v) { return juce::String (v.trackLaneTintStrength); }, "100"},
+        {"meter mode", [] (AppShell& s) { s.setMasterMeterMode ("peak", true); }, [] (const V& v) { return v.masterMeterMode; }, "LUFS"},
+        {"record offset", [] (AppShell& s) { s.setMidiRecordOffsetMs (900, true); }, [] (const V& v) { return juce::String (v.midiRecordOffsetMs); }, "500"},
+        {"keyboard piano", [] (AppShell& s) { s.setKeyboardPianoEnabled (false); }, [] (const V& v) { return juce::String ((int)v.keyboardPianoEnabled); }, "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            auto shell = VirodadTest::makeShell (engine, devices, true);
+            c.set (*shell);
+            EXPECT_EQ (c.read (shell->settingsValues()), c.expected);
+        }
+        auto next = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (c.read (next->settingsValues()), c.expected);
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+
+    // The shell's own defaults with no settings file.
+    Virodad::settingsFile().deleteFile();
+    auto fresh = VirodadTest::makeShell (engine, devices, true);
+    const auto& v = fresh->settingsValues();
+    EXPECT_TRUE (v.countInEnabled);
+    EXPECT_TRUE (v.loopEnabled);
+    EXPECT_TRUE (v.keyboardPianoEnabled);
+    EXPECT_EQ (v.browserPanelWidth, 260);
+}
+} // namespace

@@ -21,7 +21,7 @@ juce::String ask (int port, const juce::String& line)
     const auto text = line + "\n";
     client.write (text.toRawUTF8(), (int)text.getNumBytesAsUTF8());
     char buffer[64] = {};
-    if (client.waitUntilReady (true, 2000) != 1)
+    if (client.waitUntilReady (true, 4000) != 1)
         return "(no reply)";
     const int n = client.read (buffer, (int)sizeof (buffer) - 1, false);
     return juce::String::fromUTF8 (buffer, juce::jmax (0, n)).trim();

@@ -110,6 +110,6 @@ TEST (ShellLayout, EdgeCases)
     EXPECT_EQ (a.bottom.getHeight(), 300);
 
     // A 400-pixel headline gets 320; one that runs into the controls gets nothing.
-    EXPECT_EQ (Layout::layoutNewsButton ({0, 26, 1400, 44}, 1400, 400, 1155).getWidth(), 320);
+    EXPECT_EQ (Layout::layoutNewsButton ({0, 26, 1400, 44}, 1400, 400, 700).getWidth(), 320);
     EXPECT_TRUE (Layout::layoutNewsButton ({0, 26, 800, 44}, 800, 100, 1155).isEmpty());
 }

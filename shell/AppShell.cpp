@@ -47,12 +47,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
     midiController = std::make_unique<MidiController>();
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int)
-    {
-        if (message.isController())
-            MappedControlHelpers::MidiCCCoalescer::instance().enqueue (message.getChannel(), message.getControllerNumber(),
-                                                                      message.getControllerValue());
-        engine.queueDeviceMidi (message, name);
-    };
+    { handleIncomingMidi (message, name); };
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
@@ -219,14 +214,17 @@ void AppShell::tearDown()
     settingsDialogs.reset();
     saveSettings();
     testServer.reset();
-    // No device message may arrive while the store and the sync go.
+    // No device message may arrive while the store and the sync go, and
+    // none posted before may run.
     if (midiController != nullptr)
         midiController->closeAllInputs();
+    midiPostsAlive->store (false);
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     shutDownStateStore();
     titleBar.reset();
     engineDrainsTask.reset();
+    inputDevicesTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
     setLookAndFeel (nullptr);

@@ -21,6 +21,7 @@
 #include "shell/RecentProjectsList.h"
 #include "shell/ShellBackgroundTask.h"
 #include "shell/ShellLayout.h"
+#include "shell/ShellMidiInput.h"
 #include "shell/ShellTabStrip.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
@@ -222,6 +223,16 @@ public:
     void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
                                    const std::vector<Virodad::MidiPortEntry>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
+    // A message from a MIDI input (MIDI input thread): the channel mapping,
+    // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
+    void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
+    // Set while a tutorial runs (the tutorial player sets it).
+    std::atomic<bool> tutorialRunning{false};
+    Virodad::ClaimedControllerTable& getClaimedControllers() noexcept { return claimedControllers; }
+    // The program-change step on the message thread.
+    void applyProgramChangePreset (int trackIndex, int program);
+    // The MIDI thread's copy of which controllers mapped controls take (message thread).
+    void rebuildClaimedControllers();
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
     void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
@@ -404,7 +415,10 @@ private:
     Virodad::ShellLayout::WorkAreaSplit workSplit;
     Virodad::ShellBackgroundTask backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    Virodad::UiFrameClock::EntryHandle engineDrainsTask, statusAndTitleTask, playheadsTask;
+    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, playheadsTask;
+    Virodad::ClaimedControllerTable claimedControllers;
+    // Guards the steps the MIDI input thread posts: they run only while it holds.
+    std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String shownTitle;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)

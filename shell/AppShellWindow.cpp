@@ -68,6 +68,8 @@ void AppShell::registerClockTasks()
     // parts come with the layers that need them.
     engineDrainsTask = frameClock.addEntry (
         50, nullptr, false, [this] { drainTrackMidiInputRecording(); }, "engineDrains");
+    inputDevicesTask = frameClock.addEntry (
+        50, nullptr, false, [this] { rebuildClaimedControllers(); }, "inputDevices");
     statusAndTitleTask = frameClock.addEntry (
         50, nullptr, false,
         [this]

@@ -225,6 +225,7 @@ void AppShell::tearDown()
     titleBar.reset();
     engineDrainsTask.reset();
     inputDevicesTask.reset();
+    metersTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
     setLookAndFeel (nullptr);

@@ -415,7 +415,9 @@ private:
     Virodad::ShellLayout::WorkAreaSplit workSplit;
     Virodad::ShellBackgroundTask backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, playheadsTask;
+    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, metersTask,
+        playheadsTask;
+    int metersShownCpu = -1, metersShownMemory = -1;
     Virodad::ClaimedControllerTable claimedControllers;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);

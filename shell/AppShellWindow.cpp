@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "platform/ProcessMemory.h"
 #include "shell/ToolbarText.h"
 #include "theme/ThemePalette.h"
 
@@ -82,6 +83,21 @@ void AppShell::registerClockTasks()
             updateTitle();
         },
         "statusAndTitle");
+    metersTask = frameClock.addEntry (
+        500, nullptr, false,
+        [this]
+        {
+            // The toolbar's meters change only when their shown figures do.
+            const auto cpu = (float)devices.getCpuUsage();
+            const auto memory = (float)Virodad::processWorkingSetMb();
+            const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
+            if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)
+                return;
+            metersShownCpu = shownCpu;
+            metersShownMemory = shownMemory;
+            toolbar.systemMeters.setFigures (cpu, memory, (double)juce::SystemStats::getMemorySizeInMegabytes());
+        },
+        "metersAndRings");
     playheadsTask = frameClock.addEntry (
         50, nullptr, false,
         [this]

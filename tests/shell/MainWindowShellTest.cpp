@@ -373,6 +373,18 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        // The toolbar at twice its size, to read its details.
+        const auto bar = image.getClippedImage ({0, 0, juce::jmin (size.x, 700), 80})
+                             .rescaled (juce::jmin (size.x, 700) * 2, 160, juce::Graphics::highResamplingQuality);
+        const auto barRight = image.getClippedImage ({juce::jmin (size.x, 700), 0, juce::jmax (1, size.x - 700), 80})
+                                  .rescaled (juce::jmax (1, size.x - 700) * 2, 160, juce::Graphics::highResamplingQuality);
+        for (const auto& [name, part] : {std::pair<const char*, juce::Image> ("left", bar), {"right", barRight}})
+        {
+            const auto partFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "_toolbar_" + name + ".png");
+            partFile.deleteFile();
+            juce::FileOutputStream partOut (partFile);
+            juce::PNGImageFormat().writeImageToStream (part, partOut);
+        }
     }
 }
 } // namespace

@@ -450,3 +450,31 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
     EXPECT_EQ (v.browserPanelWidth, 260);
 }
 } // namespace
+
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
+
+namespace
+{
+// The empty window as it first paints: title bar, toolbar, the panels'
+// places and the status line, at the default and the smallest size.
+TEST_F (MainWindowShellFixture, TheWindowMatchesItsGoldenImages)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setSize (size.x, size.y);
+        shell->applyLoadedViewSettings();
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        {
+            juce::Graphics g (image);
+            shell->paintEntireComponent (g, false);
+        }
+        const auto name = "shell_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        EXPECT_TRUE (VirodadTest::matchesGolden (
+            image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden").getChildFile (name)))
+            << name;
+    }
+}
+} // namespace

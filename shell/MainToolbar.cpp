@@ -309,16 +309,20 @@ void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool pla
         sigSelector.setSelectedId (sig, juce::dontSendNotification);
     setLoopState (p.isLoopingEnabled);
     setMetronomeState (p.metronomeEnabled);
-    setAutomationMode (p.automationMode);
+    if (p.automationMode != automationModeShown)
+        setAutomationMode (p.automationMode);
     if (playing != playingShown)
     {
         playingShown = playing;
         setButtonImage (playPauseButton, toolbarImages[playing ? pauseImage : playImage], {0.8f, 1.0f, 0.6f});
     }
-    const bool recording = state.transport.recording;
-    setButtonImage (recordButton, toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage
-                                                                                                 : recOffImage],
-                    {0.6f, 1.0f, 0.5f});
+    if (const bool recording = state.transport.recording; recording != recordingShown)
+    {
+        recordingShown = recording;
+        setButtonImage (recordButton,
+                        toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage : recOffImage],
+                        {0.6f, 1.0f, 0.5f});
+    }
     updateMusicalSettingsText();
     updateValueLabels();
 }

@@ -103,7 +103,7 @@ struct MainToolbar
     std::unique_ptr<juce::MouseListener> bpmLabelListener;
 
     int automationModeShown = 0;
-    bool playingShown = false;
+    bool playingShown = false, recordingShown = false;
 };
 
 // The command id a tutorial or UI automation finds a control by.

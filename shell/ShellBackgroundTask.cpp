@@ -39,6 +39,7 @@ void ShellBackgroundTask::cancelAndWait (int timeoutMs)
             if (detachable)
             {
                 thread.detach();
+                state.reset(); // the thread keeps its own reference
                 return;
             }
         }

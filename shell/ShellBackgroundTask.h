@@ -27,8 +27,8 @@ public:
     bool start (std::function<void (const std::atomic<bool>& cancel)> task, bool sharedStateOnly = false);
     bool isRunning() const noexcept { return state != nullptr && state->running.load(); }
 
-    // Answers whether the task had ended (or was left behind) by then; a
-    // task that ignores the cancel is waited for beyond `timeoutMs`.
+    // Sets the cancel flag and waits; past `timeoutMs` it logs once and goes
+    // on waiting (a `sharedStateOnly` task is detached instead).
     void cancelAndWait (int timeoutMs);
 
 private:

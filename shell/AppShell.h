@@ -28,6 +28,7 @@
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
+#include "shell/UndoHistoryNavigation.h"
 #include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
@@ -113,8 +114,13 @@ public:
     void openTempoEntry();
     void showMusicalSettingsMenu();
     void showAutomationModeMenu();
-    void performUndo();
-    void performRedo();
+    // One undo or redo step of the store or of the plug-in gesture history,
+    // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
+    bool performUndo();
+    bool performRedo();
+    // The undo history list's pick: walks there step by step, syncs the
+    // engine and refreshes the views that show the history.
+    void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     void setCountInEnabled (bool on);
@@ -382,6 +388,7 @@ private:
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
     bool fileChooserActive = false;
+    bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all

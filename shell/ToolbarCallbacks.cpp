@@ -263,18 +263,6 @@ void AppShell::showAutomationModeMenu()
                         });
 }
 
-void AppShell::performUndo()
-{
-    if (store.canUndo())
-        store.dispatch (VirodadStore::UndoAction{});
-}
-
-void AppShell::performRedo()
-{
-    if (store.canRedo())
-        store.dispatch (VirodadStore::RedoAction{});
-}
-
 void AppShell::setKeyboardPianoEnabled (bool on)
 {
     values.keyboardPianoEnabled = on;

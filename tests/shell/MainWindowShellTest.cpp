@@ -245,6 +245,35 @@ TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)
     EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Blues  4/4");
 }
 
+TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFollows)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    const double startBpm = store.getState().project.bpm;
+    for (double bpm : {101.0, 102.0, 103.0})
+    {
+        VirodadStore::SetBpmAction a;
+        a.bpm = bpm;
+        a.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, false);
+        store.dispatch (a);
+    }
+    ASSERT_EQ (store.getUndoCount(), 3u);
+
+    Virodad::HistoryEvent pick;
+    pick.sequence = (int)store.getUndoHistory().front().sequence;
+    shell->navigateToHistoryEvent (pick);
+    EXPECT_EQ (store.getState().project.bpm, 101.0);
+    EXPECT_EQ (store.getRedoCount(), 2u);
+    EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), 101.0);
+    EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
+
+    Virodad::HistoryEvent initial;
+    initial.isInitialState = true;
+    shell->navigateToHistoryEvent (initial);
+    EXPECT_EQ (store.getState().project.bpm, startBpm);
+    EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
+}
+
 TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

@@ -37,6 +37,7 @@
 #include "widgets/ToastNotification.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -222,6 +223,52 @@ public:
     void setReleaseChannel (const juce::String& channel); // empty: "stable"
     void setUseProjectAbsoluteColors (bool on);
     void setShowFps (bool on);
+    // Kept in the credential store, never in the settings file.
+    const juce::String& getRemotePassword() const noexcept { return settings.remotePassword; }
+    bool hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+    void setRemotePassword (const juce::String& password);
+    const juce::String& getAiServiceToken() const noexcept { return settings.aiServiceToken; }
+    void setAiServiceToken (const juce::String& token);
+    // Click on the playhead ruler: 0 off, 1 on empty space only, 2 anywhere.
+    int getPlayheadClickSeekMode() const;
+    void setPlayheadClickSeekMode (int mode);
+    // 0 off, 1 page, 2 continuous.
+    int getFollowPlayheadMode() const;
+    void setFollowPlayheadMode (int mode);
+    // The transport's stop behaviour (HostAudioProcessor::StopMode).
+    int getStopPlayheadMode() const;
+    void setStopPlayheadMode (int mode);
+    enum class AutoPreview
+    {
+        samples,
+        instruments,
+        midi,
+        trackPresets
+    };
+    bool getAutoPreview (AutoPreview which) const;
+    void setAutoPreview (AutoPreview which, bool on);
+    void setLanguage (const juce::String& language);
+    void setTypingKeyboardLayout (const juce::String& layout);
+    // 0 "Discrete", 1 "Binaural", anything else "StereoFold".
+    int getSurroundMonitorMode() const;
+    void setSurroundMonitorMode (int mode);
+    // Documents/"Virodad"/"Controllers".
+    static juce::File getControllerScriptsFolder();
+    void setPlaybackTimeFont (const juce::String& font);
+    void setClipContentColor (const juce::String& mode);
+    void setSidebarColorMode (const juce::String& mode);
+    void setRackSidebarGlobalColor (juce::Colour colour, bool save);
+    void setTrackMixerColorTheme (const juce::String& theme);
+    // The six custom theme colours in this order: primary, secondary,
+    // tertiary, rack top, rack bottom, rack title bar. The getter gives the
+    // override when overrides are on, else the theme's colour.
+    static constexpr int themeColourCount = 6;
+    juce::Colour getThemeColour (int index) const;
+    // Stores the override, turns overrides on, applies and saves. A title bar
+    // that followed the rack gradient keeps following it.
+    void setThemeColour (int index, juce::Colour colour);
+    // The same while the user drags: applied, not stored.
+    void previewThemeColour (int index, juce::Colour colour);
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
@@ -306,6 +353,8 @@ private:
     };
     void setFlagPreference (FlagPreference which, bool on, bool save);
     void applyLoadedPreferences();
+    void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
+    std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 

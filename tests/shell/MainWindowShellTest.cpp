@@ -3,6 +3,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "theme/ThemePalette.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -274,6 +275,59 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
     EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
 }
 
+TEST_F (MainWindowShellFixture, SecretsGoToTheCredentialStoreNotTheSettingsFile)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_FALSE (shell->hasRemotePassword());
+        shell->setRemotePassword ("open sesame 7");
+        shell->setAiServiceToken ("tok-123");
+    }
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("open sesame 7"));
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("tok-123"));
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_TRUE (next->hasRemotePassword());
+    EXPECT_EQ (next->getRemotePassword(), "open sesame 7");
+    EXPECT_EQ (next->getAiServiceToken(), "tok-123");
+}
+
+TEST_F (MainWindowShellFixture, ThemeColourOverridesKeepAFollowingTitleBarOnTheGradient)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    constexpr int top = 3, bottom = 4, titleBar = 5;
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        // Never set: the theme's own colours.
+        EXPECT_EQ (shell->getThemeColour (0), ThemePalette::instance().accent.primary);
+
+        // A title bar on the gradient's blend moves with a new top colour.
+        shell->setThemeColour (bottom, juce::Colour (0xff000000));
+        shell->setThemeColour (titleBar, juce::Colour (0xffc8c8c8).interpolatedWith (juce::Colour (0xff000000), 0.22f));
+        shell->setThemeColour (top, juce::Colour (0xffc8c8c8));
+        shell->setThemeColour (top, juce::Colour (0xff646464));
+        EXPECT_EQ (shell->getThemeColour (titleBar),
+                   juce::Colour (0xff646464).interpolatedWith (juce::Colour (0xff000000), 0.22f));
+        EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff646464));
+
+        // An own title bar colour stays when the top changes.
+        shell->setThemeColour (titleBar, juce::Colour (0xff123456));
+        shell->setThemeColour (top, juce::Colour (0xff808080));
+        EXPECT_EQ (shell->getThemeColour (titleBar), juce::Colour (0xff123456));
+
+        // A preview is applied, not kept.
+        shell->previewThemeColour (0, juce::Colour (0xffff0000));
+        EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffff0000));
+        EXPECT_NE (shell->settingsValues().themePrimaryColor, 0xffff0000u);
+    }
+    ThemePalette::resetToDefaultsForTesting();
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_TRUE (next->settingsValues().useThemeAccentOverrides);
+    EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff808080));
+    EXPECT_EQ (next->getThemeColour (titleBar), juce::Colour (0xff123456));
+    next.reset();
+    ThemePalette::resetToDefaultsForTesting();
+}
+
 TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
@@ -455,6 +509,22 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
         {"meter mode", [] (AppShell& s) { s.setMasterMeterMode ("peak", true); }, [] (const V& v) { return v.masterMeterMode; }, "LUFS"},
         {"record offset", [] (AppShell& s) { s.setMidiRecordOffsetMs (900, true); }, [] (const V& v) { return juce::String (v.midiRecordOffsetMs); }, "500"},
         {"keyboard piano", [] (AppShell& s) { s.setKeyboardPianoEnabled (false); }, [] (const V& v) { return juce::String ((int)v.keyboardPianoEnabled); }, "0"},
+        {"click seek off", [] (AppShell& s) { s.setPlayheadClickSeekMode (0); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Off"},
+        {"click seek other", [] (AppShell& s) { s.setPlayheadClickSeekMode (9); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Anywhere"},
+        {"follow continuous", [] (AppShell& s) { s.setFollowPlayheadMode (2); }, [] (const V& v) { return v.followPlayheadMode; }, "Continuous"},
+        {"follow other", [] (AppShell& s) { s.setFollowPlayheadMode (-4); }, [] (const V& v) { return v.followPlayheadMode; }, "Page"},
+        {"stop stay", [] (AppShell& s) { s.setStopPlayheadMode (2); }, [] (const V& v) { return v.stopPlayheadMode; }, "StayWhereStopped"},
+        {"stop other", [] (AppShell& s) { s.setStopPlayheadMode (7); }, [] (const V& v) { return v.stopPlayheadMode; }, "TwoStage"},
+        {"preview instruments", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::instruments, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewInstruments); }, "1"},
+        {"preview samples", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::samples, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewSamples); }, "0"},
+        {"preview midi", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::midi, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewMidi); }, "0"},
+        {"preview presets", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::trackPresets, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewTrackPresets); }, "1"},
+        {"monitor binaural", [] (AppShell& s) { s.setSurroundMonitorMode (1); }, [] (const V& v) { return v.monitorMode; }, "Binaural"},
+        {"monitor other", [] (AppShell& s) { s.setSurroundMonitorMode (5); }, [] (const V& v) { return v.monitorMode; }, "StereoFold"},
+        {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; }, "Deutsch"},
+        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse"); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
+        {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); }, [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
+        {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); }, [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
     };
     for (const auto& c : cases)
     {
@@ -468,6 +538,20 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
         EXPECT_EQ (c.read (next->settingsValues()), c.expected);
     }
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+
+    // The mode getters read the stored names back as numbers; the stop mode reaches the transport.
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (shell->getPlayheadClickSeekMode(), 2);
+        EXPECT_EQ (shell->getFollowPlayheadMode(), 1);
+        EXPECT_EQ (shell->getSurroundMonitorMode(), 2);
+        shell->setStopPlayheadMode (3);
+        EXPECT_EQ (engine.stopMode, 3);
+        EXPECT_EQ (shell->getStopPlayheadMode(), 3);
+    }
+    auto again = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (engine.stopMode, 3);
+    again.reset();
 
     // The shell's own defaults with no settings file.
     Virodad::settingsFile().deleteFile();

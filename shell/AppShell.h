@@ -125,6 +125,18 @@ public:
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     void setCountInEnabled (bool on);
+    // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
+    // the clip and the target and dispatches one undo step, or does nothing.
+    // A copy onto the track 0..127 (clamped) at the beat (never below 0);
+    // another track only when the clip kind fits it.
+    void cloneClipToTrack (int sourceTrack, juce::int64 contentId, int targetTrack, double beat, bool asAlias);
+    // A clip of the store moved to another track where its kind fits.
+    void moveClipToTrack (juce::int64 contentId, int targetTrack, double beat);
+    // Deletes a clip that is not being recorded.
+    void deleteClip (juce::int64 contentId);
+    // Called after a clone, a move or a delete changed what the views show.
+    std::function<void()> onClipViewsChanged;
+
     // The toolbar and title follow the applied state.
     void updateToolbarFromState (const VirodadStore::AppState& state);
 

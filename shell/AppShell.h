@@ -137,6 +137,14 @@ public:
     // Called after a clone, a move or a delete changed what the views show.
     std::function<void()> onClipViewsChanged;
 
+    // Track icons (TrackIconCallbacks.cpp). The folder whose "custom_icons"
+    // folder holds the icons, by the resources folder candidates.
+    static juce::File findIconsResourcesFolder();
+    // The icon picker for several tracks in a call-out box at the area; the
+    // choice goes to every listed track in one undo step.
+    void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
+    void setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName);
+
     // The toolbar and title follow the applied state.
     void updateToolbarFromState (const VirodadStore::AppState& state);
 

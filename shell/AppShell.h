@@ -145,6 +145,16 @@ public:
     void showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea);
     void setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName);
 
+    // The rack's effect bypass (RackCallbacks.cpp): the bottom bar's "FX"
+    // button and the popped-out "Rack" tab's header control. `toggled` on
+    // means the chain runs; nothing is dispatched while the rack shows the master.
+    void setSelectedTrackEffectChainBypassed (bool toggled);
+    bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
+    void setRackShowsMaster (bool master) noexcept { rackShowsMaster = master; }
+    // The header control of the popped-out "Rack" tab.
+    std::unique_ptr<juce::Component> makeRackHeaderControl();
+    int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
+
     // The toolbar and title follow the applied state.
     void updateToolbarFromState (const VirodadStore::AppState& state);
 
@@ -457,6 +467,7 @@ private:
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
     bool fileChooserActive = false;
+    bool rackChainBypassed = false, rackShowsMaster = false;
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     // The clip editors of the bottom panel. The container goes before the

@@ -61,6 +61,8 @@ void AppShell::buildPanels()
     addAndMakeVisible (horizontalSplitter);
     // The bottom bar's buttons sit over the tab strip.
     bottomBarButtons.addTo (*this);
+    bottomBarButtons.rackBypassAll.onClick = [this]
+    { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
 }
 
 void AppShell::registerClockTasks()

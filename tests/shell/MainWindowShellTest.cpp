@@ -3,6 +3,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "theme/ThemePalette.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -326,6 +327,38 @@ TEST_F (MainWindowShellFixture, ThemeColourOverridesKeepAFollowingTitleBarOnTheG
     EXPECT_EQ (next->getThemeColour (titleBar), juce::Colour (0xff123456));
     next.reset();
     ThemePalette::resetToDefaultsForTesting();
+}
+
+TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEffects)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    store.replaceState (VirodadStore::makeDefaultAppState (5), true);
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 3;
+    select.selectedTrackIndices = {3};
+    store.dispatch (select);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 3; }, 2000));
+    const auto undosBefore = store.getUndoCount();
+
+    auto control = shell->makeRackHeaderControl();
+    auto* fx = dynamic_cast<juce::Button*> (control.get());
+    ASSERT_NE (fx, nullptr);
+    EXPECT_EQ (fx->getButtonText(), "FX");
+    EXPECT_TRUE (fx->getToggleState()); // the chain runs
+    shell->addAndMakeVisible (*fx); // where the tab set's header shows it
+    fx->setBounds (0, 0, 24, 20);
+    click (*fx);
+    EXPECT_TRUE (store.getState().tracks[3].effectChainBypassed);
+    EXPECT_TRUE (shell->isRackEffectChainBypassed());
+    EXPECT_EQ (store.getUndoLabels()[0], "Toggle track effect chain bypass");
+    EXPECT_EQ (store.getUndoCount(), undosBefore + 1);
+
+    // With the master in the rack nothing is dispatched.
+    shell->setRackShowsMaster (true);
+    click (*fx);
+    EXPECT_EQ (store.getUndoCount(), undosBefore + 1);
+    EXPECT_TRUE (store.getState().tracks[3].effectChainBypassed);
 }
 
 TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)

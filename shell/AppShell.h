@@ -50,7 +50,9 @@ class TransportCoordinator;
 // later layers keep their place as empty pages.
 class AppShell final : public juce::Component,
                        public juce::DragAndDropContainer,
+                       public juce::FileDragAndDropTarget,
                        public juce::MenuBarModel,
+                       public juce::KeyListener,
                        public Virodad::StateSyncShell,
                        private juce::Timer
 {
@@ -319,6 +321,16 @@ public:
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
     void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
+
+    // Dropped project files (ShellInputHandling.cpp): the first one opens
+    // after the unsaved-changes question.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // The shell's keys: space plays or stops, the undo and redo keys step the
+    // history. Windows of the shell (plug-in editors, popped-out tabs) pass
+    // their keys on through the key listener form.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void resized() override;
     void paint (juce::Graphics& g) override;

@@ -3,6 +3,7 @@
 #include "shell/ShellFakes.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
 #include "support/DesktopWindows.h"
@@ -491,4 +492,47 @@ TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
     store().replaceState (state, true);
     shell->moveClipToTrack (beatsClip, 0, 0.0);
     EXPECT_EQ (clipsOn (0).size(), 1u);
+}
+
+TEST_F (ShellStateFixture, ADroppedProjectFileOpensAndOtherFilesAreNotTaken)
+{
+    const auto project = writeProject ("dropped.kelv", 3);
+    const auto sample = home.getChildFile ("kick.wav");
+    sample.replaceWithText ("RIFF");
+    EXPECT_FALSE (shell->isInterestedInFileDrag ({sample.getFullPathName()}));
+    EXPECT_TRUE (shell->isInterestedInFileDrag ({sample.getFullPathName(), project.getFullPathName()}));
+
+    // A dropped project that no longer exists is not opened.
+    shell->filesDropped ({home.getChildFile ("gone.kelv").getFullPathName()}, 10, 10);
+    EXPECT_FALSE (shell->getProjectController().isLoading());
+
+    shell->filesDropped ({sample.getFullPathName(), project.getFullPathName()}, 10, 10);
+    ASSERT_TRUE (waitForLoad (project));
+    EXPECT_EQ (store().getState().tracks.size(), 3u);
+}
+
+TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
+{
+    VirodadStore::SetBpmAction bpm;
+    bpm.bpm = 133.0;
+    bpm.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, false);
+    const double before = store().getState().project.bpm;
+    store().dispatch (bpm);
+
+    const auto command = juce::ModifierKeys::commandModifier;
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('z', command, 0)));
+    EXPECT_EQ (store().getState().project.bpm, before);
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('Z', command | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (store().getState().project.bpm, 133.0);
+    shell->keyPressed (juce::KeyPress ('z', command, 0));
+    // From another window of the shell, through the key listener.
+    juce::Component elsewhere;
+    EXPECT_TRUE (static_cast<juce::KeyListener&> (*shell).keyPressed (juce::KeyPress ('y', command, 0), &elsewhere));
+    EXPECT_EQ (store().getState().project.bpm, 133.0);
+    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (store().getState().transport.playing);
+    shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (store().getState().transport.playing);
 }

@@ -55,6 +55,11 @@ void AppShell::wireToolbarCallbacks()
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
     t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
     t.automationModeArrow.onClick = [this] { showAutomationModeMenu(); };
+    t.systemMeters.memBreakdownProvider = [this]
+    {
+        return std::vector<MemBreakdownEntry>{
+            {juce::translate ("Undo history") + ":", Text::retainedMemoryText (store.getHistoryFootprint().estimatedBytes)}};
+    };
     t.undoButton.onClick = [this] { performUndo(); };
     t.redoButton.onClick = [this] { performRedo(); };
     t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };

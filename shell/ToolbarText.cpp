@@ -81,4 +81,14 @@ juce::String automationModeName (int mode)
     static const char* names[] = {"Read", "Touch", "Latch", "Write"};
     return names[(mode >= 0 && mode < 4) ? mode : 0];
 }
+juce::String retainedMemoryText (juce::uint64 bytes)
+{
+    const double mb = (double)bytes / 1048576.0;
+    const auto retained = " " + juce::translate ("MB retained");
+    if (bytes == 0)
+        return "0" + retained;
+    if (mb < 0.1)
+        return "< 0.1" + retained;
+    return juce::String (mb, 1) + retained;
+}
 } // namespace Virodad::ToolbarText

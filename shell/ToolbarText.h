@@ -34,6 +34,10 @@ int itemForSignature (int numerator, int denominator); // 0 when not offered
 extern const std::array<const char*, 12> keyNames;
 extern const std::array<const char*, 13> scaleNames;
 
+// The undo history's memory in the memory panel: "0 MB retained",
+// "< 0.1 MB retained", else one decimal ("3.0 MB retained").
+juce::String retainedMemoryText (juce::uint64 bytes);
+
 // 0 "Read", 1 "Touch", 2 "Latch", 3 "Write"; anything else reads as "Read".
 juce::String automationModeName (int mode);
 } // namespace Virodad::ToolbarText

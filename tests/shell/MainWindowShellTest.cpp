@@ -361,6 +361,22 @@ TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEff
     EXPECT_TRUE (store.getState().tracks[3].effectChainBypassed);
 }
 
+TEST_F (MainWindowShellFixture, TheMemoryPanelShowsTheUndoHistory)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& provider = shell->getToolbar().systemMeters.memBreakdownProvider;
+    ASSERT_TRUE (provider);
+    auto entries = provider();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].label, "Undo history:");
+    EXPECT_EQ (entries[0].value, "0 MB retained");
+    VirodadStore::SetBpmAction bpm;
+    bpm.bpm = 90.0;
+    bpm.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, false);
+    shell->getStore().dispatch (bpm);
+    EXPECT_NE (provider()[0].value, "0 MB retained");
+}
+
 TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

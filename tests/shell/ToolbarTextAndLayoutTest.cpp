@@ -52,6 +52,14 @@ TEST (ToolbarText, SignaturesAndModes)
     EXPECT_EQ (Text::automationModeName (9), "Read");
 }
 
+TEST (ToolbarText, RetainedMemoryOfTheUndoHistory)
+{
+    EXPECT_EQ (Text::retainedMemoryText (0), "0 MB retained");
+    EXPECT_EQ (Text::retainedMemoryText (50 * 1024), "< 0.1 MB retained");
+    EXPECT_EQ (Text::retainedMemoryText (3 * 1048576), "3.0 MB retained");
+    EXPECT_EQ (Text::retainedMemoryText (1048576 + 1048576 / 2), "1.5 MB retained");
+}
+
 TEST (ShellLayout, RowsAndToolbarPositions)
 {
     Layout::WorkAreaSplit split;

@@ -108,6 +108,11 @@ public:
     void setLoopFromToolbar (bool on);
     void setMetronomeFromToolbar (bool on);
     void commitTempo (double bpm);
+    // The tempo knob's value to the store: at once when forced (a released
+    // knob, an entry), else at most once per 500 ms.
+    void applyTempoFromKnob (bool forced);
+    // Whether a mouse button holds the tempo knob; tests stand in for the mouse.
+    std::function<bool()> tempoKnobHeld;
     void setMasterVolumeFromToolbar (double gain);
     void setScaleRootFromToolbar (int itemId);
     void setScaleTypeFromToolbar (int itemId);
@@ -395,6 +400,7 @@ private:
     };
     void setFlagPreference (FlagPreference which, bool on, bool save);
     void applyLoadedPreferences();
+    bool isTempoKnobHeld() const;
     void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
@@ -502,7 +508,7 @@ private:
     juce::Label statusLabel;
     juce::uint32 statusHoldUntil = 0;
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
-    juce::uint32 lastPlayClickMs = 0;
+    juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
     Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
         inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};

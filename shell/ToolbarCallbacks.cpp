@@ -67,12 +67,14 @@ void AppShell::wireToolbarCallbacks()
 
     t.bpmKnob.textFromValueFunction = [] (double v) { return Text::tempoText (v) + " BPM"; };
     t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
-    t.bpmKnob.onValueChange = [this]
-    {
-        toolbar.updateValueLabels();
-        commitTempo (toolbar.bpmKnob.getValue());
-    };
+    t.bpmKnob.onValueChange = [this] { applyTempoFromKnob (!isTempoKnobHeld()); };
     groupDrag (t.bpmKnob, store, "Set BPM");
+    // The released knob's last value always goes out, inside the drag's step.
+    t.bpmKnob.onDragEnd = [this, end = t.bpmKnob.onDragEnd]
+    {
+        applyTempoFromKnob (true);
+        end();
+    };
     t.bpmLabelListener = std::make_unique<ValueLabelDoubleClick> ([this] { openTempoEntry(); });
     t.bpmValueLabel.addMouseListener (t.bpmLabelListener.get(), false);
 
@@ -143,6 +145,23 @@ void AppShell::setMetronomeFromToolbar (bool on)
     a.volume = store.getState().project.metronomeVolume;
     a.undo = undoInfo ("Set metronome", false);
     store.dispatch (a);
+}
+
+bool AppShell::isTempoKnobHeld() const
+{
+    return tempoKnobHeld ? tempoKnobHeld() : toolbar.bpmKnob.isMouseButtonDown();
+}
+
+void AppShell::applyTempoFromKnob (bool forced)
+{
+    toolbar.updateValueLabels();
+    // While the knob is held, the tempo goes out at most twice a second:
+    // each change re-syncs the engine and refits the tempo-following clips.
+    const auto now = juce::Time::getMillisecondCounter();
+    if (!forced && now - lastTempoDispatchMs <= 500)
+        return;
+    commitTempo (toolbar.bpmKnob.getValue());
+    lastTempoDispatchMs = now;
 }
 
 void AppShell::commitTempo (double bpm)

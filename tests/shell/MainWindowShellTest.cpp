@@ -377,6 +377,26 @@ TEST_F (MainWindowShellFixture, TheMemoryPanelShowsTheUndoHistory)
     EXPECT_NE (provider()[0].value, "0 MB retained");
 }
 
+TEST_F (MainWindowShellFixture, AHeldTempoKnobSendsAtMostTwiceASecondAndItsLastValueOnRelease)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    auto& knob = shell->getToolbar().bpmKnob;
+    int bpmDispatches = 0;
+    const int token = store.subscribeToActions ([&] (const VirodadStore::Action& a, const auto&, const auto&)
+                                                { bpmDispatches += a.index() == VirodadStore::actionKindIndex<VirodadStore::SetBpmAction>; });
+    shell->tempoKnobHeld = [] { return true; };
+    knob.onDragStart();
+    for (double v : {121.0, 122.0, 123.0, 124.0})
+        knob.setValue (v, juce::sendNotificationSync);
+    EXPECT_LE (bpmDispatches, 1);
+    EXPECT_EQ (shell->getToolbar().bpmValueLabel.getText(), "124"); // the read-out follows at once
+    knob.onDragEnd();
+    EXPECT_EQ (store.getState().project.bpm, 124.0);
+    EXPECT_EQ (store.getUndoLabels(), juce::StringArray ({"Set BPM"}));
+    store.unsubscribeFromActions (token);
+}
+
 TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

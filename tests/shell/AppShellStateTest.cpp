@@ -1,7 +1,9 @@
 #include "shell/AppShell.h"
+#include "shell/ShellMaker.h"
 #include "shell/ShellFakes.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
 #include "support/DesktopWindows.h"
@@ -35,7 +37,7 @@ protected:
     {
         ShellHomeFixture::SetUp();
         // Not test mode: the save and open commands then go through their choosers.
-        shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+        shell = VirodadTest::makeShell (engine, devices, false);
         shell->setSize (800, 600);
     }
 
@@ -119,8 +121,7 @@ TEST_F (ShellStateFixture, AReplayFileGivenAtStartIsPlayedIntoTheStoreAndTheEngi
     }
 
     shell.reset();
-    shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none,
-                                        Virodad::settingsFile(), trace.getFullPathName());
+    shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, trace.getFullPathName());
     ASSERT_TRUE (pumpMessagesUntil (
         [&] { return store().getState().tracks.size() == 2 && store().getState().tracks[1].volume == 0.375f; }));
     drainEngineCommands();
@@ -160,7 +161,10 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
         chosen (answer);
     };
 
-    store().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    // A loaded project takes its loop flag from the "loopEnabled" preference (on).
+    auto start = VirodadStore::makeDefaultAppState (2);
+    start.project.isLoopingEnabled = shell->settingsValues().loopEnabled;
+    store().replaceState (start, true);
     store().dispatch (volumeAction (1, 0.25f));
     VirodadStore::SetTrackNameAction rename;
     rename.trackIndex = 0;
@@ -249,7 +253,7 @@ TEST_F (ShellStateFixture, ShutdownDuringALoadStopsTheLoaderFirst)
     {
         SCOPED_TRACE ((int)stage);
         if (shell == nullptr)
-            shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+            shell = VirodadTest::makeShell (engine, devices, false);
         const auto file = writeProject ("load.kelv", 6, stage == Stage::loaderWaits ? junk : juce::File());
         shell->openProjectFile (file);
         ASSERT_TRUE (shell->getProjectController().isLoading());
@@ -364,3 +368,171 @@ TEST_F (ShellContentFixture, TheShellGoesWithAClipStillBoundAndAnApplyPosted)
     pumpMessages (50);
 }
 } // namespace
+
+namespace
+{
+// Four tracks (instrument, audio, drums, instrument) with a notes clip on
+// track 0, an audio clip on track 1 and a beats clip on track 2.
+class ClipOperationsFixture : public ShellStateFixture
+{
+public:
+    juce::int64 notesClip = 0, audioClip = 0, beatsClip = 0;
+
+protected:
+    void SetUp() override
+    {
+        ShellStateFixture::SetUp();
+        auto state = VirodadStore::makeDefaultAppState (4);
+        state.tracks[1].type = VirodadStore::TrackState::Type::Audio;
+        state.tracks[2].type = VirodadStore::TrackState::Type::Drums;
+        store().replaceState (state, true);
+        notesClip = create (0, 0);
+        audioClip = create (1, 1);
+        beatsClip = create (2, 3);
+        drainEngineCommands();
+        store().replaceState (store().getState(), true); // no history to start from
+    }
+
+    juce::int64 create (int track, int type)
+    {
+        VirodadStore::CreateContentAction a;
+        a.trackIndex = track;
+        a.type = type;
+        a.startBeat = 4.0;
+        a.lengthBeats = 4.0;
+        a.name = "clip";
+        a.contentId = store().nextEntityId();
+        store().dispatch (a);
+        return a.contentId;
+    }
+
+    std::vector<const VirodadStore::ContentState*> clipsOn (int track) { return store().getState().trackContents (track); }
+};
+} // namespace
+
+TEST_F (ClipOperationsFixture, CloningChecksTheKindOnlyAcrossTracksAndMakesOneUndoStep)
+{
+    ASSERT_NE (engine.getTrack (3), nullptr);
+    ASSERT_EQ (engine.getTrack (1)->kind, 1);
+
+    // A notes clip onto the audio track: nothing, no undo entry.
+    shell->cloneClipToTrack (0, notesClip, 1, 8.0, false);
+    EXPECT_EQ (store().getUndoCount(), 0u);
+    // An audio clip onto an instrument track: nothing.
+    shell->cloneClipToTrack (1, audioClip, 3, 8.0, false);
+    EXPECT_EQ (store().getUndoCount(), 0u);
+
+    // Onto its own track at a negative beat: beat 0, one step "Clone clip".
+    shell->cloneClipToTrack (1, audioClip, 1, -5.0, false);
+    ASSERT_EQ (clipsOn (1).size(), 2u);
+    EXPECT_EQ (clipsOn (1)[1]->startBeat, 0.0);
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Clone clip"}));
+
+    // A beats clip goes anywhere; a target of -3 is track 0.
+    shell->cloneClipToTrack (2, beatsClip, -3, 2.0, false);
+    EXPECT_EQ (clipsOn (0).size(), 2u);
+    EXPECT_EQ (store().getUndoCount(), 2u);
+
+    // A notes clip onto another instrument track; 200 is track 127, which holds none.
+    shell->cloneClipToTrack (0, notesClip, 3, 1.0, true);
+    EXPECT_EQ (clipsOn (3).size(), 1u);
+    shell->cloneClipToTrack (0, notesClip, 200, 1.0, false);
+    EXPECT_EQ (store().getUndoCount(), 3u);
+
+    // One undo takes one clone back.
+    store().dispatch (VirodadStore::UndoAction{});
+    EXPECT_TRUE (clipsOn (3).empty());
+}
+
+TEST_F (ClipOperationsFixture, ClipsBeingRecordedAreNeitherClonedNorDeleted)
+{
+    drainEngineCommands();
+    auto* sync = shell->getStateListener().getSyncHolder().get();
+    ASSERT_NE (sync, nullptr);
+    auto* clip = sync->findEngineContent (notesClip);
+    ASSERT_NE (clip, nullptr);
+    clip->isRecording = true;
+    shell->cloneClipToTrack (0, notesClip, 0, 8.0, false);
+    shell->deleteClip (notesClip);
+    EXPECT_EQ (store().getUndoCount(), 0u);
+    clip->isRecording = false;
+
+    shell->deleteClip (notesClip);
+    EXPECT_TRUE (clipsOn (0).empty());
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Delete clip"}));
+}
+
+TEST_F (ClipOperationsFixture, MovingToAnotherTrackNeedsAFittingKind)
+{
+    struct Case
+    {
+        const char* what;
+        juce::int64 ClipOperationsFixture::*clip;
+        int target;
+        bool moves;
+    } cases[] = {
+        {"beats to instrument", &ClipOperationsFixture::beatsClip, 3, false},
+        {"notes to audio", &ClipOperationsFixture::notesClip, 1, false},
+        {"outside the list", &ClipOperationsFixture::notesClip, 4, false},
+        {"notes to instrument", &ClipOperationsFixture::notesClip, 3, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = store().getUndoCount();
+        shell->moveClipToTrack (this->*c.clip, c.target, 12.0);
+        EXPECT_EQ (store().getUndoCount(), before + (c.moves ? 1 : 0)) << c.what;
+    }
+    ASSERT_EQ (clipsOn (3).size(), 1u);
+    EXPECT_EQ (clipsOn (3)[0]->id, notesClip);
+    EXPECT_EQ (store().getUndoLabels()[0], "Move clip to track");
+
+    // Beats onto another drums track.
+    auto state = store().getState();
+    state.tracks[0].type = VirodadStore::TrackState::Type::Drums;
+    store().replaceState (state, true);
+    shell->moveClipToTrack (beatsClip, 0, 0.0);
+    EXPECT_EQ (clipsOn (0).size(), 1u);
+}
+
+TEST_F (ShellStateFixture, ADroppedProjectFileOpensAndOtherFilesAreNotTaken)
+{
+    const auto project = writeProject ("dropped.kelv", 3);
+    const auto sample = home.getChildFile ("kick.wav");
+    sample.replaceWithText ("RIFF");
+    EXPECT_FALSE (shell->isInterestedInFileDrag ({sample.getFullPathName()}));
+    EXPECT_TRUE (shell->isInterestedInFileDrag ({sample.getFullPathName(), project.getFullPathName()}));
+
+    // A dropped project that no longer exists is not opened.
+    shell->filesDropped ({home.getChildFile ("gone.kelv").getFullPathName()}, 10, 10);
+    EXPECT_FALSE (shell->getProjectController().isLoading());
+
+    shell->filesDropped ({sample.getFullPathName(), project.getFullPathName()}, 10, 10);
+    ASSERT_TRUE (waitForLoad (project));
+    EXPECT_EQ (store().getState().tracks.size(), 3u);
+}
+
+TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
+{
+    VirodadStore::SetBpmAction bpm;
+    bpm.bpm = 133.0;
+    bpm.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, false);
+    const double before = store().getState().project.bpm;
+    store().dispatch (bpm);
+
+    const auto command = juce::ModifierKeys::commandModifier;
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('z', command, 0)));
+    EXPECT_EQ (store().getState().project.bpm, before);
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('Z', command | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (store().getState().project.bpm, 133.0);
+    shell->keyPressed (juce::KeyPress ('z', command, 0));
+    // From another window of the shell, through the key listener.
+    juce::Component elsewhere;
+    EXPECT_TRUE (static_cast<juce::KeyListener&> (*shell).keyPressed (juce::KeyPress ('y', command, 0), &elsewhere));
+    EXPECT_EQ (store().getState().project.bpm, 133.0);
+    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (store().getState().transport.playing);
+    shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (store().getState().transport.playing);
+}

@@ -1,0 +1,58 @@
+#include "shell/AppShell.h"
+#include "shell/IconPickerPopup.h"
+
+#include "platform/InstallPath.h"
+#include "store/actions/TrackActions.h"
+
+juce::File AppShell::findIconsResourcesFolder()
+{
+    const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    juce::Array<juce::File> candidates;
+    candidates.add (exeFolder.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile (
+        "Resources"));
+    if (const auto installed = Virodad::Platform::readInstallPath(); installed.isNotEmpty()
+                                                                     && juce::File::isAbsolutePath (installed))
+        candidates.add (juce::File (installed).getChildFile ("Resources"));
+    candidates.add (juce::File::getCurrentWorkingDirectory().getChildFile ("Resources"));
+    candidates.add (exeFolder.getChildFile ("resources"));
+    candidates.add (exeFolder.getChildFile ("Resources"));
+    for (const auto& folder : candidates)
+        if (folder.isDirectory() && folder.getChildFile ("custom_icons").isDirectory())
+            return folder;
+    return candidates.getLast();
+}
+
+void AppShell::showMultiTrackIconPicker (std::vector<int> trackIndices, juce::Rectangle<int> screenArea)
+{
+    if (trackIndices.empty())
+        return;
+    auto popup = std::make_unique<IconPickerPopup> (findIconsResourcesFolder());
+    popup->loadIcons();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int userHeight = display != nullptr ? display->userArea.getHeight() : 0;
+    popup->setSize (IconPickerPopup::popupWidth,
+                    IconPickerPopup::heightFor ((int)popup->getGrid().buttons.size(), userHeight));
+
+    auto tracks = std::make_shared<std::vector<int>> (std::move (trackIndices));
+    popup->onIconChosen = [weak = juce::WeakReference<AppShell> (this), tracks] (const juce::String& name)
+    {
+        if (auto* shell = weak.get())
+            shell->setTrackIcons (*tracks, name);
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (popup), screenArea, nullptr);
+}
+
+void AppShell::setTrackIcons (const std::vector<int>& trackIndices, const juce::String& iconName)
+{
+    const VirodadStore::StateStore::ScopedTransaction group (store, "Set track icon");
+    for (const int track : trackIndices)
+    {
+        VirodadStore::SetTrackIconAction a;
+        a.trackIndex = track;
+        a.iconFileName = iconName;
+        a.undo = VirodadStore::makeActionUndoInfo ("Set track icon", true, false);
+        store.dispatch (a);
+    }
+}

@@ -322,6 +322,12 @@ public:
     float automatedSurroundWidth = -1000.0f;
     float automatedSurroundLfe = -1000.0f;
 
+    // The channel volume, pan and expression that MIDI controllers 7, 10 and
+    // 11 set: stored by the MIDI input thread, read when a block is planned.
+    std::atomic<float> midiChannelVolume{1.0f};
+    std::atomic<float> midiChannelPan{0.0f};
+    std::atomic<float> midiExpression{1.0f};
+
     std::atomic<int32_t> ignoredLiveNotes{0};
     std::atomic<bool> flushRequested{false};
     std::array<MidiRecordEntry, midiRecordRingSize> midiRecordRing;

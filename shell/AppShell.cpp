@@ -9,39 +9,45 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
+#include "sync/TransportCoordinator.h"
 #include "widgets/MidiCCCoalescer.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
 
-AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool test, Virodad::GpuStartupOverride gpu,
-                    juce::File settingsPath, juce::String replay, juce::String projectFile)
-    : engine (e), devices (d), testMode (test), gpuOverride (gpu), settings (std::move (settingsPath), credentials),
-      replayFile (std::move (replay)), startupProjectFile (std::move (projectFile))
+AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const juce::String& instrument,
+                    const juce::String& effect, const juce::String& midi, bool autoplayOn, const juce::String& replay,
+                    bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
+    : engine (e), devices (d), instrumentFile (instrument), effectFile (effect), midiFile (midi),
+      autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
+      wsControlPort (juce::jlimit (1025, 65535, port)), gpuOverride (gpu),
+      settings (Virodad::settingsFile(), credentials), replayFile (replay)
 {
-    const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
-    Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
-    if (!swapPacing || !hostYield)
-        write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
-               + " - the other mechanism is OFF for this run");
-
-    loadMonitor.rendererName = [this] { return describeRenderer(); };
-    loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
-    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
-    loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    // Phase 1: basic services.
+    write ("[STARTUP] AppShell ctor START");
+    if (project.isNotEmpty())
+    {
+        pendingLaunchProject = juce::File::getCurrentWorkingDirectory().getChildFile (project).getFullPathName();
+        write ("[STARTUP] project requested on launch: " + pendingLaunchProject);
+    }
+    transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
+    // The shell's own defaults; a key missing from the settings keeps them.
+    values.countInEnabled = true;
+    values.loopEnabled = true;
+    values.keyboardPianoEnabled = true;
+    values.tracksPanelHeight = 375;
+    values.bottomPanelHeight = 0;
+    values.remoteEnabled = wsControlRequested;
+    values.remotePort = wsControlPort;
 
     setWantsKeyboardFocus (true);
     // The coalescer runs before any MIDI input opens, so the MIDI input
-    // thread never has to post its start.
+    // thread never has to post its start. The controller exists before the
+    // settings load, which opens the configured inputs.
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
     midiController = std::make_unique<MidiController>();
     midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int)
-    {
-        if (message.isController())
-            MappedControlHelpers::MidiCCCoalescer::instance().enqueue (message.getChannel(), message.getControllerNumber(),
-                                                                      message.getControllerValue());
-        engine.queueDeviceMidi (message, name);
-    };
+    { handleIncomingMidi (message, name); };
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));
@@ -57,9 +63,22 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
+    workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
     setProjectInfoStore (store);
-    decideGpuAtStartup();
+    write ("[STARTUP] AppShell: state store ready; wiring controllers...");
+
+    // Phase 2: controllers.
+    const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
+    Virodad::FramePacing::readPacingSwitch (pacing, swapPacing, hostYield);
+    if (!swapPacing || !hostYield)
+        write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
+               + " - the other mechanism is OFF for this run");
+    loadMonitor.rendererName = [this] { return describeRenderer(); };
+    loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
+    { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
+    loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     Virodad::SettingsDialogsController::Dependencies deps;
     deps.saveSettings = [this] { saveSettings(); };
@@ -81,30 +100,135 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, bool tes
         dialog->startBackgroundScan (!resume); // ignored while a scan runs
         return dialog->isScanning();
     };
+    write ("[STARTUP] AppShell: controllers wired + theme loaded; building toolbar UI...");
 
-    juce::MessageManager::callAsync (
-        [safe = juce::WeakReference<AppShell> (this)]
-        {
-            if (safe != nullptr)
-                safe->runDeferredStartupStep();
-        });
+    // Phase 3: the fixed parts of the window.
+    buildWindowParts();
+    write ("[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...");
+
+    // Phase 4: the browser's place (the browser itself comes with its layer).
+    addChildComponent (browserSlot);
+    write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
+
+    // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
+    buildPanels();
+    write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
+    decideGpuAtStartup();
+    registerClockTasks();
+    if (testMode)
+    {
+        testServer = std::make_unique<Virodad::TestStateServer>();
+        testServer->start();
+    }
+    write ("[STARTUP] AppShell: initCallbacksPart2 returned");
+
+    // Phase 6: files named on the command line. Loading plug-ins and MIDI
+    // files from it comes with the rack and arrangement layers.
+    for (const auto& [flag, file] : {std::pair<const char*, juce::String> ("--instrument", instrumentFile),
+                                     std::pair<const char*, juce::String> ("--effect", effectFile),
+                                     std::pair<const char*, juce::String> ("--midi", midiFile)})
+        if (file.isNotEmpty())
+            write (juce::String ("[STARTUP] ") + flag + " " + file + ": not loaded (not available in this build)");
+    starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
+    loadFirstRunSong = starterProjectBuilt && pendingLaunchProject.isEmpty();
+
+    // Phase 7: the first state.
+    applyFirstState();
+    constructed = true;
+
+    // Phase 8: follow-ups, after the window shows.
+    postFollowUps();
+    write ("[STARTUP] AppShell ctor END (construction complete)");
 }
 
-AppShell::~AppShell()
+AppShell::~AppShell() { tearDown(); }
+
+void AppShell::applyFirstState()
 {
-    // No device message may arrive while the store and the sync go.
-    if (midiController != nullptr)
-        midiController->closeAllInputs();
-    shutDownStateStore();
-    stopTimer();
-    loadMonitor.stop();
-    // Before the save, so that a scan stopped by the window's end has its folders saved.
-    settingsDialogs.reset();
-    saveSettings();
+    auto first = store.getState();
+    first.isDirty = false;
+    first.lastSavedTime = juce::Time::currentTimeMillis();
+    first.project.isLoopingEnabled = values.loopEnabled;
+    first.project.loopStartBeat = 0.0;
+    first.project.loopEndBeat = -1.0;
+    first.project.loopOwnerContentId = 0;
+    ++replacementCount;
+    store.replaceState (first, true);
+    savedBaseline = store.getState();
+    updateToolbarFromState (store.getState());
+}
+
+void AppShell::postFollowUps()
+{
+    const auto post = [this] (std::function<void (AppShell&)> step)
+    {
+        juce::MessageManager::callAsync (
+            [safe = juce::WeakReference<AppShell> (this), step = std::move (step)]
+            {
+                if (safe != nullptr && !safe->shuttingDown)
+                    step (*safe);
+            });
+    };
+    post ([] (AppShell& shell) { shell.restorePoppedOutTabs(); });
+    post ([] (AppShell& shell) { shell.applyLoadedViewSettings(); });
+    if (testMode)
+    {
+        if (pendingLaunchProject.isNotEmpty())
+            post ([] (AppShell& shell) { shell.openStartupProject(); });
+        return;
+    }
+    post ([] (AppShell& shell)
+          {
+              shell.runDeferredStartupStep();
+              if (shell.pendingLaunchProject.isNotEmpty())
+                  shell.openStartupProject();
+          });
+}
+
+// The shell's half of the shutdown, before the members go: nothing that
+// can call back into it may still run when they do.
+void AppShell::tearDown()
+{
+    const bool wasShuttingDown = std::exchange (shuttingDown, true);
+    if (wasShuttingDown)
+        return;
+    if (stateListener != nullptr)
+        stateListener->beginShutdown();
+    // The background task may use the shell: cancelled, then waited for.
+    backgroundTask.cancelAndWait (5000);
+    // The renderer and its sentinel first.
     if (glContext != nullptr)
         glContext->detach();
     glContext.reset();
     Virodad::gpuStartupFlagFile().deleteFile();
+    frameClock.setBusyPredicate ({});
+    stopTimer();
+    loadMonitor.stop();
+    if (auto* modals = juce::ModalComponentManager::getInstance())
+        modals->cancelAllModalComponents();
+    editorWindows = {};
+    values.poppedOutTabs = listPoppedOutTabs();
+    bottomTabs.closeAllWindows (false);
+    tracksTabs.closeAllWindows (false);
+    // Before the save, so that a scan stopped by the window's end has its folders saved.
+    settingsDialogs.reset();
+    saveSettings();
+    testServer.reset();
+    // No device message may arrive while the store and the sync go, and
+    // none posted before may run.
+    if (midiController != nullptr)
+        midiController->closeAllInputs();
+    midiPostsAlive->store (false);
+    // The loader thread stops and the sync goes before the store; the
+    // transport stops without a store notification.
+    shutDownStateStore();
+    titleBar.reset();
+    engineDrainsTask.reset();
+    inputDevicesTask.reset();
+    metersTask.reset();
+    statusAndTitleTask.reset();
+    playheadsTask.reset();
+    setLookAndFeel (nullptr);
 }
 
 void AppShell::loadSettings()
@@ -433,23 +557,6 @@ double AppShell::currentDisplayRefreshRate() const
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
     return Virodad::FramePacing::refreshRateOrDefault (display != nullptr ? display->verticalFrequencyHz
                                                                           : std::nullopt);
-}
-
-void AppShell::resized()
-{
-    if (projectController != nullptr)
-        projectController->layoutLoadingOverlay();
-    if (toast != nullptr && toast->isVisible())
-        toast->show (toast->getMessage());
-}
-
-void AppShell::paint (juce::Graphics& g)
-{
-    const auto start = juce::Time::getHighResolutionTicks();
-    g.fillAll (juce::Colour (0xff1e1e24));
-    const auto micros = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1.0e6;
-    Virodad::GuiLoadMonitor::paintMicrosTotal += (juce::int64)micros;
-    ++Virodad::GuiLoadMonitor::paintFramesTotal;
 }
 
 void AppShell::timerCallback() { serviceGlYield(); }

@@ -14,34 +14,124 @@
 #include "shell/ContentStateApplier.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
+#include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
 #include "shell/PluginEditorGuards.h"
 #include "shell/ProjectLifecycleController.h"
 #include "shell/RecentProjectsList.h"
+#include "shell/ShellBackgroundTask.h"
+#include "shell/ShellLayout.h"
+#include "shell/ShellMidiInput.h"
+#include "shell/ShellTabStrip.h"
+#include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
+#include "shell/TestStateServer.h"
+#include "shell/UndoHistoryNavigation.h"
 #include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
+#include "widgets/Splitters.h"
+#include "widgets/TooltipProvider.h"
+#include "widgets/UiFrameClock.h"
 #include "widgets/ToastNotification.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
-// The main window's content. So far: the settings, the notices, the OpenGL
-// renderer with its start-up check and pacing, and the application state:
-// the store, the one state listener that drives the engine and the views
-// from it, and the project lifecycle (new, open, save, loads).
-class AppShell final : public juce::Component, public Virodad::StateSyncShell, private juce::Timer
+class TransportCoordinator;
+
+// The main window's content and the controller of the application: the
+// settings, the notices, the OpenGL renderer, the store with the one state
+// listener that drives the engine and the views, the project lifecycle, the
+// title bar, the toolbar and the panels between their splitters. Panels of
+// later layers keep their place as empty pages.
+class AppShell final : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::MenuBarModel,
+                       public Virodad::StateSyncShell,
+                       private juce::Timer
 {
 public:
-    // `replayFile`: an action trace to replay once the store is up ("--replay").
-    // `projectFile`: a project to open once the shell runs (the command line's).
-    AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, bool testMode,
-              Virodad::GpuStartupOverride gpuOverride, juce::File settings = Virodad::settingsFile(),
-              juce::String replayFile = {}, juce::String projectFile = {});
+    // The command line's files and switches, in the order the main window
+    // passes them. `replayFile`: an action trace to replay once the store is up.
+    AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
+              const juce::String& effectFile, const juce::String& midiFile, bool autoplay,
+              const juce::String& replayFile, bool testMode, bool wsControl, int wsControlPort,
+              Virodad::GpuStartupOverride gpuOverride, const juce::String& projectFile);
     ~AppShell() override;
+
+    bool isConstructed() const noexcept { return constructed; }
+    const juce::String& getPendingLaunchProject() const noexcept { return pendingLaunchProject; }
+    int getControlPort() const noexcept { return wsControlPort; }
+    bool isSwapPacingEnabled() const noexcept { return swapPacing; }
+    bool isYieldPacingEnabled() const noexcept { return hostYield; }
+    // Set once phase 6 built the starter project (nothing was named on the command line).
+    bool builtStarterProject() const noexcept { return starterProjectBuilt; }
+    bool wantsFirstRunSong() const noexcept { return loadFirstRunSong; }
+
+    //==============================================================================
+    // The window's parts.
+    Virodad::MainToolbar& getToolbar() noexcept { return toolbar; }
+    Virodad::ShellTitleBar* getTitleBar() noexcept { return titleBar.get(); }
+    Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
+    Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
+    juce::Component& getBrowserSlot() noexcept { return browserSlot; }
+    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
+    VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
+    Virodad::TestStateServer* getTestStateServer() noexcept { return testServer.get(); }
+    Virodad::ShellBackgroundTask& getBackgroundTask() noexcept { return backgroundTask; }
+    // The shell's text in the status line, held there for `holdMs`.
+    void showStatus (const juce::String& text, int holdMs = 3000);
+
+    void toggleBrowserVisible();
+    void toggleBottomPanelVisible();
+    bool isBrowserVisible() const noexcept { return values.browserPanelVisible; }
+    bool isBottomPanelVisible() const noexcept { return values.bottomPanelVisible; }
+    // "bottom:" and "tracks:" entries of the tabs now in windows.
+    juce::StringArray listPoppedOutTabs() const;
+    void restorePoppedOutTabs();
+    // The once-only apply of the stored panel sizes (the start-up clock task's step).
+    void applyLoadedViewSettings();
+
+    //==============================================================================
+    // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
+    // dispatches under its undo label, or drives the transport coordinator.
+    void togglePlayFromButton();
+    void startPlayback (const juce::String& source);
+    void returnToStart();
+    void setLoopFromToolbar (bool on);
+    void setMetronomeFromToolbar (bool on);
+    void commitTempo (double bpm);
+    void setMasterVolumeFromToolbar (double gain);
+    void setScaleRootFromToolbar (int itemId);
+    void setScaleTypeFromToolbar (int itemId);
+    void setTimeSignatureFromToolbar (int itemId);
+    void toggleAutomationWriting();
+    void setAutomationMode (int mode);
+    void openTempoEntry();
+    void showMusicalSettingsMenu();
+    void showAutomationModeMenu();
+    // One undo or redo step of the store or of the plug-in gesture history,
+    // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
+    bool performUndo();
+    bool performRedo();
+    // The undo history list's pick: walks there step by step, syncs the
+    // engine and refreshes the views that show the history.
+    void navigateToHistoryEvent (const Virodad::HistoryEvent& event);
+    void setKeyboardPianoEnabled (bool on);
+    bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
+    void setCountInEnabled (bool on);
+    // The toolbar and title follow the applied state.
+    void updateToolbarFromState (const VirodadStore::AppState& state);
+
+    // MenuBarModel.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
+    void menuItemSelected (int itemId, int menuIndex) override;
 
     void loadSettings();
     void saveSettings();
@@ -118,6 +208,67 @@ public:
     void setProjectsFolder (const juce::String& path, bool save);
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
+    // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
+    // each clamps or canonicalises, applies and saves.
+    void setUiScaleFactor (double factor);            // 0.5..2.0
+    void setFocusDimPercent (int percent);            // 0..50
+    void setAudioWorkerCountPreference (int count);   // -1 automatic, 0..32
+    void setRecordingBitDepth (int bits);             // 16, 24 or 32, else 24
+    void setRemotePort (int port);                    // 1025..65535
+    void setRemoteEnabled (bool on);
+    void setRemoteAllowNetwork (bool on);
+    void setOctaveNumbering (const juce::String& naming); // "C3", "C5", else "C4"
+    void setBackupInterval (const juce::String& interval);
+    void setCheckForUpdatesAtStartup (bool on);
+    void setReleaseChannel (const juce::String& channel); // empty: "stable"
+    void setUseProjectAbsoluteColors (bool on);
+    void setShowFps (bool on);
+    // Kept in the credential store, never in the settings file.
+    const juce::String& getRemotePassword() const noexcept { return settings.remotePassword; }
+    bool hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+    void setRemotePassword (const juce::String& password);
+    const juce::String& getAiServiceToken() const noexcept { return settings.aiServiceToken; }
+    void setAiServiceToken (const juce::String& token);
+    // Click on the playhead ruler: 0 off, 1 on empty space only, 2 anywhere.
+    int getPlayheadClickSeekMode() const;
+    void setPlayheadClickSeekMode (int mode);
+    // 0 off, 1 page, 2 continuous.
+    int getFollowPlayheadMode() const;
+    void setFollowPlayheadMode (int mode);
+    // The transport's stop behaviour (HostAudioProcessor::StopMode).
+    int getStopPlayheadMode() const;
+    void setStopPlayheadMode (int mode);
+    enum class AutoPreview
+    {
+        samples,
+        instruments,
+        midi,
+        trackPresets
+    };
+    bool getAutoPreview (AutoPreview which) const;
+    void setAutoPreview (AutoPreview which, bool on);
+    void setLanguage (const juce::String& language);
+    void setTypingKeyboardLayout (const juce::String& layout);
+    // 0 "Discrete", 1 "Binaural", anything else "StereoFold".
+    int getSurroundMonitorMode() const;
+    void setSurroundMonitorMode (int mode);
+    // Documents/"Virodad"/"Controllers".
+    static juce::File getControllerScriptsFolder();
+    void setPlaybackTimeFont (const juce::String& font);
+    void setClipContentColor (const juce::String& mode);
+    void setSidebarColorMode (const juce::String& mode);
+    void setRackSidebarGlobalColor (juce::Colour colour, bool save);
+    void setTrackMixerColorTheme (const juce::String& theme);
+    // The six custom theme colours in this order: primary, secondary,
+    // tertiary, rack top, rack bottom, rack title bar. The getter gives the
+    // override when overrides are on, else the theme's colour.
+    static constexpr int themeColourCount = 6;
+    juce::Colour getThemeColour (int index) const;
+    // Stores the override, turns overrides on, applies and saves. A title bar
+    // that followed the rack gradient keeps following it.
+    void setThemeColour (int index, juce::Colour colour);
+    // The same while the user drags: applied, not stored.
+    void previewThemeColour (int index, juce::Colour colour);
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
@@ -125,12 +276,23 @@ public:
     void applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
                                    const std::vector<Virodad::MidiPortEntry>& outputs);
     MidiController* getMidiController() noexcept { return midiController.get(); }
+    // A message from a MIDI input (MIDI input thread): the channel mapping,
+    // the mapped controls' coalescer and the engine's live input (ShellMidiInput.cpp).
+    void handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName);
+    // Set while a tutorial runs (the tutorial player sets it).
+    std::atomic<bool> tutorialRunning{false};
+    Virodad::ClaimedControllerTable& getClaimedControllers() noexcept { return claimedControllers; }
+    // The program-change step on the message thread.
+    void applyProgramChangePreset (int trackIndex, int program);
+    // The MIDI thread's copy of which controllers mapped controls take (message thread).
+    void rebuildClaimedControllers();
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
     void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
 
     void resized() override;
     void paint (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
 
     //==============================================================================
     // The application state (AppShellState.cpp).
@@ -191,6 +353,8 @@ private:
     };
     void setFlagPreference (FlagPreference which, bool on, bool save);
     void applyLoadedPreferences();
+    void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
+    std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -204,11 +368,32 @@ private:
     void buildContentEditors();
     void placeBottomBarButtons();
     void openStartupProject();
+    // The selected clip's editor in the Content tab, or the empty overlay.
+    void showClipInContentEditors (TrackContent* clip);
+    // Construction phases and their parts.
+    void buildWindowParts();
+    void buildPanels();
+    void wireToolbarCallbacks();
+    void registerClockTasks();
+    void applyFirstState();
+    void postFollowUps();
+    void updateTitle();
+    void tearDown();
 
+    // Declared in the order they are built; the destructor's tear-down runs
+    // first, then the members go in reverse order, the clock last of all.
+    Virodad::UiFrameClock frameClock;
+    std::unique_ptr<Virodad::ShellTitleBar> titleBar;
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
+    const juce::String instrumentFile, effectFile, midiFile;
+    const bool autoplay;
     const bool testMode;
+    const bool wsControlRequested;
+    const int wsControlPort;
     const Virodad::GpuStartupOverride gpuOverride;
+    juce::String pendingLaunchProject;
+    bool constructed = false, starterProjectBuilt = false, loadFirstRunSong = false;
 
     Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
     Virodad::SettingsFile settings;
@@ -235,7 +420,6 @@ private:
     // in shutDownStateStore first, so the loader thread, the listener and the
     // sync are gone before the store, and the engine outlives them all.
     const juce::String replayFile;
-    const juce::String startupProjectFile;
     bool shuttingDown = false;
     VirodadStore::StateStore store;
     RecentProjectsList recentProjects;
@@ -253,6 +437,7 @@ private:
     std::atomic<bool> uiRanDirectly{false}; // cleared by an apply posted from another thread
     double reconcileMs = 0.0;
     bool fileChooserActive = false;
+    bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
@@ -265,6 +450,34 @@ private:
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
+
+    // The window's parts: the tooltip window, the toolbar, the status line
+    // and the panels with their tab strips and splitters.
+    Virodad::TooltipProvider tooltipWindow{this, 1500};
+    Virodad::MainToolbar toolbar;
+    std::unique_ptr<TransportCoordinator> transportCoordinator;
+    juce::Label statusLabel;
+    juce::uint32 statusHoldUntil = 0;
+    juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
+    juce::uint32 lastPlayClickMs = 0;
+    int replacementCount = 0;
+    Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
+        inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+    Virodad::ShellTabStrip bottomTabs{"bottom"};
+    Virodad::ShellTabStrip tracksTabs{"tracks"};
+    Virodad::EmptyPanelPage browserSlot{"Browser"};
+    VerticalSplitter verticalSplitter;
+    HorizontalSplitter horizontalSplitter;
+    Virodad::ShellLayout::WorkAreaSplit workSplit;
+    Virodad::ShellBackgroundTask backgroundTask;
+    std::unique_ptr<Virodad::TestStateServer> testServer;
+    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, metersTask,
+        playheadsTask;
+    int metersShownCpu = -1, metersShownMemory = -1;
+    Virodad::ClaimedControllerTable claimedControllers;
+    // Guards the steps the MIDI input thread posts: they run only while it holds.
+    std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
+    juce::String shownTitle;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

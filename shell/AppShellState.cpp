@@ -28,19 +28,20 @@ void AppShell::initializeStateStore()
         *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
 
     bottomBarButtons.addTo (*this);
-    if (startupProjectFile.isNotEmpty())
-        juce::MessageManager::callAsync (
-            [safe = juce::WeakReference<AppShell> (this)]
-            {
-                if (safe != nullptr && !safe->shuttingDown)
-                    safe->openStartupProject();
-            });
 }
 
 void AppShell::openStartupProject()
 {
-    // Relative to where the program was started, as a shell would read it.
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (startupProjectFile);
+    const juce::File file (pendingLaunchProject);
+    if (!file.existsAsFile())
+    {
+        write ("[STARTUP] requested project does not exist: " + file.getFullPathName());
+        if (!testMode)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Open Project",
+                                                    "This project file could not be found:\n"
+                                                        + file.getFullPathName());
+        return;
+    }
     write ("[STARTUP] opening project from the command line: " + file.getFullPathName());
     projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file));
 }
@@ -158,6 +159,7 @@ Virodad::StateUiApplier::Hooks AppShell::makeUiApplierHooks()
         return sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
     };
     Virodad::fillContentHooks (h, *contentApplier);
+    h.selectClip = [this] (TrackContent* clip) { showClipInContentEditors (clip); };
     h.effectTab = [this] (const VirodadStore::AppState& state) { refreshRackViews (state); };
     return h;
 }
@@ -202,8 +204,10 @@ void AppShell::applyStateToUiStage (const VirodadStore::AppState& state)
 
 void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
 {
-    if (uiApplier != nullptr)
-        uiApplier->apply (state);
+    if (uiApplier == nullptr)
+        return;
+    uiApplier->apply (state);
+    updateToolbarFromState (state);
 }
 
 juce::int64 AppShell::getStateGeneration() const
@@ -288,4 +292,37 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
                 if (answer == 1 && safe != nullptr && !safe->shuttingDown && proceed)
                     proceed();
             }));
+}
+
+//==============================================================================
+void AppShell::showClipInContentEditors (TrackContent* clip)
+{
+    activeContent = clip;
+    const auto& state = store.getState();
+    const VirodadStore::ContentState* shown = nullptr;
+    for (const auto id : state.editorView.selectedContentIds)
+        if ((shown = state.findContent (id)) != nullptr)
+            break;
+    if (clip == nullptr || shown == nullptr)
+    {
+        contentEditors.clearActiveEditor();
+        return;
+    }
+    Virodad::IContentEditor* editor = nullptr;
+    if (shown->type == VirodadStore::ContentState::Type::Notes)
+        editor = &pianoRoll;
+    else if (shown->type == VirodadStore::ContentState::Type::Sample)
+        editor = &sampleEditor;
+    if (editor == nullptr)
+    {
+        contentEditors.clearActiveEditor();
+        return;
+    }
+    editor->setContent (shown->id);
+    editor->setTitle (shown->name);
+    contentEditors.setActiveEditor (editor);
+    if (contentApplier != nullptr)
+        contentApplier->applyContentStateToEditors (state);
+    // The clip's editor is what the user asked to see.
+    bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Content"), false);
 }

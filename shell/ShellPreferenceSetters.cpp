@@ -200,4 +200,83 @@ void AppShell::applyLoadedPreferences()
     setClipLoopOnEdgeDrag (values.clipLoopOnEdgeDrag, false);
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
+    engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
+    if (values.useThemeAccentOverrides)
+        applyThemeColours (currentThemeColours());
+}
+
+//==============================================================================
+namespace
+{
+// The title bar that follows the rack gradient sits a little from its top.
+juce::Colour impliedTitleBar (juce::Colour top, juce::Colour bottom) { return top.interpolatedWith (bottom, 0.22f); }
+
+enum ThemeColourIndex
+{
+    primaryIndex,
+    secondaryIndex,
+    tertiaryIndex,
+    rackTopIndex,
+    rackBottomIndex,
+    rackTitleBarIndex
+};
+
+// Takes the new colour at `index`; a title bar that equalled the old
+// gradient's blend is moved with the new pair.
+void replaceThemeColour (std::array<juce::Colour, AppShell::themeColourCount>& colours, int index, juce::Colour colour)
+{
+    const bool followed = colours[rackTitleBarIndex] == impliedTitleBar (colours[rackTopIndex], colours[rackBottomIndex]);
+    colours[(size_t)index] = colour;
+    if (followed && (index == rackTopIndex || index == rackBottomIndex))
+        colours[rackTitleBarIndex] = impliedTitleBar (colours[rackTopIndex], colours[rackBottomIndex]);
+}
+} // namespace
+
+std::array<juce::Colour, AppShell::themeColourCount> AppShell::currentThemeColours() const
+{
+    if (values.useThemeAccentOverrides)
+        return {juce::Colour (values.themePrimaryColor),   juce::Colour (values.themeSecondaryColor),
+                juce::Colour (values.themeTertiaryColor),  juce::Colour (values.themeRackTopColor),
+                juce::Colour (values.themeRackBottomColor), juce::Colour (values.themeRackTitlebarColor)};
+    const auto& palette = ThemePalette::instance();
+    return {palette.accent.primary, palette.accent.secondary, palette.accent.tertiary,
+            palette.rack.top,       palette.rack.bottom,      palette.rack.titleBar};
+}
+
+juce::Colour AppShell::getThemeColour (int index) const
+{
+    return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colour();
+}
+
+void AppShell::applyThemeColours (const std::array<juce::Colour, themeColourCount>& c)
+{
+    ThemePalette::setAccentColours (c[primaryIndex], c[secondaryIndex], c[tertiaryIndex]);
+    ThemePalette::setRackColours (c[rackTopIndex], c[rackBottomIndex], c[rackTitleBarIndex]);
+    repaintDesktopWindows();
+}
+
+void AppShell::setThemeColour (int index, juce::Colour colour)
+{
+    if (index < 0 || index >= themeColourCount)
+        return;
+    auto colours = currentThemeColours();
+    replaceThemeColour (colours, index, colour);
+    values.useThemeAccentOverrides = true;
+    values.themePrimaryColor = colours[primaryIndex].getARGB();
+    values.themeSecondaryColor = colours[secondaryIndex].getARGB();
+    values.themeTertiaryColor = colours[tertiaryIndex].getARGB();
+    values.themeRackTopColor = colours[rackTopIndex].getARGB();
+    values.themeRackBottomColor = colours[rackBottomIndex].getARGB();
+    values.themeRackTitlebarColor = colours[rackTitleBarIndex].getARGB();
+    applyThemeColours (colours);
+    saveSettings();
+}
+
+void AppShell::previewThemeColour (int index, juce::Colour colour)
+{
+    if (index < 0 || index >= themeColourCount)
+        return;
+    auto colours = currentThemeColours();
+    replaceThemeColour (colours, index, colour);
+    applyThemeColours (colours);
 }

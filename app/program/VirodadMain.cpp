@@ -62,8 +62,9 @@ public:
         write ("[STARTUP] MainWindow: icon applied");
 
         write ("[STARTUP] MainWindow: creating MainComponent START...");
-        auto* shell = new AppShell (engine, devices, options.testMode, options.gpuOverride, Virodad::settingsFile(),
-                                    options.replayFile, options.projectFile);
+        auto* shell = new AppShell (engine, devices, options.instrument, options.effect, options.midi,
+                                    options.autoPlay, options.replayFile, options.testMode, options.wsControl,
+                                    options.wsControlPort, options.gpuOverride, options.projectFile);
         write ("[STARTUP] MainWindow: creating MainComponent DONE");
         setContentOwned (shell, true);
         write ("[STARTUP] MainWindow: content set; configuring resize limits...");

@@ -213,8 +213,9 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
         entry.effectChainBypassed = track->effectChainBypassed;
         entry.effectChainOutputGainDb = track->effectChainOutputGainDb;
         entry.volume = track->volume;
-        entry.pan = track->pan;
-        entry.volumeScale = track->outputGain;
+        entry.pan = std::clamp (track->pan + track->midiChannelPan.load (std::memory_order_relaxed), -1.0f, 1.0f);
+        entry.volumeScale = track->outputGain * track->midiChannelVolume.load (std::memory_order_relaxed)
+                            * track->midiExpression.load (std::memory_order_relaxed);
         entry.surroundAzimuthDeg = track->surroundAzimuth;
         entry.surroundElevationDeg = track->surroundElevation;
         entry.surroundWidthDeg = track->surroundWidth;

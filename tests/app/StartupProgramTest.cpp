@@ -135,7 +135,7 @@ TEST_F (StartupProgram, AProjectNamedOnTheCommandLineLoadsInTheWindowAndTheProgr
     EXPECT_EQ (recent[0]["path"].toString(), demo.getFullPathName());
 }
 
-TEST_F (StartupProgram, AMissingProjectOnTheCommandLineFailsItsLoadAndTheProgramRunsOn)
+TEST_F (StartupProgram, AMissingProjectOnTheCommandLineIsToldAndTheProgramRunsOn)
 {
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
@@ -143,7 +143,8 @@ TEST_F (StartupProgram, AMissingProjectOnTheCommandLineFailsItsLoadAndTheProgram
     const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, missing.getFullPathName(), "--test-audio-device"},
                                               output, environment());
     ASSERT_GT (pid, 0);
-    const bool finished = waitForOutput ("[ProjectLoad] finishProjectLoad entered", 60000);
+    // The shell looks for the file before any load starts, says so and runs on.
+    const bool finished = waitForOutput ("[STARTUP] requested project does not exist: ", 60000);
     std::this_thread::sleep_for (std::chrono::milliseconds (300)); // the error message is up
     kill (pid, SIGINT);
     const auto exit = VirodadTest::waitChild (pid, 30000);
@@ -151,7 +152,8 @@ TEST_F (StartupProgram, AMissingProjectOnTheCommandLineFailsItsLoadAndTheProgram
     ASSERT_TRUE (finished) << text;
     EXPECT_TRUE (exit.exited) << text;
     EXPECT_EQ (exit.code, 0) << text;
-    EXPECT_TRUE (text.contains ("[ProjectLoad] start: " + missing.getFullPathName()));
+    EXPECT_TRUE (text.contains ("[STARTUP] requested project does not exist: " + missing.getFullPathName()));
+    EXPECT_FALSE (text.contains ("[ProjectLoad] start: ")) << text;
     EXPECT_FALSE (text.contains ("Project loaded: ")) << text;
 }
 

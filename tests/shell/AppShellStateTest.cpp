@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ShellMaker.h"
 #include "shell/ShellFakes.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
@@ -35,7 +36,7 @@ protected:
     {
         ShellHomeFixture::SetUp();
         // Not test mode: the save and open commands then go through their choosers.
-        shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+        shell = VirodadTest::makeShell (engine, devices, false);
         shell->setSize (800, 600);
     }
 
@@ -119,8 +120,7 @@ TEST_F (ShellStateFixture, AReplayFileGivenAtStartIsPlayedIntoTheStoreAndTheEngi
     }
 
     shell.reset();
-    shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none,
-                                        Virodad::settingsFile(), trace.getFullPathName());
+    shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, trace.getFullPathName());
     ASSERT_TRUE (pumpMessagesUntil (
         [&] { return store().getState().tracks.size() == 2 && store().getState().tracks[1].volume == 0.375f; }));
     drainEngineCommands();
@@ -160,7 +160,10 @@ TEST_F (ShellStateFixture, SaveThenReopenThroughTheChoosersGivesTheSameProject)
         chosen (answer);
     };
 
-    store().replaceState (VirodadStore::makeDefaultAppState (2), true);
+    // A loaded project takes its loop flag from the "loopEnabled" preference (on).
+    auto start = VirodadStore::makeDefaultAppState (2);
+    start.project.isLoopingEnabled = shell->settingsValues().loopEnabled;
+    store().replaceState (start, true);
     store().dispatch (volumeAction (1, 0.25f));
     VirodadStore::SetTrackNameAction rename;
     rename.trackIndex = 0;
@@ -249,7 +252,7 @@ TEST_F (ShellStateFixture, ShutdownDuringALoadStopsTheLoaderFirst)
     {
         SCOPED_TRACE ((int)stage);
         if (shell == nullptr)
-            shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+            shell = VirodadTest::makeShell (engine, devices, false);
         const auto file = writeProject ("load.kelv", 6, stage == Stage::loaderWaits ? junk : juce::File());
         shell->openProjectFile (file);
         ASSERT_TRUE (shell->getProjectController().isLoading());

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/ShellMaker.h"
 #include "app/audio/StartupMarkers.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/ShellFakes.h"
@@ -24,7 +25,7 @@ protected:
 
     std::unique_ptr<AppShell> makeShell (bool testMode = true)
     {
-        return std::make_unique<AppShell> (engine, devices, testMode, Virodad::GpuStartupOverride::none);
+        return VirodadTest::makeShell (engine, devices, testMode);
     }
 };
 
@@ -134,7 +135,7 @@ TEST_F (AppShellFixture, SustainedStarvationSlowsThePacingThenDetachesTheRendere
     // Yield pacing only: a swap-interval change through Mesa under Xvfb ends
     // the process with an X error.
     setenv ("VIRODAD_GL_PACING", "yield", 1);
-    AppShell shell (engine, devices, true, Virodad::GpuStartupOverride::forcedOn);
+    AppShell shell (engine, devices, {}, {}, {}, false, {}, true, false, 5555, Virodad::GpuStartupOverride::forcedOn, {});
     unsetenv ("VIRODAD_GL_PACING");
     shell.setSize (640, 480);
     shell.addToDesktop (juce::ComponentPeer::windowHasTitleBar);

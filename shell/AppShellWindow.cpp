@@ -1,0 +1,312 @@
+// The main window's parts: title bar, toolbar, status line, the browser's
+// place, the tracks area and the bottom panel between their splitters, and
+// the layout that puts them in place.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "platform/ProcessMemory.h"
+#include "shell/ToolbarText.h"
+#include "theme/ThemePalette.h"
+
+using Virodad::AppLog::write;
+
+void AppShell::buildWindowParts()
+{
+    titleBar = std::make_unique<Virodad::ShellTitleBar> (this);
+    titleBar->onToggleBrowser = [this] { toggleBrowserVisible(); };
+    titleBar->onToggleBottom = [this] { toggleBottomPanelVisible(); };
+    addAndMakeVisible (*titleBar);
+
+    toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
+    wireToolbarCallbacks();
+
+    statusLabel.setBorderSize ({0, 5, 0, 5});
+    statusLabel.setFont (juce::Font (13.0f));
+    statusLabel.setText (readyStatus, juce::dontSendNotification);
+    statusLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLabel);
+    lookAndFeelChanged();
+
+    setSize (1400, 1200);
+    setWantsKeyboardFocus (true);
+}
+
+void AppShell::buildPanels()
+{
+    tracksTabs.addPage ("Tracks", arrangementPage);
+    tracksTabs.addPage ("Routing", routingPage);
+    addAndMakeVisible (tracksTabs);
+
+    bottomTabs.addPage ("Content", contentEditors);
+    bottomTabs.addPage ("Rack", rackPage);
+    bottomTabs.addPage ("Mixer", mixerPage);
+    bottomTabs.addPage ("Visual Mixer", visualMixerPage);
+    bottomTabs.addPage ("Inputs", inputsPage);
+    bottomTabs.addPage ("EQ", eqPage);
+    addAndMakeVisible (bottomTabs);
+
+    verticalSplitter.onPositionChanged = [this] (int x)
+    {
+        values.browserPanelWidth = juce::jlimit (200, 840, x);
+        resized();
+    };
+    horizontalSplitter.onPositionChanged = [this] (int y)
+    {
+        workSplit.arrangementHeight = juce::jmax (0, y);
+        resized();
+    };
+    horizontalSplitter.onClick = [] {};
+    addAndMakeVisible (verticalSplitter);
+    addAndMakeVisible (horizontalSplitter);
+    // The bottom bar's buttons sit over the tab strip.
+    bottomBarButtons.addTo (*this);
+}
+
+void AppShell::registerClockTasks()
+{
+    // The least forms of three of the shell's clock tasks; their later
+    // parts come with the layers that need them.
+    engineDrainsTask = frameClock.addEntry (
+        50, nullptr, false, [this] { drainTrackMidiInputRecording(); }, "engineDrains");
+    inputDevicesTask = frameClock.addEntry (
+        50, nullptr, false, [this] { rebuildClaimedControllers(); }, "inputDevices");
+    statusAndTitleTask = frameClock.addEntry (
+        50, nullptr, false,
+        [this]
+        {
+            if (statusHoldUntil != 0 && juce::Time::getMillisecondCounter() >= statusHoldUntil)
+            {
+                statusHoldUntil = 0;
+                statusLabel.setText (readyStatus, juce::dontSendNotification);
+            }
+            updateTitle();
+        },
+        "statusAndTitle");
+    metersTask = frameClock.addEntry (
+        500, nullptr, false,
+        [this]
+        {
+            // The toolbar's meters change only when their shown figures do.
+            const auto cpu = (float)devices.getCpuUsage();
+            const auto memory = (float)Virodad::processWorkingSetMb();
+            const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
+            if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)
+                return;
+            metersShownCpu = shownCpu;
+            metersShownMemory = shownMemory;
+            toolbar.systemMeters.setFigures (cpu, memory, (double)juce::SystemStats::getMemorySizeInMegabytes());
+        },
+        "metersAndRings");
+    playheadsTask = frameClock.addEntry (
+        50, nullptr, false,
+        [this]
+        {
+            const bool playing = engine.playing.load();
+            if (playing != toolbar.playingShown)
+                toolbar.updateFromState (store.getState(), playing);
+        },
+        "playheads");
+}
+
+void AppShell::updateTitle()
+{
+    const auto& state = store.getState();
+    auto name = state.projectTitle.trim();
+    if (name.isEmpty())
+        name = state.filePath.isNotEmpty() ? juce::File (state.filePath).getFileNameWithoutExtension()
+                                           : juce::String ("Untitled");
+    const auto title = "Virodad - " + name + (state.isDirty ? " *" : "");
+    if (title == shownTitle)
+        return;
+    shownTitle = title;
+    if (titleBar != nullptr)
+        titleBar->setTitleText (title);
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        window->setName (title);
+}
+
+void AppShell::showStatus (const juce::String& text, int holdMs)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
+    statusHoldUntil = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, holdMs);
+}
+
+void AppShell::toggleBrowserVisible()
+{
+    values.browserPanelVisible = !values.browserPanelVisible;
+    resized();
+    saveSettings();
+}
+
+void AppShell::toggleBottomPanelVisible()
+{
+    values.bottomPanelVisible = !values.bottomPanelVisible;
+    resized();
+    saveSettings();
+}
+
+juce::StringArray AppShell::listPoppedOutTabs() const { return Virodad::listPoppedOutTabs (bottomTabs, tracksTabs); }
+
+void AppShell::restorePoppedOutTabs()
+{
+    const auto saved = values.poppedOutTabs;
+    if (testMode)
+    {
+        values.poppedOutTabs.clear();
+        return;
+    }
+    Virodad::restorePoppedOutTabs (saved, bottomTabs, tracksTabs);
+}
+
+void AppShell::applyLoadedViewSettings()
+{
+    if (workSplit.viewSettingsApplied)
+        return;
+    workSplit.viewSettingsApplied = true;
+    resized();
+}
+
+void AppShell::lookAndFeelChanged()
+{
+    const auto& palette = ThemePalette::instance();
+    statusLabel.setColour (juce::Label::textColourId, palette.text.muted);
+    toolbar.applyThemeColours();
+    repaint();
+}
+
+void AppShell::paint (juce::Graphics& g)
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+    const auto& palette = ThemePalette::instance();
+    g.fillAll (palette.background.gradientStart);
+    const auto bar = toolbar.toolbarBackground.getBounds();
+    if (!bar.isEmpty())
+    {
+        g.setColour (palette.menu.background);
+        g.fillRect (bar);
+        g.setColour (palette.border.divider);
+        g.fillRect (bar.withTop (bar.getBottom() - 1));
+    }
+    const auto micros = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1.0e6;
+    Virodad::GuiLoadMonitor::paintMicrosTotal += (juce::int64)micros;
+    ++Virodad::GuiLoadMonitor::paintFramesTotal;
+}
+
+void AppShell::resized()
+{
+    using namespace Virodad::ShellLayout;
+    Inputs in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.browserShown = values.browserPanelVisible;
+    in.browserWidth = values.browserPanelWidth;
+    in.bottomShown = values.bottomPanelVisible;
+    const auto areas = layout (in, workSplit);
+
+    if (titleBar != nullptr)
+        titleBar->setBounds (areas.titleBar);
+    toolbar.layout (areas.toolbar, getWidth());
+    statusLabel.setBounds (areas.status);
+
+    browserSlot.setVisible (in.browserShown);
+    browserSlot.setBounds (areas.browser);
+    verticalSplitter.setBounds (areas.verticalSplitter);
+    if (in.browserShown)
+    {
+        values.browserPanelWidth = areas.browserWidth;
+        verticalSplitter.minPosition = 200;
+        verticalSplitter.maxPosition = juce::jmax (200, juce::jmin (840, areas.work.getWidth() / 2));
+        verticalSplitter.position = areas.browserWidth;
+    }
+
+    tracksTabs.setBounds (areas.arrangement);
+    horizontalSplitter.setBounds (areas.horizontalSplitter);
+    horizontalSplitter.minPosition = areas.splitterMin;
+    horizontalSplitter.maxPosition = areas.splitterMax;
+    horizontalSplitter.position = areas.splitterPosition;
+    bottomTabs.setVisible (in.bottomShown);
+    bottomTabs.setBounds (areas.bottom);
+    // The sizes to save follow the layout only once the stored ones are in
+    // use, so an early layout in a small window cannot overwrite them.
+    if (workSplit.viewSettingsApplied && in.bottomShown && areas.work.getHeight() >= 200)
+    {
+        values.bottomPanelHeight = areas.bottom.getHeight();
+        values.tracksPanelHeight = workSplit.arrangementHeight;
+    }
+
+    placeBottomBarButtons();
+    if (projectController != nullptr)
+        projectController->layoutLoadingOverlay();
+    if (toast != nullptr && toast->isVisible())
+        toast->show (toast->getMessage());
+}
+
+//==============================================================================
+juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View"}; }
+
+namespace
+{
+enum MenuItem
+{
+    newProjectItem = 1,
+    openProjectItem,
+    saveProjectItem,
+    saveProjectAsItem,
+    exitItem,
+    undoItem,
+    redoItem,
+    browserItem,
+    bottomItem
+};
+} // namespace
+
+juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
+{
+    juce::PopupMenu menu;
+    switch (index)
+    {
+    case 0:
+        menu.addItem (newProjectItem, "New Project");
+        menu.addItem (openProjectItem, "Open Project...");
+        menu.addItem (saveProjectItem, "Save Project");
+        menu.addItem (saveProjectAsItem, "Save Project As...");
+        menu.addSeparator();
+        menu.addItem (exitItem, "Exit");
+        break;
+    case 1:
+    {
+        const auto undo = store.getUndoLabels(), redo = store.getRedoLabels();
+        menu.addItem (undoItem, undo.isEmpty() ? juce::String ("Undo") : "Undo " + undo[undo.size() - 1],
+                      store.canUndo());
+        menu.addItem (redoItem, redo.isEmpty() ? juce::String ("Redo") : "Redo " + redo[redo.size() - 1],
+                      store.canRedo());
+        break;
+    }
+    default:
+        menu.addItem (browserItem, "Browser Panel", true, values.browserPanelVisible);
+        menu.addItem (bottomItem, "Bottom Panel", true, values.bottomPanelVisible);
+        break;
+    }
+    return menu;
+}
+
+void AppShell::menuItemSelected (int itemId, int)
+{
+    switch (itemId)
+    {
+    case newProjectItem: newProject(); break;
+    case openProjectItem: openProject(); break;
+    case saveProjectItem: saveProject(); break;
+    case saveProjectAsItem: saveProjectAs(); break;
+    case exitItem:
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+        break;
+    case undoItem: performUndo(); break;
+    case redoItem: performRedo(); break;
+    case browserItem: toggleBrowserVisible(); break;
+    case bottomItem: toggleBottomPanelVisible(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,370 @@
+#include "shell/MainToolbar.h"
+
+#include "browser/ResourceImages.h"
+#include "shell/ShellLayout.h"
+#include "shell/ToolbarText.h"
+#include "theme/ThemePalette.h"
+
+namespace Virodad
+{
+std::function<juce::Image (const juce::String&)> MainToolbar::imageLoader = [] (const juce::String& name)
+{ return loadResourceImage (name); };
+
+void setCommandIdProperty (juce::Component& component, const juce::String& commandId)
+{
+    component.getProperties().set ("virodadCommandId", commandId);
+}
+
+juce::String getCommandIdProperty (const juce::Component& component)
+{
+    return component.getProperties()["virodadCommandId"].toString();
+}
+
+namespace
+{
+struct Opacity
+{
+    float normal, over, down;
+};
+
+void setButtonImage (juce::ImageButton& button, const juce::Image& image, Opacity o)
+{
+    if (!image.isValid())
+    {
+        button.setImages (false, true, true, {}, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+        return;
+    }
+    const juce::Colour clear (0x00000000);
+    button.setImages (false, true, true, image, o.normal, clear, image, o.over, clear, image, o.down, clear, 0.0f);
+}
+
+void styleCaption (juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::bottomLeft);
+    label.setFont (juce::Font (10.0f));
+    label.setInterceptsMouseClicks (false, false);
+}
+
+void styleValueLabel (juce::Label& label)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (10.0f, juce::Font::bold));
+    label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label.setInterceptsMouseClicks (false, false);
+}
+
+void styleKnob (MappedKnob& knob, double min, double max, double step, double value)
+{
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setRange (min, max, step);
+    knob.setValue (value, juce::dontSendNotification);
+}
+
+} // namespace
+
+void ToolbarImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    if (getNormalImage().isValid())
+    {
+        juce::ImageButton::paintButton (g, highlighted, down);
+        return;
+    }
+    const auto& palette = ::ThemePalette::instance();
+    g.setColour (palette.button.text.withAlpha (highlighted ? 1.0f : 0.75f));
+    g.setFont (juce::Font (12.0f));
+    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+}
+
+MainToolbar::MainToolbar()
+    : midiActivity (std::make_unique<juce::Component> ("midi activity")),
+      playbackTime (std::make_unique<juce::Component> ("playback time")),
+      outputVisualizer (std::make_unique<juce::Component> ("output visualizer")),
+      newsButton (std::make_unique<juce::Component> ("news"))
+{
+}
+
+MainToolbar::~MainToolbar()
+{
+    if (bpmLabelListener != nullptr)
+        bpmValueLabel.removeMouseListener (bpmLabelListener.get());
+}
+
+void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool countInOn)
+{
+    const auto show = [&parent] (juce::Component& c) { parent.addAndMakeVisible (c); };
+    // 1
+    toolbarBackground.setInterceptsMouseClicks (false, false);
+    show (toolbarBackground);
+    // 2
+    static const char* imageFiles[imageCount] = {"play.png",    "pause.png",        "stop.png",
+                                                 "return_to_start.png", "rec_off.png", "rec_on.png",
+                                                 "rec_auto_off.png",    "rec_auto_on.png", "loop.png",
+                                                 "loop.png",            "metronome.png"};
+    for (int i = 0; i < imageCount; ++i)
+        toolbarImages[(size_t)i] = imageLoader (imageFiles[i]);
+
+    const auto imageButton = [&] (juce::ImageButton& b, const juce::Image& image, Opacity o, const juce::String& tip,
+                                  const juce::String& command, bool noFocus)
+    {
+        setButtonImage (b, image, o);
+        b.setTooltip (tip);
+        if (command.isNotEmpty())
+            setCommandIdProperty (b, command);
+        if (noFocus)
+            b.setWantsKeyboardFocus (false), b.setMouseClickGrabsKeyboardFocus (false);
+        show (b);
+    };
+    // 3 to 5
+    imageButton (returnToStartButton, toolbarImages[returnToStartImage], {0.8f, 1.0f, 0.6f}, "Return to Start",
+                 "transport.returnToStart", true);
+    imageButton (playPauseButton, toolbarImages[playImage], {0.8f, 1.0f, 0.6f}, "Play / Pause",
+                 "transport.togglePlay", true);
+    imageButton (stopButton, toolbarImages[stopImage], {0.8f, 1.0f, 0.6f},
+                 juce::String ("Stop") + " - " + "press while stopped to silence all notes", {}, true);
+    // 6
+    styleCaption (bpmCaption, "BPM");
+    styleKnob (bpmKnob, ToolbarText::minBpm, ToolbarText::maxBpm, 0.01, 120.0);
+    bpmKnob.setTooltip ("Tempo (BPM)");
+    bpmKnob.setControllerTargetId ("toolbar/bpm");
+    styleValueLabel (bpmValueLabel);
+    // The value label answers a double-click (tempo entry), so it takes clicks.
+    bpmValueLabel.setInterceptsMouseClicks (true, false);
+    bpmValueLabel.setTooltip ("Double-click to set BPM");
+    bpmValueLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    show (bpmCaption);
+    show (bpmKnob);
+    show (bpmValueLabel);
+    // 7
+    styleCaption (volumeCaption, "VOL");
+    styleKnob (masterVolumeKnob, 0.0, ToolbarText::maxMasterGain, 0.01, 1.0);
+    masterVolumeKnob.setTooltip ("Master Volume");
+    masterVolumeKnob.setControllerTargetId ("master/volume");
+    styleValueLabel (volumeValueLabel);
+    show (volumeCaption);
+    show (masterVolumeKnob);
+    show (volumeValueLabel);
+    // 8
+    applyThemeColours();
+    // 9
+    show (systemMeters);
+    // 10
+    keyboardSettingsArrow.setTooltip ("Keyboard octave, transpose & velocity");
+    show (keyboardSettingsArrow);
+    // 11 to 13: the captions and selectors get no room on the row; the
+    // musical settings button offers them.
+    keyCaption.setText ("Key:", juce::dontSendNotification);
+    sigCaption.setText ("Sig:", juce::dontSendNotification);
+    scaleCaption.setText ("Scale:", juce::dontSendNotification);
+    for (int i = 0; i < (int)ToolbarText::keyNames.size(); ++i)
+        keySelector.addItem (ToolbarText::keyNames[(size_t)i], i + 1);
+    keySelector.setSelectedId (1, juce::dontSendNotification);
+    keySelector.setTooltip ("Project key - the root note the scale highlighting and chord tools work from.");
+    for (const auto& s : ToolbarText::signatures)
+    {
+        if (s.itemId == 7)
+            sigSelector.addSeparator();
+        sigSelector.addItem (juce::String (s.numerator) + "/" + juce::String (s.denominator), s.itemId);
+    }
+    sigSelector.setSelectedId (3, juce::dontSendNotification);
+    sigSelector.setTooltip ("Time signature - sets the bar length used by the ruler, grid and metronome.");
+    for (int i = 0; i < (int)ToolbarText::scaleNames.size(); ++i)
+        scaleSelector.addItem (ToolbarText::scaleNames[(size_t)i], i + 1);
+    scaleSelector.setSelectedId (1, juce::dontSendNotification);
+    scaleSelector.setTooltip ("Project scale - decides which notes the piano roll marks as in-key.");
+    for (auto* c : std::initializer_list<juce::Component*>{&keyCaption, &keySelector, &sigCaption, &sigSelector,
+                                                            &scaleCaption, &scaleSelector})
+        show (*c);
+    // 14
+    musicalSettingsButton.setTooltip ("Key, scale and time signature");
+    updateMusicalSettingsText();
+    show (musicalSettingsButton);
+    // 15, 16
+    undoImage = imageLoader ("undo.png");
+    redoImage = imageLoader ("redo.png");
+    imageButton (undoButton, undoImage, {0.5f, 0.8f, 1.0f}, "Undo", "edit.undo", false);
+    imageButton (redoButton, redoImage, {0.5f, 0.8f, 1.0f}, "Redo", "edit.redo", false);
+    undoButton.setButtonText (undoImage.isValid() ? juce::String() : juce::String ("Undo"));
+    redoButton.setButtonText (redoImage.isValid() ? juce::String() : juce::String ("Redo"));
+    // 17, 18
+    imageButton (loopButton, toolbarImages[loopImage], {0.22f, 0.55f, 0.18f}, "Loop", "transport.toggleLoop", true);
+    loopButton.setClickingTogglesState (true);
+    imageButton (metronomeButton, toolbarImages[metronomeImage], {0.22f, 0.55f, 0.18f},
+                 juce::String ("Metronome") + " (" + "right-click for options" + ")", "transport.toggleMetronome",
+                 true);
+    metronomeButton.setClickingTogglesState (true);
+    // 20
+    countInImage = imageLoader ("count_in.png");
+    imageButton (countInButton, countInImage, {1.0f, 1.0f, 0.8f}, "Recording count-in (1 bar)", {}, false);
+    countInButton.setClickingTogglesState (true);
+    countInButton.setToggleState (countInOn, juce::dontSendNotification);
+    // 21
+    remoteImage = imageLoader ("remote.png");
+    imageButton (remoteButton, remoteImage, {0.55f, 0.85f, 0.45f},
+                 "Remote control - open this session's web interface in a browser.", {}, false);
+    remoteButton.setVisible (false);
+    // 22
+    newsButton->setTitle ("Open News");
+    show (*newsButton);
+    // 23
+    tuningForkImage = imageLoader ("fork.png");
+    imageButton (tuningForkButton, tuningForkImage, {0.5f, 0.8f, 1.0f},
+                 "Tuning Fork (A440.0)\nClick to toggle reference tone\nRight-click to change tuning", {}, true);
+    tuningForkButton.setClickingTogglesState (true);
+    // 24
+    keyboardImage = imageLoader ("keyboard.png");
+    imageButton (keyboardButton, keyboardImage, {0.5f, 0.8f, 1.0f}, "Toggle keyboard piano",
+                 "settings.toggleKeyboardPiano", true);
+    keyboardButton.setClickingTogglesState (true);
+    keyboardButton.setToggleState (keyboardPianoOn, juce::dontSendNotification);
+    // 25
+    imageButton (recordButton, toolbarImages[recOffImage], {0.6f, 1.0f, 0.5f}, "Record", "transport.toggleRecording",
+                 true);
+    // 26
+    automationModeButton.setClickingTogglesState (false);
+    imageButton (automationModeButton, {}, {1.0f, 1.0f, 0.8f}, {}, {}, true);
+    setAutomationMode (0);
+    // 27
+    automationModeArrow.setTooltip ("Automation mode (Read / Touch / Latch / Write)");
+    show (automationModeArrow);
+
+    for (auto* slot : {midiActivity.get(), playbackTime.get(), outputVisualizer.get()})
+        show (*slot);
+    updateValueLabels();
+}
+
+void MainToolbar::applyThemeColours()
+{
+    const auto& palette = ::ThemePalette::instance();
+    for (auto* caption : {&bpmCaption, &volumeCaption, &keyCaption, &scaleCaption, &sigCaption})
+        caption->setColour (juce::Label::textColourId, palette.app.toolbar.labelText);
+    for (auto* value : {&bpmValueLabel, &volumeValueLabel})
+        value->setColour (juce::Label::textColourId, palette.text.label);
+}
+
+void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
+{
+    using namespace ShellLayout;
+    auto slots = layoutToolbar (row, remoteButton.isVisible());
+    // A control the window is too narrow for is left out rather than cut.
+    for (auto& slot : slots)
+        if (slot.getRight() > windowWidth)
+            slot = {};
+    toolbarBackground.setBounds (row);
+    returnToStartButton.setBounds (slots[returnToStart]);
+    playPauseButton.setBounds (slots[playPause]);
+    stopButton.setBounds (slots[stop]);
+    recordButton.setBounds (slots[record]);
+    automationModeButton.setBounds (slots[automationMode]);
+    automationModeArrow.setBounds (slots[ShellLayout::automationModeArrow]);
+    loopButton.setBounds (slots[loop]);
+    metronomeButton.setBounds (slots[metronome]);
+    countInButton.setBounds (slots[countIn]);
+    tuningForkButton.setBounds (slots[tuningFork]);
+    keyboardButton.setBounds (slots[keyboard]);
+    keyboardSettingsArrow.setBounds (slots[keyboardSettings]);
+    midiActivity->setBounds (slots[ShellLayout::midiActivity].reduced (0, 6));
+    playbackTime->setBounds (slots[ShellLayout::playbackTime].reduced (0, 4));
+    outputVisualizer->setBounds (slots[ShellLayout::outputVisualizer].reduced (0, 4));
+
+    const auto placeColumn = [] (juce::Rectangle<int> slot, juce::Slider& knob, juce::Label& value,
+                                 juce::Label& caption)
+    {
+        const auto c = slot.isEmpty() ? KnobColumn{} : layoutKnobColumn (slot);
+        knob.setBounds (c.knob);
+        value.setBounds (c.value);
+        caption.setBounds (c.caption);
+        caption.toFront (false);
+    };
+    placeColumn (slots[tempoColumn], bpmKnob, bpmValueLabel, bpmCaption);
+    placeColumn (slots[volumeColumn], masterVolumeKnob, volumeValueLabel, volumeCaption);
+    for (auto* hidden : std::initializer_list<juce::Component*>{&keyCaption, &scaleCaption, &sigCaption,
+                                                                 &keySelector, &scaleSelector, &sigSelector})
+        hidden->setBounds ({});
+    musicalSettingsButton.setBounds (slots[musicalSettings]);
+    systemMeters.setBounds (slots[ShellLayout::systemMeters].reduced (0, 4));
+    undoButton.setBounds (slots[undo]);
+    redoButton.setBounds (slots[redo]);
+    remoteButton.setBounds (slots[remote]);
+
+    int lastRight = 0;
+    for (const auto& slot : slots)
+        lastRight = juce::jmax (lastRight, slot.getRight());
+    const auto text = newsButton->getTitle().isNotEmpty() ? newsButton->getTitle() : juce::String ("Latest News");
+    const int textWidth = juce::Font (10.5f).getStringWidth (text);
+    newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));
+}
+
+void MainToolbar::updateFromState (const VirodadStore::AppState& state, bool playing)
+{
+    const auto& p = state.project;
+    if (!bpmKnob.isMouseButtonDown() && std::abs (bpmKnob.getValue() - p.bpm) > 1.0e-9)
+        bpmKnob.setValue (p.bpm, juce::dontSendNotification);
+    if (!masterVolumeKnob.isMouseButtonDown() && std::abs (masterVolumeKnob.getValue() - p.masterVolume) > 1.0e-6)
+        masterVolumeKnob.setValue (p.masterVolume, juce::dontSendNotification);
+    keySelector.setSelectedId (juce::jlimit (0, 11, p.scaleRoot) + 1, juce::dontSendNotification);
+    scaleSelector.setSelectedId (juce::jlimit (0, 12, p.scaleType) + 1, juce::dontSendNotification);
+    if (const int sig = ToolbarText::itemForSignature (p.beatsPerBar, p.beatUnit); sig != 0)
+        sigSelector.setSelectedId (sig, juce::dontSendNotification);
+    setLoopState (p.isLoopingEnabled);
+    setMetronomeState (p.metronomeEnabled);
+    if (p.automationMode != automationModeShown)
+        setAutomationMode (p.automationMode);
+    if (playing != playingShown)
+    {
+        playingShown = playing;
+        setButtonImage (playPauseButton, toolbarImages[playing ? pauseImage : playImage], {0.8f, 1.0f, 0.6f});
+    }
+    if (const bool recording = state.transport.recording; recording != recordingShown)
+    {
+        recordingShown = recording;
+        setButtonImage (recordButton,
+                        toolbarImages[recording && toolbarImages[recOnImage].isValid() ? recOnImage : recOffImage],
+                        {0.6f, 1.0f, 0.5f});
+    }
+    updateMusicalSettingsText();
+    updateValueLabels();
+}
+
+void MainToolbar::setLoopState (bool on)
+{
+    if (loopButton.getToggleState() == on && loopButton.getNormalImage().isValid())
+        return;
+    loopButton.setToggleState (on, juce::dontSendNotification);
+    setButtonImage (loopButton, toolbarImages[loopImage], on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});
+}
+
+void MainToolbar::setMetronomeState (bool on)
+{
+    if (metronomeButton.getToggleState() == on && metronomeButton.getNormalImage().isValid())
+        return;
+    metronomeButton.setToggleState (on, juce::dontSendNotification);
+    setButtonImage (metronomeButton, toolbarImages[metronomeImage],
+                    on ? Opacity{1.0f, 1.0f, 0.8f} : Opacity{0.22f, 0.55f, 0.18f});
+}
+
+void MainToolbar::setAutomationMode (int mode)
+{
+    automationModeShown = mode;
+    const bool on = mode != 0;
+    automationModeButton.setToggleState (on, juce::dontSendNotification);
+    const bool useOn = on && toolbarImages[recAutoOnImage].isValid();
+    setButtonImage (automationModeButton, toolbarImages[useOn ? recAutoOnImage : recAutoOffImage], {1.0f, 1.0f, 0.8f});
+    automationModeButton.setTooltip ("Automation mode: " + ToolbarText::automationModeName (mode)
+                                     + " (click to toggle writing)");
+}
+
+void MainToolbar::updateMusicalSettingsText()
+{
+    musicalSettingsButton.setButtonText (keySelector.getText() + " " + scaleSelector.getText() + "  "
+                                         + sigSelector.getText());
+}
+
+void MainToolbar::updateValueLabels()
+{
+    bpmValueLabel.setText (ToolbarText::tempoText (bpmKnob.getValue()), juce::dontSendNotification);
+    volumeValueLabel.setText (ToolbarText::masterGainLabelText (masterVolumeKnob.getValue()),
+                              juce::dontSendNotification);
+}
+} // namespace Virodad

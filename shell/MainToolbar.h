@@ -1,0 +1,112 @@
+#pragma once
+
+#include "store/AppState.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/SystemMeters.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace Virodad
+{
+// An image button that draws its text when it has no image (undo and redo
+// without their pictures).
+class ToolbarImageButton : public juce::ImageButton
+{
+public:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+// The toolbar's controls, declared in the order they are configured. What
+// they do is wired by the shell (ToolbarCallbacks.cpp); this record holds
+// their looks, their texts and how they follow the project.
+//
+// Indicators of the widget kits plug in through the slots at the end: until
+// then each is a plain, empty component in its place.
+struct MainToolbar
+{
+    MainToolbar();
+    ~MainToolbar();
+
+    juce::Component toolbarBackground;
+    juce::ImageButton returnToStartButton, playPauseButton, stopButton, recordButton, loopButton,
+        automationModeButton;
+    enum ImageIndex
+    {
+        playImage,
+        pauseImage,
+        stopImage,
+        returnToStartImage,
+        recOffImage,
+        recOnImage,
+        recAutoOffImage,
+        recAutoOnImage,
+        loopImage,
+        loopImageOn,
+        metronomeImage,
+        imageCount
+    };
+    std::array<juce::Image, imageCount> toolbarImages;
+    juce::ImageButton metronomeButton;
+    juce::Image countInImage;
+    juce::ImageButton countInButton;
+    juce::Image remoteImage;
+    juce::ImageButton remoteButton;
+    juce::Image tuningForkImage;
+    juce::ImageButton tuningForkButton;
+    juce::Image keyboardImage;
+    juce::ImageButton keyboardButton;
+    juce::Label bpmCaption;
+    MappedKnob bpmKnob{"bpm"};
+    juce::Label bpmValueLabel;
+    juce::Label volumeCaption;
+    MappedKnob masterVolumeKnob{"main volume"};
+    juce::Label volumeValueLabel;
+    SystemMetersComponent systemMeters;
+    ThemedControls::ToolbarArrowButton keyboardSettingsArrow{"kb settings"};
+    ThemedControls::ToolbarArrowButton automationModeArrow{"automation mode"};
+    juce::Label keyCaption, scaleCaption, sigCaption;
+    ThemedControls::ComboBox keySelector, scaleSelector, sigSelector;
+    ThemedControls::Button musicalSettingsButton;
+    ToolbarImageButton undoButton, redoButton;
+    juce::Image undoImage, redoImage;
+
+    // Slots the widget kits fill: MIDI activity lights, the song position
+    // display, the master output view and the news headline button.
+    std::unique_ptr<juce::Component> midiActivity, playbackTime, outputVisualizer, newsButton;
+
+    // Loads the images (a missing one leaves its button without images),
+    // sets the texts, ranges, items and initial states, all without
+    // notification, and adds every control to `parent` in order.
+    void configure (juce::Component& parent, bool keyboardPianoOn, bool countInOn);
+    // Theme colours of the captions and value labels.
+    void applyThemeColours();
+    // Places the controls on the toolbar row (the knob columns reach beyond it).
+    void layout (juce::Rectangle<int> row, int windowWidth);
+
+    // Moves the controls to the project's values without notification.
+    void updateFromState (const VirodadStore::AppState& state, bool playing);
+    void setLoopState (bool on);
+    void setMetronomeState (bool on);
+    void setAutomationMode (int mode);
+    void updateMusicalSettingsText();
+    void updateValueLabels();
+
+    // Looks an image up by its file name; tests replace it to simulate missing files.
+    static std::function<juce::Image (const juce::String&)> imageLoader;
+
+    // The tempo label's double-click (the tempo entry), set by the shell.
+    std::unique_ptr<juce::MouseListener> bpmLabelListener;
+
+    int automationModeShown = 0;
+    bool playingShown = false, recordingShown = false;
+};
+
+// The command id a tutorial or UI automation finds a control by.
+void setCommandIdProperty (juce::Component& component, const juce::String& commandId);
+juce::String getCommandIdProperty (const juce::Component& component);
+} // namespace Virodad

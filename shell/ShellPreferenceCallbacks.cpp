@@ -1,0 +1,238 @@
+// The preferences the settings dialogs change that the shell keeps itself:
+// each setter validates, applies at once and saves.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "app/settings/SettingsFormat.h"
+
+void AppShell::setUiScaleFactor (double factor)
+{
+    values.uiScaleFactor = juce::jlimit (0.5, 2.0, factor);
+    juce::Desktop::getInstance().setGlobalScaleFactor ((float)values.uiScaleFactor);
+    saveSettings();
+}
+
+void AppShell::setFocusDimPercent (int percent)
+{
+    values.focusDimPercent = juce::jlimit (0, 50, percent);
+    repaint();
+    saveSettings();
+}
+
+void AppShell::setAudioWorkerCountPreference (int count)
+{
+    values.audioWorkerCountPreference = count < -1 ? -1 : juce::jmin (count, 32);
+    engine.setRenderWorkerCount (values.audioWorkerCountPreference);
+    saveSettings();
+}
+
+void AppShell::setRecordingBitDepth (int bits)
+{
+    values.recordingBitDepth = (bits == 16 || bits == 24 || bits == 32) ? bits : 24;
+    saveSettings();
+}
+
+void AppShell::setRemotePort (int port)
+{
+    port = juce::jlimit (1025, 65535, port);
+    if (port == values.remotePort)
+        return;
+    values.remotePort = port;
+    saveSettings();
+}
+
+void AppShell::setRemoteEnabled (bool on)
+{
+    if (on == values.remoteEnabled)
+        return;
+    values.remoteEnabled = on;
+    saveSettings();
+}
+
+void AppShell::setRemoteAllowNetwork (bool on)
+{
+    if (on == values.remoteAllowNetwork)
+        return;
+    values.remoteAllowNetwork = on;
+    saveSettings();
+}
+
+void AppShell::setOctaveNumbering (const juce::String& naming)
+{
+    values.octaveNumbering = (naming == "C3" || naming == "C5") ? naming : juce::String ("C4");
+    repaint();
+    saveSettings();
+}
+
+void AppShell::setBackupInterval (const juce::String& interval)
+{
+    static const juce::StringArray offered{"Every 1 minutes", "Every 5 minutes", "Every 10 minutes",
+                                           "Every 15 minutes"};
+    values.backupInterval = offered.contains (interval) ? interval : juce::String ("Never");
+    saveSettings();
+}
+
+void AppShell::setCheckForUpdatesAtStartup (bool on)
+{
+    values.checkForUpdatesAtStartup = on;
+    saveSettings();
+}
+
+void AppShell::setReleaseChannel (const juce::String& channel)
+{
+    values.releaseChannel = channel.trim().isEmpty() ? juce::String ("stable") : channel.trim();
+    saveSettings();
+}
+
+void AppShell::setUseProjectAbsoluteColors (bool on)
+{
+    values.useProjectAbsoluteColors = on;
+    saveSettings();
+}
+
+void AppShell::setShowFps (bool on)
+{
+    values.showFps = on;
+    saveSettings();
+}
+
+void AppShell::setRemotePassword (const juce::String& password)
+{
+    if (password == settings.remotePassword)
+        return;
+    settings.remotePassword = password;
+    saveSettings();
+}
+
+void AppShell::setAiServiceToken (const juce::String& token)
+{
+    settings.aiServiceToken = token;
+    saveSettings();
+}
+
+namespace
+{
+// A mode number and the name the settings file keeps for it; names outside
+// the table read as `fallback`.
+int modeOf (const juce::String& name, const juce::StringArray& names, int fallback)
+{
+    const int i = names.indexOf (name);
+    return i >= 0 ? i : fallback;
+}
+
+const juce::StringArray clickSeekNames{"Off", "EmptySpaceOnly", "Anywhere"};
+const juce::StringArray followNames{"Off", "Page", "Continuous"};
+const juce::StringArray monitorNames{"Discrete", "Binaural", "StereoFold"};
+} // namespace
+
+int AppShell::getPlayheadClickSeekMode() const { return modeOf (values.playheadClickSeekMode, clickSeekNames, 1); }
+
+void AppShell::setPlayheadClickSeekMode (int mode)
+{
+    values.playheadClickSeekMode = mode == 0 ? "Off" : (mode == 1 ? "EmptySpaceOnly" : "Anywhere");
+    saveSettings();
+}
+
+int AppShell::getFollowPlayheadMode() const { return modeOf (values.followPlayheadMode, followNames, 1); }
+
+void AppShell::setFollowPlayheadMode (int mode)
+{
+    values.followPlayheadMode = mode == 0 ? "Off" : (mode == 2 ? "Continuous" : "Page");
+    saveSettings();
+}
+
+int AppShell::getStopPlayheadMode() const { return HostAudioProcessor::parseStopMode (values.stopPlayheadMode); }
+
+void AppShell::setStopPlayheadMode (int mode)
+{
+    if (mode < HostAudioProcessor::stopReturnToStart || mode > HostAudioProcessor::stopReturnToPlayStart)
+        mode = HostAudioProcessor::stopTwoStage;
+    values.stopPlayheadMode = HostAudioProcessor::stopModeName (mode);
+    engine.stopMode = mode; // read by stop() on this thread
+    saveSettings();
+}
+
+bool AppShell::getAutoPreview (AutoPreview which) const
+{
+    switch (which)
+    {
+    case AutoPreview::samples: return values.autoPreviewSamples;
+    case AutoPreview::instruments: return values.autoPreviewInstruments;
+    case AutoPreview::midi: return values.autoPreviewMidi;
+    case AutoPreview::trackPresets: return values.autoPreviewTrackPresets;
+    }
+    return false;
+}
+
+void AppShell::setAutoPreview (AutoPreview which, bool on)
+{
+    switch (which)
+    {
+    case AutoPreview::samples: values.autoPreviewSamples = on; break;
+    case AutoPreview::instruments: values.autoPreviewInstruments = on; break;
+    case AutoPreview::midi: values.autoPreviewMidi = on; break;
+    case AutoPreview::trackPresets: values.autoPreviewTrackPresets = on; break;
+    }
+    saveSettings();
+}
+
+void AppShell::setLanguage (const juce::String& language)
+{
+    values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
+    saveSettings();
+}
+
+void AppShell::setTypingKeyboardLayout (const juce::String& layout)
+{
+    values.kbLayout = layout == "pianoRow" ? "pianoRow" : "twoRows";
+    saveSettings();
+}
+
+int AppShell::getSurroundMonitorMode() const { return modeOf (values.monitorMode, monitorNames, 2); }
+
+void AppShell::setSurroundMonitorMode (int mode)
+{
+    values.monitorMode = mode == 0 ? "Discrete" : (mode == 1 ? "Binaural" : "StereoFold");
+    saveSettings();
+}
+
+juce::File AppShell::getControllerScriptsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Virodad")
+        .getChildFile ("Controllers");
+}
+
+void AppShell::setPlaybackTimeFont (const juce::String& font)
+{
+    values.playbackTimeFont = font;
+    saveSettings();
+}
+
+void AppShell::setClipContentColor (const juce::String& mode)
+{
+    values.clipContentColor = mode;
+    repaint();
+    saveSettings();
+}
+
+void AppShell::setSidebarColorMode (const juce::String& mode)
+{
+    values.sidebarColorMode = mode;
+    repaint();
+    saveSettings();
+}
+
+void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
+{
+    values.rackSidebarGlobalColor = colour.getARGB();
+    repaint();
+    saveIf (save);
+}
+
+void AppShell::setTrackMixerColorTheme (const juce::String& theme)
+{
+    values.trackMixerColorTheme = Virodad::canonicalTrackColourTheme (theme);
+    saveSettings();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace Virodad
+{
+// What a tab strip needs from the pop-out tab set that moves its pages into
+// windows of their own and back. Until one is plugged in, every tab stays docked.
+class TabPopOutSeam
+{
+public:
+    virtual ~TabPopOutSeam() = default;
+    // Pops the named tab out into its window; false when there is no such tab.
+    virtual bool popOut (const juce::String& tabName) = 0;
+    // The tabs now in windows, in the order they left the strip.
+    virtual juce::StringArray poppedOutTabNames() const = 0;
+    // Closes every window; with `dock` false the pages do not come back (shutdown).
+    virtual void closeAllWindows (bool dock) = 0;
+};
+
+// A docked tab bar of the main window ("bottom" or "tracks") with its pages.
+class ShellTabStrip final : public juce::TabbedComponent
+{
+public:
+    explicit ShellTabStrip (const juce::String& stripName);
+
+    const juce::String stripName;
+
+    // The page is not owned; it must outlive the strip's use of it.
+    void addPage (const juce::String& tabName, juce::Component& page);
+    int indexOfTab (const juce::String& tabName) const;
+
+    void setPopOutSeam (std::unique_ptr<TabPopOutSeam> seam);
+    TabPopOutSeam* getPopOutSeam() const noexcept { return popOutSeam.get(); }
+    bool popOut (const juce::String& tabName);
+    juce::StringArray poppedOutTabNames() const;
+    void closeAllWindows (bool dock);
+
+    void lookAndFeelChanged() override;
+
+private:
+    void applyColours();
+    std::unique_ptr<TabPopOutSeam> popOutSeam;
+};
+
+// An empty page in a panel's place until the panel exists.
+class EmptyPanelPage final : public juce::Component
+{
+public:
+    explicit EmptyPanelPage (const juce::String& name) : juce::Component (name) { setOpaque (true); }
+    void paint (juce::Graphics&) override;
+};
+
+// "bottom:" and "tracks:" entries, the bottom strip's first.
+juce::StringArray listPoppedOutTabs (const ShellTabStrip& bottom, const ShellTabStrip& tracks);
+// Pops the listed tabs out again; an entry with an empty name or another
+// prefix is ignored. Answers how many came out.
+int restorePoppedOutTabs (const juce::StringArray& entries, ShellTabStrip& bottom, ShellTabStrip& tracks);
+} // namespace Virodad

@@ -1,0 +1,119 @@
+#include "shell/ShellTitleBar.h"
+
+#include "theme/ThemePalette.h"
+
+namespace Virodad
+{
+ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
+{
+    addAndMakeVisible (menuBar);
+    for (auto* b : {&browserToggle, &bottomToggle, &minimiseButton, &maximiseButton, &closeButton})
+    {
+        b->setWantsKeyboardFocus (false);
+        b->setTooltip (b->getName());
+        addAndMakeVisible (*b);
+    }
+    browserToggle.onClick = [this]
+    {
+        if (onToggleBrowser)
+            onToggleBrowser();
+    };
+    bottomToggle.onClick = [this]
+    {
+        if (onToggleBottom)
+            onToggleBottom();
+    };
+    minimiseButton.onClick = [this]
+    {
+        if (auto* w = window())
+            w->setMinimised (true);
+    };
+    maximiseButton.onClick = [this]
+    {
+        if (auto* w = window())
+            w->setFullScreen (!w->isFullScreen());
+    };
+    closeButton.onClick = [this]
+    {
+        if (auto* w = window())
+            w->closeButtonPressed();
+    };
+}
+
+juce::DocumentWindow* ShellTitleBar::window() const { return findParentComponentOfClass<juce::DocumentWindow>(); }
+
+void ShellTitleBar::setTitleText (const juce::String& text)
+{
+    if (text != title)
+    {
+        title = text;
+        repaint();
+    }
+}
+
+void ShellTitleBar::paint (juce::Graphics& g)
+{
+    const auto& palette = ::ThemePalette::instance();
+    g.fillAll (palette.menu.background);
+    g.setColour (palette.border.divider);
+    g.fillRect (0, getHeight() - 1, getWidth(), 1);
+    g.setColour (palette.text.muted);
+    g.setFont (juce::Font (12.0f));
+    const int left = menuBar.getRight() + 8, right = browserToggle.getX() - 8;
+    if (right > left)
+        g.drawText (title, getLocalBounds().withLeft (left).withRight (right), juce::Justification::centred, true);
+}
+
+void ShellTitleBar::resized()
+{
+    auto area = getLocalBounds();
+    for (auto* b : {&closeButton, &maximiseButton, &minimiseButton})
+        b->setBounds (area.removeFromRight (34));
+    area.removeFromRight (8);
+    bottomToggle.setBounds (area.removeFromRight (28));
+    browserToggle.setBounds (area.removeFromRight (28));
+    int menuWidth = 0;
+    if (auto* model = menuBar.getModel())
+    {
+        const auto names = model->getMenuBarNames();
+        for (int i = 0; i < names.size(); ++i)
+            menuWidth += getLookAndFeel().getMenuBarItemWidth (menuBar, i, names[i]);
+    }
+    menuBar.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), menuWidth + 8)));
+}
+
+void ShellTitleBar::WindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto& palette = ::ThemePalette::instance();
+    auto r = getLocalBounds().toFloat();
+    if (highlighted || down)
+    {
+        g.setColour (kind == close ? juce::Colour (0xffc42b1c) : palette.button.backgroundHover);
+        g.fillRect (r);
+    }
+    g.setColour (palette.text.label.withAlpha (highlighted ? 1.0f : 0.8f));
+    const auto c = r.getCentre();
+    switch (kind)
+    {
+    case minimise:
+        g.drawLine (c.x - 5.0f, c.y, c.x + 5.0f, c.y, 1.0f);
+        break;
+    case maximise:
+        g.drawRect (juce::Rectangle<float> (10.0f, 10.0f).withCentre (c), 1.0f);
+        break;
+    case close:
+        g.drawLine (c.x - 5.0f, c.y - 5.0f, c.x + 5.0f, c.y + 5.0f, 1.0f);
+        g.drawLine (c.x + 5.0f, c.y - 5.0f, c.x - 5.0f, c.y + 5.0f, 1.0f);
+        break;
+    case browserPanel:
+    case bottomPanel:
+    {
+        const auto box = juce::Rectangle<float> (14.0f, 11.0f).withCentre (c);
+        g.drawRect (box, 1.0f);
+        const auto part = kind == browserPanel ? box.withWidth (4.0f) : box.withTrimmedTop (7.0f);
+        g.fillRect (part);
+        break;
+    }
+    }
+}
+} // namespace Virodad

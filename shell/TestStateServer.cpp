@@ -1,0 +1,72 @@
+#include "shell/TestStateServer.h"
+
+#include "Common/AppLog.h"
+
+namespace Virodad
+{
+TestStateServer::TestStateServer (int p) : juce::Thread ("TestStateServer"), port (p) {}
+
+TestStateServer::~TestStateServer()
+{
+    signalThreadShouldExit();
+    if (socket != nullptr)
+        socket->close();
+    stopThread (1000);
+    socket.reset();
+}
+
+bool TestStateServer::start()
+{
+    auto listener = std::make_unique<juce::StreamingSocket>();
+    if (!listener->createListener (port, "127.0.0.1"))
+    {
+        AppLog::write ("[TestStateServer] could not listen on 127.0.0.1:" + juce::String (port)
+                       + " (port busy?) - the test state server is off");
+        return false;
+    }
+    socket = std::move (listener);
+    AppLog::write ("[TestStateServer] listening on 127.0.0.1:" + juce::String (port));
+    startThread();
+    return true;
+}
+
+void TestStateServer::run()
+{
+    while (!threadShouldExit())
+    {
+        std::unique_ptr<juce::StreamingSocket> client (socket->waitForNextConnection());
+        if (client == nullptr || threadShouldExit())
+            break;
+        serveClient (*client);
+    }
+}
+
+void TestStateServer::serveClient (juce::StreamingSocket& client)
+{
+    juce::String line;
+    char buffer[256];
+    while (!threadShouldExit())
+    {
+        if (client.waitUntilReady (true, clientTimeoutMs) != 1)
+            return; // silent or gone
+        const int n = client.read (buffer, (int)sizeof (buffer), false);
+        if (n <= 0)
+            return;
+        line += juce::String::fromUTF8 (buffer, n);
+        if (line.length() > 4096)
+            return;
+        int end;
+        while ((end = line.indexOfChar ('\n')) >= 0)
+        {
+            const auto command = line.substring (0, end).trim();
+            line = line.substring (end + 1);
+            juce::String reply = command == "PING" ? juce::String ("PONG") : juce::String ("ERROR unknown command");
+            if (command != "PING" && answerCommand)
+                reply = answerCommand (command);
+            reply << "\n";
+            if (client.write (reply.toRawUTF8(), (int)reply.getNumBytesAsUTF8()) < 0)
+                return;
+        }
+    }
+}
+} // namespace Virodad

@@ -1,0 +1,284 @@
+// What the toolbar's controls do: each reads the store and dispatches under
+// its undo label, or drives the engine through the transport coordinator.
+// A drag of a knob is one undo step: the drag opens a transaction.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "shell/ToolbarText.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/ThemedNumericInput.h"
+
+using Virodad::AppLog::write;
+namespace Text = Virodad::ToolbarText;
+
+namespace
+{
+VirodadStore::ActionUndoInfo undoInfo (const juce::String& label, bool mergeable)
+{
+    return VirodadStore::makeActionUndoInfo (label, true, mergeable);
+}
+
+// Opens a transaction when a knob drag starts and closes it when it ends.
+void groupDrag (juce::Slider& knob, VirodadStore::StateStore& store, const juce::String& label)
+{
+    knob.onDragStart = [&store, label] { store.beginTransaction (label); };
+    knob.onDragEnd = [&store]
+    {
+        if (store.isInTransaction())
+            store.endTransaction();
+    };
+}
+
+class ValueLabelDoubleClick final : public juce::MouseListener
+{
+public:
+    explicit ValueLabelDoubleClick (std::function<void()> fn) : action (std::move (fn)) {}
+    void mouseDoubleClick (const juce::MouseEvent&) override { action(); }
+
+private:
+    std::function<void()> action;
+};
+} // namespace
+
+void AppShell::wireToolbarCallbacks()
+{
+    auto& t = toolbar;
+    t.returnToStartButton.onClick = [this] { returnToStart(); };
+    t.playPauseButton.onClick = [this] { togglePlayFromButton(); };
+    t.stopButton.onClick = [this] { stopPlayback(); };
+    t.recordButton.onClick = [this] { showStatus ("Recording is not available yet"); };
+    t.loopButton.onClick = [this] { setLoopFromToolbar (toolbar.loopButton.getToggleState()); };
+    t.metronomeButton.onClick = [this] { setMetronomeFromToolbar (toolbar.metronomeButton.getToggleState()); };
+    t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
+    t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
+    t.automationModeArrow.onClick = [this] { showAutomationModeMenu(); };
+    t.undoButton.onClick = [this] { performUndo(); };
+    t.redoButton.onClick = [this] { performRedo(); };
+    t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };
+    t.musicalSettingsButton.onClick = [this] { showMusicalSettingsMenu(); };
+
+    t.bpmKnob.textFromValueFunction = [] (double v) { return Text::tempoText (v) + " BPM"; };
+    t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
+    t.bpmKnob.onValueChange = [this]
+    {
+        toolbar.updateValueLabels();
+        commitTempo (toolbar.bpmKnob.getValue());
+    };
+    groupDrag (t.bpmKnob, store, "Set BPM");
+    t.bpmLabelListener = std::make_unique<ValueLabelDoubleClick> ([this] { openTempoEntry(); });
+    t.bpmValueLabel.addMouseListener (t.bpmLabelListener.get(), false);
+
+    t.masterVolumeKnob.textFromValueFunction = [] (double v) { return Text::masterGainKnobText (v); };
+    t.masterVolumeKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::masterGainFromText (text); };
+    t.masterVolumeKnob.onValueChange = [this] { setMasterVolumeFromToolbar (toolbar.masterVolumeKnob.getValue()); };
+    groupDrag (t.masterVolumeKnob, store, "Set master volume");
+
+    t.keySelector.onChange = [this] { setScaleRootFromToolbar (toolbar.keySelector.getSelectedId()); };
+    t.scaleSelector.onChange = [this] { setScaleTypeFromToolbar (toolbar.scaleSelector.getSelectedId()); };
+    t.sigSelector.onChange = [this] { setTimeSignatureFromToolbar (toolbar.sigSelector.getSelectedId()); };
+}
+
+void AppShell::togglePlayFromButton()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (!engine.playing.load() && !store.getState().transport.recording)
+    {
+        lastPlayClickMs = now;
+        startPlayback ("playBtn");
+        return;
+    }
+    // The second click of a double click that started playback is not a stop.
+    if (now - lastPlayClickMs >= (juce::uint32)juce::MouseEvent::getDoubleClickTimeout())
+        startPlayback ("playBtn");
+}
+
+void AppShell::startPlayback (const juce::String& source)
+{
+    if (engine.playing.load())
+    {
+        write ("[Transport] pause from " + source);
+        stopPlayback();
+        return;
+    }
+    write ("[Transport] play from " + source);
+    VirodadStore::PlayAction play;
+    play.undo = VirodadStore::makeActionUndoInfo ("Play", false, false);
+    store.dispatch (play);
+}
+
+void AppShell::returnToStart()
+{
+    if (store.getState().transport.recording)
+    {
+        showStatus ("Stop recording to move the playhead");
+        return;
+    }
+    VirodadStore::SetPlayheadPositionAction seek;
+    seek.undo = VirodadStore::makeActionUndoInfo ("Seek", false, false);
+    store.dispatch (seek);
+    if (!engine.playing.load())
+        transportCoordinator->setPlayPositionSeconds (0.0);
+}
+
+void AppShell::setLoopFromToolbar (bool on)
+{
+    VirodadStore::SetLoopEnabledAction a;
+    a.enabled = on;
+    a.undo = undoInfo ("Toggle loop", false);
+    store.dispatch (a);
+}
+
+void AppShell::setMetronomeFromToolbar (bool on)
+{
+    VirodadStore::SetMetronomeAction a;
+    a.enabled = on;
+    a.volume = store.getState().project.metronomeVolume;
+    a.undo = undoInfo ("Set metronome", false);
+    store.dispatch (a);
+}
+
+void AppShell::commitTempo (double bpm)
+{
+    bpm = juce::jlimit (Text::minBpm, Text::maxBpm, bpm);
+    if (std::abs (store.getState().project.bpm - bpm) < 1.0e-9)
+        return;
+    VirodadStore::SetBpmAction a;
+    a.bpm = bpm;
+    a.undo = undoInfo ("Set BPM", true);
+    store.dispatch (a);
+}
+
+void AppShell::setMasterVolumeFromToolbar (double gain)
+{
+    gain = juce::jlimit (0.0, Text::maxMasterGain, gain);
+    toolbar.updateValueLabels();
+    if (std::abs (store.getState().project.masterVolume - (float)gain) < 1.0e-6f)
+        return;
+    VirodadStore::SetMasterVolumeAction a;
+    a.volume = (float)gain;
+    a.undo = undoInfo ("Set master volume", true);
+    store.dispatch (a);
+}
+
+void AppShell::setScaleRootFromToolbar (int itemId)
+{
+    if (itemId < 1 || itemId > 12)
+        return;
+    VirodadStore::SetProjectScaleRootAction a;
+    a.scaleRoot = itemId - 1;
+    a.undo = undoInfo ("Set project scale root", true);
+    store.dispatch (a);
+    toolbar.updateMusicalSettingsText();
+}
+
+void AppShell::setScaleTypeFromToolbar (int itemId)
+{
+    if (itemId < 1 || itemId > 13)
+        return;
+    VirodadStore::SetProjectScaleTypeAction a;
+    a.scaleType = itemId - 1;
+    a.undo = undoInfo ("Set project scale type", true);
+    store.dispatch (a);
+    toolbar.updateMusicalSettingsText();
+}
+
+void AppShell::setTimeSignatureFromToolbar (int itemId)
+{
+    const auto sig = Text::signatureForItem (itemId);
+    if (!sig.has_value())
+        return;
+    VirodadStore::SetTimeSignatureAction a;
+    a.beatsPerBar = sig->numerator;
+    a.beatUnit = sig->denominator;
+    a.undo = undoInfo ("Set time signature", false);
+    store.dispatch (a);
+    toolbar.updateMusicalSettingsText();
+}
+
+void AppShell::toggleAutomationWriting()
+{
+    setAutomationMode (store.getState().project.automationMode == 0 ? 2 : 0);
+}
+
+void AppShell::setAutomationMode (int mode)
+{
+    VirodadStore::SetAutomationModeAction a;
+    a.mode = juce::jlimit (0, 3, mode);
+    a.undo = undoInfo ("Set automation mode", false);
+    store.dispatch (a);
+}
+
+void AppShell::openTempoEntry()
+{
+    Virodad::ThemedDialog::showNumericInput (
+        "Set BPM", "Enter project tempo in BPM:", Text::tempoText (toolbar.bpmKnob.getValue()), 0.1, 2,
+        [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
+        {
+            if (safe == nullptr || safe->shuttingDown || text.trim().isEmpty())
+                return;
+            safe->toolbar.bpmKnob.setValue (Text::tempoFromText (text), juce::sendNotificationAsync);
+        },
+        this);
+}
+
+void AppShell::showMusicalSettingsMenu()
+{
+    const auto submenu = [] (juce::ComboBox& box, int offset)
+    {
+        juce::PopupMenu menu;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            menu.addItem (offset + box.getItemId (i), box.getItemText (i), true,
+                          box.getItemId (i) == box.getSelectedId());
+        return menu;
+    };
+    juce::PopupMenu menu;
+    menu.addSubMenu ("Key", submenu (toolbar.keySelector, 100));
+    menu.addSubMenu ("Scale", submenu (toolbar.scaleSelector, 200));
+    menu.addSubMenu ("Time Signature", submenu (toolbar.sigSelector, 300));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.musicalSettingsButton),
+                        [safe = juce::WeakReference<AppShell> (this)] (int result)
+                        {
+                            if (safe == nullptr || result <= 0)
+                                return;
+                            auto& t = safe->toolbar;
+                            auto* box = result < 200 ? &t.keySelector : result < 300 ? &t.scaleSelector : &t.sigSelector;
+                            box->setSelectedId (result % 100, juce::sendNotificationSync);
+                        });
+}
+
+void AppShell::showAutomationModeMenu()
+{
+    juce::PopupMenu menu;
+    const int current = store.getState().project.automationMode;
+    for (int mode = 0; mode < 4; ++mode)
+        menu.addItem (mode + 1, Text::automationModeName (mode), true, mode == current);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.automationModeArrow),
+                        [safe = juce::WeakReference<AppShell> (this)] (int result)
+                        {
+                            if (safe != nullptr && result > 0)
+                                safe->setAutomationMode (result - 1);
+                        });
+}
+
+void AppShell::setKeyboardPianoEnabled (bool on)
+{
+    values.keyboardPianoEnabled = on;
+    toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
+    if (!on)
+        engine.queueDeviceMidi (juce::MidiMessage::allNotesOff (1), {});
+    saveSettings();
+}
+
+void AppShell::setCountInEnabled (bool on)
+{
+    values.countInEnabled = on;
+    toolbar.countInButton.setToggleState (on, juce::dontSendNotification);
+}
+
+void AppShell::updateToolbarFromState (const VirodadStore::AppState& state)
+{
+    toolbar.updateFromState (state, engine.playing.load());
+}

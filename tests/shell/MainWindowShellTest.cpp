@@ -1,0 +1,593 @@
+#include "Common/AppLog.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "theme/ThemePalette.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using VirodadTest::pumpMessagesUntil;
+
+namespace
+{
+class MainWindowShellFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    juce::File logFile;
+    juce::File previousLog;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        previousLog = Virodad::AppLog::getLogFile();
+        logFile = home.getChildFile ("log.txt");
+        Virodad::AppLog::setLogFile (logFile);
+    }
+    void TearDown() override
+    {
+        Virodad::AppLog::setLogFile (previousLog);
+        ShellHomeFixture::TearDown();
+    }
+    juce::StringArray logLines (const juce::String& containing) const
+    {
+        juce::StringArray out;
+        for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+            if (line.contains (containing))
+                out.add (line.fromFirstOccurrenceOf (containing, true, false));
+        return out;
+    }
+
+    // A click through the button's own mouse handlers, as JUCE delivers it.
+    static void click (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        auto& c = static_cast<juce::Component&> (button);
+        c.mouseDown (VirodadTest::mouseEventOn (button, centre, juce::ModifierKeys::leftButtonModifier));
+        c.mouseUp (VirodadTest::mouseEventOn (button, centre));
+    }
+};
+
+TEST_F (MainWindowShellFixture, StartupLinesComeInTheirOrder)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    const auto lines = logLines ("[STARTUP] AppShell");
+    const juce::StringArray expected{
+        "[STARTUP] AppShell ctor START",
+        "[STARTUP] AppShell: loadSettings() START...",
+        "[STARTUP] AppShell: loadSettings() DONE",
+        "[STARTUP] AppShell: state store ready; wiring controllers...",
+        "[STARTUP] AppShell: controllers wired + theme loaded; building toolbar UI...",
+        "[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...",
+        "[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...",
+        "[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...",
+        "[STARTUP] AppShell: initCallbacksPart2 returned",
+        "[STARTUP] AppShell ctor END (construction complete)"};
+    EXPECT_EQ (lines, expected);
+    EXPECT_TRUE (shell->isConstructed());
+    EXPECT_EQ (shell->getWidth(), 1400);
+    EXPECT_EQ (shell->getHeight(), 1200);
+}
+
+TEST_F (MainWindowShellFixture, ConstructionCases)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    struct Case
+    {
+        const char* name;
+        bool testMode;
+        juce::String midi, project, pacing;
+        int port;
+        bool starter, firstRunSong, swap, yield, server;
+        int expectedPort;
+    };
+    const Case cases[] = {
+        {"no files", false, {}, {}, {}, 5555, true, true, true, true, false, 5555},
+        {"--midi only", false, "song.mid", {}, {}, 5555, false, false, true, true, false, 5555},
+        {"relative project", true, {}, "songs/a.kelv", {}, 5555, true, false, true, true, true, 5555},
+        {"pacing yield", true, {}, {}, " Yield", 5555, true, true, false, true, true, 5555},
+        {"pacing swap", true, {}, {}, "swap", 5555, true, true, true, false, true, 5555},
+        {"pacing other", true, {}, {}, "both", 5555, true, true, true, true, true, 5555},
+        {"port too low", true, {}, {}, {}, 80, true, true, true, true, true, 1025},
+        {"port too high", true, {}, {}, {}, 70000, true, true, true, true, true, 65535},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        logFile.deleteFile();
+        if (c.pacing.isNotEmpty())
+            setenv ("VIRODAD_GL_PACING", c.pacing.toRawUTF8(), 1);
+        else
+            unsetenv ("VIRODAD_GL_PACING");
+        auto shell = VirodadTest::makeShell (engine, devices, c.testMode, Virodad::GpuStartupOverride::none, {},
+                                             c.project, c.midi, c.port);
+        unsetenv ("VIRODAD_GL_PACING");
+        EXPECT_EQ (shell->builtStarterProject(), c.starter);
+        EXPECT_EQ (shell->wantsFirstRunSong(), c.firstRunSong);
+        EXPECT_EQ (shell->isSwapPacingEnabled(), c.swap);
+        EXPECT_EQ (shell->isYieldPacingEnabled(), c.yield);
+        EXPECT_EQ (shell->getTestStateServer() != nullptr, c.server);
+        EXPECT_EQ (shell->getControlPort(), c.expectedPort);
+        if (c.project.isNotEmpty())
+        {
+            EXPECT_EQ (shell->getPendingLaunchProject(), cwd.getChildFile (c.project).getFullPathName());
+            EXPECT_EQ (logLines ("[STARTUP] project requested on launch: ").size(), 1);
+        }
+        const auto pacingLines = logLines ("[GPU] frame pacing: VIRODAD_GL_PACING=");
+        if (c.swap && c.yield)
+            EXPECT_TRUE (pacingLines.isEmpty());
+        else
+            EXPECT_EQ (pacingLines, juce::StringArray ("[GPU] frame pacing: VIRODAD_GL_PACING="
+                                                       + c.pacing.trim().toLowerCase()
+                                                       + " - the other mechanism is OFF for this run"));
+        // The first state: no undo history, loop on over an unset range.
+        const auto& state = shell->getStore().getState();
+        EXPECT_FALSE (shell->getStore().canUndo());
+        EXPECT_TRUE (state.project.isLoopingEnabled);
+        EXPECT_EQ (state.project.loopStartBeat, 0.0);
+        EXPECT_EQ (state.project.loopEndBeat, -1.0);
+        EXPECT_FALSE (state.isDirty);
+    }
+}
+
+TEST_F (MainWindowShellFixture, ToolbarStartsAtItsInitialStates)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    EXPECT_EQ (t.bpmKnob.getValue(), 120.0);
+    EXPECT_EQ (t.bpmValueLabel.getText(), "120");
+    EXPECT_EQ (t.volumeValueLabel.getText(), "0");
+    EXPECT_EQ (t.keySelector.getText(), "C");
+    EXPECT_EQ (t.scaleSelector.getText(), "Major");
+    EXPECT_EQ (t.sigSelector.getText(), "4/4");
+    EXPECT_EQ (t.sigSelector.getNumItems(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (t.sigSelector.getItemId (i), i + 1);
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Major  4/4");
+    EXPECT_TRUE (t.countInButton.getToggleState());
+    EXPECT_TRUE (t.keyboardButton.getToggleState());
+    EXPECT_FALSE (t.remoteButton.isVisible());
+    EXPECT_EQ (t.bpmKnob.getTextFromValue (97.5), "97.5 BPM");
+    EXPECT_EQ (t.bpmKnob.getValueFromText ("300"), 240.0);
+    EXPECT_EQ (t.masterVolumeKnob.getTextFromValue (0.0), "-inf dB");
+    EXPECT_EQ (Virodad::getCommandIdProperty (t.playPauseButton), "transport.togglePlay");
+    EXPECT_EQ (t.automationModeButton.getTooltip(), "Automation mode: Read (click to toggle writing)");
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Ready. Load plugins and MIDI to start.");
+    EXPECT_EQ (shell->getBottomTabs().getTabNames(),
+               juce::StringArray ({"Content", "Rack", "Mixer", "Visual Mixer", "Inputs", "EQ"}));
+    EXPECT_EQ (shell->getTracksTabs().getTabNames(), juce::StringArray ({"Tracks", "Routing"}));
+}
+
+TEST_F (MainWindowShellFixture, MissingImagesLeaveTextButtons)
+{
+    const auto previous = Virodad::MainToolbar::imageLoader;
+    Virodad::MainToolbar::imageLoader = [previous] (const juce::String& name)
+    { return name == "undo.png" || name == "redo.png" || name == "rec_auto_on.png" ? juce::Image() : previous (name); };
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    Virodad::MainToolbar::imageLoader = previous;
+    auto& t = shell->getToolbar();
+    EXPECT_FALSE (t.undoButton.getNormalImage().isValid());
+    EXPECT_EQ (t.undoButton.getButtonText(), "Undo");
+    EXPECT_EQ (t.undoButton.getTooltip(), "Undo");
+    EXPECT_EQ (t.redoButton.getButtonText(), "Redo");
+    EXPECT_TRUE (t.playPauseButton.getNormalImage().isValid());
+    // The automation button keeps the "off" image in both states.
+    shell->setAutomationMode (2);
+    EXPECT_TRUE (t.automationModeButton.getToggleState());
+    EXPECT_TRUE (t.automationModeButton.getNormalImage().isValid());
+}
+
+TEST_F (MainWindowShellFixture, ToolbarClicksAndDragsDispatchUnderTheirLabels)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1400, 1200);
+    auto& store = shell->getStore();
+    auto& t = shell->getToolbar();
+
+    click (t.loopButton); // on from the first state, so this turns it off
+    EXPECT_FALSE (store.getState().project.isLoopingEnabled);
+    click (t.metronomeButton);
+    EXPECT_TRUE (store.getState().project.metronomeEnabled);
+    EXPECT_EQ (store.getUndoLabels(), juce::StringArray ({"Set metronome", "Toggle loop"})); // newest first
+
+    // Undo comes back to the buttons through the store, with no second dispatch.
+    click (t.undoButton);
+    pumpMessagesUntil ([&] { return !t.metronomeButton.getToggleState(); }, 2000);
+    EXPECT_FALSE (t.metronomeButton.getToggleState());
+    EXPECT_EQ (store.getUndoLabels(), juce::StringArray ({"Toggle loop"}));
+
+    // One drag of the volume knob is one undo step.
+    t.masterVolumeKnob.onDragStart();
+    for (double v : {0.9, 0.8, 0.7, 0.6})
+        t.masterVolumeKnob.setValue (v, juce::sendNotificationSync);
+    t.masterVolumeKnob.onDragEnd();
+    EXPECT_FLOAT_EQ (store.getState().project.masterVolume, 0.6f);
+    EXPECT_EQ (store.getUndoLabels(), juce::StringArray ({"Set master volume", "Toggle loop"}));
+    EXPECT_EQ (t.volumeValueLabel.getText(), "-4");
+
+    t.keySelector.setSelectedId (10, juce::sendNotificationSync);
+    EXPECT_EQ (store.getState().project.scaleRoot, 9);
+    t.sigSelector.setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (store.getState().project.beatsPerBar, 6);
+    EXPECT_EQ (store.getState().project.beatUnit, 8);
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "A Major  6/8");
+    EXPECT_EQ (store.getUndoLabels()[1], "Set project scale root");
+    EXPECT_EQ (store.getUndoLabels()[0], "Set time signature");
+
+    // The tempo entry's text reaches the store clamped.
+    t.bpmKnob.setValue (t.bpmKnob.getValueFromText ("300"), juce::sendNotificationSync);
+    EXPECT_EQ (store.getState().project.bpm, 240.0);
+    EXPECT_EQ (t.bpmValueLabel.getText(), "240");
+    EXPECT_EQ (store.getUndoLabels()[0], "Set BPM");
+    EXPECT_EQ (store.getUndoCount(), 5u);
+}
+
+TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    VirodadStore::SetBpmAction bpm;
+    bpm.bpm = 97.5;
+    bpm.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, true);
+    shell->getStore().dispatch (bpm);
+    VirodadStore::SetProjectScaleTypeAction scale;
+    scale.scaleType = 6;
+    scale.undo = VirodadStore::makeActionUndoInfo ("Set project scale type", true, true);
+    shell->getStore().dispatch (scale);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return t.bpmKnob.getValue() == 97.5; }, 3000));
+    EXPECT_EQ (t.bpmValueLabel.getText(), "97.5");
+    EXPECT_EQ (t.scaleSelector.getText(), "Blues");
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Blues  4/4");
+}
+
+TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFollows)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    const double startBpm = store.getState().project.bpm;
+    for (double bpm : {101.0, 102.0, 103.0})
+    {
+        VirodadStore::SetBpmAction a;
+        a.bpm = bpm;
+        a.undo = VirodadStore::makeActionUndoInfo ("Set BPM", true, false);
+        store.dispatch (a);
+    }
+    ASSERT_EQ (store.getUndoCount(), 3u);
+
+    Virodad::HistoryEvent pick;
+    pick.sequence = (int)store.getUndoHistory().front().sequence;
+    shell->navigateToHistoryEvent (pick);
+    EXPECT_EQ (store.getState().project.bpm, 101.0);
+    EXPECT_EQ (store.getRedoCount(), 2u);
+    EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), 101.0);
+    EXPECT_TRUE (shell->getToolbar().redoButton.isEnabled());
+
+    Virodad::HistoryEvent initial;
+    initial.isInitialState = true;
+    shell->navigateToHistoryEvent (initial);
+    EXPECT_EQ (store.getState().project.bpm, startBpm);
+    EXPECT_EQ (shell->getToolbar().bpmKnob.getValue(), startBpm);
+}
+
+TEST_F (MainWindowShellFixture, SecretsGoToTheCredentialStoreNotTheSettingsFile)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_FALSE (shell->hasRemotePassword());
+        shell->setRemotePassword ("open sesame 7");
+        shell->setAiServiceToken ("tok-123");
+    }
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("open sesame 7"));
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains ("tok-123"));
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_TRUE (next->hasRemotePassword());
+    EXPECT_EQ (next->getRemotePassword(), "open sesame 7");
+    EXPECT_EQ (next->getAiServiceToken(), "tok-123");
+}
+
+TEST_F (MainWindowShellFixture, ThemeColourOverridesKeepAFollowingTitleBarOnTheGradient)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    constexpr int top = 3, bottom = 4, titleBar = 5;
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        // Never set: the theme's own colours.
+        EXPECT_EQ (shell->getThemeColour (0), ThemePalette::instance().accent.primary);
+
+        // A title bar on the gradient's blend moves with a new top colour.
+        shell->setThemeColour (bottom, juce::Colour (0xff000000));
+        shell->setThemeColour (titleBar, juce::Colour (0xffc8c8c8).interpolatedWith (juce::Colour (0xff000000), 0.22f));
+        shell->setThemeColour (top, juce::Colour (0xffc8c8c8));
+        shell->setThemeColour (top, juce::Colour (0xff646464));
+        EXPECT_EQ (shell->getThemeColour (titleBar),
+                   juce::Colour (0xff646464).interpolatedWith (juce::Colour (0xff000000), 0.22f));
+        EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff646464));
+
+        // An own title bar colour stays when the top changes.
+        shell->setThemeColour (titleBar, juce::Colour (0xff123456));
+        shell->setThemeColour (top, juce::Colour (0xff808080));
+        EXPECT_EQ (shell->getThemeColour (titleBar), juce::Colour (0xff123456));
+
+        // A preview is applied, not kept.
+        shell->previewThemeColour (0, juce::Colour (0xffff0000));
+        EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffff0000));
+        EXPECT_NE (shell->settingsValues().themePrimaryColor, 0xffff0000u);
+    }
+    ThemePalette::resetToDefaultsForTesting();
+    auto next = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_TRUE (next->settingsValues().useThemeAccentOverrides);
+    EXPECT_EQ (ThemePalette::instance().rack.top, juce::Colour (0xff808080));
+    EXPECT_EQ (next->getThemeColour (titleBar), juce::Colour (0xff123456));
+    next.reset();
+    ThemePalette::resetToDefaultsForTesting();
+}
+
+TEST_F (MainWindowShellFixture, PlayAndStopDriveTheEngine)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    click (t.playPauseButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
+    // The second click of a double click is not a stop.
+    click (t.playPauseButton);
+    EXPECT_TRUE (engine.playing.load());
+    click (t.stopButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));
+    EXPECT_FALSE (shell->getStore().getState().transport.playing);
+}
+
+// A pop-out seam that only keeps its list, as the real tab set's windows would.
+class ListSeam final : public Virodad::TabPopOutSeam
+{
+public:
+    explicit ListSeam (juce::StringArray& closed) : closedWithoutDock (closed) {}
+    bool popOut (const juce::String& tab) override
+    {
+        out.addIfNotAlreadyThere (tab);
+        return true;
+    }
+    juce::StringArray poppedOutTabNames() const override { return out; }
+    void closeAllWindows (bool dock) override
+    {
+        if (!dock)
+            closedWithoutDock.addArray (out);
+        out.clear();
+    }
+    juce::StringArray out;
+    juce::StringArray& closedWithoutDock;
+};
+
+TEST_F (MainWindowShellFixture, PoppedOutTabsAreSavedAtCloseAndComeBackAtTheNextStart)
+{
+    juce::StringArray closed;
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, false);
+        shell->getBottomTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
+        shell->getTracksTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
+        ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+        ASSERT_TRUE (shell->getBottomTabs().popOut ("Mixer"));
+        ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
+        EXPECT_FALSE (shell->getBottomTabs().popOut ("Nope"));
+        EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
+    }
+    EXPECT_EQ (closed, juce::StringArray ({"Mixer", "EQ", "Routing"}));
+    const auto saved = Virodad::settingsFile().loadFileAsString();
+    EXPECT_TRUE (saved.contains ("Mixer") && saved.contains ("Routing")) << saved;
+
+    // The next start pops them out again, once the window shows.
+    auto shell = VirodadTest::makeShell (engine, devices, false);
+    auto bottom = std::make_unique<ListSeam> (closed);
+    auto* bottomSeam = bottom.get();
+    shell->getBottomTabs().setPopOutSeam (std::move (bottom));
+    shell->getTracksTabs().setPopOutSeam (std::make_unique<ListSeam> (closed));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2; }, 3000));
+    EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
+}
+
+TEST_F (MainWindowShellFixture, NoPostedStepRunsAfterTheShellIsGone)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {},
+                                         home.getChildFile ("missing.kelv").getFullPathName());
+    shell.reset(); // before any follow-up ran
+    VirodadTest::pumpMessagesUntil ([] { return false; }, 300);
+    EXPECT_TRUE (logLines ("requested project does not exist").isEmpty());
+}
+
+TEST_F (MainWindowShellFixture, ATaskIgnoringCancelIsWaitedForAtClose)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto touched = std::make_shared<std::atomic<int>> (0);
+    ASSERT_TRUE (shell->getBackgroundTask().start (
+        [touched] (const std::atomic<bool>&)
+        {
+            // Ignores the cancel for 6 s.
+            juce::Thread::sleep (6000);
+            touched->store (1);
+        }));
+    const auto started = juce::Time::getMillisecondCounter();
+    shell.reset();
+    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 5900u);
+    EXPECT_EQ (touched->load(), 1);
+    EXPECT_EQ (logLines ("[SHUTDOWN] background task still running after 5000 ms - waiting for it to end").size(), 1);
+}
+} // namespace
+
+namespace
+{
+// Screenshots of the window with a project, for people to look at: written
+// only when VIRODAD_SHOT_DIR and VIRODAD_DEMO_PROJECT are set.
+TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
+{
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    const auto demo = juce::SystemStats::getEnvironmentVariable ("VIRODAD_DEMO_PROJECT", {});
+    if (shots.isEmpty() || demo.isEmpty())
+        GTEST_SKIP() << "VIRODAD_SHOT_DIR and VIRODAD_DEMO_PROJECT not set";
+    for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
+    {
+        juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, demo)
+                          .release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, size.x, size.y);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 10000));
+        const auto& state = shell->getStore().getState();
+        for (const auto& [id, content] : state.contents)
+            if (content.type == VirodadStore::ContentState::Type::Notes)
+            {
+                VirodadStore::SelectContentAction select;
+                select.contentId = id;
+                select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+                shell->getStore().dispatch (select);
+                break;
+            }
+        pumpMessagesUntil ([] { return false; }, 800);
+        const auto image = window.createComponentSnapshot (window.getLocalBounds());
+        const auto file = juce::File (shots).getChildFile ("shell_" + juce::String (size.x) + "x"
+                                                           + juce::String (size.y) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        // The toolbar at twice its size, to read its details.
+        const auto bar = image.getClippedImage ({0, 0, juce::jmin (size.x, 700), 80})
+                             .rescaled (juce::jmin (size.x, 700) * 2, 160, juce::Graphics::highResamplingQuality);
+        const auto barRight = image.getClippedImage ({juce::jmin (size.x, 700), 0, juce::jmax (1, size.x - 700), 80})
+                                  .rescaled (juce::jmax (1, size.x - 700) * 2, 160, juce::Graphics::highResamplingQuality);
+        for (const auto& [name, part] : {std::pair<const char*, juce::Image> ("left", bar), {"right", barRight}})
+        {
+            const auto partFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "_toolbar_" + name + ".png");
+            partFile.deleteFile();
+            juce::FileOutputStream partOut (partFile);
+            juce::PNGImageFormat().writeImageToStream (part, partOut);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Every preference setter of the shell: the value kept, saved and read back
+// by the next start.
+TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
+{
+    using V = Virodad::SettingsValues;
+    struct Case
+    {
+        const char* name;
+        std::function<void (AppShell&)> set;
+        std::function<juce::String (const V&)> read;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"ui scale high", [] (AppShell& s) { s.setUiScaleFactor (3.0); }, [] (const V& v) { return juce::String (v.uiScaleFactor); }, "2"},
+        {"focus dim", [] (AppShell& s) { s.setFocusDimPercent (80); }, [] (const V& v) { return juce::String (v.focusDimPercent); }, "50"},
+        {"workers negative", [] (AppShell& s) { s.setAudioWorkerCountPreference (-7); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "-1"},
+        {"workers capped", [] (AppShell& s) { s.setAudioWorkerCountPreference (99); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "32"},
+        {"bit depth odd", [] (AppShell& s) { s.setRecordingBitDepth (20); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "24"},
+        {"bit depth 32", [] (AppShell& s) { s.setRecordingBitDepth (32); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "32"},
+        {"remote port low", [] (AppShell& s) { s.setRemotePort (80); }, [] (const V& v) { return juce::String (v.remotePort); }, "1025"},
+        {"remote enabled", [] (AppShell& s) { s.setRemoteEnabled (true); }, [] (const V& v) { return juce::String ((int)v.remoteEnabled); }, "1"},
+        {"remote network", [] (AppShell& s) { s.setRemoteAllowNetwork (true); }, [] (const V& v) { return juce::String ((int)v.remoteAllowNetwork); }, "1"},
+        {"octave other", [] (AppShell& s) { s.setOctaveNumbering ("C7"); }, [] (const V& v) { return v.octaveNumbering; }, "C4"},
+        {"octave C3", [] (AppShell& s) { s.setOctaveNumbering ("C3"); }, [] (const V& v) { return v.octaveNumbering; }, "C3"},
+        {"backup other", [] (AppShell& s) { s.setBackupInterval ("Every 2 minutes"); }, [] (const V& v) { return v.backupInterval; }, "Never"},
+        {"backup 5", [] (AppShell& s) { s.setBackupInterval ("Every 5 minutes"); }, [] (const V& v) { return v.backupInterval; }, "Every 5 minutes"},
+        {"updates", [] (AppShell& s) { s.setCheckForUpdatesAtStartup (false); }, [] (const V& v) { return juce::String ((int)v.checkForUpdatesAtStartup); }, "0"},
+        {"channel empty", [] (AppShell& s) { s.setReleaseChannel (" "); }, [] (const V& v) { return v.releaseChannel; }, "stable"},
+        {"channel beta", [] (AppShell& s) { s.setReleaseChannel ("beta"); }, [] (const V& v) { return v.releaseChannel; }, "beta"},
+        {"absolute colours", [] (AppShell& s) { s.setUseProjectAbsoluteColors (false); }, [] (const V& v) { return juce::String ((int)v.useProjectAbsoluteColors); }, "0"},
+        {"show fps", [] (AppShell& s) { s.setShowFps (true); }, [] (const V& v) { return juce::String ((int)v.showFps); }, "1"},
+        {"tint", [] (AppShell& s) { s.setTrackLaneTintStrength (130, true); }, [] (const V& v) { return juce::String (v.trackLaneTintStrength); }, "100"},
+        {"meter mode", [] (AppShell& s) { s.setMasterMeterMode ("peak", true); }, [] (const V& v) { return v.masterMeterMode; }, "LUFS"},
+        {"record offset", [] (AppShell& s) { s.setMidiRecordOffsetMs (900, true); }, [] (const V& v) { return juce::String (v.midiRecordOffsetMs); }, "500"},
+        {"keyboard piano", [] (AppShell& s) { s.setKeyboardPianoEnabled (false); }, [] (const V& v) { return juce::String ((int)v.keyboardPianoEnabled); }, "0"},
+        {"click seek off", [] (AppShell& s) { s.setPlayheadClickSeekMode (0); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Off"},
+        {"click seek other", [] (AppShell& s) { s.setPlayheadClickSeekMode (9); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Anywhere"},
+        {"follow continuous", [] (AppShell& s) { s.setFollowPlayheadMode (2); }, [] (const V& v) { return v.followPlayheadMode; }, "Continuous"},
+        {"follow other", [] (AppShell& s) { s.setFollowPlayheadMode (-4); }, [] (const V& v) { return v.followPlayheadMode; }, "Page"},
+        {"stop stay", [] (AppShell& s) { s.setStopPlayheadMode (2); }, [] (const V& v) { return v.stopPlayheadMode; }, "StayWhereStopped"},
+        {"stop other", [] (AppShell& s) { s.setStopPlayheadMode (7); }, [] (const V& v) { return v.stopPlayheadMode; }, "TwoStage"},
+        {"preview instruments", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::instruments, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewInstruments); }, "1"},
+        {"preview samples", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::samples, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewSamples); }, "0"},
+        {"preview midi", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::midi, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewMidi); }, "0"},
+        {"preview presets", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::trackPresets, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewTrackPresets); }, "1"},
+        {"monitor binaural", [] (AppShell& s) { s.setSurroundMonitorMode (1); }, [] (const V& v) { return v.monitorMode; }, "Binaural"},
+        {"monitor other", [] (AppShell& s) { s.setSurroundMonitorMode (5); }, [] (const V& v) { return v.monitorMode; }, "StereoFold"},
+        {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; }, "Deutsch"},
+        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse"); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
+        {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); }, [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
+        {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); }, [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            auto shell = VirodadTest::makeShell (engine, devices, true);
+            c.set (*shell);
+            EXPECT_EQ (c.read (shell->settingsValues()), c.expected);
+        }
+        auto next = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (c.read (next->settingsValues()), c.expected);
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+
+    // The mode getters read the stored names back as numbers; the stop mode reaches the transport.
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        EXPECT_EQ (shell->getPlayheadClickSeekMode(), 2);
+        EXPECT_EQ (shell->getFollowPlayheadMode(), 1);
+        EXPECT_EQ (shell->getSurroundMonitorMode(), 2);
+        shell->setStopPlayheadMode (3);
+        EXPECT_EQ (engine.stopMode, 3);
+        EXPECT_EQ (shell->getStopPlayheadMode(), 3);
+    }
+    auto again = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (engine.stopMode, 3);
+    again.reset();
+
+    // The shell's own defaults with no settings file.
+    Virodad::settingsFile().deleteFile();
+    auto fresh = VirodadTest::makeShell (engine, devices, true);
+    const auto& v = fresh->settingsValues();
+    EXPECT_TRUE (v.countInEnabled);
+    EXPECT_TRUE (v.loopEnabled);
+    EXPECT_TRUE (v.keyboardPianoEnabled);
+    EXPECT_EQ (v.browserPanelWidth, 260);
+}
+} // namespace
+
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
+
+namespace
+{
+// The empty window as it first paints: title bar, toolbar, the panels'
+// places and the status line, at the default and the smallest size.
+TEST_F (MainWindowShellFixture, TheWindowMatchesItsGoldenImages)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setSize (size.x, size.y);
+        shell->applyLoadedViewSettings();
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        {
+            juce::Graphics g (image);
+            shell->paintEntireComponent (g, false);
+        }
+        const auto name = "shell_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        EXPECT_TRUE (VirodadTest::matchesGolden (
+            image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden").getChildFile (name)))
+            << name;
+    }
+}
+} // namespace

@@ -1,0 +1,88 @@
+#include "shell/TestStateServer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int freePort()
+{
+    juce::StreamingSocket probe;
+    probe.createListener (0, "127.0.0.1");
+    const int port = probe.getBoundPort();
+    probe.close();
+    return port;
+}
+
+juce::String ask (int port, const juce::String& line)
+{
+    juce::StreamingSocket client;
+    if (!client.connect ("127.0.0.1", port, 1000))
+        return "(no connection)";
+    const auto text = line + "\n";
+    client.write (text.toRawUTF8(), (int)text.getNumBytesAsUTF8());
+    char buffer[64] = {};
+    if (client.waitUntilReady (true, 4000) != 1)
+        return "(no reply)";
+    const int n = client.read (buffer, (int)sizeof (buffer) - 1, false);
+    return juce::String::fromUTF8 (buffer, juce::jmax (0, n)).trim();
+}
+
+// The first address of this machine that is not a loopback one.
+juce::String outsideAddress()
+{
+    for (const auto& a : juce::IPAddress::getAllAddresses (false))
+        if (!a.isNull() && a.toString() != "127.0.0.1")
+            return a.toString();
+    return {};
+}
+} // namespace
+
+TEST (TestStateServer, AnswersPingOnLoopbackOnly)
+{
+    const int port = freePort();
+    Virodad::TestStateServer server (port);
+    ASSERT_TRUE (server.start());
+    EXPECT_EQ (ask (port, "PING"), "PONG");
+    EXPECT_EQ (ask (port, "DUMP"), "ERROR unknown command");
+
+    if (const auto outside = outsideAddress(); outside.isNotEmpty())
+    {
+        juce::StreamingSocket client;
+        EXPECT_FALSE (client.connect (outside, port, 500)) << outside;
+    }
+}
+
+TEST (TestStateServer, ASilentClientIsDroppedAndTheNextOneServed)
+{
+    const int port = freePort();
+    Virodad::TestStateServer server (port);
+    ASSERT_TRUE (server.start());
+    juce::StreamingSocket silent;
+    ASSERT_TRUE (silent.connect ("127.0.0.1", port, 1000));
+    // The silent one holds the server until its time-out, then the next one is answered.
+    EXPECT_EQ (ask (port, "PING"), "PONG");
+}
+
+TEST (TestStateServer, ABusyPortIsToldAndNothingRuns)
+{
+    juce::StreamingSocket holder;
+    ASSERT_TRUE (holder.createListener (0, "127.0.0.1"));
+    Virodad::TestStateServer server (holder.getBoundPort());
+    EXPECT_FALSE (server.start());
+    EXPECT_FALSE (server.isListening());
+    EXPECT_FALSE (server.isThreadRunning());
+}
+
+TEST (TestStateServer, DestroyedInAcceptWithinASecond)
+{
+    auto server = std::make_unique<Virodad::TestStateServer> (freePort());
+    ASSERT_TRUE (server->start());
+    juce::Thread::sleep (100); // in accept by now
+    const auto started = juce::Time::getMillisecondCounter();
+    server.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+
+    const auto neverStarted = juce::Time::getMillisecondCounter();
+    { Virodad::TestStateServer idle (freePort()); }
+    EXPECT_LT (juce::Time::getMillisecondCounter() - neverStarted, 100u);
+}

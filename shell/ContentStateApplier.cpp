@@ -130,7 +130,7 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
 
     const double offset = content.contentStartOffset;
     roll.setLoopRange (offset, offset + pianoLoopLength (content));
-    roll.setClipGeometry (content.startBeat, offset, content.lengthBeats, content.loopLengthBeats);
+    roll.setClipPlacement (content.startBeat, offset, content.lengthBeats, content.loopLengthBeats);
 
     if (content.id != lastClipId || !varDeepEquals (content.clipAutomationData, lastClipAutomation))
     {

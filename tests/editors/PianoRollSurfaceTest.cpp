@@ -74,9 +74,9 @@ PianoRollNote note (int pitch, double start, double end, int velocity = 100)
     return n;
 }
 
-struct RollFixture : ::testing::Test
+struct RollSetup
 {
-    RollFixture()
+    RollSetup()
     {
         roll.gridStep = 0.25;
         roll.setNotes ({note (60, 1.0, 2.0), note (64, 2.0, 3.0), note (67, 4.0, 5.0)});
@@ -84,6 +84,10 @@ struct RollFixture : ::testing::Test
     PianoRollComponent roll;
     Recorder rec{roll};
     Pointer pointer{roll, {}};
+};
+
+struct RollFixture : ::testing::Test, RollSetup
+{
 };
 } // namespace
 
@@ -101,7 +105,7 @@ TEST (PianoRollGeometry, BeatsPitchesGridAndContentLengthFollowTheZoom)
     struct Case
     {
         double zoom, step;
-    } cases[] = {{1.0, 0.25}, {0.36, 1.0}, {0.3, 4.0}, {3.3, 1.0 / 16.0}, {0.05, 8.0}};
+    } cases[] = {{1.0, 0.25}, {0.36, 1.0}, {0.3, 4.0}, {3.3, 1.0 / 16.0}, {0.02, 8.0}};
     roll.gridStep = -1.0;
     for (const auto& c : cases)
     {
@@ -155,13 +159,13 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
         const char* name;
         int tool;
         juce::ModifierKeys mods;
-        std::function<void (RollFixture&)> gesture;
+        std::function<void (RollSetup&)> gesture;
         std::function<void (const PianoRollNoteList&)> check;
         const char* events;
     };
     const Case cases[] = {
         {"move a note by two beats and up a tone", PianoRollComponent::multiTool, {},
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 60, 1.5), at (f.roll, 62, 3.5)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 60, 1.5), at (f.roll, 62, 3.5)); },
          [] (const PianoRollNoteList& n)
          {
              EXPECT_EQ (n[0].noteNumber, 62);
@@ -170,10 +174,10 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "edit Move Note"},
         {"resize the right edge", PianoRollComponent::multiTool, {},
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 60, 1.98), at (f.roll, 60, 2.98)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 60, 1.98), at (f.roll, 60, 2.98)); },
          [] (const PianoRollNoteList& n) { EXPECT_DOUBLE_EQ (n[0].end, 3.0); }, "edit Resize Note"},
         {"resize the left edge", PianoRollComponent::pencilTool, {},
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 64, 2.02), at (f.roll, 64, 1.52)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 64, 2.02), at (f.roll, 64, 1.52)); },
          [] (const PianoRollNoteList& n)
          {
              EXPECT_DOUBLE_EQ (n[1].start, 1.5);
@@ -182,7 +186,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          "edit Resize Note"},
         {"Ctrl-drag duplicates and leaves the copy behind", PianoRollComponent::multiTool,
          juce::ModifierKeys::commandModifier,
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 67, 4.5), at (f.roll, 67, 6.5)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 67, 4.5), at (f.roll, 67, 6.5)); },
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 4u);
@@ -192,7 +196,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "edit Duplicate Notes"},
         {"a multitool click on empty space adds a note", PianoRollComponent::multiTool, {},
-         [] (RollFixture& f) { f.pointer.click (at (f.roll, 72, 6.1)); },
+         [] (RollSetup& f) { f.pointer.click (at (f.roll, 72, 6.1)); },
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 4u);
@@ -202,7 +206,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "begin Add Note; edit Add Note; end"},
         {"the pencil draws a note and drags its length", PianoRollComponent::pencilTool, {},
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 48, 8.0), at (f.roll, 48, 9.5)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 48, 8.0), at (f.roll, 48, 9.5)); },
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 4u);
@@ -211,7 +215,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "begin Add note; edit Add Note; edit Add note; end"},
         {"the eraser deletes what it passes over", PianoRollComponent::eraseTool, {},
-         [] (RollFixture& f)
+         [] (RollSetup& f)
          {
              f.pointer.press (at (f.roll, 60, 1.5));
              f.pointer.drag (at (f.roll, 60, 1.5), at (f.roll, 67, 4.5));
@@ -224,10 +228,10 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "begin Delete Note; edit Delete Note; edit Delete Note; end"},
         {"a right click deletes in any tool", PianoRollComponent::multiTool, juce::ModifierKeys::rightButtonModifier,
-         [] (RollFixture& f) { f.pointer.click (at (f.roll, 64, 2.5)); },
+         [] (RollSetup& f) { f.pointer.click (at (f.roll, 64, 2.5)); },
          [] (const PianoRollNoteList& n) { ASSERT_EQ (n.size(), 2u); }, "begin Delete Note; edit Delete Note; end"},
         {"mute painting", PianoRollComponent::muteTool, {},
-         [] (RollFixture& f)
+         [] (RollSetup& f)
          {
              f.pointer.press (at (f.roll, 60, 1.5));
              f.pointer.drag (at (f.roll, 60, 1.5), at (f.roll, 64, 2.5));
@@ -241,12 +245,12 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
          },
          "begin Mute notes; edit Mute notes; edit Mute notes; end"},
         {"the knife slices every note its line crosses", PianoRollComponent::knifeTool, {},
-         [] (RollFixture& f) { f.pointer.stroke (at (f.roll, 66, 1.5), at (f.roll, 58, 2.5)); },
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 58, 1.5), at (f.roll, 66, 2.5)); },
          [] (const PianoRollNoteList& n)
          {
              ASSERT_EQ (n.size(), 5u);
-             EXPECT_DOUBLE_EQ (n[0].end, 2.0);
-             EXPECT_DOUBLE_EQ (n[3].start, 2.0);
+             EXPECT_DOUBLE_EQ (n[0].end, 1.75);
+             EXPECT_DOUBLE_EQ (n[3].start, 1.75);
              EXPECT_DOUBLE_EQ (n[1].end, 2.25);
              EXPECT_DOUBLE_EQ (n[4].start, 2.25);
          },
@@ -255,7 +259,7 @@ TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        RollFixture f;
+        RollSetup f;
         f.roll.setTool (c.tool);
         f.pointer.mods = c.mods;
         c.gesture (f);
@@ -332,11 +336,11 @@ TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
     const auto quiet = pixel (at (roll, 67, 4.2).translated (0, -2));
     EXPECT_EQ (loud, roll.getTrackColour()) << "full velocity is the track colour";
     EXPECT_LT (quiet.getBrightness(), loud.getBrightness()) << "soft notes are dimmer";
-    EXPECT_EQ (pixel (at (roll, 64, 2.5).withY ((float)roll.rowTop (64) + 1.0f)), Virodad::pianoRollSelectionColour);
+    EXPECT_EQ (pixel (at (roll, 64, 2.5).withY ((float)roll.rowTop (64) + 1.0f)), pianoRollSelectionColour);
     EXPECT_EQ (pixel (at (roll, 70, 2.5)), juce::Colours::red) << "the ghost, moved by 2 beats";
     EXPECT_EQ (pixel ({10.0f, at (roll, 62, 0.0).y}), PianoRollColours::litKey);
     EXPECT_EQ (pixel ({10.0f, at (roll, 61, 0.0).y}), PianoRollColours::blackKey);
-    EXPECT_EQ (pixel ({50.0f, at (roll, 60, 0.0).y}), PianoRollColours::whiteKey);
+    EXPECT_EQ (pixel ({50.0f, at (roll, 65, 0.0).y}), PianoRollColours::whiteKey);
     EXPECT_EQ (pixel (at (roll, 55, 4.0)), PianoRollColours::barLine) << "beat 4 is a bar line";
     EXPECT_EQ (pixel (at (roll, 55, 3.25)), PianoRollColours::gridLine);
     EXPECT_NE (pixel (at (roll, 55, 3.6)), PianoRollColours::gridLine);

@@ -367,3 +367,48 @@ TEST_F (ShellContentFixture, TheShellGoesWithAClipStillBoundAndAnApplyPosted)
     pumpMessages (50);
 }
 } // namespace
+
+TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsOne)
+{
+    auto& surface = roll->getRoll();
+    surface.gridStep = 0.25;
+    surface.setTool (Virodad::PianoRollComponent::multiTool);
+    const auto before = store().getUndoCount();
+    auto point = [&] (int pitch, double beat)
+    { return juce::Point<float> ((float)surface.xForBeat (beat) + 0.5f, (float)surface.rowTop (pitch) + 4.0f); };
+    auto event = [&] (juce::Point<float> down, juce::Point<float> at, juce::ModifierKeys mods = {})
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &surface, &surface,
+                                 now, down, now, 1, false);
+    };
+
+    // Move the note two beats later.
+    surface.mouseDown (event (point (60, 0.5), point (60, 0.5)));
+    surface.mouseDrag (event (point (60, 0.5), point (60, 1.5)));
+    surface.mouseDrag (event (point (60, 0.5), point (60, 2.5)));
+    surface.mouseUp (event (point (60, 0.5), point (60, 2.5)));
+    const auto& stored = store().getState().contents.at (101).notesData;
+    ASSERT_EQ (stored.size(), 1);
+    EXPECT_DOUBLE_EQ ((double)stored[0]["start"], 2.0);
+    EXPECT_EQ (store().getUndoCount(), before + 1);
+    EXPECT_EQ (store().getUndoLabels()[store().getUndoLabels().size() - 1], "Move Note");
+
+    // Erase across it and a drawn note: one entry for the whole stroke.
+    surface.mouseDown (event (point (72, 6.0), point (72, 6.0)));
+    surface.mouseUp (event (point (72, 6.0), point (72, 6.0)));
+    ASSERT_EQ (store().getState().contents.at (101).notesData.size(), 2);
+    surface.setTool (Virodad::PianoRollComponent::eraseTool);
+    surface.mouseDown (event (point (60, 2.5), point (60, 2.5)));
+    surface.mouseDrag (event (point (60, 2.5), point (72, 6.5)));
+    surface.mouseUp (event (point (60, 2.5), point (72, 6.5)));
+    EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 0);
+    EXPECT_EQ (store().getUndoCount(), before + 3);
+    EXPECT_EQ (store().getUndoLabels()[store().getUndoLabels().size() - 1], "Delete Note");
+
+    ASSERT_TRUE (store().undo());
+    pumpMessages (50);
+    EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 2);
+    EXPECT_EQ (roll->getEditedNotes().size(), 2u) << "the undone state reaches the roll";
+}

@@ -370,7 +370,12 @@ TEST_F (ShellContentFixture, TheShellGoesWithAClipStillBoundAndAnApplyPosted)
 
 TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsOne)
 {
+    VirodadStore::SetContentNotesAction load;
+    load.contentId = 101;
+    load.notesData = notesJson ({{60, 0.0, 1.0}});
+    store().dispatch (load);
     auto& surface = roll->getRoll();
+    ASSERT_EQ (roll->getEditedNotes().size(), 1u);
     surface.gridStep = 0.25;
     surface.setTool (Virodad::PianoRollComponent::multiTool);
     const auto before = store().getUndoCount();
@@ -393,7 +398,7 @@ TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsO
     ASSERT_EQ (stored.size(), 1);
     EXPECT_DOUBLE_EQ ((double)stored[0]["start"], 2.0);
     EXPECT_EQ (store().getUndoCount(), before + 1);
-    EXPECT_EQ (store().getUndoLabels()[store().getUndoLabels().size() - 1], "Move Note");
+    EXPECT_EQ (store().getUndoLabels()[0], "Move Note");
 
     // Erase across it and a drawn note: one entry for the whole stroke.
     surface.mouseDown (event (point (72, 6.0), point (72, 6.0)));
@@ -405,9 +410,9 @@ TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsO
     surface.mouseUp (event (point (60, 2.5), point (72, 6.5)));
     EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 0);
     EXPECT_EQ (store().getUndoCount(), before + 3);
-    EXPECT_EQ (store().getUndoLabels()[store().getUndoLabels().size() - 1], "Delete Note");
+    EXPECT_EQ (store().getUndoLabels()[0], "Delete Note"); // newest first
 
-    ASSERT_TRUE (store().undo());
+    store().dispatch (VirodadStore::UndoAction{});
     pumpMessages (50);
     EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 2);
     EXPECT_EQ (roll->getEditedNotes().size(), 2u) << "the undone state reaches the roll";

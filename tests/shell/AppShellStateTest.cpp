@@ -5,6 +5,7 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
+#include "theme/SharedColours.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "sync/SyncTestSupport.h"
@@ -416,4 +417,55 @@ TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsO
     pumpMessages (50);
     EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 2);
     EXPECT_EQ (roll->getEditedNotes().size(), 2u) << "the undone state reaches the roll";
+}
+
+// The demo project as the program opens it: its bass clip, selected, is drawn
+// in the Content tab's piano roll. VIRODAD_SCREENSHOT_DIR keeps the window's picture.
+TEST_F (ShellStateFixture, TheDemoBassClipShowsItsNotesInTheContentTab)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    shell->setSize (1600, 1000);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (waitForLoad (demo));
+
+    juce::int64 bass = 0;
+    for (const auto& [id, clip] : store().getState().contents)
+        if (clip.type == VirodadStore::ContentState::Type::Notes &&
+            store().getState().tracks[(size_t)clip.trackIndex].name.containsIgnoreCase ("bass"))
+            bass = id;
+    ASSERT_NE (bass, 0);
+    VirodadStore::SelectContentAction select;
+    select.contentId = bass;
+    store().dispatch (select);
+    Virodad::PianoRollContainer* roll = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            for (auto* editor : shell->getContentEditorContainer()->getEditors())
+                if (editor->getEditorId() == "pianoroll")
+                    roll = dynamic_cast<Virodad::PianoRollContainer*> (editor);
+            return roll != nullptr && roll->getContent() == bass && !roll->getEditedNotes().empty();
+        }));
+    pumpMessages (100);
+    ASSERT_TRUE (roll->isVisible());
+
+    // The first note is drawn in the track's colour where the roll puts it.
+    const auto& surface = roll->getRoll();
+    const auto& first = roll->getEditedNotes().front();
+    auto centre = surface.noteBounds (first).getCentre();
+    centre.setY (surface.noteBounds (first).getY() + 1);
+    roll->getViewport().setViewPosition (0, std::max (0, centre.y - roll->getHeight() / 2));
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds(), false);
+    const auto inShell = shell->getLocalPoint (&surface, centre);
+    EXPECT_NE (image.getPixelAt (inShell.x, inShell.y), PianoRollColours::background);
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("demoBassPianoRoll.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 }

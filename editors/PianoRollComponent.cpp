@@ -1,5 +1,7 @@
 #include "editors/PianoRollComponent.h"
 
+#include "Common/ProjectScales.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -227,14 +229,7 @@ void PianoRollComponent::setProjectScaleType (int type)
 
 bool PianoRollComponent::isInKey (int pitch) const noexcept
 {
-    static constexpr int major[12] = {1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1};
-    static constexpr int minor[12] = {1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0};
-    const int degree = ((pitch - keyRoot) % 12 + 12) % 12;
-    if (projectScaleType == 0)
-        return major[degree] != 0;
-    if (projectScaleType == 1)
-        return minor[degree] != 0;
-    return true;
+    return isPitchInProjectScale (pitch, keyRoot, projectScaleType);
 }
 
 void PianoRollComponent::setTrackColour (juce::Colour colour)

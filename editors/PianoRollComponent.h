@@ -91,7 +91,7 @@ public:
     void setBeatsPerBar (int beats);
     int getBeatsPerBar() const noexcept { return beatsPerBar; }
 
-    // Project key: root pitch class and scale (0 major, 1 minor, other: none).
+    // Project key: root pitch class and scale-type number (0 major, 1 minor, ...).
     int keyRoot = 0;
     void setProjectScaleType (int type);
     bool isInKey (int pitch) const noexcept;

@@ -98,7 +98,16 @@ void ContentStateApplier::applyContentStateToEditors (const VirodadStore::AppSta
                 writeNotesIntoEngineClip (parts.engine, trackIndex, content, clip);
 
             if (parts.pianoRoll != nullptr && parts.pianoRoll->getContent() == id)
+            {
+                auto& roll = parts.pianoRoll->getRoll();
+                if (roll.keyRoot != state.project.scaleRoot)
+                {
+                    roll.keyRoot = state.project.scaleRoot;
+                    roll.repaint();
+                }
+                roll.setProjectScaleType (state.project.scaleType);
                 applyToPianoRoll (content, parsed, automationChanged);
+            }
         }
         else if (content.type == ContentState::Type::Beats && clip.type == TrackContent::beatsKind && &clip == shown &&
                  parts.beatsEditor != nullptr && parts.beatsEditor->getComponent() != nullptr)

@@ -40,7 +40,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             g.setColour (C::blackKeyRow);
             g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
         }
-        if (projectScaleType == 0 || projectScaleType == 1)
+        if (projectScaleType != 12) // a chromatic key lights every row: none
         {
             const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
             if (root || isInKey (p))
@@ -139,7 +139,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             // Velocity line: its length is the note's velocity.
             g.setColour (C::velocityLine);
             const int len = (int)((r.getWidth() - 4) * n.velocity / 127.0f);
-            g.fillRect (r.getX() + 2, r.getCentreY(), std::max (len, 1), 1);
+            g.fillRect (r.getX() + 2, r.getBottom() - 2, std::max (len, 1), 1);
         }
         if (drawNames && r.getWidth() > 24)
         {

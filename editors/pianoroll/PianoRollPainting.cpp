@@ -117,6 +117,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
     // Notes: track colour dimmed by velocity, selected ones framed, muted grey.
     const bool drawNames = rowHeight() >= 10.0;
     const auto nameFont = smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f));
+    std::vector<char> selectedMask (notes.size(), 0);
+    for (const int i : selected)
+        if (i >= 0 && i < (int)notes.size())
+            selectedMask[(size_t)i] = 1;
     for (int i = 0; i < (int)notes.size(); ++i)
     {
         const auto& n = notes[(size_t)i];
@@ -125,11 +129,18 @@ void PianoRollComponent::paint (juce::Graphics& g)
             r.setHeight (1);
         if (!r.intersects (clip))
             continue;
-        const bool sel = isSelected (i);
+        const bool sel = selectedMask[(size_t)i] != 0;
         const float level = 0.45f + 0.55f * (float)n.velocity / 127.0f;
         auto body = n.muted ? C::mutedNote : trackColour.withMultipliedBrightness (level);
         if (i == hoveredNote)
             body = body.brighter (0.25f);
+        if (r.getWidth() < 5 || r.getHeight() < 4)
+        {
+            // Too small for a frame: the fill alone says what the note is.
+            g.setColour (sel ? pianoRollSelectionColour : body);
+            g.fillRect (r);
+            continue;
+        }
         g.setColour (body);
         g.fillRect (r);
         g.setColour (sel ? pianoRollSelectionColour : C::noteOutline);

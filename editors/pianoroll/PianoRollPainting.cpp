@@ -116,7 +116,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
 
     // Notes: track colour dimmed by velocity, selected ones framed, muted grey.
     const bool drawNames = rowHeight() >= 10.0;
-    const auto nameFont = smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f));
+    const auto nameFont = drawNames ? smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f)) : juce::Font();
     std::vector<char> selectedMask (notes.size(), 0);
     for (const int i : selected)
         if (i >= 0 && i < (int)notes.size())

@@ -2,6 +2,7 @@
 // 1600 x 800, one drag step of every selected note with its repaint, and a
 // rubber band over all of them.
 #include "editors/PianoRollComponent.h"
+#include "support/MouseEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,10 +39,7 @@ struct Roll
 
 juce::MouseEvent event (juce::Component& c, juce::Point<float> down, juce::Point<float> at)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
-                             1, false);
+    return VirodadTest::dragEventOn (c, down, at);
 }
 
 void BM_PaintTenThousandNotes (benchmark::State& state)

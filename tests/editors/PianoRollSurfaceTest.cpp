@@ -9,7 +9,6 @@
 using Virodad::PianoRollComponent;
 using Virodad::PianoRollNote;
 using Virodad::PianoRollNoteList;
-using VirodadTest::mouseEventOn;
 
 namespace
 {
@@ -51,10 +50,7 @@ struct Pointer
 
     juce::MouseEvent event (juce::Point<float> down, juce::Point<float> at) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now,
-                                 down, now, 1, false);
+        return VirodadTest::dragEventOn (roll, down, at, mods);
     }
 };
 

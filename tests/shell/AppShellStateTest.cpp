@@ -8,6 +8,7 @@
 #include "theme/SharedColours.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -382,13 +383,8 @@ TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsO
     const auto before = store().getUndoCount();
     auto point = [&] (int pitch, double beat)
     { return juce::Point<float> ((float)surface.xForBeat (beat) + 0.5f, (float)surface.rowTop (pitch) + 4.0f); };
-    auto event = [&] (juce::Point<float> down, juce::Point<float> at, juce::ModifierKeys mods = {})
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &surface, &surface,
-                                 now, down, now, 1, false);
-    };
+    auto event = [&] (juce::Point<float> down, juce::Point<float> at)
+    { return VirodadTest::dragEventOn (surface, down, at); };
 
     // Move the note two beats later.
     surface.mouseDown (event (point (60, 0.5), point (60, 0.5)));

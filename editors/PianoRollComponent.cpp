@@ -1,37 +1,108 @@
 #include "editors/PianoRollComponent.h"
 
+#include "Common/ProjectScales.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
+namespace
+{
+bool sameValue (double a, double b) noexcept
+{
+    if (!std::isfinite (a) || !std::isfinite (b))
+        return a == b || (std::isnan (a) && std::isnan (b));
+    return std::abs (a - b) <= std::max (std::numeric_limits<double>::min(),
+                                         std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
+}
+} // namespace
+
+PianoRollComponent::PianoRollComponent()
+{
+    setWantsKeyboardFocus (false);
+    updateContentLength();
+    updateSize();
+}
+
+PianoRollComponent::~PianoRollComponent() = default;
+
 void PianoRollComponent::setNotes (PianoRollNoteList newNotes)
 {
+    cancelGesture();
     notes = std::move (newNotes);
     // A shorter list must not leave indices behind that point past its end.
     std::erase_if (selected, [this] (int i) { return i < 0 || i >= (int)notes.size(); });
+    if (hoveredNote >= (int)notes.size())
+        hoveredNote = -1;
+    updateContentLength();
     repaint();
 }
 
 void PianoRollComponent::setLoopRange (double startBeat, double endBeat)
 {
+    startBeat = std::max (startBeat, 0.0);
+    endBeat = std::max (endBeat, startBeat);
+    if (loopShown && std::abs (startBeat - loopStart) < 1e-9 && std::abs (endBeat - loopEnd) < 1e-9)
+        return;
     loopStart = startBeat;
     loopEnd = endBeat;
+    loopShown = true;
+    updateContentLength();
     repaint();
 }
 
-void PianoRollComponent::setClipGeometry (double startBeat, double offsetBeats, double lengthBeats,
-                                          double loopLengthBeats)
+void PianoRollComponent::clearLoopRange()
 {
-    geometry = {startBeat, offsetBeats, lengthBeats, loopLengthBeats};
+    if (!loopShown)
+        return;
+    loopShown = false;
+    loopStart = loopEnd = 0.0;
+    updateContentLength();
     repaint();
+}
+
+void PianoRollComponent::setClipPlacement (double clipStart, double contentOffset, double clipLength,
+                                           double loopLength)
+{
+    if (sameValue (clipStart, geometry.startBeat) && sameValue (contentOffset, geometry.offsetBeats) &&
+        sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
+        return;
+    geometry = {clipStart, contentOffset, clipLength, loopLength};
+    repaint();
+}
+
+bool PianoRollComponent::loops() const noexcept
+{
+    return geometry.loopLengthBeats >= 0.0625 && geometry.lengthBeats > geometry.loopLengthBeats + 1e-9;
 }
 
 void PianoRollComponent::setSelectedNotes (const std::vector<int>& indices)
 {
     selected.clear();
     for (const int i : indices)
-        if (i >= 0 && i < (int)notes.size())
+        if (i >= 0 && i < (int)notes.size() && !isSelected (i))
             selected.push_back (i);
+    repaint();
+}
+
+bool PianoRollComponent::isSelected (int index) const noexcept
+{
+    return std::find (selected.begin(), selected.end(), index) != selected.end();
+}
+
+void PianoRollComponent::selectOnly (std::vector<int> indices)
+{
+    std::sort (indices.begin(), indices.end());
+    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
+    selected = std::move (indices);
+}
+
+void PianoRollComponent::deselectAll()
+{
+    selected.clear();
+    if (onSelectionChanged)
+        onSelectionChanged (selected);
     repaint();
 }
 
@@ -56,42 +127,290 @@ void PianoRollComponent::refresh()
     repaint();
 }
 
-void PianoRollComponent::paint (juce::Graphics& g)
+void PianoRollComponent::setTool (int newTool)
 {
-    g.fillAll (juce::Colour (0xFF1E1E22));
-    const double shown = std::max (geometry.lengthBeats, 1.0);
-    const auto area = getLocalBounds().toFloat();
-    const float beatWidth = area.getWidth() / (float)shown;
-    const float rowHeight = area.getHeight() / 128.0f;
+    tool = juce::jlimit (0, 4, newTool);
+    bandRect = {};
+    repaint();
+    if (onToolChanged)
+        onToolChanged (tool);
+}
 
-    auto noteRect = [&] (const PianoRollNote& n, double offset)
+void PianoRollComponent::setHorizontalZoom (double zoom)
+{
+    double lower = 0.02;
+    if (auto* parent = getParentComponent(); parent != nullptr && contentLength > 0.01)
+        lower = std::max ((parent->getWidth() - keyboardWidth) / (contentLength * pixelsPerBeatAtZoom1) / 3.0, 0.02);
+    zoomX = juce::jlimit (lower, std::max (lower, 10.0), zoom);
+    updateSize();
+    repaint();
+}
+
+void PianoRollComponent::setVerticalZoom (double zoom)
+{
+    double low = 0.25, high = 4.0;
+    if (auto* parent = getParentComponent(); parent != nullptr && parent->getHeight() > 0)
     {
-        const double start = n.start + offset - geometry.offsetBeats;
-        return juce::Rectangle<float> ((float)start * beatWidth, (float)(127 - n.noteNumber) * rowHeight,
-                                       (float)n.duration() * beatWidth, std::max (rowHeight, 1.0f));
+        low = juce::jlimit (0.25, 4.0, parent->getHeight() / 1024.0);
+        high = juce::jlimit (0.25, 4.0, parent->getHeight() / 96.0);
+    }
+    zoomY = juce::jlimit (low, std::max (high, low), zoom);
+    updateSize();
+    repaint();
+}
+
+double PianoRollComponent::gridStepBeats() const
+{
+    if (std::abs (gridStep + 1.0) >= 1e-9)
+        return gridStep;
+    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    const double ppb = pixelsPerBeat();
+    if (ppb > 15.0)
+    {
+        double e = 1.0;
+        if (ppb > 20.0)
+            for (const double c : {2.0, 4.0, 8.0, 16.0})
+                if (ppb > c * 10.0)
+                    e = c;
+        return 1.0 / e;
+    }
+    if (ppb > 0.0)
+    {
+        double k = 1.0;
+        while (barBeats * ppb * k < 8.0 && k < 1048576.0)
+            k *= 2.0;
+        return barBeats * k;
+    }
+    return barBeats;
+}
+
+double PianoRollComponent::barPhaseOffset() const
+{
+    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
+    const double origin = loopIteration * effLen + geometry.startBeat - geometry.offsetBeats;
+    double phase = std::fmod (-origin, barBeats);
+    if (phase < 0.0)
+        phase += barBeats;
+    if (phase < 1e-9 || std::abs (phase - barBeats) < 1e-9)
+        return 0.0;
+    return phase;
+}
+
+double PianoRollComponent::snapBeat (double beat) const
+{
+    const double step = gridStepBeats();
+    if (step <= 0.0)
+        return beat;
+    const double q = std::fmod (barPhaseOffset(), step);
+    return std::round ((beat - q) / step) * step + q;
+}
+
+double PianoRollComponent::minDragLength() const
+{
+    const double step = gridStepBeats();
+    return step > 0.0 ? step : 0.05;
+}
+
+void PianoRollComponent::setBeatsPerBar (int beats)
+{
+    beatsPerBar = std::max (beats, 1);
+    updateContentLength();
+    repaint();
+}
+
+void PianoRollComponent::setProjectScaleType (int type)
+{
+    if (type == projectScaleType)
+        return;
+    projectScaleType = type;
+    repaint();
+}
+
+bool PianoRollComponent::isInKey (int pitch) const noexcept
+{
+    return isPitchInProjectScale (pitch, keyRoot, projectScaleType);
+}
+
+void PianoRollComponent::setTrackColour (juce::Colour colour)
+{
+    trackColour = colour;
+    repaint();
+}
+
+void PianoRollComponent::setReadOnly (bool shouldBeReadOnly)
+{
+    if (shouldBeReadOnly && !readOnly)
+        cancelGesture();
+    readOnly = shouldBeReadOnly;
+}
+
+void PianoRollComponent::setInteractionLocked (bool locked)
+{
+    if (locked && !interactionLocked)
+        cancelGesture();
+    interactionLocked = locked;
+}
+
+void PianoRollComponent::setKeyActive (int pitch, bool on)
+{
+    if (pitch < 0 || pitch > 127 || activeKeys[(size_t)pitch] == on)
+        return;
+    activeKeys[(size_t)pitch] = on;
+    const int h = std::max (rowBottom (pitch) - rowTop (pitch), 1);
+    const int top = std::max (rowTop (pitch) - h, 0);
+    repaint (0, top, getWidth(), std::min (rowTop (pitch) + 2 * h, getHeight()) - top);
+}
+
+void PianoRollComponent::clearActiveKeys()
+{
+    for (int p = 0; p < 128; ++p)
+        setKeyActive (p, false);
+}
+
+std::vector<int> PianoRollComponent::getActiveKeys() const
+{
+    std::vector<int> lit;
+    for (int p = 0; p < 128; ++p)
+        if (activeKeys[(size_t)p])
+            lit.push_back (p);
+    return lit;
+}
+
+void PianoRollComponent::setPlayheadBeat (double beat)
+{
+    if (loops() && beat >= 0.0)
+    {
+        const double t = beat - geometry.offsetBeats;
+        if (t >= geometry.loopLengthBeats && t < geometry.lengthBeats)
+            beat -= std::floor (t / geometry.loopLengthBeats) * geometry.loopLengthBeats;
+    }
+    if (std::abs (playheadShown - beat) <= 1e-6)
+        return;
+    auto strip = [this] (double pos)
+    {
+        return pos >= 0.0 && pos <= contentLength + 2.0 ? juce::Rectangle<int> (xForBeat (pos) - 2, 0, 5, getHeight())
+                                                        : juce::Rectangle<int>();
     };
+    repaint (strip (playheadShown).getUnion (strip (beat)));
+    playheadShown = beat;
+}
 
-    for (const auto& ghost : ghostClips)
-    {
-        g.setColour (ghost.colour);
-        for (const auto& n : ghost.notes)
-            g.fillRect (noteRect (n, ghost.offsetBeats));
-    }
+juce::Rectangle<int> PianoRollComponent::noteBounds (const PianoRollNote& note) const noexcept
+{
+    const int left = xForBeat (note.start);
+    int width = xForBeat (note.end) - left;
+    if (width < 3)
+        width = 2;
+    const int top = rowTop (note.noteNumber), bottom = rowBottom (note.noteNumber);
+    const int height = bottom - top < 2 ? -1 : bottom - top - 2;
+    return {left, top + 1, width, height};
+}
 
-    for (size_t i = 0; i < notes.size(); ++i)
+PianoRollComponent::Hit PianoRollComponent::hitTestNote (juce::Point<float> p) const noexcept
+{
+    const int pitch = pitchForY (p.y);
+    if (p.x < keyboardWidth || pitch < 0 || pitch > 127)
+        return {};
+    for (int i = (int)notes.size() - 1; i >= 0; --i)
     {
-        const bool isSelected = std::find (selected.begin(), selected.end(), (int)i) != selected.end();
-        g.setColour (notes[i].muted ? juce::Colour (0xFF5A5A5A)
-                                    : (isSelected ? juce::Colour (0xFFFFC24A) : juce::Colour (0xFF4AA3FF)));
-        g.fillRect (noteRect (notes[i], 0.0));
+        const auto& n = notes[(size_t)i];
+        if (n.noteNumber != pitch)
+            continue;
+        const auto r = noteBounds (n);
+        if (p.x < (float)r.getX() || p.x >= (float)r.getRight() || p.y < (float)r.getY() ||
+            p.y >= (float)(r.getY() + r.getHeight()))
+            continue;
+        const int handle = juce::jlimit (1, 8, r.getWidth() / 3);
+        const bool inLeft = p.x <= (float)(r.getX() + handle);
+        const bool inRight = p.x >= (float)(xForBeat (n.end) - handle);
+        if (inLeft && inRight)
+            return {i, (p.x - (float)r.getX()) <= ((float)xForBeat (n.end) - p.x) ? 1 : 2};
+        return {i, inLeft ? 1 : (inRight ? 2 : 0)};
     }
+    return {};
+}
 
-    if (loopEnd > loopStart)
+int PianoRollComponent::noteIndexAt (int pitch, double beat) const noexcept
+{
+    for (int i = (int)notes.size() - 1; i >= 0; --i)
     {
-        g.setColour (juce::Colour (0x40FFFFFF));
-        const float x0 = (float)(loopStart - geometry.offsetBeats) * beatWidth;
-        const float x1 = (float)(loopEnd - geometry.offsetBeats) * beatWidth;
-        g.fillRect (juce::Rectangle<float> (x0, 0.0f, x1 - x0, 3.0f));
+        const auto& n = notes[(size_t)i];
+        if (n.noteNumber == pitch && n.start <= beat && beat < n.end)
+            return i;
     }
+    return -1;
+}
+
+std::vector<int> PianoRollComponent::notesInRect (juce::Rectangle<float> r) const
+{
+    const auto area = juce::Rectangle<float>::leftTopRightBottom (std::min (r.getX(), r.getRight()),
+                                                                 std::min (r.getY(), r.getBottom()),
+                                                                 std::max (r.getX(), r.getRight()),
+                                                                 std::max (r.getY(), r.getBottom()));
+    std::vector<int> hits;
+    for (int i = 0; i < (int)notes.size(); ++i)
+        if (area.intersects (noteBounds (notes[(size_t)i]).toFloat()))
+            hits.push_back (i);
+    return hits;
+}
+
+int PianoRollComponent::scrollX() const noexcept
+{
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+        return viewport->getViewPositionX();
+    return 0;
+}
+
+void PianoRollComponent::updateContentLength()
+{
+    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    double end = loopShown ? loopEnd : 0.0;
+    for (const auto& n : notes)
+        end = std::max (end, n.end);
+    const double length = std::max (std::ceil (end / barBeats - 1e-6), 8.0) * barBeats;
+    if (std::abs (length - contentLength) <= 1e-6)
+        return;
+    contentLength = length;
+    updateSize();
+}
+
+void PianoRollComponent::updateSize()
+{
+    auto* parent = getParentComponent();
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+        parent = viewport;
+    const int minWidth = parent != nullptr ? std::max (parent->getWidth(), 800) : 800;
+    setSize (std::max ((int)(pixelsPerBeat() * contentLength) + keyboardWidth, minWidth),
+             juce::roundToInt (128 * rowHeight()));
+}
+
+void PianoRollComponent::setHoveredNote (int index)
+{
+    if (index >= (int)notes.size())
+        index = -1;
+    if (index == hoveredNote)
+        return;
+    auto area = [this] (int i)
+    {
+        if (i < 0 || i >= (int)notes.size())
+            return juce::Rectangle<int>();
+        const auto& n = notes[(size_t)i];
+        return juce::Rectangle<int> (xForBeat (n.start) - 1, rowTop (n.noteNumber) - 1,
+                                     std::max (xForBeat (n.end) - xForBeat (n.start) + 2, 4),
+                                     std::max (rowBottom (n.noteNumber) - rowTop (n.noteNumber), 1) + 2);
+    };
+    repaint (area (hoveredNote).getUnion (area (index)));
+    hoveredNote = index;
+}
+
+void PianoRollComponent::afterEdit (bool selectionMayHaveChanged)
+{
+    updateContentLength();
+    if (onNotesChanged)
+        onNotesChanged();
+    repaint();
+    if (selectionMayHaveChanged && onSelectionChanged)
+        onSelectionChanged (selected);
 }
 } // namespace Virodad

@@ -4,17 +4,35 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace Virodad
 {
 // The note grid of the piano roll: the edited notes with their selection, the
-// clip's placement and loop, and the ghost notes of other clips behind them.
-// Message thread only.
+// clip's placement and loop, the ghost notes of other clips behind them, and
+// the tools that turn mouse gestures into note edits. It never talks to the
+// store: every edit is reported through the hooks with the label the owner
+// records it under. Message thread only.
 class PianoRollComponent : public juce::Component
 {
 public:
+    enum Tool
+    {
+        pencilTool = 0,
+        multiTool = 1,
+        knifeTool = 2,
+        eraseTool = 3,
+        muteTool = 4
+    };
+
+    static constexpr int keyboardWidth = 60;
+    static constexpr int blackKeyWidth = 36;
+    static constexpr double pixelsPerBeatAtZoom1 = 50.0;
+    static constexpr double rowHeightAtZoom1 = 8.0;
+
     struct ClipGeometry
     {
         double startBeat = 0.0;
@@ -23,19 +41,32 @@ public:
         double loopLengthBeats = 0.0;
     };
 
+    struct Hit
+    {
+        int index = -1;
+        int part = 0; // 0 body, 1 left edge, 2 right edge
+    };
+
+    PianoRollComponent();
+    ~PianoRollComponent() override;
+
+    // Takes the notes as they are; the selection keeps its valid indices.
     void setNotes (PianoRollNoteList notes);
     const PianoRollNoteList& getNotes() const noexcept { return notes; }
 
     // Loop bracket in beats of the clip's material.
     void setLoopRange (double startBeat, double endBeat);
+    void clearLoopRange();
     std::pair<double, double> getLoopRange() const noexcept { return {loopStart, loopEnd}; }
 
-    void setClipGeometry (double startBeat, double offsetBeats, double lengthBeats, double loopLengthBeats);
+    void setClipPlacement (double clipStart, double contentOffset, double clipLength, double loopLength);
     const ClipGeometry& getClipGeometry() const noexcept { return geometry; }
 
     // Indices into the note list; those out of range are dropped.
     void setSelectedNotes (const std::vector<int>& indices);
     const std::vector<int>& getSelectedNotes() const noexcept { return selected; }
+    bool isSelected (int index) const noexcept;
+    void deselectAll();
 
     void setGhostNotes (std::vector<GhostNoteClip> ghosts);
     const std::vector<GhostNoteClip>& getGhostNotes() const noexcept { return ghostClips; }
@@ -45,17 +76,157 @@ public:
     void refresh();
     int getRefreshCount() const noexcept { return refreshCount; }
 
+    void setTool (int tool);
+    int getTool() const noexcept { return tool; }
+    void setHorizontalZoom (double zoom);
+    void setVerticalZoom (double zoom);
+    double getHorizontalZoom() const noexcept { return zoomX; }
+    double getVerticalZoom() const noexcept { return zoomY; }
+
+    // -1 asks for the step that suits the zoom; 0 or less is no grid.
+    double gridStep = 0.0;
+    double gridStepBeats() const;
+    double barPhaseOffset() const;
+    double snapBeat (double beat) const;
+    void setBeatsPerBar (int beats);
+    int getBeatsPerBar() const noexcept { return beatsPerBar; }
+
+    // Project key: root pitch class and scale-type number (0 major, 1 minor, ...).
+    int keyRoot = 0;
+    void setProjectScaleType (int type);
+    bool isInKey (int pitch) const noexcept;
+
+    void setTrackColour (juce::Colour colour);
+    juce::Colour getTrackColour() const noexcept { return trackColour; }
+    void setReadOnly (bool shouldBeReadOnly);
+    void setInteractionLocked (bool locked);
+    void setKeyActive (int pitch, bool on);
+    void clearActiveKeys();
+    std::vector<int> getActiveKeys() const;
+    void setPlayheadBeat (double beat);
+    double getContentLength() const noexcept { return contentLength; }
+
+    juce::String takePendingUndoLabel() { return std::exchange (pendingUndoLabel, {}); }
+    const juce::String& getPendingUndoLabel() const noexcept { return pendingUndoLabel; }
+    juce::int64 contentId = 0;
+    int lastVelocity = 100;
+    double lastLength = -1.0; // 0 or less: two beats
+
+    // Geometry: beat 0 at the keyboard's right edge, pitch 127 at the top.
+    double pixelsPerBeat() const noexcept { return pixelsPerBeatAtZoom1 * zoomX; }
+    double rowHeight() const noexcept { return std::max (rowHeightAtZoom1 * zoomY, 1.0); }
+    int xForBeat (double beat) const noexcept { return (int)(pixelsPerBeat() * beat) + keyboardWidth; }
+    double beatForX (double x) const noexcept { return (x - keyboardWidth) / pixelsPerBeat(); }
+    int rowTop (int pitch) const noexcept { return juce::roundToInt ((127 - pitch) * rowHeight()); }
+    int rowBottom (int pitch) const noexcept { return juce::roundToInt ((128 - pitch) * rowHeight()); }
+    int pitchForY (double y) const noexcept { return 127 - (int)std::floor ((y + 0.5) / rowHeight()); }
+    juce::Rectangle<int> noteBounds (const PianoRollNote& note) const noexcept;
+    Hit hitTestNote (juce::Point<float> p) const noexcept;
+    int noteIndexAt (int pitch, double beat) const noexcept;
+    std::vector<int> notesInRect (juce::Rectangle<float> r) const;
+    int scrollX() const noexcept;
+
+    // Gesture state shown by the painter.
+    juce::Rectangle<float> getRubberBand() const noexcept { return bandRect; }
+    std::pair<juce::Point<float>, juce::Point<float>> getKnifeLine() const noexcept { return {knifeFrom, knifeTo}; }
+    bool isKnifeActive() const noexcept { return dragMode == knifeDrag; }
+    int getHoveredNote() const noexcept { return hoveredNote; }
+    void cancelGesture();
+
     std::function<void (const std::vector<int>& selectedNotes)> onSelectionChanged;
     std::function<void()> onChanged;
+    std::function<void()> onNotesChanged;
+    std::function<void()> onNotesDragged;
+    std::function<void (const juce::String& label)> onBeginUndoTransaction;
+    std::function<void()> onEndUndoTransaction;
+    std::function<void (int pitch, int velocity, bool on)> onPreviewNote;
+    std::function<bool (juce::int64 contentId)> canEditContent;
+    std::function<void (int tool)> onToolChanged;
 
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void parentSizeChanged() override { updateSize(); }
 
 private:
+    enum DragMode
+    {
+        noDrag,
+        moveDrag,
+        resizeDrag,
+        bandDrag,
+        eraseDrag,
+        muteDrag,
+        newNoteDrag,
+        knifeDrag = 8
+    };
+
+    struct Snapshot
+    {
+        double start, end;
+        int pitch;
+    };
+
+    void updateContentLength();
+    void updateSize();
+    bool loops() const noexcept;
+    double minDragLength() const;
+    void setHoveredNote (int index);
+    void afterEdit (bool selectionMayHaveChanged);
+    void selectOnly (std::vector<int> indices);
+    void takeSnapshotOfSelection (int pressed);
+    void beginNoteMove (int index, const juce::MouseEvent& e);
+    void beginNoteResize (int index, int edge, const juce::MouseEvent& e);
+    void beginRubberBand (const juce::MouseEvent& e);
+    void addNoteAt (juce::Point<float> p);
+    void addNoteAndDragLength (juce::Point<float> p);
+    void deleteNoteAt (int index);
+    void applyMuteGestureTo (int index);
+    void dragSelectedNotes (float dx, float dy);
+    void applyKnifeCut();
+    void commitGestureLabel();
+    void previewKeyAt (juce::Point<float> p);
+    void stopKeyPreview();
+    void preview (int pitch, int velocity, bool on);
+
     PianoRollNoteList notes;
     std::vector<int> selected;
     std::vector<GhostNoteClip> ghostClips;
     ClipGeometry geometry;
     double loopStart = 0.0, loopEnd = 0.0;
+    bool loopShown = false;
     int refreshCount = 0;
+
+    int tool = multiTool;
+    double zoomX = 1.0, zoomY = 1.0;
+    int beatsPerBar = 4;
+    int projectScaleType = 0;
+    double contentLength = 1.0;
+    int loopIteration = 0;
+    double playheadShown = -1.0;
+    std::array<bool, 128> activeKeys{};
+    juce::Colour trackColour{0xff4488ff};
+    bool readOnly = false, interactionLocked = false;
+    int hoveredNote = -1;
+    juce::String pendingUndoLabel;
+
+    // Gesture state, cleared when a gesture ends.
+    int dragMode = noDrag;
+    int anchorNote = -1, anchorEdge = 0, anchorPitch = 60;
+    double anchorStart = 0.0, anchorEnd = 0.0;
+    juce::Point<float> downPos;
+    std::map<int, Snapshot> snapshot;
+    juce::String gestureLabel;
+    bool clickPending = false, dragMoved = false, clickDrawsPending = false, ctrlDuplicate = false;
+    juce::Rectangle<float> bandRect;
+    int bandMode = 0;
+    std::vector<int> bandStartSelection;
+    juce::Point<float> knifeFrom, knifeTo;
+    bool muteTarget = true;
+    int previewKey = -1;
+    bool eraseTransaction = false, muteTransaction = false, addTransaction = false;
 };
 } // namespace Virodad

@@ -4,7 +4,12 @@ namespace Virodad
 {
 PianoRollContainer::PianoRollContainer()
 {
-    addAndMakeVisible (roll);
+    roll.gridStep = -1.0; // the step follows the zoom
+    viewport.setViewedComponent (&roll, false);
+    viewport.setScrollBarsShown (true, true);
+    addAndMakeVisible (viewport);
+    // Middle C in view, as a musician opens a clip.
+    viewport.setViewPosition (0, roll.rowTop (84));
 }
 
 void PianoRollContainer::replaceNotes (const PianoRollNoteList& notes)
@@ -76,6 +81,7 @@ void PianoRollContainer::contentRemoved (juce::int64 removedId)
 
 void PianoRollContainer::resized()
 {
-    roll.setBounds (getLocalBounds());
+    viewport.setBounds (getLocalBounds());
+    roll.parentSizeChanged();
 }
 } // namespace Virodad

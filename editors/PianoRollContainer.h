@@ -60,8 +60,11 @@ public:
 
     void resized() override;
 
+    juce::Viewport& getViewport() noexcept { return viewport; }
+
 private:
     PianoRollComponent roll;
+    juce::Viewport viewport;
     juce::int64 contentId = 0;
     std::pair<double, double> auditionLoop{0.0, -1.0}; // seconds, as the loop audition plays it
     bool alternateView = false;

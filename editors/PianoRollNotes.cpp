@@ -2,6 +2,7 @@
 
 #include "Common/JsonReaders.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Virodad
@@ -19,14 +20,33 @@ void parseNotesValue (const juce::var& value, PianoRollNoteList& notes)
         if (!entry.isObject())
             continue;
         PianoRollNote note;
-        note.noteNumber = readJsonInt (entry, "note", 60);
-        note.velocity = readJsonInt (entry, "velocity", 100);
-        note.start = readJsonDouble (entry, "start", 0.0);
-        note.end = note.start + readJsonDouble (entry, "duration", 1.0);
-        note.pan = readJsonDouble (entry, "pan", 0.0);
+        // Clamped rather than rejected: a hand-edited file still opens.
+        note.noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
+        note.velocity = juce::jlimit (0, 127, readJsonInt (entry, "velocity", 100));
+        note.start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
+        note.end = std::max (note.start + readJsonDouble (entry, "duration", 1.0), note.start + 0.001);
+        note.pan = juce::jlimit (-1.0, 1.0, readJsonDouble (entry, "pan", 0.0));
         note.muted = readJsonBool (entry, "muted", false);
         notes.push_back (note);
     }
+}
+
+juce::var notesValue (const PianoRollNoteList& notes)
+{
+    juce::Array<juce::var> list;
+    list.ensureStorageAllocated ((int)notes.size());
+    for (const auto& n : notes)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("note", n.noteNumber);
+        o->setProperty ("velocity", n.velocity);
+        o->setProperty ("start", n.start);
+        o->setProperty ("duration", n.duration());
+        o->setProperty ("pan", n.pan);
+        o->setProperty ("muted", n.muted);
+        list.add (juce::var (o));
+    }
+    return list;
 }
 
 PianoRollNoteList notesFromSequence (const juce::MidiMessageSequence& sequence)

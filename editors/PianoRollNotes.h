@@ -24,9 +24,14 @@ using PianoRollNoteList = std::vector<PianoRollNote>;
 
 // A clip's notes value (a JSON array of note objects: "note", "velocity",
 // "start", "duration", "pan", "muted") into `notes`, replacing what it held.
-// Missing fields take the defaults of PianoRollNote (duration 1); entries that
-// are not objects, and a value that is no array, give no notes.
+// Missing fields take the defaults of PianoRollNote (duration 1); numbers are
+// clamped (pitch and velocity 0..127, start >= 0, at least 0.001 beats long,
+// pan -1..1); entries that are not objects, and a value that is no array, give
+// no notes.
 void parseNotesValue (const juce::var& value, PianoRollNoteList& notes);
+
+// The notes as the value parseNotesValue reads back.
+juce::var notesValue (const PianoRollNoteList& notes);
 
 // The linked note-on / note-off pairs of an engine clip, in sequence order; a
 // note-on without its note-off is left out.

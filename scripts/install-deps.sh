@@ -16,7 +16,7 @@ PACKAGES=(
   libmysofa1 libmysofa-dev
   libebur128-dev
   lame
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool scrot
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
 

@@ -6,6 +6,7 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
+#include "shell/PianoRollStoreBinding.h"
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
@@ -500,6 +501,7 @@ private:
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
+    std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;

@@ -63,6 +63,7 @@ void AppShell::shutDownStateStore()
     // applier's hooks call the content step, so the applier goes before it.
     stateListener.reset();
     uiApplier.reset();
+    pianoRollBinding.reset();
     contentApplier.reset();
     sidePanels.reset();
 }
@@ -104,6 +105,8 @@ void AppShell::buildContentEditors()
             sidePanels->updateContentSidePanelToggle (state);
     };
     contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
+    pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
+                                                                         [this] { return contentApplier.get(); });
 }
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)

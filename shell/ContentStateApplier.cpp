@@ -98,7 +98,16 @@ void ContentStateApplier::applyContentStateToEditors (const VirodadStore::AppSta
                 writeNotesIntoEngineClip (parts.engine, trackIndex, content, clip);
 
             if (parts.pianoRoll != nullptr && parts.pianoRoll->getContent() == id)
+            {
+                auto& roll = parts.pianoRoll->getRoll();
+                if (roll.keyRoot != state.project.scaleRoot)
+                {
+                    roll.keyRoot = state.project.scaleRoot;
+                    roll.repaint();
+                }
+                roll.setProjectScaleType (state.project.scaleType);
                 applyToPianoRoll (content, parsed, automationChanged);
+            }
         }
         else if (content.type == ContentState::Type::Beats && clip.type == TrackContent::beatsKind && &clip == shown &&
                  parts.beatsEditor != nullptr && parts.beatsEditor->getComponent() != nullptr)
@@ -130,7 +139,7 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
 
     const double offset = content.contentStartOffset;
     roll.setLoopRange (offset, offset + pianoLoopLength (content));
-    roll.setClipGeometry (content.startBeat, offset, content.lengthBeats, content.loopLengthBeats);
+    roll.setClipPlacement (content.startBeat, offset, content.lengthBeats, content.loopLengthBeats);
 
     if (content.id != lastClipId || !varDeepEquals (content.clipAutomationData, lastClipAutomation))
     {

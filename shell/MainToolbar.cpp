@@ -10,11 +10,6 @@ namespace Virodad
 std::function<juce::Image (const juce::String&)> MainToolbar::imageLoader = [] (const juce::String& name)
 { return loadResourceImage (name); };
 
-void setCommandIdProperty (juce::Component& component, const juce::String& commandId)
-{
-    component.getProperties().set ("virodadCommandId", commandId);
-}
-
 juce::String getCommandIdProperty (const juce::Component& component)
 {
     return component.getProperties()["virodadCommandId"].toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CommandShortcuts.h"
+
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/SystemMeters.h"
@@ -106,7 +108,7 @@ struct MainToolbar
     bool playingShown = false, recordingShown = false;
 };
 
-// The command id a tutorial or UI automation finds a control by.
-void setCommandIdProperty (juce::Component& component, const juce::String& commandId);
+// The command id a tutorial or UI automation finds a control by (set
+// through the widget kit's setCommandIdProperty).
 juce::String getCommandIdProperty (const juce::Component& component);
 } // namespace Virodad

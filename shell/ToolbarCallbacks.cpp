@@ -9,7 +9,7 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "sync/TransportCoordinator.h"
-#include "widgets/ThemedNumericInput.h"
+#include "widgets/ThemedDialog.h"
 
 using Virodad::AppLog::write;
 namespace Text = Virodad::ToolbarText;

@@ -119,21 +119,8 @@ TEST (SampleEditor, ALoopWithoutAnEndIsOnlyAStartMarker)
     EXPECT_FALSE (editor.hasLoopRange());
 }
 
-TEST (ClipEditorsDrawing, NotesGhostsAndWaveformAreDrawnWhereTheyBelong)
+TEST (ClipEditorsDrawing, TheWaveformIsDrawnWhereItBelongs)
 {
-    PianoRollContainer container;
-    container.setSize (256, 128); // 64 px a beat over four beats, one pixel a note row
-    auto& roll = container.getRoll();
-    roll.setClipGeometry (0.0, 0.0, 4.0, 0.0);
-    container.replaceNotes ({{60, 100, 1.0, 2.0, 0.0, false}, {62, 100, 2.0, 3.0, 0.0, false}});
-    roll.setSelectedNotes ({1});
-    roll.setGhostNotes ({{7, juce::Colours::red, {{70, 100, 0.0, 1.0, 0.0, false}}, 2.0}});
-    const auto image = container.createComponentSnapshot (container.getLocalBounds(), false);
-    EXPECT_EQ (image.getPixelAt (96, 67), juce::Colour (0xFF4AA3FF));  // note 60, beat 1..2
-    EXPECT_EQ (image.getPixelAt (160, 65), juce::Colour (0xFFFFC24A)); // the selected note 62
-    EXPECT_EQ (image.getPixelAt (160, 57), juce::Colours::red);        // the ghost, moved by 2 beats
-    EXPECT_EQ (image.getPixelAt (32, 57), juce::Colour (0xFF1E1E22));  // nothing where the ghost was
-
     SampleEditorContainer editor;
     editor.setSize (100, 50);
     TrackContent clip;

@@ -6,8 +6,10 @@
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/recorder/ActionRecorder.h"
 #include "store/json/ProjectJson.h"
+#include "theme/SharedColours.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -535,4 +537,98 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     EXPECT_TRUE (store().getState().transport.playing);
     shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_FALSE (store().getState().transport.playing);
+TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsOne)
+{
+    VirodadStore::SetContentNotesAction load;
+    load.contentId = 101;
+    load.notesData = notesJson ({{60, 0.0, 1.0}});
+    store().dispatch (load);
+    auto& surface = roll->getRoll();
+    ASSERT_EQ (roll->getEditedNotes().size(), 1u);
+    surface.gridStep = 0.25;
+    surface.setTool (Virodad::PianoRollComponent::multiTool);
+    const auto before = store().getUndoCount();
+    auto point = [&] (int pitch, double beat)
+    { return juce::Point<float> ((float)surface.xForBeat (beat) + 0.5f, (float)surface.rowTop (pitch) + 4.0f); };
+    auto event = [&] (juce::Point<float> down, juce::Point<float> at)
+    { return VirodadTest::dragEventOn (surface, down, at); };
+
+    // Move the note two beats later.
+    surface.mouseDown (event (point (60, 0.5), point (60, 0.5)));
+    surface.mouseDrag (event (point (60, 0.5), point (60, 1.5)));
+    surface.mouseDrag (event (point (60, 0.5), point (60, 2.5)));
+    surface.mouseUp (event (point (60, 0.5), point (60, 2.5)));
+    const auto& stored = store().getState().contents.at (101).notesData;
+    ASSERT_EQ (stored.size(), 1);
+    EXPECT_DOUBLE_EQ ((double)stored[0]["start"], 2.0);
+    EXPECT_EQ (store().getUndoCount(), before + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Move Note");
+
+    // Erase across it and a drawn note: one entry for the whole stroke.
+    surface.mouseDown (event (point (72, 6.0), point (72, 6.0)));
+    surface.mouseUp (event (point (72, 6.0), point (72, 6.0)));
+    ASSERT_EQ (store().getState().contents.at (101).notesData.size(), 2);
+    surface.setTool (Virodad::PianoRollComponent::eraseTool);
+    surface.mouseDown (event (point (60, 2.5), point (60, 2.5)));
+    surface.mouseDrag (event (point (60, 2.5), point (72, 6.5)));
+    surface.mouseUp (event (point (60, 2.5), point (72, 6.5)));
+    EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 0);
+    EXPECT_EQ (store().getUndoCount(), before + 3);
+    EXPECT_EQ (store().getUndoLabels()[0], "Delete Note"); // newest first
+
+    store().dispatch (VirodadStore::UndoAction{});
+    pumpMessages (50);
+    EXPECT_EQ (store().getState().contents.at (101).notesData.size(), 2);
+    EXPECT_EQ (roll->getEditedNotes().size(), 2u) << "the undone state reaches the roll";
+}
+
+// The demo project as the program opens it: its bass clip, selected, is drawn
+// in the Content tab's piano roll. VIRODAD_SCREENSHOT_DIR keeps the window's picture.
+TEST_F (ShellStateFixture, TheDemoBassClipShowsItsNotesInTheContentTab)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    shell->setSize (1600, 1000);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (waitForLoad (demo));
+
+    juce::int64 bass = 0;
+    for (const auto& [id, clip] : store().getState().contents)
+        if (clip.type == VirodadStore::ContentState::Type::Notes &&
+            store().getState().tracks[(size_t)clip.trackIndex].name.containsIgnoreCase ("bass"))
+            bass = id;
+    ASSERT_NE (bass, 0);
+    VirodadStore::SelectContentAction select;
+    select.contentId = bass;
+    store().dispatch (select);
+    Virodad::PianoRollContainer* roll = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            for (auto* editor : shell->getContentEditorContainer()->getEditors())
+                if (editor->getEditorId() == "pianoroll")
+                    roll = dynamic_cast<Virodad::PianoRollContainer*> (editor);
+            return roll != nullptr && roll->getContent() == bass && !roll->getEditedNotes().empty();
+        }));
+    pumpMessages (100);
+    ASSERT_TRUE (roll->isVisible());
+
+    // The first note is drawn in the track's colour where the roll puts it.
+    const auto& surface = roll->getRoll();
+    const auto& first = roll->getEditedNotes().front();
+    auto centre = surface.noteBounds (first).getCentre();
+    centre.setY (surface.noteBounds (first).getY() + 1);
+    roll->getViewport().setViewPosition (0, std::max (0, centre.y - roll->getHeight() / 2));
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds(), false);
+    const auto inShell = shell->getLocalPoint (&surface, centre);
+    EXPECT_NE (image.getPixelAt (inShell.x, inShell.y), PianoRollColours::background);
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("demoBassPianoRoll.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
 }

@@ -14,4 +14,14 @@ inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> pos
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position,
                              now, clicks, false);
 }
+
+// A drag event: the pointer at `position`, pressed at `down`.
+inline juce::MouseEvent dragEventOn (juce::Component& c, juce::Point<float> down, juce::Point<float> position,
+                                     juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
+                             1, false);
+}
 } // namespace VirodadTest

@@ -1,0 +1,609 @@
+// The mouse side of PianoRollComponent: the five tools, the keyboard strip,
+// the rubber band, moving, duplicating, resizing, the knife, erasing and mute
+// painting. Note positions follow the pointer snapped to the grid; a release
+// reports the edit once, with the gesture's label.
+#include "editors/PianoRollComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+bool isBlackKey (int pitch) noexcept
+{
+    const int pc = pitch % 12;
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+
+bool pointerMoved (const juce::MouseEvent& e) noexcept
+{
+    return e.getDistanceFromDragStart() > 3;
+}
+} // namespace
+
+void PianoRollComponent::preview (int pitch, int velocity, bool on)
+{
+    if (onPreviewNote)
+        onPreviewNote (pitch, velocity, on);
+}
+
+void PianoRollComponent::previewKeyAt (juce::Point<float> p)
+{
+    int key = pitchForY (p.y);
+    const float inStrip = p.x - (float)scrollX();
+    if (key < 0 || key > 127 || inStrip < 0.0f || inStrip >= (float)keyboardWidth ||
+        (isBlackKey (key) && inStrip >= (float)blackKeyWidth))
+        key = -1;
+    if (key == previewKey)
+        return;
+    stopKeyPreview();
+    if (key >= 0)
+    {
+        previewKey = key;
+        preview (key, 100, true);
+        setKeyActive (key, true);
+    }
+}
+
+void PianoRollComponent::stopKeyPreview()
+{
+    if (previewKey < 0)
+        return;
+    preview (previewKey, 0, false);
+    setKeyActive (previewKey, false);
+    previewKey = -1;
+}
+
+void PianoRollComponent::cancelGesture()
+{
+    stopKeyPreview();
+    if (std::exchange (eraseTransaction, false) | std::exchange (muteTransaction, false) |
+        std::exchange (addTransaction, false))
+        if (onEndUndoTransaction)
+            onEndUndoTransaction();
+    dragMode = noDrag;
+    snapshot.clear();
+    bandRect = {};
+    clickPending = dragMoved = clickDrawsPending = ctrlDuplicate = false;
+    anchorNote = -1;
+    repaint();
+}
+
+void PianoRollComponent::commitGestureLabel()
+{
+    if (gestureLabel.isNotEmpty())
+        pendingUndoLabel = std::exchange (gestureLabel, {});
+}
+
+void PianoRollComponent::takeSnapshotOfSelection (int pressed)
+{
+    snapshot.clear();
+    if (selected.size() < 2 || !isSelected (pressed))
+        return;
+    for (const int i : selected)
+        snapshot[i] = {notes[(size_t)i].start, notes[(size_t)i].end, notes[(size_t)i].noteNumber};
+}
+
+void PianoRollComponent::beginNoteMove (int index, const juce::MouseEvent& e)
+{
+    const auto& n = notes[(size_t)index];
+    lastVelocity = n.velocity;
+    lastLength = n.duration();
+    gestureLabel = "Move Note";
+    dragMode = moveDrag;
+    anchorNote = index;
+    downPos = e.position;
+    anchorStart = n.start;
+    anchorEnd = n.end;
+    anchorPitch = n.noteNumber;
+    clickPending = true;
+    dragMoved = false;
+    takeSnapshotOfSelection (index);
+    preview (n.noteNumber, n.velocity, true);
+}
+
+void PianoRollComponent::beginNoteResize (int index, int edge, const juce::MouseEvent& e)
+{
+    gestureLabel = "Resize Note";
+    dragMode = resizeDrag;
+    anchorEdge = edge;
+    anchorNote = index;
+    downPos = e.position;
+    anchorStart = notes[(size_t)index].start;
+    anchorEnd = notes[(size_t)index].end;
+    clickPending = dragMoved = false;
+    takeSnapshotOfSelection (index);
+}
+
+void PianoRollComponent::beginRubberBand (const juce::MouseEvent& e)
+{
+    bandStartSelection = selected;
+    bandMode = e.mods.isShiftDown() ? 1 : (e.mods.isAltDown() ? 2 : 0);
+    if (bandMode == 0)
+        selected.clear();
+    dragMode = bandDrag;
+    downPos = e.position;
+    bandRect = {e.position.x, e.position.y, 0.0f, 0.0f};
+    clickPending = dragMoved = false;
+    repaint();
+}
+
+void PianoRollComponent::addNoteAt (juce::Point<float> p)
+{
+    PianoRollNote n;
+    n.noteNumber = juce::jlimit (0, 127, pitchForY (p.y));
+    const double step = gridStepBeats();
+    // A new note starts on the grid line at or before the pointer.
+    const double raw = std::max (beatForX (p.x), 0.0);
+    n.start = step > 0.0 ? std::max (snapBeat (raw - step * 0.5 + 1e-9), 0.0) : raw;
+    n.end = n.start + (lastLength > 0.0 ? lastLength : 2.0);
+    n.velocity = lastVelocity;
+    notes.push_back (n);
+    selected = {(int)notes.size() - 1};
+    pendingUndoLabel = "Add Note";
+    preview (n.noteNumber, n.velocity, true);
+    preview (n.noteNumber, 0, false);
+}
+
+void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
+{
+    if (onBeginUndoTransaction)
+        onBeginUndoTransaction ("Add note");
+    addTransaction = true;
+    addNoteAt (p);
+    afterEdit (true);
+    dragMode = newNoteDrag;
+    anchorNote = (int)notes.size() - 1;
+    downPos = p;
+    anchorStart = notes.back().start;
+    anchorEnd = notes.back().end;
+    snapshot.clear();
+    gestureLabel = {};
+    clickPending = dragMoved = false;
+}
+
+void PianoRollComponent::deleteNoteAt (int index)
+{
+    if (index < 0 || index >= (int)notes.size())
+        return;
+    if (!eraseTransaction)
+    {
+        if (onBeginUndoTransaction)
+            onBeginUndoTransaction ("Delete Note");
+        eraseTransaction = true;
+    }
+    pendingUndoLabel = "Delete Note";
+    dragMode = eraseDrag;
+    notes.erase (notes.begin() + index);
+    std::vector<int> kept;
+    for (const int i : selected)
+        if (i != index)
+            kept.push_back (i > index ? i - 1 : i);
+    selected = std::move (kept);
+    snapshot.clear();
+    hoveredNote = -1;
+    afterEdit (true);
+}
+
+void PianoRollComponent::applyMuteGestureTo (int index)
+{
+    if (index < 0 || index >= (int)notes.size() || notes[(size_t)index].muted == muteTarget)
+        return;
+    const juce::String label = muteTarget ? "Mute notes" : "Unmute notes";
+    if (!muteTransaction)
+    {
+        if (onBeginUndoTransaction)
+            onBeginUndoTransaction (label);
+        muteTransaction = true;
+    }
+    pendingUndoLabel = label;
+    notes[(size_t)index].muted = muteTarget;
+    afterEdit (false);
+}
+
+void PianoRollComponent::mouseMove (const juce::MouseEvent& e)
+{
+    setHoveredNote (hitTestNote (e.position).index);
+    const auto hit = hitTestNote (e.position);
+    setMouseCursor (hit.index >= 0 && hit.part != 0 && (tool == pencilTool || tool == multiTool)
+                        ? juce::MouseCursor::LeftRightResizeCursor
+                        : juce::MouseCursor::NormalCursor);
+}
+
+void PianoRollComponent::mouseExit (const juce::MouseEvent&)
+{
+    stopKeyPreview();
+    setHoveredNote (-1);
+}
+
+void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
+{
+    ctrlDuplicate = false;
+    if (e.position.x - (float)scrollX() < (float)keyboardWidth && e.position.x >= (float)scrollX())
+    {
+        previewKeyAt (e.position);
+        clickPending = dragMoved = false;
+        return;
+    }
+    if (readOnly || interactionLocked)
+        return;
+    if (canEditContent && !canEditContent (contentId))
+        return;
+
+    const auto hit = hitTestNote (e.position);
+    if (e.mods.isPopupMenu())
+    {
+        if (hit.index >= 0)
+            deleteNoteAt (hit.index);
+        else if (!selected.empty())
+            deselectAll();
+        return;
+    }
+
+    switch (tool)
+    {
+        case knifeTool:
+            dragMode = knifeDrag;
+            knifeFrom = knifeTo = e.position;
+            repaint();
+            return;
+        case eraseTool:
+            if (hit.index >= 0)
+                deleteNoteAt (hit.index);
+            else if (!selected.empty())
+                deselectAll();
+            dragMode = eraseDrag;
+            return;
+        case muteTool:
+            if (hit.index >= 0)
+            {
+                muteTarget = !notes[(size_t)hit.index].muted;
+                applyMuteGestureTo (hit.index);
+            }
+            else
+            {
+                muteTarget = true;
+                if (!selected.empty())
+                    deselectAll();
+            }
+            dragMode = muteDrag;
+            return;
+        default:
+            break;
+    }
+
+    if (hit.index >= 0)
+    {
+        if (hit.part != 0)
+            beginNoteResize (hit.index, hit.part, e);
+        else
+        {
+            beginNoteMove (hit.index, e);
+            ctrlDuplicate = e.mods.isCommandDown();
+        }
+        return;
+    }
+
+    if (tool == pencilTool)
+    {
+        if (e.mods.isCommandDown())
+            beginRubberBand (e);
+        else
+            addNoteAndDragLength (e.position);
+        return;
+    }
+
+    // Multitool on empty space: a click draws on release, a drag selects;
+    // Ctrl turns a bare press into drawing at once.
+    if (e.mods.isCommandDown())
+    {
+        addNoteAndDragLength (e.position);
+        return;
+    }
+    beginRubberBand (e);
+    clickDrawsPending = !e.mods.isShiftDown() && !e.mods.isAltDown();
+}
+
+void PianoRollComponent::dragSelectedNotes (float dx, float dy)
+{
+    if (snapshot.empty())
+        return;
+    const int followed = snapshot.count (anchorNote) != 0 ? anchorNote : snapshot.begin()->first;
+    const auto& f = snapshot[followed];
+    const int rows = (int)(dy / rowHeight());
+    double delta = std::max (snapBeat (dx / pixelsPerBeat() + f.start), 0.0) - f.start;
+    double earliest = f.start;
+    for (const auto& [i, s] : snapshot)
+        earliest = std::min (earliest, s.start);
+    delta = std::max (delta, -earliest);
+    for (const auto& [i, s] : snapshot)
+    {
+        auto& n = notes[(size_t)i];
+        n.start = std::max (s.start + delta, 0.0);
+        n.end = s.end - s.start + n.start;
+        n.noteNumber = juce::jlimit (0, 127, s.pitch - rows);
+    }
+    if (onNotesDragged)
+        onNotesDragged();
+    repaint();
+}
+
+void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (previewKey >= 0)
+    {
+        previewKeyAt (e.position);
+        return;
+    }
+    if (readOnly || interactionLocked)
+        return;
+    if (dragMode == knifeDrag)
+    {
+        knifeTo = e.position;
+        repaint();
+        return;
+    }
+    const bool moved = pointerMoved (e);
+    if (clickPending && moved)
+    {
+        clickPending = false;
+        dragMoved = true;
+    }
+
+    if (ctrlDuplicate && dragMoved && anchorNote >= 0)
+    {
+        // The copies stay where the notes were; the originals move on.
+        ctrlDuplicate = false;
+        gestureLabel = "Duplicate Notes";
+        commitGestureLabel();
+        if (snapshot.empty())
+        {
+            auto copy = notes[(size_t)anchorNote];
+            copy.start = anchorStart;
+            copy.end = anchorEnd;
+            copy.noteNumber = anchorPitch;
+            notes.push_back (copy);
+        }
+        else
+            for (const auto& [i, s] : snapshot)
+            {
+                auto copy = notes[(size_t)i];
+                copy.start = s.start;
+                copy.end = s.end;
+                copy.noteNumber = s.pitch;
+                notes.push_back (copy);
+            }
+    }
+
+    const auto hit = [&] { return hitTestNote (e.position).index; };
+    if (dragMode == muteDrag)
+    {
+        applyMuteGestureTo (hit());
+        return;
+    }
+    if (dragMode == eraseDrag || tool == eraseTool || e.mods.isPopupMenu())
+    {
+        deleteNoteAt (hit());
+        return;
+    }
+    if (clickDrawsPending && moved)
+        clickDrawsPending = false;
+
+    const double ppb = pixelsPerBeat();
+    const double minLen = minDragLength();
+    switch (dragMode)
+    {
+        case resizeDrag:
+        {
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            dragMoved = dragMoved || moved;
+            commitGestureLabel();
+            const double d = (e.position.x - downPos.x) / ppb;
+            const double base = anchorEdge == 1 ? anchorStart : anchorEnd;
+            const double k = snapBeat (base + d) - base;
+            auto resizeOne = [&] (PianoRollNote& n, double s, double en)
+            {
+                if (anchorEdge == 1)
+                {
+                    n.start = s + k < 0.0 ? 0.0 : std::min (std::max (en - minLen, 0.0), s + k);
+                    n.end = en;
+                }
+                else
+                {
+                    n.start = s;
+                    n.end = std::max (en + k, s + minLen);
+                }
+            };
+            if (!snapshot.empty())
+                for (const auto& [i, s] : snapshot)
+                    resizeOne (notes[(size_t)i], s.start, s.end);
+            else
+                resizeOne (notes[(size_t)anchorNote], anchorStart, anchorEnd);
+            break;
+        }
+        case moveDrag:
+        {
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            commitGestureLabel();
+            if (!snapshot.empty())
+            {
+                dragSelectedNotes (e.position.x - downPos.x, e.position.y - downPos.y);
+                return;
+            }
+            auto& n = notes[(size_t)anchorNote];
+            const double start = std::max (snapBeat ((e.position.x - downPos.x) / ppb + anchorStart), 0.0);
+            const int rows = (int)((e.position.y - downPos.y) / rowHeight());
+            const int pitch = juce::jlimit (0, 127, anchorPitch - rows);
+            if (pitch != n.noteNumber)
+            {
+                preview (n.noteNumber, 0, false);
+                preview (pitch, n.velocity, true);
+            }
+            n.end = n.end - n.start + start;
+            n.start = start;
+            n.noteNumber = pitch;
+            break;
+        }
+        case newNoteDrag:
+        {
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            dragMoved = dragMoved || moved;
+            if (!dragMoved)
+                return;
+            const double f = snapBeat (beatForX (e.position.x));
+            notes[(size_t)anchorNote].start = anchorStart;
+            notes[(size_t)anchorNote].end = std::max (f, anchorStart + minLen);
+            break;
+        }
+        case bandDrag:
+        {
+            bandRect = juce::Rectangle<float> (downPos, e.position);
+            const auto hits = notesInRect (bandRect);
+            if (bandMode == 0)
+                selected = hits;
+            else
+            {
+                std::vector<int> result = bandStartSelection;
+                if (bandMode == 1)
+                    result.insert (result.end(), hits.begin(), hits.end());
+                else
+                    std::erase_if (result, [&] (int i) { return std::find (hits.begin(), hits.end(), i) != hits.end(); });
+                selectOnly (std::move (result));
+            }
+            repaint();
+            return;
+        }
+        default:
+            return;
+    }
+    if (onNotesDragged)
+        onNotesDragged();
+    repaint();
+}
+
+void PianoRollComponent::applyKnifeCut()
+{
+    const auto [from, to] = getKnifeLine();
+    std::vector<double> cuts (notes.size(), -1.0);
+    const bool click = std::abs (to.x - from.x) < 3.0f && std::abs (to.y - from.y) < 3.0f;
+    if (!click && std::abs (to.y - from.y) < 1.0f)
+        return;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        const float top = (float)rowTop (n.noteNumber), bottom = (float)rowBottom (n.noteNumber);
+        float x = -1.0f;
+        if (click)
+        {
+            if (from.y >= top && from.y <= bottom)
+                x = from.x;
+        }
+        else
+        {
+            const float c = (top + bottom) * 0.5f;
+            if (c >= std::min (from.y, to.y) && c <= std::max (from.y, to.y))
+                x = (c - from.y) / (to.y - from.y) * (to.x - from.x) + from.x;
+        }
+        if (x < 0.0f)
+            continue;
+        const double cut = snapBeat (beatForX (x));
+        if (n.start + 0.0001 < cut && cut < n.end - 0.0001)
+            cuts[i] = cut;
+    }
+    if (std::none_of (cuts.begin(), cuts.end(), [] (double c) { return c > 0.0; }))
+        return;
+
+    const bool ownTransaction = !eraseTransaction && !muteTransaction && !addTransaction;
+    if (ownTransaction && onBeginUndoTransaction)
+        onBeginUndoTransaction ("Slice notes");
+    // The right halves go to the end; the left halves keep their indices.
+    const size_t count = notes.size();
+    for (size_t i = 0; i < count; ++i)
+        if (cuts[i] > 0.0)
+        {
+            auto right = notes[i];
+            right.start = cuts[i];
+            notes[i].end = cuts[i];
+            notes.push_back (right);
+        }
+    pendingUndoLabel = "Slice notes";
+    afterEdit (true);
+    if (ownTransaction && onEndUndoTransaction)
+        onEndUndoTransaction();
+}
+
+void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (previewKey >= 0)
+    {
+        stopKeyPreview();
+        return;
+    }
+    const int mode = dragMode;
+    if (mode == knifeDrag)
+    {
+        knifeTo = e.position;
+        dragMode = noDrag;
+        applyKnifeCut();
+        repaint();
+        return;
+    }
+    if (mode == moveDrag && anchorNote >= 0 && anchorNote < (int)notes.size())
+        preview (notes[(size_t)anchorNote].noteNumber, 0, false);
+
+    if (mode == bandDrag && clickDrawsPending && !dragMoved && !pointerMoved (e))
+    {
+        // A click on empty space with the multitool draws a note.
+        clickDrawsPending = false;
+        selected = bandStartSelection;
+        bandRect = {};
+        dragMode = noDrag;
+        if (onBeginUndoTransaction)
+            onBeginUndoTransaction ("Add Note");
+        addNoteAt (downPos);
+        afterEdit (true);
+        if (onEndUndoTransaction)
+            onEndUndoTransaction();
+        return;
+    }
+
+    const bool changedNotes = (mode == moveDrag || mode == resizeDrag || mode == newNoteDrag) &&
+                              (dragMoved || pendingUndoLabel.isNotEmpty());
+    if (mode == bandDrag && onSelectionChanged)
+        onSelectionChanged (selected);
+    if (changedNotes && pendingUndoLabel.isNotEmpty())
+        afterEdit (false);
+    else if (mode == newNoteDrag && dragMoved)
+    {
+        pendingUndoLabel = "Add note";
+        afterEdit (false);
+    }
+    else if (mode == moveDrag && !dragMoved)
+    {
+        // A click on a note selects it alone unless Shift adds it.
+        if (e.mods.isShiftDown())
+            selectOnly ([&] { auto s = selected; s.push_back (anchorNote); return s; }());
+        else if (!isSelected (anchorNote) || selected.size() > 1)
+            selected = {anchorNote};
+        if (onSelectionChanged)
+            onSelectionChanged (selected);
+    }
+
+    const bool hadTransaction = std::exchange (eraseTransaction, false) | std::exchange (muteTransaction, false) |
+                                std::exchange (addTransaction, false);
+    dragMode = noDrag;
+    snapshot.clear();
+    bandRect = {};
+    anchorNote = -1;
+    gestureLabel = {};
+    clickPending = dragMoved = clickDrawsPending = ctrlDuplicate = false;
+    repaint();
+    if (hadTransaction && onEndUndoTransaction)
+        onEndUndoTransaction();
+}
+} // namespace Virodad

@@ -1,0 +1,223 @@
+// Painting of PianoRollComponent, back to front: key rows, grid, clip bounds
+// and loop band, ghost notes, notes with their velocity lines, the rubber
+// band and knife line, the keyboard strip and the playhead. Only what lies in
+// the clip region is drawn, so a small repaint stays cheap.
+#include "editors/PianoRollComponent.h"
+#include "theme/SharedColours.h"
+#include "theme/Typefaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+bool isBlackKey (int pitch) noexcept
+{
+    const int pc = pitch % 12;
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+} // namespace
+
+void PianoRollComponent::paint (juce::Graphics& g)
+{
+    namespace C = PianoRollColours;
+    const auto clip = g.getClipBounds();
+    const int width = getWidth();
+    g.setColour (C::background);
+    g.fillRect (clip);
+
+    // Rows: in-key rows lighter, black-key rows darker, the key's root marked.
+    const int firstPitch = juce::jlimit (0, 127, pitchForY (clip.getBottom()));
+    const int lastPitch = juce::jlimit (0, 127, pitchForY (clip.getY()));
+    const bool lines = rowHeight() >= 4.0;
+    for (int p = firstPitch; p <= lastPitch; ++p)
+    {
+        const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
+        if (isBlackKey (p))
+        {
+            g.setColour (C::blackKeyRow);
+            g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
+        }
+        if (projectScaleType != 12) // a chromatic key lights every row: none
+        {
+            const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
+            if (root || isInKey (p))
+            {
+                g.setColour (root ? C::rootRow : C::inKeyRow);
+                g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
+            }
+        }
+        if (lines)
+        {
+            g.setColour (p % 12 == 0 ? C::octaveLine : C::rowLine);
+            g.fillRect (keyboardWidth, rowBottom (p) - 1, width - keyboardWidth, 1);
+        }
+    }
+
+    // Grid: step lines, beat lines and bar lines, aligned with the timeline's bars.
+    const double step = gridStepBeats();
+    const double barBeats = beatsPerBar < 2 ? 1.0 : (double)beatsPerBar;
+    const double phase = barPhaseOffset();
+    const double firstBeat = std::max (beatForX (clip.getX()), 0.0);
+    const double lastBeat = std::min (beatForX (clip.getRight()), contentLength);
+    if (step > 0.0 && step * pixelsPerBeat() >= 4.0)
+    {
+        const double q = std::fmod (phase, step);
+        for (double b = std::floor ((firstBeat - q) / step) * step + q; b <= lastBeat; b += step)
+        {
+            if (b < 0.0)
+                continue;
+            const double inBar = std::fmod (b - phase + barBeats * 1024.0, barBeats);
+            const bool bar = inBar < 1e-6 || barBeats - inBar < 1e-6;
+            const bool beat = std::abs (inBar - std::round (inBar)) < 1e-6;
+            g.setColour (bar ? C::barLine : (beat ? C::beatLine : C::gridLine));
+            g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
+        }
+    }
+    for (double b = std::floor ((firstBeat - phase) / barBeats) * barBeats + phase; b <= lastBeat; b += barBeats)
+        if (b >= 0.0)
+        {
+            g.setColour (C::barLine);
+            g.fillRect (xForBeat (b), clip.getY(), 1, clip.getHeight());
+        }
+
+    // Outside the clip's material the roll is shaded.
+    if (geometry.lengthBeats > 0.0)
+    {
+        const double shownLength = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
+        const int from = xForBeat (geometry.offsetBeats), to = xForBeat (geometry.offsetBeats + shownLength);
+        g.setColour (C::outsideClip);
+        if (from > keyboardWidth)
+            g.fillRect (keyboardWidth, 0, from - keyboardWidth, getHeight());
+        if (to < width)
+            g.fillRect (to, 0, width - to, getHeight());
+    }
+    if (loopShown && loopEnd > loopStart)
+    {
+        g.setColour (C::loopBand);
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (loopStart), 0, xForBeat (loopEnd), 3));
+    }
+
+    for (const auto& ghost : ghostClips)
+    {
+        g.setColour (ghost.colour);
+        for (const auto& n : ghost.notes)
+        {
+            auto shifted = n;
+            shifted.start += ghost.offsetBeats;
+            shifted.end += ghost.offsetBeats;
+            const auto r = noteBounds (shifted);
+            if (r.getHeight() > 0 && r.intersects (clip))
+                g.fillRect (r);
+        }
+    }
+
+    // Notes: track colour dimmed by velocity, selected ones framed, muted grey.
+    const bool drawNames = rowHeight() >= 10.0;
+    const auto nameFont = drawNames ? smallUiFont().withHeight (std::min ((float)rowHeight() - 2.0f, 11.0f)) : juce::Font();
+    std::vector<char> selectedMask (notes.size(), 0);
+    for (const int i : selected)
+        if (i >= 0 && i < (int)notes.size())
+            selectedMask[(size_t)i] = 1;
+    for (int i = 0; i < (int)notes.size(); ++i)
+    {
+        const auto& n = notes[(size_t)i];
+        auto r = noteBounds (n);
+        if (r.getHeight() <= 0)
+            r.setHeight (1);
+        if (!r.intersects (clip))
+            continue;
+        const bool sel = selectedMask[(size_t)i] != 0;
+        const float level = 0.45f + 0.55f * (float)n.velocity / 127.0f;
+        auto body = n.muted ? C::mutedNote : trackColour.withMultipliedBrightness (level);
+        if (i == hoveredNote)
+            body = body.brighter (0.25f);
+        if (r.getWidth() < 5 || r.getHeight() < 4)
+        {
+            // Too small for a frame: the fill alone says what the note is.
+            g.setColour (sel ? pianoRollSelectionColour : body);
+            g.fillRect (r);
+            continue;
+        }
+        g.setColour (body);
+        g.fillRect (r);
+        g.setColour (sel ? pianoRollSelectionColour : C::noteOutline);
+        g.drawRect (r, sel ? 2 : 1);
+        if (r.getWidth() > 6 && r.getHeight() >= 4)
+        {
+            // Velocity line: its length is the note's velocity.
+            g.setColour (C::velocityLine);
+            const int len = (int)((r.getWidth() - 4) * n.velocity / 127.0f);
+            g.fillRect (r.getX() + 2, r.getBottom() - 2, std::max (len, 1), 1);
+        }
+        if (drawNames && r.getWidth() > 24)
+        {
+            static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+            g.setColour (body.contrasting (0.8f));
+            g.setFont (nameFont);
+            g.drawText (juce::String (names[n.noteNumber % 12]) + juce::String (n.noteNumber / 12 - 2),
+                        r.reduced (3, 0).withTrimmedTop (1), juce::Justification::centredLeft, false);
+        }
+    }
+
+    if (dragMode == bandDrag && !bandRect.isEmpty())
+    {
+        g.setColour (C::band);
+        g.fillRect (bandRect);
+        g.setColour (C::bandOutline);
+        g.drawRect (bandRect, 1.0f);
+    }
+    if (dragMode == knifeDrag)
+    {
+        g.setColour (C::knife);
+        g.drawLine ({knifeFrom, knifeTo}, 1.5f);
+    }
+
+    // Keyboard strip, kept at the visible left edge.
+    const int kx = scrollX();
+    if (clip.getX() < kx + keyboardWidth)
+    {
+        g.setColour (C::whiteKey);
+        g.fillRect (kx, clip.getY(), keyboardWidth - 2, clip.getHeight());
+        for (int p = firstPitch; p <= lastPitch; ++p)
+        {
+            const int top = rowTop (p), h = std::max (rowBottom (p) - top, 1);
+            if (isBlackKey (p))
+            {
+                g.setColour (activeKeys[(size_t)p] ? C::litKey : C::blackKey);
+                g.fillRect (kx, top, blackKeyWidth, h);
+            }
+            else
+            {
+                if (activeKeys[(size_t)p])
+                {
+                    g.setColour (C::litKey);
+                    g.fillRect (kx, top, keyboardWidth - 2, h);
+                }
+                if (p % 12 == 4 || p % 12 == 11)
+                {
+                    g.setColour (C::keyOutline);
+                    g.fillRect (kx, top, keyboardWidth - 2, 1);
+                }
+            }
+            if (p % 12 == 0 && h >= 6)
+            {
+                g.setColour (C::keyLabel);
+                g.setFont (smallUiFont().withHeight (std::min ((float)h + 2.0f, 11.0f)));
+                g.drawText ("C" + juce::String (p / 12 - 2), kx + blackKeyWidth, top - 2, keyboardWidth - blackKeyWidth - 4,
+                            h + 3, juce::Justification::centredRight, false);
+            }
+        }
+        g.setColour (C::keyOutline);
+        g.fillRect (kx + keyboardWidth - 2, clip.getY(), 2, clip.getHeight());
+    }
+
+    if (playheadShown >= 0.0 && playheadShown <= contentLength + 2.0)
+    {
+        g.setColour (C::playhead);
+        g.fillRect (xForBeat (playheadShown), 0, 1, getHeight());
+    }
+}
+} // namespace Virodad

@@ -1,0 +1,72 @@
+#include "shell/PianoRollStoreBinding.h"
+
+#include "editors/PianoRollContainer.h"
+#include "shell/ContentStateApplier.h"
+#include "store/StateStore.h"
+#include "store/actions/ClipDataActions.h"
+
+namespace Virodad
+{
+struct PianoRollStoreBinding::Transaction
+{
+    Transaction (VirodadStore::StateStore& s, const juce::String& label) : scope (s, label) {}
+    VirodadStore::StateStore::ScopedTransaction scope;
+};
+
+PianoRollStoreBinding::PianoRollStoreBinding (PianoRollContainer& rollContainer, VirodadStore::StateStore& s,
+                                              std::function<ContentStateApplier*()> contentApplier)
+    : container (rollContainer), store (s), applier (std::move (contentApplier))
+{
+    auto& roll = container.getRoll();
+    roll.onNotesChanged = [this] { notesChanged(); };
+    roll.onBeginUndoTransaction = [this] (const juce::String& label)
+    {
+        if (!applying() && transaction == nullptr)
+            transaction = std::make_unique<Transaction> (store, label);
+    };
+    roll.onEndUndoTransaction = [this] { transaction.reset(); };
+    roll.onSelectionChanged = [this] (const std::vector<int>&) { selectionChanged(); };
+}
+
+PianoRollStoreBinding::~PianoRollStoreBinding()
+{
+    auto& roll = container.getRoll();
+    roll.onNotesChanged = nullptr;
+    roll.onBeginUndoTransaction = nullptr;
+    roll.onEndUndoTransaction = nullptr;
+    roll.onSelectionChanged = nullptr;
+}
+
+bool PianoRollStoreBinding::applying() const
+{
+    const auto* a = applier ? applier() : nullptr;
+    return a != nullptr && a->isApplyingState();
+}
+
+void PianoRollStoreBinding::notesChanged()
+{
+    auto& roll = container.getRoll();
+    const juce::String label = roll.takePendingUndoLabel();
+    if (applying() || container.getContent() == 0)
+        return;
+    VirodadStore::SetContentNotesAction action;
+    action.contentId = container.getContent();
+    action.notesData = notesValue (roll.getNotes());
+    action.undo = VirodadStore::makeActionUndoInfo (label.isNotEmpty() ? label : juce::String ("Edit notes"), true, false);
+    // The state this makes shows what the roll already shows.
+    if (auto* a = applier ? applier() : nullptr)
+        a->suppressNextRefresh = true;
+    store.dispatch (action);
+}
+
+void PianoRollStoreBinding::selectionChanged()
+{
+    if (applying() || container.getContent() == 0)
+        return;
+    VirodadStore::SetContentSelectedNotesAction action;
+    action.contentId = container.getContent();
+    action.selectedNoteIndices = container.getRoll().getSelectedNotes();
+    action.undo = VirodadStore::makeActionUndoInfo ("Select notes", false, true);
+    store.dispatch (action);
+}
+} // namespace Virodad

@@ -1,0 +1,367 @@
+#include "editors/PianoRollComponent.h"
+#include "theme/SharedColours.h"
+
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+using Virodad::PianoRollComponent;
+using Virodad::PianoRollNote;
+using Virodad::PianoRollNoteList;
+
+namespace
+{
+juce::File goldenFolder()
+{
+    return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden");
+}
+
+// Records what the roll reports, as an owner would.
+struct Recorder
+{
+    explicit Recorder (PianoRollComponent& r) : roll (r)
+    {
+        roll.onNotesChanged = [this] { events.add ("edit " + roll.takePendingUndoLabel()); };
+        roll.onBeginUndoTransaction = [this] (const juce::String& label) { events.add ("begin " + label); };
+        roll.onEndUndoTransaction = [this] { events.add ("end"); };
+    }
+    juce::String joined() const { return events.joinIntoString ("; "); }
+    PianoRollComponent& roll;
+    juce::StringArray events;
+};
+
+struct Pointer
+{
+    PianoRollComponent& roll;
+    juce::ModifierKeys mods;
+
+    void press (juce::Point<float> p) { roll.mouseDown (event (p, p)); }
+    void drag (juce::Point<float> from, juce::Point<float> to) { roll.mouseDrag (event (from, to)); }
+    void release (juce::Point<float> from, juce::Point<float> to) { roll.mouseUp (event (from, to)); }
+    void stroke (juce::Point<float> from, juce::Point<float> to, int steps = 4)
+    {
+        press (from);
+        for (int i = 1; i <= steps; ++i)
+            drag (from, from + (to - from) * ((float)i / (float)steps));
+        release (from, to);
+    }
+    void click (juce::Point<float> p) { stroke (p, p, 0); }
+
+    juce::MouseEvent event (juce::Point<float> down, juce::Point<float> at) const
+    {
+        return VirodadTest::dragEventOn (roll, down, at, mods);
+    }
+};
+
+// Centre of a note's row at a beat.
+juce::Point<float> at (const PianoRollComponent& roll, int pitch, double beat)
+{
+    return {(float)roll.xForBeat (beat) + 0.5f, (float)(roll.rowTop (pitch) + roll.rowBottom (pitch)) * 0.5f};
+}
+
+PianoRollNote note (int pitch, double start, double end, int velocity = 100)
+{
+    PianoRollNote n;
+    n.noteNumber = pitch;
+    n.start = start;
+    n.end = end;
+    n.velocity = velocity;
+    return n;
+}
+
+struct RollSetup
+{
+    RollSetup()
+    {
+        roll.gridStep = 0.25;
+        roll.setNotes ({note (60, 1.0, 2.0), note (64, 2.0, 3.0), note (67, 4.0, 5.0)});
+    }
+    PianoRollComponent roll;
+    Recorder rec{roll};
+    Pointer pointer{roll, {}};
+};
+
+struct RollFixture : ::testing::Test, RollSetup
+{
+};
+} // namespace
+
+TEST (PianoRollGeometry, BeatsPitchesGridAndContentLengthFollowTheZoom)
+{
+    PianoRollComponent roll;
+    EXPECT_EQ (roll.xForBeat (0.0), 60);
+    EXPECT_EQ (roll.xForBeat (2.0), 160);
+    EXPECT_EQ (roll.rowTop (127), 0);
+    EXPECT_EQ (roll.rowTop (60), 536);
+    EXPECT_EQ (roll.pitchForY (540.0), 60);
+    EXPECT_DOUBLE_EQ (roll.getContentLength(), 32.0) << "eight bars of 4/4 when empty";
+    EXPECT_EQ (roll.getHeight(), 1024);
+
+    struct Case
+    {
+        double zoom, step;
+    } cases[] = {{1.0, 0.25}, {0.36, 1.0}, {0.3, 4.0}, {3.3, 1.0 / 16.0}, {0.02, 8.0}};
+    roll.gridStep = -1.0;
+    for (const auto& c : cases)
+    {
+        roll.setHorizontalZoom (c.zoom);
+        EXPECT_DOUBLE_EQ (roll.gridStepBeats(), c.step) << "zoom " << c.zoom;
+    }
+    roll.setHorizontalZoom (100.0);
+    EXPECT_DOUBLE_EQ (roll.getHorizontalZoom(), 10.0);
+
+    // A clip placed mid-bar snaps to the timeline's bars.
+    roll.gridStep = 1.0;
+    roll.setClipPlacement (1.5, 0.0, 8.0, 0.0);
+    EXPECT_DOUBLE_EQ (roll.snapBeat (1.2), 1.5);
+    EXPECT_DOUBLE_EQ (roll.snapBeat (0.9), 0.5);
+
+    roll.setNotes ({note (60, 30.0, 37.0)});
+    EXPECT_DOUBLE_EQ (roll.getContentLength(), 40.0);
+}
+
+TEST (PianoRollGeometry, JsonNotesAreClampedAsTheyLoad)
+{
+    PianoRollNoteList notes;
+    Virodad::parseNotesValue (juce::JSON::parse (R"([{"note":200,"start":-2},{"note":60,"duration":0},{"note":61}])"),
+                              notes);
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (notes[0].noteNumber, 127);
+    EXPECT_DOUBLE_EQ (notes[0].start, 0.0);
+    EXPECT_NEAR (notes[1].duration(), 0.001, 1e-12);
+    EXPECT_DOUBLE_EQ (notes[2].duration(), 1.0);
+
+    PianoRollNoteList back;
+    Virodad::parseNotesValue (Virodad::notesValue (notes), back);
+    EXPECT_FALSE (Virodad::noteListsDiffer (notes, back));
+}
+
+TEST_F (RollFixture, HitTestsFindBodiesAndEdgesTopNoteFirst)
+{
+    EXPECT_EQ (roll.hitTestNote (at (roll, 60, 1.5)).index, 0);
+    EXPECT_EQ (roll.hitTestNote (at (roll, 60, 1.5)).part, 0);
+    EXPECT_EQ (roll.hitTestNote (at (roll, 60, 1.02)).part, 1);
+    EXPECT_EQ (roll.hitTestNote (at (roll, 60, 1.98)).part, 2);
+    EXPECT_EQ (roll.hitTestNote (at (roll, 61, 1.5)).index, -1);
+    EXPECT_EQ (roll.hitTestNote ({30.0f, at (roll, 60, 1.5).y}).index, -1) << "the keyboard strip holds no notes";
+    EXPECT_EQ (roll.notesInRect ({at (roll, 70, 0.5), at (roll, 58, 2.5)}), (std::vector<int>{0, 1}));
+}
+
+TEST_F (RollFixture, EachToolEditsTheNotesUnderItsOwnLabel)
+{
+    struct Case
+    {
+        const char* name;
+        int tool;
+        juce::ModifierKeys mods;
+        std::function<void (RollSetup&)> gesture;
+        std::function<void (const PianoRollNoteList&)> check;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"move a note by two beats and up a tone", PianoRollComponent::multiTool, {},
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 60, 1.5), at (f.roll, 62, 3.5)); },
+         [] (const PianoRollNoteList& n)
+         {
+             EXPECT_EQ (n[0].noteNumber, 62);
+             EXPECT_DOUBLE_EQ (n[0].start, 3.0);
+             EXPECT_DOUBLE_EQ (n[0].end, 4.0);
+         },
+         "edit Move Note"},
+        {"resize the right edge", PianoRollComponent::multiTool, {},
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 60, 1.98), at (f.roll, 60, 2.98)); },
+         [] (const PianoRollNoteList& n) { EXPECT_DOUBLE_EQ (n[0].end, 3.0); }, "edit Resize Note"},
+        {"resize the left edge", PianoRollComponent::pencilTool, {},
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 64, 2.02), at (f.roll, 64, 1.52)); },
+         [] (const PianoRollNoteList& n)
+         {
+             EXPECT_DOUBLE_EQ (n[1].start, 1.5);
+             EXPECT_DOUBLE_EQ (n[1].end, 3.0);
+         },
+         "edit Resize Note"},
+        {"Ctrl-drag duplicates and leaves the copy behind", PianoRollComponent::multiTool,
+         juce::ModifierKeys::commandModifier,
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 67, 4.5), at (f.roll, 67, 6.5)); },
+         [] (const PianoRollNoteList& n)
+         {
+             ASSERT_EQ (n.size(), 4u);
+             EXPECT_DOUBLE_EQ (n[2].start, 6.0);
+             EXPECT_DOUBLE_EQ (n[3].start, 4.0);
+             EXPECT_EQ (n[3].noteNumber, 67);
+         },
+         "edit Duplicate Notes"},
+        {"a multitool click on empty space adds a note", PianoRollComponent::multiTool, {},
+         [] (RollSetup& f) { f.pointer.click (at (f.roll, 72, 6.1)); },
+         [] (const PianoRollNoteList& n)
+         {
+             ASSERT_EQ (n.size(), 4u);
+             EXPECT_EQ (n[3].noteNumber, 72);
+             EXPECT_DOUBLE_EQ (n[3].start, 6.0);
+             EXPECT_DOUBLE_EQ (n[3].end, 8.0);
+         },
+         "begin Add Note; edit Add Note; end"},
+        {"the pencil draws a note and drags its length", PianoRollComponent::pencilTool, {},
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 48, 8.0), at (f.roll, 48, 9.5)); },
+         [] (const PianoRollNoteList& n)
+         {
+             ASSERT_EQ (n.size(), 4u);
+             EXPECT_DOUBLE_EQ (n[3].start, 8.0);
+             EXPECT_DOUBLE_EQ (n[3].end, 9.5);
+         },
+         "begin Add note; edit Add Note; edit Add note; end"},
+        {"the eraser deletes what it passes over", PianoRollComponent::eraseTool, {},
+         [] (RollSetup& f)
+         {
+             f.pointer.press (at (f.roll, 60, 1.5));
+             f.pointer.drag (at (f.roll, 60, 1.5), at (f.roll, 67, 4.5));
+             f.pointer.release (at (f.roll, 60, 1.5), at (f.roll, 67, 4.5));
+         },
+         [] (const PianoRollNoteList& n)
+         {
+             ASSERT_EQ (n.size(), 1u);
+             EXPECT_EQ (n[0].noteNumber, 64);
+         },
+         "begin Delete Note; edit Delete Note; edit Delete Note; end"},
+        {"a right click deletes in any tool", PianoRollComponent::multiTool, juce::ModifierKeys::rightButtonModifier,
+         [] (RollSetup& f) { f.pointer.click (at (f.roll, 64, 2.5)); },
+         [] (const PianoRollNoteList& n) { ASSERT_EQ (n.size(), 2u); }, "begin Delete Note; edit Delete Note; end"},
+        {"mute painting", PianoRollComponent::muteTool, {},
+         [] (RollSetup& f)
+         {
+             f.pointer.press (at (f.roll, 60, 1.5));
+             f.pointer.drag (at (f.roll, 60, 1.5), at (f.roll, 64, 2.5));
+             f.pointer.release (at (f.roll, 60, 1.5), at (f.roll, 64, 2.5));
+         },
+         [] (const PianoRollNoteList& n)
+         {
+             EXPECT_TRUE (n[0].muted);
+             EXPECT_TRUE (n[1].muted);
+             EXPECT_FALSE (n[2].muted);
+         },
+         "begin Mute notes; edit Mute notes; edit Mute notes; end"},
+        {"the knife slices every note its line crosses", PianoRollComponent::knifeTool, {},
+         [] (RollSetup& f) { f.pointer.stroke (at (f.roll, 58, 1.5), at (f.roll, 66, 2.5)); },
+         [] (const PianoRollNoteList& n)
+         {
+             ASSERT_EQ (n.size(), 5u);
+             EXPECT_DOUBLE_EQ (n[0].end, 1.75);
+             EXPECT_DOUBLE_EQ (n[3].start, 1.75);
+             EXPECT_DOUBLE_EQ (n[1].end, 2.25);
+             EXPECT_DOUBLE_EQ (n[4].start, 2.25);
+         },
+         "begin Slice notes; edit Slice notes; end"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RollSetup f;
+        f.roll.setTool (c.tool);
+        f.pointer.mods = c.mods;
+        c.gesture (f);
+        c.check (f.roll.getNotes());
+        EXPECT_EQ (f.rec.joined(), c.events);
+    }
+}
+
+TEST_F (RollFixture, ABandSelectsReplacesAddsAndSubtractsAndMovesTogether)
+{
+    pointer.stroke (at (roll, 70, 0.5), at (roll, 58, 2.5));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1}));
+    EXPECT_EQ (rec.joined(), "") << "a band changes no notes";
+
+    pointer.mods = juce::ModifierKeys::shiftModifier;
+    pointer.stroke (at (roll, 68, 3.8), at (roll, 66, 4.2));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 2}));
+
+    pointer.mods = juce::ModifierKeys::altModifier;
+    pointer.stroke (at (roll, 61, 0.5), at (roll, 59, 1.5));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2}));
+
+    // Dragging one of the selected notes moves both, none before beat 0.
+    pointer.mods = {};
+    pointer.stroke (at (roll, 64, 2.5), at (roll, 64, -3.0));
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].start, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[2].start, 2.0);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 1.0) << "the unselected note stays";
+    EXPECT_EQ (rec.joined(), "edit Move Note");
+}
+
+TEST_F (RollFixture, LockedOrVetoedRollsEditNothingButTheKeysStillPlay)
+{
+    std::vector<juce::String> previews;
+    roll.onPreviewNote = [&] (int pitch, int velocity, bool on)
+    { previews.push_back (juce::String (pitch) + (on ? " on " + juce::String (velocity) : " off")); };
+    roll.setInteractionLocked (true);
+    pointer.stroke (at (roll, 60, 1.5), at (roll, 60, 3.5));
+    roll.setInteractionLocked (false);
+    roll.canEditContent = [] (juce::int64) { return false; };
+    pointer.click (at (roll, 72, 6.0));
+    EXPECT_EQ (roll.getNotes().size(), 3u);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 1.0);
+    EXPECT_EQ (rec.joined(), "");
+
+    pointer.click ({10.0f, at (roll, 60, 0.0).y});
+    EXPECT_EQ (previews, (std::vector<juce::String>{"60 on 100", "60 off"}));
+}
+
+namespace
+{
+juce::Image paintRoll (PianoRollComponent& roll, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.setOrigin (-area.getPosition());
+    g.reduceClipRegion (area);
+    roll.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+TEST_F (RollFixture, NotesKeysAndGridArePaintedWhereTheyBelong)
+{
+    roll.setSelectedNotes ({1});
+    roll.setGhostNotes ({{7, juce::Colours::red, {note (70, 0.0, 1.0)}, 2.0}});
+    roll.setKeyActive (62, true);
+    roll.setNotes ({note (60, 1.0, 2.0, 127), note (64, 2.0, 3.0), note (67, 4.0, 5.0, 20)});
+    const auto area = juce::Rectangle<int> (0, roll.rowTop (80), 500, roll.rowTop (50) - roll.rowTop (80));
+    const auto image = paintRoll (roll, area);
+    auto pixel = [&] (juce::Point<float> p) { return image.getPixelAt ((int)p.x, (int)p.y - area.getY()); };
+
+    const auto loud = pixel (at (roll, 60, 1.2).translated (0, -2));
+    const auto quiet = pixel (at (roll, 67, 4.2).translated (0, -2));
+    EXPECT_EQ (loud, roll.getTrackColour()) << "full velocity is the track colour";
+    EXPECT_LT (quiet.getBrightness(), loud.getBrightness()) << "soft notes are dimmer";
+    EXPECT_EQ (pixel (at (roll, 64, 2.5).withY ((float)roll.rowTop (64) + 1.0f)), pianoRollSelectionColour);
+    EXPECT_EQ (pixel (at (roll, 70, 2.5)), juce::Colours::red) << "the ghost, moved by 2 beats";
+    EXPECT_EQ (pixel ({10.0f, at (roll, 62, 0.0).y}), PianoRollColours::litKey);
+    EXPECT_EQ (pixel ({10.0f, at (roll, 61, 0.0).y}), PianoRollColours::blackKey);
+    EXPECT_EQ (pixel ({50.0f, at (roll, 65, 0.0).y}), PianoRollColours::whiteKey);
+    EXPECT_EQ (pixel (at (roll, 55, 4.0)), PianoRollColours::barLine) << "beat 4 is a bar line";
+    EXPECT_EQ (pixel (at (roll, 55, 3.25)), PianoRollColours::gridLine);
+    EXPECT_NE (pixel (at (roll, 55, 3.6)), PianoRollColours::gridLine);
+}
+
+TEST (PianoRollGolden, AClipWithGridKeysSelectionAndGhosts)
+{
+    PianoRollComponent roll;
+    roll.gridStep = 0.25;
+    roll.keyRoot = 9; // A minor
+    roll.setProjectScaleType (1);
+    roll.setVerticalZoom (2.0);
+    roll.setClipPlacement (0.0, 0.0, 8.0, 0.0);
+    roll.setLoopRange (0.0, 8.0);
+    PianoRollNoteList notes;
+    const int line[] = {57, 60, 64, 62, 60, 59, 57, 64};
+    for (int i = 0; i < 8; ++i)
+        notes.push_back (note (line[i], i * 0.75, i * 0.75 + 0.5 + (i % 3) * 0.25, 40 + i * 12));
+    notes.push_back (note (45, 0.0, 4.0, 90));
+    notes[8].muted = true;
+    roll.setNotes (std::move (notes));
+    roll.setSelectedNotes ({2, 3});
+    roll.setGhostNotes ({{7, juce::Colour (0x5A9AA4B4), {note (52, 0.0, 2.0), note (55, 2.0, 4.0)}, 0.0}});
+    roll.setKeyActive (64, true);
+    roll.setPlayheadBeat (3.0);
+    const auto image = paintRoll (roll, {0, roll.rowTop (72), 560, roll.rowTop (40) - roll.rowTop (72)});
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("pianoRollClip.png")));
+}

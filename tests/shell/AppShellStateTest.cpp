@@ -537,6 +537,8 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     EXPECT_TRUE (store().getState().transport.playing);
     shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_FALSE (store().getState().transport.playing);
+}
+
 TEST_F (ShellContentFixture, ARollGestureIsOneNotesEditUnderItsLabelAndUndoesAsOne)
 {
     VirodadStore::SetContentNotesAction load;

@@ -1,3 +1,4 @@
+#include "ShellMaker.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -33,7 +34,7 @@ protected:
     {
         ShellHomeFixture::SetUp();
         engine.prepareToPlay (rate, 512);
-        shell = std::make_unique<AppShell> (engine, devices, false, Virodad::GpuStartupOverride::none);
+        shell = VirodadTest::makeShell (engine, devices, false);
         shell->setSize (800, 600);
         shell->getProjectController().dialogs.runChooser =
             [this] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen) { chosen (answer); };

@@ -1,17 +1,14 @@
 #include "interchange/midi/MidiImportDialog.h"
 
+#include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
 
 namespace
 {
-const juce::Colour listBackground { 0xff101010 };
+namespace Colours = MidiImportDialogColours;
 const juce::Colour oddRow { 0xff161618 };
-const juce::Colour tickFill { 0xff242428 };
 const juce::Colour tickOutline { 0xff3a3a3e };
-const juce::Colour brightText { 0xffd2d2d2 };
-const juce::Colour dimText { 0xff717171 };
-const juce::Colour noneText { 0xff606066 };
 
 juce::String tempoText (double bpm)
 {
@@ -42,7 +39,7 @@ MidiImportDialog::MidiImportDialog (const std::vector<Virodad::MidiTrackInfo>& t
 
     tracksLabel.setText ("Tracks", juce::dontSendNotification);
     tracksLabel.setFont (11.0f);
-    tracksLabel.setColour (juce::Label::textColourId, dimText);
+    tracksLabel.setColour (juce::Label::textColourId, Colours::mutedText);
     addAndMakeVisible (tracksLabel);
 
     for (auto* b : { &allButton, &noneButton })
@@ -83,9 +80,6 @@ MidiImportDialog::MidiImportDialog (const std::vector<Virodad::MidiTrackInfo>& t
     Virodad::ThemedDialog::setupPrimaryButton (*this, importButton, "Import", {}, [this] { finish (true); });
     Virodad::ThemedDialog::setupSecondaryButton (*this, cancelButton, "Cancel", {}, [this] { finish (false); });
 
-    // The outline colour as it was when the program started.
-    static const auto startupOutline = ThemePalette::instance().combo.outline;
-    frameColour = startupOutline;
     const auto visibleRows = juce::jlimit (3, 10, (int) rows.size());
     listHeight = visibleRows * rowHeight + 2;
     setSize (480, visibleRows * rowHeight + 228);
@@ -104,8 +98,8 @@ void MidiImportDialog::buildInstrumentButtons()
     for (size_t i = 0; i < rows.size(); ++i)
     {
         auto button = std::make_unique<juce::TextButton>();
-        button->setColour (juce::TextButton::buttonColourId, listBackground);
-        button->setColour (juce::TextButton::buttonOnColourId, listBackground);
+        button->setColour (juce::TextButton::buttonColourId, Colours::field);
+        button->setColour (juce::TextButton::buttonOnColourId, Colours::field);
         const auto& track = rows[i].track;
         if (track.isDrum)
             button->setTooltip ("Percussion (MIDI channel 10)");
@@ -166,7 +160,7 @@ void MidiImportDialog::refreshInstrumentButton (int row)
     const bool none = r.kind == 0;
     button.setButtonText (none ? juce::String ("(None)") : r.displayName);
     for (auto id : { juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
-        button.setColour (id, none ? noneText : brightText);
+        button.setColour (id, none ? Colours::dimText : Colours::text);
 }
 
 void MidiImportDialog::refreshInstrumentButtonStates()
@@ -269,11 +263,11 @@ void MidiImportDialog::paint (juce::Graphics& g)
     Virodad::ThemedDialog::fillDialogBackground (g, *this, ThemePalette::instance().dialog.background);
 
     g.setFont (juce::Font (9.0f, juce::Font::bold));
-    g.setColour (noneText);
+    g.setColour (Colours::dimText);
     g.drawText ("TRACKS", 12, 6, 80, 14, juce::Justification::centredLeft, true);
     g.drawText ("OPTIONS", 12, listHeight + 62, 80, 14, juce::Justification::centredLeft, true);
 
-    g.setColour (frameColour);
+    g.setColour (Colours::outline);
     g.fillRect (0, listHeight + 58, getWidth(), 1);
     g.drawRect (viewport.getBounds().expanded (1), 1);
 }
@@ -290,7 +284,7 @@ void MidiImportDialog::TrackListContent::mouseDown (const juce::MouseEvent& e)
 
 void MidiImportDialog::TrackListContent::paint (juce::Graphics& g)
 {
-    g.fillAll (listBackground);
+    g.fillAll (Colours::field);
     const auto accent = ThemePalette::instance().accent.primary;
     g.setFont (11.0f);
     for (size_t i = 0; i < dialog->rows.size(); ++i)
@@ -302,7 +296,7 @@ void MidiImportDialog::TrackListContent::paint (juce::Graphics& g)
             g.setColour (oddRow);
             g.fillRect (0, y, getWidth(), rowHeight);
         }
-        g.setColour (tickFill);
+        g.setColour (PanelColours::control);
         g.fillRect (6, y + 7, 12, 12);
         g.setColour (tickOutline);
         g.drawRect (6, y + 7, 12, 12, 1);
@@ -311,7 +305,7 @@ void MidiImportDialog::TrackListContent::paint (juce::Graphics& g)
             g.setColour (accent);
             g.fillRect (8, y + 9, 8, 8);
         }
-        g.setColour (r.selected ? brightText : dimText);
+        g.setColour (r.selected ? Colours::text : Colours::mutedText);
         g.drawText (r.label, 24, y, std::max (20, getWidth() - 186), rowHeight, juce::Justification::centredLeft, true);
     }
 }

@@ -99,7 +99,5 @@ public:
     int listHeight = 0;
 
 private:
-    juce::Colour frameColour;
-
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiImportDialog)
 };

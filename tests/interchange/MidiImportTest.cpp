@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Virodad;
 
 namespace
@@ -329,4 +331,47 @@ TEST (MidiNoteClip, LyricEventsWinOverTextEventsAcrossTracks)
     EXPECT_EQ (events[0].eventIndex, 0);
     EXPECT_EQ (events[1].eventIndex, 1);
     EXPECT_TRUE (collectTrackTextEvents (ppqFile ({ first }), 5, 7).empty());
+}
+
+// Hostile files as bytes: lying chunk sizes, many empty tracks, running
+// status without a status byte. Reading either fails or gives a file the
+// analysis and conversion handle.
+TEST (MidiImportHostile, LyingHeadersAndChunks)
+{
+    const auto bytes = [] (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock b;
+        for (auto v : values)
+        {
+            const auto c = (char) v;
+            b.append (&c, 1);
+        }
+        return b;
+    };
+    const std::vector<juce::MemoryBlock> files = {
+        // 65535 tracks announced, one present, its length far past the end.
+        bytes ({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0xff, 0xff, 1, 0xe0, 'M', 'T', 'r', 'k', 0x7f, 0xff, 0xff, 0xff, 0, 0x90, 60, 100 }),
+        // A delta time of endless continuation bytes.
+        bytes ({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, 8, 0xff, 0xff, 0xff, 0xff, 0xff,
+                 0xff, 0xff, 0xff }),
+        // Data bytes before any status byte, then a meta event longer than the track.
+        bytes ({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 'M', 'T', 'r', 'k', 0, 0, 0, 9, 0, 60, 100, 0, 0xff, 0x05, 0x7f, 'a',
+                 'b' }),
+    };
+    for (const auto& file : files)
+    {
+        juce::MemoryInputStream in (file, false);
+        juce::MidiFile midi;
+        int format = -1;
+        if (! midi.readFrom (in, true, &format))
+            continue;
+        const auto entries = listImportableMidiTracks (midi, format);
+        for (const auto& e : entries)
+            EXPECT_LT (e.trackIndex, midi.getNumTracks());
+        const auto clip = convertMidiFileWithLyrics (midi, 2.0);
+        EXPECT_GE (clip.lengthBeats, 4.0);
+        EXPECT_TRUE (std::isfinite (clip.lengthBeats));
+        for (const auto* e : clip.sequence)
+            EXPECT_TRUE (std::isfinite (e->message.getTimeStamp()));
+    }
 }

@@ -66,7 +66,8 @@ double readReaperDouble (const juce::String& text)
 
 int readReaperInt (const juce::String& text)
 {
-    auto p = text.trimStart().getCharPointer();
+    const auto trimmed = text.trimStart();
+    auto p = trimmed.getCharPointer();
     bool negative = false;
     if (*p == '-' || *p == '+')
     {

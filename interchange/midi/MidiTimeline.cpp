@@ -1,0 +1,123 @@
+#include "interchange/midi/MidiTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+template <typename Entry, typename Take>
+std::vector<Entry> collectSorted (const juce::MidiFile& file, Take take)
+{
+    std::vector<Entry> entries;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            take (e->message, entries);
+    std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.tick < b.tick; });
+    return entries;
+}
+
+// Halves away from zero.
+int roundedBars (double value) { return (int) std::round (value); }
+} // namespace
+
+std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
+{
+    const auto ppq = (double) file.getTimeFormat();
+    if (ppq <= 0)
+        return {};
+    struct Entry { double tick, bpm; };
+    const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
+    {
+        if (! m.isTempoMetaEvent())
+            return;
+        const auto seconds = m.getTempoSecondsPerQuarterNote();
+        if (seconds > 1.0e-9)
+            out.push_back ({ m.getTimeStamp(), 60.0 / seconds });
+    });
+
+    std::vector<TempoPoint> points;
+    for (const auto& e : entries)
+    {
+        TempoPoint p;
+        p.beat = e.tick / ppq;
+        p.bpm = e.bpm;
+        points.push_back (p);
+    }
+    return points;
+}
+
+std::vector<MeterPoint> extractMidiMeterPoints (const juce::MidiFile& file)
+{
+    const auto ppq = (double) file.getTimeFormat();
+    if (ppq <= 0)
+        return {};
+    struct Entry { double tick; int numerator, denominator; };
+    const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
+    {
+        if (! m.isTimeSignatureMetaEvent())
+            return;
+        int numerator = 4, denominator = 4;
+        m.getTimeSignatureInfo (numerator, denominator);
+        out.push_back ({ m.getTimeStamp(), numerator, denominator });
+    });
+
+    std::vector<MeterPoint> points;
+    int bar = 0;
+    double previousBeat = 0.0;
+    int previousNumerator = 4, previousDenominator = 4;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& e = entries[i];
+        const auto beat = e.tick / ppq;
+        if (i == 0)
+        {
+            bar = std::max (0, roundedBars (beat * 0.25));
+            if (bar > 0)
+                points.push_back ({ 0, 4, 4, 0 });
+        }
+        else if (previousDenominator != 0)
+        {
+            const auto barLength = previousNumerator * 4.0 / previousDenominator;
+            if (barLength > 0.0)
+                bar += std::max (0, roundedBars ((beat - previousBeat) / barLength));
+        }
+        points.push_back ({ bar, e.numerator, e.denominator, 0 });
+        previousBeat = beat;
+        previousNumerator = e.numerator;
+        previousDenominator = e.denominator;
+    }
+    return points;
+}
+
+std::vector<HarmonyScaleEvent> extractMidiKeySignatures (const juce::MidiFile& file)
+{
+    const auto ppq = (double) file.getTimeFormat();
+    if (ppq <= 0)
+        return {};
+    struct Entry { double tick; int root; bool minor; };
+    const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
+    {
+        if (! m.isKeySignatureMetaEvent())
+            return;
+        const auto sharps = juce::jlimit (-7, 7, m.getKeySignatureNumberOfSharpsOrFlats());
+        const auto tonic = ((sharps * 7) % 12 + 12) % 12;
+        const auto minor = ! m.isKeySignatureMajorKey();
+        out.push_back ({ m.getTimeStamp(), minor ? (tonic + 9) % 12 : tonic, minor });
+    });
+
+    std::vector<HarmonyScaleEvent> events;
+    for (const auto& e : entries)
+    {
+        HarmonyScaleEvent next { std::max (0.0, e.tick / ppq), e.root, e.minor ? "minor" : "major" };
+        if (! events.empty() && next.beat - events.back().beat < 0.0001)
+            events.back() = next;
+        else if (! events.empty() && events.back().root == next.root && events.back().scaleId == next.scaleId)
+            continue;
+        else
+            events.push_back (next);
+    }
+    return events;
+}
+} // namespace Virodad

@@ -1,0 +1,39 @@
+// MIDI files: the bytes read as an import reads a ".mid" file, then listed,
+// converted to a note clip with lyrics and searched for tempo and meter.
+// Every entry must name a track of the file and a channel 0..16, and the clip
+// must be a whole number of bars.
+
+#include "fuzz/FuzzInput.h"
+
+#include "interchange/midi/MidiNoteClip.h"
+#include "interchange/midi/MidiTimeline.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile file;
+    int format = -1;
+    if (! file.readFrom (in, true, &format))
+        return 0;
+
+    const auto entries = Virodad::listImportableMidiTracks (file, format);
+    for (const auto& e : entries)
+    {
+        VirodadFuzz::check (e.trackIndex >= 0 && e.trackIndex < file.getNumTracks(), "an entry names a track");
+        VirodadFuzz::check (e.channel >= 0 && e.channel <= 16, "channel within 0..16");
+        Virodad::midiTrackImportName (e, "file", entries.size() == 1);
+    }
+
+    const auto clip = Virodad::convertMidiFileWithLyrics (file, 2.0);
+    VirodadFuzz::check (! std::isfinite (clip.lengthBeats) || (clip.lengthBeats >= 4.0 && std::fmod (clip.lengthBeats, 4.0) == 0.0),
+                        "the clip is whole bars");
+    Virodad::convertMidiTracksToNoteContent (file, 2.0, entries);
+
+    Virodad::extractMidiTempoPoints (file);
+    for (const auto& p : Virodad::extractMidiMeterPoints (file))
+        VirodadFuzz::check (p.bar >= 0, "meter bars are not negative");
+    Virodad::extractMidiKeySignatures (file);
+    return 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/EffectTypeIds.h"
 #include "widgets/EffectEditorViews.h"
 #include "widgets/InternalEffectComponent.h"
 #include "widgets/MappedKnob.h"
@@ -21,7 +22,7 @@ public:
     explicit ScratchInternalEffect (ScratchEffectProcessor* processor = nullptr);
     ~ScratchInternalEffect() override;
 
-    juce::String getEffectTypeId() const override { return "scratch"; }
+    juce::String getEffectTypeId() const override { return EffectTypeIds::Scratch; }
 
     bool processorAlive() const noexcept { return alive != nullptr && alive->load(); }
     ScratchEffectProcessor* getProcessor() const noexcept { return processorAlive() ? processor : nullptr; }

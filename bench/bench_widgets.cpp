@@ -22,10 +22,10 @@ static void BM_OutputViewPaint (benchmark::State& state)
     OutputVisualizer view;
     view.setBounds (0, 0, 160, 48);
     view.setMode ((int)state.range (0));
-    for (int i = 0; i < OutputVisualizer::ringSize; ++i)
+    for (int i = 0; i < 4 * OutputVisualizer::ringSize; ++i) // also fills the scope's trace
     {
-        view.waveformLeft[(size_t)i] = 0.6f * std::sin ((float)i * 0.07f);
-        view.waveformRight[(size_t)i] = 0.5f * std::sin ((float)i * 0.05f);
+        const float left = 0.6f * std::sin ((float)i * 0.07f), right = 0.5f * std::sin ((float)i * 0.05f);
+        view.pushWaveform (&left, &right, 1);
     }
     for (int i = 0; i < OutputVisualizer::bandCount; ++i)
         view.spectrum[(size_t)i] = 0.5f + 0.4f * std::sin ((float)i * 0.3f);

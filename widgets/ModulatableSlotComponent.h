@@ -78,6 +78,9 @@ public:
     std::function<void()> onSlotSelected;
     std::function<void (int screenX)> onSlotMove;
 
+    // The effect's state as the project stores it; the editors fill it in.
+    virtual juce::var getState() const { return {}; }
+
     // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentArea() const;
     bool isSlotMuted() const;

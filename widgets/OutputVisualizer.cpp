@@ -10,6 +10,7 @@ OutputVisualizer::OutputVisualizer (std::unique_ptr<juce::Component> scope)
     {
         scopeView->setInterceptsMouseClicks (false, false);
         addChildComponent (*scopeView);
+        trace = dynamic_cast<OscilloscopeView*> (scopeView.get());
     }
     startTimerHz (tickHz);
 }
@@ -25,6 +26,11 @@ void OutputVisualizer::pushWaveform (const float* left, const float* right, int 
     {
         waveformLeft[(size_t)ringWriteIndex] = left[i];
         waveformRight[(size_t)ringWriteIndex] = right != nullptr ? right[i] : left[i];
+        if (trace != nullptr)
+        {
+            const float mid = 0.5f * (waveformLeft[(size_t)ringWriteIndex] + waveformRight[(size_t)ringWriteIndex]);
+            trace->pushSamples (&mid, 1);
+        }
         ringWriteIndex = (ringWriteIndex + 1) % ringSize;
     }
 }

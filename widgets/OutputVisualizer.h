@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/OscilloscopeView.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/VisualizerPainters.h"
 
@@ -27,7 +28,7 @@ public:
     };
     static constexpr int ringSize = 512, bandCount = 48, tickHz = 30;
 
-    explicit OutputVisualizer (std::unique_ptr<juce::Component> scope = std::make_unique<juce::Component>());
+    explicit OutputVisualizer (std::unique_ptr<juce::Component> scope = std::make_unique<OscilloscopeView>());
     ~OutputVisualizer() override;
 
     // Values the mode painters read; the owner writes them on the tick.
@@ -38,6 +39,7 @@ public:
     std::function<double()> sampleRateProvider;
     std::function<void (OutputVisualizer&)> onAnalysisTick;
 
+    // Also feeds the trace (the mid of both channels) when the scope view is ours.
     void pushWaveform (const float* left, const float* right, int n) noexcept;
     void setMode (int newMode);
     int getMode() const noexcept { return mode; }
@@ -64,6 +66,7 @@ private:
     bool hovered = false;
     int tickCount = 0;
     std::unique_ptr<juce::Component> scopeView;
+    OscilloscopeView* trace = nullptr; // scopeView when it is an OscilloscopeView
     JUCE_DECLARE_WEAK_REFERENCEABLE (OutputVisualizer)
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/CollabIndicators.h"
 #include "widgets/EffectEditorViews.h"
 #include "widgets/FreezePill.h"
+#include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 #include "widgets/MusicalSettingsButton.h"
 #include "widgets/OutputVisualizer.h"
@@ -76,6 +77,8 @@ struct Gallery : juce::Component
     MusicalSettingsButton musical;
     FreezePill pill;
     MidiMonitorMidiEffect monitor;
+    HumanizerMidiEffect humanizer;
+    ScaleChordMidiEffect scaleChord;
     VelocityCurveEditor curve;
     ChatPreview chat;
     SongwritingPartnerPanel partner;
@@ -98,6 +101,12 @@ struct Gallery : juce::Component
             for (int i = 0; i < OutputVisualizer::bandCount; ++i)
                 v->spectrum[(size_t)i] = 0.75f - 0.012f * (float)i + 0.08f * std::sin ((float)i * 0.7f);
             v->levels = {1.0f, 0.6f, 0.5f, 0.3f};
+            if (mode == OutputVisualizer::scopeMode)
+                for (int i = 0; i < 1800; ++i)
+                {
+                    const float left = 0.6f * std::sin ((float)i * 0.08f), right = 0.3f * std::sin ((float)i * 0.16f);
+                    v->pushWaveform (&left, &right, 1);
+                }
             addAndMakeVisible (*v);
             visualizers.push_back (std::move (v));
         }
@@ -119,6 +128,8 @@ struct Gallery : juce::Component
         monitor.lastModulation = 0.6f;
         monitor.lastPitchBend = 0.3f;
         curve.pointY = {0.0f, 0.55f, 0.8f, 1.0f};
+        const int harmonicMinor[] = {0, 2, 3, 5, 7, 8, 11};
+        scaleChord.setScale (0, harmonicMinor, 7);
 
         chat.list.contentWidth = 340;
         chat.list.showAvatars = true;
@@ -180,7 +191,7 @@ struct Gallery : juce::Component
         toasts.nowMs = [this] { return toastClock; };
 
         for (juce::Component* c : std::initializer_list<juce::Component*>{
-                 &leds, &badge, &musical, &pill, &monitor, &curve, &chat, &partner, &compact, &compactOn, &reverb,
+                 &leds, &badge, &musical, &pill, &monitor, &humanizer, &scaleChord, &curve, &chat, &partner, &compact, &compactOn, &reverb,
                  &reverb2, &crusher, &toasts})
             addAndMakeVisible (c);
         toasts.post ("Bo joined the session", juce::Colour (0xff4caf50));
@@ -203,6 +214,8 @@ struct Gallery : juce::Component
         compactOn.setBounds (826, 240, 20, 16);
         chat.setBounds (10, 300, 360, 330);
         partner.setBounds (380, 300, 360, 80);
+        humanizer.setBounds (380, 390, 240, 90);
+        scaleChord.setBounds (380, 490, 240, 90);
         toasts.setBounds (getWidth() - 298, getHeight() - 328, 290, 320);
     }
 

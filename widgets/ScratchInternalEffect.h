@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Common/EffectTypeIds.h"
+#include "widgets/EffectEditorViews.h"
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/UiFrameClock.h"
+
+#include <atomic>
+#include <memory>
+
+class ScratchEffectProcessor;
+
+// First form of the scratch effect's editor: the turntable and its platter
+// motion, the pad's two mappable axes, the knob. It drives a processor it does
+// not own, so it holds the processor's liveness token and touches the
+// processor only while the token is set. Going away mid-scratch puts the
+// processor back to normal playback (rate 1, no hand on the record).
+class ScratchInternalEffect : public InternalEffectComponent, private Virodad::UiClockedTimer
+{
+public:
+    explicit ScratchInternalEffect (ScratchEffectProcessor* processor = nullptr);
+    ~ScratchInternalEffect() override;
+
+    juce::String getEffectTypeId() const override { return EffectTypeIds::Scratch; }
+
+    bool processorAlive() const noexcept { return alive != nullptr && alive->load(); }
+    ScratchEffectProcessor* getProcessor() const noexcept { return processorAlive() ? processor : nullptr; }
+
+    // One drag step of the platter (nothing unless grabbed).
+    void handleTurntableDrag (const juce::MouseEvent& e);
+
+    ScratchPlatter platter;
+
+    // Declared so that they go in the teardown's order: the axis controls
+    // first, then the knob, the buttons and the turntable, then the rest.
+    juce::Component pad;
+    TurntableCanvas turntable;
+    juce::TextButton resetButton{"Reset"}, burstButton{"Squeak"};
+    MappedKnob knob;
+    ScratchMappedAxisControl axisX{pad}, axisY{pad};
+
+private:
+    void timerCallback() override {}
+
+    ScratchEffectProcessor* processor = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+};

@@ -7,6 +7,7 @@
 #include "../EngineRenderHelpers.h"
 
 #include "instruments/synth/SynthEngine.h"
+#include "instruments/synth/SynthOscillatorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,16 @@ TEST (SynthSampleGolden, BenchmarkPatchAndUnisonGlidePatchRenderAsStored)
                     picked (renderPatch (
                         R"({"oscillators":[{"waveform":1,"volume":0.7},{"waveform":17,"volume":0.5,"pwm":0.3},{"waveform":24,"volume":0.4,"pwm":0.6}],"vintage":0.4,"filterDrive":0.3,"filterResonance":0.5,"filterEnvAmount":0.4,"unisonVoices":3,"unisonSpread":18,"stereoWidth":0.5,"portamentoTime":0.05})",
                         phrase, 12288)));
+}
+
+TEST (SynthOscillatorMath, SineFollowsTheLibraryOverTheKernelsRange)
+{
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const double x = i * 1.0e-4 * 3.3; // -66 .. 66 radians, both folds and all quadrants
+        worst = std::max (worst, std::abs (SynthOscillatorMath::fastSine (x) - std::sin (x)));
+    }
+    EXPECT_LT (worst, 1e-11);
+    EXPECT_EQ (SynthOscillatorMath::fastSine (0.0), 0.0);
 }

@@ -59,6 +59,8 @@ public:
         float wheelDepth = 5.0f, pressureDepth = 0.5f, polyDepth = 1.0f;
     };
     using PerformanceMatrix = std::array<float, 24>;
+    // A matrix cell of 1 is 24 semitones of pitch, all of decay, damping or level, 5 octaves of cutoff, 5 of Q.
+    static constexpr float matrixDestinationScale[6] = {24.0f, 1.0f, 1.0f, 1.0f, 5.0f, 5.0f};
     struct OutputRoutingSnapshot
     {
         std::array<std::vector<juce::int64>, strips> targets;
@@ -106,6 +108,17 @@ public:
     static juce::var stateWithoutOutputTargets (const juce::var& state);
     void applyStateKeepingOutputTargets (const juce::var& state);
     static float tuneDisplayHz (int category, int model, float pitch) noexcept;
+
+    // The panel's value helpers. Matrix cells are (source 0..3, destination 0..5);
+    // poly pressure has no cutoff or resonance cell.
+    static float readMatrixCell (const PerformanceMatrix& cells, int source, int destination) noexcept;
+    static void writeMatrixCell (PerformanceMatrix& cells, int source, int destination, float value) noexcept;
+    static juce::String formatMatrixAmount (int destination, float amount);
+    // The hi-hats are strips 5, 6 and 7; grouping gives them one choke group
+    // that no other strip uses.
+    static bool areHatsGrouped (const KitSettings& kit) noexcept;
+    static bool canGroupHats (const KitSettings& kit) noexcept;
+    static bool setHatsGrouped (KitSettings& kit, bool on) noexcept;
 
     static std::uint64_t packKit (const KitSettings& kit) noexcept;
     static KitSettings unpackKit (std::uint64_t packed) noexcept;

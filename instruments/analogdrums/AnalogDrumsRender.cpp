@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr float destinationScale[6] = {24.0f, 1.0f, 1.0f, 1.0f, 5.0f, 5.0f};
-
 void resetRamp (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, int length, float value)
 {
     ramp.reset (length);
@@ -194,7 +192,7 @@ void AnalogDrumsEngine::applyModulationTargets() noexcept
         float sum = 0.0f;
         for (int s = 0; s < 4; ++s)
             sum += audioMatrix[(size_t)(s * 6 + d)] * (s == 3 ? poly : x[s]);
-        return destinationScale[d] * sum;
+        return matrixDestinationScale[d] * sum;
     };
     const float top = (float)(0.49 * sampleRate);
     const float m = std::clamp (liveCutoff, 20.0f, top);

@@ -1,8 +1,8 @@
 #include "instruments/sampler/SamplerEngine.h"
 #include "instruments/sampler/SamplerLayerLock.h"
 
-#include "resources/BinaryData.h"
 #include "effects/dsp/SampleEditApply.h"
+#include "instruments/sampler/SamplerDefaultSample.h"
 
 #include <algorithm>
 
@@ -193,7 +193,7 @@ void SamplerEngine::loadDefaultSample (int layerIndex)
     if (layerIndex < 0 || layerIndex >= (int)layers.size())
         return;
     int size = 0;
-    const char* data = BinaryData::getBinaryResource ("sampler_wav", size);
+    const char* data = getSamplerDefaultSampleBytes (size);
     if (data == nullptr || size <= 0)
         return;
     auto stream = std::make_unique<juce::MemoryInputStream> (data, (size_t)size, false);

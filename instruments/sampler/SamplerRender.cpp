@@ -412,10 +412,10 @@ void SamplerEngine::renderVoices (juce::AudioBuffer<float>& output, int from, in
                 {
                     const double w = (le - v.position) / crossfade;
                     const double other = ls - (le - v.position);
-                    l = w * Virodad::interpolateSample (left, n, v.position, step) + (1.0 - w) * Virodad::interpolateSample (left, n, other, step);
+                    l = w * SampleInterpolation::readAt (left, n, v.position, step) + (1.0 - w) * SampleInterpolation::readAt (left, n, other, step);
                     r = right == nullptr ? l
-                                         : w * Virodad::interpolateSample (right, n, v.position, step)
-                                               + (1.0 - w) * Virodad::interpolateSample (right, n, other, step);
+                                         : w * SampleInterpolation::readAt (right, n, v.position, step)
+                                               + (1.0 - w) * SampleInterpolation::readAt (right, n, other, step);
                     read = true;
                 }
                 (void)skip;
@@ -429,7 +429,7 @@ void SamplerEngine::renderVoices (juce::AudioBuffer<float>& output, int from, in
             if (!read)
             {
                 if (right == nullptr)
-                    l = r = Virodad::interpolateSample (left, n, v.position, step);
+                    l = r = SampleInterpolation::readAt (left, n, v.position, step);
                 else
                 {
                     float fl, fr;

@@ -200,8 +200,8 @@ double SynthOscillator::nextSample() noexcept
 double SynthOscillator::waveformSample() noexcept
 {
     using namespace SynthWaveforms;
-    const double p = phase / twoPi;
-    const double dt = increment / twoPi;
+    const double p = phase * inverseTwoPi;
+    const double dt = increment * inverseTwoPi;
     const double vc = vintageCurve;
     const bool withVintage = vintage > 0.0f;
     const auto vintageSat = [vc] (double x) { return x + 0.55 * vc * (softClip (x) - x); };
@@ -211,11 +211,11 @@ double SynthOscillator::waveformSample() noexcept
         case sine:
         {
             const double ph = shape != 0.5f ? twoPi * warp (p, 0.5 + (shape - 0.5) * 7.0 / 9.0) : phase;
-            double y = std::sin (ph);
+            double y = fastSine (ph);
             if (withVintage)
             {
                 const double h = (0.05 * tolerance[2] + 0.16) * vc;
-                y += h * std::sin (2.0 * ph) + 0.35 * h * std::sin (3.0 * ph);
+                y += h * fastSine (2.0 * ph) + 0.35 * h * fastSine (3.0 * ph);
                 y = vintageSat (y);
             }
             return y;
@@ -225,7 +225,7 @@ double SynthOscillator::waveformSample() noexcept
             const double e = 0.5 + (shape - 0.5) * 7.0 / 9.0;
             double y = p < e ? 1.0 - 2.0 * p / e : 2.0 * (p - e) / (1.0 - e) - 1.0;
             if (withVintage)
-                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * std::sin (2.0 * phase));
+                y = vintageSat (y + (0.035 * tolerance[2] + 0.14) * vc * fastSine (2.0 * phase));
             return y;
         }
         case saw:
@@ -244,7 +244,12 @@ double SynthOscillator::waveformSample() noexcept
             {
                 const double t2 = tolerance[2];
                 const double g = (t2 < 0.0 ? -1.0 : 1.0) * (0.03 * std::abs (t2) + 0.075) * vc;
-                y = vintageSat (y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y);
+                const double in = y >= 0.0 ? (1.0 + g) * y : (1.0 - g) * y;
+                // Between its edges a square holds one of two values: their saturation is kept.
+                auto& held = squareSaturation[in >= 0.0 ? 0 : 1];
+                if (in != held.in || vc != held.vintageCurve)
+                    held = {in, vintageSat (in), vc};
+                y = held.out;
             }
             return y;
         }

@@ -107,6 +107,13 @@ private:
     double colourLowpass = 0.0, colourCoefficient = 1.0;
     bool colourValid = false;
 
+    // SQUARE under vintage: the saturated value of each half's level.
+    struct HeldSaturation
+    {
+        double in = 0.0, out = 0.0, vintageCurve = -1.0;
+    };
+    HeldSaturation squareSaturation[2];
+
     // SUPERSAW
     double supersawCarry = 0.0, supersawHeld = 0.0, supersawHighpass = 0.0;
     std::uint32_t supersawAccumulators[7] {};

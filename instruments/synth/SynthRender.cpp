@@ -577,44 +577,67 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
         return out;
     };
 
-    for (int s = 0; s < numSamples; ++s)
+    // The block runs in chunks of three passes: envelopes and oscillators, the
+    // drive's saturation over the whole chunk at once, then filter and output.
+    constexpr int chunk = 64;
+    double sumL[chunk], sumR[chunk], ampAt[chunk], filterAt[chunk], driveNormAt[chunk];
+    float drivenL[chunk], drivenR[chunk];
+    bool audible[chunk];
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunk)
     {
-        const double a = v.ampEnv.nextSample();
-        const double f = v.filterEnv.nextSample();
-        if (v.ampEnv.isIdle())
+        const int count = std::min (chunk, numSamples - chunkStart);
+        int end = count;
+        bool ended = false;
+        for (int i = 0; i < count; ++i)
         {
-            v.note = -1;
-            break;
-        }
-        if (a < 0.0001)
-            continue;
-
-        if (block.morphActive)
-        {
-            const int leader = block.morphList[0];
-            for (int i = 0; i < 3; ++i)
-                if (i != leader)
-                    for (int u = 0; u < block.unison; ++u)
-                        v.copy (i, u).copyPhaseFrom (v.copy (leader, u));
-        }
-
-        double left = 0.0, right = 0.0;
-        if (stereo)
-            for (int j = 0; j < running; ++j)
+            const double a = v.ampEnv.nextSample();
+            const double f = v.filterEnv.nextSample();
+            if (v.ampEnv.isIdle())
             {
-                const double y = sounding[j]->nextSample();
-                left += block.panL[soundingCopy[j]] * y;
-                right += block.panR[soundingCopy[j]] * y;
+                v.note = -1;
+                end = i;
+                ended = true;
+                break;
             }
-        else
-            for (int j = 0; j < running; ++j)
-                left += sounding[j]->nextSample();
+            ampAt[i] = a;
+            filterAt[i] = f;
+            audible[i] = !(a < 0.0001);
+            if (!audible[i])
+                continue;
 
-        const int rs = std::min (s, lastRamp);
-        if (filterOn)
-        {
-            if (block.driveActive)
+            if (block.morphActive)
             {
+                const int leader = block.morphList[0];
+                for (int o = 0; o < 3; ++o)
+                    if (o != leader)
+                        for (int u = 0; u < block.unison; ++u)
+                            v.copy (o, u).copyPhaseFrom (v.copy (leader, u));
+            }
+
+            double left = 0.0, right = 0.0;
+            if (stereo)
+                for (int j = 0; j < running; ++j)
+                {
+                    const double y = sounding[j]->nextSample();
+                    left += block.panL[soundingCopy[j]] * y;
+                    right += block.panR[soundingCopy[j]] * y;
+                }
+            else
+                for (int j = 0; j < running; ++j)
+                    left += sounding[j]->nextSample();
+            sumL[i] = left;
+            sumR[i] = right;
+        }
+
+        if (filterOn && block.driveActive)
+        {
+            for (int i = 0; i < end; ++i)
+            {
+                driveNormAt[i] = 0.0;
+                drivenL[i] = drivenR[i] = 0.0f;
+                if (!audible[i])
+                    continue;
+                const int rs = std::min (chunkStart + i, lastRamp);
                 const float d = std::clamp (driveCells + driveValues[(size_t)rs], 0.0f, 1.0f);
                 if (d > 0.000001f)
                 {
@@ -624,94 +647,121 @@ void SynthEngine::renderVoice (SynthVoice& v, juce::AudioBuffer<float>& output, 
                         drivePre = 4.0 * d;
                         driveNorm = 1.0 / std::tanh (drivePre);
                     }
-                    left = FastMath::tanh ((float)(drivePre * left)) * driveNorm;
+                    driveNormAt[i] = driveNorm;
+                    drivenL[i] = (float)(drivePre * sumL[i]);
                     if (stereo)
-                        right = FastMath::tanh ((float)(drivePre * right)) * driveNorm;
+                        drivenR[i] = (float)(drivePre * sumR[i]);
                 }
             }
-            if (vintage > 0.0f)
-            {
-                const double n = v.noiseRandom.nextBipolar() * vc * 0.0018;
-                left += n;
-                right += n;
-            }
-            const double Lpos = std::clamp ((double)envAmount * f + total[0], -1.0, 1.0);
-            if (vintage > 0.0f || !coefficientsValid || Lpos != previousL)
-            {
-                if (!coefficientsValid || Lpos != previousL)
-                {
-                    const double target = Lpos >= 0.0 ? std::exp2 (log2fc + Lpos * (log2top - log2fc))
-                                                       : std::exp2 (log2fc + Lpos * (log2fc - log2bottom));
-                    targetCutoff = std::clamp (target, 20.0, block.maximumCutoff);
-                }
-                const bool first = !coefficientsValid;
-                coefficientsValid = true;
-                previousL = Lpos;
-                double u = targetCutoff;
-                if (vintage > 0.0f)
-                {
-                    if (v.smoothedCutoffValid)
-                        v.smoothedCutoff += (u - v.smoothedCutoff) * smoothing;
-                    else
-                    {
-                        v.smoothedCutoff = u;
-                        v.smoothedCutoffValid = true;
-                    }
-                    u = std::clamp (v.smoothedCutoff, 20.0, block.maximumCutoff);
-                }
-                // Under vintage the smoother settles: an unchanged cutoff keeps its coefficients.
-                if (first || u != lastCutoff)
-                {
-                lastCutoff = u;
-                const double g = std::tan (pi * u / rate);
-                kEff = k;
-                if (vintage > 0.0f)
-                {
-                    const double ratio = u / block.maximumCutoff;
-                    kEff += 0.07 * vc * r * ratio * ratio * ratio * ratio;
-                }
-                a1 = 1.0 / (1.0 + g * (g + kEff));
-                a2 = g * a1;
-                a3 = g * a2;
-                }
-            }
-            left = filterChannel (v.left, left);
+            FastMath::tanh (drivenL, end);
             if (stereo)
-                right = filterChannel (v.right, right);
-            if (vintage > 0.0f)
-            {
-                v.left.ic1 = saturate (v.left.ic1);
-                v.left.ic2 = saturate (v.left.ic2);
-                if (stereo)
+                FastMath::tanh (drivenR, end);
+            for (int i = 0; i < end; ++i)
+                if (driveNormAt[i] != 0.0)
                 {
-                    v.right.ic1 = saturate (v.right.ic1);
-                    v.right.ic2 = saturate (v.right.ic2);
+                    sumL[i] = drivenL[i] * driveNormAt[i];
+                    if (stereo)
+                        sumR[i] = drivenR[i] * driveNormAt[i];
                 }
-                const bool broken = !std::isfinite (v.left.ic1) || !std::isfinite (v.left.ic2)
-                                    || (stereo && (!std::isfinite (v.right.ic1) || !std::isfinite (v.right.ic2)));
-                if (broken)
-                {
-                    v.left.ic1 = v.left.ic2 = v.right.ic1 = v.right.ic2 = 0.0;
-                    left = right = 0.0;
-                }
-                left *= outputScale;
-                right *= outputScale;
-            }
         }
 
-        const double gain = gainRamp[(size_t)rs] * v.velocity * a;
-        const auto outL = (float)dcBlock (v.left, gain * left);
-        if (stereo)
+        for (int i = 0; i < end; ++i)
         {
-            const auto outR = (float)dcBlock (v.right, gain * right);
-            out[0][s] += outL;
-            out[1][s] += outR;
-            for (int c = 2; c < channels; ++c)
-                out[c][s] += 0.5f * (outL + outR);
+            if (!audible[i])
+                continue;
+            const int s = chunkStart + i;
+            const double a = ampAt[i];
+            const double f = filterAt[i];
+            double left = sumL[i], right = sumR[i];
+            const int rs = std::min (s, lastRamp);
+            if (filterOn)
+            {
+                if (vintage > 0.0f)
+                {
+                    const double n = v.noiseRandom.nextBipolar() * vc * 0.0018;
+                    left += n;
+                    right += n;
+                }
+                const double Lpos = std::clamp ((double)envAmount * f + total[0], -1.0, 1.0);
+                if (vintage > 0.0f || !coefficientsValid || Lpos != previousL)
+                {
+                    if (!coefficientsValid || Lpos != previousL)
+                    {
+                        const double target = Lpos >= 0.0 ? std::exp2 (log2fc + Lpos * (log2top - log2fc))
+                                                           : std::exp2 (log2fc + Lpos * (log2fc - log2bottom));
+                        targetCutoff = std::clamp (target, 20.0, block.maximumCutoff);
+                    }
+                    const bool first = !coefficientsValid;
+                    coefficientsValid = true;
+                    previousL = Lpos;
+                    double u = targetCutoff;
+                    if (vintage > 0.0f)
+                    {
+                        if (v.smoothedCutoffValid)
+                            v.smoothedCutoff += (u - v.smoothedCutoff) * smoothing;
+                        else
+                        {
+                            v.smoothedCutoff = u;
+                            v.smoothedCutoffValid = true;
+                        }
+                        u = std::clamp (v.smoothedCutoff, 20.0, block.maximumCutoff);
+                    }
+                    // Under vintage the smoother settles: an unchanged cutoff keeps its coefficients.
+                    if (first || u != lastCutoff)
+                    {
+                    lastCutoff = u;
+                    const double g = std::tan (pi * u / rate);
+                    kEff = k;
+                    if (vintage > 0.0f)
+                    {
+                        const double ratio = u / block.maximumCutoff;
+                        kEff += 0.07 * vc * r * ratio * ratio * ratio * ratio;
+                    }
+                    a1 = 1.0 / (1.0 + g * (g + kEff));
+                    a2 = g * a1;
+                    a3 = g * a2;
+                    }
+                }
+                left = filterChannel (v.left, left);
+                if (stereo)
+                    right = filterChannel (v.right, right);
+                if (vintage > 0.0f)
+                {
+                    v.left.ic1 = saturate (v.left.ic1);
+                    v.left.ic2 = saturate (v.left.ic2);
+                    if (stereo)
+                    {
+                        v.right.ic1 = saturate (v.right.ic1);
+                        v.right.ic2 = saturate (v.right.ic2);
+                    }
+                    const bool broken = !std::isfinite (v.left.ic1) || !std::isfinite (v.left.ic2)
+                                        || (stereo && (!std::isfinite (v.right.ic1) || !std::isfinite (v.right.ic2)));
+                    if (broken)
+                    {
+                        v.left.ic1 = v.left.ic2 = v.right.ic1 = v.right.ic2 = 0.0;
+                        left = right = 0.0;
+                    }
+                    left *= outputScale;
+                    right *= outputScale;
+                }
+            }
+
+            const double gain = gainRamp[(size_t)rs] * v.velocity * a;
+            const auto outL = (float)dcBlock (v.left, gain * left);
+            if (stereo)
+            {
+                const auto outR = (float)dcBlock (v.right, gain * right);
+                out[0][s] += outL;
+                out[1][s] += outR;
+                for (int c = 2; c < channels; ++c)
+                    out[c][s] += 0.5f * (outL + outR);
+            }
+            else
+                for (int c = 0; c < channels; ++c)
+                    out[c][s] += outL;
         }
-        else
-            for (int c = 0; c < channels; ++c)
-                out[c][s] += outL;
+        if (ended)
+            return;
     }
 }
 

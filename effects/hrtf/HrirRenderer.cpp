@@ -5,22 +5,46 @@
 
 namespace
 {
-float dot (const float* a, const float* b, int n) noexcept
+// out[i] = sum over k of window[i + k] * h[k] for both ears, summed in ascending k
+// as a per-sample dot product would; the inner loops run across i and vectorise.
+void convolvePair (const float* window, const float* hl, const float* hr, float* outL, float* outR, int n,
+                   int taps) noexcept
 {
-    float s = 0.0f;
-    for (int i = 0; i < n; ++i)
-        s += a[i] * b[i];
-    return s;
+    std::fill (outL, outL + n, 0.0f);
+    std::fill (outR, outR + n, 0.0f);
+    int k = 0;
+    for (; k + 4 <= taps; k += 4)
+    {
+        const float l0 = hl[k], l1 = hl[k + 1], l2 = hl[k + 2], l3 = hl[k + 3];
+        const float r0 = hr[k], r1 = hr[k + 1], r2 = hr[k + 2], r3 = hr[k + 3];
+        const float* x = window + k;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x0 = x[i], x1 = x[i + 1], x2 = x[i + 2], x3 = x[i + 3];
+            outL[i] = (((outL[i] + x0 * l0) + x1 * l1) + x2 * l2) + x3 * l3;
+            outR[i] = (((outR[i] + x0 * r0) + x1 * r1) + x2 * r2) + x3 * r3;
+        }
+    }
+    for (; k < taps; ++k)
+    {
+        const float* x = window + k;
+        for (int i = 0; i < n; ++i)
+        {
+            outL[i] += x[i] * hl[k];
+            outR[i] += x[i] * hr[k];
+        }
+    }
 }
 } // namespace
 
-void HrirRenderer::prepare (double rate, int, const HrtfDataSet* dataSet)
+void HrirRenderer::prepare (double rate, int maximumBlockSize, const HrtfDataSet* dataSet)
 {
     sampleRate = rate;
     data = dataSet;
     crossfadeLength = std::max (1, (int)(rate * 0.02));
-    history.fill (0.0f);
-    writePosition = 0;
+    pieceLength = std::max (64, maximumBlockSize);
+    line.assign ((size_t)(HrirPair::maxTaps + pieceLength), 0.0f);
+    convolved.assign ((size_t)(4 * pieceLength), 0.0f);
     current.clear();
     target.clear();
     crossfading = false;
@@ -84,33 +108,55 @@ void HrirRenderer::process (const float* input, float* left, float* right, int n
             std::copy (input, input + numSamples, right);
         return;
     }
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (pieceLength, numSamples - done);
+        processPiece (input + done, left + done, right + done, n);
+        done += n;
+    }
+}
+
+void HrirRenderer::processPiece (const float* input, float* left, float* right, int n) noexcept
+{
     constexpr int ring = HrirPair::maxTaps;
     const int taps = std::min (data->getNumTaps(), ring);
-    for (int i = 0; i < numSamples; ++i)
+    float* x = line.data();
+    std::copy (input, input + n, x + ring); // before any output is written: input may be an output
+    // Output i's window is the newest `taps` inputs up to and including input i, oldest first.
+    const float* window = x + ring - taps + 1;
+    float* currentLeft = convolved.data();
+    float* currentRight = currentLeft + pieceLength;
+    float* targetLeft = currentRight + pieceLength;
+    float* targetRight = targetLeft + pieceLength;
+    convolvePair (window, current.left, current.right, currentLeft, currentRight, n, taps);
+    const float* plainLeft = currentLeft;
+    const float* plainRight = currentRight;
+    int i = 0;
+    if (crossfading)
     {
-        const float x = input[i];
-        history[(size_t)writePosition] = x;
-        history[(size_t)writePosition + ring] = x;
-        writePosition = (writePosition + 1) % ring;
-        // The newest `taps` samples, oldest first, end just before the write position (+ ring).
-        const float* window = history.data() + writePosition + ring - taps;
-        if (!crossfading)
+        convolvePair (window, target.left, target.right, targetLeft, targetRight, n, taps);
+        for (; i < n && crossfading; ++i)
         {
-            left[i] = dot (window, current.left, taps) * currentGain;
-            right[i] = dot (window, current.right, taps) * currentGain;
-            continue;
-        }
-        const float o = (float)counter / (float)crossfadeLength;
-        const float g = o * targetGain + (1 - o) * currentGain;
-        left[i] = ((1 - o) * dot (window, current.left, taps) + o * dot (window, target.left, taps)) * g;
-        right[i] = ((1 - o) * dot (window, current.right, taps) + o * dot (window, target.right, taps)) * g;
-        if (++counter >= crossfadeLength)
-        {
-            crossfading = false;
-            current = target;
-            currentGain = targetGain;
+            const float o = (float)counter / (float)crossfadeLength;
+            const float g = o * targetGain + (1 - o) * currentGain;
+            left[i] = ((1 - o) * currentLeft[i] + o * targetLeft[i]) * g;
+            right[i] = ((1 - o) * currentRight[i] + o * targetRight[i]) * g;
+            if (++counter >= crossfadeLength)
+            {
+                crossfading = false;
+                current = target;
+                currentGain = targetGain;
+                plainLeft = targetLeft;
+                plainRight = targetRight;
+            }
         }
     }
+    for (; i < n; ++i)
+    {
+        left[i] = plainLeft[i] * currentGain;
+        right[i] = plainRight[i] * currentGain;
+    }
+    std::copy (x + n, x + n + ring, x); // keep the newest maxTaps inputs for the next piece
 }
 
 //==============================================================================

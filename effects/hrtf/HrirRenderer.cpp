@@ -3,37 +3,60 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+#endif
+
 namespace
 {
-// out[i] = sum over k of window[i + k] * h[k] for both ears, summed in ascending k
-// as a per-sample dot product would; the inner loops run across i and vectorise.
+// out[i] = sum over k of window[i + k] * h[k] for both ears, summed in ascending k as a
+// per-sample dot product would, for i below n rounded up to a multiple of four (the
+// buffers are padded for it). The work runs across i, four outputs at a time.
 void convolvePair (const float* window, const float* hl, const float* hr, float* outL, float* outR, int n,
                    int taps) noexcept
 {
-    std::fill (outL, outL + n, 0.0f);
-    std::fill (outR, outR + n, 0.0f);
-    int k = 0;
-    for (; k + 4 <= taps; k += 4)
+    const int padded = (n + 3) & ~3;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (int i = 0; i < padded; i += 4)
     {
-        const float l0 = hl[k], l1 = hl[k + 1], l2 = hl[k + 2], l3 = hl[k + 3];
-        const float r0 = hr[k], r1 = hr[k + 1], r2 = hr[k + 2], r3 = hr[k + 3];
-        const float* x = window + k;
-        for (int i = 0; i < n; ++i)
+        const float* x = window + i;
+        __m128 l = _mm_setzero_ps(), r = _mm_setzero_ps();
+        int k = 0;
+        for (; k + 4 <= taps; k += 4)
         {
-            const float x0 = x[i], x1 = x[i + 1], x2 = x[i + 2], x3 = x[i + 3];
-            outL[i] = (((outL[i] + x0 * l0) + x1 * l1) + x2 * l2) + x3 * l3;
-            outR[i] = (((outR[i] + x0 * r0) + x1 * r1) + x2 * r2) + x3 * r3;
+            const __m128 x0 = _mm_loadu_ps (x + k), x1 = _mm_loadu_ps (x + k + 1), x2 = _mm_loadu_ps (x + k + 2),
+                         x3 = _mm_loadu_ps (x + k + 3);
+            l = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (l, _mm_mul_ps (x0, _mm_set1_ps (hl[k]))),
+                                                    _mm_mul_ps (x1, _mm_set1_ps (hl[k + 1]))),
+                                        _mm_mul_ps (x2, _mm_set1_ps (hl[k + 2]))),
+                            _mm_mul_ps (x3, _mm_set1_ps (hl[k + 3])));
+            r = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (r, _mm_mul_ps (x0, _mm_set1_ps (hr[k]))),
+                                                    _mm_mul_ps (x1, _mm_set1_ps (hr[k + 1]))),
+                                        _mm_mul_ps (x2, _mm_set1_ps (hr[k + 2]))),
+                            _mm_mul_ps (x3, _mm_set1_ps (hr[k + 3])));
         }
+        for (; k < taps; ++k)
+        {
+            const __m128 xk = _mm_loadu_ps (x + k);
+            l = _mm_add_ps (l, _mm_mul_ps (xk, _mm_set1_ps (hl[k])));
+            r = _mm_add_ps (r, _mm_mul_ps (xk, _mm_set1_ps (hr[k])));
+        }
+        _mm_storeu_ps (outL + i, l);
+        _mm_storeu_ps (outR + i, r);
     }
-    for (; k < taps; ++k)
+#else
+    for (int i = 0; i < padded; ++i)
     {
-        const float* x = window + k;
-        for (int i = 0; i < n; ++i)
+        float l = 0.0f, r = 0.0f;
+        for (int k = 0; k < taps; ++k)
         {
-            outL[i] += x[i] * hl[k];
-            outR[i] += x[i] * hr[k];
+            l += window[i + k] * hl[k];
+            r += window[i + k] * hr[k];
         }
+        outL[i] = l;
+        outR[i] = r;
     }
+#endif
 }
 } // namespace
 
@@ -42,7 +65,7 @@ void HrirRenderer::prepare (double rate, int maximumBlockSize, const HrtfDataSet
     sampleRate = rate;
     data = dataSet;
     crossfadeLength = std::max (1, (int)(rate * 0.02));
-    pieceLength = std::max (64, maximumBlockSize);
+    pieceLength = (std::max (64, maximumBlockSize) + 3) & ~3; // the convolution works in fours
     line.assign ((size_t)(HrirPair::maxTaps + pieceLength), 0.0f);
     convolved.assign ((size_t)(4 * pieceLength), 0.0f);
     current.clear();

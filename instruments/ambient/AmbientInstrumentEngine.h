@@ -131,7 +131,7 @@ public:
     // Themes come from the installation only: "Resources/ambient/<theme>" below the install path,
     // else beside the executable or a few folders above it (the build tree).
     static juce::File findThemeFolder (int theme, const SfzSearchRoots& roots);
-    static constexpr int themeFolderParentLevels = 3;
+    static constexpr int themeFolderParentLevels = 4; // the program sits four below the build folder
     // Message thread, before the next load; tests point the engine at their own folders.
     void setThemeSearchRoots (const SfzSearchRoots& roots) { searchRoots = roots; }
     // The loader thread's work, public for tests: fills and publishes a set or reports an error.

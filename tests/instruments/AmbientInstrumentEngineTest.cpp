@@ -145,8 +145,8 @@ TEST_F (Ambient, ThemesComeFromTheInstallationOnly)
     const Case cases[] = {
         {"install path first", install.getFullPathName(), root.getChildFile ("bin"), installed},
         {"beside the program", {}, root, besideRoot},
-        {"three folders up", {}, root.getChildFile ("a/b/c"), besideRoot},
-        {"four folders up is too far", {}, root.getChildFile ("a/b/c/d"), {}},
+        {"four folders up", {}, root.getChildFile ("a/b/c/d"), besideRoot},
+        {"five folders up is too far", {}, root.getChildFile ("a/b/c/d/e"), {}},
         {"a relative install path is ignored", "Resources/..", root.getChildFile ("x"), besideRoot},
         {"an install path without themes falls back", root.getChildFile ("none").getFullPathName(), root, besideRoot},
         {"nothing configured: only the working folder has them", {}, {}, {}},

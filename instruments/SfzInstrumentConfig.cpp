@@ -86,12 +86,13 @@ juce::File findSfzFile (const juce::String& name, const juce::String& subfolder,
     return {};
 }
 
-juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots)
+juce::File findResourcesFolderNearExecutable (const juce::String& relative, const juce::File& executableFolder,
+                                              int parentLevels)
 {
-    auto folder = roots.executableFolder;
-    for (int i = 0; i < 8 && folder != juce::File(); ++i)
+    auto folder = executableFolder;
+    for (int i = 0; i <= parentLevels && folder != juce::File(); ++i)
     {
-        const auto candidate = folder.getChildFile ("Resources").getChildFile ("orchestra");
+        const auto candidate = folder.getChildFile ("Resources").getChildFile (relative);
         if (candidate.isDirectory())
             return candidate;
         const auto parent = folder.getParentDirectory();
@@ -99,6 +100,14 @@ juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots)
             break;
         folder = parent;
     }
+    return {};
+}
+
+juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots)
+{
+    if (const auto candidate = findResourcesFolderNearExecutable ("orchestra", roots.executableFolder, 7);
+        candidate.isDirectory())
+        return candidate;
     if (roots.installPath.isNotEmpty() && juce::File::isAbsolutePath (roots.installPath))
         if (const auto candidate = juce::File (roots.installPath).getChildFile ("Resources").getChildFile ("orchestra");
             candidate.isDirectory())

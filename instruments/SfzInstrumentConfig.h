@@ -62,6 +62,11 @@ juce::File findSfzFile (const juce::String& name, const juce::String& subfolder,
 juce::File findSfzFile (const juce::String& name, const juce::String& subfolder, const juce::File& firstFolder,
                         const SfzSearchRoots& roots);
 
+// "Resources/<relative>" in the executable's folder or up to `parentLevels` folders above it
+// (the build tree keeps its resources there), else the empty file.
+juce::File findResourcesFolderNearExecutable (const juce::String& relative, const juce::File& executableFolder,
+                                              int parentLevels);
+
 // The orchestra's sample folder, found once per process (empty when none).
 juce::File findOrchestraSfzFolder();
 juce::File findOrchestraSfzFolder (const SfzSearchRoots& roots);

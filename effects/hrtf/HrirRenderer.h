@@ -3,10 +3,14 @@
 #include "effects/hrtf/HrtfDataSet.h"
 
 #include <array>
+#include <vector>
 
 // Convolves one mono source with the response pair of its direction into a
 // left and a right output, crossfading over 20 ms when the direction changes.
 // prepare where the owner prepares; setDirection and process on the audio thread.
+// A block is convolved output-wise (each tap added across the block, taps in the
+// order a per-sample dot product sums them), which vectorises; blocks longer
+// than the prepared size go in prepared-size pieces.
 class HrirRenderer
 {
 public:
@@ -22,8 +26,11 @@ public:
 private:
     const HrtfDataSet* data = nullptr;
     double sampleRate = 48000.0;
-    std::array<float, 2 * HrirPair::maxTaps> history{};
-    int writePosition = 0;
+    void processPiece (const float* input, float* left, float* right, int numSamples) noexcept;
+
+    int pieceLength = 0;
+    std::vector<float> line;      // the last maxTaps inputs, then the piece being rendered; sized in prepare
+    std::vector<float> convolved; // current left/right, target left/right, pieceLength each
     HrirPair current, target;
     bool crossfading = false;
     int counter = 0;

@@ -146,7 +146,29 @@ AmbientInstrumentEngine::~AmbientInstrumentEngine()
 {
     loader->cancelled.store (true);
     loader->generation.fetch_add (1);
+    for (auto& l : loaderThreads)
+        l.thread.join(); // each stops within one decoded chunk
     delete current;
+}
+
+void AmbientInstrumentEngine::joinFinishedLoaders()
+{
+    for (auto it = loaderThreads.begin(); it != loaderThreads.end();)
+    {
+        if (it->finished->load())
+        {
+            it->thread.join(); // it has only to return
+            it = loaderThreads.erase (it);
+        }
+        else
+            ++it;
+    }
+}
+
+int AmbientInstrumentEngine::getRunningLoaderCount()
+{
+    joinFinishedLoaders();
+    return (int)loaderThreads.size();
 }
 
 void AmbientInstrumentEngine::setTheme (int t)
@@ -193,29 +215,24 @@ void AmbientInstrumentEngine::startThemeLoad (int t, int rate)
         const juce::ScopedLock guard (loader->lock);
         loader->message.clear();
     }
-    std::thread (loadThemeSamples, loader, generation, t, rate).detach();
+    joinFinishedLoaders();
+    auto finished = std::make_shared<std::atomic<bool>> (false);
+    loaderThreads.push_back ({std::thread ([state = loader, generation, t, rate, roots = searchRoots, finished]() mutable
+                                           {
+                                               loadThemeSamples (state, generation, t, rate, roots);
+                                               state.reset();
+                                               finished->store (true);
+                                           }),
+                              finished});
 }
 
-juce::File AmbientInstrumentEngine::findThemeFolder (int t)
+juce::File AmbientInstrumentEngine::findThemeFolder (int t, const SfzSearchRoots& roots)
 {
-    const auto relative = juce::String ("Resources/ambient/") + themeFolderNames[std::clamp (t, 0, 4)];
-    auto check = [&] (const juce::File& base) { return base.getChildFile (relative); };
-    if (const auto f = check (juce::File::getCurrentWorkingDirectory()); f.isDirectory())
-        return f;
-    for (const auto kind : {juce::File::currentExecutableFile, juce::File::currentApplicationFile})
-    {
-        auto folder = juce::File::getSpecialLocation (kind).getParentDirectory();
-        for (int i = 0; i < 10 && folder.getFullPathName().isNotEmpty(); ++i)
-        {
-            if (const auto f = check (folder); f.isDirectory())
-                return f;
-            const auto parent = folder.getParentDirectory();
-            if (parent == folder)
-                break;
-            folder = parent;
-        }
-    }
-    return {};
+    const auto relative = juce::String ("ambient/") + themeFolderNames[std::clamp (t, 0, 4)];
+    if (roots.installPath.isNotEmpty() && juce::File::isAbsolutePath (roots.installPath))
+        if (const auto f = juce::File (roots.installPath).getChildFile ("Resources").getChildFile (relative); f.isDirectory())
+            return f;
+    return findResourcesFolderNearExecutable (relative, roots.executableFolder, themeFolderParentLevels);
 }
 
 juce::AudioBuffer<float> AmbientInstrumentEngine::resampleLinear (const juce::AudioBuffer<float>& in, double ratio)
@@ -233,7 +250,8 @@ juce::AudioBuffer<float> AmbientInstrumentEngine::resampleLinear (const juce::Au
     return out;
 }
 
-void AmbientInstrumentEngine::loadThemeSamples (std::shared_ptr<LoaderState> loader, int generation, int t, int rate)
+void AmbientInstrumentEngine::loadThemeSamples (std::shared_ptr<LoaderState> loader, int generation, int t, int rate,
+                                                const SfzSearchRoots& roots)
 {
     const auto display = juce::String ("\"") + themeDisplayNames[std::clamp (t, 0, 4)] + "\"";
     const juce::String folderName = themeFolderNames[std::clamp (t, 0, 4)];
@@ -254,7 +272,7 @@ void AmbientInstrumentEngine::loadThemeSamples (std::shared_ptr<LoaderState> loa
             loader->loading.store (false);
     };
 
-    const auto folder = findThemeFolder (t);
+    const auto folder = findThemeFolder (t, roots);
     if (!folder.isDirectory())
         return fail ("Ambient files missing for theme " + display + ". Expected Resources/ambient/" + folderName + ".");
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.mp3");
@@ -286,7 +304,13 @@ void AmbientInstrumentEngine::loadThemeSamples (std::shared_ptr<LoaderState> loa
         }
         const int length = (int)reader->lengthInSamples, channels = (int)reader->numChannels;
         juce::AudioBuffer<float> all (channels, length);
-        reader->read (&all, 0, length, 0, true, true);
+        constexpr int chunk = 1 << 16; // the longest the engine's end waits for this thread
+        for (int start = 0; start < length; start += chunk)
+        {
+            if (!current())
+                return;
+            reader->read (&all, start, std::min (chunk, length - start), start, true, true);
+        }
         juce::AudioBuffer<float> mono (1, length);
         mono.clear();
         for (int c = 0; c < channels; ++c)

@@ -2,6 +2,7 @@
 
 #include "effects/hrtf/HrirRenderer.h"
 #include "instruments/InternalInstrumentProcessor.h"
+#include "instruments/SfzInstrumentConfig.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -10,15 +11,19 @@
 #include <atomic>
 #include <bitset>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The "ambient" instrument: up to 24 sound objects orbit and drift around the
 // listener, each playing random recordings of a theme, placed binaurally (or
 // by equal-power panning without HRTF data), muffled and reverberated.
 //
-// Sample sets: one detached loader thread per request builds a SampleSet and
-// hands it over through LoaderState::pending (an atomic exchange; a newer
-// request's generation makes older threads end silently). The audio thread
+// Sample sets: one loader thread per request builds a SampleSet and hands it
+// over through LoaderState::pending (an atomic exchange; a newer request's
+// generation makes older threads end silently). A loader touches only the
+// LoaderState it shares and the search roots it was given; it checks for
+// cancellation between decoded chunks, so the destructor (message thread)
+// joins every loader within a chunk's time and none outlives the engine. The audio thread
 // takes a pending set only while `retired` is empty, and moves the set it stops
 // playing there; the message thread frees it in collectRetiredSampleSets. So a
 // set is never freed on the audio thread.
@@ -123,9 +128,17 @@ public:
     int getLoadedSampleCount() const noexcept { return current != nullptr ? (int)current->samples.size() : 0; }
     Scene& getScene() noexcept { return *scene; }
 
-    static juce::File findThemeFolder (int theme);
+    // Themes come from the installation only: "Resources/ambient/<theme>" below the install path,
+    // else beside the executable or a few folders above it (the build tree).
+    static juce::File findThemeFolder (int theme, const SfzSearchRoots& roots);
+    static constexpr int themeFolderParentLevels = 4; // the program sits four below the build folder
+    // Message thread, before the next load; tests point the engine at their own folders.
+    void setThemeSearchRoots (const SfzSearchRoots& roots) { searchRoots = roots; }
     // The loader thread's work, public for tests: fills and publishes a set or reports an error.
-    static void loadThemeSamples (std::shared_ptr<LoaderState> loader, int generation, int theme, int rate);
+    static void loadThemeSamples (std::shared_ptr<LoaderState> loader, int generation, int theme, int rate,
+                                  const SfzSearchRoots& roots);
+    int getRunningLoaderCount(); // message thread; joins the finished ones first
+    std::weak_ptr<const LoaderState> watchLoaderState() const { return loader; } // expires once no loader holds it
     static juce::AudioBuffer<float> resampleLinear (const juce::AudioBuffer<float>& mono, double ratio);
 
     struct Parameters
@@ -144,6 +157,7 @@ private:
     void assignRandomSample (int voice) noexcept;
     void applyParametersToScene (float blockOcclusion) noexcept;
     void releaseSustained() noexcept;
+    void joinFinishedLoaders();
 
     std::unique_ptr<Scene> scene;
     VoiceState voices[maxObjects];
@@ -153,6 +167,13 @@ private:
     int loadedTheme = -1, loadedRate = 0;
     SampleSet* current = nullptr; // owned; audio thread while rendering
     std::shared_ptr<LoaderState> loader;
+    SfzSearchRoots searchRoots = SfzSearchRoots::current();
+    struct LoaderThread
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished; // set by the thread as its last act
+    };
+    std::vector<LoaderThread> loaderThreads; // message thread; finished ones joined on the next request
     std::atomic<int> theme {0};
     Parameters live;
     int appliedTheme = -1, appliedCount = -1;

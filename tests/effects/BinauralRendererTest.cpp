@@ -86,6 +86,120 @@ TEST_F (Binaural, ANewDirectionCrossfadesOver20ms)
     EXPECT_FALSE (r.isCrossfading());
 }
 
+// The per-sample form the block convolution replaced: each output a dot product of the newest
+// inputs (oldest first) with the stored pair, crossfades frozen and restarted on every turn.
+struct PerSampleReference
+{
+    const HrtfDataSet& set;
+    int fadeLength;
+    HrirPair current, target;
+    float currentGain = 1, targetGain = 1;
+    bool fading = false, started = false;
+    int counter = 0;
+    std::vector<float> inputs = std::vector<float> (HrirPair::maxTaps, 0.0f);
+
+    void turn (float azimuth, float distance)
+    {
+        HrirPair p;
+        set.interpolate (azimuth, 0.0f, p);
+        const float g = juce::jlimit (0.65f, 1.35f, 1.0f / std::sqrt (juce::jlimit (0.5f, 10.0f, distance)));
+        if (!started)
+        {
+            current = target = p;
+            currentGain = g;
+            started = true;
+        }
+        else if (fading)
+        {
+            const float h = (float)counter / (float)fadeLength;
+            for (int j = 0; j < set.getNumTaps(); ++j)
+            {
+                current.left[j] = current.left[j] * (1 - h) + target.left[j] * h;
+                current.right[j] = current.right[j] * (1 - h) + target.right[j] * h;
+            }
+            currentGain = (1 - h) * currentGain + h * targetGain;
+            target = p;
+        }
+        else
+        {
+            target = p;
+            fading = true;
+        }
+        counter = 0;
+        targetGain = g;
+    }
+    void process (float x, float& left, float& right)
+    {
+        inputs.push_back (x);
+        const int taps = set.getNumTaps();
+        const float* window = inputs.data() + inputs.size() - (size_t)taps;
+        auto dot = [&] (const float* h)
+        {
+            float sum = 0;
+            for (int k = 0; k < taps; ++k)
+                sum += window[k] * h[k];
+            return sum;
+        };
+        if (!fading)
+        {
+            left = dot (current.left) * currentGain;
+            right = dot (current.right) * currentGain;
+            return;
+        }
+        const float o = (float)counter / (float)fadeLength;
+        const float g = o * targetGain + (1 - o) * currentGain;
+        left = ((1 - o) * dot (current.left) + o * dot (target.left)) * g;
+        right = ((1 - o) * dot (current.right) + o * dot (target.right)) * g;
+        if (++counter >= fadeLength)
+        {
+            fading = false;
+            current = target;
+            currentGain = targetGain;
+        }
+    }
+};
+
+TEST (BinauralBlocks, TheBlockConvolutionMatchesThePerSampleFormThroughTurnsAndPieces)
+{
+    for (const int taps : {128, 7})
+    {
+        juce::TemporaryFile temp {".bin"};
+        HrtfDataSet set;
+        ASSERT_TRUE (set.loadFromFile (writeHrtfFile (temp.getFile(), hrtfFile (48000, taps, {{0, 5}, {20, 3}}))));
+        ASSERT_EQ (set.getNumTaps(), taps);
+        HrirRenderer renderer;
+        renderer.prepare (48000.0, 128, &set);
+        PerSampleReference reference {set, renderer.getCrossfadeLength()};
+        juce::Random random (taps);
+        // Pieces shorter than, equal to and longer than the prepared size; turns every few
+        // blocks, so some land inside a running crossfade and some after it ends.
+        const int lengths[] = {1, 5, 128, 300, 64, 129, 17, 512, 2};
+        std::vector<float> x (512), l (512), r (512);
+        float worst = 0.0f;
+        for (int block = 0; block < 60; ++block)
+        {
+            if (block % 3 == 0 || block == 1)
+            {
+                const float azimuth = random.nextFloat() * 360.0f - 180.0f, distance = random.nextFloat() * 4.0f;
+                renderer.setDirection (azimuth, 0.0f, distance);
+                reference.turn (azimuth, distance);
+            }
+            const int n = lengths[block % 9];
+            for (int i = 0; i < n; ++i)
+                x[(size_t)i] = random.nextFloat() * 2.0f - 1.0f;
+            renderer.process (x.data(), l.data(), r.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                float el, er;
+                reference.process (x[(size_t)i], el, er);
+                worst = std::max ({worst, std::abs (l[(size_t)i] - el) / (1.0f + std::abs (el)),
+                                   std::abs (r[(size_t)i] - er) / (1.0f + std::abs (er))});
+            }
+        }
+        EXPECT_LE (worst, 1e-6f) << taps << " taps";
+    }
+}
+
 TEST_F (Binaural, WithoutDataTheInputIsCopied)
 {
     HrtfDataSet empty;

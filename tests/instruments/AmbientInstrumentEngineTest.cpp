@@ -25,18 +25,19 @@ void writeWav (const juce::File& file, int channels, double rate, int length, fl
     writer->writeFromAudioSampleBuffer (b, 0, length);
 }
 
-// A working folder with Resources/ambient/<theme> folders; the engine looks in the working directory first.
+// An installation folder with Resources/ambient/<theme> folders, handed to the engine as its install path.
 struct Ambient : ::testing::Test
 {
     juce::TemporaryFile temp;
-    juce::File root, previous;
+    juce::File root;
+    SfzSearchRoots roots;
 
     void SetUp() override
     {
         root = temp.getFile();
         root.createDirectory();
-        previous = juce::File::getCurrentWorkingDirectory();
-        root.setAsCurrentWorkingDirectory();
+        roots.installPath = root.getFullPathName();
+        roots.executableFolder = root.getChildFile ("no-such-program-folder");
         writeWav (themeFile (0, "surf.wav"), 2, 48000.0, 48000, 220.0f);
         writeWav (themeFile (0, "wind.wav"), 1, 44100.0, 22050, 330.0f);
         writeWav (themeFile (1, "birds.wav"), 1, 44100.0, 22050, 440.0f);
@@ -44,11 +45,7 @@ struct Ambient : ::testing::Test
         writeWav (themeFile (3, "rain.wav"), 1, 44100.0, 22050, 660.0f);
         themeFile (4, "x").getParentDirectory().createDirectory(); // rainforest: empty
     }
-    void TearDown() override
-    {
-        previous.setAsCurrentWorkingDirectory();
-        root.deleteRecursively();
-    }
+    void TearDown() override { root.deleteRecursively(); }
     juce::File themeFile (int theme, const char* name)
     {
         return root.getChildFile ("Resources/ambient").getChildFile (AmbientInstrumentEngine::themeFolderNames[theme]).getChildFile (name);
@@ -71,6 +68,7 @@ struct Ambient : ::testing::Test
 TEST_F (Ambient, StateDefaultsAndOlderGain)
 {
     AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
     auto s = e.getState();
     EXPECT_EQ ((int)s["theme"], 0);
     EXPECT_EQ ((int)s["objectCount"], 10);
@@ -96,7 +94,7 @@ TEST_F (Ambient, LoadsAThemeResampledToOneChannelAndReportsMissingOnes)
 {
     auto loader = std::make_shared<AmbientInstrumentEngine::LoaderState>();
     loader->generation = 1;
-    AmbientInstrumentEngine::loadThemeSamples (loader, 1, 0, 44100);
+    AmbientInstrumentEngine::loadThemeSamples (loader, 1, 0, 44100, roots);
     ASSERT_TRUE (loader->ready.load());
     auto* set = loader->pending.load();
     ASSERT_NE (set, nullptr);
@@ -108,28 +106,98 @@ TEST_F (Ambient, LoadsAThemeResampledToOneChannelAndReportsMissingOnes)
     EXPECT_EQ (surf.sampleRate, 44100);
 
     auto empty = std::make_shared<AmbientInstrumentEngine::LoaderState>();
-    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100);
+    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100, roots);
     EXPECT_TRUE (empty->failed.load());
     EXPECT_EQ (empty->getMessage(), "Ambient theme \"Rainforest\" has no audio files in Resources/ambient/rainforest.");
     themeFile (4, "x").getParentDirectory().deleteRecursively();
-    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100);
+    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100, roots);
     EXPECT_EQ (empty->getMessage(), "Ambient files missing for theme \"Rainforest\". Expected Resources/ambient/rainforest.");
     themeFile (4, "broken.wav").getParentDirectory().createDirectory();
     themeFile (4, "broken.wav").replaceWithText ("not audio");
-    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100);
+    AmbientInstrumentEngine::loadThemeSamples (empty, 0, 4, 44100, roots);
     EXPECT_EQ (empty->getMessage(), "Ambient theme \"Rainforest\" files could not be decoded.");
 
     // A stale request (its generation has moved on) publishes nothing.
     auto stale = std::make_shared<AmbientInstrumentEngine::LoaderState>();
     stale->generation = 5;
-    AmbientInstrumentEngine::loadThemeSamples (stale, 4, 1, 44100);
+    AmbientInstrumentEngine::loadThemeSamples (stale, 4, 1, 44100, roots);
     EXPECT_FALSE (stale->ready.load());
     EXPECT_EQ (stale->pending.load(), nullptr);
+}
+
+TEST_F (Ambient, ThemesComeFromTheInstallationOnly)
+{
+    const auto besideRoot = root.getChildFile ("Resources/ambient/beach");
+    juce::TemporaryFile otherTemp;
+    const auto install = otherTemp.getFile();
+    writeWav (install.getChildFile ("Resources/ambient/beach/shore.wav"), 1, 44100.0, 100, 220.0f);
+    const auto installed = install.getChildFile ("Resources/ambient/beach");
+
+    // A working folder holding themes supplies nothing.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (root.setAsCurrentWorkingDirectory());
+    struct Case
+    {
+        const char* what;
+        juce::String installPath;
+        juce::File executableFolder, expected;
+    };
+    const Case cases[] = {
+        {"install path first", install.getFullPathName(), root.getChildFile ("bin"), installed},
+        {"beside the program", {}, root, besideRoot},
+        {"four folders up", {}, root.getChildFile ("a/b/c/d"), besideRoot},
+        {"five folders up is too far", {}, root.getChildFile ("a/b/c/d/e"), {}},
+        {"a relative install path is ignored", "Resources/..", root.getChildFile ("x"), besideRoot},
+        {"an install path without themes falls back", root.getChildFile ("none").getFullPathName(), root, besideRoot},
+        {"nothing configured: only the working folder has them", {}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SfzSearchRoots r;
+        r.installPath = c.installPath;
+        r.executableFolder = c.executableFolder;
+        EXPECT_EQ (AmbientInstrumentEngine::findThemeFolder (0, r), c.expected) << c.what;
+    }
+    previous.setAsCurrentWorkingDirectory();
+    install.deleteRecursively();
+}
+
+TEST_F (Ambient, DestroyingTheEngineMidLoadStopsAndJoinsItsLoaders)
+{
+    // Long recordings, so the loads are still decoding when the engine goes.
+    for (const char* name : {"long1.wav", "long2.wav", "long3.wav"})
+        writeWav (themeFile (1, name), 2, 48000.0, 48000 * 40, 440.0f);
+    std::weak_ptr<const AmbientInstrumentEngine::LoaderState> watch;
+    double destroyMs = 0;
+    {
+        auto e = std::make_unique<AmbientInstrumentEngine>();
+        e->setThemeSearchRoots (roots);
+        e->prepare (44100.0, 512);
+        e->setTheme (1);
+        e->setTheme (2);
+        e->setTheme (1);
+        watch = e->watchLoaderState();
+        EXPECT_GE (e->getRunningLoaderCount(), 1);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        e.reset();
+        destroyMs = juce::Time::getMillisecondCounterHiRes() - start;
+    }
+    EXPECT_TRUE (watch.expired()); // no loader thread holds the shared state any more
+    EXPECT_LT (destroyMs, 500.0);
+
+    // Finished loaders are joined on the message thread, so none accumulate.
+    AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
+    e.prepare (44100.0, 512);
+    e.setTheme (2);
+    ASSERT_TRUE (waitFor ([&] { return e.getRunningLoaderCount() == 0; }));
+    EXPECT_FALSE (e.getLoader().failed.load());
 }
 
 TEST_F (Ambient, QuickThemeSwitchesPublishOnlyTheLastAndSetsRetireOnTheMessageThread)
 {
     AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
     e.prepare (44100.0, 512);
     e.setTheme (1);
     e.setTheme (2);
@@ -163,6 +231,7 @@ TEST_F (Ambient, QuickThemeSwitchesPublishOnlyTheLastAndSetsRetireOnTheMessageTh
 TEST_F (Ambient, PlaysWithNotesOrAlwaysAndFallsToDigitalSilence)
 {
     AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
     e.setState (juce::JSON::parse (R"({"objectCount": 6, "silenceBetween": 0})"));
     e.prepare (44100.0, 512);
     ASSERT_TRUE (waitFor ([&] { return e.getLoader().ready.load(); }));
@@ -200,6 +269,7 @@ TEST_F (Ambient, PlaysWithNotesOrAlwaysAndFallsToDigitalSilence)
 TEST_F (Ambient, SceneObjectsOrbitWithinTheirRadius)
 {
     AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
     e.setState (juce::JSON::parse (R"({"objectCount": 24, "motionRadius": 10, "motionSpeed": 3})"));
     e.prepare (44100.0, 512);
     play (e, 44100);
@@ -218,6 +288,7 @@ TEST_F (Ambient, SceneObjectsOrbitWithinTheirRadius)
 TEST_F (Ambient, AnOfflineRenderWaitsForTheThemeFromItsFirstBlock)
 {
     AmbientInstrumentEngine e;
+    e.setThemeSearchRoots (roots);
     e.setState (juce::JSON::parse (R"({"alwaysPlay": true, "silenceBetween": 0, "theme": 1})"));
     e.setNonRealtime (true);
     e.prepare (44100.0, 512);

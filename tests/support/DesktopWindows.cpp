@@ -24,14 +24,19 @@ bool prepareDesktopForWindows()
 {
     static const bool handlerSet = (XSetErrorHandler (ignoreXError), true);
     juce::ignoreUnused (handlerSet);
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
     // An X server resets (dropping its atoms) when its last client leaves,
-    // so this connection stays open for the life of the process.
+    // so one connection stays open for the life of the process; later calls
+    // reuse it (a connection per test ran the server out of clients).
+    static Display* keeper = nullptr;
+    if (keeper != nullptr)
+        return true;
+    keeper = XOpenDisplay (nullptr);
+    if (keeper == nullptr)
+        return false;
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        XInternAtom (display, name, False);
+        XInternAtom (keeper, name, False);
+    XFlush (keeper);
     return true;
 }
 } // namespace VirodadTest

@@ -23,6 +23,14 @@ struct MidiRouterState
         juce::String targetName;
         int remapChannel = 0; // 0 keeps the channel, 1..16 sends on that one
 
+        // The channel a message arriving on incomingChannel leaves on.
+        int resolveChannel (int incomingChannel) const noexcept
+        {
+            if (remapChannel >= 1 && remapChannel <= 16)
+                return remapChannel;
+            return incomingChannel < 1 ? 1 : (incomingChannel > 16 ? 16 : incomingChannel);
+        }
+
         bool operator== (const Output& other) const;
     };
 

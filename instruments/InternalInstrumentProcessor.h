@@ -164,6 +164,13 @@ public:
         return -1;
     }
 
+    // The first target with exactly this id, or null.
+    const ModulationTarget* findModulationTargetEntry (const juce::String& id) const
+    {
+        const int index = findModulationTarget (id);
+        return index >= 0 ? &getModulationTargets()[(size_t)index] : nullptr;
+    }
+
     std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
     std::uint64_t getInstanceSerial() const noexcept { return instanceSerial; }
 

@@ -6,6 +6,18 @@ namespace Virodad
 {
 namespace
 {
+std::function<bool()>& foregroundProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+bool programIsInFront()
+{
+    const auto& probe = foregroundProbe();
+    return probe != nullptr ? probe() : juce::Process::isForegroundProcess();
+}
+
 template <typename Box>
 class CallOutLauncher : public juce::ModalComponentManager::Callback, private juce::Timer
 {
@@ -29,7 +41,7 @@ public:
 private:
     void timerCallback() override
     {
-        if (!juce::Process::isForegroundProcess())
+        if (!programIsInFront())
             box.dismiss();
     }
 
@@ -50,6 +62,11 @@ void setUp (Box& box, juce::LookAndFeel* lookAndFeel, float arrowSize)
         box.setLookAndFeel (lookAndFeel);
 }
 } // namespace
+
+void setCallOutForegroundProbe (std::function<bool()> probe)
+{
+    foregroundProbe() = std::move (probe);
+}
 
 juce::Rectangle<int> callOutDisplayArea (juce::Rectangle<int> area)
 {

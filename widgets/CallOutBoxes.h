@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // Desktop call-outs for pickers without a parent component. The anchored box
@@ -59,4 +60,8 @@ juce::CallOutBox& launchCentredCallOut (std::unique_ptr<juce::Component> content
 
 // How often an open call-out checks that the program is still in front.
 constexpr int callOutForegroundPollMs = 200;
+
+// What the poll asks; the system's answer unless replaced (tests use a
+// flag of their own; null restores the system's answer). Message thread.
+void setCallOutForegroundProbe (std::function<bool()> probe);
 } // namespace Virodad

@@ -1,15 +1,88 @@
 #pragma once
 
+#include "widgets/ModulatableSlotComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// First form of the built-in effects' editor panel: what the effect
-// framework and the shell ask of an editor (its type id and its state as
-// the project stores it). Paints, layout and slot gestures come with the rack.
-class InternalEffectComponent : public juce::Component
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class InternalEffectProcessor;
+class ModulatorEngine;
+class VstModulationBridge;
+
+// Base of the built-in effect editors. The owner binds a processor and a
+// modulation bridge with their liveness tokens; a bound object is used only
+// while its token holds true.
+class InternalEffectComponent : public ModulatableSlotComponent
 {
 public:
-    ~InternalEffectComponent() override = default;
+    using AliveToken = std::shared_ptr<std::atomic<bool>>;
 
-    virtual juce::String getEffectTypeId() const = 0;
+    // The effect's type id in the registry; the shell makes editors by it.
+    virtual juce::String getEffectTypeId() const { return {}; }
+    virtual void setState (const juce::var& state) { juce::ignoreUnused (state); }
+
+    // The detail view asks for its large layout; re-lays the panel out.
+    void setLayoutFlag (bool large);
+    bool getLayoutFlag() const noexcept { return largeLayout; }
+
+    // Slot look; each repaints only on change.
+    void setMuted (bool);
+    void setChainBypassed (bool);
+    void setSoloed (bool);
+    void setMix (float);
+    void setPan (float);
+    void setAccentColour (juce::Colour);
+    bool isMuted() const noexcept { return muted; }
+    bool isChainBypassed() const noexcept { return chainBypassed; }
+    bool isDrawnMuted() const noexcept { return muted || chainBypassed; }
+    bool isSoloed() const noexcept { return soloed; }
+    float getMix() const noexcept { return mix; }
+    float getPan() const noexcept { return pan; }
+    juce::Colour getAccentColour() const noexcept { return accent; }
+
+    void setBoundProcessor (InternalEffectProcessor* processor, AliveToken token);
+    void setModulationBridge (VstModulationBridge* bridge, AliveToken token);
+    InternalEffectProcessor* getLiveProcessor() const noexcept;
+    VstModulationBridge* getLiveBridge() const noexcept;
+
+    // Collapsed width when collapsed, else the modulator strip beside the panel.
+    int getFullWidth() const;
+    virtual int getModulatorStripWidth (int panelHeight) const { juce::ignoreUnused (panelHeight); return 0; }
+
+    // The modulator strip's face; editors with a strip override these.
+    virtual void setModulationHost (ModulatorEngine* engine) { juce::ignoreUnused (engine); }
+    virtual void setModulatorsFromVar (const juce::var& slots) { juce::ignoreUnused (slots); }
+    virtual void rebindConnectionTargets (const std::vector<juce::Component*>& targets) { juce::ignoreUnused (targets); }
+
+    // Live displays fed by a detail view: the spectrum editors take 96-bin
+    // analyser frames; other editors ignore them.
+    virtual bool showsSpectrum() const { return false; }
+    virtual void setSpectrumSampleRate (double sampleRate) { juce::ignoreUnused (sampleRate); }
+    virtual void updateSpectrum (const float* bins96, bool newFrame) { juce::ignoreUnused (bins96, newFrame); }
+
+    // Edits reach the owner through these; the panel never writes the store.
+    void publishStateToOwner();
+    void notifyStateChanged();
     virtual juce::var getState() const { return {}; }
+
+    std::function<void()> onLayoutChanged;
+    std::function<void (const juce::var&)> onStateChanged;
+
+protected:
+    // Called after the large-layout flag changed; the panel lays itself out again.
+    virtual void layoutFlagChanged() { resized(); }
+
+private:
+    bool largeLayout = false;
+    bool muted = false, chainBypassed = false, soloed = false;
+    float mix = 1.0f, pan = 0.0f;
+    juce::Colour accent;
+    InternalEffectProcessor* processor = nullptr;
+    AliveToken processorToken;
+    VstModulationBridge* bridge = nullptr;
+    AliveToken bridgeToken;
 };

@@ -51,6 +51,11 @@ public:
     bool parameterInfoCached = false;
     bool hasOwnedModulator = false;
     bool wheelStepsWholeIntervals = false;
+    // An instrument panel's knob may drive a modulation target; binding
+    // copies the target's display kind (0 linear, 1 logarithmic).
+    juce::String modulationTargetId;
+    int modulationDisplayKind = 0;
+    bool boundToModulationTarget = false;
 
     double getEffectiveValue() const;
     void setValueFromHost (double value, juce::NotificationType notification);

@@ -80,4 +80,19 @@ void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectPro
 {
     syncFromEffectTable (root, processor);
 }
+void bindKnobsToModulationTargets (juce::Component& root, const InternalInstrumentProcessor* instrument)
+{
+    if (instrument == nullptr)
+        return;
+    for (auto* child : root.getChildren())
+    {
+        if (auto* knob = dynamic_cast<MappedKnob*> (child); knob != nullptr && knob->modulationTargetId.isNotEmpty())
+            if (const auto* target = instrument->findModulationTargetEntry (knob->modulationTargetId))
+            {
+                knob->modulationDisplayKind = target->mapping;
+                knob->boundToModulationTarget = true;
+            }
+        bindKnobsToModulationTargets (*child, instrument);
+    }
+}
 } // namespace Virodad

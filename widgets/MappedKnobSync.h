@@ -15,5 +15,9 @@ namespace Virodad
 // the processor is null). Message thread.
 void syncMappedKnobsFromProcessor (juce::Component& root, InternalInstrumentProcessor* processor);
 void syncMappedKnobsFromEffect (juce::Component& root, InternalEffectProcessor* processor);
+// Every knob under root (at any depth) whose modulation target id the
+// instrument lists takes that target's display kind and is marked bound;
+// other knobs stay as they are.
+void bindKnobsToModulationTargets (juce::Component& root, const InternalInstrumentProcessor* instrument);
 void syncMappedKnobsFromMidiEffect (juce::Component& root, InternalMidiEffectProcessor* processor);
 } // namespace Virodad

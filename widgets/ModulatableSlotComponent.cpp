@@ -150,3 +150,12 @@ void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent&)
         setAlpha (1.0f);
     slotMoveArmed = slotMoveActive = false;
 }
+
+void ModulatableSlotComponent::setCollapsed (bool shouldCollapse)
+{
+    if (collapsed == shouldCollapse)
+        return;
+    collapsed = shouldCollapse;
+    if (onCollapsedChanged != nullptr)
+        onCollapsedChanged (collapsed);
+}

@@ -50,7 +50,18 @@ public:
 class ModulatableSlotComponent : public juce::Component
 {
 public:
+    // The panel can fold to a narrow strip.
     bool collapsed = false;
+    void setCollapsed (bool shouldCollapse);
+    bool isCollapsed() const noexcept { return collapsed; }
+    void setModulatorsOpen (bool shouldOpen) { modulatorsOpen = shouldOpen; }
+    bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
+    static int getCollapsedWidth() noexcept { return 26; }
+    // Width of the expanded panel content.
+    virtual int getPanelWidth() const { return panelWidth; }
+    void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
+    std::function<void (bool)> onCollapsedChanged;
+
     bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
     RackModulatorPanelController* modStrip = nullptr;
     std::function<void (int slot)> onModSlotSelected;
@@ -63,6 +74,8 @@ public:
 
 private:
     juce::Rectangle<int> stripArea() const;
+    bool modulatorsOpen = false;
+    int panelWidth = 360;
 };
 
 // First form of the MIDI-effect panel base: background, title, the content

@@ -79,6 +79,16 @@ void setMutedLook (juce::Component& component, bool muted)
     component.repaint();
 }
 
+void applyMutedLookRecursively (juce::Component& component, bool muted)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+            setMutedLook (*child, muted);
+        applyMutedLookRecursively (*child, muted);
+    }
+}
+
 void setupInstrumentToggle (juce::TextButton& button, const juce::String& text)
 {
     button.setButtonText (text);

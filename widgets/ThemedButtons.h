@@ -30,6 +30,8 @@ constexpr int chevronZoneWidth = 18;
 void setupInstrumentToggle (juce::TextButton& button, const juce::String& text);
 void setupInstrumentButton (juce::TextButton& button, const juce::String& text);
 void setMutedLook (juce::Component& component, bool muted);
+// The muted look on every button among the component's descendants, at any depth.
+void applyMutedLookRecursively (juce::Component& component, bool muted);
 bool hasDropdownArrowZone (const juce::Component& component);
 juce::Colour buttonTextColour (const juce::Button& button);
 

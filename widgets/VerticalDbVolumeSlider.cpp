@@ -98,3 +98,13 @@ void VerticalDbVolumeSlider::resized()
 {
     slider.setBounds (getLocalBounds());
 }
+
+void VerticalDbVolumeSlider::lookAndFeelChanged()
+{
+    juce::Component::lookAndFeelChanged();
+    if (colourProvider != nullptr)
+    {
+        look.fillColour = colourProvider();
+        repaint();
+    }
+}

@@ -36,6 +36,10 @@ public:
     ResettableSlider& getSlider() noexcept { return slider; }
 
     void resized() override;
+    // Takes the fill colour from colourProvider (when set) on every look change.
+    void lookAndFeelChanged() override;
+
+    std::function<juce::Colour()> colourProvider;
 
 private:
     void applyTaperedRange();

@@ -182,12 +182,12 @@ void MidiRouterMidiProcessor::releaseDestination (int slotIndex, int i) noexcept
 {
     auto& slot = slots[(size_t)slotIndex];
     auto& table = slot.noteTables[(size_t)i];
-    const int remap = slot.destinations[(size_t)i].remapChannel;
+    const auto& destination = slot.destinations[(size_t)i];
     for (int c = 1; c <= 16; ++c)
         for (int k = 0; k < 128; ++k)
             for (auto& n = table[(size_t)((c - 1) * 128 + k)]; n > 0; --n)
                 enqueue (slotIndex, i,
-                         juce::MidiMessage::noteOff (remap >= 1 && remap <= 16 ? remap : c, k, (juce::uint8)0), 0,
+                         juce::MidiMessage::noteOff (destination.resolveChannel (c), k, (juce::uint8)0), 0,
                          slot.consumeInput);
 }
 
@@ -227,7 +227,7 @@ void MidiRouterMidiProcessor::route (const juce::MidiMessage& m, int position, i
         const auto& dest = slot.destinations[d];
         if (!dest.enabled || dest.targetId.isEmpty())
             continue;
-        const int channel = dest.remapChannel >= 1 && dest.remapChannel <= 16 ? dest.remapChannel : c;
+        const int channel = dest.resolveChannel (c);
         auto& table = slot.noteTables[d];
         juce::MidiMessage out = m;
         if (m.isNoteOn())

@@ -71,4 +71,17 @@ TEST (MidiRouterState, ReadingKeepsDefaultsAndRepairsValues)
     EXPECT_EQ (notAnObject.instanceId.length(), 32);
     EXPECT_NE (notAnObject.instanceId, MidiRouterState::fromVar ({}).instanceId);
 }
+TEST (MidiRouterState, OutputChannelIsTheRemapInRangeElseTheIncomingOne)
+{
+    struct Case
+    {
+        int remap, incoming, expected;
+    };
+    for (const auto& c : std::vector<Case>{{0, 5, 5}, {17, 5, 5}, {-1, 9, 9}, {1, 16, 1}, {16, 2, 16}, {0, 0, 1}, {0, 20, 16}})
+    {
+        MidiRouterState::Output output;
+        output.remapChannel = c.remap;
+        EXPECT_EQ (output.resolveChannel (c.incoming), c.expected) << "remap " << c.remap << ", incoming " << c.incoming;
+    }
+}
 } // namespace

@@ -8,16 +8,35 @@
 
 namespace VirodadTest
 {
+namespace
+{
+// The program gets a forgiving X error handler from the framework as a
+// standalone application; a test executable is none, so Xlib's default one
+// would end the process when a window of another test on the same display
+// vanishes between a query and the next request.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
 bool prepareDesktopForWindows()
 {
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
+    static const bool handlerSet = (XSetErrorHandler (ignoreXError), true);
+    juce::ignoreUnused (handlerSet);
     // An X server resets (dropping its atoms) when its last client leaves,
-    // so this connection stays open for the life of the process.
+    // so one connection stays open for the life of the process; later calls
+    // reuse it (a connection per test ran the server out of clients).
+    static Display* keeper = nullptr;
+    if (keeper != nullptr)
+        return true;
+    keeper = XOpenDisplay (nullptr);
+    if (keeper == nullptr)
+        return false;
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        XInternAtom (display, name, False);
+        XInternAtom (keeper, name, False);
+    XFlush (keeper);
     return true;
 }
 } // namespace VirodadTest
@@ -35,7 +54,15 @@ namespace VirodadTest
 {
 namespace
 {
-// The first viewable top-level window whose class is "Xmessage".
+// This process's own foreign window carries a name of its own, so that
+// another test process's window on the same display is never taken for it.
+const juce::String& foreignWindowName()
+{
+    static const juce::String name = "virodadfocus" + juce::String ((int) getpid());
+    return name;
+}
+
+// The first viewable top-level window with that name.
 Window findXmessage (Display* display)
 {
     Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
@@ -48,7 +75,7 @@ Window findXmessage (Display* display)
         XClassHint hint{};
         if (XGetClassHint (display, children[i], &hint) != 0)
         {
-            if (hint.res_class != nullptr && juce::String (hint.res_class) == "Xmessage")
+            if (hint.res_name != nullptr && foreignWindowName() == juce::String (hint.res_name))
             {
                 XWindowAttributes attributes{};
                 if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
@@ -89,7 +116,10 @@ int focusForeignWindow (int timeoutMs)
     pid_t pid = -1;
     char program[] = "/usr/bin/xmessage";
     char text[] = "elsewhere";
-    char* argv[] = {program, text, nullptr};
+    char nameOption[] = "-name";
+    juce::HeapBlock<char> name (foreignWindowName().getNumBytesAsUTF8() + 1, true);
+    foreignWindowName().copyToUTF8 (name.get(), foreignWindowName().getNumBytesAsUTF8() + 1);
+    char* argv[] = {program, nameOption, name.get(), text, nullptr};
     if (posix_spawn (&pid, program, nullptr, nullptr, argv, environ) != 0)
         return -1;
     const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

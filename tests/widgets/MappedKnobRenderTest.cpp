@@ -241,3 +241,28 @@ TEST (MappedKnobSync, EffectTableShowsAsTheGhost)
     Virodad::syncMappedKnobsFromEffect (panel, &effect);
     EXPECT_LT (drive->getPendingProportion(), 0.0f);
 }
+
+TEST (MappedKnobSync, KnobsBindToListedModulationTargetsOnly)
+{
+    juce::Component panel, row;
+    panel.addAndMakeVisible (row);
+    MappedKnob cutoff, unknown, none;
+    cutoff.modulationTargetId = "cutoff";
+    unknown.modulationTargetId = "Cutoff"; // ids compare exactly
+    row.addAndMakeVisible (cutoff);        // nested: any depth
+    panel.addAndMakeVisible (unknown);
+    panel.addAndMakeVisible (none);
+
+    Instrument instrument;
+    ASSERT_NE (instrument.findModulationTargetEntry ("mix"), nullptr);
+    EXPECT_FLOAT_EQ (instrument.findModulationTargetEntry ("cutoff")->maximum, 20000.0f);
+    EXPECT_EQ (instrument.findModulationTargetEntry ("nope"), nullptr);
+
+    Virodad::bindKnobsToModulationTargets (panel, &instrument);
+    EXPECT_TRUE (cutoff.boundToModulationTarget);
+    EXPECT_EQ (cutoff.modulationDisplayKind, 1);
+    EXPECT_FALSE (unknown.boundToModulationTarget);
+    EXPECT_FALSE (none.boundToModulationTarget);
+    Virodad::bindKnobsToModulationTargets (panel, nullptr); // no instrument: nothing changes
+    EXPECT_TRUE (cutoff.boundToModulationTarget);
+}

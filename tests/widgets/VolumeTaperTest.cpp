@@ -66,4 +66,20 @@ TEST (VolumeTaper, TheFaderUsesTheLawAndResetsToZeroDb)
     EXPECT_FLOAT_EQ (fader.getMinDb(), -100.0f);
     EXPECT_FLOAT_EQ (fader.getMaxDb(), 20.0f);
 }
+TEST (VerticalDbVolumeSlider, ColourProviderSetsTheFillOnEveryLookChange)
+{
+    VerticalDbVolumeSlider fader;
+    const auto original = fader.getLook().fillColour;
+    fader.sendLookAndFeelChange();
+    EXPECT_EQ (fader.getLook().fillColour, original) << "no provider: the fill stays";
+    juce::Colour next (0xff20c060);
+    fader.colourProvider = [&] { return next; };
+    fader.sendLookAndFeelChange();
+    EXPECT_EQ (fader.getLook().fillColour, next);
+    next = juce::Colour (0xffc02060);
+    juce::LookAndFeel_V4 other;
+    fader.setLookAndFeel (&other);
+    EXPECT_EQ (fader.getLook().fillColour, next);
+    fader.setLookAndFeel (nullptr);
+}
 } // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace Virodad
+{
+// One built-in effect's editor shown large, bound by its owner to one effect
+// slot. The view builds the editor from the effect registry and feeds it
+// live displays 20 times a second; edits leave through the owner's callbacks.
+// Message thread only.
+class EffectDetailView : public juce::Component, public UiClockedTimer
+{
+public:
+    EffectDetailView (const juce::String& effectTypeId, bool withHeader);
+    ~EffectDetailView() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
+    void timerCallback() override;
+
+    int preferredHeight() const;
+    int preferredWidth() const;
+
+    void setProcessor (InternalEffectProcessor* processor);
+    void applySlotState (const juce::var& state, juce::Colour colour, float mix, float pan, bool mute, bool solo,
+                         bool chainBypassed);
+    void applyModulatorBinding (ModulatorEngine* engine, InternalEffectProcessor* processor,
+                                VstModulationBridge* bridge, const juce::var& modulatorSlots);
+    bool isApplyingState() const noexcept { return applyingState; }
+
+    void setTitle (const juce::String& title);
+    bool isPinned() const;
+    void setPinned (bool pinned);
+    void setSlotChoices (const juce::StringArray& names, const juce::StringArray& ids, int selectedIndex);
+    void setPlaceholder (bool show, const juce::String& text);
+
+    InternalEffectComponent* getEditor() const noexcept { return editor.get(); }
+    bool isPlaceholderShown() const noexcept { return placeholderShown; }
+
+    int trackIndex = -1;   // -1: the master chain
+    juce::String slotName; // how the owner finds the slot in that chain
+    bool closeRequested = false;
+
+    std::function<void (const juce::String&)> onSlotChosen;
+    std::function<void()> onTick;
+    std::function<void()> onCloseRequested;
+    std::function<void()> onEditorLayoutChanged;
+
+    static constexpr int headerHeight = 24;
+    static constexpr int minimumEditorHeight = 320;
+
+private:
+    void layoutEditor();
+    InternalEffectProcessor* liveProcessor() const;
+
+    bool withHeader;
+    std::unique_ptr<InternalEffectComponent> editor;
+    InternalEffectProcessor* processor = nullptr;
+    std::shared_ptr<std::atomic<bool>> processorToken;
+
+    juce::Label titleLabel;
+    juce::TextButton closeButton { "X" };
+    juce::TextButton pinButton;
+    juce::ComboBox slotBox;
+    juce::Label placeholderLabel;
+
+    juce::StringArray slotNames, slotIds;
+    juce::String lastBindingKey;
+    bool applyingState = false;
+    bool layingOut = false;
+    bool placeholderShown = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (EffectDetailView)
+    JUCE_DECLARE_NON_COPYABLE (EffectDetailView)
+};
+} // namespace Virodad

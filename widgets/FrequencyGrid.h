@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Virodad
+{
+// The filter views' logarithmic frequency axis: 20 Hz at the left edge,
+// 20 kHz at the right.
+float frequencyGridX (float left, float width, double frequencyHz);
+
+// The labels under the grid: three when asked for compact labels or when
+// the plot is narrower than 240 pixels, else eight.
+juce::StringArray frequencyGridLabels (bool compactLabels, float plotWidth);
+
+// Thin lines at 20..90, 200..900, 2k..9k and 20k..90k Hz strictly between the
+// two limits, stronger ones at 100, 1k and 10k, then the labels (each with
+// the unit text) centred under their frequency in a box labelWidth wide.
+void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour gridColour,
+                        juce::Colour labelColour, double lowerHz, double upperHz, bool compactLabels,
+                        float labelWidth, const juce::String& unit = {});
+} // namespace Virodad

@@ -1,0 +1,66 @@
+#include "widgets/InternalEffectComponent.h"
+
+void InternalEffectComponent::setLayoutFlag (bool large)
+{
+    largeLayout = large;
+    layoutFlagChanged();
+}
+
+namespace
+{
+template <typename T>
+bool changeTo (T& field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
+void InternalEffectComponent::setMuted (bool value) { if (changeTo (muted, value)) repaint(); }
+void InternalEffectComponent::setChainBypassed (bool value) { if (changeTo (chainBypassed, value)) repaint(); }
+void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, value)) repaint(); }
+void InternalEffectComponent::setMix (float value) { if (changeTo (mix, value)) repaint(); }
+void InternalEffectComponent::setPan (float value) { if (changeTo (pan, value)) repaint(); }
+void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
+
+void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p, AliveToken token)
+{
+    processor = p;
+    processorToken = p != nullptr ? std::move (token) : AliveToken();
+}
+
+void InternalEffectComponent::setModulationBridge (VstModulationBridge* b, AliveToken token)
+{
+    bridge = b;
+    bridgeToken = b != nullptr ? std::move (token) : AliveToken();
+}
+
+InternalEffectProcessor* InternalEffectComponent::getLiveProcessor() const noexcept
+{
+    return processorToken != nullptr && processorToken->load() ? processor : nullptr;
+}
+
+VstModulationBridge* InternalEffectComponent::getLiveBridge() const noexcept
+{
+    return bridgeToken != nullptr && bridgeToken->load() ? bridge : nullptr;
+}
+
+int InternalEffectComponent::getFullWidth() const
+{
+    if (isCollapsed())
+        return getCollapsedWidth();
+    return getModulatorStripWidth (getHeight()) + getPanelWidth();
+}
+
+void InternalEffectComponent::publishStateToOwner()
+{
+    if (onStateChanged != nullptr)
+        onStateChanged (getState());
+}
+
+void InternalEffectComponent::notifyStateChanged()
+{
+    publishStateToOwner();
+}

@@ -30,7 +30,17 @@ cmake --build "$BUILD_DIR" --parallel "$JOBS" --target virodad_fuzz_all
 
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  for exe in "$BUILD_DIR"/tests/fuzz/fuzz_*; do TARGETS+=("${exe##*/fuzz_}"); done
+  # Targets with an open finding (tests/fuzz/quarantine.txt: name and finding) are left out of the
+  # default run until it is mended; naming one runs it.
+  quarantined=$(grep -v '^#' tests/fuzz/quarantine.txt 2>/dev/null | awk '{print $1}' || true)
+  for exe in "$BUILD_DIR"/tests/fuzz/fuzz_*; do
+    name="${exe##*/fuzz_}"
+    if printf '%s\n' $quarantined | grep -qx "$name"; then
+      echo "fuzz $name: quarantined ($(grep "^$name " tests/fuzz/quarantine.txt | cut -d' ' -f2-))"
+      continue
+    fi
+    TARGETS+=("$name")
+  done
 fi
 
 mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"

@@ -70,7 +70,8 @@ MidiRouteResult applyStandardChannelMapping (const juce::MidiMessage& message,
         // Whether the track holds a built-in instrument is decided on the
         // message thread, where the instrument pointers live; the message
         // still reaches the engine for a hosted one.
-        programChange (channel - 1, message.getProgramChangeNumber());
+        // A data byte is seven bits; a device that sends more is read as MIDI would.
+        programChange (channel - 1, message.getProgramChangeNumber() & 0x7f);
         return {true, true};
     }
     return {};

@@ -57,7 +57,7 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             in.readInt64(); // RIFF size
             ds64DataBytes = in.readInt64();
         }
-        else if (tagIs (tag, "data"))
+        else if (tagIs (tag, "data") && !extent.found)
         {
             auto declared = size;
             if (sixtyFour && size == 0xffffffff && ds64DataBytes >= 0)
@@ -66,6 +66,15 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             extent.dataStart = bodyStart;
             extent.declaredBytes = declared;
             extent.presentBytes = std::clamp<juce::int64> (total - bodyStart, 0, declared);
+            // A cut-off take ends inside its audio; chunks after complete audio are still read.
+            if (bodyStart + declared >= total)
+                return extent;
+            position = bodyStart + declared + (declared & 1);
+            continue;
+        }
+        else if (size > total)
+        {
+            extent.oversizedChunk = true;
             return extent;
         }
         position = bodyStart + size + (size & 1);
@@ -114,6 +123,12 @@ bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce:
     if (!isRegularFile (file))
     {
         why = "not a regular file";
+        return false;
+    }
+
+    if (juce::FileInputStream in (file); in.openedOk() && readWavDataExtent (in).oversizedChunk)
+    {
+        why = "a damaged WAV header (a chunk larger than the file)";
         return false;
     }
 

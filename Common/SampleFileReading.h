@@ -23,6 +23,9 @@ struct WavDataExtent
     juce::int64 dataStart = 0;
     juce::int64 declaredBytes = 0;
     juce::int64 presentBytes = 0;
+    // A chunk other than the audio that declares more bytes than the whole file: JUCE's reader
+    // would allocate its declared size, so such a file is refused before it reads it.
+    bool oversizedChunk = false;
 };
 WavDataExtent readWavDataExtent (juce::InputStream& in);
 

@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         VirodadFuzz::check (extent.dataStart + extent.presentBytes <= bytes, "the present bytes lie inside the file");
     }
 
+    // The sample reader refuses these before JUCE's reader sees them.
+    if (extent.oversizedChunk)
+        return 0;
+
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
         wav.createReaderFor (new juce::MemoryInputStream (data, size, false), true));

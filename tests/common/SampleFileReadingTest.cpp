@@ -1,0 +1,88 @@
+#include "Common/SampleFileReading.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+void appendTag (juce::MemoryOutputStream& out, const char* tag, juce::uint32 size)
+{
+    out.write (tag, 4);
+    out.writeInt ((int)size);
+}
+
+// A 16-bit mono WAV of `frames` frames; `extra` is written as one chunk of the
+// given tag and declared size (its body holds only what `body` gives) before
+// or after the audio.
+juce::MemoryBlock makeWav (int frames, const char* tag, juce::uint32 declared, const juce::MemoryBlock& body,
+                           bool extraBeforeData)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (0);
+    out.write ("WAVE", 4);
+    appendTag (out, "fmt ", 16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (44100 * 2);
+    out.writeShort (2);
+    out.writeShort (16);
+    auto extra = [&]
+    {
+        appendTag (out, tag, declared);
+        out.write (body.getData(), body.getSize());
+    };
+    if (extraBeforeData)
+        extra();
+    appendTag (out, "data", (juce::uint32)frames * 2);
+    for (int i = 0; i < frames; ++i)
+        out.writeShort ((short)(i * 7));
+    if (!extraBeforeData)
+        extra();
+    auto block = out.getMemoryBlock();
+    const auto riffSize = (juce::uint32)block.getSize() - 8;
+    block.copyFrom (&riffSize, 4, 4);
+    return block;
+}
+
+struct Case
+{
+    const char* name;
+    const char* tag;
+    juce::uint32 declared;
+    int bodyBytes;
+    bool before;
+    bool refused;
+};
+
+TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsIt)
+{
+    const Case cases[] = {
+        {"cue before the audio", "cue ", 0xfffffff0u, 8, true, true},
+        {"smpl after the audio", "smpl", 0x7ffffff0u, 8, false, true},
+        {"honest chunk after the audio", "junk", 8, 8, false, false},
+        {"cut-off chunk after the audio", "junk", 1000, 8, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock body ((size_t)c.bodyBytes, true);
+        const auto bytes = makeWav (1000, c.tag, c.declared, body, c.before);
+        juce::MemoryInputStream stream (bytes, false);
+        const auto extent = Virodad::readWavDataExtent (stream);
+        EXPECT_EQ (extent.oversizedChunk, c.refused) << c.name;
+        EXPECT_TRUE (extent.found || c.before) << c.name;
+
+        juce::TemporaryFile temp (".wav");
+        ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
+        Virodad::SampleFileAudio audio;
+        juce::String why;
+        const bool read = Virodad::readWholeSampleFile (temp.getFile(), audio, why);
+        EXPECT_EQ (read, !c.refused) << c.name << ": " << why;
+        if (c.refused)
+        {
+            EXPECT_TRUE (why.contains ("damaged WAV header")) << c.name << ": " << why;
+        }
+    }
+}
+} // namespace

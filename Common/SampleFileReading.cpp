@@ -62,6 +62,7 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             auto declared = size;
             if (sixtyFour && size == 0xffffffff && ds64DataBytes >= 0)
                 declared = ds64DataBytes;
+            declared = std::max<juce::int64> (declared, 0);
             extent.found = true;
             extent.dataStart = bodyStart;
             extent.declaredBytes = declared;

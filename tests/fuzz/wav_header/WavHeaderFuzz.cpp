@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto frames = Virodad::framesPresent (*reader, bytes, &extent);
     const auto bytesPerFrame = (juce::int64)reader->numChannels * (reader->bitsPerSample / 8);
-    VirodadFuzz::check (frames >= 0 && frames <= reader->lengthInSamples, "frames within what the header declares");
+    VirodadFuzz::check (frames >= 0 && frames <= std::max<juce::int64> (reader->lengthInSamples, 0),
+                        "frames within what the header declares");
     VirodadFuzz::check (frames == 0 || frames * bytesPerFrame <= bytes, "frames within what the bytes hold");
     if (frames > 0)
     {

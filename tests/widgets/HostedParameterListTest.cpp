@@ -1,3 +1,4 @@
+#include "support/QuietProcessor.h"
 #include "widgets/HostedParameterList.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@ namespace
 namespace Params = Virodad::HostedParameterList;
 
 // A processor with grouped, blank-named, bypass and non-automatable parameters.
-class GroupedProcessor : public juce::AudioProcessor
+class GroupedProcessor : public VirodadTest::QuietProcessor<>
 {
 public:
     explicit GroupedProcessor (bool markAutomatable, int extra = 0)
@@ -39,21 +40,6 @@ public:
     }
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
     const juce::String getName() const override { return "Grouped"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorParameter* bypass = nullptr;
 };

@@ -61,6 +61,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         return device != nullptr ? device->getOutputLatencyInSamples() : 0;
     };
 
+    // The application look-and-feel, the default for every window of the program.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    setLookAndFeel (&lookAndFeel);
+
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -208,7 +212,8 @@ void AppShell::tearDown()
     if (auto* modals = juce::ModalComponentManager::getInstance())
         modals->cancelAllModalComponents();
     editorWindows = {};
-    values.poppedOutTabs = listPoppedOutTabs();
+    toolbar.outputVisualizer->onAnalysisTick = nullptr;
+    values.poppedOutTabs = poppedOutTabsToSave();
     bottomTabs.closeAllWindows (false);
     tracksTabs.closeAllWindows (false);
     // Before the save, so that a scan stopped by the window's end has its folders saved.
@@ -229,7 +234,11 @@ void AppShell::tearDown()
     metersTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
+    engine.midiOutput = nullptr;
+    engine.midiOutCallback = nullptr;
     setLookAndFeel (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void AppShell::loadSettings()
@@ -290,6 +299,8 @@ void AppShell::saveSettings()
     if (!Virodad::TestHostIo::isFakeAudioEnabled())
         if (auto state = devices.createStateXml())
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
+    if (!shuttingDown)
+        values.poppedOutTabs = poppedOutTabsToSave();
     settings.save (values, context);
 }
 

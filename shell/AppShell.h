@@ -13,6 +13,7 @@
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/FloatingPluginWindow.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
@@ -29,8 +30,10 @@
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
+#include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "store/StateStore.h"
+#include "theme/CustomLookAndFeel.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
@@ -99,6 +102,16 @@ public:
     void restorePoppedOutTabs();
     // The once-only apply of the stored panel sizes (the start-up clock task's step).
     void applyLoadedViewSettings();
+    // Pop-out windows of the tab sets (AppShellTabWindows.cpp). The bottom
+    // bar's "Open in window" button pops the shown bottom tab out.
+    bool popOutCurrentBottomTab();
+    // Closes a popped-out bottom tab's window and docks the tab again.
+    bool dockPoppedOutTab (const juce::String& tabName);
+    // Puts a floating window where it was last under the key (else over the
+    // shell) and remembers every later move under it.
+    void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
+    // Clears the piano roll keyboard's highlighted keys (all notes off).
+    void clearPianoRollActiveKeys();
 
     //==============================================================================
     // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
@@ -425,6 +438,15 @@ private:
     void buildWindowParts();
     void buildPanels();
     void wireToolbarCallbacks();
+    void wireToolbarIndicators();
+    // The playheads task's step for the toolbar: time display and MIDI lights.
+    void updateToolbarIndicators();
+    void buildTabPopOuts();
+    void postPianoRollKeyHighlight (const juce::MidiMessage& message);
+    std::unique_ptr<juce::Component> makeTabWindow (const juce::String& tabName, juce::Component& host, int width,
+                                                    int height, bool bottomSet);
+    // The tabs in windows now; before the saved ones are restored, those too.
+    juce::StringArray poppedOutTabsToSave() const;
     void registerClockTasks();
     void applyFirstState();
     void postFollowUps();
@@ -434,6 +456,9 @@ private:
     // Declared in the order they are built; the destructor's tear-down runs
     // first, then the members go in reverse order, the clock last of all.
     Virodad::UiFrameClock frameClock;
+    // The application look-and-feel, the default while the shell lives; it
+    // goes after every component that draws with it.
+    CustomLookAndFeel lookAndFeel;
     std::unique_ptr<Virodad::ShellTitleBar> titleBar;
     HostAudioProcessor& engine;
     juce::AudioDeviceManager& devices;
@@ -509,6 +534,8 @@ private:
     // The window's parts: the tooltip window, the toolbar, the status line
     // and the panels with their tab strips and splitters.
     Virodad::TooltipProvider tooltipWindow{this, 1500};
+    // Feeds the toolbar's output view on its tick; outlives the view.
+    Virodad::OutputVisualizerFeed outputFeed;
     Virodad::MainToolbar toolbar;
     std::unique_ptr<TransportCoordinator> transportCoordinator;
     juce::Label statusLabel;
@@ -530,6 +557,11 @@ private:
         playheadsTask;
     int metersShownCpu = -1, metersShownMemory = -1;
     Virodad::ClaimedControllerTable claimedControllers;
+    // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
+    // and the engine's output hooks raise a flag, the playheads task takes
+    // it on the message thread; single atomics, nothing to retire.
+    std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
+    bool poppedOutTabsRestored = false;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String shownTitle;

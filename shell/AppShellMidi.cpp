@@ -25,6 +25,8 @@ void AppShell::rebuildClaimedControllers()
 
 void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce::String& sourceName)
 {
+    midiInSeen.store (true);
+    postPianoRollKeyHighlight (message);
     if (tutorialRunning.load())
     {
         if (Virodad::passesDuringTutorial (message))
@@ -55,6 +57,26 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
                                                                   message.getControllerValue());
     if (route.passOn)
         engine.queueDeviceMidi (message, sourceName);
+}
+
+// MIDI input thread: the piano roll's keyboard strip follows the device's keys.
+void AppShell::postPianoRollKeyHighlight (const juce::MidiMessage& message)
+{
+    const bool clearAll = message.isAllNotesOff() || message.isAllSoundOff();
+    if (!clearAll && !message.isNoteOnOrOff())
+        return;
+    const int note = message.isNoteOnOrOff() ? message.getNoteNumber() : -1;
+    const bool on = message.isNoteOn();
+    juce::MessageManager::callAsync (
+        [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), note, on]
+        {
+            if (!alive->load() || safe == nullptr || safe->shuttingDown)
+                return;
+            if (note < 0)
+                safe->clearPianoRollActiveKeys();
+            else
+                safe->pianoRoll.getRoll().setKeyActive (note, on);
+        });
 }
 
 void AppShell::applyProgramChangePreset (int trackIndex, int program)

@@ -225,10 +225,16 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
 
 void AppShell::placeBottomBarButtons()
 {
-    // No bottom panel, rack or mixer yet: every button stays hidden.
     Virodad::BottomBarContext context;
+    context.bottomPanelVisible = values.bottomPanelVisible && bottomTabs.isVisible();
+    context.currentTab = bottomTabs.getCurrentTabName();
+    context.tabCanOpenInWindow = bottomTabs.canPopOut (context.currentTab);
     context.contentSidePanelOffered = sidePanels != nullptr && sidePanels->isContentSidePanelAvailable();
-    bottomBarButtons.apply (Virodad::placeBottomBarButtons (context, {}));
+    // The rack and the mixers are empty pages so far: their buttons stay hidden.
+    const auto bar = bottomTabs.getBounds().withHeight (bottomTabs.getTabBarDepth());
+    auto places = Virodad::placeBottomBarButtons (context, bar);
+    places.trackTypeFilter.reset();
+    bottomBarButtons.apply (places);
 }
 
 //==============================================================================

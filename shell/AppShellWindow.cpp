@@ -21,6 +21,7 @@ void AppShell::buildWindowParts()
 
     toolbar.configure (*this, values.keyboardPianoEnabled, values.countInEnabled);
     wireToolbarCallbacks();
+    wireToolbarIndicators();
 
     statusLabel.setBorderSize ({0, 5, 0, 5});
     statusLabel.setFont (juce::Font (13.0f));
@@ -64,6 +65,7 @@ void AppShell::buildPanels()
     bottomBarButtons.addTo (*this);
     bottomBarButtons.rackBypassAll.onClick = [this]
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
+    buildTabPopOuts();
 }
 
 void AppShell::registerClockTasks()
@@ -71,7 +73,13 @@ void AppShell::registerClockTasks()
     // The least forms of three of the shell's clock tasks; their later
     // parts come with the layers that need them.
     engineDrainsTask = frameClock.addEntry (
-        50, nullptr, false, [this] { drainTrackMidiInputRecording(); }, "engineDrains");
+        50, nullptr, false,
+        [this]
+        {
+            drainTrackMidiInputRecording();
+            engine.drainMidiOutRing (256);
+        },
+        "engineDrains");
     inputDevicesTask = frameClock.addEntry (
         50, nullptr, false, [this] { rebuildClaimedControllers(); }, "inputDevices");
     statusAndTitleTask = frameClock.addEntry (
@@ -108,6 +116,7 @@ void AppShell::registerClockTasks()
             const bool playing = engine.playing.load();
             if (playing != toolbar.playingShown)
                 toolbar.updateFromState (store.getState(), playing);
+            updateToolbarIndicators();
         },
         "playheads");
 }
@@ -154,6 +163,7 @@ juce::StringArray AppShell::listPoppedOutTabs() const { return Virodad::listPopp
 void AppShell::restorePoppedOutTabs()
 {
     const auto saved = values.poppedOutTabs;
+    poppedOutTabsRestored = true;
     if (testMode)
     {
         values.poppedOutTabs.clear();

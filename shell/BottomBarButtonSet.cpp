@@ -28,7 +28,8 @@ BottomBarButtonSet::BottomBarButtonSet()
 
 void BottomBarButtonSet::addTo (juce::Component& parent)
 {
-    for (auto* button : {&openInWindow, &contentSidePanel, &trackTypeFilter, &rackBypassAll})
+    for (auto* button : std::initializer_list<juce::Button*>{&openInWindow, &contentSidePanel, &trackTypeFilter,
+                                                             &rackBypassAll})
         parent.addChildComponent (*button);
 }
 

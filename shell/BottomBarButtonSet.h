@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/BottomBarButtons.h"
+#include "widgets/GlyphButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +18,7 @@ public:
     void addTo (juce::Component& parent);
     void apply (const BottomBarButtonPlaces& places);
 
-    juce::TextButton openInWindow, contentSidePanel, trackTypeFilter, rackBypassAll;
+    PopOutGlyphButton openInWindow;
+    juce::TextButton contentSidePanel, trackTypeFilter, rackBypassAll;
 };
 } // namespace Virodad

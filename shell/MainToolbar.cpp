@@ -73,9 +73,9 @@ void ToolbarImageButton::paintButton (juce::Graphics& g, bool highlighted, bool 
 }
 
 MainToolbar::MainToolbar()
-    : midiActivity (std::make_unique<juce::Component> ("midi activity")),
-      playbackTime (std::make_unique<juce::Component> ("playback time")),
-      outputVisualizer (std::make_unique<juce::Component> ("output visualizer")),
+    : midiActivity (std::make_unique<MidiActivityLeds>()),
+      playbackTime (std::make_unique<PlaybackTimeDisplay>()),
+      outputVisualizer (std::make_unique<OutputVisualizer>()),
       newsButton (std::make_unique<juce::Component> ("news"))
 {
 }
@@ -224,7 +224,11 @@ void MainToolbar::configure (juce::Component& parent, bool keyboardPianoOn, bool
     automationModeArrow.setTooltip ("Automation mode (Read / Touch / Latch / Write)");
     show (automationModeArrow);
 
-    for (auto* slot : {midiActivity.get(), playbackTime.get(), outputVisualizer.get()})
+    midiActivity->setName ("midi activity");
+    playbackTime->setName ("playback time");
+    outputVisualizer->setName ("output visualizer");
+    for (auto* slot : std::initializer_list<juce::Component*>{midiActivity.get(), playbackTime.get(),
+                                                               outputVisualizer.get()})
         show (*slot);
     updateValueLabels();
 }

@@ -4,6 +4,8 @@
 
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/PlaybackTimeDisplay.h"
 #include "widgets/SystemMeters.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
@@ -27,8 +29,8 @@ public:
 // they do is wired by the shell (ToolbarCallbacks.cpp); this record holds
 // their looks, their texts and how they follow the project.
 //
-// Indicators of the widget kits plug in through the slots at the end: until
-// then each is a plain, empty component in its place.
+// The news headline button keeps its slot at the end: until it exists it
+// is a plain, empty component in its place.
 struct MainToolbar
 {
     MainToolbar();
@@ -77,9 +79,12 @@ struct MainToolbar
     ToolbarImageButton undoButton, redoButton;
     juce::Image undoImage, redoImage;
 
-    // Slots the widget kits fill: MIDI activity lights, the song position
-    // display, the master output view and the news headline button.
-    std::unique_ptr<juce::Component> midiActivity, playbackTime, outputVisualizer, newsButton;
+    // The indicators: MIDI activity lights, the song position display and
+    // the master output view; the shell feeds them on its clock.
+    std::unique_ptr<MidiActivityLeds> midiActivity;
+    std::unique_ptr<PlaybackTimeDisplay> playbackTime;
+    std::unique_ptr<OutputVisualizer> outputVisualizer;
+    std::unique_ptr<juce::Component> newsButton;
 
     // Loads the images (a missing one leaves its button without images),
     // sets the texts, ranges, items and initial states, all without

@@ -1,6 +1,7 @@
 #include "shell/ShellTabStrip.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/PoppableTabSet.h"
 
 namespace Virodad
 {
@@ -30,6 +31,23 @@ bool ShellTabStrip::popOut (const juce::String& tabName)
     return popOutSeam != nullptr && indexOfTab (tabName) >= 0 && popOutSeam->popOut (tabName);
 }
 
+bool ShellTabStrip::dock (const juce::String& tabName)
+{
+    return popOutSeam != nullptr && popOutSeam->dock (tabName);
+}
+
+bool ShellTabStrip::canPopOut (const juce::String& tabName) const
+{
+    return popOutSeam != nullptr && indexOfTab (tabName) >= 0 && popOutSeam->canPopOut (tabName);
+}
+
+void ShellTabStrip::currentTabChanged (int newIndex, const juce::String& newName)
+{
+    juce::TabbedComponent::currentTabChanged (newIndex, newName);
+    if (onCurrentTabChanged)
+        onCurrentTabChanged (newName);
+}
+
 juce::StringArray ShellTabStrip::poppedOutTabNames() const
 {
     return popOutSeam != nullptr ? popOutSeam->poppedOutTabNames() : juce::StringArray();
@@ -39,6 +57,27 @@ void ShellTabStrip::closeAllWindows (bool dock)
 {
     if (popOutSeam != nullptr)
         popOutSeam->closeAllWindows (dock);
+}
+
+PoppableTabSeam::PoppableTabSeam (std::unique_ptr<PoppableTabSet> s) : set (std::move (s)) {}
+PoppableTabSeam::~PoppableTabSeam() = default;
+
+bool PoppableTabSeam::popOut (const juce::String& tabName) { return set->popOut (tabName); }
+juce::StringArray PoppableTabSeam::poppedOutTabNames() const { return set->getPoppedOutNames(); }
+
+void PoppableTabSeam::closeAllWindows (bool dockTabs)
+{
+    if (dockTabs)
+        set->dockAll();
+    else
+        set->closeAllWindows();
+}
+
+bool PoppableTabSeam::dock (const juce::String& tabName) { return set->dockTab (tabName); }
+
+bool PoppableTabSeam::canPopOut (const juce::String& tabName) const
+{
+    return set->contains (tabName) && !set->isPoppedOut (tabName);
 }
 
 void ShellTabStrip::lookAndFeelChanged()

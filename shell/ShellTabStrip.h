@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -18,6 +19,31 @@ public:
     virtual juce::StringArray poppedOutTabNames() const = 0;
     // Closes every window; with `dock` false the pages do not come back (shutdown).
     virtual void closeAllWindows (bool dock) = 0;
+    // Closes the named tab's window and puts the tab back; false when it is not out.
+    virtual bool dock (const juce::String&) { return false; }
+    // Whether the named tab may leave the strip.
+    virtual bool canPopOut (const juce::String&) const { return false; }
+};
+
+class PoppableTabSet;
+
+// The seam over a pop-out tab set of the widget kit, which it owns.
+class PoppableTabSeam final : public TabPopOutSeam
+{
+public:
+    explicit PoppableTabSeam (std::unique_ptr<PoppableTabSet> set);
+    ~PoppableTabSeam() override;
+
+    bool popOut (const juce::String& tabName) override;
+    juce::StringArray poppedOutTabNames() const override;
+    void closeAllWindows (bool dock) override;
+    bool dock (const juce::String& tabName) override;
+    bool canPopOut (const juce::String& tabName) const override;
+
+    PoppableTabSet& getSet() noexcept { return *set; }
+
+private:
+    std::unique_ptr<PoppableTabSet> set;
 };
 
 // A docked tab bar of the main window ("bottom" or "tracks") with its pages.
@@ -35,7 +61,13 @@ public:
     void setPopOutSeam (std::unique_ptr<TabPopOutSeam> seam);
     TabPopOutSeam* getPopOutSeam() const noexcept { return popOutSeam.get(); }
     bool popOut (const juce::String& tabName);
+    bool dock (const juce::String& tabName);
+    bool canPopOut (const juce::String& tabName) const;
     juce::StringArray poppedOutTabNames() const;
+
+    // The shown tab changed (its name).
+    std::function<void (const juce::String&)> onCurrentTabChanged;
+    void currentTabChanged (int newIndex, const juce::String& newName) override;
     void closeAllWindows (bool dock);
 
     void lookAndFeelChanged() override;

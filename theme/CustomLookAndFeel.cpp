@@ -673,6 +673,15 @@ void CustomLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
                       juce::Justification::centred, 1, 1.0f);
 }
 
+int CustomLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
+{
+    // drawTabButton's 13-point text, 8 pixels either side and the body's 1-pixel inset.
+    int width = juce::Font (13.0f).getStringWidth (TRANS (button.getButtonText().trim())) + 2 * 8 + 2 + 4;
+    if (auto* extra = button.getExtraComponent())
+        width += button.getTabbedButtonBar().isVertical() ? extra->getHeight() : extra->getWidth();
+    return juce::jlimit (tabDepth * 2, tabDepth * 8, width);
+}
+
 void CustomLookAndFeel::drawTabbedButtonBarBackground (juce::TabbedButtonBar& bar, juce::Graphics& g)
 {
     g.setColour (palette().menu.background);

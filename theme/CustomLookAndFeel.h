@@ -76,6 +76,8 @@ public:
 
     // Tabs, groups, table headers, call-out boxes
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    // Room for the text drawTabButton writes, with its margins.
+    int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
     void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
     void drawGroupComponentOutline (juce::Graphics&, int, int, const juce::String&, const juce::Justification&,
                                     juce::GroupComponent&) override

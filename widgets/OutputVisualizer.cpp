@@ -135,9 +135,11 @@ void OutputVisualizer::resized()
 void OutputVisualizer::timerCallback()
 {
     ++tickCount;
+    repaintAfterTick = true;
     if (onAnalysisTick)
         onAnalysisTick (*this);
-    repaint();
+    if (repaintAfterTick)
+        repaint();
 }
 
 // ---- MIDI lights -----------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
     std::array<float, bandCount> spectrum{};
     std::function<double()> sampleRateProvider;
     std::function<void (OutputVisualizer&)> onAnalysisTick;
+    // Set before each tick; the tick may clear it when nothing it shows moved,
+    // so an idle view does not repaint.
+    bool repaintAfterTick = true;
 
     // Also feeds the trace (the mid of both channels) when the scope view is ours.
     void pushWaveform (const float* left, const float* right, int n) noexcept;

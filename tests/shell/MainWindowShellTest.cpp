@@ -1,4 +1,6 @@
 #include "Common/AppLog.h"
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/audio/TestAudioDevice.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 using VirodadTest::pumpMessagesUntil;
 
@@ -497,12 +500,26 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
     const auto demo = juce::SystemStats::getEnvironmentVariable ("VIRODAD_DEMO_PROJECT", {});
     if (shots.isEmpty() || demo.isEmpty())
         GTEST_SKIP() << "VIRODAD_SHOT_DIR and VIRODAD_DEMO_PROJECT not set";
+    // The test audio device plays the engine, so the transport moves.
+    Virodad::TestHostIo::setFakeAudioEnabled (true);
+    juce::AudioProcessorPlayer player;
+    auto audio = Virodad::startAudioDevice (true, player);
+    ASSERT_NE (audio.deviceManager, nullptr);
+    player.setProcessor (&engine);
+    const auto unplug = std::unique_ptr<void, std::function<void (void*)>> (
+        &player,
+        [&] (void*)
+        {
+            audio.deviceManager->removeAudioCallback (&player);
+            player.setProcessor (nullptr);
+        });
     for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
     {
         juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
         window.setUsingNativeTitleBar (false);
         window.setTitleBarHeight (0);
-        auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, demo)
+        auto* shell = VirodadTest::makeShell (engine, *audio.deviceManager, true, Virodad::GpuStartupOverride::none,
+                                              {}, demo)
                           .release();
         window.setContentOwned (shell, false);
         window.setBounds (0, 0, size.x, size.y);
@@ -519,12 +536,36 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
                 break;
             }
         pumpMessagesUntil ([] { return false; }, 800);
+        const auto save = [&shots] (const juce::Image& picture, const juce::String& name)
+        {
+            const auto target = juce::File (shots).getChildFile (name);
+            target.deleteFile();
+            juce::FileOutputStream stream (target);
+            return juce::PNGImageFormat().writeImageToStream (picture, stream);
+        };
         const auto image = window.createComponentSnapshot (window.getLocalBounds());
         const auto file = juce::File (shots).getChildFile ("shell_" + juce::String (size.x) + "x"
                                                            + juce::String (size.y) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        ASSERT_TRUE (save (image, file.getFileName()));
+        if (size.x == 1400)
+        {
+            // Playing: the time display, the output view and the lights move.
+            shell->togglePlayFromButton();
+            shell->handleIncomingMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), "test");
+            pumpMessagesUntil ([] { return false; }, 1500);
+            save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_playing.png");
+            shell->stopPlayback();
+            // A bottom tab in its own window, then docked again.
+            shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Content"));
+            ASSERT_TRUE (shell->popOutCurrentBottomTab());
+            pumpMessagesUntil ([] { return false; }, 500);
+            save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_content_out.png");
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* popped = dynamic_cast<Virodad::FloatingPluginWindow*> (
+                        juce::Desktop::getInstance().getComponent (i)))
+                    save (popped->createComponentSnapshot (popped->getLocalBounds()), "shell_content_window.png");
+            EXPECT_TRUE (shell->dockPoppedOutTab ("Content"));
+        }
         // The toolbar at twice its size, to read its details.
         const auto bar = image.getClippedImage ({0, 0, juce::jmin (size.x, 700), 80})
                              .rescaled (juce::jmin (size.x, 700) * 2, 160, juce::Graphics::highResamplingQuality);

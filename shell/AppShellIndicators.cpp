@@ -1,0 +1,41 @@
+// The toolbar's indicators: the song position, the master output view and
+// the MIDI lights, fed on the shell's clock.
+
+#include "shell/AppShell.h"
+
+void AppShell::wireToolbarIndicators()
+{
+    outputFeed.read = [this] (int64_t& position, float* left, float* right, int capacity)
+    { return engine.readOutputTap (position, left, right, capacity); };
+    outputFeed.sampleRate = [this] { return engine.getEngineSampleRate(); };
+    auto& view = *toolbar.outputVisualizer;
+    view.sampleRateProvider = outputFeed.sampleRate;
+    view.onAnalysisTick = [this] (OutputVisualizer& v) { outputFeed.tick (v); };
+    toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
+
+    // Called by drainMidiOutRing on the message thread.
+    engine.midiOutput = [this] (const juce::MidiBuffer& buffer)
+    {
+        if (!buffer.isEmpty())
+            midiOutSeen.store (true);
+    };
+    engine.midiOutCallback = [this] (const juce::String&, const juce::MidiBuffer& buffer)
+    {
+        if (!buffer.isEmpty())
+            midiOutSeen.store (true);
+    };
+}
+
+void AppShell::updateToolbarIndicators()
+{
+    const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
+    const auto where = Virodad::toolbarTimePosition ((double)engine.positionSamples.load() / rate,
+                                                     engine.getTempoMap(), engine.getMeterMap());
+    toolbar.playbackTime->setPosition (where.seconds, where.bar, where.step);
+    if (midiInSeen.exchange (false))
+        toolbar.midiActivity->flashIn();
+    if (midiOutSeen.exchange (false))
+        toolbar.midiActivity->flashOut();
+}
+
+void AppShell::clearPianoRollActiveKeys() { pianoRoll.getRoll().clearActiveKeys(); }

@@ -1,0 +1,162 @@
+// The pop-out tab sets of the bottom panel and the tracks area: their
+// windows, where those go, and docking back.
+
+#include "shell/AppShell.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/PoppableTabSet.h"
+
+namespace
+{
+constexpr int bottomWindowContentHeight = 420;
+} // namespace
+
+void AppShell::buildTabPopOuts()
+{
+    const auto makeSet = [this] (Virodad::ShellTabStrip& strip, bool bottomSet)
+    {
+        auto set = std::make_unique<Virodad::PoppableTabSet>();
+        Virodad::PoppableTabSet::Hooks hooks;
+        // The shown tab leaving selects the first of the others.
+        const auto fallback = [&strip]
+        {
+            const auto names = strip.getTabNames();
+            for (int i = 0; i < names.size(); ++i)
+                if (i != strip.getCurrentTabIndex())
+                    return names[i];
+            return juce::String();
+        };
+        hooks.strip = Virodad::PoppableTabSet::makeTabbedComponentStrip (
+            strip, [] { return ThemePalette::instance().menu.background; }, fallback);
+        hooks.lookAndFeel = &lookAndFeel;
+        hooks.preferredWindowWidth = [this] { return juce::jmax (480, getWidth() * 3 / 4); };
+        hooks.referenceBounds = [this]
+        {
+            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                return display->userArea;
+            return getScreenBounds();
+        };
+        hooks.minWindowWidth = 360;
+        hooks.minWindowHeight = 240;
+        hooks.createWindow = [this, bottomSet] (const juce::String& name, juce::Component& host, int w, int h)
+        { return makeTabWindow (name, host, w, h, bottomSet); };
+        hooks.onLayoutChanged = [this]
+        {
+            if (!shuttingDown)
+                placeBottomBarButtons();
+        };
+        set->setHooks (std::move (hooks));
+        return set;
+    };
+
+    auto bottom = makeSet (bottomTabs, true);
+    for (int i = 0; i < bottomTabs.getNumTabs(); ++i)
+    {
+        auto* page = bottomTabs.getTabContentComponent (i);
+        Virodad::PoppableTabSet::Spec spec;
+        spec.name = bottomTabs.getTabNames()[i];
+        spec.content = page;
+        spec.preferredContentHeight = bottomWindowContentHeight;
+        if (page == &rackPage)
+        {
+            spec.makeHeaderControl = [this] { return makeRackHeaderControl(); };
+            spec.updateHeaderControl = [this] (juce::Component& c)
+            {
+                if (auto* b = dynamic_cast<juce::Button*> (&c))
+                    b->setToggleState (!rackChainBypassed, juce::dontSendNotification);
+            };
+            spec.headerControlWidth = 24;
+            spec.headerControlHeight = 20;
+        }
+        bottom->add (std::move (spec));
+    }
+    bottomTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (bottom)));
+
+    auto tracks = makeSet (tracksTabs, false);
+    Virodad::PoppableTabSet::Spec routing;
+    routing.name = "Routing";
+    routing.content = &routingPage;
+    tracks->add (std::move (routing));
+    tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (tracks)));
+
+    bottomTabs.onCurrentTabChanged = [this] (const juce::String&)
+    {
+        if (!shuttingDown)
+            placeBottomBarButtons();
+    };
+    bottomBarButtons.openInWindow.onClick = [this] { popOutCurrentBottomTab(); };
+}
+
+std::unique_ptr<juce::Component> AppShell::makeTabWindow (const juce::String& tabName, juce::Component& host,
+                                                          int width, int height, bool bottomSet)
+{
+    auto window = std::make_unique<Virodad::FloatingPluginWindow> (host, tabName, this, width, height);
+    placeFloatingWindow (*window, (bottomSet ? "tab:" : "tracksview:") + tabName, false);
+    // Closing docks the tab on the next turn of the message loop, never
+    // from inside the window's own button handler.
+    window->onCloseRequested = [safe = juce::WeakReference<AppShell> (this), tabName, bottomSet]
+    {
+        juce::MessageManager::callAsync (
+            [safe, tabName, bottomSet]
+            {
+                if (safe == nullptr || safe->shuttingDown)
+                    return;
+                if (bottomSet)
+                    safe->dockPoppedOutTab (tabName);
+                else
+                    safe->tracksTabs.dock (tabName);
+                safe->saveSettings();
+            });
+    };
+    window->addKeyListener (this);
+    window->setVisible (true);
+    return window;
+}
+
+void AppShell::placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize)
+{
+    if (const auto* saved = Virodad::findWindowPosition (values.windowPositions, key))
+    {
+        auto bounds = window.getBounds().withPosition (saved->x, saved->y);
+        if (restoreSize)
+            bounds = bounds.withSize (saved->w, saved->h);
+        juce::Rectangle<int> work;
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+            work = display->userArea;
+        window.setBounds (Virodad::keepWindowReachable (bounds, work, window.getTitleBarHeight()));
+    }
+    else
+    {
+        window.applyDefaultPlacement();
+    }
+    window.onBoundsChanged = [this, key] (juce::Rectangle<int> bounds)
+    { Virodad::rememberWindowPosition (values.windowPositions, key, bounds); };
+    Virodad::rememberWindowPosition (values.windowPositions, key, window.getBounds());
+}
+
+bool AppShell::popOutCurrentBottomTab()
+{
+    const auto name = bottomTabs.getCurrentTabName();
+    if (shuttingDown || !bottomTabs.canPopOut (name) || !bottomTabs.popOut (name))
+        return false;
+    saveSettings();
+    return true;
+}
+
+bool AppShell::dockPoppedOutTab (const juce::String& tabName)
+{
+    const bool docked = bottomTabs.dock (tabName);
+    if (docked)
+        resized();
+    return docked;
+}
+
+juce::StringArray AppShell::poppedOutTabsToSave() const
+{
+    auto list = listPoppedOutTabs();
+    // Until the follow-up popped the saved tabs out again, they still count.
+    if (!poppedOutTabsRestored && !testMode)
+        for (const auto& entry : values.poppedOutTabs)
+            list.addIfNotAlreadyThere (entry);
+    return list;
+}

@@ -1,0 +1,98 @@
+#include "shell/FloatingPluginWindow.h"
+
+#include "theme/ThemePalette.h"
+
+namespace Virodad
+{
+FloatingPluginWindow::FloatingPluginWindow (juce::Component& content, const juce::String& title,
+                                            juce::Component* owner, int width, int height)
+    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton, true), shell (owner)
+{
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (24);
+    setResizable (true, false);
+    setResizeLimits (160, 120, 8192, 8192);
+    applyColours();
+    setContentNonOwned (&content, false);
+    setSize (juce::jmax (160, width), juce::jmax (120, height));
+}
+
+FloatingPluginWindow::~FloatingPluginWindow()
+{
+    onBoundsChanged = nullptr;
+    clearContentComponent();
+}
+
+void FloatingPluginWindow::applyDefaultPlacement()
+{
+    if (shell != nullptr && shell->isShowing())
+        centreAroundComponent (shell, getWidth(), getHeight());
+    else
+        centreWithSize (getWidth(), getHeight());
+}
+
+void FloatingPluginWindow::closeButtonPressed()
+{
+    if (onCloseRequested)
+        onCloseRequested();
+}
+
+void FloatingPluginWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    if (onBoundsChanged)
+        onBoundsChanged (getBounds());
+}
+
+void FloatingPluginWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    if (onBoundsChanged)
+        onBoundsChanged (getBounds());
+}
+
+void FloatingPluginWindow::lookAndFeelChanged()
+{
+    juce::DocumentWindow::lookAndFeelChanged();
+    applyColours();
+}
+
+void FloatingPluginWindow::applyColours()
+{
+    const auto& palette = ::ThemePalette::instance();
+    setBackgroundColour (palette.background.gradientEnd);
+    setColour (juce::DocumentWindow::textColourId, palette.text.bright);
+}
+
+const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key)
+{
+    for (const auto& p : positions)
+        if (p.key == key && !p.parented && p.w > 0 && p.h > 0)
+            return &p;
+    return nullptr;
+}
+
+void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
+                             juce::Rectangle<int> bounds)
+{
+    if (key.isEmpty() || bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
+        return;
+    positions.erase (std::remove_if (positions.begin(), positions.end(),
+                                     [&key] (const WindowPosition& p) { return p.key == key; }),
+                     positions.end());
+    positions.insert (positions.begin(),
+                      WindowPosition{key, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), false});
+    if ((int)positions.size() > maxWindowPositions)
+        positions.resize ((size_t)maxWindowPositions);
+}
+
+juce::Rectangle<int> keepWindowReachable (juce::Rectangle<int> b, juce::Rectangle<int> work, int titleBarHeight)
+{
+    if (work.isEmpty())
+        return b;
+    constexpr int grip = 50;
+    const int x = juce::jlimit (work.getX() - b.getWidth() + grip, work.getRight() - grip, b.getX());
+    const int y = juce::jlimit (work.getY(), juce::jmax (work.getY(), work.getBottom() - titleBarHeight), b.getY());
+    return b.withPosition (x, y);
+}
+} // namespace Virodad

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Common/WindowPositionsElement.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace Virodad
+{
+// A floating window of the shell that shows a component it does not own:
+// a popped-out tab, later plug-in editors. Its close button only reports;
+// the owner decides what closing means. Message thread.
+class FloatingPluginWindow : public juce::DocumentWindow
+{
+public:
+    FloatingPluginWindow (juce::Component& content, const juce::String& title, juce::Component* shell, int width,
+                          int height);
+    ~FloatingPluginWindow() override;
+
+    std::function<void()> onCloseRequested;
+    // Every move or resize once the window is placed.
+    std::function<void (juce::Rectangle<int>)> onBoundsChanged;
+
+    // Centred over the shell (or the main display when there is none).
+    void applyDefaultPlacement();
+
+    void closeButtonPressed() override;
+    void moved() override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+private:
+    void applyColours();
+    juce::Component::SafePointer<juce::Component> shell;
+};
+
+// The remembered place of a window: the newest entry for the key that was
+// not parented and has a size.
+const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key);
+// The entry moves to the front; at most maxWindowPositions stay.
+void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
+                             juce::Rectangle<int> bounds);
+// A remembered window rectangle brought back where it can be grabbed: at
+// least 50 pixels inside the work area across, its title bar inside it.
+juce::Rectangle<int> keepWindowReachable (juce::Rectangle<int> bounds, juce::Rectangle<int> workArea,
+                                          int titleBarHeight);
+} // namespace Virodad

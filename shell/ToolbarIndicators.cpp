@@ -1,0 +1,113 @@
+#include "shell/ToolbarIndicators.h"
+
+#include "widgets/OutputViewValues.h"
+#include "widgets/OutputVisualizer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Virodad
+{
+ToolbarTimePosition toolbarTimePosition (double seconds, const TempoMap& tempo, const MeterMap& meter)
+{
+    ToolbarTimePosition out;
+    out.seconds = juce::jmax (0.0, seconds);
+    const auto where = meter.beatToBarPosition (tempo.secondsToBeat (out.seconds));
+    out.bar = juce::jmax (0, where.bar) + 1;
+    const int denominator = juce::jmax (1, where.denominator);
+    out.step = 1 + juce::jmax (0, (int)std::floor (16.0 * where.beatInBar / denominator));
+    return out;
+}
+
+namespace
+{
+constexpr float silence = 1.0e-5f;
+constexpr float peakFall = 0.85f, averageSmoothing = 0.3f;
+} // namespace
+
+void OutputVisualizerFeed::tick (OutputVisualizer& view)
+{
+    if (!read)
+        return;
+    if (position < 0)
+    {
+        // Start at the newest frame: nothing of what played before the view existed.
+        position = std::numeric_limits<int64_t>::max();
+        read (position, left.data(), right.data(), 1);
+    }
+    float peakL = 0.0f, peakR = 0.0f;
+    double sumL = 0.0, sumR = 0.0;
+    int total = 0;
+    for (int n; (n = read (position, left.data(), right.data(), (int)left.size())) > 0;)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            peakL = juce::jmax (peakL, std::abs (left[(size_t)i]));
+            peakR = juce::jmax (peakR, std::abs (right[(size_t)i]));
+            sumL += (double)left[(size_t)i] * left[(size_t)i];
+            sumR += (double)right[(size_t)i] * right[(size_t)i];
+        }
+        // Only what fits in the rings matters: the newest 512 frames of the tick.
+        const int keep = juce::jmin (n, OutputVisualizer::ringSize);
+        view.pushWaveform (left.data() + n - keep, right.data() + n - keep, keep);
+        const int shift = juce::jmin (n, fftSize);
+        std::move (history.begin() + shift, history.end(), history.begin());
+        for (int i = 0; i < shift; ++i)
+            history[(size_t)(fftSize - shift + i)] =
+                0.5f * (left[(size_t)(n - shift + i)] + right[(size_t)(n - shift + i)]);
+        total += n;
+    }
+
+    auto& levels = view.levels;
+    levels.peakLeft = juce::jmax (peakL, levels.peakLeft * peakFall);
+    levels.peakRight = juce::jmax (peakR, levels.peakRight * peakFall);
+    const float rmsL = total > 0 ? (float)std::sqrt (sumL / total) : 0.0f;
+    const float rmsR = total > 0 ? (float)std::sqrt (sumR / total) : 0.0f;
+    levels.averageLeft += (rmsL - levels.averageLeft) * averageSmoothing;
+    levels.averageRight += (rmsR - levels.averageRight) * averageSmoothing;
+    if (view.getMode() == OutputVisualizer::spectrumMode)
+        analyseSpectrum (view);
+
+    const bool quietInput = peakL < silence && peakR < silence;
+    float shown = juce::jmax (levels.peakLeft, levels.peakRight, levels.averageLeft, levels.averageRight);
+    for (auto v : view.spectrum)
+        shown = juce::jmax (shown, v);
+    const bool silentNow = quietInput && shown < 1.0e-3f;
+    // The first silent tick still repaints, so the last sound leaves the picture.
+    view.repaintAfterTick = !(silentNow && showingSilence);
+    showingSilence = silentNow;
+    if (silentNow)
+    {
+        levels = {};
+        view.spectrum.fill (0.0f);
+    }
+}
+
+void OutputVisualizerFeed::analyseSpectrum (OutputVisualizer& view)
+{
+    std::copy (history.begin(), history.end(), fftData.begin());
+    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+    window.multiplyWithWindowingTable (fftData.data(), (size_t)fftSize);
+    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+
+    const double rate = sampleRate ? juce::jmax (1.0, sampleRate()) : 44100.0;
+    const double top = juce::jmin (rate / 2.0, 20000.0), bottom = 20.0;
+    std::array<float, OutputVisualizer::bandCount> analysed{};
+    const double binHz = rate / fftSize;
+    for (int band = 0; band < OutputVisualizer::bandCount; ++band)
+    {
+        // The painter's log axis from 20 Hz to the top.
+        const double f0 = bottom * std::pow (top / bottom, (double)band / OutputVisualizer::bandCount);
+        const double f1 = bottom * std::pow (top / bottom, (double)(band + 1) / OutputVisualizer::bandCount);
+        const int b0 = juce::jlimit (1, fftSize / 2 - 1, (int)std::floor (f0 / binHz));
+        const int b1 = juce::jlimit (b0, fftSize / 2 - 1, (int)std::ceil (f1 / binHz));
+        float magnitude = 0.0f;
+        for (int b = b0; b <= b1; ++b)
+            magnitude = juce::jmax (magnitude, fftData[(size_t)b]);
+        // A full-scale sine gives about a quarter of the size after the Hann window.
+        const float db = juce::Decibels::gainToDecibels (magnitude / (0.25f * fftSize), -100.0f);
+        analysed[(size_t)band] = meterFractionFromDb (db);
+    }
+    smoothDisplayValues (view.spectrum.data(), analysed.data(), OutputVisualizer::bandCount);
+}
+} // namespace Virodad

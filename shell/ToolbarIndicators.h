@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Common/MusicalTime.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class OutputVisualizer;
+
+// What the toolbar's indicators are fed on the shell's clock: the song
+// position for the time display and the master output for the visualizer.
+// Message thread.
+namespace Virodad
+{
+struct ToolbarTimePosition
+{
+    double seconds = 0.0;
+    int bar = 1;  // 1-based
+    int step = 1; // the 1-based sixteenth within the bar
+};
+
+// Seconds to bar and sixteenth under the song's tempo and meter maps.
+ToolbarTimePosition toolbarTimePosition (double seconds, const TempoMap& tempo, const MeterMap& meter);
+
+// Reads the newest master-output frames on each of the visualizer's ticks
+// and turns them into its waveform, levels and (in that mode only) its
+// spectrum. When the output stays silent and the view already shows
+// silence, the tick asks for no repaint.
+class OutputVisualizerFeed
+{
+public:
+    // Copies frames from `position` on, advancing it; answers how many.
+    using Reader = std::function<int (int64_t& position, float* left, float* right, int capacity)>;
+
+    Reader read;
+    std::function<double()> sampleRate;
+
+    void tick (OutputVisualizer& view);
+
+    bool isShowingSilence() const noexcept { return showingSilence; }
+
+    static constexpr int fftOrder = 10, fftSize = 1 << fftOrder;
+
+private:
+    void analyseSpectrum (OutputVisualizer& view);
+
+    int64_t position = -1; // -1: start at the newest frame
+    std::array<float, 2048> left{}, right{};
+    std::array<float, fftSize> history{}; // mono, newest last
+    std::array<float, 2 * fftSize> fftData{};
+    juce::dsp::FFT fft{fftOrder};
+    juce::dsp::WindowingFunction<float> window{(size_t)fftSize, juce::dsp::WindowingFunction<float>::hann, true};
+    bool showingSilence = false;
+};
+} // namespace Virodad

@@ -145,8 +145,14 @@ static void BM_DemoPlayingGuiLoad (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     Program program (demoProject());
     const auto loadEnd = juce::Time::getMillisecondCounter() + 10000;
-    while (program.shell->getStore().getState().filePath.isEmpty() && juce::Time::getMillisecondCounter() < loadEnd)
+    const auto loaded = [&program]
+    {
+        return program.shell->getStore().getState().filePath.isNotEmpty()
+               && !program.shell->getProjectController().isLoading();
+    };
+    while (!loaded() && juce::Time::getMillisecondCounter() < loadEnd)
         pumpFor (20);
+    pumpFor (500); // the load's follow-ups
     if (program.shell->getStore().getState().filePath.isEmpty())
     {
         state.SkipWithError ("the demo project did not load");
@@ -162,13 +168,23 @@ static void BM_DemoPlayingGuiLoad (benchmark::State& state)
         paintShareSum += s.busyFraction;
         ++windows;
     };
+    // The song loops, so the whole measurement plays.
+    program.shell->setLoopFromToolbar (true);
+    pumpFor (100);
     for (auto _ : state)
     {
         program.shell->togglePlayFromButton();
         monitor.start();
         const auto cpu0 = processCpuSeconds();
         const auto thread0 = threadCpuSeconds();
-        pumpFor (seconds * 1000.0);
+        int playingSamples = 0, samples = 0;
+        for (int i = 0; i < seconds * 10; ++i, ++samples)
+        {
+            pumpFor (100.0);
+            playingSamples += program.engine.playing.load() ? 1 : 0;
+        }
+        state.counters["playing_share_percent"] = 100.0 * playingSamples / juce::jmax (1, samples);
+        state.counters["song_end_seconds"] = program.engine.songEnd.load();
         monitor.stop();
         state.counters["process_cpu_percent"] = 100.0 * (processCpuSeconds() - cpu0) / seconds;
         state.counters["message_thread_cpu_percent"] = 100.0 * (threadCpuSeconds() - thread0) / seconds;

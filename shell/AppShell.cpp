@@ -234,6 +234,7 @@ void AppShell::tearDown()
     metersTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
+    playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
     setLookAndFeel (nullptr);

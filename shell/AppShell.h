@@ -439,8 +439,10 @@ private:
     void buildPanels();
     void wireToolbarCallbacks();
     void wireToolbarIndicators();
-    // The playheads task's step for the toolbar: time display and MIDI lights.
+    // The playheads task's step for the toolbar's MIDI lights.
     void updateToolbarIndicators();
+    // The song position into the time display (each frame while it shows).
+    void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
     std::unique_ptr<juce::Component> makeTabWindow (const juce::String& tabName, juce::Component& host, int width,
@@ -554,7 +556,7 @@ private:
     Virodad::ShellBackgroundTask backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
     Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, metersTask,
-        playheadsTask;
+        playheadsTask, playbackTimeTask;
     int metersShownCpu = -1, metersShownMemory = -1;
     Virodad::ClaimedControllerTable claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread

@@ -12,6 +12,10 @@ void AppShell::wireToolbarIndicators()
     view.sampleRateProvider = outputFeed.sampleRate;
     view.onAnalysisTick = [this] (OutputVisualizer& v) { outputFeed.tick (v); };
     toolbar.playbackTime->setFontFamily (values.playbackTimeFont);
+    // The clock's digits follow the transport on every frame while shown; a
+    // position that did not move repaints nothing.
+    playbackTimeTask = frameClock.addEntry (1, toolbar.playbackTime.get(), false, [this] { updatePlaybackTime(); },
+                                            "playbackTime");
 
     // Called by drainMidiOutRing on the message thread.
     engine.midiOutput = [this] (const juce::MidiBuffer& buffer)
@@ -26,12 +30,16 @@ void AppShell::wireToolbarIndicators()
     };
 }
 
-void AppShell::updateToolbarIndicators()
+void AppShell::updatePlaybackTime()
 {
     const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
     const auto where = Virodad::toolbarTimePosition ((double)engine.positionSamples.load() / rate,
                                                      engine.getTempoMap(), engine.getMeterMap());
     toolbar.playbackTime->setPosition (where.seconds, where.bar, where.step);
+}
+
+void AppShell::updateToolbarIndicators()
+{
     if (midiInSeen.exchange (false))
         toolbar.midiActivity->flashIn();
     if (midiOutSeen.exchange (false))

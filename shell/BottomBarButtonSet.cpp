@@ -20,6 +20,7 @@ void place (juce::Button& button, const std::optional<juce::Rectangle<int>>& whe
 BottomBarButtonSet::BottomBarButtonSet()
 {
     openInWindow.setTooltip (juce::translate ("Open in window"));
+    openInWindow.setComponentID ("openInWindow");
     contentSidePanel.setTooltip (juce::translate ("Show or hide the side panel"));
     trackTypeFilter.setTooltip (juce::translate ("Filter visible track types"));
     rackBypassAll.setTooltip (juce::translate ("Bypass all effects on this track"));

@@ -1,0 +1,315 @@
+#include "shell/AppShell.h"
+#include "shell/FloatingPluginWindow.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "shell/ToolbarIndicators.h"
+#include "support/MessagePump.h"
+#include "widgets/OutputVisualizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <thread>
+
+using VirodadTest::pumpMessagesUntil;
+
+namespace
+{
+// ---- the song position -----------------------------------------------------------------
+
+TEST (ToolbarTimePosition, BarAndSixteenthFollowTempoAndMeter)
+{
+    struct Case
+    {
+        double seconds, bpm;
+        int numerator, denominator;
+        int bar, step;
+    } cases[] = {
+        {0.0, 120.0, 4, 4, 1, 1},   {0.49, 120.0, 4, 4, 1, 4},   {0.5, 120.0, 4, 4, 1, 5},
+        {2.0, 120.0, 4, 4, 2, 1},   {3.75, 120.0, 4, 4, 2, 15},  {1.5, 120.0, 3, 4, 2, 1},
+        {1.0, 60.0, 6, 8, 1, 5},    {-3.0, 120.0, 4, 4, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Virodad::TempoMap tempo;
+        tempo.setPoints ({{0.0, c.bpm}});
+        const Virodad::MeterMap meter (c.numerator, c.denominator);
+        const auto p = Virodad::toolbarTimePosition (c.seconds, tempo, meter);
+        EXPECT_EQ (p.bar, c.bar) << c.seconds << " s at " << c.numerator << "/" << c.denominator;
+        EXPECT_EQ (p.step, c.step) << c.seconds << " s at " << c.numerator << "/" << c.denominator;
+        EXPECT_GE (p.seconds, 0.0);
+    }
+}
+
+// ---- the output view's feed --------------------------------------------------------------
+
+// Frames the way the engine's tap hands them out: from the reader's position on.
+struct FakeTap
+{
+    std::deque<std::pair<float, float>> frames;
+    int64_t written = 0;
+    void add (int n, float left, float right)
+    {
+        for (int i = 0; i < n; ++i)
+            frames.emplace_back (left, right);
+        written += n;
+    }
+    int read (int64_t& position, float* l, float* r, int capacity)
+    {
+        if (position > written)
+            position = written;
+        const int64_t first = written - (int64_t)frames.size();
+        position = std::max (position, first);
+        const int n = (int)std::min<int64_t> (capacity, written - position);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& f = frames[(size_t)(position - first + i)];
+            l[i] = f.first;
+            r[i] = f.second;
+        }
+        position += n;
+        return n;
+    }
+};
+
+TEST (OutputVisualizerFeed, ShowsWhatPlaysNowAndStopsRepaintingInSilence)
+{
+    FakeTap tap;
+    tap.add (5000, 0.9f, 0.9f); // played before the view existed
+    Virodad::OutputVisualizerFeed feed;
+    feed.read = [&tap] (int64_t& p, float* l, float* r, int n) { return tap.read (p, l, r, n); };
+    feed.sampleRate = [] { return 48000.0; };
+    OutputVisualizer view (nullptr);
+
+    feed.tick (view);
+    EXPECT_FLOAT_EQ (view.levels.peakLeft, 0.0f) << "the old frames are skipped";
+
+    tap.add (1600, 0.5f, -0.25f);
+    feed.tick (view);
+    EXPECT_NEAR (view.levels.peakLeft, 0.5f, 1.0e-6);
+    EXPECT_NEAR (view.levels.peakRight, 0.25f, 1.0e-6);
+    EXPECT_GT (view.levels.averageLeft, 0.1f);
+    EXPECT_NEAR (view.waveformLeft[(size_t)((view.ringWriteIndex + OutputVisualizer::ringSize - 1)
+                                            % OutputVisualizer::ringSize)],
+                 0.5f, 1.0e-6);
+    EXPECT_TRUE (view.repaintAfterTick);
+
+    // Silence: the picture decays, then the ticks stop asking for repaints.
+    int repaints = 0;
+    for (int i = 0; i < 120; ++i)
+    {
+        tap.add (1600, 0.0f, 0.0f);
+        view.repaintAfterTick = true;
+        feed.tick (view);
+        repaints += view.repaintAfterTick ? 1 : 0;
+    }
+    EXPECT_TRUE (feed.isShowingSilence());
+    EXPECT_FALSE (view.repaintAfterTick);
+    EXPECT_LT (repaints, 80);
+    EXPECT_FLOAT_EQ (view.levels.peakLeft, 0.0f);
+
+    // Sound again repaints at once.
+    tap.add (1600, 0.3f, 0.3f);
+    feed.tick (view);
+    EXPECT_TRUE (view.repaintAfterTick);
+}
+
+TEST (OutputVisualizerFeed, TheSpectrumPeaksInTheBandOfTheTone)
+{
+    FakeTap tap;
+    Virodad::OutputVisualizerFeed feed;
+    feed.read = [&tap] (int64_t& p, float* l, float* r, int n) { return tap.read (p, l, r, n); };
+    feed.sampleRate = [] { return 48000.0; };
+    OutputVisualizer view (nullptr);
+    view.setMode (OutputVisualizer::spectrumMode);
+    feed.tick (view);
+
+    // A 1 kHz sine at half scale.
+    constexpr double rate = 48000.0, hz = 1000.0;
+    int64_t n = 0;
+    for (int t = 0; t < 30; ++t)
+    {
+        for (int i = 0; i < 1600; ++i, ++n)
+        {
+            const auto v = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double)n / rate);
+            tap.add (1, v, v);
+        }
+        feed.tick (view);
+    }
+    const auto loudest = std::max_element (view.spectrum.begin(), view.spectrum.end()) - view.spectrum.begin();
+    // The band holding 1 kHz on the 20 Hz to 20 kHz log axis.
+    const int expected = (int)std::floor (std::log (hz / 20.0) / std::log (1000.0) * OutputVisualizer::bandCount);
+    EXPECT_NEAR ((double)loudest, (double)expected, 1.0);
+    EXPECT_GT (view.spectrum[(size_t)loudest], 0.8f);
+    EXPECT_LT (view.spectrum[2], 0.3f);
+}
+
+// ---- window places -----------------------------------------------------------------------
+
+TEST (WindowPlaces, RememberedNewestFirstAndKeptReachable)
+{
+    std::vector<Virodad::WindowPosition> places;
+    Virodad::rememberWindowPosition (places, "tab:Mixer", {10, 20, 300, 200});
+    Virodad::rememberWindowPosition (places, "tab:EQ", {30, 40, 300, 200});
+    Virodad::rememberWindowPosition (places, "tab:Mixer", {50, 60, 310, 210});
+    Virodad::rememberWindowPosition (places, "", {1, 1, 10, 10});
+    Virodad::rememberWindowPosition (places, "tab:Zero", {1, 1, 0, 10});
+    ASSERT_EQ (places.size(), 2u);
+    EXPECT_EQ (places[0].key, "tab:Mixer");
+    ASSERT_NE (Virodad::findWindowPosition (places, "tab:Mixer"), nullptr);
+    EXPECT_EQ (Virodad::findWindowPosition (places, "tab:Mixer")->w, 310);
+    EXPECT_EQ (Virodad::findWindowPosition (places, "tab:Nope"), nullptr);
+    for (int i = 0; i < 250; ++i)
+        Virodad::rememberWindowPosition (places, "k" + juce::String (i), {0, 0, 5, 5});
+    EXPECT_EQ ((int)places.size(), Virodad::maxWindowPositions);
+
+    const juce::Rectangle<int> work (0, 0, 1920, 1080);
+    struct Case
+    {
+        juce::Rectangle<int> in, out;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},   // inside stays
+        {{5000, 100, 400, 300}, {1870, 100, 400, 300}}, // far right: 50 px stay inside
+        {{-1000, 100, 400, 300}, {-350, 100, 400, 300}},
+        {{100, -200, 400, 300}, {100, 0, 400, 300}},    // the title bar stays on screen
+        {{100, 5000, 400, 300}, {100, 1056, 400, 300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::keepWindowReachable (c.in, work, 24), c.out) << c.in.toString();
+}
+
+// ---- the shell ---------------------------------------------------------------------------
+
+class ShellWindowsFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+
+    static std::vector<Virodad::FloatingPluginWindow*> floatingWindows()
+    {
+        std::vector<Virodad::FloatingPluginWindow*> out;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<Virodad::FloatingPluginWindow*> (desktop.getComponent (i)))
+                out.push_back (w);
+        return out;
+    }
+};
+
+TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksIt)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& bottom = shell->getBottomTabs();
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
+    shell->resized();
+    EXPECT_TRUE (shell->getToolbar().outputVisualizer->isVisible());
+
+    ASSERT_TRUE (shell->popOutCurrentBottomTab());
+    EXPECT_EQ (bottom.indexOfTab ("Mixer"), -1);
+    EXPECT_NE (bottom.getCurrentTabIndex(), -1) << "another tab is shown";
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    auto* window = floatingWindows().front();
+    EXPECT_EQ (window->getName(), "Mixer");
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer"}));
+    EXPECT_FALSE (bottom.popOut ("Mixer")) << "already out";
+
+    // The window's place is kept under the tab's key.
+    window->setTopLeftPosition (123, 77);
+    const auto* place = Virodad::findWindowPosition (shell->settingsValues().windowPositions, "tab:Mixer");
+    ASSERT_NE (place, nullptr);
+    EXPECT_EQ (juce::Point<int> (place->x, place->y), juce::Point<int> (123, 77));
+
+    window->closeButtonPressed();
+    EXPECT_EQ (floatingWindows().size(), 1u) << "docking waits for the next message";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().empty(); }, 2000));
+    EXPECT_EQ (bottom.indexOfTab ("Mixer"), 2) << "back at its old place";
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
+
+    // The next window of that tab opens where the last one was.
+    ASSERT_TRUE (bottom.popOut ("Mixer"));
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    EXPECT_EQ (floatingWindows().front()->getPosition(), juce::Point<int> (123, 77));
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
+    EXPECT_TRUE (floatingWindows().empty());
+    EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
+}
+
+TEST_F (ShellWindowsFixture, RoutingPopsOutOfTheTracksAreaAndAWindowClosedDuringShutdownDoesNothing)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+    EXPECT_FALSE (shell->getTracksTabs().popOut ("Tracks")) << "the arrangement stays";
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    floatingWindows().front()->closeButtonPressed(); // posted, then the shell goes
+    shell.reset();
+    EXPECT_TRUE (floatingWindows().empty());
+    pumpMessagesUntil ([] { return false; }, 200);
+}
+
+TEST_F (ShellWindowsFixture, PoppedOutWindowsComeBackAtTheNextStart)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, false);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getBottomTabs().canPopOut ("EQ"); }, 2000));
+        ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
+        ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+        pumpMessagesUntil ([] { return false; }, 100); // the restore follow-up has run
+    }
+    EXPECT_TRUE (floatingWindows().empty());
+    auto shell = VirodadTest::makeShell (engine, devices, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return floatingWindows().size() == 2; }, 3000));
+    EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:EQ", "tracks:Routing"}));
+    EXPECT_EQ (shell->getBottomTabs().indexOfTab ("EQ"), -1);
+}
+
+TEST_F (ShellWindowsFixture, TheOpenInWindowButtonFollowsTheShownTab)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1400, 1000);
+    auto& bottom = shell->getBottomTabs();
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Inputs"));
+    auto* openInWindow = dynamic_cast<juce::Button*> (shell->findChildWithID ("openInWindow"));
+    ASSERT_NE (openInWindow, nullptr);
+    EXPECT_TRUE (openInWindow->isVisible());
+    EXPECT_TRUE (bottom.getBounds().contains (openInWindow->getBounds().getCentre()));
+    openInWindow->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bottom.indexOfTab ("Inputs") == -1; }, 2000));
+    EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Inputs"}));
+}
+
+TEST_F (ShellWindowsFixture, MidiTrafficLightsTheToolbarAndTheTimeDisplayFollowsTheTransport)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& leds = *shell->getToolbar().midiActivity;
+    std::thread sender ([&] { shell->handleIncomingMidi (juce::MidiMessage::noteOn (1, 64, (juce::uint8)90), "dev"); });
+    sender.join();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return leds.inLevel > 0.0f; }, 2000));
+    EXPECT_EQ (leds.outLevel, 0.0f);
+
+    juce::MidiBuffer out;
+    out.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+    engine.midiOutput (out);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return leds.outLevel > 0.0f; }, 2000));
+
+    // The display follows while it shows: two seconds at 120 BPM in 4/4 is the second bar.
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1400, 900);
+    window.setVisible (true);
+    engine.positionSamples.store ((int64_t)(2.0 * engine.getEngineSampleRate()));
+    auto& time = *shell->getToolbar().playbackTime;
+    const int before = time.getRepaintRequestCount();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return time.getRepaintRequestCount() > before; }, 2000));
+    pumpMessagesUntil ([] { return false; }, 150);
+    const int settled = time.getRepaintRequestCount();
+    pumpMessagesUntil ([] { return false; }, 200);
+    EXPECT_EQ (time.getRepaintRequestCount(), settled) << "a still position repaints nothing";
+    EXPECT_EQ (shell->getToolbar().playbackTime->getFontFamily(), "interface");
+    shell->setPlaybackTimeFont ("orbitron");
+    EXPECT_EQ (shell->getToolbar().playbackTime->getFontFamily(), "orbitron");
+    window.clearContentComponent();
+}
+} // namespace

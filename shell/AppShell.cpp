@@ -213,6 +213,7 @@ void AppShell::tearDown()
         modals->cancelAllModalComponents();
     editorWindows = {};
     toolbar.outputVisualizer->onAnalysisTick = nullptr;
+    pianoRoll.getRoll().onPreviewNote = nullptr;
     values.poppedOutTabs = poppedOutTabsToSave();
     bottomTabs.closeAllWindows (false);
     tracksTabs.closeAllWindows (false);

@@ -112,6 +112,11 @@ public:
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     // Clears the piano roll keyboard's highlighted keys (all notes off).
     void clearPianoRollActiveKeys();
+    // The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
+    // a track that can sound plays the note (0..127, velocity 1..127).
+    void auditionPianoRollNote (int note, int velocity, bool on);
+    // The engine track holding the clip, -1 for none.
+    int findTrackIndexForContent (const TrackContent* content) const;
 
     //==============================================================================
     // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and
@@ -445,6 +450,7 @@ private:
     void updatePlaybackTime();
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
+    void wirePianoRollCallbacks();
     std::unique_ptr<juce::Component> makeTabWindow (const juce::String& tabName, juce::Component& host, int width,
                                                     int height, bool bottomSet);
     // The tabs in windows now; before the saved ones are restored, those too.

@@ -66,6 +66,7 @@ void AppShell::buildPanels()
     bottomBarButtons.rackBypassAll.onClick = [this]
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
     buildTabPopOuts();
+    wirePianoRollCallbacks();
 }
 
 void AppShell::registerClockTasks()

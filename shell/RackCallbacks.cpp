@@ -2,6 +2,7 @@
 #include "shell/BottomBarButtons.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/MixerStyleButton.h"
 
 void AppShell::setSelectedTrackEffectChainBypassed (bool toggled)
 {
@@ -11,8 +12,8 @@ void AppShell::setSelectedTrackEffectChainBypassed (bool toggled)
 
 std::unique_ptr<juce::Component> AppShell::makeRackHeaderControl()
 {
-    auto button = std::make_unique<juce::TextButton> ("FX");
-    button->setColour (juce::TextButton::buttonOnColourId, ThemePalette::instance().accent.primary);
+    auto button = std::make_unique<MixerStyleButton> (ThemePalette::instance().accent.primary, "FX");
+    button->setButtonText ("FX");
     button->setTooltip (juce::translate ("Bypass all effects on this track"));
     button->setClickingTogglesState (true);
     button->setToggleState (!rackChainBypassed, juce::dontSendNotification);

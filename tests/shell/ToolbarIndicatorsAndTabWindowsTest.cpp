@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -311,5 +312,51 @@ TEST_F (ShellWindowsFixture, MidiTrafficLightsTheToolbarAndTheTimeDisplayFollows
     shell->setPlaybackTimeFont ("orbitron");
     EXPECT_EQ (shell->getToolbar().playbackTime->getFontFamily(), "orbitron");
     window.clearContentComponent();
+}
+} // namespace
+
+namespace
+{
+// ---- the piano roll's audition -----------------------------------------------------------
+
+TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSounds)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& leds = *shell->getToolbar().midiActivity;
+    // No clip and no instrument: the key lights, nothing plays.
+    leds.inLevel = 0.0f;
+    shell->auditionPianoRollNote (200, 0, true);
+    EXPECT_EQ (leds.inLevel, 0.0f);
+    EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
+    shell->auditionPianoRollNote (200, 0, false);
+    // An instrument on the selected track: the light flashes and the note is held there.
+    struct Quiet : InternalInstrumentProcessor
+    {
+        void prepare (double, int) override {}
+        void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        void reset() override {}
+        juce::String getName() override { return "Quiet"; }
+        void setState (const juce::var&) override {}
+        juce::var getState() override { return {}; }
+    };
+    shell->getStore().replaceState (VirodadStore::makeDefaultAppState (3), true);
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 0;
+    select.selectedTrackIndices = {0};
+    shell->getStore().dispatch (select);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 0; }, 2000));
+    ASSERT_EQ (engine.getTrack (0)->builtInInstrument, nullptr);
+    engine.getTrack (0)->builtInInstrument = new Quiet(); // the track owns it
+    shell->auditionPianoRollNote (200, 0, true);
+    EXPECT_EQ (leds.inLevel, 1.0f);
+    EXPECT_EQ (engine.currentTrackIndex, 0);
+    std::array<float, 128> velocities{}, all{};
+    std::array<int32_t, 128> channels{};
+    engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
+    EXPECT_GT (all[127], 0.0f) << "note 200 plays as 127";
+    shell->auditionPianoRollNote (127, 0, false);
+    all.fill (0.0f);
+    engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
+    EXPECT_EQ (all[127], 0.0f);
 }
 } // namespace

@@ -71,6 +71,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
+    installControlProviders();
     setProjectInfoStore (store);
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
@@ -226,6 +227,7 @@ void AppShell::tearDown()
     if (midiController != nullptr)
         midiController->closeAllInputs();
     midiPostsAlive->store (false);
+    uninstallControlProviders();
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     shutDownStateStore();

@@ -342,6 +342,9 @@ public:
     void applyProgramChangePreset (int trackIndex, int program);
     // The MIDI thread's copy of which controllers mapped controls take (message thread).
     void rebuildClaimedControllers();
+    // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
+    // the system's MIDI inputs, then the first open input's name, each once.
+    juce::StringArray midiInputNamesForLinks() const;
     // Live MIDI input recording of a take (the record commands start and stop it).
     Virodad::LiveMidiRecording& getLiveMidiRecording() noexcept { return liveMidiRecording; }
     void drainTrackMidiInputRecording() { liveMidiRecording.drainTrackMidiInputRecording(); }
@@ -451,6 +454,8 @@ private:
     void buildTabPopOuts();
     void postPianoRollKeyHighlight (const juce::MidiMessage& message);
     void wirePianoRollCallbacks();
+    void installControlProviders();
+    void uninstallControlProviders();
     std::unique_ptr<juce::Component> makeTabWindow (const juce::String& tabName, juce::Component& host, int width,
                                                     int height, bool bottomSet);
     // The tabs in windows now; before the saved ones are restored, those too.

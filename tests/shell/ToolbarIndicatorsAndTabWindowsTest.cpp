@@ -360,3 +360,43 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     EXPECT_EQ (all[127], 0.0f);
 }
 } // namespace
+
+#include "widgets/MappedControlHelpers.h"
+
+namespace
+{
+// ---- the mapped controls' providers ------------------------------------------------------
+
+TEST_F (ShellWindowsFixture, MappedControlsLoadAndSaveTheirLinksInTheProjectWhileTheShellLives)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, true);
+        auto& store = shell->getStore();
+        ASSERT_TRUE (MappedControlHelpers::linkSaver() != nullptr);
+        ASSERT_TRUE (MappedControlHelpers::linkLoader() != nullptr);
+        MappedControlHelpers::ControllerLinkUiState link;
+        link.midiChannel = 3;
+        link.ccNumber = "74";
+        const auto undos = store.getUndoCount();
+        MappedControlHelpers::linkSaver() ("master/volume", {link});
+        EXPECT_EQ (store.getUndoCount(), undos + 1);
+        EXPECT_EQ (store.getUndoLabels()[store.getUndoLabels().size() - 1], "Set control mapping");
+        const auto back = MappedControlHelpers::linkLoader() ("master/volume");
+        ASSERT_EQ (back.size(), 1u);
+        EXPECT_EQ (back[0].ccNumber, "74");
+        EXPECT_EQ (back[0].midiChannel, 3);
+        EXPECT_TRUE (MappedControlHelpers::linkLoader() ("toolbar/bpm").empty());
+
+        const auto names = MappedControlHelpers::midiInputNamesProvider()();
+        ASSERT_FALSE (names.isEmpty());
+        EXPECT_EQ (names[0], "Any Input");
+        auto unique = names;
+        unique.removeDuplicates (false);
+        EXPECT_EQ (unique, names) << "each name once";
+    }
+    // Gone with the shell, before its store.
+    EXPECT_TRUE (MappedControlHelpers::linkSaver() == nullptr);
+    EXPECT_TRUE (MappedControlHelpers::linkLoader() == nullptr);
+    EXPECT_TRUE (MappedControlHelpers::midiInputNamesProvider() == nullptr);
+}
+} // namespace

@@ -250,6 +250,10 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     for (auto& slot : slots)
         if (slot.getRight() > windowWidth)
             slot = {};
+    // The knob columns reach a little beyond their slots.
+    for (auto column : {tempoColumn, volumeColumn})
+        if (!slots[column].isEmpty() && layoutKnobColumn (slots[column]).knob.getRight() > windowWidth)
+            slots[column] = {};
     toolbarBackground.setBounds (row);
     returnToStartButton.setBounds (slots[returnToStart]);
     playPauseButton.setBounds (slots[playPause]);

@@ -400,3 +400,26 @@ TEST_F (ShellWindowsFixture, MappedControlsLoadAndSaveTheirLinksInTheProjectWhil
     EXPECT_TRUE (MappedControlHelpers::midiInputNamesProvider() == nullptr);
 }
 } // namespace
+
+namespace
+{
+// No toolbar control is cut by the window's right edge: it shows whole or not at all.
+TEST_F (ShellWindowsFixture, NarrowWindowsLeaveControlsOutRatherThanCutThem)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    for (const int width : {700, 780, 800, 830, 870, 900, 1000, 1400})
+    {
+        shell->setSize (width, 600);
+        for (auto* c : std::initializer_list<juce::Component*>{&t.bpmKnob, &t.bpmValueLabel, &t.masterVolumeKnob,
+                                                                &t.volumeValueLabel, t.playbackTime.get(),
+                                                                t.outputVisualizer.get(), t.midiActivity.get(),
+                                                                &t.musicalSettingsButton, &t.systemMeters})
+            EXPECT_TRUE (c->getBounds().isEmpty() || c->getRight() <= width)
+                << c->getName() << " at width " << width << ": " << c->getBounds().toString();
+    }
+    shell->setSize (1400, 1000);
+    EXPECT_FALSE (t.bpmKnob.getBounds().isEmpty());
+    EXPECT_FALSE (t.outputVisualizer->getBounds().isEmpty());
+}
+} // namespace

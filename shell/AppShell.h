@@ -311,6 +311,13 @@ public:
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
+    // The piano roll's interaction preferences: stored, the roll's tool set
+    // from the default tool (0 multitool, 1 pencil), saved.
+    const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept
+    {
+        return values.pianoRollInteraction;
+    }
+    void setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings);
     void setClipContentColor (const juce::String& mode);
     void setSidebarColorMode (const juce::String& mode);
     void setRackSidebarGlobalColor (juce::Colour colour, bool save);

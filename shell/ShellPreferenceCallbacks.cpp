@@ -211,6 +211,17 @@ void AppShell::setPlaybackTimeFont (const juce::String& font)
     saveSettings();
 }
 
+void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings)
+{
+    values.pianoRollInteraction = settings;
+    auto& roll = pianoRoll.getRoll();
+    // The preference counts multitool 0 and pencil 1; the roll its own way.
+    roll.setTool (settings.defaultTool == 1 ? Virodad::PianoRollComponent::pencilTool
+                                            : Virodad::PianoRollComponent::multiTool);
+    roll.repaint();
+    saveSettings();
+}
+
 void AppShell::setClipContentColor (const juce::String& mode)
 {
     values.clipContentColor = mode;

@@ -423,3 +423,27 @@ TEST_F (ShellWindowsFixture, NarrowWindowsLeaveControlsOutRatherThanCutThem)
     EXPECT_FALSE (t.outputVisualizer->getBounds().isEmpty());
 }
 } // namespace
+
+namespace
+{
+TEST_F (ShellWindowsFixture, PianoRollInteractionSettingsSetTheToolAndAreSaved)
+{
+    {
+        auto shell = VirodadTest::makeShell (engine, devices, false);
+        auto settings = shell->getPianoRollInteractionSettings();
+        EXPECT_EQ (settings.defaultTool, 0);
+        settings.defaultTool = 1;
+        settings.showNoteNames = false;
+        shell->setPianoRollInteractionSettings (settings);
+        auto* editors = shell->getContentEditorContainer();
+        ASSERT_NE (editors, nullptr);
+    }
+    auto shell = VirodadTest::makeShell (engine, devices, false);
+    EXPECT_EQ (shell->getPianoRollInteractionSettings().defaultTool, 1);
+    EXPECT_FALSE (shell->getPianoRollInteractionSettings().showNoteNames);
+    auto settings = shell->getPianoRollInteractionSettings();
+    settings.defaultTool = 0;
+    shell->setPianoRollInteractionSettings (settings);
+    EXPECT_EQ (shell->getPianoRollInteractionSettings().defaultTool, 0);
+}
+} // namespace

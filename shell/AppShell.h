@@ -349,6 +349,9 @@ public:
     void applyProgramChangePreset (int trackIndex, int program);
     // The MIDI thread's copy of which controllers mapped controls take (message thread).
     void rebuildClaimedControllers();
+    // The browser's starred keys as the shell keeps them (exact text).
+    bool isFavourite (const juce::String& key) const { return favouriteKeys.count (key) > 0; }
+    void setFavouriteKeys (std::set<juce::String> keys) { favouriteKeys = std::move (keys); }
     // The link editor's input list (ControllerLinkProviders.cpp): "Any Input",
     // the system's MIDI inputs, then the first open input's name, each once.
     juce::StringArray midiInputNamesForLinks() const;
@@ -582,6 +585,7 @@ private:
     // it on the message thread; single atomics, nothing to retire.
     std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
     bool poppedOutTabsRestored = false;
+    std::set<juce::String> favouriteKeys;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String shownTitle;

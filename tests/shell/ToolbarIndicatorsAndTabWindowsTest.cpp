@@ -441,6 +441,10 @@ TEST_F (ShellWindowsFixture, PianoRollInteractionSettingsSetTheToolAndAreSaved)
     auto shell = VirodadTest::makeShell (engine, devices, false);
     EXPECT_EQ (shell->getPianoRollInteractionSettings().defaultTool, 1);
     EXPECT_FALSE (shell->getPianoRollInteractionSettings().showNoteNames);
+    EXPECT_FALSE (shell->isFavourite ("Piano"));
+    shell->setFavouriteKeys ({"Piano", "fx:Delay"});
+    EXPECT_TRUE (shell->isFavourite ("fx:Delay"));
+    EXPECT_FALSE (shell->isFavourite ("piano")) << "exact text";
     auto settings = shell->getPianoRollInteractionSettings();
     settings.defaultTool = 0;
     shell->setPianoRollInteractionSettings (settings);

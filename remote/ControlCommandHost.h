@@ -1,0 +1,58 @@
+#pragma once
+
+// What the control commands need of the running program. The shell implements
+// it; tests implement it with a real store and engine and stand-ins for views.
+#include "store/StateStore.h"
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+class ControlCommandHost
+{
+public:
+    // The weak reference's shared part is made here, on the constructing
+    // thread, so server threads only ever copy it (a counted, atomic copy).
+    ControlCommandHost() : selfReference (this) {}
+    virtual ~ControlCommandHost() = default;
+
+    ControlCommandHost (const ControlCommandHost&) = delete;
+    ControlCommandHost& operator= (const ControlCommandHost&) = delete;
+
+    virtual VirodadStore::StateStore& getControlStore() = 0;
+    // The track a command without track parameters acts on; -1 while the
+    // master strip has the focus or there are no tracks.
+    virtual int getSelectedTrackIndex() = 0;
+    virtual bool isAudioExportRunning() = 0;
+    // Set once when the host's destruction begins; read from any thread.
+    virtual bool isShuttingDown() const = 0;
+
+    // The "ui." control-surface registry: false when it does not know the method.
+    virtual bool runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
+    {
+        juce::ignoreUnused (method, params, reply);
+        return false;
+    }
+    // Every method beginning "tutorial." that no exact test took.
+    virtual juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
+
+    // The executor's entry (message thread only).
+    virtual juce::var executeControlCommand (const juce::String& method, const juce::var& params) = 0;
+
+    // True while a command that came through the control bridge runs; saved and
+    // put back around every such command, so nesting keeps the outer value.
+    // Message thread only.
+    bool isExecutingControlCommand() const noexcept { return executingControlCommand; }
+    void setExecutingControlCommand (bool executing) noexcept { executingControlCommand = executing; }
+
+    // Posted steps hold a weak reference: the host calls this first thing in
+    // its destructor so that none of them reaches a half-destroyed object.
+    void revokeControlCommandReferences() { masterReference.clear(); }
+    juce::WeakReference<ControlCommandHost> getWeakControlReference() const { return selfReference; }
+
+private:
+    bool executingControlCommand = false;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ControlCommandHost)
+    juce::WeakReference<ControlCommandHost> selfReference; // after the master it refers to
+};
+} // namespace Virodad

@@ -106,7 +106,14 @@ bool ControlCommandExecutor::has (const juce::String& method) const
 juce::var ControlCommandExecutor::run (const Entry& entry, const juce::String& method, const juce::var& params) const
 {
     const ControlCall call {method, params, method.endsWith ("ById")};
-    return entry.handler (call);
+    // A success whose edit the middleware refused would tell the client a
+    // change happened that did not: answer with the refusal instead.
+    auto& store = host.getControlStore();
+    const auto vetoesBefore = store.getVetoCount();
+    auto reply = entry.handler (call);
+    if (store.getVetoCount() != vetoesBefore && ! isControlError (reply))
+        return makeControlError ("PRECONDITION", "the collaboration session refused the change");
+    return reply;
 }
 
 juce::var ControlCommandExecutor::execute (const juce::String& method, const juce::var& params)

@@ -36,6 +36,11 @@ public:
     // Every method beginning "tutorial." that no exact test took.
     virtual juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
 
+    // Shell chores around track removal and reordering; no-ops where no view holds anything.
+    virtual void releaseTrackContentsFromEditors (int trackIndex) { juce::ignoreUnused (trackIndex); }
+    virtual void setKnownTrackCount (int count) { juce::ignoreUnused (count); }
+    virtual void closeAllPluginEditorWindows() {}
+
     // The executor's entry (message thread only).
     virtual juce::var executeControlCommand (const juce::String& method, const juce::var& params) = 0;
 

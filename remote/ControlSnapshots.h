@@ -1,0 +1,16 @@
+#pragma once
+
+// The JSON documents that describe the state to control clients; keys in a
+// fixed order, ids as 64-bit integers, single-precision values widened.
+#include "store/AppState.h"
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackIndex);
+// 0 "instrument", 1 "sample", 2 "beats", 3 "bus", anything else "instrument".
+juce::String trackTypeName (int type);
+// The selected track's summary, or only {"trackIndex": index} when it is not a track.
+juce::var trackFocusToVar (const VirodadStore::AppState& state, int selectedTrackIndex);
+} // namespace Virodad

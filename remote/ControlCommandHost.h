@@ -6,8 +6,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace Virodad
 {
+// What running a command of the shell's command table gave.
+enum class RegisteredCommandOutcome
+{
+    notRegistered,
+    notHandled, // missing at run time, disabled, or it answered false
+    handled     // value holds what it returned
+};
+
 class ControlCommandHost
 {
 public:
@@ -40,6 +50,28 @@ public:
     virtual void releaseTrackContentsFromEditors (int trackIndex) { juce::ignoreUnused (trackIndex); }
     virtual void setKnownTrackCount (int count) { juce::ignoreUnused (count); }
     virtual void closeAllPluginEditorWindows() {}
+
+    // Transport, through the shell and the engine.
+    virtual bool isRecording() { return false; }
+    // Posted steps, run after the reply: stop (committing a take in progress),
+    // or start recording with the count-in when it is on.
+    virtual void stopPlaybackLater() {}
+    virtual void toggleRecordingWithCountInLater() {}
+    virtual double getPlayPositionSeconds() { return 0.0; }
+    // The engine side of a seek: releases held keyboard keys, marks the jump
+    // for the next block and moves the engine's play position.
+    virtual void movePlayheadTo (double beats) { juce::ignoreUnused (beats); }
+
+    virtual RegisteredCommandOutcome runRegisteredCommand (const juce::String& id, const juce::var& params,
+                                                           juce::var& value)
+    {
+        juce::ignoreUnused (id, params, value);
+        return RegisteredCommandOutcome::notRegistered;
+    }
+
+    // Undo and redo with the panels brought in line; false when nothing was there.
+    virtual bool performUndo();
+    virtual bool performRedo();
 
     // The executor's entry (message thread only).
     virtual juce::var executeControlCommand (const juce::String& method, const juce::var& params) = 0;

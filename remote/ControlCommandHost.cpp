@@ -1,0 +1,25 @@
+#include "remote/ControlCommandHost.h"
+
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/dispatch/TypedDispatch.h"
+
+namespace Virodad
+{
+bool ControlCommandHost::performUndo()
+{
+    auto& store = getControlStore();
+    if (! store.canUndo())
+        return false;
+    VirodadStore::dispatchUndoAction (store, {VirodadStore::makeActionUndoInfo ("Undo", false, false)});
+    return true;
+}
+
+bool ControlCommandHost::performRedo()
+{
+    auto& store = getControlStore();
+    if (! store.canRedo())
+        return false;
+    VirodadStore::dispatchRedoAction (store, {VirodadStore::makeActionUndoInfo ("Redo", false, false)});
+    return true;
+}
+} // namespace Virodad

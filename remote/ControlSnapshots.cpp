@@ -1,5 +1,7 @@
 #include "remote/ControlSnapshots.h"
 
+#include "store/json/ControllerMappingJson.h"
+
 namespace Virodad
 {
 juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackIndex)
@@ -42,5 +44,16 @@ juce::var trackFocusToVar (const VirodadStore::AppState& state, int selectedTrac
     auto* focus = new juce::DynamicObject();
     focus->setProperty ("trackIndex", selectedTrackIndex);
     return juce::var (focus);
+}
+
+juce::var controllerMappingsToVar (const VirodadStore::AppState& state)
+{
+    juce::Array<juce::var> mappings;
+    for (const auto& mapping : state.controllerMappings)
+        mappings.add (VirodadStore::controllerMappingToVar (mapping));
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("count", mappings.size());
+    document->setProperty ("mappings", mappings);
+    return juce::var (document);
 }
 } // namespace Virodad

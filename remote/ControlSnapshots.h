@@ -13,4 +13,6 @@ juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackInd
 juce::String trackTypeName (int type);
 // The selected track's summary, or only {"trackIndex": index} when it is not a track.
 juce::var trackFocusToVar (const VirodadStore::AppState& state, int selectedTrackIndex);
+// {"count", "mappings"}: each mapping in the project file's form.
+juce::var controllerMappingsToVar (const VirodadStore::AppState& state);
 } // namespace Virodad

@@ -2,7 +2,9 @@
 
 #include "remote/ControlReplies.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Virodad
 {
@@ -101,6 +103,18 @@ void ControlCommandExecutor::add (const juce::String& method, Handler handler, b
 bool ControlCommandExecutor::has (const juce::String& method) const
 {
     return handlers.find (method) != handlers.end();
+}
+
+juce::StringArray ControlCommandExecutor::getRegisteredMethods() const
+{
+    std::vector<std::pair<int, juce::String>> ordered;
+    for (const auto& [name, entry] : handlers)
+        ordered.emplace_back (entry.precedence, name);
+    std::sort (ordered.begin(), ordered.end());
+    juce::StringArray names;
+    for (const auto& [precedence, name] : ordered)
+        names.add (name);
+    return names;
 }
 
 juce::var ControlCommandExecutor::run (const Entry& entry, const juce::String& method, const juce::var& params) const

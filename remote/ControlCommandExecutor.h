@@ -33,6 +33,8 @@ public:
     // Registers the handler for the method and, when twin is true, for its "ById" form.
     void add (const juce::String& method, Handler handler, bool withByIdTwin = false);
     bool has (const juce::String& method) const;
+    // The registered methods in their order of precedence.
+    juce::StringArray getRegisteredMethods() const;
 
     // Message thread only. Exceptions of a handler pass to the caller.
     juce::var execute (const juce::String& method, const juce::var& params);

@@ -1,0 +1,17 @@
+#include "remote/commands/DocumentCommands.h"
+
+#include "remote/commands/ControllerMappingCommands.h"
+#include "remote/commands/TimelineCommands.h"
+#include "remote/commands/TrackListCommands.h"
+#include "remote/commands/TrackPropertyCommands.h"
+
+namespace Virodad
+{
+void addDocumentCommands (ControlCommandExecutor& executor)
+{
+    addTrackPropertyCommands (executor);
+    addTrackListCommands (executor);
+    addTimelineCommands (executor);
+    addControllerMappingCommands (executor);
+}
+} // namespace Virodad

@@ -4,12 +4,23 @@
 // it; tests implement it with a real store and engine and stand-ins for views.
 #include "store/StateStore.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace Virodad
 {
+// Where the engine's copy of a sample clip stands.
+enum class EngineSampleLookup
+{
+    found,
+    noTrack,  // the engine has no track at that index
+    noClip,   // the engine track holds no clip with that id
+    notLoaded // the clip's sample is still loading
+};
+
 // What running a command of the shell's command table gave.
 enum class RegisteredCommandOutcome
 {
@@ -67,6 +78,15 @@ public:
     {
         juce::ignoreUnused (id, params, value);
         return RegisteredCommandOutcome::notRegistered;
+    }
+
+    // Runs read over the engine clip's sample under the track's clip lock,
+    // which the host releases on every path.
+    virtual EngineSampleLookup withEngineSample (int trackIndex, juce::int64 contentId,
+                                                 const std::function<void (const juce::AudioBuffer<float>&, double)>& read)
+    {
+        juce::ignoreUnused (trackIndex, contentId, read);
+        return EngineSampleLookup::noTrack;
     }
 
     // Undo and redo with the panels brought in line; false when nothing was there.

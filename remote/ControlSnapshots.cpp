@@ -2,8 +2,90 @@
 
 #include "store/json/ControllerMappingJson.h"
 
+#include <cstring>
+
 namespace Virodad
 {
+namespace
+{
+class Fingerprint
+{
+public:
+    void addBytes (const void* data, std::size_t size)
+    {
+        juce::uint64 h = 0xcbf29ce484222325ull;
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            h ^= static_cast<const juce::uint8*> (data)[i];
+            h *= 0x100000001b3ull;
+        }
+        seed ^= h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+    }
+    void addInt32 (juce::int32 value)
+    {
+        const juce::uint8 bytes[] = {static_cast<juce::uint8> (value), static_cast<juce::uint8> (value >> 8),
+                                     static_cast<juce::uint8> (value >> 16), static_cast<juce::uint8> (value >> 24)};
+        addBytes (bytes, sizeof (bytes));
+    }
+    void addInt64 (juce::int64 value)
+    {
+        juce::uint8 bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<juce::uint8> (static_cast<juce::uint64> (value) >> (8 * i));
+        addBytes (bytes, sizeof (bytes));
+    }
+    void addText (const juce::String& text)
+    {
+        const auto utf8 = text.toUTF8();
+        addBytes (utf8.getAddress(), utf8.sizeInBytes() - 1);
+    }
+    void addTree (const juce::var& value)
+    {
+        if (value.isInt())
+            addInt32 (static_cast<int> (value));
+        else if (value.isInt64())
+            addInt64 (static_cast<juce::int64> (value));
+        else if (value.isDouble())
+        {
+            auto number = static_cast<double> (value);
+            if (number == 0.0)
+                number = 0.0; // -0 and 0 alike
+            juce::int64 bits = 0;
+            std::memcpy (&bits, &number, sizeof (bits));
+            addInt64 (bits);
+        }
+        else if (value.isString())
+            addText (value.toString());
+        else if (value.isBool())
+            addInt32 (static_cast<bool> (value) ? 0x7401 : 0x7400);
+        else if (auto* list = value.getArray())
+        {
+            addInt32 (0x4152);
+            addInt32 (list->size());
+            for (const auto& element : *list)
+                addTree (element);
+        }
+        else if (auto* object = value.getDynamicObject())
+        {
+            const auto& properties = object->getProperties();
+            addInt32 (0x4f42);
+            addInt32 (properties.size());
+            for (const auto& property : properties)
+            {
+                addText (property.name.toString());
+                addTree (property.value);
+            }
+        }
+        else
+            addInt32 (0x5644); // void and anything else
+    }
+    juce::int64 low32() const { return static_cast<juce::int64> (seed & 0xffffffffull); }
+
+private:
+    juce::uint64 seed = 0;
+};
+} // namespace
+
 juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackIndex)
 {
     auto* summary = new juce::DynamicObject();
@@ -44,6 +126,74 @@ juce::var trackFocusToVar (const VirodadStore::AppState& state, int selectedTrac
     auto* focus = new juce::DynamicObject();
     focus->setProperty ("trackIndex", selectedTrackIndex);
     return juce::var (focus);
+}
+
+juce::int64 contentFingerprint (const VirodadStore::ContentState& clip)
+{
+    using Type = VirodadStore::ContentState::Type;
+    Fingerprint print;
+    print.addInt32 (static_cast<int> (clip.type));
+    if (clip.type == Type::Notes)
+        print.addTree (clip.notesData);
+    else if (clip.type == Type::Beats)
+    {
+        print.addText (clip.beatsGridData);
+        print.addText (clip.beatsVelocityData);
+        print.addText (clip.beatsPanData);
+        print.addInt32 (clip.beatsNumSteps);
+    }
+    else if (clip.type == Type::Sample)
+    {
+        print.addText (clip.sampleFilePath);
+        print.addInt32 (clip.sampleLoaded ? 1 : 0);
+    }
+    return print.low32();
+}
+
+juce::var contentSummaryToVar (const VirodadStore::ContentState& clip)
+{
+    auto* summary = new juce::DynamicObject();
+    summary->setProperty ("contentId", clip.id);
+    summary->setProperty ("sourceContentId", clip.resolvedSourceId());
+    summary->setProperty ("trackIndex", clip.trackIndex);
+    summary->setProperty ("type", static_cast<int> (clip.type));
+    summary->setProperty ("name", clip.name);
+    summary->setProperty ("startBeat", clip.startBeat);
+    summary->setProperty ("lengthBeats", clip.lengthBeats);
+    summary->setProperty ("contentStartOffset", clip.contentStartOffset);
+    summary->setProperty ("loopLengthBeats", clip.loopLengthBeats);
+    summary->setProperty ("loopDisabled", clip.loopDisabled);
+    summary->setProperty ("selected", clip.selected);
+    summary->setProperty ("sampleFilePath", clip.sampleFilePath);
+    summary->setProperty ("sampleLoaded", clip.sampleLoaded);
+    summary->setProperty ("sampleLengthSeconds", clip.sampleLengthSeconds);
+    summary->setProperty ("sampleGain", static_cast<double> (clip.sampleGain));
+    summary->setProperty ("fadeInBeats", clip.fadeInBeats);
+    summary->setProperty ("fadeOutBeats", clip.fadeOutBeats);
+    summary->setProperty ("fadeInCurveY", static_cast<double> (clip.fadeInCurveY));
+    summary->setProperty ("fadeOutCurveY", static_cast<double> (clip.fadeOutCurveY));
+    summary->setProperty ("fadeInIsAuto", clip.fadeInIsAuto);
+    summary->setProperty ("fadeOutIsAuto", clip.fadeOutIsAuto);
+    summary->setProperty ("beatsGridData", clip.beatsGridData);
+    summary->setProperty ("beatsVelocityData", clip.beatsVelocityData);
+    summary->setProperty ("beatsPanData", clip.beatsPanData);
+    summary->setProperty ("beatsNumSteps", clip.beatsNumSteps);
+    summary->setProperty ("clipAutomationData", clip.clipAutomationData);
+    summary->setProperty ("contentHash", contentFingerprint (clip));
+    return juce::var (summary);
+}
+
+juce::var contentNotesToVar (const VirodadStore::ContentState& clip)
+{
+    juce::Array<juce::var> notes;
+    if (auto* list = clip.notesData.getArray())
+        notes = *list;
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("contentId", clip.id);
+    document->setProperty ("trackIndex", clip.trackIndex);
+    document->setProperty ("count", notes.size());
+    document->setProperty ("notes", notes);
+    return juce::var (document);
 }
 
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state)

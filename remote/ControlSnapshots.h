@@ -13,6 +13,12 @@ juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackInd
 juce::String trackTypeName (int type);
 // The selected track's summary, or only {"trackIndex": index} when it is not a track.
 juce::var trackFocusToVar (const VirodadStore::AppState& state, int selectedTrackIndex);
+juce::var contentSummaryToVar (const VirodadStore::ContentState& clip);
+// {"contentId", "trackIndex", "count", "notes"}; no notes array gives [].
+juce::var contentNotesToVar (const VirodadStore::ContentState& clip);
+// The fingerprint of a clip's material: equal material, equal value, in any run.
+juce::int64 contentFingerprint (const VirodadStore::ContentState& clip);
+
 // {"count", "mappings"}: each mapping in the project file's form.
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state);
 } // namespace Virodad

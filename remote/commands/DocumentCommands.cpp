@@ -1,5 +1,6 @@
 #include "remote/commands/DocumentCommands.h"
 
+#include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
@@ -12,6 +13,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addTrackPropertyCommands (executor);
     addTrackListCommands (executor);
     addTimelineCommands (executor);
+    addClipContentCommands (executor);
     addControllerMappingCommands (executor);
 }
 } // namespace Virodad

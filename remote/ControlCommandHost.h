@@ -61,6 +61,8 @@ public:
     virtual void releaseTrackContentsFromEditors (int trackIndex) { juce::ignoreUnused (trackIndex); }
     virtual void setKnownTrackCount (int count) { juce::ignoreUnused (count); }
     virtual void closeAllPluginEditorWindows() {}
+    // The arrangement recomputes its lane and scroll geometry after clips came or went.
+    virtual void updateArrangementContentLayout() {}
 
     // Transport, through the shell and the engine.
     virtual bool isRecording() { return false; }

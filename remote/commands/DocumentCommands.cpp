@@ -1,6 +1,7 @@
 #include "remote/commands/DocumentCommands.h"
 
 #include "remote/commands/ClipContentCommands.h"
+#include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
@@ -14,6 +15,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addTrackListCommands (executor);
     addTimelineCommands (executor);
     addClipContentCommands (executor);
+    addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
 }
 } // namespace Virodad

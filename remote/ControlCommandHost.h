@@ -91,6 +91,34 @@ public:
         return EngineSampleLookup::noTrack;
     }
 
+    // Project files. The host loads into a fresh state first and replaces the
+    // running project only when that succeeded, so a failed load leaves the
+    // old project playing.
+    virtual bool saveProjectTo (const juce::File& file, juce::String& error)
+    {
+        juce::ignoreUnused (file);
+        error = "Saving is not available";
+        return false;
+    }
+    virtual bool loadProjectFrom (const juce::File& file, juce::String& error)
+    {
+        juce::ignoreUnused (file);
+        error = "Loading is not available";
+        return false;
+    }
+    // True when the project lifecycle did it; false leaves it to the command.
+    virtual bool startNewProject() { return false; }
+    virtual void publishProjectState() {}
+    // The file the project lifecycle has open when the state names none.
+    virtual juce::String getOpenProjectPath() { return {}; }
+    // Folders control clients may write into (the user's Virodad documents
+    // folder, the open project's folder) and, for reading, the sample roots too.
+    virtual juce::Array<juce::File> getControlFileFolders (bool forReading)
+    {
+        juce::ignoreUnused (forReading);
+        return {};
+    }
+
     // Undo and redo with the panels brought in line; false when nothing was there.
     virtual bool performUndo();
     virtual bool performRedo();

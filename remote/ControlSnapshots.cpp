@@ -196,6 +196,73 @@ juce::var contentNotesToVar (const VirodadStore::ContentState& clip)
     return juce::var (document);
 }
 
+juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::String& openPath, bool exportInProgress)
+{
+    const auto path = state.filePath.isNotEmpty() ? state.filePath : openPath;
+    const auto file = path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    auto displayName = state.projectTitle.trim();
+    if (displayName.isEmpty())
+        displayName = file.getFileNameWithoutExtension();
+    if (displayName.isEmpty())
+        displayName = "Untitled";
+    const auto lengthBeats = state.projectLengthBeats();
+
+    auto* info = new juce::DynamicObject();
+    info->setProperty ("title", state.projectTitle);
+    info->setProperty ("displayName", displayName);
+    info->setProperty ("author", state.author);
+    info->setProperty ("genre", state.genre);
+    info->setProperty ("comment", state.comment);
+    info->setProperty ("path", path);
+    info->setProperty ("fileName", path.isEmpty() ? juce::String() : file.getFileName());
+    info->setProperty ("directory", path.isEmpty() ? juce::String() : file.getParentDirectory().getFullPathName());
+    info->setProperty ("hasPath", path.isNotEmpty());
+    info->setProperty ("isDirty", state.isDirty);
+    info->setProperty ("lastSavedTime", state.lastSavedTime);
+    info->setProperty ("appVersion", state.appVersion);
+    info->setProperty ("trackCount", static_cast<int> (state.tracks.size()));
+    info->setProperty ("contentCount", static_cast<int> (state.contents.size()));
+    info->setProperty ("bpm", state.project.bpm);
+    info->setProperty ("projectLengthBeats", lengthBeats);
+    info->setProperty ("projectLengthSeconds", state.project.buildTempoMap().beatToSeconds (lengthBeats));
+    info->setProperty ("audioExportInProgress", exportInProgress);
+    return juce::var (info);
+}
+
+juce::var undoInfoToVar (const VirodadStore::StateStore& store)
+{
+    const auto undoLabels = store.getUndoLabels();
+    const auto redoLabels = store.getRedoLabels();
+    const auto undoCount = undoLabels.size();
+    const auto redoCount = redoLabels.size();
+    const auto footprint = store.getHistoryFootprint();
+    const auto toArray = [] (const juce::StringArray& labels)
+    {
+        juce::Array<juce::var> list;
+        for (const auto& label : labels)
+            list.add (label);
+        return list;
+    };
+
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("canUndo", store.canUndo());
+    document->setProperty ("canRedo", store.canRedo());
+    document->setProperty ("isDirty", store.getState().isDirty);
+    document->setProperty ("undoCount", undoCount);
+    document->setProperty ("redoCount", redoCount);
+    document->setProperty ("historyCount", undoCount + redoCount + 1);
+    document->setProperty ("historyLast", undoCount + redoCount);
+    document->setProperty ("historyPos", undoCount);
+    document->setProperty ("undoHint", undoLabels.isEmpty() ? juce::String() : undoLabels[0]);
+    document->setProperty ("redoHint", redoLabels.isEmpty() ? juce::String() : redoLabels[0]);
+    document->setProperty ("historyMemoryBytes", static_cast<juce::int64> (footprint.estimatedBytes));
+    document->setProperty ("historyMemoryEntryCount", static_cast<int> (footprint.entryCount));
+    document->setProperty ("initialStateReachable", store.isInitialStateReachable());
+    document->setProperty ("undoHistory", toArray (undoLabels));
+    document->setProperty ("redoHistory", toArray (redoLabels));
+    return juce::var (document);
+}
+
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state)
 {
     juce::Array<juce::var> mappings;

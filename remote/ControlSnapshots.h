@@ -3,6 +3,7 @@
 // The JSON documents that describe the state to control clients; keys in a
 // fixed order, ids as 64-bit integers, single-precision values widened.
 #include "store/AppState.h"
+#include "store/StateStore.h"
 
 #include <juce_core/juce_core.h>
 
@@ -18,6 +19,12 @@ juce::var contentSummaryToVar (const VirodadStore::ContentState& clip);
 juce::var contentNotesToVar (const VirodadStore::ContentState& clip);
 // The fingerprint of a clip's material: equal material, equal value, in any run.
 juce::int64 contentFingerprint (const VirodadStore::ContentState& clip);
+
+// The project's information; openPath stands in when the state names no file.
+juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::String& openPath, bool exportInProgress);
+
+// The two histories and the position between them, labels newest (next) first.
+juce::var undoInfoToVar (const VirodadStore::StateStore& store);
 
 // {"count", "mappings"}: each mapping in the project file's form.
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state);

@@ -3,6 +3,7 @@
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
+#include "remote/commands/ProjectCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
@@ -17,5 +18,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addClipContentCommands (executor);
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
+    addProjectCommands (executor);
 }
 } // namespace Virodad

@@ -21,6 +21,19 @@ enum class EngineSampleLookup
     notLoaded // the clip's sample is still loading
 };
 
+// The hosted instrument's auxiliary outputs of one engine track.
+struct InstrumentAuxBuses
+{
+    struct Bus
+    {
+        juce::String name; // empty: the plug-in names none
+        bool enabled = false;
+        int numChannels = 0;
+    };
+    bool hostedInstrument = false;
+    std::vector<Bus> buses; // aux bus i is the plug-in's output bus i + 1
+};
+
 // What running a command of the shell's command table gave.
 enum class RegisteredCommandOutcome
 {
@@ -116,6 +129,12 @@ public:
     virtual juce::Array<juce::File> getControlFileFolders (bool forReading)
     {
         juce::ignoreUnused (forReading);
+        return {};
+    }
+
+    virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
         return {};
     }
 

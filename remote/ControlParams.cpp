@@ -3,6 +3,8 @@
 #include "remote/ControlReplies.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Virodad
 {
@@ -28,7 +30,7 @@ bool readKind (const juce::var& value, int& out, std::initializer_list<std::pair
     }
     if (isJsonNumber (value))
     {
-        const auto kind = static_cast<juce::int64> (static_cast<double> (value));
+        const auto kind = jsonNumberToInt64 (value);
         if (kind < 0 || kind > maxKind)
             return false;
         out = static_cast<int> (kind);
@@ -46,6 +48,19 @@ bool readKind (const juce::var& value, int& out, std::initializer_list<std::pair
     return false;
 }
 } // namespace
+
+juce::int64 jsonNumberToInt64 (const juce::var& number)
+{
+    if (number.isDouble())
+    {
+        const auto value = static_cast<double> (number);
+        // beyond the 64-bit range (or NaN) the conversion would be undefined
+        if (! (std::abs (value) < 9.2e18))
+            return 0;
+        return static_cast<juce::int64> (value);
+    }
+    return static_cast<juce::int64> (number);
+}
 
 juce::var readControlParam (const juce::var& params, const juce::Identifier& name, const juce::var& fallback)
 {
@@ -68,7 +83,11 @@ juce::var readControlParamVar (const juce::var& params, const juce::Identifier& 
 double readControlParamDouble (const juce::var& params, const juce::Identifier& name, double fallback)
 {
     const auto* value = findProperty (params, name);
-    return value != nullptr ? static_cast<double> (*value) : fallback;
+    if (value == nullptr)
+        return fallback;
+    // a text such as "nan" or "inf" converts to a value nothing downstream can use
+    const auto number = static_cast<double> (*value);
+    return std::isfinite (number) ? number : fallback;
 }
 
 juce::String readControlParamText (const juce::var& params, const juce::Identifier& name)
@@ -121,7 +140,12 @@ bool readLooseBool (const juce::var& params, const juce::Identifier& name, bool 
 int readLooseInt (const juce::var& params, const juce::Identifier& name, int fallback)
 {
     const auto* value = findProperty (params, name);
-    return value != nullptr ? static_cast<int> (*value) : fallback;
+    if (value == nullptr)
+        return fallback;
+    if (value->isDouble() || value->isInt64())
+        return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                          jsonNumberToInt64 (*value)));
+    return static_cast<int> (*value);
 }
 
 bool readTrackKindParam (const juce::var& value, int& out)

@@ -16,6 +16,9 @@ double readControlParamDouble (const juce::var& params, const juce::Identifier& 
 juce::String readControlParamText (const juce::var& params, const juce::Identifier& name);
 bool hasControlParam (const juce::var& params, const juce::Identifier& name);
 
+// A JSON number as a 64-bit integer; a double is truncated.
+juce::int64 jsonNumberToInt64 (const juce::var& number);
+
 // Strict forms: the value must have the JSON type.
 bool readStrictNumber (const juce::var& params, const juce::Identifier& name, double& out);
 // A JSON string, trimmed, not empty.

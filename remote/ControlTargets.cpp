@@ -4,16 +4,12 @@
 #include "remote/ControlReplies.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Virodad
 {
 namespace
 {
-juce::int64 toId (const juce::var& number)
-{
-    return number.isDouble() ? static_cast<juce::int64> (static_cast<double> (number)) : static_cast<juce::int64> (number);
-}
-
 int fail (ControlFailure& failure, const char* code, const char* message)
 {
     failure = {code, message};
@@ -49,10 +45,10 @@ int resolveControlTrackIndex (const VirodadStore::AppState& state, const juce::v
 {
     const auto trackId = readControlParamVar (params, "trackId");
     if (isJsonNumber (trackId))
-        return state.findTrackIndex (toId (trackId));
+        return state.findTrackIndex (jsonNumberToInt64 (trackId));
     const auto trackIndex = readControlParamVar (params, "trackIndex");
     if (isJsonNumber (trackIndex) && static_cast<double> (trackIndex) >= 0.0)
-        return static_cast<int> (toId (trackIndex));
+        return static_cast<int> (std::min<juce::int64> (jsonNumberToInt64 (trackIndex), std::numeric_limits<int>::max()));
     return selectedTrackIndex;
 }
 
@@ -62,7 +58,7 @@ int resolveTrackTarget (const VirodadStore::AppState& state, const juce::var& pa
     const auto trackId = readControlParamVar (params, "trackId");
     if (isJsonNumber (trackId))
     {
-        const auto index = state.findTrackIndex (toId (trackId));
+        const auto index = state.findTrackIndex (jsonNumberToInt64 (trackId));
         return index >= 0 ? index : fail (failure, "INVALID_TRACK", "trackId was not found");
     }
     if (byId)
@@ -81,7 +77,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
     const auto contentId = readControlParamVar (params, "contentId");
     if (isJsonNumber (contentId))
     {
-        const auto id = toId (contentId);
+        const auto id = jsonNumberToInt64 (contentId);
         return state.findContent (id) != nullptr ? id
                                                  : failClip (failure, "INVALID_CONTENT", "contentId was not found");
     }
@@ -98,7 +94,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
     }
     if (! isJsonNumber (trackIndex))
         return failClip (failure, "INVALID_PARAM", "trackIndex must be numeric");
-    const auto index = toId (trackIndex);
+    const auto index = jsonNumberToInt64 (trackIndex);
     if (index < 0 || index >= static_cast<juce::int64> (state.tracks.size()))
         return failClip (failure, "INVALID_TRACK", "trackIndex is out of range");
 
@@ -129,7 +125,7 @@ juce::int64 resolveClipTarget (const VirodadStore::AppState& state, const juce::
     const auto contentIndex = readControlParamVar (params, "contentIndex");
     juce::int64 position = 0;
     if (isJsonNumber (contentIndex))
-        position = toId (contentIndex);
+        position = jsonNumberToInt64 (contentIndex);
     else if (! contentIndex.isVoid())
         return failClip (failure, "INVALID_PARAM", "contentIndex must be numeric");
     if (position < 0 || position >= static_cast<juce::int64> (clips.size()))

@@ -4,6 +4,7 @@
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/ProjectCommands.h"
+#include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
@@ -19,5 +20,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
     addProjectCommands (executor);
+    addSendCommands (executor);
 }
 } // namespace Virodad

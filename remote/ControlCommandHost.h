@@ -83,7 +83,15 @@ public:
     // or start recording with the count-in when it is on.
     virtual void stopPlaybackLater() {}
     virtual void toggleRecordingWithCountInLater() {}
+    virtual bool isCountingIn() { return false; }
     virtual double getPlayPositionSeconds() { return 0.0; }
+    virtual bool isCountInEnabled() { return false; }
+    virtual void setCountInEnabled (bool enabled) { juce::ignoreUnused (enabled); }
+    // The engine's reference tone; switching it on restarts its phase. The
+    // host also brings the toolbar button in line and tells subscribers.
+    virtual bool isTuningForkActive() { return false; }
+    virtual void setTuningForkActive (bool active) { juce::ignoreUnused (active); }
+    virtual double getTuningForkFrequency() { return getControlStore().getState().project.tuningFrequency; }
     // The engine side of a seek: releases held keyboard keys, marks the jump
     // for the next block and moves the engine's play position.
     virtual void movePlayheadTo (double beats) { juce::ignoreUnused (beats); }

@@ -196,6 +196,41 @@ juce::var contentNotesToVar (const VirodadStore::ContentState& clip)
     return juce::var (document);
 }
 
+juce::var transportStateToVar (const VirodadStore::AppState& state, const TransportFacts& facts)
+{
+    const auto& project = state.project;
+    const auto tempo = project.buildTempoMap();
+    const auto meter = project.buildMeterMap();
+    const auto beats = tempo.secondsToBeat (facts.playPositionSeconds);
+    const auto bar = meter.beatToBarPosition (beats);
+    const auto lengthBeats = state.projectLengthBeats();
+
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("playing", state.transport.playing);
+    document->setProperty ("recording", state.transport.recording);
+    document->setProperty ("positionBeats", beats);
+    document->setProperty ("positionSeconds", facts.playPositionSeconds);
+    document->setProperty ("bpm", project.bpm);
+    document->setProperty ("timeSigNumerator", bar.numerator);
+    document->setProperty ("timeSigDenominator", bar.denominator);
+    document->setProperty ("barIndex", bar.bar);
+    document->setProperty ("beatInBar", bar.beatInBar);
+    document->setProperty ("loopEnabled", project.isLoopingEnabled);
+    document->setProperty ("loopStartBeat", project.loopStartBeat);
+    document->setProperty ("loopEndBeat", project.loopEndBeat);
+    document->setProperty ("loopOwnerContentId", project.loopOwnerContentId);
+    document->setProperty ("metronomeEnabled", project.metronomeEnabled);
+    document->setProperty ("metronomeVolume", static_cast<double> (project.metronomeVolume));
+    document->setProperty ("metronomeAccentEnabled", project.metronomeAccentEnabled);
+    document->setProperty ("countInEnabled", facts.countInEnabled);
+    document->setProperty ("tuningForkActive", facts.tuningForkActive);
+    document->setProperty ("tuningForkFrequency", facts.tuningForkFrequency);
+    document->setProperty ("audioExportInProgress", facts.exportInProgress);
+    document->setProperty ("projectLengthBeats", lengthBeats);
+    document->setProperty ("projectLengthSeconds", tempo.beatToSeconds (lengthBeats));
+    return juce::var (document);
+}
+
 juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::String& openPath, bool exportInProgress)
 {
     const auto path = state.filePath.isNotEmpty() ? state.filePath : openPath;

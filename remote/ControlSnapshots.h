@@ -20,6 +20,17 @@ juce::var contentNotesToVar (const VirodadStore::ContentState& clip);
 // The fingerprint of a clip's material: equal material, equal value, in any run.
 juce::int64 contentFingerprint (const VirodadStore::ContentState& clip);
 
+// What the transport document reads besides the state.
+struct TransportFacts
+{
+    double playPositionSeconds = 0.0;
+    bool countInEnabled = false;
+    bool tuningForkActive = false;
+    double tuningForkFrequency = 440.0;
+    bool exportInProgress = false;
+};
+juce::var transportStateToVar (const VirodadStore::AppState& state, const TransportFacts& facts);
+
 // The project's information; openPath stands in when the state names no file.
 juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::String& openPath, bool exportInProgress);
 

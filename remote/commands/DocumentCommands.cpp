@@ -7,6 +7,7 @@
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
+#include "remote/commands/TransportCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
 
 namespace Virodad
@@ -16,6 +17,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addTrackPropertyCommands (executor);
     addTrackListCommands (executor);
     addTimelineCommands (executor);
+    addTransportCommands (executor);
     addClipContentCommands (executor);
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);

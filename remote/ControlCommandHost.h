@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <vector>
@@ -32,6 +33,16 @@ struct InstrumentAuxBuses
     };
     bool hostedInstrument = false;
     std::vector<Bus> buses; // aux bus i is the plug-in's output bus i + 1
+};
+
+// The engine's surround output as the surround commands report it.
+struct SurroundFacts
+{
+    int masterLayout = 0;
+    juce::String monitorMode {"Discrete"}; // "Discrete", "Binaural" or "StereoFold"
+    int deviceOutputChannels = 0;
+    bool discreteFallbackActive = false;
+    bool binauralFallbackActive = false;
 };
 
 // What running a command of the shell's command table gave.
@@ -139,6 +150,19 @@ public:
         juce::ignoreUnused (forReading);
         return {};
     }
+
+    // Window facts of the host snapshot.
+    virtual bool isBrowserVisible() { return false; }
+    virtual juce::String getActivePanelName() { return "tracks"; }
+    // Entry index (0..11) of the shell's twelve-colour track palette.
+    virtual juce::Colour getTrackPaletteColour (int index)
+    {
+        juce::ignoreUnused (index);
+        return juce::Colours::grey;
+    }
+    virtual SurroundFacts getSurroundFacts() { return {}; }
+    // Applies the mode (without saving the settings) and refreshes its control.
+    virtual void setSurroundMonitorMode (const juce::String& modeName) { juce::ignoreUnused (modeName); }
 
     virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
     {

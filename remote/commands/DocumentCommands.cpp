@@ -3,6 +3,7 @@
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
+#include "remote/commands/HostCommands.h"
 #include "remote/commands/ProjectCommands.h"
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
@@ -21,6 +22,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addClipContentCommands (executor);
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
+    addHostCommands (executor);
     addProjectCommands (executor);
     addSendCommands (executor);
 }

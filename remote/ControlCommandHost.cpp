@@ -5,6 +5,16 @@
 
 namespace Virodad
 {
+juce::File ControlCommandHost::getReceivedAudioFolder()
+{
+    const auto& path = getControlStore().getState().filePath;
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+        return juce::File (path).getParentDirectory().getChildFile ("Samples");
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Virodad")
+        .getChildFile ("Recordings");
+}
+
 bool ControlCommandHost::performUndo()
 {
     auto& store = getControlStore();

@@ -164,6 +164,40 @@ public:
     // Applies the mode (without saving the settings) and refreshes its control.
     virtual void setSurroundMonitorMode (const juce::String& modeName) { juce::ignoreUnused (modeName); }
 
+    // Live MIDI: to one track (its held notes kept so note-offs match), or to
+    // the engine's live input queue when trackIndex is -1.
+    virtual void sendLiveMidi (const juce::MidiMessage& message, int trackIndex)
+    {
+        juce::ignoreUnused (message, trackIndex);
+    }
+    // A beats track (an engine track with a drum engine) takes notes as drum
+    // row triggers: the row of that note sounds, and while playing its step
+    // under the playhead is written into the beats clip there.
+    virtual bool hasDrumEngine (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return false;
+    }
+    virtual void playDrumNote (int trackIndex, int note, int velocity) { juce::ignoreUnused (trackIndex, note, velocity); }
+    // The piano roll's keyboard strip, when there is one.
+    virtual void setPianoRollKeyActive (int note, bool active) { juce::ignoreUnused (note, active); }
+    virtual void releasePianoRollKeys() {}
+    // The typing keyboard's release: traces the note and queues a live note-off.
+    virtual void releaseTypingNote (int note) { juce::ignoreUnused (note); }
+
+    // Audio placed as the browser's sample drop places it; false when nothing was placed.
+    virtual bool hasSampleDropController() { return false; }
+    virtual bool dropSampleOnTrack (int trackIndex, const juce::File& file, double beat)
+    {
+        juce::ignoreUnused (trackIndex, file, beat);
+        return false;
+    }
+    // The folders a relative sample path is looked up in, first match wins.
+    virtual juce::Array<juce::File> getSampleRoots() { return {}; }
+    // Where audio sent by a client is kept: the open project's "Samples"
+    // folder, or a recordings folder of the user's application data.
+    virtual juce::File getReceivedAudioFolder();
+
     virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
     {
         juce::ignoreUnused (trackIndex);

@@ -4,6 +4,7 @@
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/HostCommands.h"
+#include "remote/commands/LiveMidiCommands.h"
 #include "remote/commands/ProjectCommands.h"
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
@@ -23,6 +24,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
     addHostCommands (executor);
+    addLiveMidiCommands (executor);
     addProjectCommands (executor);
     addSendCommands (executor);
 }

@@ -1,5 +1,6 @@
 #include "remote/commands/DocumentCommands.h"
 
+#include "remote/commands/AudioImportCommands.h"
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
@@ -21,6 +22,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addTimelineCommands (executor);
     addTransportCommands (executor);
     addClipContentCommands (executor);
+    addAudioImportCommands (executor);
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
     addHostCommands (executor);

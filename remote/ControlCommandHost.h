@@ -198,6 +198,39 @@ public:
     // folder, or a recordings folder of the user's application data.
     virtual juce::File getReceivedAudioFolder();
 
+    // Effect chains. Plug-ins load only from the plug-in database: a path (and
+    // uid when given) it does not list is never opened. Fills the entry's name.
+    virtual bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name)
+    {
+        juce::ignoreUnused (path, uid, midiEffect, name);
+        return false;
+    }
+    // The state a new built-in effect starts with: its editor's default.
+    virtual juce::var makeInitialInternalEffectState (const juce::String& effectId)
+    {
+        juce::ignoreUnused (effectId);
+        return {};
+    }
+    // Effect automation lanes follow a slot inserted before them.
+    virtual void shiftEffectLanesOnInsert (int trackIndex, int insertIndex) { juce::ignoreUnused (trackIndex, insertIndex); }
+    // Merges the named properties into the running built-in effect's state and
+    // gives back its own view of the result; false when no processor runs there.
+    virtual bool mergeRunningEffectState (int trackIndex, int slotIndex, const juce::var& partial, juce::var& merged)
+    {
+        juce::ignoreUnused (trackIndex, slotIndex, partial, merged);
+        return false;
+    }
+    struct MidiEffectLiveness
+    {
+        bool pluginLive = false;
+        bool producesMidi = false;
+    };
+    virtual MidiEffectLiveness getMidiEffectLiveness (int trackIndex, int slotIndex)
+    {
+        juce::ignoreUnused (trackIndex, slotIndex);
+        return {};
+    }
+
     virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
     {
         juce::ignoreUnused (trackIndex);

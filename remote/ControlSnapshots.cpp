@@ -298,6 +298,69 @@ juce::var undoInfoToVar (const VirodadStore::StateStore& store)
     return juce::var (document);
 }
 
+juce::var effectSlotSummaryToVar (const VirodadStore::EffectSlotState& slot, int slotIndex)
+{
+    auto* summary = new juce::DynamicObject();
+    summary->setProperty ("slotIndex", slotIndex);
+    summary->setProperty ("uid", slot.uid);
+    summary->setProperty ("pluginPath", slot.pluginPath);
+    summary->setProperty ("name", slot.name);
+    summary->setProperty ("color", juce::String::toHexString (static_cast<int> (slot.color.getARGB())));
+    summary->setProperty ("mixLevel", static_cast<double> (slot.mixLevel));
+    summary->setProperty ("pan", static_cast<double> (slot.pan));
+    summary->setProperty ("mute", slot.mute);
+    summary->setProperty ("solo", slot.solo);
+    summary->setProperty ("iconFileName", slot.iconFileName);
+    summary->setProperty ("isInternal", slot.isInternal);
+    summary->setProperty ("internalPluginId", slot.internalPluginId);
+    summary->setProperty ("internalState", slot.internalState);
+    summary->setProperty ("internalCollapsed", slot.internalCollapsed);
+    summary->setProperty ("vstCollapsed", slot.vstCollapsed);
+    return juce::var (summary);
+}
+
+juce::var effectChainToVar (const VirodadStore::TrackState& track, int trackIndex)
+{
+    juce::Array<juce::var> effects;
+    for (size_t i = 0; i < track.effects.size(); ++i)
+        effects.add (effectSlotSummaryToVar (track.effects[i], static_cast<int> (i)));
+    auto* chain = new juce::DynamicObject();
+    chain->setProperty ("trackIndex", trackIndex);
+    chain->setProperty ("trackId", track.trackId);
+    chain->setProperty ("count", effects.size());
+    chain->setProperty ("effects", effects);
+    return juce::var (chain);
+}
+
+juce::var midiEffectChainToVar (const VirodadStore::TrackState& track, int trackIndex,
+                                const std::function<std::pair<bool, bool> (int)>& liveness)
+{
+    juce::Array<juce::var> slots;
+    for (size_t i = 0; i < track.midiEffects.size(); ++i)
+    {
+        const auto& slot = track.midiEffects[i];
+        const auto [live, producesMidi] = liveness ? liveness (static_cast<int> (i)) : std::pair {false, false};
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("slotIndex", static_cast<int> (i));
+        entry->setProperty ("uid", slot.uid);
+        entry->setProperty ("name", slot.name);
+        entry->setProperty ("internalPluginId", slot.internalPluginId);
+        entry->setProperty ("pluginPath", slot.pluginPath);
+        entry->setProperty ("isInternal", slot.pluginPath.isEmpty());
+        entry->setProperty ("bypass", slot.bypass);
+        entry->setProperty ("solo", slot.solo);
+        entry->setProperty ("pluginLive", live);
+        entry->setProperty ("producesMidi", live && producesMidi);
+        slots.add (juce::var (entry));
+    }
+    auto* chain = new juce::DynamicObject();
+    chain->setProperty ("trackIndex", trackIndex);
+    chain->setProperty ("trackId", track.trackId);
+    chain->setProperty ("count", slots.size());
+    chain->setProperty ("midiEffects", slots);
+    return juce::var (chain);
+}
+
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state)
 {
     juce::Array<juce::var> mappings;

@@ -7,6 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <utility>
+
 namespace Virodad
 {
 juce::var trackSummaryToVar (const VirodadStore::TrackState& track, int trackIndex);
@@ -36,6 +39,12 @@ juce::var projectInfoToVar (const VirodadStore::AppState& state, const juce::Str
 
 // The two histories and the position between them, labels newest (next) first.
 juce::var undoInfoToVar (const VirodadStore::StateStore& store);
+
+juce::var effectSlotSummaryToVar (const VirodadStore::EffectSlotState& slot, int slotIndex);
+juce::var effectChainToVar (const VirodadStore::TrackState& track, int trackIndex);
+// Liveness per slot from the engine: (live, produces MIDI).
+juce::var midiEffectChainToVar (const VirodadStore::TrackState& track, int trackIndex,
+                                const std::function<std::pair<bool, bool> (int slotIndex)>& liveness);
 
 // {"count", "mappings"}: each mapping in the project file's form.
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state);

@@ -4,6 +4,7 @@
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
+#include "remote/commands/EffectChainCommands.h"
 #include "remote/commands/HostCommands.h"
 #include "remote/commands/LiveMidiCommands.h"
 #include "remote/commands/ProjectCommands.h"
@@ -25,6 +26,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addAudioImportCommands (executor);
     addClipPlacementCommands (executor);
     addControllerMappingCommands (executor);
+    addEffectChainCommands (executor);
     addHostCommands (executor);
     addLiveMidiCommands (executor);
     addProjectCommands (executor);

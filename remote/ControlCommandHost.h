@@ -9,6 +9,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Virodad
@@ -43,6 +44,32 @@ struct SurroundFacts
     int deviceOutputChannels = 0;
     bool discreteFallbackActive = false;
     bool binauralFallbackActive = false;
+};
+
+// What the tracks panel shows, for the view queries.
+struct ArrangementViewFacts
+{
+    int viewMode = 0; // 0 track lanes, 1 routing graph
+    int scrollX = 0, viewWidth = 0, contentWidth = 0;
+    double pixelsPerBeat = 0.0;
+    bool followSuspended = false;
+    double playheadBeat = 0.0;
+    bool playheadRolling = false;
+    double effectiveSnapBeats = 0.0;
+};
+
+// The user-interface load figures; all 0 before the load monitor exists.
+struct GuiLoadFacts
+{
+    double busyFraction = 0.0, paintMsAvg = 0.0, framesPerSecond = 0.0, inputLatencyMsP95 = 0.0, inputLatencyMsMax = 0.0;
+    int inputSamples = 0;
+    int animationDivider = 1;
+    juce::String renderer {"native"};
+    bool gpuAccelerationPreferred = false, gpuAccelerationThisRun = false, gpuSessionFallback = false;
+    int glSwapInterval = 0;
+    double glYieldMs = 0.0;
+    double displayRefreshHz = 0.0;
+    int inputYieldCount = 0;
 };
 
 // What running a command of the shell's command table gave.
@@ -230,6 +257,29 @@ public:
         juce::ignoreUnused (trackIndex, slotIndex);
         return {};
     }
+
+    // The window and its panels, for the view commands. Null/false where a
+    // panel is not there.
+    virtual std::optional<ArrangementViewFacts> getArrangementViewFacts() { return std::nullopt; }
+    virtual juce::String getFollowPlayheadModeText() { return "Page"; }
+    // mode: 0 Off, 1 Page, 2 Continuous.
+    virtual void setFollowPlayheadMode (const juce::String& name, int mode) { juce::ignoreUnused (name, mode); }
+    virtual bool frameBeatRange (double startBeat, double endBeat)
+    {
+        juce::ignoreUnused (startBeat, endBeat);
+        return false;
+    }
+    virtual juce::StringArray getBottomTabNames() { return {}; }
+    virtual juce::StringArray getHiddenBottomTabNames() { return {}; }
+    virtual bool isBottomPanelVisible() { return false; }
+    virtual GuiLoadFacts getGuiLoadFacts() { return {}; }
+    // {"id", "name", "category"} of every registered shell command, by id.
+    virtual juce::Array<juce::var> listShellCommands() { return {}; }
+    virtual std::optional<juce::var> describeRoutingGraph() { return std::nullopt; }
+    // The shell component's size, and its document window's when it has one.
+    virtual juce::Rectangle<int> getShellBounds() { return {}; }
+    virtual std::optional<juce::Rectangle<int>> getWindowBounds() { return std::nullopt; }
+    virtual void setWindowSize (int width, int height) { juce::ignoreUnused (width, height); }
 
     virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
     {

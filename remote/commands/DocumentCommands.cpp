@@ -12,6 +12,7 @@
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
 #include "remote/commands/TransportCommands.h"
+#include "remote/commands/ViewCommands.h"
 #include "remote/commands/TrackPropertyCommands.h"
 
 namespace Virodad
@@ -22,6 +23,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addTrackListCommands (executor);
     addTimelineCommands (executor);
     addTransportCommands (executor);
+    addViewCommands (executor);
     addClipContentCommands (executor);
     addAudioImportCommands (executor);
     addClipPlacementCommands (executor);

@@ -113,7 +113,10 @@ void StateStore::dispatch (const Action& action)
         gate = middleware;
     }
     if (gate && !gate (action))
+    {
+        ++vetoCount;
         return;
+    }
 
     CrashReporter::addBreadcrumb (getActionLabel (action));
 

@@ -108,6 +108,9 @@ public:
 
     int getDispatchDepth() const noexcept { return dispatchDepth.load(); }
     juce::uint64 getHistoryRevision() const noexcept { return historyRevision.load(); }
+    // Counts actions the middleware refused, so a caller can tell a refusal
+    // from an action that only left the state as it was.
+    juce::uint64 getVetoCount() const noexcept { return vetoCount.load(); }
     std::size_t getEntryLimit() const noexcept { return entryLimit; }
     juce::int64 getMergeWindowMs() const noexcept { return mergeWindowMs; }
 
@@ -166,6 +169,7 @@ private:
     std::deque<UndoEntry> undoHistory;
     std::deque<UndoEntry> redoHistory;
     std::atomic<juce::uint64> historyRevision{0};
+    std::atomic<juce::uint64> vetoCount{0};
     const std::size_t entryLimit = 50;
     const juce::int64 mergeWindowMs = 500;
     juce::int64 nextSequence = 0;

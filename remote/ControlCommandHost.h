@@ -1,0 +1,313 @@
+#pragma once
+
+// What the control commands need of the running program. The shell implements
+// it; tests implement it with a real store and engine and stand-ins for views.
+#include "store/StateStore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Virodad
+{
+// Where the engine's copy of a sample clip stands.
+enum class EngineSampleLookup
+{
+    found,
+    noTrack,  // the engine has no track at that index
+    noClip,   // the engine track holds no clip with that id
+    notLoaded // the clip's sample is still loading
+};
+
+// The hosted instrument's auxiliary outputs of one engine track.
+struct InstrumentAuxBuses
+{
+    struct Bus
+    {
+        juce::String name; // empty: the plug-in names none
+        bool enabled = false;
+        int numChannels = 0;
+    };
+    bool hostedInstrument = false;
+    std::vector<Bus> buses; // aux bus i is the plug-in's output bus i + 1
+};
+
+// The engine's surround output as the surround commands report it.
+struct SurroundFacts
+{
+    int masterLayout = 0;
+    juce::String monitorMode {"Discrete"}; // "Discrete", "Binaural" or "StereoFold"
+    int deviceOutputChannels = 0;
+    bool discreteFallbackActive = false;
+    bool binauralFallbackActive = false;
+};
+
+// What the tracks panel shows, for the view queries.
+struct ArrangementViewFacts
+{
+    int viewMode = 0; // 0 track lanes, 1 routing graph
+    int scrollX = 0, viewWidth = 0, contentWidth = 0;
+    double pixelsPerBeat = 0.0;
+    bool followSuspended = false;
+    double playheadBeat = 0.0;
+    bool playheadRolling = false;
+    double effectiveSnapBeats = 0.0;
+};
+
+// The user-interface load figures; all 0 before the load monitor exists.
+struct GuiLoadFacts
+{
+    double busyFraction = 0.0, paintMsAvg = 0.0, framesPerSecond = 0.0, inputLatencyMsP95 = 0.0, inputLatencyMsMax = 0.0;
+    int inputSamples = 0;
+    int animationDivider = 1;
+    juce::String renderer {"native"};
+    bool gpuAccelerationPreferred = false, gpuAccelerationThisRun = false, gpuSessionFallback = false;
+    int glSwapInterval = 0;
+    double glYieldMs = 0.0;
+    double displayRefreshHz = 0.0;
+    int inputYieldCount = 0;
+};
+
+// What running a command of the shell's command table gave.
+enum class RegisteredCommandOutcome
+{
+    notRegistered,
+    notHandled, // missing at run time, disabled, or it answered false
+    handled     // value holds what it returned
+};
+
+class ControlCommandHost
+{
+public:
+    // The weak reference's shared part is made here, on the constructing
+    // thread, so server threads only ever copy it (a counted, atomic copy).
+    ControlCommandHost() : selfReference (this) {}
+    virtual ~ControlCommandHost() = default;
+
+    ControlCommandHost (const ControlCommandHost&) = delete;
+    ControlCommandHost& operator= (const ControlCommandHost&) = delete;
+
+    virtual VirodadStore::StateStore& getControlStore() = 0;
+    // The track a command without track parameters acts on; -1 while the
+    // master strip has the focus or there are no tracks.
+    virtual int getSelectedTrackIndex() = 0;
+    virtual bool isAudioExportRunning() = 0;
+    // Set once when the host's destruction begins; read from any thread.
+    virtual bool isShuttingDown() const = 0;
+
+    // The "ui." control-surface registry: false when it does not know the method.
+    virtual bool runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
+    {
+        juce::ignoreUnused (method, params, reply);
+        return false;
+    }
+    // Every method beginning "tutorial." that no exact test took.
+    virtual juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
+
+    // Shell chores around track removal and reordering; no-ops where no view holds anything.
+    virtual void releaseTrackContentsFromEditors (int trackIndex) { juce::ignoreUnused (trackIndex); }
+    virtual void setKnownTrackCount (int count) { juce::ignoreUnused (count); }
+    virtual void closeAllPluginEditorWindows() {}
+    // The arrangement recomputes its lane and scroll geometry after clips came or went.
+    virtual void updateArrangementContentLayout() {}
+
+    // Transport, through the shell and the engine.
+    virtual bool isRecording() { return false; }
+    // Posted steps, run after the reply: stop (committing a take in progress),
+    // or start recording with the count-in when it is on.
+    virtual void stopPlaybackLater() {}
+    virtual void toggleRecordingWithCountInLater() {}
+    virtual bool isCountingIn() { return false; }
+    virtual double getPlayPositionSeconds() { return 0.0; }
+    virtual bool isCountInEnabled() { return false; }
+    virtual void setCountInEnabled (bool enabled) { juce::ignoreUnused (enabled); }
+    // The engine's reference tone; switching it on restarts its phase. The
+    // host also brings the toolbar button in line and tells subscribers.
+    virtual bool isTuningForkActive() { return false; }
+    virtual void setTuningForkActive (bool active) { juce::ignoreUnused (active); }
+    virtual double getTuningForkFrequency() { return getControlStore().getState().project.tuningFrequency; }
+    // The engine side of a seek: releases held keyboard keys, marks the jump
+    // for the next block and moves the engine's play position.
+    virtual void movePlayheadTo (double beats) { juce::ignoreUnused (beats); }
+
+    virtual RegisteredCommandOutcome runRegisteredCommand (const juce::String& id, const juce::var& params,
+                                                           juce::var& value)
+    {
+        juce::ignoreUnused (id, params, value);
+        return RegisteredCommandOutcome::notRegistered;
+    }
+
+    // Runs read over the engine clip's sample under the track's clip lock,
+    // which the host releases on every path.
+    virtual EngineSampleLookup withEngineSample (int trackIndex, juce::int64 contentId,
+                                                 const std::function<void (const juce::AudioBuffer<float>&, double)>& read)
+    {
+        juce::ignoreUnused (trackIndex, contentId, read);
+        return EngineSampleLookup::noTrack;
+    }
+
+    // Project files. The host loads into a fresh state first and replaces the
+    // running project only when that succeeded, so a failed load leaves the
+    // old project playing.
+    virtual bool saveProjectTo (const juce::File& file, juce::String& error)
+    {
+        juce::ignoreUnused (file);
+        error = "Saving is not available";
+        return false;
+    }
+    virtual bool loadProjectFrom (const juce::File& file, juce::String& error)
+    {
+        juce::ignoreUnused (file);
+        error = "Loading is not available";
+        return false;
+    }
+    // True when the project lifecycle did it; false leaves it to the command.
+    virtual bool startNewProject() { return false; }
+    virtual void publishProjectState() {}
+    // The file the project lifecycle has open when the state names none.
+    virtual juce::String getOpenProjectPath() { return {}; }
+    // Folders control clients may write into (the user's Virodad documents
+    // folder, the open project's folder) and, for reading, the sample roots too.
+    virtual juce::Array<juce::File> getControlFileFolders (bool forReading)
+    {
+        juce::ignoreUnused (forReading);
+        return {};
+    }
+
+    // Window facts of the host snapshot.
+    virtual bool isBrowserVisible() { return false; }
+    virtual juce::String getActivePanelName() { return "tracks"; }
+    // Entry index (0..11) of the shell's twelve-colour track palette.
+    virtual juce::Colour getTrackPaletteColour (int index)
+    {
+        juce::ignoreUnused (index);
+        return juce::Colours::grey;
+    }
+    virtual SurroundFacts getSurroundFacts() { return {}; }
+    // Applies the mode (without saving the settings) and refreshes its control.
+    virtual void setSurroundMonitorMode (const juce::String& modeName) { juce::ignoreUnused (modeName); }
+
+    // Live MIDI: to one track (its held notes kept so note-offs match), or to
+    // the engine's live input queue when trackIndex is -1.
+    virtual void sendLiveMidi (const juce::MidiMessage& message, int trackIndex)
+    {
+        juce::ignoreUnused (message, trackIndex);
+    }
+    // A beats track (an engine track with a drum engine) takes notes as drum
+    // row triggers: the row of that note sounds, and while playing its step
+    // under the playhead is written into the beats clip there.
+    virtual bool hasDrumEngine (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return false;
+    }
+    virtual void playDrumNote (int trackIndex, int note, int velocity) { juce::ignoreUnused (trackIndex, note, velocity); }
+    // The piano roll's keyboard strip, when there is one.
+    virtual void setPianoRollKeyActive (int note, bool active) { juce::ignoreUnused (note, active); }
+    virtual void releasePianoRollKeys() {}
+    // The typing keyboard's release: traces the note and queues a live note-off.
+    virtual void releaseTypingNote (int note) { juce::ignoreUnused (note); }
+
+    // Audio placed as the browser's sample drop places it; false when nothing was placed.
+    virtual bool hasSampleDropController() { return false; }
+    virtual bool dropSampleOnTrack (int trackIndex, const juce::File& file, double beat)
+    {
+        juce::ignoreUnused (trackIndex, file, beat);
+        return false;
+    }
+    // The folders a relative sample path is looked up in, first match wins.
+    virtual juce::Array<juce::File> getSampleRoots() { return {}; }
+    // Where audio sent by a client is kept: the open project's "Samples"
+    // folder, or a recordings folder of the user's application data.
+    virtual juce::File getReceivedAudioFolder();
+
+    // Effect chains. Plug-ins load only from the plug-in database: a path (and
+    // uid when given) it does not list is never opened. Fills the entry's name.
+    virtual bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name)
+    {
+        juce::ignoreUnused (path, uid, midiEffect, name);
+        return false;
+    }
+    // The state a new built-in effect starts with: its editor's default.
+    virtual juce::var makeInitialInternalEffectState (const juce::String& effectId)
+    {
+        juce::ignoreUnused (effectId);
+        return {};
+    }
+    // Effect automation lanes follow a slot inserted before them.
+    virtual void shiftEffectLanesOnInsert (int trackIndex, int insertIndex) { juce::ignoreUnused (trackIndex, insertIndex); }
+    // Merges the named properties into the running built-in effect's state and
+    // gives back its own view of the result; false when no processor runs there.
+    virtual bool mergeRunningEffectState (int trackIndex, int slotIndex, const juce::var& partial, juce::var& merged)
+    {
+        juce::ignoreUnused (trackIndex, slotIndex, partial, merged);
+        return false;
+    }
+    struct MidiEffectLiveness
+    {
+        bool pluginLive = false;
+        bool producesMidi = false;
+    };
+    virtual MidiEffectLiveness getMidiEffectLiveness (int trackIndex, int slotIndex)
+    {
+        juce::ignoreUnused (trackIndex, slotIndex);
+        return {};
+    }
+
+    // The window and its panels, for the view commands. Null/false where a
+    // panel is not there.
+    virtual std::optional<ArrangementViewFacts> getArrangementViewFacts() { return std::nullopt; }
+    virtual juce::String getFollowPlayheadModeText() { return "Page"; }
+    // mode: 0 Off, 1 Page, 2 Continuous.
+    virtual void setFollowPlayheadMode (const juce::String& name, int mode) { juce::ignoreUnused (name, mode); }
+    virtual bool frameBeatRange (double startBeat, double endBeat)
+    {
+        juce::ignoreUnused (startBeat, endBeat);
+        return false;
+    }
+    virtual juce::StringArray getBottomTabNames() { return {}; }
+    virtual juce::StringArray getHiddenBottomTabNames() { return {}; }
+    virtual bool isBottomPanelVisible() { return false; }
+    virtual GuiLoadFacts getGuiLoadFacts() { return {}; }
+    // {"id", "name", "category"} of every registered shell command, by id.
+    virtual juce::Array<juce::var> listShellCommands() { return {}; }
+    virtual std::optional<juce::var> describeRoutingGraph() { return std::nullopt; }
+    // The shell component's size, and its document window's when it has one.
+    virtual juce::Rectangle<int> getShellBounds() { return {}; }
+    virtual std::optional<juce::Rectangle<int>> getWindowBounds() { return std::nullopt; }
+    virtual void setWindowSize (int width, int height) { juce::ignoreUnused (width, height); }
+
+    virtual InstrumentAuxBuses getInstrumentAuxBuses (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return {};
+    }
+
+    // Undo and redo with the panels brought in line; false when nothing was there.
+    virtual bool performUndo();
+    virtual bool performRedo();
+
+    // The executor's entry (message thread only).
+    virtual juce::var executeControlCommand (const juce::String& method, const juce::var& params) = 0;
+
+    // True while a command that came through the control bridge runs; saved and
+    // put back around every such command, so nesting keeps the outer value.
+    // Message thread only.
+    bool isExecutingControlCommand() const noexcept { return executingControlCommand; }
+    void setExecutingControlCommand (bool executing) noexcept { executingControlCommand = executing; }
+
+    // Posted steps hold a weak reference: the host calls this first thing in
+    // its destructor so that none of them reaches a half-destroyed object.
+    void revokeControlCommandReferences() { masterReference.clear(); }
+    juce::WeakReference<ControlCommandHost> getWeakControlReference() const { return selfReference; }
+
+private:
+    bool executingControlCommand = false;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ControlCommandHost)
+    juce::WeakReference<ControlCommandHost> selfReference; // after the master it refers to
+};
+} // namespace Virodad

@@ -1,0 +1,37 @@
+#include "remote/commands/DocumentCommands.h"
+
+#include "remote/commands/AudioImportCommands.h"
+#include "remote/commands/ClipContentCommands.h"
+#include "remote/commands/ClipPlacementCommands.h"
+#include "remote/commands/ControllerMappingCommands.h"
+#include "remote/commands/EffectChainCommands.h"
+#include "remote/commands/HostCommands.h"
+#include "remote/commands/LiveMidiCommands.h"
+#include "remote/commands/ProjectCommands.h"
+#include "remote/commands/SendCommands.h"
+#include "remote/commands/TimelineCommands.h"
+#include "remote/commands/TrackListCommands.h"
+#include "remote/commands/TransportCommands.h"
+#include "remote/commands/ViewCommands.h"
+#include "remote/commands/TrackPropertyCommands.h"
+
+namespace Virodad
+{
+void addDocumentCommands (ControlCommandExecutor& executor)
+{
+    addTrackPropertyCommands (executor);
+    addTrackListCommands (executor);
+    addTimelineCommands (executor);
+    addTransportCommands (executor);
+    addViewCommands (executor);
+    addClipContentCommands (executor);
+    addAudioImportCommands (executor);
+    addClipPlacementCommands (executor);
+    addControllerMappingCommands (executor);
+    addEffectChainCommands (executor);
+    addHostCommands (executor);
+    addLiveMidiCommands (executor);
+    addProjectCommands (executor);
+    addSendCommands (executor);
+}
+} // namespace Virodad

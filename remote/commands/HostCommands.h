@@ -1,0 +1,14 @@
+#pragma once
+
+#include "remote/ControlCommandExecutor.h"
+
+namespace Virodad
+{
+// The polled queries (host snapshot, mixer state), the master's surround
+// settings and the controller scripts' log line.
+void addHostCommands (ControlCommandExecutor& executor);
+
+// "#" and six upper-case hex digits: the custom colour when it is 6 or 8 hex
+// digits, else the palette entry of the colour index.
+juce::String trackDisplayColour (const VirodadStore::TrackState& track, ControlCommandHost& host);
+} // namespace Virodad

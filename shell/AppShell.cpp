@@ -198,6 +198,9 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
+    // Control commands waiting on another thread are answered at once from here on.
+    if (controlHost != nullptr)
+        controlHost->beginShutdown();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.

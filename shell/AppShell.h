@@ -27,6 +27,7 @@
 #include "shell/ShellTabStrip.h"
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
+#include "shell/ShellControlHost.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
@@ -144,6 +145,11 @@ public:
     // One undo or redo step of the store or of the plug-in gesture history,
     // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
     bool performUndo();
+    // Every JSON control command runs here (message thread); the reply is
+    // built by the command, never thrown.
+    juce::var executeControlCommand (const juce::String& method, const juce::var& params);
+    // The host the control server's threads reach the commands through (null once shutting down).
+    Virodad::ShellControlHost* getControlHost() noexcept { return controlHost.get(); }
     bool performRedo();
     // The undo history list's pick: walks there step by step, syncs the
     // engine and refreshes the views that show the history.
@@ -553,6 +559,9 @@ private:
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
+    // The control commands' way in: after the store and the lifecycle, gone before them.
+    std::unique_ptr<Virodad::ShellControlHost> controlHost;
+    friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line
     // and the panels with their tab strips and splitters.

@@ -4,9 +4,11 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "remote/ControlReplies.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AutoMuteFailedPlugins.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
 #include "sync/TransportCoordinator.h"
 
@@ -26,6 +28,7 @@ void AppShell::initializeStateStore()
     auto& sync = stateListener->getSyncHolder();
     projectController = std::make_unique<Virodad::ProjectLifecycleController> (
         *this, engine, sync->formatManager(), store, sync, recentProjects, makeProjectCallbacks());
+    controlHost = std::make_unique<Virodad::ShellControlHost> (*this);
 
     bottomBarButtons.addTo (*this);
 }
@@ -49,6 +52,7 @@ void AppShell::openStartupProject()
 void AppShell::shutDownStateStore()
 {
     shuttingDown = true;
+    controlHost.reset();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The loader thread uses the engine and the sync's format manager to its
@@ -334,4 +338,11 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
         contentApplier->applyContentStateToEditors (state);
     // The clip's editor is what the user asked to see.
     bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Content"), false);
+}
+
+juce::var AppShell::executeControlCommand (const juce::String& method, const juce::var& params)
+{
+    if (controlHost == nullptr)
+        return Virodad::makeControlError ("SHUTTING_DOWN", "Application is shutting down");
+    return controlHost->executeControlCommand (method, params);
 }

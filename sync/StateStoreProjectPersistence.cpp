@@ -395,6 +395,12 @@ juce::Result StateStoreProjectPersistence::readProjectFile (const juce::File& fi
                                 issues, applyLegacyTrackColors, out);
 }
 
+juce::Result StateStoreProjectPersistence::checkProjectFile (const juce::File& file)
+{
+    ProjectDocument document;
+    return readProjectFile (file, nullptr, false, document);
+}
+
 juce::Result StateStoreProjectPersistence::loadProject (const juce::File& file, AppState& stateOut,
                                                         HostAudioProcessor& engine,
                                                         juce::AudioPluginFormatManager& formats, LoadIssueList* issues,

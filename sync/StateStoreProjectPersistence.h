@@ -53,6 +53,10 @@ public:
                                      bool applyLegacyTrackColors, bool upgradeLoadedState,
                                      const std::function<bool()>& shouldStop = {});
 
+    // Reads and parses the file without touching the engine: whether a load
+    // could start, with the message a user sees when it could not.
+    static juce::Result checkProjectFile (const juce::File& file);
+
     // Loads the file into the state and the engine and applies the saved
     // plug-in states before returning: for callers without a load thread
     // (headless commands, tests). Message thread, or no message manager.

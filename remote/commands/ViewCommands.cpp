@@ -1,5 +1,7 @@
 #include "remote/commands/ViewCommands.h"
 
+#include "Common/FollowPlayheadMode.h"
+
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
 #include "store/ActionUndoInfo.h"
@@ -36,7 +38,7 @@ juce::var names (const juce::StringArray& list)
 juce::var fullViewState (ControlCommandHost& host)
 {
     auto* document = viewState (host.getControlStore().getState().editorView);
-    document->setProperty ("followPlayheadMode", followPlayheadModeName (followPlayheadModeFromText (host.getFollowPlayheadModeText())));
+    document->setProperty ("followPlayheadMode", followPlayheadModeName (parseFollowPlayheadMode (host.getFollowPlayheadModeText())));
     document->setProperty ("bottomTabs", names (host.getBottomTabNames()));
     document->setProperty ("hiddenBottomTabs", names (host.getHiddenBottomTabNames()));
     document->setProperty ("bottomPanelVisible", host.isBottomPanelVisible());
@@ -85,20 +87,6 @@ juce::var sizeOf (const juce::Rectangle<int>& bounds)
 }
 } // namespace
 
-int followPlayheadModeFromText (const juce::String& text)
-{
-    if (text.equalsIgnoreCase ("off"))
-        return 0;
-    if (text.equalsIgnoreCase ("continuous"))
-        return 2;
-    return 1;
-}
-
-juce::String followPlayheadModeName (int mode)
-{
-    return mode == 0 ? "Off" : mode == 2 ? "Continuous" : "Page";
-}
-
 void addViewCommands (ControlCommandExecutor& executor)
 {
     auto& host = executor.getHost();
@@ -140,7 +128,7 @@ void addViewCommands (ControlCommandExecutor& executor)
         const auto given = readControlParamVar (call.params, "mode");
         if (! given.isString())
             return makeControlError ("INVALID_PARAM", "mode must be a string");
-        const auto mode = followPlayheadModeFromText (given.toString());
+        const auto mode = parseFollowPlayheadMode (given.toString());
         const auto name = followPlayheadModeName (mode);
         if (! name.equalsIgnoreCase (given.toString()))
             return makeControlError ("INVALID_PARAM", "mode must be Off, Page or Continuous");

@@ -1,0 +1,159 @@
+#include "ShellMaker.h"
+#include "remote/ControlCommandBridge.h"
+#include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
+#include "support/RoutedProjects.h"
+
+#include "engine/support/EngineBuilder.h"
+
+#include <gtest/gtest.h>
+
+// Control commands reaching the running program: a project written by hand
+// (ids unlike the program's own), opened from the user's folder, driven by
+// commands and heard on the engine's output.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+constexpr float centre = 0.70710678f;
+
+class ShellControlCommands : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        engine.prepareToPlay (rate, 512);
+        shell = VirodadTest::makeShell (engine, devices, false);
+        shell->setSize (800, 600);
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
+        folder.createDirectory();
+        writeLevelSample (folder);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::var run (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+
+    juce::var pathParams (const juce::File& file)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("path", file.getFullPathName());
+        return juce::var (object);
+    }
+
+    bool load (const juce::File& file)
+    {
+        const auto reply = shell->executeControlCommand ("project.load", pathParams (file));
+        if (! static_cast<bool> (reply["ok"]))
+            return false;
+        return pumpMessagesUntil ([&] { return ! shell->getProjectController().isLoading()
+                                               && shell->getStore().getState().filePath == file.getFullPathName(); });
+    }
+
+    float heardLeft()
+    {
+        {
+            const Virodad::TransportMutationScope sanctioned;
+            engine.positionSamples.store ((int64_t) (0.5 * rate));
+            engine.playing.store (true);
+        }
+        const auto out = VirodadTest::renderBlocks (engine, 40, 512);
+        {
+            const Virodad::TransportMutationScope sanctioned;
+            engine.playing.store (false);
+        }
+        return middleLevels (out, 20 * 512, 20 * 512).left;
+    }
+};
+
+TEST_F (ShellControlCommands, CommandsChangeWhatIsHeard)
+{
+    const auto file = folder.getChildFile ("two.kelv");
+    const TrackFile second {7002, 1, 1.0f};
+    const TrackFile first {9001, 1, 1.0f};
+    file.replaceWithText (projectJson ({second, first}));
+    ASSERT_TRUE (load (file));
+    EXPECT_NEAR (heardLeft(), 2 * sampleLevel * centre, 1.0e-3f);
+
+    ASSERT_TRUE (static_cast<bool> (run ("track.setVolumeById", R"({"trackId": 9001, "value": 0.5})")["ok"]));
+    pumpMessages (20);
+    EXPECT_NEAR (heardLeft(), 1.5f * sampleLevel * centre, 1.0e-3f);
+
+    run ("track.setMute", R"({"trackId": 7002})");
+    pumpMessages (20);
+    EXPECT_NEAR (heardLeft(), 0.5f * sampleLevel * centre, 1.0e-3f);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Toggle mute");
+
+    // a track made by a command goes with one undo
+    const auto made = run ("track.create", R"({"type": "bus", "name": "Verb"})");
+    ASSERT_TRUE (static_cast<bool> (made["ok"])) << juce::JSON::toString (made);
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), 3u);
+    ASSERT_TRUE (static_cast<bool> (run ("general.undo")["ok"]));
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), 2u);
+}
+
+TEST_F (ShellControlCommands, AFailedLoadLeavesTheProjectPlaying)
+{
+    const auto file = folder.getChildFile ("one.kelv");
+    file.replaceWithText (projectJson ({TrackFile {4242, 1, 1.0f}}));
+    ASSERT_TRUE (load (file));
+    const auto before = heardLeft();
+    ASSERT_GT (before, 0.1f);
+
+    const auto broken = folder.getChildFile ("broken.kelv");
+    broken.replaceWithText ("{ this is not a project");
+    const auto reply = shell->executeControlCommand ("project.load", pathParams (broken));
+    EXPECT_EQ (reply["error"]["code"].toString(), "COMMAND_FAILED");
+    pumpMessages (50);
+    EXPECT_EQ (shell->getStore().getState().filePath, file.getFullPathName());
+    EXPECT_NEAR (heardLeft(), before, 1.0e-4f);
+
+    // outside the user's folders nothing is read or written
+    const auto outside = home.getChildFile ("elsewhere.kelv");
+    file.copyFileTo (outside);
+    EXPECT_EQ (shell->executeControlCommand ("project.load", pathParams (outside))["error"]["message"].toString(),
+               "path is outside the allowed folders");
+    EXPECT_EQ (shell->executeControlCommand ("project.save", pathParams (home.getChildFile ("saved.kelv")))["error"]["message"].toString(),
+               "path is outside the allowed folders");
+
+    const auto saved = folder.getChildFile ("copy/saved.kelv");
+    const auto answer = shell->executeControlCommand ("project.save", pathParams (saved));
+    ASSERT_TRUE (static_cast<bool> (answer["ok"])) << juce::JSON::toString (answer);
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (answer["data"]["fileName"].toString(), "saved.kelv");
+}
+
+TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
+{
+    juce::var reply;
+    std::atomic<bool> done {false};
+    auto& host = *shell;
+    std::thread client ([&]
+    {
+        // the shell's host is the control bridge's way in
+        reply = Virodad::executeControlCommandOnMessageThread (*host.getControlHost(), "track.count", {});
+        done = true;
+    });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
+    client.join();
+    EXPECT_EQ (reply["data"]["count"], juce::var (static_cast<int> (shell->getStore().getState().tracks.size())));
+}
+} // namespace

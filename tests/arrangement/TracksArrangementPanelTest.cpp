@@ -1,4 +1,4 @@
-#include "arrangement/TracksArrangementPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "arrangement/TracksArrangementPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 bool TracksArrangementPanel::isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrangement/TrackLaneComponent.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
 
 #include <memory>
 #include <vector>

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "Common/PeakPyramid.h"
+#include "arrangement/tracklane/LaneClip.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// One track row of the arrangement timeline. It holds no document state:
+// it draws the clips it was handed, runs the mouse gestures on them and
+// reports every edit through its callback members (an empty member does
+// nothing). Message thread only.
+class TrackLaneComponent : public juce::Component
+{
+public:
+    using ClipVM = Virodad::Arrangement::LaneClip;
+    using PeakLevel = Virodad::PeakLevel;
+    using PeakPyramid = Virodad::PeakPyramid;
+
+    explicit TrackLaneComponent (int trackIndex = 0);
+    ~TrackLaneComponent() override;
+
+    // ---- state the panel drives
+    int trackIndex = 0;  // -1 for the master lane
+    int trackKind = 0;   // 0 instrument, 1 audio, 2 drums, 3 bus
+    bool selected = false;
+    juce::Colour trackColour;
+    double pixelsPerBeat = 20.0;
+    int beatsPerBar = 4;
+    double gridBeats = 1.0; // 0 = no snap
+    bool adaptiveGrid = false;
+    int clickLocateMode = 1;
+    bool clipEdgeSnap = true;
+    bool loopOnEdgeDrag = true;
+    int tintStrength = 30; // "trackLaneTintStrength", 0..100
+
+    // First form of the automation rows: which parameters have one and
+    // whether it is open.
+    struct AutomationLane
+    {
+        juce::String parameterId;
+        bool shown = false;
+    };
+    std::vector<AutomationLane> automationLanes;
+    bool showsAutomationLane (const juce::String& parameterId) const;
+
+    void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
+    void clearClips();
+    void setPreviewClip (std::optional<ClipVM> preview);
+    void setSuspended (bool shouldBeSuspended);
+    void setCollapsed (bool shouldBeCollapsed);
+    void setGreyedOut (bool shouldBeGreyedOut);
+    void setGroupDragActive (bool active);
+    void setLoopRange (double start, double end);
+    void setSongEndBeat (double beat);
+    void setTempoBpm (double bpm);
+    void setPlayheadBeat (double beat);
+    void selectAllClips();
+    void selectClipsInRect (juce::Rectangle<int> area, bool replace);
+
+    double getTempoBpm() const { return tempoBpm; }
+    double getPlayheadBeat() const { return playheadBeat; }
+    bool isSuspended() const { return suspended; }
+    bool isCollapsed() const { return collapsed; }
+    const std::vector<ClipVM>& getClips() const { return clips; }
+
+    // ---- queries
+    const ClipVM* findClip (juce::int64 id) const;
+    juce::int64 clipIdAtBeat (double beat) const;
+    std::vector<juce::int64> selectedClipIds() const;
+    void collectClipEdges (double from, double to, const std::vector<juce::int64>& excluded,
+                           std::vector<double>& out) const;
+    int effectiveClipAreaHeight() const { return getHeight(); }
+
+    // ---- colours
+    juce::Colour clipBaseColour() const;
+    juce::Colour tintLaneColour (juce::Colour c) const;
+    juce::Colour contentColour() const;
+
+    // ---- the waveform cache
+    struct ColumnSummary
+    {
+        float minimum = 0.0f, maximum = 0.0f, rms = 0.0f, sustainedNegative = 0.0f, sustainedPositive = 0.0f;
+    };
+    struct WaveCacheEntry
+    {
+        PeakPyramid pyramid;
+        std::shared_ptr<const juce::AudioBuffer<float>> buffer;
+    };
+    std::unordered_map<juce::int64, WaveCacheEntry> waveCache;
+    static ColumnSummary summariseSamples (const Virodad::PeakAudio& audio, juce::int64 first, juce::int64 last);
+    static ColumnSummary summariseBuckets (const PeakLevel& level, juce::int64 first, juce::int64 last);
+    // Among usable levels, the largest bucket size not above max(v, 1) / 0.75,
+    // else the smallest; null when none has buckets.
+    static const PeakLevel* chooseLevel (const PeakPyramid& pyramid, double samplesPerColumn);
+    static Virodad::PeakAudio peakAudioOf (const juce::AudioBuffer<float>* buffer);
+    void pruneWaveCache();
+
+    // ---- snapping
+    struct SnapResult
+    {
+        double delta = 0.0, value = 0.0;
+        bool toCandidate = false;
+    };
+    SnapResult snapBeats (const double* values, int count, bool shiftHeld) const;
+    double snapBeatAtX (float x) const;
+    std::vector<double> snapCandidates;
+
+    // ---- hit tests
+    const ClipVM* clipAt (juce::Point<float> p) const;
+    struct EdgeHit
+    {
+        const ClipVM* clip = nullptr;
+        int kind = 0; // 1 left, 2 right
+    };
+    EdgeHit hitTestClipEdge (juce::Point<float> p) const;
+
+    struct ClipGestureGeometry
+    {
+        double startBeat = 0.0, lengthBeats = 0.0, offsetBeats = 0.0, fadeInBeats = 0.0, fadeOutBeats = 0.0;
+        float fadeInCurve = 0.5f, fadeOutCurve = 0.5f, gain = 1.0f;
+        double loopBeats = 0.0;
+    };
+
+    // ---- callbacks (an empty member does nothing)
+    std::function<void (int track, juce::int64 clipId)> onClipPressed;
+    std::function<void (int track)> onClearClipSelection;
+    std::function<void (int track)> onClipSelectionChanged;
+    std::function<void (int track, juce::ModifierKeys)> onTrackPressed;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onClipDragPreview;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onMoveClip;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat, bool alias)> onCopyClipTo;
+    std::function<void (int track, juce::int64 clipId, const ClipGestureGeometry&)> onClipGesturePreview;
+    std::function<void (int track, juce::int64 clipId, double initialStart, double initialLength, double initialOffset)>
+        onClipGeometryCommitted;
+    std::function<void (int track, juce::int64 clipId, double beat, bool all)> onSplitClip;
+    std::function<void (double beat)> onLocateClick;
+    std::function<void (int track, juce::int64 clipId)> onClipDoubleClicked;
+    std::function<void (int track, double beat)> onAddClipAt;
+    std::function<void (int track, juce::Point<int> inParent)> onEmptyAreaPressed, onEmptyAreaDragged,
+        onEmptyAreaReleased;
+    std::function<int (int yInLane)> trackIndexAtY;
+    std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
+    std::function<void (const std::vector<juce::int64>& ids)> collectSnapBeats;
+
+    // ---- juce::Component
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The drawing of one clip at a start beat; public for the goldens.
+    void drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat);
+    void drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+
+    // The twelve track colours the lanes cycle through; the shell may replace them.
+    static std::array<juce::Colour, 12>& trackColourCycle();
+
+private:
+    void drawGrid (juce::Graphics& g, juce::Colour songBase, float right);
+    void drawClipBody (juce::Graphics& g, const ClipVM& clip, double startBeat, bool withName);
+    void drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawMiniNotes (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawDrumSteps (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawFades (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
+    void drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
+    void drawWaveformColumn (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k, int column,
+                             const ColumnSummary& s, std::vector<std::pair<int, int>>& top,
+                             std::vector<std::pair<int, int>>& bottom);
+    bool topmostWins (const ClipVM& a, const ClipVM& b) const;
+    void updateGesture (const juce::MouseEvent& e);
+    void endInteraction();
+
+    std::vector<ClipVM> clips;
+    juce::uint64 clipsHash = 0;
+    bool hasClips = false;
+    std::optional<ClipVM> previewClip;
+    bool suspended = false, collapsed = false, greyedOut = false, groupDragActive = false;
+    double tempoBpm = 120.0, playheadBeat = -1.0, songEndBeat = -1.0, loopStartBeat = -1.0, loopEndBeat = -1.0;
+    double splitHoverBeat = -1.0;
+
+    struct Gesture
+    {
+        bool active = false;
+        int kind = 0;
+        juce::int64 clipId = 0;
+        ClipGestureGeometry initial, live;
+        bool audio = false, sampleReady = false, loopDisabled = false;
+        double sourceSeconds = 0.0;
+        juce::Point<float> press;
+    } gesture;
+
+    struct Drag
+    {
+        bool active = false;
+        juce::int64 clipId = 0;
+        juce::Point<float> press;
+        double delta = 0.0, startBeat = 0.0, lengthBeats = 0.0;
+        int rowOffset = 0;
+    } drag;
+
+    bool copyDrag = false, aliasCopy = false;
+    bool splitArmed = false, splitAll = false;
+    juce::int64 splitClipId = 0;
+    double splitBeat = -1.0, locateBeat = -1.0;
+    bool emptyAreaPress = false;
+
+    std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
+};

@@ -1,0 +1,239 @@
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Clip = TrackLaneComponent::ClipVM;
+
+juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods,
+                        bool dragged, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
+                             clicks, dragged);
+}
+
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+// Every edit the panel raised, as text.
+struct Recorder
+{
+    std::vector<juce::String> lines;
+
+    void attach (TracksArrangementPanel& p)
+    {
+        auto& e = p.edits;
+        e.selectTrack = [this] (int t, juce::int64 id) { add ("selectTrack " + juce::String (t) + " id " + juce::String (id)); };
+        e.setSolo = [this] (int t, juce::int64 id, bool on) { add ("solo " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
+        e.setMute = [this] (int t, juce::int64 id, bool on) { add ("mute " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
+        e.setCollapsed = [this] (int t, juce::int64 id, bool on) { add ("collapse " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
+        e.selectClip = [this] (int t, juce::int64 c) { add ("selectClip " + juce::String (t) + " " + juce::String (c)); };
+        e.deselectAllClips = [this] { add ("deselectAll"); };
+        e.moveClip = [this] (int t, juce::int64 c, int to, double b) { add ("move " + juce::String (t) + " " + juce::String (c) + " to " + juce::String (to) + " at " + juce::String (b)); };
+        e.copyClip = [this] (int t, juce::int64 c, int to, double b, bool alias) { add ("copy " + juce::String (t) + " " + juce::String (c) + " to " + juce::String (to) + " at " + juce::String (b) + (alias ? " alias" : "")); };
+        e.previewClipEdit = [this] (int t, juce::int64 c, const TrackLaneComponent::ClipGestureGeometry& g) { add ("preview " + juce::String (t) + " " + juce::String (c) + " start " + juce::String (g.startBeat) + " length " + juce::String (g.lengthBeats)); };
+        e.commitClipResize = [this] (int t, juce::int64 c) { add ("commitResize " + juce::String (t) + " " + juce::String (c)); };
+        e.splitClip = [this] (int t, juce::int64 c, double b, bool all) { add ("split " + juce::String (t) + " " + juce::String (c) + " at " + juce::String (b) + (all ? " all" : "")); };
+        e.addClipAt = [this] (int t, double b) { add ("addClip " + juce::String (t) + " at " + juce::String (b)); };
+        e.openClip = [this] (int t, juce::int64 c) { add ("open " + juce::String (t) + " " + juce::String (c)); };
+        e.seek = [this] (double b) { add ("seek " + juce::String (b)); };
+        e.setGrid = [this] (double b) { add ("grid " + juce::String (b)); };
+        e.addTrack = [this] (int k) { add ("addTrack " + juce::String (k)); };
+    }
+    void add (const juce::String& s) { lines.push_back (s); }
+    juce::String text() const
+    {
+        juce::StringArray a;
+        for (auto& l : lines)
+            a.add (l);
+        return a.joinIntoString ("; ");
+    }
+};
+
+Clip clip (juce::int64 id, double start, double length)
+{
+    Clip c;
+    c.id = c.sourceId = id;
+    c.kind = Clip::notesKind;
+    c.startBeat = start;
+    c.lengthBeats = length;
+    c.name = "Clip " + juce::String (id);
+    return c;
+}
+
+// Three instrument rows (ids 701, 702, 703 unlike their indexes) at 20 px per beat, grid one beat.
+struct Fixture
+{
+    TracksArrangementPanel panel;
+    Recorder recorder;
+
+    Fixture()
+    {
+        panel.setBounds (0, 0, 1200, 500);
+        std::vector<TracksArrangementPanel::TrackRow> rows (3);
+        for (int i = 0; i < 3; ++i)
+        {
+            rows[(size_t) i].trackId = 701 + i;
+            rows[(size_t) i].name = "Track " + juce::String (i + 1);
+            rows[(size_t) i].colour = juce::Colours::steelblue;
+        }
+        panel.setTrackRows (rows);
+        panel.setTrackClips (0, {clip (11, 2.0, 4.0)}, 1);
+        panel.setTrackClips (1, {clip (21, 8.0, 2.0)}, 2);
+        recorder.attach (panel);
+    }
+
+    TrackLaneComponent& lane (int i) { return *panel.getLane (i); }
+};
+
+
+// One gesture on a lane: press, optional drag steps, release.
+void gesture (TrackLaneComponent& l, juce::Point<float> down, juce::Point<float> up, juce::ModifierKeys mods = left)
+{
+    l.mouseDown (event (l, down, down, mods, false));
+    const bool moved = down != up;
+    if (moved)
+        l.mouseDrag (event (l, up, down, mods, true));
+    l.mouseUp (event (l, up, down, mods.withoutMouseButtons(), moved));
+}
+
+struct PanelFixture : public ::testing::Test, public Fixture
+{
+};
+
+TEST (PanelEdits, LaneGestures)
+{
+    struct Case
+    {
+        const char* name;
+        int track;
+        juce::Point<float> down, up;
+        juce::ModifierKeys mods;
+        const char* expected;
+    };
+    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+    const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
+    const Case cases[]{
+        {"click a clip selects it", 0, {60, 20}, {60, 20}, left, "deselectAll; selectClip 0 11"},
+        {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left,
+         "deselectAll; selectClip 0 11; move 0 11 to 0 at 4"},
+        {"drag to the next row", 0, {60, 20}, {60, 67}, left,
+         "deselectAll; selectClip 0 11; move 0 11 to 1 at 2"},
+        {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "deselectAll; selectClip 0 11"},
+        {"ctrl drag copies", 0, {60, 20}, {160, 20}, ctrl, "copy 0 11 to 0 at 7"},
+        {"alt click splits at the snapped beat", 0, {71, 20}, {71, 20}, alt, "split 0 11 at 4"},
+        {"alt click on the boundary does nothing", 0, {40, 20}, {40, 20}, alt, ""},
+        {"right edge drag resizes", 0, {119, 20}, {160, 20}, left,
+         "deselectAll; selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
+        {"empty click locates and deselects", 1, {300, 20}, {300, 20}, left,
+         "selectTrack 1 id 702; deselectAll; seek 15"},
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        gesture (f.lane (c.track), c.down, c.up, c.mods);
+        EXPECT_EQ (f.recorder.text(), juce::String (c.expected)) << c.name;
+    }
+}
+
+TEST_F (PanelFixture, DoubleClicks)
+{
+    auto& l = lane (0);
+    l.mouseDoubleClick (event (l, {130, 20}, {130, 20}, left, false, 2));
+    l.mouseDoubleClick (event (l, {60, 20}, {60, 20}, left, false, 2));
+    EXPECT_EQ (recorder.text(), juce::String ("addClip 0 at 6.5; open 0 11"));
+}
+
+TEST_F (PanelFixture, HeaderClicks)
+{
+    auto& h = *panel.getHeader (2);
+    const auto at = [&] (juce::Rectangle<int> r) { return r.getCentre().toFloat(); };
+    h.mouseDown (event (h, at (h.soloButtonBounds()), at (h.soloButtonBounds()), left, false));
+    h.mouseDown (event (h, at (h.muteButtonBounds()), at (h.muteButtonBounds()), left, false));
+    h.mouseDown (event (h, at (h.collapseButtonBounds()), at (h.collapseButtonBounds()), left, false));
+    h.mouseDown (event (h, {100, 30}, {100, 30}, left, false));
+    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; collapse 2 id 703 on; selectTrack 2 id 703"));
+    EXPECT_EQ (panel.getSelectedTrack(), 2);
+}
+
+TEST_F (PanelFixture, NothingIsSentWhileStateIsApplied)
+{
+    std::vector<TracksArrangementPanel::TrackRow> rows (2);
+    rows[0].trackId = 9;
+    rows[1].solo = true;
+    panel.setTrackRows (rows);
+    panel.setTrackClips (0, {clip (5, 0, 1)}, 9);
+    panel.setTimeSignature (3, 4, {});
+    panel.setGridSnapBeats (0.25);
+    panel.setTempoBpm (90.0);
+    panel.setPlayheadBeat (3.0, true);
+    EXPECT_EQ (recorder.text(), juce::String());
+}
+
+TEST_F (PanelFixture, RowsAtYAndTheMasterRow)
+{
+    const auto& r = panel.getRows();
+    // Rows of 45 with 2 px gaps, the master row last.
+    EXPECT_EQ (r.trackIndexAtY (0), 0);
+    EXPECT_EQ (r.trackIndexAtY (46), 0); // the gap belongs to the row above
+    EXPECT_EQ (r.trackIndexAtY (47), 1);
+    EXPECT_EQ (r.trackIndexOnRowAtY (45), -1);
+    EXPECT_EQ (r.trackIndexAtY (3 * 47 + 5), -1); // the master row
+    EXPECT_EQ (r.rowsTotalHeight(), 4 * 47);
+    EXPECT_EQ (panel.getMasterLane().getY(), 3 * 47);
+    panel.setTrackTypeFilter (1 | 2 | 4); // no buses: no master row
+    EXPECT_FALSE (panel.getMasterLane().isVisible());
+    EXPECT_EQ (panel.getRows().rowsTotalHeight(), 3 * 47);
+}
+
+TEST (ArrangementRows, LimitsHeightsAndFilter)
+{
+    Virodad::Arrangement::ArrangementRows r;
+    r.rows.resize (3);
+    r.rows[1].kind = 1;
+    r.rows[2].collapsed = true;
+    r.masterRowPosition = 1;
+    EXPECT_EQ (r.displayOrder(), (std::vector<int>{0, -1, 1, 2}));
+    EXPECT_EQ (r.rowHeight (2), 20);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::clampRowHeight (30), 45);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::clampRowHeight (900), 400);
+    r.kindFilter = 1 | 8; // audio hidden
+    EXPECT_EQ (r.visibleDisplayOrder(), (std::vector<int>{0, -1, 2}));
+    EXPECT_EQ (r.rowHeight (1), 0);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (0, false, 2), 100);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (3, false, 2), 50);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (0, true, 1), 0);
+}
+
+TEST (TracksArrangementPanel, AtMost128Rows)
+{
+    TracksArrangementPanel panel;
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (200));
+    EXPECT_EQ (panel.getTrackCount(), 128);
+}
+
+TEST_F (PanelFixture, ToolbarAndRuler)
+{
+    auto* snap = dynamic_cast<juce::ComboBox*> (
+        [&]() -> juce::Component*
+        {
+            std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+            {
+                if (dynamic_cast<juce::ComboBox*> (&c) != nullptr)
+                    return &c;
+                for (auto* child : c.getChildren())
+                    if (auto* f = find (*child))
+                        return f;
+                return nullptr;
+            };
+            return find (panel);
+        }());
+    ASSERT_NE (snap, nullptr);
+    snap->setSelectedId (6, juce::sendNotificationSync); // "1/16"
+    EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 0.25);
+    EXPECT_EQ (recorder.text(), juce::String ("grid 0.25"));
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
@@ -517,7 +518,9 @@ private:
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
     Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
-        inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+        inputsPage{"Inputs"}, eqPage{"EQ"}, routingPage{"Routing"};
+    // The arrangement: the tracks tab's first page.
+    TracksArrangementPanel arrangementPanel;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

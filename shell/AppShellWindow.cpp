@@ -35,7 +35,7 @@ void AppShell::buildWindowParts()
 
 void AppShell::buildPanels()
 {
-    tracksTabs.addPage ("Tracks", arrangementPage);
+    tracksTabs.addPage ("Tracks", arrangementPanel);
     tracksTabs.addPage ("Routing", routingPage);
     addAndMakeVisible (tracksTabs);
 

@@ -108,6 +108,8 @@ public:
 
     int getDispatchDepth() const noexcept { return dispatchDepth.load(); }
     juce::uint64 getHistoryRevision() const noexcept { return historyRevision.load(); }
+    // Moves whenever replaceState puts a whole new state in place (any thread may read it).
+    juce::uint64 getStateEpoch() const noexcept { return stateEpoch.load(); }
     std::size_t getEntryLimit() const noexcept { return entryLimit; }
     juce::int64 getMergeWindowMs() const noexcept { return mergeWindowMs; }
 
@@ -166,6 +168,7 @@ private:
     std::deque<UndoEntry> undoHistory;
     std::deque<UndoEntry> redoHistory;
     std::atomic<juce::uint64> historyRevision{0};
+    std::atomic<juce::uint64> stateEpoch{0};
     const std::size_t entryLimit = 50;
     const juce::int64 mergeWindowMs = 500;
     juce::int64 nextSequence = 0;

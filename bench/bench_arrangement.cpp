@@ -40,17 +40,17 @@ struct Arrangement
             }
             audio.push_back (buffer);
         }
-        auto notes = std::make_shared<Virodad::Arrangement::LaneMiniNotes>();
+        auto notes = std::make_shared<Virodad::Arrangement::MiniNotesVM>();
         for (int n = 0; n < 64; ++n)
             notes->notes.push_back ({(float) n * 0.25f, 0.2f, 48 + (n * 7) % 24});
         notes->lowestPitch = 48;
         notes->highestPitch = 71;
-        auto steps = std::make_shared<Virodad::Arrangement::LaneDrumSteps>();
-        steps->stepCount = 64;
+        auto steps = std::make_shared<TrackContent::BeatsStepData>();
+        steps->numSteps = 64;
         for (int r = 0; r < 4; ++r)
             for (int s = 0; s < 64; ++s)
             {
-                steps->on[(size_t) r][(size_t) s] = (s + r) % (r + 2) == 0;
+                steps->steps[(size_t) r][(size_t) s] = (s + r) % (r + 2) == 0;
                 steps->velocity[(size_t) r][(size_t) s] = 0.8f;
             }
 
@@ -70,21 +70,21 @@ struct Arrangement
             for (int k = 0; k < 20; ++k)
             {
                 Clip c;
-                c.id = c.sourceId = t * 100 + k + 1;
+                c.contentId = c.sourceContentId = t * 100 + k + 1;
                 c.startBeat = k * 16.0;
                 c.lengthBeats = 16.0;
                 c.name = "Clip " + juce::String (k + 1);
-                c.kind = t % 3 == 0 ? Clip::audioKind : (t % 3 == 1 ? Clip::notesKind : Clip::drumStepsKind);
-                if (c.kind == Clip::audioKind)
+                c.kind = t % 3 == 0 ? TrackLaneComponent::audioKind : (t % 3 == 1 ? TrackLaneComponent::notesKind : TrackLaneComponent::drumStepsKind);
+                if (c.kind == TrackLaneComponent::audioKind)
                 {
                     c.audio = audio[(size_t) ((t + k) % 8)];
                     c.sampleRate = rate;
-                    c.sampleReady = true;
-                    c.sourceSeconds = 8.0;
+                    c.sampleLoaded = true;
+                    c.sampleLengthSeconds = 8.0;
                 }
                 c.miniNotes = notes;
-                c.noteCount = 64;
-                c.drumSteps = steps;
+                c.eventCount = 64;
+                c.beatsSteps = steps;
                 clips.push_back (c);
             }
             panel.setTrackClips (t, clips, (juce::uint64) t + 1);

@@ -79,14 +79,14 @@ void TrackLaneComponent::setPreviewClip (std::optional<ClipVM> preview)
             return true;
         if (! a)
             return false;
-        return a->id != b->id || a->startBeat != b->startBeat || a->lengthBeats != b->lengthBeats || a->audio != b->audio
-               || a->notesHash != b->notesHash || a->noteCount != b->noteCount || a->name != b->name;
+        return a->contentId != b->contentId || a->startBeat != b->startBeat || a->lengthBeats != b->lengthBeats || a->audio != b->audio
+               || a->notesSignature != b->notesSignature || a->eventCount != b->eventCount || a->name != b->name;
     };
     const bool changed = visiblyDiffers (previewClip, preview);
     previewClip = std::move (preview);
     if (previewClip)
         for (auto& c : clips)
-            if (c.id == previewClip->id && c.lengthBeats < previewClip->lengthBeats)
+            if (c.contentId == previewClip->contentId && c.lengthBeats < previewClip->lengthBeats)
             {
                 c.lengthBeats = previewClip->lengthBeats;
                 hasClips = false; // the next list applies even with an unchanged hash
@@ -197,7 +197,7 @@ const TrackLaneComponent::ClipVM* TrackLaneComponent::findClip (juce::int64 id) 
     if (id == 0)
         return nullptr;
     for (const auto& c : clips)
-        if (c.id == id)
+        if (c.contentId == id)
             return &c;
     return nullptr;
 }
@@ -206,7 +206,7 @@ bool TrackLaneComponent::topmostWins (const ClipVM& a, const ClipVM& b) const
 {
     if (a.selected != b.selected)
         return a.selected;
-    return a.id > b.id;
+    return a.contentId > b.contentId;
 }
 
 juce::int64 TrackLaneComponent::clipIdAtBeat (double beat) const
@@ -215,7 +215,7 @@ juce::int64 TrackLaneComponent::clipIdAtBeat (double beat) const
     for (const auto& c : clips)
         if (c.startBeat <= beat && beat < c.startBeat + c.lengthBeats && (best == nullptr || topmostWins (c, *best)))
             best = &c;
-    return best != nullptr ? best->id : 0;
+    return best != nullptr ? best->contentId : 0;
 }
 
 std::vector<juce::int64> TrackLaneComponent::selectedClipIds() const
@@ -223,7 +223,7 @@ std::vector<juce::int64> TrackLaneComponent::selectedClipIds() const
     std::vector<juce::int64> ids;
     for (const auto& c : clips)
         if (c.selected)
-            ids.push_back (c.id);
+            ids.push_back (c.contentId);
     return ids;
 }
 
@@ -232,7 +232,7 @@ void TrackLaneComponent::collectClipEdges (double from, double to, const std::ve
 {
     for (const auto& c : clips)
     {
-        if (std::find (excluded.begin(), excluded.end(), c.id) != excluded.end())
+        if (std::find (excluded.begin(), excluded.end(), c.contentId) != excluded.end())
             continue;
         for (double edge : {c.startBeat, c.startBeat + c.lengthBeats})
             if (edge >= from && edge <= to)

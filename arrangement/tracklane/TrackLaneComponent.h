@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/PeakPyramid.h"
-#include "arrangement/tracklane/LaneClip.h"
+#include "arrangement/presenter/ArrangementViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +18,8 @@
 class TrackLaneComponent : public juce::Component
 {
 public:
-    using ClipVM = Virodad::Arrangement::LaneClip;
+    using ClipVM = Virodad::Arrangement::ClipVM;
+    static constexpr int notesKind = 0, audioKind = 1, drumStepsKind = 3;
     using PeakLevel = Virodad::PeakLevel;
     using PeakPyramid = Virodad::PeakPyramid;
 
@@ -122,9 +123,9 @@ public:
 
     struct ClipGestureGeometry
     {
-        double startBeat = 0.0, lengthBeats = 0.0, offsetBeats = 0.0, fadeInBeats = 0.0, fadeOutBeats = 0.0;
-        float fadeInCurve = 0.5f, fadeOutCurve = 0.5f, gain = 1.0f;
-        double loopBeats = 0.0;
+        double startBeat = 0.0, lengthBeats = 0.0, contentStartOffset = 0.0, fadeInBeats = 0.0, fadeOutBeats = 0.0;
+        float fadeInCurveY = 0.5f, fadeOutCurveY = 0.5f, sampleGain = 1.0f;
+        double loopLengthBeats = 0.0;
     };
 
     // ---- callbacks (an empty member does nothing)
@@ -193,8 +194,8 @@ private:
         int kind = 0;
         juce::int64 clipId = 0;
         ClipGestureGeometry initial, live;
-        bool audio = false, sampleReady = false, loopDisabled = false;
-        double sourceSeconds = 0.0;
+        bool audio = false, sampleLoaded = false, loopDisabled = false;
+        double sampleLengthSeconds = 0.0;
         juce::Point<float> press;
     } gesture;
 

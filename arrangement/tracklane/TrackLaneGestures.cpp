@@ -146,13 +146,13 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
 
     if (mods.isAltDown() && mods.isLeftButtonDown() && ! mods.isRightButtonDown())
     {
-        if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->stretchRatio == 1.0)
+        if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->pendingStretchRatio == 1.0)
         {
             const double beat = snapBeatAtX (p.x);
             if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
             {
                 splitArmed = true;
-                splitClipId = c->id;
+                splitClipId = c->contentId;
                 splitBeat = beat;
                 splitAll = c->selected && selectedClipIds().size() > 1;
             }
@@ -166,26 +166,26 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         gesture = {};
         gesture.active = true;
         gesture.kind = kind;
-        gesture.clipId = c.id;
-        gesture.initial = {c.startBeat, c.lengthBeats, c.offsetBeats, c.fadeInBeats, c.fadeOutBeats,
-                           c.fadeInCurve, c.fadeOutCurve, c.gain, c.loopBeats};
+        gesture.clipId = c.contentId;
+        gesture.initial = {c.startBeat, c.lengthBeats, c.contentStartOffset, c.fadeInBeats, c.fadeOutBeats,
+                           c.fadeInCurveY, c.fadeOutCurveY, c.sampleGain, c.loopLengthBeats};
         gesture.live = gesture.initial;
-        gesture.audio = c.kind == ClipVM::audioKind;
-        gesture.sampleReady = c.sampleReady;
+        gesture.audio = c.kind == audioKind;
+        gesture.sampleLoaded = c.sampleLoaded;
         gesture.loopDisabled = c.loopDisabled;
-        gesture.sourceSeconds = c.sourceSeconds;
+        gesture.sampleLengthSeconds = c.sampleLengthSeconds;
         gesture.press = p;
         snapCandidates.clear();
         if (clipEdgeSnap && collectSnapBeats)
-            collectSnapBeats ({c.id});
+            collectSnapBeats ({c.contentId});
     };
 
     if (mods.isLeftButtonDown())
         if (const auto edge = hitTestClipEdge (p); edge.clip != nullptr)
         {
-            if (edge.clip->recording || edge.clip->stretchRatio != 1.0)
+            if (edge.clip->recording || edge.clip->pendingStretchRatio != 1.0)
                 return;
-            const auto id = edge.clip->id;
+            const auto id = edge.clip->contentId;
             beginGesture (*edge.clip, edge.kind);
             if (! shift && ! ctrl && ! edge.clip->selected && onClearClipSelection)
                 onClearClipSelection (trackIndex);
@@ -199,7 +199,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
 
     if (const auto* hit = clipAt (p))
     {
-        const auto id = hit->id;
+        const auto id = hit->contentId;
         auto* c = const_cast<ClipVM*> (hit);
         if (mods.isRightButtonDown())
         {
@@ -215,7 +215,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
             }
             return;
         }
-        if (ctrl && ! c->recording && c->stretchRatio == 1.0)
+        if (ctrl && ! c->recording && c->pendingStretchRatio == 1.0)
         {
             copyDrag = true;
             aliasCopy = shift;
@@ -237,7 +237,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                 onClipSelectionChanged (trackIndex);
             if (! c->selected)
                 return;
-            if (c->recording || c->stretchRatio != 1.0)
+            if (c->recording || c->pendingStretchRatio != 1.0)
             {
                 if (! shift && ! ctrl && onClipPressed)
                     onClipPressed (trackIndex, id);
@@ -254,8 +254,8 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         if (clipEdgeSnap && collectSnapBeats)
             collectSnapBeats ({id});
         Virodad::AppLog::write ("[Drag][TrackLane] start single contentId=" + juce::String (id) + " track="
-                                + juce::String (trackIndex) + " sample=" + (c->kind == ClipVM::audioKind ? "yes" : "no")
-                                + " sampleLoaded=" + (c->sampleReady ? "yes" : "no") + " sampleCount="
+                                + juce::String (trackIndex) + " sample=" + (c->kind == audioKind ? "yes" : "no")
+                                + " sampleLoaded=" + (c->sampleLoaded ? "yes" : "no") + " sampleCount="
                                 + juce::String (c->audio != nullptr ? c->audio->getNumSamples() : 0));
         if (! shift && ! ctrl && onClipPressed)
             onClipPressed (trackIndex, id);
@@ -282,34 +282,34 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
     const bool shift = e.mods.isShiftDown();
     auto& live = gesture.live;
     const auto& init = gesture.initial;
-    const double sourceBeats = gesture.sourceSeconds / (60.0 / tempoBpm);
+    const double sourceBeats = gesture.sampleLengthSeconds / (60.0 / tempoBpm);
     if (gesture.kind == 2)
     {
         const double end = init.startBeat + init.lengthBeats + d;
         const double snapped = end + snapBeats (&end, 1, shift).delta;
         double q = 0.0;
-        if (gesture.audio && gesture.sampleReady && gesture.sourceSeconds > 0.0)
-            q = std::max (0.0, sourceBeats - std::max (0.0, live.offsetBeats));
+        if (gesture.audio && gesture.sampleLoaded && gesture.sampleLengthSeconds > 0.0)
+            q = std::max (0.0, sourceBeats - std::max (0.0, live.contentStartOffset));
         else if (! gesture.audio)
             q = init.lengthBeats;
         double autoLoop = 0.0;
-        if (init.loopBeats >= 1.0 / 16.0 && init.lengthBeats > init.loopBeats + 1e-9)
-            autoLoop = init.loopBeats;
+        if (init.loopLengthBeats >= 1.0 / 16.0 && init.lengthBeats > init.loopLengthBeats + 1e-9)
+            autoLoop = init.loopLengthBeats;
         else if (const double content = q > 0.0 ? q : init.lengthBeats; content >= 1.0 / 16.0)
             autoLoop = content;
         const bool looping = loopOnEdgeDrag && ! gesture.loopDisabled && autoLoop > 0.0;
         double length = std::max (snapped - init.startBeat, g);
-        if (gesture.audio && gesture.sampleReady && ! looping)
+        if (gesture.audio && gesture.sampleLoaded && ! looping)
         {
-            const double r = std::max (0.0, sourceBeats - live.offsetBeats);
+            const double r = std::max (0.0, sourceBeats - live.contentStartOffset);
             if (r > 0.0)
                 length = juce::jlimit (std::min (r, g), r, length);
         }
         live.lengthBeats = length;
         if (looping && length > autoLoop + 1e-9)
-            live.loopBeats = autoLoop;
+            live.loopLengthBeats = autoLoop;
         else if (looping)
-            live.loopBeats = init.loopBeats;
+            live.loopLengthBeats = init.loopLengthBeats;
     }
     else if (gesture.kind == 1)
     {
@@ -317,18 +317,18 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
         const double snapped = start + snapBeats (&start, 1, shift).delta;
         const double end = init.startBeat + init.lengthBeats;
         double c = std::min (end - g, std::max (0.0, snapped)) - init.startBeat;
-        if (gesture.audio && gesture.sampleReady)
-            c = juce::jlimit (0.0, std::max (0.0, sourceBeats - g), init.offsetBeats + c) - init.offsetBeats;
+        if (gesture.audio && gesture.sampleLoaded)
+            c = juce::jlimit (0.0, std::max (0.0, sourceBeats - g), init.contentStartOffset + c) - init.contentStartOffset;
         if (d > 0.0)
             c = std::max (0.0, c);
         if (d < 0.0)
             c = std::min (0.0, c);
-        live.offsetBeats = std::max (0.0, init.offsetBeats + c);
+        live.contentStartOffset = std::max (0.0, init.contentStartOffset + c);
         live.startBeat = init.startBeat + c;
         live.lengthBeats = end - live.startBeat;
     }
-    if (live.loopBeats > 0.0 && (live.loopBeats < 1.0 / 16.0 || live.lengthBeats <= live.loopBeats + 1e-9))
-        live.loopBeats = 0.0;
+    if (live.loopLengthBeats > 0.0 && (live.loopLengthBeats < 1.0 / 16.0 || live.lengthBeats <= live.loopLengthBeats + 1e-9))
+        live.loopLengthBeats = 0.0;
     if (onClipGesturePreview)
         onClipGesturePreview (trackIndex, gesture.clipId, live);
 }
@@ -401,10 +401,10 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
         const auto& a = g.initial;
         const auto& b = g.live;
         if ((g.kind == 1 || g.kind == 2)
-            && (a.startBeat != b.startBeat || a.lengthBeats != b.lengthBeats || a.offsetBeats != b.offsetBeats
-                || a.loopBeats != b.loopBeats)
+            && (a.startBeat != b.startBeat || a.lengthBeats != b.lengthBeats || a.contentStartOffset != b.contentStartOffset
+                || a.loopLengthBeats != b.loopLengthBeats)
             && onClipGeometryCommitted)
-            onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.offsetBeats);
+            onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.contentStartOffset);
         repaint();
         return;
     }
@@ -450,7 +450,7 @@ void TrackLaneComponent::mouseDoubleClick (const juce::MouseEvent& e)
     if (const auto* c = clipAt (e.position))
     {
         if (onClipDoubleClicked)
-            onClipDoubleClicked (trackIndex, c->id);
+            onClipDoubleClicked (trackIndex, c->contentId);
         return;
     }
     if (onAddClipAt)

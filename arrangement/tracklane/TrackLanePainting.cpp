@@ -74,28 +74,28 @@ void TrackLaneComponent::paint (juce::Graphics& g)
             {
                 if (c.selected != (pass == 1))
                     continue;
-                if (drag.active && drag.clipId == c.id && drag.rowOffset == 0 && ! copyDrag)
+                if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && ! copyDrag)
                     continue;
                 if (c.selected && groupDragActive && ! copyDrag)
                     continue;
-                if (previewClip && previewClip->id == c.id)
+                if (previewClip && previewClip->contentId == c.contentId)
                     drawClip (g, *previewClip, previewClip->startBeat);
-                else if (gesture.active && gesture.clipId == c.id)
+                else if (gesture.active && gesture.clipId == c.contentId)
                 {
                     auto live = c;
                     live.startBeat = gesture.live.startBeat;
                     live.lengthBeats = gesture.live.lengthBeats;
-                    live.offsetBeats = gesture.live.offsetBeats;
+                    live.contentStartOffset = gesture.live.contentStartOffset;
                     live.fadeInBeats = gesture.live.fadeInBeats;
                     live.fadeOutBeats = gesture.live.fadeOutBeats;
-                    live.gain = gesture.live.gain;
-                    live.loopBeats = gesture.live.loopBeats;
+                    live.sampleGain = gesture.live.sampleGain;
+                    live.loopLengthBeats = gesture.live.loopLengthBeats;
                     drawClip (g, live, live.startBeat);
                 }
                 else
                     drawClip (g, c, c.startBeat);
             }
-        if (previewClip && (previewClip->id == 0 || findClip (previewClip->id) == nullptr))
+        if (previewClip && (previewClip->contentId == 0 || findClip (previewClip->contentId) == nullptr))
             drawClip (g, *previewClip, previewClip->startBeat);
         if (drag.active && drag.rowOffset == 0)
             if (const auto* c = findClip (drag.clipId))
@@ -277,7 +277,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     }
 
     const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
-    const double length = clip.lengthBeats, loop = clip.loopBeats;
+    const double length = clip.lengthBeats, loop = clip.loopLengthBeats;
     if (loop >= 1.0 / 16.0 && length > loop + 1e-9 && ! clip.loopDisabled)
     {
         const int n = std::max (1, (int) std::min (4096.0, std::ceil (length / loop - 1e-9)));
@@ -311,7 +311,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     else
         drawClipContent (g, clip, k);
 
-    if (clip.kind == ClipVM::audioKind)
+    if (clip.kind == audioKind)
         drawFades (g, clip, body);
     if (withName)
         drawClipName (g, clip, body);
@@ -319,11 +319,11 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
 
 void TrackLaneComponent::drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
 {
-    if (clip.kind == ClipVM::notesKind && clip.miniNotes != nullptr && ! clip.miniNotes->notes.empty())
+    if (clip.kind == notesKind && clip.miniNotes != nullptr && ! clip.miniNotes->notes.empty())
         drawMiniNotes (g, clip, k);
-    else if (clip.kind == ClipVM::drumStepsKind)
+    else if (clip.kind == drumStepsKind)
         drawDrumSteps (g, clip, k);
-    else if (clip.kind == ClipVM::audioKind && clip.sampleReady)
+    else if (clip.kind == audioKind && clip.sampleLoaded)
         drawWaveform (g, clip, k);
 }
 
@@ -336,11 +336,11 @@ void TrackLaneComponent::drawMiniNotes (juce::Graphics& g, const ClipVM& clip, j
     const float z = (float) pixelsPerBeat;
     const float span = (float) std::max (1, m.highestPitch - m.lowestPitch + 1);
     const float noteHeight = std::min (3.0f, std::max (1.0f, d / span));
-    const double o = clip.offsetBeats, length = clip.lengthBeats;
+    const double o = clip.contentStartOffset, length = clip.lengthBeats;
     g.setColour (contentColour().withAlpha (0.78f));
     for (const auto& n : m.notes)
     {
-        const double s = n.startBeat, l = n.lengthBeats;
+        const double s = n.start, l = n.length;
         if (s + l - o <= 0.0 || s - o >= length)
             continue;
         const float x = k.getX() + (float) std::max (0.0, s - o) * z;
@@ -354,21 +354,21 @@ void TrackLaneComponent::drawMiniNotes (juce::Graphics& g, const ClipVM& clip, j
 
 void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
 {
-    if (clip.drumSteps == nullptr || clip.drumSteps->stepCount <= 0)
+    if (clip.beatsSteps == nullptr || clip.beatsSteps->numSteps <= 0)
         return;
-    const auto& grid = *clip.drumSteps;
-    const int count = std::min (grid.stepCount, Virodad::Arrangement::LaneDrumSteps::steps);
+    const auto& grid = *clip.beatsSteps;
+    const int count = std::min (grid.numSteps, TrackContent::BeatsStepData::maxSteps);
     int used = 1;
-    for (int r = 0; r < grid.rows; ++r)
+    for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
         for (int s = 0; s < count; ++s)
-            if (grid.on[(size_t) r][(size_t) s])
+            if (grid.steps[(size_t) r][(size_t) s])
                 used = r + 1;
     const float top = k.getHeight() >= 20.0f ? k.getY() + 12.0f : k.getY();
     const float v = k.getY() + k.getHeight() - top;
     if (v < 1.0f)
         return;
     const float z = (float) pixelsPerBeat, t = z * 0.25f, cell = std::max (t - 1.0f, 1.0f);
-    const float shift = (float) std::max (0.0, clip.offsetBeats) * z;
+    const float shift = (float) std::max (0.0, clip.contentStartOffset) * z;
     const float rowHeight = v / (float) used;
     const auto colour = contentColour();
     if (rowHeight >= 1.0f)
@@ -376,7 +376,7 @@ void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, j
         for (int r = 0; r < used; ++r)
             for (int s = 0; s < count; ++s)
             {
-                if (! grid.on[(size_t) r][(size_t) s])
+                if (! grid.steps[(size_t) r][(size_t) s])
                     continue;
                 const float x = k.getX() + (float) s * t - shift;
                 if (x >= k.getRight())
@@ -392,7 +392,7 @@ void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, j
     {
         float velocity = -1.0f;
         for (int r = 0; r < used; ++r)
-            if (grid.on[(size_t) r][(size_t) s])
+            if (grid.steps[(size_t) r][(size_t) s])
                 velocity = std::max (velocity, grid.velocity[(size_t) r][(size_t) s]);
         const float x = k.getX() + (float) s * t - shift;
         if (velocity < 0.0f || x < k.getX() - 0.001f || x >= k.getRight())
@@ -416,7 +416,7 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
     {
         juce::Path curve, area;
         curve.startNewSubPath (x, b);
-        curve.quadraticTo (x + f / 2.0f, b - h * clip.fadeInCurve, x + f, y);
+        curve.quadraticTo (x + f / 2.0f, b - h * clip.fadeInCurveY, x + f, y);
         area = curve;
         area.lineTo (x, y);
         area.closeSubPath();
@@ -427,7 +427,7 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         const float r = body.getRight();
         juce::Path curve, area;
         curve.startNewSubPath (r - f, y);
-        curve.quadraticTo (r - f / 2.0f, b - h * clip.fadeOutCurve, r, b);
+        curve.quadraticTo (r - f / 2.0f, b - h * clip.fadeOutCurveY, r, b);
         area = curve;
         area.lineTo (r, y);
         area.closeSubPath();

@@ -124,18 +124,18 @@ const TrackLaneComponent::PeakLevel* TrackLaneComponent::chooseLevel (const Peak
 
 void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
 {
-    if (! clip.sampleReady || clip.audio == nullptr || clip.audio->getNumSamples() <= 0)
+    if (! clip.sampleLoaded || clip.audio == nullptr || clip.audio->getNumSamples() <= 0)
         return;
     const float top = k.getY() + 1.0f, v = k.getHeight() - 2.0f;
     if (v < 4.0f)
         return;
-    const double ratio = gesture.active && gesture.clipId == clip.id && (gesture.kind == 8 || gesture.kind == 9)
+    const double ratio = gesture.active && gesture.clipId == clip.contentId && (gesture.kind == 8 || gesture.kind == 9)
                                  && gesture.live.lengthBeats > 0.0 && gesture.initial.lengthBeats > 0.0
                              ? gesture.live.lengthBeats / gesture.initial.lengthBeats
                              : 1.0;
     const double secondsPerBeat = 60.0 / tempoBpm;
     const auto audio = peakAudioOf (clip.audio.get());
-    auto first = (juce::int64) (clip.offsetBeats / ratio * secondsPerBeat * clip.sampleRate);
+    auto first = (juce::int64) (clip.contentStartOffset / ratio * secondsPerBeat * clip.sampleRate);
     auto last = first + (juce::int64) (clip.lengthBeats / ratio * secondsPerBeat * clip.sampleRate);
     first = juce::jlimit<juce::int64> (0, audio.samples, first);
     last = juce::jlimit<juce::int64> (0, audio.samples, last);
@@ -164,7 +164,7 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
     }
     else
     {
-        auto& entry = waveCache[clip.id];
+        auto& entry = waveCache[clip.contentId];
         if (! clip.recording && entry.buffer != clip.audio)
         {
             entry.pyramid = {};
@@ -206,13 +206,13 @@ void TrackLaneComponent::drawWaveformColumn (juce::Graphics& g, const ClipVM& cl
                                              int i, const ColumnSummary& s, std::vector<std::pair<int, int>>& topRuns,
                                              std::vector<std::pair<int, int>>& bottomRuns)
 {
-    float gain = gesture.active && gesture.clipId == clip.id && gesture.kind == 7 ? gesture.live.gain : clip.gain;
+    float gain = gesture.active && gesture.clipId == clip.contentId && gesture.kind == 7 ? gesture.live.sampleGain : clip.sampleGain;
     const double length = clip.lengthBeats;
     const double p = (double) i / k.getWidth() * length;
     if (clip.fadeInBeats > 0.0 && p < clip.fadeInBeats)
-        gain *= fadeShape (clip.fadeInCurve, (float) (p / clip.fadeInBeats));
+        gain *= fadeShape (clip.fadeInCurveY, (float) (p / clip.fadeInBeats));
     if (clip.fadeOutBeats > 0.0 && length - p < clip.fadeOutBeats)
-        gain *= fadeShape (clip.fadeOutCurve, (float) ((length - p) / clip.fadeOutBeats));
+        gain *= fadeShape (clip.fadeOutCurveY, (float) ((length - p) / clip.fadeOutBeats));
 
     const int x = (int) k.getX() + i;
     const auto extendRun = [x] (std::vector<std::pair<int, int>>& runs)
@@ -254,7 +254,7 @@ void TrackLaneComponent::pruneWaveCache()
     for (auto it = waveCache.begin(); it != waveCache.end();)
     {
         const bool kept = std::any_of (clips.begin(), clips.end(), [&] (const ClipVM& c)
-                                       { return c.kind == ClipVM::audioKind && c.id == it->first; });
+                                       { return c.kind == audioKind && c.contentId == it->first; });
         if (kept)
             ++it;
         else

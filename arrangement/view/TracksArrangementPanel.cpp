@@ -60,10 +60,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (panel.applyingState || ! panel.edits.seek)
-            return;
         const double beat = std::max (0.0, (e.position.x + panel.getScrollX()) / panel.pixelsPerBeat);
-        panel.edits.seek (panel.snapBeat (beat));
+        panel.send (Arr::SeekToBeatIntent{panel.snapBeat (beat)});
     }
 
 private:
@@ -134,16 +132,11 @@ TracksArrangementPanel::TracksArrangementPanel()
     {
         const double beats = Arr::snapDivisionToBeats (snapBox.getSelectedId(), beatsPerBar);
         setGridSnapBeats (beats);
-        if (! applyingState && edits.setGrid)
-            edits.setGrid (beats);
+        send (Arr::SetGridSnapIntent{beats});
     };
     headerBar->addAndMakeVisible (snapBox);
     addTrackButton.setTooltip (TRANS ("Add track..."));
-    addTrackButton.onClick = [this]
-    {
-        if (! applyingState && edits.addTrack)
-            edits.addTrack (0);
-    };
+    addTrackButton.onClick = [this] { addTrack (0); };
     headerBar->addAndMakeVisible (addTrackButton);
 
     masterHeader = std::make_unique<TrackRowHeader> (-1, true);
@@ -716,28 +709,24 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.onClearClipSelection = [this] (int)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
-        if (! applyingState && edits.deselectAllClips)
-            edits.deselectAllClips();
+        send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipPressed = [this] (int track, juce::int64 id)
     {
         if (track >= 0 && track != selectedTrack)
             setSelectedTrack (track);
-        if (! applyingState && edits.selectClip)
-            edits.selectClip (track, id);
+        send (Arr::SelectClipIntent{track, id});
     };
     lane.onTrackPressed = [this] (int track, juce::ModifierKeys)
     {
         if (track >= 0)
             setSelectedTrack (track);
-        if (! applyingState && edits.selectTrack)
-            edits.selectTrack (track, rows.trackIdAt (track));
+        send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
     };
     lane.onEmptyAreaPressed = [this] (int, juce::Point<int>)
     {
         forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
-        if (! applyingState && edits.deselectAllClips)
-            edits.deselectAllClips();
+        send (Arr::DeselectAllClipsIntent{});
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
@@ -750,7 +739,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
                          {
                              auto ghost = *clip;
                              ghost.startBeat = beat;
-                             ghost.id = 0;
+                             ghost.contentId = 0;
                              other.setPreviewClip (ghost);
                          }
                          else
@@ -761,15 +750,16 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         if (target < -1 || target >= rows.trackCount())
             return;
-        if (! applyingState && edits.moveClip)
-            edits.moveClip (track, id, target, beat);
+        if (target == track)
+            send (Arr::MoveClipIntent{track, id, target, beat});
+        else
+            send (Arr::MoveClipToTrackIntent{track, id, target, beat});
     };
     lane.onCopyClipTo = [this] (int track, juce::int64 id, int target, double beat, bool alias)
     {
         if (target < -1 || target >= rows.trackCount())
             return;
-        if (! applyingState && edits.copyClip)
-            edits.copyClip (track, id, target, beat, alias);
+        send (Arr::DuplicateClipIntent{track, id, target, beat, alias});
     };
     lane.canMoveClipBetweenTracks = [this] (int from, int to)
     {
@@ -777,33 +767,29 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onClipGesturePreview = [this] (int track, juce::int64 id, const TrackLaneComponent::ClipGestureGeometry& g)
     {
-        if (! applyingState && edits.previewClipEdit)
-            edits.previewClipEdit (track, id, g);
+        send (Arr::PreviewClipEditIntent{track, id, g.startBeat, g.lengthBeats, g.contentStartOffset, g.fadeInBeats,
+                                          g.fadeOutBeats, g.fadeInCurveY, g.fadeOutCurveY, g.sampleGain,
+                                          g.loopLengthBeats});
     };
     lane.onClipGeometryCommitted = [this] (int track, juce::int64 id, double, double, double)
     {
-        if (! applyingState && edits.commitClipResize)
-            edits.commitClipResize (track, id);
+        send (Arr::CommitClipResizeIntent{track, id});
     };
     lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all)
     {
-        if (! applyingState && edits.splitClip)
-            edits.splitClip (track, id, beat, all);
+        send (Arr::SplitClipIntent{track, id, beat, all});
     };
     lane.onLocateClick = [this] (double beat)
     {
-        if (! applyingState && edits.seek)
-            edits.seek (beat);
+        send (Arr::SeekIntent{beat});
     };
     lane.onClipDoubleClicked = [this] (int track, juce::int64 id)
     {
-        if (! applyingState && edits.openClip)
-            edits.openClip (track, id);
+        send (Arr::OpenClipIntent{track, id});
     };
     lane.onAddClipAt = [this] (int track, double beat)
     {
-        if (! applyingState && edits.addClipAt)
-            edits.addClipAt (track, beat);
+        send (Arr::AddClipAtBeatIntent{track, beat});
     };
 }
 
@@ -812,23 +798,120 @@ void TracksArrangementPanel::wireHeader (TrackRowHeader& header)
     header.onSelect = [this] (int track, juce::ModifierKeys)
     {
         if (track >= 0)
+        {
             setSelectedTrack (track);
-        if (! applyingState && edits.selectTrack)
-            edits.selectTrack (track, rows.trackIdAt (track));
+            send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+        }
+        else
+            send (Arr::SelectMasterIntent{});
     };
     header.onSoloChanged = [this] (int track, bool solo)
-    {
-        if (! applyingState && edits.setSolo)
-            edits.setSolo (track, rows.trackIdAt (track), solo);
-    };
+    { send (Arr::ToggleTrackSoloIntent{track, solo, rows.trackIdAt (track)}); };
     header.onMuteChanged = [this] (int track, bool mute)
     {
-        if (! applyingState && edits.setMute)
-            edits.setMute (track, rows.trackIdAt (track), mute);
+        if (track < 0)
+            send (Arr::ToggleMasterMuteIntent{});
+        else
+            send (Arr::ToggleTrackMuteIntent{track, mute, rows.trackIdAt (track)});
     };
     header.onCollapseChanged = [this] (int track, bool collapsed)
     {
-        if (! applyingState && edits.setCollapsed)
-            edits.setCollapsed (track, rows.trackIdAt (track), collapsed);
+        if (track < 0)
+            send (Arr::SetMasterCollapsedIntent{collapsed});
+        else
+            send (Arr::SetTrackCollapsedIntent{track, collapsed, rows.trackIdAt (track)});
     };
+}
+
+// ---- intents and the view model
+
+void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
+{
+    // Applying the presenter's state must never send anything back.
+    if (! applyingState)
+        sendIntent (intent);
+}
+
+bool TracksArrangementPanel::addTrack (int kind)
+{
+    const int n = rows.trackCount();
+    if (n >= Arr::maxTracks)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Track limit reached"),
+                                                TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks)
+                                                    + " " + TRANS ("tracks."));
+        return false;
+    }
+    send (Arr::AddTrackIntent{n, kind});
+    return true;
+}
+
+void TracksArrangementPanel::setTrackCount (int count)
+{
+    count = juce::jlimit (0, Arr::maxTracks, count);
+    if (count == rows.trackCount())
+        return;
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    resizeRowCount (count);
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::setInteractionSuspended (bool s)
+{
+    interactionSuspended = s;
+    forEachLane ([s] (TrackLaneComponent& l) { l.setSuspended (s); });
+}
+
+void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const auto current = meters.getPoints();
+    if (t.beatsPerBar != beatsPerBar || (t.meterPoints.empty() ? current.size() != 1 : t.meterPoints != current))
+        setTimeSignature (t.beatsPerBar, t.beatUnit, t.meterPoints);
+    setTempoBpm (t.bpm);
+    if (t.gridSnap != selectedSnapBeats)
+        setGridSnapBeats (t.gridSnap);
+}
+
+void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& model)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    std::vector<TrackRow> list;
+    list.reserve (model.tracks.size());
+    for (const auto& t : model.tracks)
+    {
+        TrackRow r;
+        r.trackId = t.trackId;
+        r.name = t.valid ? t.name : juce::String();
+        r.colour = t.colour.isTransparent() ? ThemePalette::instance().app.defaultTrackColor : t.colour;
+        r.kind = t.kind;
+        r.solo = t.solo;
+        r.mute = t.mute;
+        r.dimmed = t.dimmed;
+        r.collapsed = t.collapsed;
+        r.height = t.height;
+        list.push_back (r);
+    }
+    rows.kindFilter = model.trackTypeFilter & 15;
+    rows.masterCollapsed = model.masterCollapsed;
+    rows.defaultTrackHeight = model.masterHeight > 0 ? Arr::ArrangementRows::clampRowHeight (model.masterHeight)
+                                                     : Arr::defaultRowHeight;
+    setTrackRows (list);
+    for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
+    {
+        const auto& entry = model.trackClips[i];
+        if (! entry.valid)
+            lanes[i]->clearClips();
+        else
+            lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
+    }
+    if (model.automationChanged)
+        for (size_t i = 0; i < model.trackLanes.size() && i < lanes.size(); ++i)
+        {
+            auto& shown = lanes[i]->automationLanes;
+            shown.clear();
+            for (const auto& l : model.trackLanes[i].lanes)
+                shown.push_back ({l.parameterId, true});
+        }
+    updateContentLayout();
 }

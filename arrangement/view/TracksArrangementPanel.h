@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
+#include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/TrackRowHeader.h"
@@ -13,9 +14,11 @@
 
 // The arrangement: header bar, ruler, the track-info column and the lanes
 // side by side, the master row and the zoom strip. It holds no document
-// state: rows and clips are applied from outside, and every gesture leaves
-// through the edit callbacks; applying never calls them back. Message thread.
-class TracksArrangementPanel : public juce::Component, private juce::ScrollBar::Listener
+// state: the presenter's view model is applied to it, and every gesture
+// leaves as one arrangement intent; applying sends none. Message thread.
+class TracksArrangementPanel : public juce::Component,
+                               public Virodad::Arrangement::ArrangementPanelPort,
+                               private juce::ScrollBar::Listener
 {
 public:
     enum class TrackAreaView
@@ -28,7 +31,16 @@ public:
     TracksArrangementPanel();
     ~TracksArrangementPanel() override;
 
-    // ---- applying state (never echoed as edits)
+    // ---- the presenter's side
+    int getTrackSlotCount() const override { return rows.trackCount(); }
+    bool isRefreshSuspended() const override { return interactionSuspended; }
+    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override;
+    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
+    // The number of rows the project has (the presenter fills as many).
+    void setTrackCount (int count);
+    void setInteractionSuspended (bool suspended);
+
+    // ---- applying state (never echoed as intents)
     struct TrackRow
     {
         juce::int64 trackId = 0;
@@ -84,26 +96,8 @@ public:
     // First form of the automation question: an open lane of exactly that id.
     bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
 
-    // ---- edits, raised by gestures (empty members do nothing)
-    struct Edits
-    {
-        std::function<void (int track, juce::int64 trackId)> selectTrack;
-        std::function<void (int track, juce::int64 trackId, bool solo)> setSolo;
-        std::function<void (int track, juce::int64 trackId, bool mute)> setMute;
-        std::function<void (int track, juce::int64 trackId, bool collapsed)> setCollapsed;
-        std::function<void (int track, juce::int64 clipId)> selectClip;
-        std::function<void()> deselectAllClips;
-        std::function<void (int track, juce::int64 clipId, int targetTrack, double beat)> moveClip;
-        std::function<void (int track, juce::int64 clipId, int targetTrack, double beat, bool alias)> copyClip;
-        std::function<void (int track, juce::int64 clipId, const TrackLaneComponent::ClipGestureGeometry&)> previewClipEdit;
-        std::function<void (int track, juce::int64 clipId)> commitClipResize;
-        std::function<void (int track, juce::int64 clipId, double beat, bool all)> splitClip;
-        std::function<void (int track, double beat)> addClipAt;
-        std::function<void (int track, juce::int64 clipId)> openClip;
-        std::function<void (double beat)> seek;
-        std::function<void (double gridBeats)> setGrid;
-        std::function<void (int kind)> addTrack;
-    } edits;
+    // Adds a row of that kind and asks for the track; false at the limit.
+    bool addTrack (int kind);
 
     // ---- juce::Component
     void resized() override;
@@ -118,6 +112,7 @@ private:
     class LanesContent;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void send (const Virodad::Arrangement::ArrangementIntent& intent);
     void wireLane (TrackLaneComponent& lane);
     void wireHeader (TrackRowHeader& header);
     void resizeRowCount (int count);
@@ -158,7 +153,7 @@ private:
     int followReference = -1;
     bool userScrolledAway = false;
     int selectedTrack = -1;
-    bool applyingState = false;
+    bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
 

@@ -26,47 +26,48 @@ juce::File goldenFolder()
 Clip notesClip()
 {
     Clip c;
-    c.id = c.sourceId = 11;
-    c.kind = Clip::notesKind;
+    c.contentId = c.sourceContentId = 11;
+    c.kind = TrackLaneComponent::notesKind;
     c.startBeat = 0.5;
     c.lengthBeats = 4.0;
     c.name = "Bass line";
-    auto notes = std::make_shared<Virodad::Arrangement::LaneMiniNotes>();
+    auto notes = std::make_shared<Virodad::Arrangement::MiniNotesVM>();
     for (int i = 0; i < 8; ++i)
         notes->notes.push_back ({(float) i * 0.5f, 0.4f, 48 + (i * 5) % 12});
     notes->lowestPitch = 48;
     notes->highestPitch = 59;
     c.miniNotes = notes;
-    c.noteCount = 8;
+    c.eventCount = 8;
     return c;
 }
 
 Clip drumClip()
 {
     Clip c;
-    c.id = c.sourceId = 12;
-    c.kind = Clip::drumStepsKind;
+    c.contentId = c.sourceContentId = 12;
+    c.kind = TrackLaneComponent::drumStepsKind;
     c.startBeat = 5.0;
     c.lengthBeats = 4.0;
     c.name = "Beat";
-    auto steps = std::make_shared<Virodad::Arrangement::LaneDrumSteps>();
+    auto steps = std::make_shared<TrackContent::BeatsStepData>();
     for (int s = 0; s < 16; ++s)
     {
-        steps->on[0][(size_t) s] = s % 4 == 0;
-        steps->on[1][(size_t) s] = s % 8 == 4;
-        steps->on[2][(size_t) s] = s % 2 == 0;
+        steps->steps[0][(size_t) s] = s % 4 == 0;
+        steps->steps[1][(size_t) s] = s % 8 == 4;
+        steps->steps[2][(size_t) s] = s % 2 == 0;
         for (int r = 0; r < 3; ++r)
             steps->velocity[(size_t) r][(size_t) s] = 0.5f + 0.1f * (float) (s % 5);
     }
-    c.drumSteps = steps;
+    steps->numSteps = 16;
+    c.beatsSteps = steps;
     return c;
 }
 
 Clip audioClip (bool selected)
 {
     Clip c;
-    c.id = c.sourceId = 13;
-    c.kind = Clip::audioKind;
+    c.contentId = c.sourceContentId = 13;
+    c.kind = TrackLaneComponent::audioKind;
     c.startBeat = 10.0;
     c.lengthBeats = 8.0;
     c.name = "Vocal take with a long name";
@@ -79,11 +80,11 @@ Clip audioClip (bool selected)
             buffer->setSample (ch, i, (float) (0.8 * envelope * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)));
         }
     c.audio = buffer;
-    c.sampleReady = true;
-    c.sourceSeconds = 4.0;
+    c.sampleLoaded = true;
+    c.sampleLengthSeconds = 4.0;
     c.fadeInBeats = 1.0;
     c.fadeOutBeats = 2.0;
-    c.fadeOutCurve = 0.2f;
+    c.fadeOutCurveY = 0.2f;
     c.selected = selected;
     return c;
 }
@@ -91,10 +92,10 @@ Clip audioClip (bool selected)
 Clip loopedClip()
 {
     auto c = notesClip();
-    c.id = c.sourceId = 14;
+    c.contentId = c.sourceContentId = 14;
     c.startBeat = 19.0;
     c.lengthBeats = 6.0;
-    c.loopBeats = 2.0;
+    c.loopLengthBeats = 2.0;
     c.aliasCount = 2;
     c.name = "Loop";
     return c;
@@ -199,10 +200,10 @@ TEST (LanePainting, LoopRepetitionsAndIgnoredShortLoops)
         lane.pixelsPerBeat = 40.0;
         lane.setBounds (0, 0, 200, 60);
         Clip c;
-        c.id = 1;
-        c.kind = Clip::notesKind;
+        c.contentId = 1;
+        c.kind = TrackLaneComponent::notesKind;
         c.lengthBeats = 2.0;
-        c.loopBeats = loop;
+        c.loopLengthBeats = loop;
         lane.setClips ({c}, 1);
         const auto image = paintLane (lane);
         int lines = 0;

@@ -1,11 +1,14 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "support/MouseEvents.h"
 
+#include <variant>
+
 #include <gtest/gtest.h>
 
 namespace
 {
 using Clip = TrackLaneComponent::ClipVM;
+namespace Arr = Virodad::Arrangement;
 
 juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods,
                         bool dragged, int clicks = 1)
@@ -25,24 +28,29 @@ struct Recorder
 
     void attach (TracksArrangementPanel& p)
     {
-        auto& e = p.edits;
-        e.selectTrack = [this] (int t, juce::int64 id) { add ("selectTrack " + juce::String (t) + " id " + juce::String (id)); };
-        e.setSolo = [this] (int t, juce::int64 id, bool on) { add ("solo " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
-        e.setMute = [this] (int t, juce::int64 id, bool on) { add ("mute " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
-        e.setCollapsed = [this] (int t, juce::int64 id, bool on) { add ("collapse " + juce::String (t) + " id " + juce::String (id) + (on ? " on" : " off")); };
-        e.selectClip = [this] (int t, juce::int64 c) { add ("selectClip " + juce::String (t) + " " + juce::String (c)); };
-        e.deselectAllClips = [this] { add ("deselectAll"); };
-        e.moveClip = [this] (int t, juce::int64 c, int to, double b) { add ("move " + juce::String (t) + " " + juce::String (c) + " to " + juce::String (to) + " at " + juce::String (b)); };
-        e.copyClip = [this] (int t, juce::int64 c, int to, double b, bool alias) { add ("copy " + juce::String (t) + " " + juce::String (c) + " to " + juce::String (to) + " at " + juce::String (b) + (alias ? " alias" : "")); };
-        e.previewClipEdit = [this] (int t, juce::int64 c, const TrackLaneComponent::ClipGestureGeometry& g) { add ("preview " + juce::String (t) + " " + juce::String (c) + " start " + juce::String (g.startBeat) + " length " + juce::String (g.lengthBeats)); };
-        e.commitClipResize = [this] (int t, juce::int64 c) { add ("commitResize " + juce::String (t) + " " + juce::String (c)); };
-        e.splitClip = [this] (int t, juce::int64 c, double b, bool all) { add ("split " + juce::String (t) + " " + juce::String (c) + " at " + juce::String (b) + (all ? " all" : "")); };
-        e.addClipAt = [this] (int t, double b) { add ("addClip " + juce::String (t) + " at " + juce::String (b)); };
-        e.openClip = [this] (int t, juce::int64 c) { add ("open " + juce::String (t) + " " + juce::String (c)); };
-        e.seek = [this] (double b) { add ("seek " + juce::String (b)); };
-        e.setGrid = [this] (double b) { add ("grid " + juce::String (b)); };
-        e.addTrack = [this] (int k) { add ("addTrack " + juce::String (k)); };
+        p.onIntent = [this] (const Arr::ArrangementIntent& intent) { std::visit ([this] (const auto& x) { record (x); }, intent); };
     }
+    static juce::String n (double v) { return juce::String (v); }
+    void record (const Arr::SelectTrackIntent& x) { add ("selectTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::ToggleTrackSoloIntent& x) { add ("solo " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.solo ? " on" : " off")); }
+    void record (const Arr::ToggleTrackMuteIntent& x) { add ("mute " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.mute ? " on" : " off")); }
+    void record (const Arr::SetTrackCollapsedIntent& x) { add ("collapse " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.collapsed ? " on" : " off")); }
+    void record (const Arr::SelectClipIntent& x) { add ("selectClip " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::DeselectAllClipsIntent&) { add ("deselectAll"); }
+    void record (const Arr::MoveClipIntent& x) { add ("move " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::MoveClipToTrackIntent& x) { add ("moveToTrack " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::DuplicateClipIntent& x) { add ("copy " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat) + (x.asAlias ? " alias" : "")); }
+    void record (const Arr::PreviewClipEditIntent& x) { add ("preview " + n (x.trackIndex) + " " + n ((double) x.contentId) + " start " + n (x.startBeat) + " length " + n (x.lengthBeats)); }
+    void record (const Arr::CommitClipResizeIntent& x) { add ("commitResize " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::SplitClipIntent& x) { add ("split " + n (x.trackIndex) + " " + n ((double) x.contentId) + " at " + n (x.splitAtBeat) + (x.splitSelected ? " all" : "")); }
+    void record (const Arr::AddClipAtBeatIntent& x) { add ("addClip " + n (x.trackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::OpenClipIntent& x) { add ("open " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::SeekIntent& x) { add ("seek " + n (x.positionBeats)); }
+    void record (const Arr::SeekToBeatIntent& x) { add ("rulerSeek " + n (x.positionBeats)); }
+    void record (const Arr::SetGridSnapIntent& x) { add ("grid " + n (x.snapBeats)); }
+    void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
+    template <typename Other>
+    void record (const Other&) { add ("other"); }
     void add (const juce::String& s) { lines.push_back (s); }
     juce::String text() const
     {
@@ -56,8 +64,8 @@ struct Recorder
 Clip clip (juce::int64 id, double start, double length)
 {
     Clip c;
-    c.id = c.sourceId = id;
-    c.kind = Clip::notesKind;
+    c.contentId = c.sourceContentId = id;
+    c.kind = TrackLaneComponent::notesKind;
     c.startBeat = start;
     c.lengthBeats = length;
     c.name = "Clip " + juce::String (id);
@@ -121,7 +129,7 @@ TEST (PanelEdits, LaneGestures)
         {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left,
          "deselectAll; selectClip 0 11; move 0 11 to 0 at 4"},
         {"drag to the next row", 0, {60, 20}, {60, 67}, left,
-         "deselectAll; selectClip 0 11; move 0 11 to 1 at 2"},
+         "deselectAll; selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
         {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "deselectAll; selectClip 0 11"},
         {"ctrl drag copies", 0, {60, 20}, {160, 20}, ctrl, "copy 0 11 to 0 at 7"},
         {"alt click splits at the snapped beat", 0, {71, 20}, {71, 20}, alt, "split 0 11 at 4"},
@@ -234,6 +242,7 @@ TEST_F (PanelFixture, ToolbarAndRuler)
     ASSERT_NE (snap, nullptr);
     snap->setSelectedId (6, juce::sendNotificationSync); // "1/16"
     EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 0.25);
-    EXPECT_EQ (recorder.text(), juce::String ("grid 0.25"));
+    EXPECT_TRUE (panel.addTrack (1));
+    EXPECT_EQ (recorder.text(), juce::String ("grid 0.25; addTrack 3 kind 1"));
 }
 } // namespace

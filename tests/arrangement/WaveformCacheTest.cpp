@@ -22,13 +22,13 @@ std::shared_ptr<juce::AudioBuffer<float>> sine (int channels, int samples, float
 Clip audioClip (juce::int64 id, std::shared_ptr<const juce::AudioBuffer<float>> audio, double start, double length)
 {
     Clip c;
-    c.id = c.sourceId = id;
-    c.kind = Clip::audioKind;
+    c.contentId = c.sourceContentId = id;
+    c.kind = TrackLaneComponent::audioKind;
     c.startBeat = start;
     c.lengthBeats = length;
     c.audio = std::move (audio);
-    c.sampleReady = true;
-    c.sourceSeconds = c.audio->getNumSamples() / 44100.0;
+    c.sampleLoaded = true;
+    c.sampleLengthSeconds = c.audio->getNumSamples() / 44100.0;
     return c;
 }
 
@@ -175,7 +175,7 @@ TEST (WaveCache, ClipMarksForSustainedOversButNotForOneSpike)
         lane.tintStrength = 0;
         lane.setBounds (0, 0, 200, 60);
         auto clip = audioClip (3, buffer, 0.0, 4.0);
-        clip.gain = gain;
+        clip.sampleGain = gain;
         lane.setClips ({clip}, 2);
         const auto image = paintLane (lane);
         // Content rectangle top is 7, the column band starts at 8; bottom band ends at 7 + 46 - 1.

@@ -44,6 +44,10 @@
 #include <juce_opengl/juce_opengl.h>
 
 class TransportCoordinator;
+namespace Virodad
+{
+class ArrangementPresenter;
+}
 
 // The main window's content and the controller of the application: the
 // settings, the notices, the OpenGL renderer, the store with the one state
@@ -134,6 +138,13 @@ public:
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     void setCountInEnabled (bool on);
+    // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
+    // made once the store and the transport exist, refreshed after every
+    // applied state; the playhead follows on the frame clock.
+    void buildArrangement();
+    void refreshArrangement();
+    void updateArrangementPlayhead();
+    TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
     // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
     // the clip and the target and dispatches one undo step, or does nothing.
     // A copy onto the track 0..127 (clamped) at the beat (never below 0);
@@ -521,6 +532,7 @@ private:
         inputsPage{"Inputs"}, eqPage{"EQ"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
+    std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

@@ -108,6 +108,7 @@ void AppShell::registerClockTasks()
             const bool playing = engine.playing.load();
             if (playing != toolbar.playingShown)
                 toolbar.updateFromState (store.getState(), playing);
+            updateArrangementPlayhead();
         },
         "playheads");
 }

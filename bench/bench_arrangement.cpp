@@ -24,7 +24,7 @@ struct Arrangement
 {
     juce::ScopedJuceInitialiser_GUI gui;
     TracksArrangementPanel panel;
-    juce::Image frame{juce::Image::ARGB, 1920, 1080, true};
+    juce::Image frame{juce::Image::RGB, 1920, 1080, true}; // a window's backing is opaque
     std::vector<std::shared_ptr<const juce::AudioBuffer<float>>> audio;
 
     Arrangement()

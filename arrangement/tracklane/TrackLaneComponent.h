@@ -173,9 +173,12 @@ private:
     void drawDrumSteps (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
     void drawFades (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
     void drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
-    void drawWaveformColumn (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k, int column,
-                             const ColumnSummary& s, std::vector<std::pair<int, int>>& top,
-                             std::vector<std::pair<int, int>>& bottom);
+    struct WaveColumn
+    {
+        int x = 0, peakTop = 0, peakBottom = 0, rmsTop = 0, rmsBottom = 0;
+    };
+    WaveColumn drawWaveformColumn (const ClipVM& clip, juce::Rectangle<float> k, int column, const ColumnSummary& s,
+                                   std::vector<std::pair<int, int>>& top, std::vector<std::pair<int, int>>& bottom) const;
     bool topmostWins (const ClipVM& a, const ClipVM& b) const;
     void updateGesture (const juce::MouseEvent& e);
     void endInteraction();
@@ -215,6 +218,7 @@ private:
     bool emptyAreaPress = false;
 
     std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
+    juce::Colour songAreaColour; // of the paint call running
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
 };

@@ -25,7 +25,7 @@ int subdivisions (double p, bool adaptive)
 
 void vline (juce::Graphics& g, float x, float h)
 {
-    g.fillRect (x, 0.0f, 1.0f, h);
+    g.fillRect ((int) std::floor (x), 0, 1, (int) std::ceil (h));
 }
 } // namespace
 
@@ -36,17 +36,19 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const double z = pixelsPerBeat;
 
-    g.fillAll (tintLaneColour (tracks.laneBgDark));
-
     const float songEnd = songEndBeat > 0.0 ? (float) (songEndBeat * z) : w;
     const float right = std::min (w, songEnd);
+    if (right < w)
+    {
+        g.setColour (tintLaneColour (tracks.laneBgDark));
+        g.fillRect (right, 0.0f, w - right, h);
+    }
     const auto base = selected ? tracks.laneBgSelected : ((trackIndex & 1) != 0 ? tracks.laneBgOdd : tracks.laneBgEven);
     const auto tinted = tintLaneColour (base);
     auto songArea = tinted.withMultipliedBrightness (0.7f);
     if (trackKind == 3)
         songArea = songArea.darker (0.35f);
-    g.setColour (songArea);
-    g.fillRect (0.0f, 0.0f, right, h);
+    songAreaColour = songArea;
 
     drawGrid (g, tinted, right);
 
@@ -142,7 +144,11 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
 {
     const double z = pixelsPerBeat;
     if (z <= 0.0)
+    {
+        g.setColour (songAreaColour);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, (float) getHeight()));
         return;
+    }
     const auto clip = g.getClipBounds();
     const float h = (float) getHeight();
     const double left = std::max (0, clip.getX()), visibleRight = std::min ((double) right, (double) clip.getRight());
@@ -152,13 +158,22 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
         while (bar * z * thinning < 8.0 && thinning < (1 << 20))
             thinning *= 2;
 
-    // Odd bars shaded.
-    g.setColour (r.brighter (0.01f));
+    // The song area in one pass: even bars plain, odd bars shaded.
+    const auto shaded = r.brighter (0.01f);
     for (double b = std::floor (left / z / bar) * bar; b * z < visibleRight; b += bar)
     {
         const auto index = (juce::int64) std::llround (b / bar);
-        if ((index & 1) == 1)
-            g.fillRect ((float) (b * z), 0.0f, (float) (std::min ((double) right, (b + bar) * z) - b * z), h);
+        const int x0 = std::max ((int) std::round (b * z), (int) left);
+        const int x1 = std::min ((int) std::round (std::min ((double) right, (b + bar) * z)), (int) std::ceil (visibleRight));
+        if (x1 <= x0)
+            continue;
+        g.setColour ((index & 1) == 1 ? shaded : songAreaColour);
+        g.fillRect (x0, 0, x1 - x0, getHeight());
+    }
+    if (visibleRight <= left)
+    {
+        g.setColour (songAreaColour);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, h));
     }
 
     const int s = subdivisions (z, adaptiveGrid);
@@ -256,17 +271,47 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     if (clip.selected)
         c1 = c1.brighter (0.5f);
     const auto c2 = c1.darker (0.25f);
-    g.setGradientFill (juce::ColourGradient (c1, 0.0f, 3.0f, c2, 0.0f, 3.0f + b, false));
-    g.fillRoundedRectangle (body, 3.0f);
+    // Whole-pixel rows of the vertical gradient with corners cut at radius 3,
+    // over the visible columns only: the cheap fill path of the renderer.
+    const int left = (int) std::round (x), right_ = (int) std::round (right), bodyTop = 3;
+    const int bodyHeight = (int) std::round (b);
+    const int visibleLeft = std::max (left, (int) std::floor (visible.getX()));
+    const int visibleRight = std::min (right_, (int) std::ceil (visible.getRight()));
+    const auto rowInset = [bodyHeight] (int row) { return row == 0 || row == bodyHeight - 1 ? 2 : (row == 1 || row == bodyHeight - 2 ? 1 : 0); };
+    for (int row = 0; row < bodyHeight; ++row)
+    {
+        const int inset = rowInset (row);
+        const int x0 = std::max (visibleLeft, left + inset), x1 = std::min (visibleRight, right_ - inset);
+        if (x1 <= x0)
+            continue;
+        g.setColour (c1.interpolatedWith (c2, bodyHeight > 1 ? (float) row / (float) (bodyHeight - 1) : 0.0f));
+        g.fillRect (x0, bodyTop + row, x1 - x0, 1);
+    }
+    const auto outline = [&] (int l, int t, int r, int bottom)
+    {
+        // A 1 px frame with its corner pixels cut.
+        const int x0 = std::max (visibleLeft, l + 2), x1 = std::min (visibleRight, r - 2);
+        if (x1 > x0)
+        {
+            g.fillRect (x0, t, x1 - x0, 1);
+            g.fillRect (x0, bottom - 1, x1 - x0, 1);
+        }
+        for (int edge : {l, r - 1})
+            if (edge >= visibleLeft - 1 && edge <= visibleRight)
+                g.fillRect (edge, t + 2, 1, std::max (0, bottom - t - 4));
+        for (auto [cx, cy] : {std::pair<int, int> (l + 1, t + 1), {r - 2, t + 1}, {l + 1, bottom - 2}, {r - 2, bottom - 2}})
+            if (cx >= visibleLeft && cx < visibleRight)
+                g.fillRect (cx, cy, 1, 1);
+    };
     if (clip.selected)
     {
         g.setColour (juce::Colours::white.withAlpha (0.92f));
-        g.drawRoundedRectangle (x + 1.0f, 4.0f, std::max (w - 2.0f, 0.0f), std::max (b - 2.0f, 0.0f), 2.5f, 1.0f);
+        outline (left + 1, bodyTop + 1, right_ - 1, bodyTop + bodyHeight - 1);
     }
     else
     {
         g.setColour (baseColour.brighter (0.2f));
-        g.drawRoundedRectangle (body, 3.0f, 1.0f);
+        outline (left, bodyTop, right_, bodyTop + bodyHeight);
     }
 
     if (clip.aliasCount > 1)

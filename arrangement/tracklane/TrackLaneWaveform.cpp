@@ -153,13 +153,15 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
     const double perColumn = (double) span / k.getWidth();
 
     std::vector<std::pair<int, int>> topMarks, bottomMarks;
+    std::vector<WaveColumn> columns;
+    columns.reserve ((size_t) (to - firstColumn));
     if (perColumn <= rawSamplesPerColumn)
     {
         for (int i = firstColumn; i < to; ++i)
         {
             const auto a = first + (juce::int64) (i * perColumn);
             const auto b = first + std::min ((juce::int64) ((i + 1) * perColumn), span - 1);
-            drawWaveformColumn (g, clip, k, i, summariseSamples (audio, a, b), topMarks, bottomMarks);
+            columns.push_back (drawWaveformColumn (clip, k, i, summariseSamples (audio, a, b), topMarks, bottomMarks));
         }
     }
     else
@@ -189,9 +191,19 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
             const auto b = first + std::min ((juce::int64) ((i + 1) * perColumn), span - 1);
             const auto b0 = a / s;
             const auto b1 = std::max (b0, std::min<juce::int64> (b / s, level->bucketCount - 1));
-            drawWaveformColumn (g, clip, k, i, summariseBuckets (*level, b0, b1), topMarks, bottomMarks);
+            columns.push_back (drawWaveformColumn (clip, k, i, summariseBuckets (*level, b0, b1), topMarks, bottomMarks));
         }
     }
+
+    // One colour per pass over whole-pixel columns: the cheap fill path.
+    const auto colour = contentColour();
+    g.setColour (colour.withAlpha (0.68f));
+    for (const auto& c : columns)
+        g.fillRect (c.x, c.peakTop, 1, c.peakBottom - c.peakTop);
+    g.setColour (colour.withAlpha (0.68f * 0.75f));
+    for (const auto& c : columns)
+        if (c.rmsBottom > c.rmsTop)
+            g.fillRect (c.x, c.rmsTop, 1, c.rmsBottom - c.rmsTop);
 
     // Clip marks: runs of columns whose gained sustained level passes full scale.
     g.setColour (ThemePalette::instance().app.meters.clip);
@@ -202,9 +214,10 @@ void TrackLaneComponent::drawWaveform (juce::Graphics& g, const ClipVM& clip, ju
         g.fillRect ((float) x0, top + v - markHeight, (float) (x1 - x0), markHeight);
 }
 
-void TrackLaneComponent::drawWaveformColumn (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k,
-                                             int i, const ColumnSummary& s, std::vector<std::pair<int, int>>& topRuns,
-                                             std::vector<std::pair<int, int>>& bottomRuns)
+TrackLaneComponent::WaveColumn TrackLaneComponent::drawWaveformColumn (const ClipVM& clip, juce::Rectangle<float> k,
+                                                                       int i, const ColumnSummary& s,
+                                                                       std::vector<std::pair<int, int>>& topRuns,
+                                                                       std::vector<std::pair<int, int>>& bottomRuns) const
 {
     float gain = gesture.active && gesture.clipId == clip.contentId && gesture.kind == 7 ? gesture.live.sampleGain : clip.sampleGain;
     const double length = clip.lengthBeats;
@@ -231,19 +244,17 @@ void TrackLaneComponent::drawWaveformColumn (juce::Graphics& g, const ClipVM& cl
     const float m = top + v / 2.0f, hh = std::max (v / 2.0f, 1.0f);
     const float y1 = juce::jlimit (top, top + v - 1.0f, m - hh * juce::jlimit (-1.0f, 1.0f, gain * s.maximum));
     const float y2 = juce::jlimit (top, top + v - 1.0f, m - hh * juce::jlimit (-1.0f, 1.0f, gain * s.minimum));
-    const auto colour = contentColour();
-    g.setColour (colour.withAlpha (0.68f));
-    g.fillRect ((float) x, y1, 1.0f, std::max (1.0f, y2 - y1));
+    WaveColumn c;
+    c.x = x;
+    c.peakTop = (int) std::floor (y1);
+    c.peakBottom = std::max (c.peakTop + 1, (int) std::ceil (y2));
     const float r = juce::jlimit (0.0f, 1.0f, gain * s.rms) * hh;
     if (r > 0.0f)
     {
-        const float r1 = juce::jlimit (y1, y2, m - r), r2 = juce::jlimit (y1, y2, m + r);
-        if (r2 > r1)
-        {
-            g.setColour (colour.withAlpha (0.68f * 0.75f));
-            g.fillRect ((float) x, r1, 1.0f, r2 - r1);
-        }
+        c.rmsTop = (int) std::round (juce::jlimit (y1, y2, m - r));
+        c.rmsBottom = (int) std::round (juce::jlimit (y1, y2, m + r));
     }
+    return c;
 }
 
 void TrackLaneComponent::pruneWaveCache()

@@ -71,12 +71,14 @@ private:
 class TracksArrangementPanel::InfoContent : public juce::Component
 {
 public:
+    InfoContent() { setOpaque (true); }
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
 };
 
 class TracksArrangementPanel::LanesContent : public juce::Component
 {
 public:
+    LanesContent() { setOpaque (true); }
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
 };
 
@@ -683,9 +685,12 @@ void TracksArrangementPanel::layoutRows()
 
 void TracksArrangementPanel::paint (juce::Graphics& g)
 {
+    // The children cover the rest: only the ruler's corner, the splitter
+    // column and the zoom strip are the panel's own.
     const auto& theme = ThemePalette::instance();
-    g.fillAll (theme.app.tracks.laneBgDark);
-    // The column splitter between headers and lanes.
+    g.setColour (theme.app.tracks.laneBgDark);
+    g.fillRect (0, headerHeight, infoColumnWidth, rulerHeight);
+    g.fillRect (0, getHeight() - zoomStripHeight, getWidth(), zoomStripHeight);
     g.setColour (theme.app.splitter.background);
     g.fillRect (infoColumnWidth, headerHeight, 5, getHeight() - headerHeight);
 }

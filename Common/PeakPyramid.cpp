@@ -321,8 +321,27 @@ PeakPyramid* updateGrowingPeakPyramid (PeakPyramid& p, const PeakAudio& audio, d
     while (b < wanted)
         b *= 2;
     const auto f = p.sampleCount;
-    const bool extend = p.built && p.channelCount == u && f >= 1 && f <= m && p.baseBucketSize == (int) b
-                        && p.sampleRate == sampleRate && p.levels.size() <= 5 && audioContentHash (audio, f) == p.contentHash;
+    const bool sameStart = p.built && p.channelCount == u && f >= 1 && f <= m && p.sampleRate == sampleRate
+                           && p.levels.size() <= 5 && audioContentHash (audio, f) == p.contentHash;
+    // The base doubles as the take grows (every 16384 buckets): the new base
+    // merges the old one's buckets instead of reading the whole take again.
+    if (sameStart && p.baseBucketSize > 0 && (int) b > p.baseBucketSize && (int) b % p.baseBucketSize == 0)
+        if (auto* oldBase = findMutable (p, p.baseBucketSize))
+        {
+            extendPeakLevel (p, *oldBase, audio, m, u, f);
+            const bool sustained = ! oldBase->channels.empty() && ! oldBase->channels[0].sustainedPositive.empty();
+            auto merged = makeLevel ((int) b, m, u, sustained);
+            fillFromBase (merged, *oldBase, u, 0);
+            p.levels.clear();
+            p.levels.push_back (std::move (merged));
+            p.baseBucketSize = (int) b;
+            p.sampleCount = m;
+            p.contentHash = audioContentHash (audio, m);
+            ensureAround (p, audio, (int) b, targetBucketSize ((int) b, samplesPerColumn, columnsPerBucket),
+                          withSustained);
+            return &p;
+        }
+    const bool extend = sameStart && p.baseBucketSize == (int) b;
     if (extend)
     {
         if (f != m)

@@ -259,3 +259,29 @@ TEST (WaveCache, GrowingRecordingExtendsItsPyramid)
     EXPECT_EQ (lane.waveCache.at (9).pyramid.sampleCount, 44100 * 8);
 }
 } // namespace
+
+namespace
+{
+TEST (PeakPyramid, ABaseThatDoublesWhileRecordingMergesTheOldBase)
+{
+    // 16384 buckets of 8 samples, then one more frame: the base becomes 16.
+    const juce::int64 first = 8 * 16384, total = first + 4000;
+    std::vector<float> samples ((size_t) total);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (float) ((i * 37) % 101) / 101.0f - 0.5f;
+    const float* channels[1]{samples.data()};
+    Virodad::PeakPyramid growing, fresh;
+    Virodad::updateGrowingPeakPyramid (growing, {1, first, channels}, 48000, 40.0, 0.75, 16384, 8, true);
+    EXPECT_EQ (growing.baseBucketSize, 8);
+    Virodad::updateGrowingPeakPyramid (growing, {1, total, channels}, 48000, 40.0, 0.75, 16384, 8, true);
+    Virodad::updateGrowingPeakPyramid (fresh, {1, total, channels}, 48000, 40.0, 0.75, 16384, 8, true);
+    ASSERT_EQ (growing.baseBucketSize, 16);
+    for (const auto& level : fresh.levels)
+    {
+        const auto* other = growing.findLevel (level.samplesPerBucket);
+        ASSERT_NE (other, nullptr) << level.samplesPerBucket;
+        EXPECT_EQ (other->channels[0].maximum, level.channels[0].maximum);
+        EXPECT_EQ (other->channels[0].minimum, level.channels[0].minimum);
+    }
+}
+} // namespace

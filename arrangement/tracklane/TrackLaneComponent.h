@@ -15,7 +15,7 @@
 // it draws the clips it was handed, runs the mouse gestures on them and
 // reports every edit through its callback members (an empty member does
 // nothing). Message thread only.
-class TrackLaneComponent : public juce::Component
+class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     using ClipVM = Virodad::Arrangement::ClipVM;
@@ -149,6 +149,19 @@ public:
     std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
     std::function<void (const std::vector<juce::int64>& ids)> collectSnapBeats;
 
+    // ---- files from the operating system
+    std::function<void (int track, const juce::StringArray& paths, double beat)> onSampleFilesDropped, onMidiFilesDropped;
+    // The assumed length of a hovering file in beats (the panel's estimates).
+    std::function<double (const juce::String& path, bool midi)> estimateDropLengthBeats;
+    static bool isSampleFile (const juce::String& path);
+    static bool isMidiFile (const juce::String& path);
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isFileDragActive() const { return fileDrag.active; }
+
     // ---- juce::Component
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -216,6 +229,15 @@ private:
     juce::int64 splitClipId = 0;
     double splitBeat = -1.0, locateBeat = -1.0;
     bool emptyAreaPress = false;
+
+    struct FileDrag
+    {
+        bool active = false, midi = false;
+        int x = 0;
+        double beat = 0.0, lengthBeats = 4.0;
+        juce::String text;
+    } fileDrag;
+    void drawFileDrop (juce::Graphics& g);
 
     std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
     juce::Colour songAreaColour; // of the paint call running

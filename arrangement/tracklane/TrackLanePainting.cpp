@@ -131,6 +131,8 @@ void TrackLaneComponent::paint (juce::Graphics& g)
         }
     }
 
+    drawFileDrop (g);
+
     g.setColour (theme.app.splitter.background.darker (0.65f));
     g.fillRect (0.0f, h - 1.0f, w, 1.0f);
     if (selected)

@@ -792,6 +792,18 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         send (Arr::OpenClipIntent{track, id});
     };
+    lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
+    { return midi ? dropLengths.midiLengthBeats (juce::File (path)) : dropLengths.sampleLengthBeats (path, "browser_sample"); };
+    lane.onSampleFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
+    {
+        for (const auto& path : paths)
+            send (Arr::DropSampleOnTrackIntent{track, path, beat});
+    };
+    lane.onMidiFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
+    {
+        for (const auto& path : paths)
+            send (Arr::DropMidiFileOnTrackIntent{track, path, beat});
+    };
     lane.onAddClipAt = [this] (int track, double beat)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});

@@ -4,6 +4,7 @@
 #include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
+#include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/view/TrackRowHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -124,6 +125,8 @@ private:
     void refreshAdaptiveGrid();
     int anchorX() const;
 
+    // Before the rows: the lanes' callbacks ask it while they live.
+    Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
     Virodad::Arrangement::ArrangementRows rows;
     std::vector<std::unique_ptr<TrackRowHeader>> headers;
     std::vector<std::unique_ptr<TrackLaneComponent>> lanes;

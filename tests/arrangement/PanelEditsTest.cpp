@@ -48,6 +48,8 @@ struct Recorder
     void record (const Arr::SeekIntent& x) { add ("seek " + n (x.positionBeats)); }
     void record (const Arr::SeekToBeatIntent& x) { add ("rulerSeek " + n (x.positionBeats)); }
     void record (const Arr::SetGridSnapIntent& x) { add ("grid " + n (x.snapBeats)); }
+    void record (const Arr::DropSampleOnTrackIntent& x) { add ("dropSample " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::DropMidiFileOnTrackIntent& x) { add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     template <typename Other>
     void record (const Other&) { add ("other"); }
@@ -244,5 +246,45 @@ TEST_F (PanelFixture, ToolbarAndRuler)
     EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 0.25);
     EXPECT_TRUE (panel.addTrack (1));
     EXPECT_EQ (recorder.text(), juce::String ("grid 0.25; addTrack 3 kind 1"));
+}
+TEST_F (PanelFixture, FileDropsOnALane)
+{
+    auto& l = lane (1);
+    const juce::StringArray files{"/tmp/a/kick.wav", "/tmp/a/notes.mid", "/tmp/a/readme.txt"};
+    EXPECT_TRUE (l.isInterestedInFileDrag (files));
+    EXPECT_FALSE (l.isInterestedInFileDrag ({"/tmp/a/readme.txt"}));
+    l.fileDragEnter (files, 131, 20);
+    EXPECT_TRUE (l.isFileDragActive());
+    EXPECT_EQ (recorder.text(), juce::String()) << "hovering sends nothing";
+    l.filesDropped (files, 131, 20);
+    EXPECT_FALSE (l.isFileDragActive());
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropMidi 1 notes.mid at 7"));
+}
+
+TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)
+{
+    // For people to look at: the panel headless with a hovering sample.
+    lane (2).fileDragEnter ({"/tmp/a/loop.wav"}, 250, 20);
+    juce::Image image (juce::Image::RGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    if (shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("arrangement_panel_drop.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    // The ghost's outline colour on the third row, 4 beats wide from the snapped beat 13 (12.5 rounds up).
+    int y = 0, h = 0;
+    ASSERT_TRUE (panel.getRows().getRowTopAndHeight (2, y, h));
+    const auto laneOrigin = lane (2).getScreenBounds().getPosition() - panel.getScreenBounds().getPosition();
+    int bluest = 0;
+    for (int x = 13 * 20 - 3; x <= 13 * 20 + 3; ++x)
+        bluest = std::max (bluest, (int) image.getPixelAt (laneOrigin.x + x, laneOrigin.y + 20).getBlue());
+    EXPECT_GT (bluest, 200);
 }
 } // namespace

@@ -28,7 +28,7 @@ std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
 bool TrackLaneComponent::showsAutomationLane (const juce::String& parameterId) const
 {
     return std::any_of (automationLanes.begin(), automationLanes.end(),
-                        [&] (const AutomationLane& l) { return l.shown && l.parameterId == parameterId; });
+                        [&] (const OpenAutomationLane& l) { return l.shown && l.parameterId == parameterId; });
 }
 
 // ---- setters

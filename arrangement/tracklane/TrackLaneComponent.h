@@ -42,12 +42,12 @@ public:
 
     // First form of the automation rows: which parameters have one and
     // whether it is open.
-    struct AutomationLane
+    struct OpenAutomationLane
     {
         juce::String parameterId;
         bool shown = false;
     };
-    std::vector<AutomationLane> automationLanes;
+    std::vector<OpenAutomationLane> automationLanes;
     bool showsAutomationLane (const juce::String& parameterId) const;
 
     void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
@@ -76,7 +76,19 @@ public:
     std::vector<juce::int64> selectedClipIds() const;
     void collectClipEdges (double from, double to, const std::vector<juce::int64>& excluded,
                            std::vector<double>& out) const;
-    int effectiveClipAreaHeight() const { return getHeight(); }
+    // The clip area above the automation rows; the full height when collapsed or without rows.
+    int effectiveClipAreaHeight() const;
+
+    // Automation rows below the clip area, 50 px each (drawn; editing comes with the row editor).
+    struct AutomationRow
+    {
+        juce::String parameterId, displayName;
+        ::AutomationLane lane;
+        float defaultValue = 0.5f;
+    };
+    static constexpr int automationRowHeight = 50;
+    void setAutomationRows (std::vector<AutomationRow> rows);
+    const std::vector<AutomationRow>& getAutomationRows() const { return automationRows; }
 
     // ---- colours
     juce::Colour clipBaseColour() const;
@@ -238,6 +250,8 @@ private:
         juce::String text;
     } fileDrag;
     void drawFileDrop (juce::Graphics& g);
+    void drawAutomationLanes (juce::Graphics& g);
+    std::vector<AutomationRow> automationRows;
 
     std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
     juce::Colour songAreaColour; // of the paint call running

@@ -121,6 +121,8 @@ void TrackLaneComponent::paint (juce::Graphics& g)
         }
     }
 
+    drawAutomationLanes (g);
+
     if (playheadBeat >= 0.0)
     {
         const int x = (int) (playheadBeat * z);

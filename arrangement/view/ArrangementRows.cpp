@@ -47,7 +47,7 @@ int ArrangementRows::rowHeight (int index) const
     if (index >= trackCount() || isHidden (index))
         return 0;
     const auto& r = rows[(size_t) index];
-    return r.collapsed ? collapsedRowHeight : r.height;
+    return r.collapsed ? collapsedRowHeight : r.height + automationRowsExtraHeight (r.kind, false, r.automationRows);
 }
 
 int ArrangementRows::rowsTotalHeight() const

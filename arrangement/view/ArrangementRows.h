@@ -23,6 +23,7 @@ struct ArrangementRows
         int height = defaultRowHeight;
         bool collapsed = false;
         juce::int64 trackId = 0;
+        int automationRows = 0;
     };
     std::vector<Row> rows;
     int masterRowPosition = maxTracks; // at or beyond the count: last

@@ -923,12 +923,32 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
             lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
     }
     if (model.automationChanged)
-        for (size_t i = 0; i < model.trackLanes.size() && i < lanes.size(); ++i)
+    {
+        const auto rowsOf = [] (const Arr::TrackAutomationVM& vm)
         {
-            auto& shown = lanes[i]->automationLanes;
-            shown.clear();
-            for (const auto& l : model.trackLanes[i].lanes)
-                shown.push_back ({l.parameterId, true});
+            std::vector<TrackLaneComponent::AutomationRow> out;
+            for (const auto& l : vm.lanes)
+            {
+                TrackLaneComponent::AutomationRow r;
+                r.parameterId = l.parameterId;
+                r.displayName = l.displayName;
+                r.lane.parameterId = l.parameterId;
+                r.lane.points = l.points;
+                r.lane.enabled = l.enabled;
+                r.defaultValue = l.defaultValue;
+                out.push_back (std::move (r));
+            }
+            return out;
+        };
+        for (size_t i = 0; i < lanes.size(); ++i)
+        {
+            auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
+            rows.rows[i].automationRows = (int) shown.size();
+            lanes[i]->setAutomationRows (std::move (shown));
         }
+        auto master = rowsOf (model.masterLanes);
+        rows.masterAutomationRows = (int) master.size();
+        masterLane->setAutomationRows (std::move (master));
+    }
     updateContentLayout();
 }

@@ -216,4 +216,22 @@ TEST (LanePainting, LoopRepetitionsAndIgnoredShortLoops)
     EXPECT_EQ (repetitionLines (0.5), 3);
     EXPECT_EQ (repetitionLines (1.0 / 32.0), 0);
 }
+TEST (LanePainting, AutomationRowBelowTheClipsGolden)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (0);
+    lane.trackColour = juce::Colour (0xff2696ce);
+    lane.setBounds (0, 0, 400, 45 + 50);
+    TrackLaneComponent::AutomationRow row;
+    row.parameterId = "volume";
+    row.displayName = "Volume";
+    row.lane.points = {{0.0, 0.2f}, {4.0, 0.9f}, {8.0, 0.9f, 0.0f, 1}, {12.0, 0.4f}, {16.0, 0.6f}};
+    lane.setAutomationRows ({row});
+    lane.setClips ({notesClip(), drumClip()}, 1);
+    EXPECT_EQ (lane.effectiveClipAreaHeight(), 45);
+    EXPECT_TRUE (lane.showsAutomationLane ("volume"));
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("laneAutomationRow.png")));
+    lane.setCollapsed (true);
+    EXPECT_EQ (lane.effectiveClipAreaHeight(), 95) << "a collapsed row shows no automation";
+}
 } // namespace

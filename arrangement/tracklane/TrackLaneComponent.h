@@ -152,6 +152,7 @@ public:
     std::function<void (int track, juce::int64 clipId, double initialStart, double initialLength, double initialOffset)>
         onClipGeometryCommitted;
     std::function<void (int track, juce::int64 clipId, double beat, bool all)> onSplitClip;
+    std::function<void (int track, juce::int64 clipId, float initialGain)> onClipGainCommitted;
     std::function<void (double beat)> onLocateClick;
     std::function<void (int track, juce::int64 clipId)> onClipDoubleClicked;
     std::function<void (int track, double beat)> onAddClipAt;

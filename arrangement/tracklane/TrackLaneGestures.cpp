@@ -144,23 +144,6 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const bool shift = mods.isShiftDown(), ctrl = mods.isCtrlDown() || mods.isCommandDown();
 
-    if (mods.isAltDown() && mods.isLeftButtonDown() && ! mods.isRightButtonDown())
-    {
-        if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->pendingStretchRatio == 1.0)
-        {
-            const double beat = snapBeatAtX (p.x);
-            if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
-            {
-                splitArmed = true;
-                splitClipId = c->contentId;
-                splitBeat = beat;
-                splitAll = c->selected && selectedClipIds().size() > 1;
-            }
-            repaint();
-        }
-        return;
-    }
-
     const auto beginGesture = [&] (const ClipVM& c, int kind)
     {
         gesture = {};
@@ -179,6 +162,26 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         if (clipEdgeSnap && collectSnapBeats)
             collectSnapBeats ({c.contentId});
     };
+
+    if (mods.isAltDown() && mods.isLeftButtonDown() && ! mods.isRightButtonDown())
+    {
+        if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->pendingStretchRatio == 1.0)
+        {
+            const double beat = snapBeatAtX (p.x);
+            if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
+            {
+                splitArmed = true;
+                splitClipId = c->contentId;
+                splitBeat = beat;
+                splitAll = c->selected && selectedClipIds().size() > 1;
+            }
+            // Dragged instead of clicked, the same press sets an audio clip's gain.
+            if (c->kind == audioKind)
+                beginGesture (*c, 7);
+            repaint();
+        }
+        return;
+    }
 
     if (mods.isLeftButtonDown())
         if (const auto edge = hitTestClipEdge (p); edge.clip != nullptr)
@@ -327,6 +330,13 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
         live.startBeat = init.startBeat + c;
         live.lengthBeats = end - live.startBeat;
     }
+    else if (gesture.kind == 7)
+    {
+        const double startDb = init.sampleGain > 0.0f ? std::max (-30.0, 20.0 * std::log10 ((double) init.sampleGain)) : -30.0;
+        const double perPixel = shift ? 0.0625 : 0.25;
+        const double db = startDb - (e.position.y - gesture.press.y) * perPixel;
+        live.sampleGain = (float) (db < -30.0 ? std::pow (10.0, -30.0 / 20.0) : std::pow (10.0, std::min (db, 30.0) / 20.0));
+    }
     if (live.loopLengthBeats > 0.0 && (live.loopLengthBeats < 1.0 / 16.0 || live.lengthBeats <= live.loopLengthBeats + 1e-9))
         live.loopLengthBeats = 0.0;
     if (onClipGesturePreview)
@@ -405,6 +415,8 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
                 || a.loopLengthBeats != b.loopLengthBeats)
             && onClipGeometryCommitted)
             onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.contentStartOffset);
+        if (g.kind == 7 && std::abs (b.sampleGain - a.sampleGain) > 1e-5f && onClipGainCommitted)
+            onClipGainCommitted (trackIndex, g.clipId, a.sampleGain);
         repaint();
         return;
     }

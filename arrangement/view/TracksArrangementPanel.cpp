@@ -780,6 +780,8 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         send (Arr::CommitClipResizeIntent{track, id});
     };
+    lane.onClipGainCommitted = [this] (int track, juce::int64 id, float)
+    { send (Arr::CommitSampleClipEditIntent{track, id}); };
     lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all)
     {
         send (Arr::SplitClipIntent{track, id, beat, all});

@@ -50,6 +50,7 @@ struct Recorder
     void record (const Arr::SetGridSnapIntent& x) { add ("grid " + n (x.snapBeats)); }
     void record (const Arr::DropSampleOnTrackIntent& x) { add ("dropSample " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
     void record (const Arr::DropMidiFileOnTrackIntent& x) { add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::CommitSampleClipEditIntent& x) { add ("commitGain " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     template <typename Other>
     void record (const Other&) { add ("other"); }
@@ -286,5 +287,33 @@ TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)
     for (int x = 13 * 20 - 3; x <= 13 * 20 + 3; ++x)
         bluest = std::max (bluest, (int) image.getPixelAt (laneOrigin.x + x, laneOrigin.y + 20).getBlue());
     EXPECT_GT (bluest, 200);
+}
+TEST_F (PanelFixture, AltDragOnAnAudioClipSetsItsGain)
+{
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (1, 44100);
+    buffer->clear();
+    auto c = clip (31, 0.0, 4.0);
+    c.kind = TrackLaneComponent::audioKind;
+    c.audio = buffer;
+    c.sampleLoaded = true;
+    c.sampleLengthSeconds = 1.0;
+    panel.setTrackClips (2, {c}, 7);
+    std::vector<float> gains;
+    auto previous = panel.onIntent;
+    panel.onIntent = [&] (const Arr::ArrangementIntent& intent)
+    {
+        if (const auto* p = std::get_if<Arr::PreviewClipEditIntent> (&intent))
+            gains.push_back (p->sampleGain);
+        previous (intent);
+    };
+    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+    auto& l = lane (2);
+    l.mouseDown (event (l, {30, 10}, {30, 10}, alt, false));
+    l.mouseDrag (event (l, {30, 50}, {30, 10}, alt, true)); // 40 px down: -10 dB
+    l.mouseUp (event (l, {30, 50}, {30, 10}, {}, true));
+    ASSERT_EQ (gains.size(), 1u);
+    EXPECT_NEAR (20.0 * std::log10 (gains[0]), -10.0, 1e-4);
+    EXPECT_TRUE (recorder.text().endsWith ("commitGain 2 31")) << recorder.text();
+    EXPECT_FALSE (recorder.text().contains ("split")) << "a drag is no split";
 }
 } // namespace

@@ -24,7 +24,7 @@
 
 class HostAudioProcessor;
 class Track;
-class TrackContent;
+struct TrackContent;
 class TransportCoordinator;
 
 namespace Virodad

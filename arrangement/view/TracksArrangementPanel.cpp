@@ -141,8 +141,8 @@ TracksArrangementPanel::TracksArrangementPanel()
     addTrackButton.onClick = [this] { addTrack (0); };
     headerBar->addAndMakeVisible (addTrackButton);
 
-    masterHeader = std::make_unique<TrackRowHeader> (-1, true);
-    masterHeader->setState ({"Master", ThemePalette::instance().masterTrackColor, Arr::busKind});
+    masterHeader = std::make_unique<TrackInfoComponent> (-1, true);
+    masterHeader->trackColour = ThemePalette::instance().masterTrackColor;
     masterLane = std::make_unique<TrackLaneComponent> (-1);
     masterLane->trackKind = Arr::busKind;
     masterLane->trackColour = ThemePalette::instance().masterTrackColor;
@@ -169,7 +169,7 @@ TrackLaneComponent* TracksArrangementPanel::getLane (int track) const
     return track >= 0 && track < (int) lanes.size() ? lanes[(size_t) track].get() : nullptr;
 }
 
-TrackRowHeader* TracksArrangementPanel::getHeader (int track) const
+TrackInfoComponent* TracksArrangementPanel::getHeader (int track) const
 {
     if (track == -1)
         return masterHeader.get();
@@ -206,7 +206,7 @@ void TracksArrangementPanel::resizeRowCount (int count)
     {
         const int index = (int) lanes.size();
         auto lane = std::make_unique<TrackLaneComponent> (index);
-        auto header = std::make_unique<TrackRowHeader> (index, false);
+        auto header = std::make_unique<TrackInfoComponent> (index, false);
         wireLane (*lane);
         wireHeader (*header);
         pushTimeToLane (*lane);
@@ -245,7 +245,24 @@ void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
             lane.selected = isSelected;
             lane.repaint();
         }
-        headers[i]->setState ({src.name, src.colour, src.kind, src.solo, src.mute, isSelected, src.dimmed, src.collapsed});
+        auto& h = *headers[i];
+        h.setTrackKind (src.kind);
+        h.setTrackName (src.name);
+        if (h.trackColour != src.colour || h.selected != isSelected)
+        {
+            h.trackColour = src.colour;
+            h.selected = isSelected;
+            h.repaint();
+        }
+        h.setMuteSolo (src.mute, src.solo);
+        h.setDimmed (src.dimmed);
+        h.setCollapsed (src.collapsed);
+        h.setArmed (src.armed);
+        h.setMonitoring (src.monitor);
+        h.setHasEffects (src.hasEffects);
+        h.setVolumePan (src.volume, src.pan);
+        h.setIconName (src.iconFileName);
+        h.setFreezeState (src.freezeState);
     }
     updateContentLayout();
 }
@@ -265,9 +282,7 @@ void TracksArrangementPanel::setMasterRow (bool collapsed, int height)
 {
     rows.masterCollapsed = collapsed;
     rows.defaultTrackHeight = height > 0 ? Arr::ArrangementRows::clampRowHeight (height) : Arr::defaultRowHeight;
-    auto state = masterHeader->getState();
-    state.collapsed = collapsed;
-    masterHeader->setState (state);
+    masterHeader->setCollapsed (collapsed);
     updateContentLayout();
 }
 
@@ -290,9 +305,11 @@ void TracksArrangementPanel::setSelectedTrack (int track)
             lanes[i]->selected = s;
             lanes[i]->repaint();
         }
-        auto state = headers[i]->getState();
-        state.selected = s;
-        headers[i]->setState (state);
+        if (headers[i]->selected != s)
+        {
+            headers[i]->selected = s;
+            headers[i]->repaint();
+        }
     }
 }
 
@@ -812,7 +829,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
 }
 
-void TracksArrangementPanel::wireHeader (TrackRowHeader& header)
+void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
     header.onSelect = [this] (int track, juce::ModifierKeys)
     {
@@ -833,12 +850,37 @@ void TracksArrangementPanel::wireHeader (TrackRowHeader& header)
         else
             send (Arr::ToggleTrackMuteIntent{track, mute, rows.trackIdAt (track)});
     };
-    header.onCollapseChanged = [this] (int track, bool collapsed)
+    header.onSetCollapsed = [this] (int track, bool collapsed)
     {
         if (track < 0)
             send (Arr::SetMasterCollapsedIntent{collapsed});
         else
             send (Arr::SetTrackCollapsedIntent{track, collapsed, rows.trackIdAt (track)});
+    };
+    header.onVolumeChanged = [this] (int track, float volume)
+    {
+        if (track < 0)
+            send (Arr::SetMasterVolumeIntent{volume});
+        else
+            send (Arr::SetTrackVolumeIntent{track, volume, rows.trackIdAt (track)});
+    };
+    header.onPanChanged = [this] (int track, float pan)
+    {
+        if (track < 0)
+            send (Arr::SetMasterPanIntent{pan});
+        else
+            send (Arr::SetTrackPanIntent{track, pan, rows.trackIdAt (track)});
+    };
+    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys)
+    { send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)}); };
+    header.onMonitorChanged = [this] (int track, bool monitor)
+    { send (Arr::ToggleTrackMonitorIntent{track, monitor, rows.trackIdAt (track)}); };
+    header.onOpenRack = [this] (int track)
+    {
+        if (track < 0)
+            send (Arr::ShowMasterRackIntent{});
+        else
+            send (Arr::ShowTrackInRackIntent{track, rows.trackIdAt (track)});
     };
 }
 
@@ -908,6 +950,13 @@ void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& mode
         r.mute = t.mute;
         r.dimmed = t.dimmed;
         r.collapsed = t.collapsed;
+        r.armed = t.armed;
+        r.monitor = t.monitor;
+        r.hasEffects = t.hasEffects;
+        r.volume = t.volume;
+        r.pan = t.pan;
+        r.iconFileName = t.iconFileName;
+        r.freezeState = t.freezeState;
         r.height = t.height;
         list.push_back (r);
     }

@@ -5,7 +5,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/DropLengthEstimates.h"
-#include "arrangement/view/TrackRowHeader.h"
+#include "arrangement/headers/TrackInfoComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +49,10 @@ public:
         juce::Colour colour;
         int kind = 0;
         bool solo = false, mute = false, dimmed = false, collapsed = false;
+        bool armed = false, monitor = false, hasEffects = false;
+        float volume = 1.0f, pan = 0.0f;
+        juce::String iconFileName;
+        int freezeState = 0;
         int height = 0; // 0: the default height
     };
     void setTrackRows (const std::vector<TrackRow>& rows);
@@ -86,7 +90,7 @@ public:
     const Virodad::Arrangement::ArrangementRows& getRows() const { return rows; }
     TrackLaneComponent* getLane (int track) const;
     TrackLaneComponent& getMasterLane() const { return *masterLane; }
-    TrackRowHeader* getHeader (int track) const;
+    TrackInfoComponent* getHeader (int track) const;
     juce::Viewport& getLanesViewport() { return lanesViewport; }
     juce::Component& getLanesContent();
     juce::Component& getInfoContent();
@@ -115,7 +119,7 @@ private:
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void send (const Virodad::Arrangement::ArrangementIntent& intent);
     void wireLane (TrackLaneComponent& lane);
-    void wireHeader (TrackRowHeader& header);
+    void wireHeader (TrackInfoComponent& header);
     void resizeRowCount (int count);
     void layoutRows();
     void pushTimeToLane (TrackLaneComponent& lane) const;
@@ -128,9 +132,9 @@ private:
     // Before the rows: the lanes' callbacks ask it while they live.
     Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
     Virodad::Arrangement::ArrangementRows rows;
-    std::vector<std::unique_ptr<TrackRowHeader>> headers;
+    std::vector<std::unique_ptr<TrackInfoComponent>> headers;
     std::vector<std::unique_ptr<TrackLaneComponent>> lanes;
-    std::unique_ptr<TrackRowHeader> masterHeader;
+    std::unique_ptr<TrackInfoComponent> masterHeader;
     std::unique_ptr<TrackLaneComponent> masterLane;
 
     std::unique_ptr<HeaderBar> headerBar;

@@ -161,13 +161,15 @@ TEST_F (PanelFixture, DoubleClicks)
 TEST_F (PanelFixture, HeaderClicks)
 {
     auto& h = *panel.getHeader (2);
-    const auto at = [&] (juce::Rectangle<int> r) { return r.getCentre().toFloat(); };
-    h.mouseDown (event (h, at (h.soloButtonBounds()), at (h.soloButtonBounds()), left, false));
-    h.mouseDown (event (h, at (h.muteButtonBounds()), at (h.muteButtonBounds()), left, false));
-    h.mouseDown (event (h, at (h.collapseButtonBounds()), at (h.collapseButtonBounds()), left, false));
+    h.soloButton.setToggleState (true, juce::dontSendNotification);
+    h.soloButton.onClick();
+    h.muteButton.setToggleState (true, juce::dontSendNotification);
+    h.muteButton.onClick();
     h.mouseDown (event (h, {100, 30}, {100, 30}, left, false));
-    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; collapse 2 id 703 on; selectTrack 2 id 703"));
+    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; selectTrack 2 id 703"));
     EXPECT_EQ (panel.getSelectedTrack(), 2);
+    h.mouseDoubleClick (event (h, {100, 30}, {100, 30}, left, false, 2));
+    EXPECT_TRUE (recorder.text().endsWith ("collapse 2 id 703 on")) << recorder.text();
 }
 
 TEST_F (PanelFixture, NothingIsSentWhileStateIsApplied)

@@ -1,4 +1,6 @@
 #include "shell/AppShell.h"
+
+#include "arrangement/presenter/ArrangementPresenter.h"
 #include "shell/ShellBackground.h"
 
 #include "Common/AppLog.h"
@@ -118,6 +120,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
     buildPanels();
+    buildArrangement();
+    refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
     registerClockTasks();
@@ -233,6 +237,8 @@ void AppShell::tearDown()
     uninstallControlProviders();
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
+    arrangementPanel.onIntent = nullptr;
+    arrangementPresenter.reset();
     shutDownStateStore();
     titleBar.reset();
     engineDrainsTask.reset();

@@ -3,6 +3,7 @@
 #include "app/FramePacing.h"
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
@@ -47,6 +48,10 @@
 #include <juce_opengl/juce_opengl.h>
 
 class TransportCoordinator;
+namespace Virodad
+{
+class ArrangementPresenter;
+}
 
 // The main window's content and the controller of the application: the
 // settings, the notices, the OpenGL renderer, the store with the one state
@@ -157,6 +162,13 @@ public:
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept { return values.keyboardPianoEnabled; }
     void setCountInEnabled (bool on);
+    // The arrangement's presenter and its refresh (arrangement/ArrangementCallbacks.cpp):
+    // made once the store and the transport exist, refreshed after every
+    // applied state; the playhead follows on the frame clock.
+    void buildArrangement();
+    void refreshArrangement();
+    void updateArrangementPlayhead();
+    TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
     // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
     // the clip and the target and dispatches one undo step, or does nothing.
     // A copy onto the track 0..127 (clamped) at the beat (never below 0);
@@ -576,7 +588,10 @@ private:
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
     Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
-        inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+        inputsPage{"Inputs"}, eqPage{"EQ"}, routingPage{"Routing"};
+    // The arrangement: the tracks tab's first page.
+    TracksArrangementPanel arrangementPanel;
+    std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

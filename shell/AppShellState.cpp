@@ -215,6 +215,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
         return;
     uiApplier->apply (state);
     updateToolbarFromState (state);
+    refreshArrangement();
 }
 
 juce::int64 AppShell::getStateGeneration() const

@@ -36,7 +36,7 @@ void AppShell::buildWindowParts()
 
 void AppShell::buildPanels()
 {
-    tracksTabs.addPage ("Tracks", arrangementPage);
+    tracksTabs.addPage ("Tracks", arrangementPanel);
     tracksTabs.addPage ("Routing", routingPage);
     addAndMakeVisible (tracksTabs);
 
@@ -118,6 +118,7 @@ void AppShell::registerClockTasks()
             if (playing != toolbar.playingShown)
                 toolbar.updateFromState (store.getState(), playing);
             updateToolbarIndicators();
+            updateArrangementPlayhead();
         },
         "playheads");
 }

@@ -229,6 +229,7 @@ void StateStore::replaceState (const AppState& newState, bool clearHistory)
     AppState snapshot;
     {
         const std::lock_guard<std::mutex> guard (lock);
+        stateEpoch.fetch_add (1);
         if (clearHistory)
             clearHistories();
 

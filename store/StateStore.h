@@ -111,6 +111,8 @@ public:
     // Counts actions the middleware refused, so a caller can tell a refusal
     // from an action that only left the state as it was.
     juce::uint64 getVetoCount() const noexcept { return vetoCount.load(); }
+    // Moves whenever replaceState puts a whole new state in place (any thread may read it).
+    juce::uint64 getStateEpoch() const noexcept { return stateEpoch.load(); }
     std::size_t getEntryLimit() const noexcept { return entryLimit; }
     juce::int64 getMergeWindowMs() const noexcept { return mergeWindowMs; }
 
@@ -170,6 +172,7 @@ private:
     std::deque<UndoEntry> redoHistory;
     std::atomic<juce::uint64> historyRevision{0};
     std::atomic<juce::uint64> vetoCount{0};
+    std::atomic<juce::uint64> stateEpoch{0};
     const std::size_t entryLimit = 50;
     const juce::int64 mergeWindowMs = 500;
     juce::int64 nextSequence = 0;

@@ -1,4 +1,4 @@
-#include "arrangement/TracksArrangementPanel.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,9 @@ namespace
 TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyThatId)
 {
     TracksArrangementPanel panel;
-    panel.trackCount = 3;
-    for (int i = 0; i < 2; ++i) // the lane list lags the count by one
-        panel.trackLanes.push_back (std::make_unique<TrackLaneComponent>());
-    panel.trackLanes[0]->automationLanes = {{"volume", false}, {"fx:2:cutoff", true}};
-    panel.trackLanes[1]->automationLanes = {{"pan", true}};
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    panel.getLane (0)->automationLanes = {{"volume", false}, {"fx:2:cutoff", true}};
+    panel.getLane (1)->automationLanes = {{"pan", true}};
 
     struct Case
     {
@@ -26,14 +24,13 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
         {0, "fx:2", false},
         {1, "pan", true},
         {1, "fx:2:cutoff", false},  // another track's lane
-        {2, "pan", false},          // below the count, beyond the lane list
-        {3, "pan", false},          // not below the count
+        {2, "pan", false},          // beyond the rows
         {-1, "pan", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ (panel.isAutomationLaneShown (c.track, c.id), c.shown) << c.track << " " << c.id;
 
-    panel.trackCount = 1; // lanes beyond the count are not asked
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (1)); // the second row went
     EXPECT_FALSE (panel.isAutomationLaneShown (1, "pan"));
 }
 } // namespace

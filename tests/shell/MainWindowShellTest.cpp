@@ -535,6 +535,17 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
                 shell->getStore().dispatch (select);
                 break;
             }
+        // A volume automation row on the bass, to see one drawn.
+        for (const auto& [beat, value] : {std::pair<double, float> (0.0, 0.3f), {4.0, 0.9f}, {8.0, 0.5f}, {12.0, 0.8f}})
+        {
+            VirodadStore::AddAutomationPointAction point;
+            point.trackIndex = 1;
+            point.parameterId = "volume";
+            point.beatPosition = beat;
+            point.value = value;
+            point.undo = VirodadStore::makeActionUndoInfo ("Add automation point", true, false);
+            shell->getStore().dispatch (point);
+        }
         pumpMessagesUntil ([] { return false; }, 800);
         const auto save = [&shots] (const juce::Image& picture, const juce::String& name)
         {

@@ -1,0 +1,129 @@
+#pragma once
+
+// The header at the left end of one arrangement row (or the master row): the
+// colour strip, kind icon or custom icon, name, the M S R L FX A switches,
+// volume and pan knobs and a two-channel meter. It never touches the store
+// or the engine: every gesture leaves through a callback member, which the
+// arrangement panel turns into an intent; state comes back through the
+// setters and the public members. Message thread only.
+
+#include "arrangement/headers/StripMeterState.h"
+#include "arrangement/presenter/ArrangementModes.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/MixerStyleButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+class TrackInfoComponent : public juce::Component
+{
+public:
+    TrackInfoComponent (int trackIndex, bool isMaster);
+    ~TrackInfoComponent() override;
+
+    // Written directly by the panel, which repaints.
+    juce::Colour trackColour;
+    bool selected = false;
+    bool hasSelectedClip = false;
+
+    std::set<juce::String> automationLaneIds, visibleTrackLaneIds, visibleClipLaneIds;
+
+    // Callbacks (empty ones turn their gesture into nothing).
+    std::function<void (int, bool)> onSoloChanged, onMuteChanged, onMonitorChanged;
+    std::function<void (int, bool, juce::ModifierKeys)> onArmToggled;
+    std::function<void (int, juce::Rectangle<int>)> onShowMidiInputMenu, onShowAudioInputMenu;
+    std::function<void (int, const juce::String&)> onIconChosen, onIconChanged;
+    // A plain press on the icon: the owner opens the icon picker at that screen area.
+    std::function<void (int, juce::Rectangle<int>)> onIconAreaClicked;
+    std::function<void (int, float)> onVolumeChanged, onPanChanged;
+    std::function<void (int)> onVolumeGestureStart, onVolumeGestureEnd, onPanGestureStart, onPanGestureEnd;
+    std::function<void (int, juce::Rectangle<int>)> onShowSurroundPanner;
+    std::function<void (int, juce::ModifierKeys)> onSelect;
+    std::function<void (int)> onOpenRack, onNameClicked;
+    std::function<void (int, juce::Rectangle<int>)> onColourStripClicked;
+    std::function<void (int, const juce::String&)> onRenamed;
+    std::function<void (int, int)> onReorder;
+    std::function<int (int)> dropIndexForY;
+    std::function<void (int, bool)> onSetCollapsed;
+    std::function<void (int)> onOpenAutomationPicker, onShowHideAllPopup;
+    std::function<void (int, juce::Point<int>)> onShowContextMenu;
+    std::function<void (Virodad::StripMeterMode)> onStripMeterModeChanged;
+
+    // Setters; each repaints what it changes.
+    void setTrackIndex (int index);
+    void setTrackKind (int kind);
+    void setCollapsed (bool shouldCollapse);
+    void setArmed (bool shouldBeArmed);
+    void setMonitoring (bool shouldMonitor);
+    void setHasEffects (bool hasFx);
+    void setDimmed (bool shouldDim);
+    void setFreezeState (int state);
+    void setIconName (const juce::String& fileName);
+    void setStripMeterMode (int mode);
+    void setSurroundPannerAvailable (bool available);
+    void setTrackName (const juce::String& name);
+    void setMuteSolo (bool muted, bool soloed);
+    void setVolumePan (float gain, float pan);
+    void refreshAutomationButton();
+    // Linear values from the meter clock; repaints only the meter column when it changed.
+    void updateMeter (float peakL, float peakR, float rmsL, float rmsR, float vuL, float vuR);
+    void setLiveVolume (float gain); // negative hides the marker
+    void setLivePan (float pan);     // below -1.5 hides the marker
+    bool isOverKnob (juce::Point<int> p) const;
+
+    int getTrackIndex() const noexcept { return trackIndex; }
+    int getTrackKind() const noexcept { return trackKind; }
+    bool isArmed() const noexcept { return armed; }
+    bool isCollapsed() const noexcept { return collapsed; }
+    int getMeterRepaintCount() const noexcept { return meterRepaints; }
+    juce::Rectangle<int> getIconBounds() const noexcept { return iconBounds; }
+    double getLiveVolumePosition() const noexcept { return liveVolumePosition; }
+    double getLivePanPosition() const noexcept { return livePanPosition; }
+    juce::Rectangle<int> meterArea() const;
+
+    // Children, public for the panel's refresh and for tests.
+    juce::Label nameLabel;
+    ClaimableButton<MixerStyleButton> muteButton, soloButton, armButton, monitorButton, fxButton, automationButton;
+    MappedKnob volumeKnob, panKnob;
+
+    static inline bool rowDragActive = false;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void applyThemeColours();
+    void updateControllerTargetIds();
+    void layOutExpanded();
+    void layOutCollapsed();
+    void showMeterModeMenu (juce::Point<int> screenPosition);
+    bool claimModifierPress (const juce::MouseEvent& e);
+
+    int trackIndex;
+    const bool isMaster;
+    int trackKind = 0;
+    bool dimmed = false, collapsed = false, hasEffects = false, armed = false, monitoring = false;
+    bool surroundPannerAvailable = false;
+    int freezeState = 0;
+    juce::String iconName;
+    juce::Rectangle<int> iconBounds;
+    Virodad::StripMeterState stripMeter;
+    Virodad::StripMeterMode meterMode = Virodad::StripMeterMode::peak;
+    int meterRepaints = 0;
+    double liveVolumePosition = -1.0, livePanPosition = -1.0;
+    int dragStartY = 0;
+    bool dragging = false;
+    int dropIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackInfoComponent)
+};

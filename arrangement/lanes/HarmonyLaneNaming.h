@@ -1,0 +1,36 @@
+#pragma once
+
+// What the harmony lane asks of the harmony vocabulary: chord symbols,
+// numerals, scale names, voicings and the overlay of new chords onto a list.
+// The owner fills it from the vocabulary; an empty member falls back to a
+// plain form (note name and quality id, no numeral, appended chords that the
+// normalisation cuts at the next start).
+
+#include "store/HarmonyEvents.h"
+
+#include <functional>
+#include <vector>
+
+namespace Virodad
+{
+struct HarmonyLaneNaming
+{
+    std::function<juce::String (const HarmonyChordEvent&)> chordSymbol;
+    std::function<juce::String (const HarmonyChordEvent&, const HarmonyScaleEvent&)> romanNumeral;
+    std::function<juce::String (const HarmonyScaleEvent&)> scaleDisplayName;
+    std::function<std::vector<int> (const HarmonyChordEvent&, int octaveBase)> chordVoicing;
+    std::function<std::vector<HarmonyChordEvent> (std::vector<HarmonyChordEvent> existing,
+                                                  const std::vector<HarmonyChordEvent>& added)>
+        overlayChordEvents;
+
+    juce::String symbolOf (const HarmonyChordEvent& chord) const;
+    juce::String numeralOf (const HarmonyChordEvent& chord, const HarmonyScaleEvent& scale) const;
+    juce::String scaleNameOf (const HarmonyScaleEvent& scale) const;
+    std::vector<int> voicingOf (const HarmonyChordEvent& chord, int octaveBase) const;
+    std::vector<HarmonyChordEvent> overlay (std::vector<HarmonyChordEvent> existing,
+                                            const std::vector<HarmonyChordEvent>& added) const;
+};
+
+// The scale ids of the project's scale-type numbers 0..12.
+juce::String projectScaleId (int scaleTypeIndex);
+} // namespace Virodad

@@ -1,0 +1,146 @@
+#include "arrangement/presenter/ArrangementPresenter.h"
+
+#include "arrangement/presenter/ArrangementFlags.h"
+#include "arrangement/presenter/ArrangementIntentHandlers.h"
+#include "arrangement/presenter/SampleStretchJobs.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+ArrangementPresenter::ArrangementPresenter (Dependencies d)
+    : deps (std::move (d)), aliveFlag (std::make_shared<bool> (true))
+{
+    automationClipboard.enabled = true;
+}
+
+ArrangementPresenter::~ArrangementPresenter()
+{
+    *aliveFlag = false;
+    // The stretch jobs clear their completion gate first, then join the worker.
+    stretchJobs.reset();
+}
+
+void ArrangementPresenter::attach (Arrangement::ArrangementPanelPort& panel)
+{
+    panel.onIntent = [this] (const Arrangement::ArrangementIntent& intent) { handleIntent (intent); };
+}
+
+void ArrangementPresenter::handleIntent (const Arrangement::ArrangementIntent& intent)
+{
+    std::visit (ArrangementIntentVisitor{*this}, intent);
+}
+
+void ArrangementPresenter::refresh (Arrangement::ArrangementPanelPort& panel)
+{
+    const auto& state = deps.store.getState();
+    Arrangement::TimelineInfo timeline;
+    timeline.beatsPerBar = state.project.beatsPerBar;
+    timeline.beatUnit = state.project.beatUnit;
+    timeline.bpm = state.project.bpm;
+    timeline.meterPoints = state.project.meterPoints;
+    timeline.tempoPoints = state.project.tempoPoints;
+    timeline.gridSnap = state.editorView.gridSnapBeats;
+    panel.setTimeline (timeline);
+
+    if (panel.isRefreshSuspended())
+        return;
+
+    const auto model = buildViewModel (state, panel.getTrackSlotCount());
+    panel.setViewModel (model);
+    if (model.automationChanged && deps.repaintAutomationEditor)
+        deps.repaintAutomationEditor();
+}
+
+int ArrangementPresenter::trackIndexForId (int64_t trackId, int fallbackIndex) const
+{
+    if (trackId == 0)
+        return fallbackIndex;
+    const int found = deps.store.getState().findTrackIndex (trackId);
+    return found >= 0 ? found : fallbackIndex;
+}
+
+std::vector<int> ArrangementPresenter::tracksOfSelectedClips() const
+{
+    const auto& state = deps.store.getState();
+    std::vector<int> result;
+    for (auto id : state.editorView.selectedContentIds)
+    {
+        const auto* content = state.findContent (id);
+        if (content == nullptr || content->trackIndex < 0)
+            continue;
+        if (std::find (result.begin(), result.end(), content->trackIndex) == result.end())
+            result.push_back (content->trackIndex);
+    }
+    return result;
+}
+
+void ArrangementPresenter::queueAutoCrossfade (const std::vector<int>& trackIndices)
+{
+    if (! clipAutoCrossfadeEnabled.load())
+        return;
+    for (int t : trackIndices)
+        if (t >= 0 && std::find (pendingCrossfadeTracks.begin(), pendingCrossfadeTracks.end(), t) == pendingCrossfadeTracks.end())
+            pendingCrossfadeTracks.push_back (t);
+    if (transactionDepth == 0)
+        applyAutoCrossfades();
+}
+
+Track* ArrangementPresenter::engineTrack (int index) const
+{
+    return deps.engine.getTrack (index);
+}
+
+TrackContent* ArrangementPresenter::engineClip (int trackIndex, int64_t contentId) const
+{
+    if (contentId == 0)
+        return nullptr;
+    auto* track = engineTrack (trackIndex);
+    if (track == nullptr)
+        return nullptr;
+    for (auto* clip : track->contents)
+        if (clip != nullptr && clip->uniqueId == contentId)
+            return clip;
+    return nullptr;
+}
+
+void ArrangementPresenter::dispatch (const VirodadStore::Action& action)
+{
+    deps.store.dispatch (action);
+}
+
+std::optional<float> ArrangementPresenter::findAutomationPointValue (int trackIndex, const juce::String& parameterId,
+                                                                    double beat) const
+{
+    auto firstPointNear = [&] (const std::vector<AutomationLane>& lanes) -> std::optional<float>
+    {
+        for (const auto& lane : lanes)
+        {
+            if (lane.parameterId != parameterId)
+                continue;
+            for (const auto& point : lane.points)
+                if (std::abs (point.beatPosition - beat) <= 0.001)
+                    return point.value;
+            return std::nullopt; // only the first lane with the id counts
+        }
+        return std::nullopt;
+    };
+
+    if (trackIndex == -1)
+        return firstPointNear (deps.engine.masterAutomationLanes);
+    auto* track = (trackIndex >= 0 && trackIndex < 128) ? engineTrack (trackIndex) : nullptr;
+    if (track == nullptr)
+        return std::nullopt;
+    const juce::SpinLock::ScopedLockType lock (track->lanesLock);
+    return firstPointNear (track->automationLanes);
+}
+
+juce::String ArrangementPresenter::drumVoiceName (int voiceIndex)
+{
+    static const juce::StringArray names{"Kick",   "Snare",  "Tom Lo", "Tom Mid", "Tom Hi",
+                                         "HiHat1", "HiHat2", "HiHat3", "Cymbal1", "Cymbal2"};
+    return juce::isPositiveAndBelow (voiceIndex, names.size()) ? names[voiceIndex] : juce::String();
+}
+} // namespace Virodad

@@ -1,0 +1,224 @@
+#pragma once
+
+// Stands between the arrangement panel and the store and engine: turns each
+// arrangement intent into store actions with their undo labels (or a shell
+// service call), keeps the batch depth, builds the view model on refresh and
+// runs the sample-stretch jobs. Message thread only, except the stretch
+// worker (see SampleStretchJobs). Owned by the shell; store and engine never
+// know it.
+
+#include "arrangement/presenter/ArrangementClipVM.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+#include "arrangement/presenter/ArrangementPanelPort.h"
+#include "arrangement/presenter/ArrangementViewModel.h"
+#include "editors/ContentEditorIntents.h"
+#include "store/StateStore.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class HostAudioProcessor;
+class Track;
+struct TrackContent;
+class TransportCoordinator;
+
+namespace Virodad
+{
+class BrowserDropController;
+class SampleStretchJobs;
+
+class ArrangementPresenter
+{
+public:
+    template <typename Signature>
+    using Service = std::function<Signature>;
+    using Rect = juce::Rectangle<int>;
+
+    // What the shell lends the presenter. Empty services are skipped where a
+    // handler calls them as optional.
+    struct Dependencies
+    {
+        HostAudioProcessor& engine;
+        VirodadStore::StateStore& store;
+        TransportCoordinator* transport = nullptr;
+        Service<void (int)> selectTrack;
+        Service<void()> refreshRackTab;
+        Service<void (const VirodadStore::AppState&)> publishControlState;
+        Service<void()> showMasterRack;
+        Service<void()> showRackTab;
+        Service<void()> selectMasterInMixer;
+        Service<void()> toggleMasterMute;
+        Service<bool()> isMasterMuted;
+        Service<void (bool)> setMasterMuteButton;
+        Service<void (bool)> setMasterSelected;
+        Service<void (int, Rect)> showMidiInputMenu;
+        Service<void (int, Rect)> showAudioInputMenu;
+        Service<void (int, Rect)> showModulatorSourceMenu;
+        Service<void (int, Rect)> showTrackColourPicker;
+        Service<void (std::vector<int>, Rect)> showMultiTrackColourPicker;
+        Service<void (Rect)> showMasterColourPicker;
+        Service<void (const juce::String&)> showStatusMessage;
+        Service<void()> showAddTrackDialog;
+        Service<void (VirodadStore::TrackState::Type)> notifyTrackHiddenByFilter;
+        Service<void (Rect, int)> showInstrumentChooser;
+        Service<void (int, Rect)> showTrackPresetSavePopup;
+        Service<void (int, const juce::File&)> loadTrackPreset;
+        Service<void (const juce::File&)> addTrackFromPreset;
+        Service<void()> showInstrumentSelectionPopup;
+        Service<void (int)> beforeTrackRemoved;
+        Service<void()> beforeTrackMoved;
+        Service<bool()> ensureTrackCapacity;
+        Service<void()> syncTrackCount;
+        Service<void (int)> openBeatsEditor;
+        Service<void (int, TrackContent*, int, double)> moveClipToTrack;
+        Service<void (int, TrackContent*, int, double)> moveClip;
+        Service<void (int, int64_t, int, double)> moveClipById;
+        Service<void (int, TrackContent*, int, double, bool)> cloneClip;
+        Service<void (int, int64_t, int, double, bool)> cloneClipById;
+        Service<void()> deleteSelectedClips;
+        Service<void (const ContentEditor::ContentEditorIntent&)> sendContentEditorIntent;
+        Service<void (int, double)> addClipAtBeat;
+        Service<void (int)> addClipAtLoopOrPlayhead;
+        Service<void (int, TrackContent*)> deleteClip;
+        Service<void (int, double)> loadClipFromFile;
+        Service<void (int, TrackContent*)> saveClipAs;
+        Service<void (int64_t)> exportClipsAsMidi;
+        Service<void (int, TrackContent*)> attachClipToSongwritingPartner;
+        Service<void (int, TrackContent*)> extractStems;
+        Service<void (int, TrackContent*)> convertClipToNotes;
+        Service<void (int, TrackContent*)> detectChords;
+        Service<void (int)> mergeSelectedClips;
+        Service<void()> splitSelectedClips;
+        Service<void (int)> openExportDialog;
+        Service<void (const std::vector<int>&)> freezeTracks;
+        Service<void (const std::vector<int>&)> unfreezeTracks;
+        Service<void (int, bool)> bounceTrack;
+        juce::Component* shell = nullptr; // dialogs are shown relative to it
+        Service<void()> refreshViews;
+        Service<void (int64_t)> reloadSampleEditor;
+        Service<void (int64_t, float)> setSampleGain;
+        Service<void (int, bool)> toggleAutomationLanes;
+        Service<void (int, const juce::String&)> showAutomationLane;
+        Service<void (int, const juce::String&, const juce::String&, double, std::optional<float>)> showAutomationPointStatus;
+        Service<void()> refreshClipAutomationParameters;
+        Service<void (int, const juce::String&)> revealAutomationLane;
+        BrowserDropController* browserDrop = nullptr;
+        Service<void (int, const juce::File&, double)> importClipFileOnTrack;
+        Service<void (int, const juce::String&, const juce::String&, double)> importClipPathOnTrack;
+        Service<void (int64_t, int, double)> moveClipToTrackById;
+        Service<void (int64_t, int, double, double, double)> placeRecorderTake;
+        Service<void (int, double, const juce::String&, const juce::var&, double)> importMidiNotes;
+        Service<void (int64_t, const juce::String&, const juce::String&)> addOrSelectTrack;
+        Service<void (const juce::String&, juce::Point<int>)> flashInstrumentDropRejected;
+        Service<void (const juce::Array<juce::File>&, double)> addSampleFilesAsTracks;
+        Service<void (const juce::File&, double)> createTrackFromClipFile;
+        Service<void (const juce::String&, juce::Point<int>)> flashSampleDropRejected;
+        Service<void (int, Rect)> showSurroundPanPopup;
+        Service<void (Arrangement::LaneRow, bool)> setLaneVisible;
+        Service<void (StripMeterMode)> setStripMeterMode;
+        Service<void (AutomationLaneSize)> setAutomationLaneSize;
+        Service<void()> refreshOpenEditors;
+        Service<juce::Colour (int, const juce::String&)> trackColour;
+        Service<int (const VirodadStore::TrackState&)> freezeState;
+        Service<juce::String (int, const juce::String&)> automationParameterName;
+        Service<float (int, const juce::String&)> automationDefaultValue;
+        Service<uint64_t()> documentGeneration;
+        Service<void()> repaintAutomationEditor;
+        Service<void (int, const juce::String&, float)> recordParameterAutomation;
+    };
+
+    explicit ArrangementPresenter (Dependencies deps);
+    ~ArrangementPresenter();
+
+    ArrangementPresenter (const ArrangementPresenter&) = delete;
+    ArrangementPresenter& operator= (const ArrangementPresenter&) = delete;
+
+    // Installs the presenter as the panel's intent receiver.
+    void attach (Arrangement::ArrangementPanelPort& panel);
+    void handleIntent (const Arrangement::ArrangementIntent& intent);
+
+    // Hands the panel the timeline, then (unless its refresh is suspended) a
+    // fresh view model for its slot count.
+    void refresh (Arrangement::ArrangementPanelPort& panel);
+    Arrangement::ArrangementViewModel buildViewModel (const VirodadStore::AppState& state, int slotCount);
+
+    // The index of the first state track with this id; the fallback when the
+    // id is 0 or names no track.
+    int trackIndexForId (int64_t trackId, int fallbackIndex) const;
+    std::vector<int> tracksOfSelectedClips() const;
+    void queueAutoCrossfade (const std::vector<int>& trackIndices);
+    void applyAutoCrossfades();
+    std::optional<float> findAutomationPointValue (int trackIndex, const juce::String& parameterId, double beat) const;
+
+    // Sample stretch: renders a copy of the clip on the worker and commits the
+    // result as one undo step. A clip changed meanwhile drops the result.
+    void startSampleStretch (int trackIndex, int64_t contentId, double ratio, bool keepEnd);
+    // Applies finished jobs, waiting at most timeoutMs for running ones;
+    // false when some job was still unfinished.
+    bool flushSampleStretches (int timeoutMs = 20000);
+    int pendingStretchCount() const;
+
+    int getTransactionDepth() const noexcept { return transactionDepth; }
+    const std::vector<int>& getPendingCrossfadeTracks() const noexcept { return pendingCrossfadeTracks; }
+    int getCrossfadePassCount() const noexcept { return crossfadePasses; }
+    size_t getMiniNotesCacheSize() const noexcept { return miniNotesCache.size(); }
+
+    static juce::String drumVoiceName (int voiceIndex);
+
+    // Shared rules of the handlers: the engine track of a slot (null when
+    // empty or out of range) and the clip with that id on it.
+    Track* engineTrack (int index) const;
+    TrackContent* engineClip (int trackIndex, int64_t contentId) const;
+    // Runs the work inside one store transaction, closed also on exceptions.
+    template <typename Fn>
+    void inTransaction (const juce::String& label, Fn&& work);
+    // The engine's play position as a beat, at least 0.
+    double playheadBeat() const;
+    void stopLoopPreviewOf (int64_t contentId);
+
+private:
+    friend struct ArrangementIntentVisitor;
+    friend class SampleStretchJobs;
+
+    int resolveTrack (int trackIndex, int64_t trackId) const { return trackIndexForId (trackId, trackIndex); }
+    void dispatch (const VirodadStore::Action& action);
+    void seekTo (double beat);
+    void pasteClips (int trackIndex, double beat, bool asAlias);
+    void splitClip (const Arrangement::SplitClipIntent& intent);
+    void previewClipEdit (const Arrangement::PreviewClipEditIntent& intent);
+    void commitClipResize (const Arrangement::CommitClipResizeIntent& intent);
+    void commitClipFades (const Arrangement::CommitClipFadesIntent& intent);
+    void commitSampleClipEdit (const Arrangement::CommitSampleClipEditIntent& intent);
+    void addTrack (const Arrangement::AddTrackIntent& intent);
+    void promptTrackTiming (const Arrangement::PromptTrackTimingIntent& intent);
+    void promptRenameClip (const Arrangement::PromptRenameClipIntent& intent);
+    void promptMidiCcLane (int trackIndex);
+    void setLoopRange (double startBeat, double endBeat);
+    void editClipAutomation (int64_t contentId, const std::function<void (std::vector<AutomationLane>&)>& edit);
+    void copyAutomationLane (int trackIndex, const juce::String& parameterId);
+    void pasteAutomationLane (int trackIndex, const juce::String& parameterId);
+    void editAutomationPoints (const Arrangement::EditAutomationPointsIntent& intent);
+    void maybeOfferUnfreezeOnArm (int trackIndex, bool armed);
+    void buildBusActivity (const VirodadStore::AppState& state, Arrangement::ArrangementViewModel& model, int slotCount);
+
+public:
+    Dependencies deps;
+
+private:
+    std::shared_ptr<bool> aliveFlag;
+    Arrangement::MiniNotesCache miniNotesCache;
+    uint64_t lastAutomationSignature = 0;
+    bool automationSignatureValid = false;
+    AutomationLane automationClipboard;
+    juce::String automationClipboardParameterId;
+    std::vector<int> pendingCrossfadeTracks;
+    int transactionDepth = 0;
+    int crossfadePasses = 0;
+    std::unique_ptr<SampleStretchJobs> stretchJobs;
+};
+} // namespace Virodad

@@ -1,0 +1,302 @@
+// Builds the arrangement view model: header rows from the store's state,
+// clips from the engine tracks (which the sync keeps equal to the state).
+
+#include "arrangement/presenter/ArrangementClipVM.h"
+#include "arrangement/presenter/ArrangementPresenter.h"
+#include "arrangement/presenter/ArrangementSignatures.h"
+#include "arrangement/presenter/SampleStretchJobs.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Virodad::Arrangement
+{
+namespace
+{
+int64_t sourceIdOf (const TrackContent& clip)
+{
+    return clip.sourceContentId != 0 ? clip.sourceContentId : clip.uniqueId;
+}
+
+const ClipSnapshot::Entry* snapshotEntry (const ClipSnapshot* snapshot, int64_t id)
+{
+    if (snapshot == nullptr)
+        return nullptr;
+    for (const auto& entry : snapshot->entries)
+        if ((int64_t) entry.contentId == id)
+            return &entry;
+    return nullptr;
+}
+} // namespace
+
+ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, const ClipSnapshot* snapshot,
+                   MiniNotesCache* cache, const PendingStretches* pending)
+{
+    ClipVM vm;
+    vm.contentId = clip.uniqueId;
+    vm.sourceContentId = sourceIdOf (clip);
+    vm.kind = clip.type;
+    vm.startBeat = clip.startBeat;
+    vm.lengthBeats = clip.lengthBeats;
+    vm.contentStartOffset = clip.contentStartOffset;
+    vm.loopLengthBeats = clip.loopLengthBeats;
+    vm.loopDisabled = clip.loopDisabled;
+    vm.name = clip.name;
+    vm.recording = clip.isRecording;
+    vm.lengthIsManual = clip.lengthIsManual;
+    vm.selected = clip.selected;
+    if (aliasCounts != nullptr)
+        if (auto found = aliasCounts->find (vm.sourceContentId); found != aliasCounts->end())
+            vm.aliasCount = found->second;
+    if (pending != nullptr)
+        if (auto found = pending->find (vm.sourceContentId); found != pending->end())
+        {
+            vm.pendingStretchRatio = found->second.ratio;
+            vm.pendingStretchKeepsEnd = found->second.keepEnd && found->second.contentId == vm.contentId;
+        }
+
+    if (clip.type == TrackContent::sampleKind)
+    {
+        vm.audio = clip.processedAudio;
+        vm.sampleRate = clip.sampleRate;
+        vm.sampleLengthSeconds = clip.sampleLengthSeconds;
+        vm.sampleGain = clip.sampleGain;
+        vm.sampleNormalize = clip.sampleNormalize;
+        vm.sampleLoaded = clip.sampleLoaded;
+        vm.fadeInBeats = clip.fadeInBeats;
+        vm.fadeOutBeats = clip.fadeOutBeats;
+        vm.fadeInCurveY = clip.fadeInCurveY;
+        vm.fadeOutCurveY = clip.fadeOutCurveY;
+    }
+    else if (clip.type == TrackContent::notesKind)
+    {
+        vm.eventCount = (uint32_t) clip.notes.getNumEvents();
+        vm.notesSignature = notesSignature (clip.notes);
+        if (cache != nullptr)
+        {
+            auto& entry = (*cache)[clip.uniqueId];
+            if (entry.miniNotes == nullptr || entry.signature != vm.notesSignature)
+                entry = {vm.notesSignature, std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes))};
+            vm.miniNotes = entry.miniNotes;
+        }
+        else
+        {
+            vm.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes));
+        }
+    }
+    else if (clip.type == TrackContent::beatsKind)
+    {
+        const auto* entry = snapshotEntry (snapshot, clip.uniqueId);
+        vm.beatsSteps = entry != nullptr && entry->beatsData != nullptr
+                            ? entry->beatsData
+                            : std::make_shared<const TrackContent::BeatsStepData> (clip.beatsStepData);
+    }
+
+    if (! clip.clipAutomationLanes.empty())
+    {
+        const auto* entry = snapshotEntry (snapshot, clip.uniqueId);
+        vm.clipAutomation = entry != nullptr && entry->clipAutomation != nullptr
+                                ? entry->clipAutomation
+                                : std::make_shared<const std::vector<AutomationLane>> (clip.clipAutomationLanes);
+    }
+    return vm;
+}
+
+void ClipVM::appendHeldNotes (double now, const std::vector<HeldNote>& held)
+{
+    if (kind != TrackContent::notesKind)
+        return;
+    if (now > lengthBeats)
+        lengthBeats = now;
+    if (held.empty())
+        return;
+    auto mini = miniNotes != nullptr ? *miniNotes : MiniNotesVM{};
+    int low = mini.notes.empty() ? 127 : mini.lowestPitch;
+    int high = mini.notes.empty() ? 0 : mini.highestPitch;
+    SignatureMixer m;
+    m.add (notesSignature);
+    for (const auto& note : held)
+    {
+        const double start = juce::jmax (0.0, note.startBeat);
+        if (start > now)
+            continue;
+        const double length = juce::jmax (now - start, 0.05);
+        const int pitch = juce::jlimit (0, 127, note.pitch);
+        mini.notes.push_back ({(float) start, (float) length, pitch});
+        low = juce::jmin (low, pitch);
+        high = juce::jmax (high, pitch);
+        m.add ((int32_t) pitch);
+        m.add (start);
+        m.add (length);
+    }
+    if (low <= high)
+    {
+        mini.lowestPitch = low;
+        mini.highestPitch = high;
+    }
+    notesSignature = m.h;
+    miniNotes = std::make_shared<const MiniNotesVM> (std::move (mini));
+}
+} // namespace Virodad::Arrangement
+
+namespace Virodad
+{
+using namespace Arrangement;
+
+namespace
+{
+TrackAutomationVM lanesVM (const std::vector<AutomationLane>& lanes, int trackIndex,
+                           const ArrangementPresenter::Dependencies& deps)
+{
+    TrackAutomationVM vm;
+    for (const auto& lane : lanes)
+    {
+        if (! lane.points.empty())
+            vm.parametersWithPoints.insert (lane.parameterId);
+        if (! lane.enabled)
+            continue;
+        AutomationLaneVM row;
+        row.parameterId = lane.parameterId;
+        row.displayName = deps.automationParameterName ? deps.automationParameterName (trackIndex, lane.parameterId)
+                                                       : lane.parameterId;
+        row.defaultValue = deps.automationDefaultValue ? deps.automationDefaultValue (trackIndex, lane.parameterId) : 0.0f;
+        row.targetId = lane.parameterId;
+        row.points = lane.points;
+        row.enabled = lane.enabled;
+        vm.lanes.push_back (std::move (row));
+    }
+    return vm;
+}
+} // namespace
+
+ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::AppState& state, int slotCount)
+{
+    ArrangementViewModel model;
+    const int n = juce::jmax (0, slotCount);
+    model.trackTypeFilter = state.project.trackTypeFilter;
+    model.surroundMaster = state.project.masterLayout != 0;
+    model.masterCollapsed = state.project.masterCollapsed;
+    model.masterHeight = state.project.masterHeight;
+
+    const int stateCount = (int) state.tracks.size();
+    bool anySolo = false;
+    for (int i = 0; i < juce::jmin (n, stateCount); ++i)
+        anySolo = anySolo || state.tracks[(size_t) i].solo;
+
+    model.tracks.resize ((size_t) n);
+    model.trackClips.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* track = engineTrack (i);
+        if (track == nullptr)
+            continue;
+        auto& row = model.tracks[(size_t) i];
+        row.valid = true;
+        row.kind = track->kind;
+        row.hasEffects = ! track->effectSlots.isEmpty();
+        const auto* st = i < stateCount ? &state.tracks[(size_t) i] : nullptr;
+        if (st != nullptr)
+        {
+            row.trackId = st->trackId;
+            row.colour = deps.trackColour ? deps.trackColour (st->colorIndex, st->customColor) : juce::Colour();
+            row.solo = st->solo;
+            row.mute = st->mute;
+            row.volume = st->volume;
+            row.pan = st->pan;
+            row.hasState = true;
+            row.collapsed = st->collapsed;
+            row.height = st->height;
+            row.automationSpace = st->automationSpace;
+            row.automationLanesInHeight = st->automationLanesInHeight;
+            row.armed = st->armed;
+            row.monitor = st->monitor;
+            row.iconFileName = st->iconFileName;
+            row.freezeState = deps.freezeState ? deps.freezeState (*st) : 0;
+        }
+        else
+        {
+            row.colour = deps.trackColour ? deps.trackColour (0, {}) : juce::Colour();
+            row.solo = track->soloed;
+            row.mute = track->muted;
+            row.volume = track->volume;
+            row.pan = track->pan;
+        }
+        row.dimmed = row.mute || (anySolo && ! row.solo);
+
+        if (st != nullptr && st->name.isNotEmpty())
+            row.name = st->name;
+        else if (track->kind == 0 && track->instrumentName.isNotEmpty())
+            row.name = track->instrumentName;
+        else if (track->name.isNotEmpty() && track->name != "(empty)")
+            row.name = track->name;
+        else
+            row.name = "Track " + juce::String (i + 1);
+    }
+
+    // Alias counts over every engine track.
+    AliasCounts aliasCounts;
+    for (int t = 0; t < 128; ++t)
+        if (auto* track = engineTrack (t))
+            for (auto* clip : track->contents)
+                if (clip != nullptr)
+                    ++aliasCounts[sourceIdOf (*clip)];
+
+    const auto pending = stretchJobs != nullptr ? stretchJobs->pendingBySource (deps.store.getStateEpoch())
+                                                : PendingStretches{};
+
+    std::unordered_set<int64_t> seen;
+    for (int i = 0; i < juce::jmin (n, 128); ++i)
+    {
+        auto* track = engineTrack (i);
+        if (track == nullptr)
+            continue;
+        auto& entry = model.trackClips[(size_t) i];
+        entry.valid = true;
+        const auto snapshotRef = track->clipSnapshot.readForMessageThread();
+        const auto* snapshot = snapshotRef.get();
+        SignatureMixer m;
+        m.add ((int64_t) track->contents.size());
+        for (auto* clip : track->contents)
+        {
+            if (clip == nullptr)
+                continue;
+            entry.clips.push_back (makeClipVM (*clip, &aliasCounts, snapshot, &miniNotesCache, &pending));
+            m.add (clipSignature (entry.clips.back()));
+            seen.insert (clip->uniqueId);
+        }
+        entry.signature = m.h;
+    }
+    for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
+        it = seen.count (it->first) != 0 ? std::next (it) : miniNotesCache.erase (it);
+
+    buildBusActivity (state, model, n);
+
+    uint64_t sig = automationSignature (state);
+    if (deps.documentGeneration)
+    {
+        SignatureMixer m;
+        m.add (sig);
+        m.add (deps.documentGeneration());
+        sig = m.h;
+    }
+    if (! (automationSignatureValid && sig == lastAutomationSignature))
+    {
+        lastAutomationSignature = sig;
+        automationSignatureValid = true;
+        model.automationChanged = true;
+        model.trackLanes.resize (128);
+        for (int i = 0; i < 128; ++i)
+            if (auto* track = engineTrack (i))
+            {
+                const juce::SpinLock::ScopedLockType lock (track->lanesLock);
+                model.trackLanes[(size_t) i] = lanesVM (track->automationLanes, i, deps);
+            }
+        model.masterLanes = lanesVM (deps.engine.masterAutomationLanes, -1, deps);
+    }
+    return model;
+}
+} // namespace Virodad

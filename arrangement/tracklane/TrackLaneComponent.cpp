@@ -1,0 +1,272 @@
+#include "arrangement/tracklane/TrackLaneComponent.h"
+
+#include "Common/AppLog.h"
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+TrackLaneComponent::TrackLaneComponent (int index) : trackIndex (index)
+{
+    trackColour = ThemePalette::instance().app.defaultTrackColor;
+    waveCache.max_load_factor (1.0f);
+    waveCache.reserve (8);
+    setOpaque (true);
+}
+
+TrackLaneComponent::~TrackLaneComponent() = default;
+
+std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
+{
+    static std::array<juce::Colour, 12> cycle{
+        juce::Colour (0xFF2696CE), juce::Colour (0xFF3D6DC7), juce::Colour (0xFF553AC0), juce::Colour (0xFF7D29B3),
+        juce::Colour (0xFFA519A5), juce::Colour (0xFFC910A5), juce::Colour (0xFF2696CE), juce::Colour (0xFF3D6DC7),
+        juce::Colour (0xFF553AC0), juce::Colour (0xFF7D29B3), juce::Colour (0xFFA519A5), juce::Colour (0xFFC910A5)};
+    return cycle;
+}
+
+bool TrackLaneComponent::showsAutomationLane (const juce::String& parameterId) const
+{
+    return std::any_of (automationLanes.begin(), automationLanes.end(),
+                        [&] (const OpenAutomationLane& l) { return l.shown && l.parameterId == parameterId; });
+}
+
+// ---- setters
+
+void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64 hash)
+{
+    if (hasClips && hash == clipsHash)
+        return;
+    if (drag.active)
+        Virodad::AppLog::write ("[Drag][TrackLane] setClips during drag track=" + juce::String (trackIndex) + " incoming="
+                                + juce::String ((int) list.size()) + " cacheEntries=" + juce::String ((int) waveCache.size()));
+    clips = list;
+    clipsHash = hash;
+    hasClips = true;
+    if (drag.active && findClip (drag.clipId) == nullptr)
+        drag = {};
+    if (gesture.active && findClip (gesture.clipId) == nullptr)
+        gesture = {};
+    pruneWaveCache();
+    repaint();
+}
+
+void TrackLaneComponent::clearClips()
+{
+    endInteraction();
+    snapCandidates.clear();
+    clips.clear();
+    clipsHash = 0;
+    hasClips = false;
+    previewClip.reset();
+    repaint();
+}
+
+void TrackLaneComponent::endInteraction()
+{
+    gesture = {};
+    drag = {};
+    copyDrag = aliasCopy = splitArmed = splitAll = emptyAreaPress = false;
+    splitClipId = 0;
+    splitBeat = locateBeat = splitHoverBeat = -1.0;
+}
+
+void TrackLaneComponent::setPreviewClip (std::optional<ClipVM> preview)
+{
+    const auto visiblyDiffers = [] (const std::optional<ClipVM>& a, const std::optional<ClipVM>& b)
+    {
+        if (a.has_value() != b.has_value())
+            return true;
+        if (! a)
+            return false;
+        return a->contentId != b->contentId || a->startBeat != b->startBeat || a->lengthBeats != b->lengthBeats || a->audio != b->audio
+               || a->notesSignature != b->notesSignature || a->eventCount != b->eventCount || a->name != b->name;
+    };
+    const bool changed = visiblyDiffers (previewClip, preview);
+    previewClip = std::move (preview);
+    if (previewClip)
+        for (auto& c : clips)
+            if (c.contentId == previewClip->contentId && c.lengthBeats < previewClip->lengthBeats)
+            {
+                c.lengthBeats = previewClip->lengthBeats;
+                hasClips = false; // the next list applies even with an unchanged hash
+            }
+    if (changed)
+        repaint();
+}
+
+void TrackLaneComponent::setSuspended (bool s)
+{
+    suspended = s;
+    if (s)
+        clearClips();
+    repaint();
+}
+
+void TrackLaneComponent::setCollapsed (bool c)
+{
+    if (collapsed == c)
+        return;
+    collapsed = c;
+    repaint();
+}
+
+void TrackLaneComponent::setGreyedOut (bool g)
+{
+    if (greyedOut != g)
+    {
+        greyedOut = g;
+        repaint();
+    }
+}
+
+void TrackLaneComponent::setGroupDragActive (bool a)
+{
+    if (groupDragActive != a)
+    {
+        groupDragActive = a;
+        repaint();
+    }
+}
+
+void TrackLaneComponent::setLoopRange (double start, double end)
+{
+    if (start == loopStartBeat && end == loopEndBeat)
+        return;
+    loopStartBeat = start;
+    loopEndBeat = end;
+    repaint();
+}
+
+void TrackLaneComponent::setSongEndBeat (double beat)
+{
+    if (beat == songEndBeat)
+        return;
+    songEndBeat = beat;
+    repaint();
+}
+
+void TrackLaneComponent::setTempoBpm (double bpm)
+{
+    bpm = juce::jlimit (1.0, 1000.0, bpm);
+    if (std::abs (bpm - tempoBpm) < 1e-6)
+        return;
+    tempoBpm = bpm;
+    repaint();
+}
+
+void TrackLaneComponent::setPlayheadBeat (double beat)
+{
+    if (beat == playheadBeat)
+        return;
+    // Two thin strips, never the lane: the playhead moves every frame.
+    for (double b : {playheadBeat, beat})
+        if (b >= 0.0)
+            repaint ((int) (b * pixelsPerBeat) - 2, 0, 6, getHeight());
+    playheadBeat = beat;
+}
+
+void TrackLaneComponent::selectAllClips()
+{
+    for (auto& c : clips)
+        c.selected = true;
+    repaint();
+}
+
+void TrackLaneComponent::selectClipsInRect (juce::Rectangle<int> area, bool replace)
+{
+    const bool usable = area.getWidth() > 0 && area.getHeight() > 0;
+    const float bodyHeight = (float) effectiveClipAreaHeight() - 6.0f;
+    for (auto& c : clips)
+    {
+        const juce::Rectangle<float> body ((float) (c.startBeat * pixelsPerBeat), 3.0f,
+                                           (float) (c.lengthBeats * pixelsPerBeat), bodyHeight);
+        const bool hit = usable && bodyHeight > 0.0f && body.intersects (area.toFloat());
+        if (hit)
+            c.selected = true;
+        else if (replace)
+            c.selected = false;
+    }
+    repaint();
+}
+
+// ---- queries
+
+const TrackLaneComponent::ClipVM* TrackLaneComponent::findClip (juce::int64 id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (const auto& c : clips)
+        if (c.contentId == id)
+            return &c;
+    return nullptr;
+}
+
+bool TrackLaneComponent::topmostWins (const ClipVM& a, const ClipVM& b) const
+{
+    if (a.selected != b.selected)
+        return a.selected;
+    return a.contentId > b.contentId;
+}
+
+juce::int64 TrackLaneComponent::clipIdAtBeat (double beat) const
+{
+    const ClipVM* best = nullptr;
+    for (const auto& c : clips)
+        if (c.startBeat <= beat && beat < c.startBeat + c.lengthBeats && (best == nullptr || topmostWins (c, *best)))
+            best = &c;
+    return best != nullptr ? best->contentId : 0;
+}
+
+std::vector<juce::int64> TrackLaneComponent::selectedClipIds() const
+{
+    std::vector<juce::int64> ids;
+    for (const auto& c : clips)
+        if (c.selected)
+            ids.push_back (c.contentId);
+    return ids;
+}
+
+void TrackLaneComponent::collectClipEdges (double from, double to, const std::vector<juce::int64>& excluded,
+                                           std::vector<double>& out) const
+{
+    for (const auto& c : clips)
+    {
+        if (std::find (excluded.begin(), excluded.end(), c.contentId) != excluded.end())
+            continue;
+        for (double edge : {c.startBeat, c.startBeat + c.lengthBeats})
+            if (edge >= from && edge <= to)
+                out.push_back (edge);
+    }
+}
+
+// ---- colours
+
+juce::Colour TrackLaneComponent::clipBaseColour() const
+{
+    if (! greyedOut)
+        return trackColour;
+    return trackColour.withSaturation (0.0f).withBrightness (juce::jlimit (0.0f, 1.0f, 0.6f * trackColour.getBrightness()));
+}
+
+juce::Colour TrackLaneComponent::tintLaneColour (juce::Colour c) const
+{
+    if (tintStrength <= 0 || trackIndex < 0)
+        return c;
+    const auto base = clipBaseColour();
+    const auto toward = base.withSaturation (base.getSaturation() * 0.85f).withBrightness (base.getBrightness() * 0.5f);
+    return c.interpolatedWith (toward, juce::jlimit (0.0f, 1.0f, (float) tintStrength / 100.0f) * 0.7f);
+}
+
+juce::Colour TrackLaneComponent::contentColour() const
+{
+    const auto base = clipBaseColour();
+    const bool dark = ThemePalette::instance().background.gradientStart.getBrightness() < 0.5f;
+    if (dark)
+    {
+        const auto c = base.withBrightness (0.105f);
+        return c.withSaturation (c.getSaturation() * 0.62f);
+    }
+    const auto c = base.interpolatedWith (juce::Colours::white, 0.9f);
+    return c.withSaturation (c.getSaturation() * 0.45f);
+}

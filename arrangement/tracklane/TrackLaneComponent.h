@@ -1,0 +1,261 @@
+#pragma once
+
+#include "Common/PeakPyramid.h"
+#include "arrangement/presenter/ArrangementViewModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// One track row of the arrangement timeline. It holds no document state:
+// it draws the clips it was handed, runs the mouse gestures on them and
+// reports every edit through its callback members (an empty member does
+// nothing). Message thread only.
+class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget
+{
+public:
+    using ClipVM = Virodad::Arrangement::ClipVM;
+    static constexpr int notesKind = 0, audioKind = 1, drumStepsKind = 3;
+    using PeakLevel = Virodad::PeakLevel;
+    using PeakPyramid = Virodad::PeakPyramid;
+
+    explicit TrackLaneComponent (int trackIndex = 0);
+    ~TrackLaneComponent() override;
+
+    // ---- state the panel drives
+    int trackIndex = 0;  // -1 for the master lane
+    int trackKind = 0;   // 0 instrument, 1 audio, 2 drums, 3 bus
+    bool selected = false;
+    juce::Colour trackColour;
+    double pixelsPerBeat = 20.0;
+    int beatsPerBar = 4;
+    double gridBeats = 1.0; // 0 = no snap
+    bool adaptiveGrid = false;
+    int clickLocateMode = 1;
+    bool clipEdgeSnap = true;
+    bool loopOnEdgeDrag = true;
+    int tintStrength = 30; // "trackLaneTintStrength", 0..100
+
+    // First form of the automation rows: which parameters have one and
+    // whether it is open.
+    struct OpenAutomationLane
+    {
+        juce::String parameterId;
+        bool shown = false;
+    };
+    std::vector<OpenAutomationLane> automationLanes;
+    bool showsAutomationLane (const juce::String& parameterId) const;
+
+    void setClips (const std::vector<ClipVM>& list, juce::uint64 hash);
+    void clearClips();
+    void setPreviewClip (std::optional<ClipVM> preview);
+    void setSuspended (bool shouldBeSuspended);
+    void setCollapsed (bool shouldBeCollapsed);
+    void setGreyedOut (bool shouldBeGreyedOut);
+    void setGroupDragActive (bool active);
+    void setLoopRange (double start, double end);
+    void setSongEndBeat (double beat);
+    void setTempoBpm (double bpm);
+    void setPlayheadBeat (double beat);
+    void selectAllClips();
+    void selectClipsInRect (juce::Rectangle<int> area, bool replace);
+
+    double getTempoBpm() const { return tempoBpm; }
+    double getPlayheadBeat() const { return playheadBeat; }
+    bool isSuspended() const { return suspended; }
+    bool isCollapsed() const { return collapsed; }
+    const std::vector<ClipVM>& getClips() const { return clips; }
+
+    // ---- queries
+    const ClipVM* findClip (juce::int64 id) const;
+    juce::int64 clipIdAtBeat (double beat) const;
+    std::vector<juce::int64> selectedClipIds() const;
+    void collectClipEdges (double from, double to, const std::vector<juce::int64>& excluded,
+                           std::vector<double>& out) const;
+    // The clip area above the automation rows; the full height when collapsed or without rows.
+    int effectiveClipAreaHeight() const;
+
+    // Automation rows below the clip area, 50 px each (drawn; editing comes with the row editor).
+    struct AutomationRow
+    {
+        juce::String parameterId, displayName;
+        ::AutomationLane lane;
+        float defaultValue = 0.5f;
+    };
+    static constexpr int automationRowHeight = 50;
+    void setAutomationRows (std::vector<AutomationRow> rows);
+    const std::vector<AutomationRow>& getAutomationRows() const { return automationRows; }
+
+    // ---- colours
+    juce::Colour clipBaseColour() const;
+    juce::Colour tintLaneColour (juce::Colour c) const;
+    juce::Colour contentColour() const;
+
+    // ---- the waveform cache
+    struct ColumnSummary
+    {
+        float minimum = 0.0f, maximum = 0.0f, rms = 0.0f, sustainedNegative = 0.0f, sustainedPositive = 0.0f;
+    };
+    struct WaveCacheEntry
+    {
+        PeakPyramid pyramid;
+        std::shared_ptr<const juce::AudioBuffer<float>> buffer;
+    };
+    std::unordered_map<juce::int64, WaveCacheEntry> waveCache;
+    static ColumnSummary summariseSamples (const Virodad::PeakAudio& audio, juce::int64 first, juce::int64 last);
+    static ColumnSummary summariseBuckets (const PeakLevel& level, juce::int64 first, juce::int64 last);
+    // Among usable levels, the largest bucket size not above max(v, 1) / 0.75,
+    // else the smallest; null when none has buckets.
+    static const PeakLevel* chooseLevel (const PeakPyramid& pyramid, double samplesPerColumn);
+    static Virodad::PeakAudio peakAudioOf (const juce::AudioBuffer<float>* buffer);
+    void pruneWaveCache();
+
+    // ---- snapping
+    struct SnapResult
+    {
+        double delta = 0.0, value = 0.0;
+        bool toCandidate = false;
+    };
+    SnapResult snapBeats (const double* values, int count, bool shiftHeld) const;
+    double snapBeatAtX (float x) const;
+    std::vector<double> snapCandidates;
+
+    // ---- hit tests
+    const ClipVM* clipAt (juce::Point<float> p) const;
+    struct EdgeHit
+    {
+        const ClipVM* clip = nullptr;
+        int kind = 0; // 1 left, 2 right
+    };
+    EdgeHit hitTestClipEdge (juce::Point<float> p) const;
+
+    struct ClipGestureGeometry
+    {
+        double startBeat = 0.0, lengthBeats = 0.0, contentStartOffset = 0.0, fadeInBeats = 0.0, fadeOutBeats = 0.0;
+        float fadeInCurveY = 0.5f, fadeOutCurveY = 0.5f, sampleGain = 1.0f;
+        double loopLengthBeats = 0.0;
+    };
+
+    // ---- callbacks (an empty member does nothing)
+    std::function<void (int track, juce::int64 clipId)> onClipPressed;
+    std::function<void (int track)> onClearClipSelection;
+    std::function<void (int track)> onClipSelectionChanged;
+    std::function<void (int track, juce::ModifierKeys)> onTrackPressed;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onClipDragPreview;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat)> onMoveClip;
+    std::function<void (int track, juce::int64 clipId, int targetTrack, double startBeat, bool alias)> onCopyClipTo;
+    std::function<void (int track, juce::int64 clipId, const ClipGestureGeometry&)> onClipGesturePreview;
+    std::function<void (int track, juce::int64 clipId, double initialStart, double initialLength, double initialOffset)>
+        onClipGeometryCommitted;
+    std::function<void (int track, juce::int64 clipId, double beat, bool all)> onSplitClip;
+    std::function<void (int track, juce::int64 clipId, float initialGain)> onClipGainCommitted;
+    std::function<void (double beat)> onLocateClick;
+    std::function<void (int track, juce::int64 clipId)> onClipDoubleClicked;
+    std::function<void (int track, double beat)> onAddClipAt;
+    std::function<void (int track, juce::Point<int> inParent)> onEmptyAreaPressed, onEmptyAreaDragged,
+        onEmptyAreaReleased;
+    std::function<int (int yInLane)> trackIndexAtY;
+    std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
+    std::function<void (const std::vector<juce::int64>& ids)> collectSnapBeats;
+
+    // ---- files from the operating system
+    std::function<void (int track, const juce::StringArray& paths, double beat)> onSampleFilesDropped, onMidiFilesDropped;
+    // The assumed length of a hovering file in beats (the panel's estimates).
+    std::function<double (const juce::String& path, bool midi)> estimateDropLengthBeats;
+    static bool isSampleFile (const juce::String& path);
+    static bool isMidiFile (const juce::String& path);
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isFileDragActive() const { return fileDrag.active; }
+
+    // ---- juce::Component
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The drawing of one clip at a start beat; public for the goldens.
+    void drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat);
+    void drawWaveform (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+
+    // The twelve track colours the lanes cycle through; the shell may replace them.
+    static std::array<juce::Colour, 12>& trackColourCycle();
+
+private:
+    void drawGrid (juce::Graphics& g, juce::Colour songBase, float right);
+    void drawClipBody (juce::Graphics& g, const ClipVM& clip, double startBeat, bool withName);
+    void drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawMiniNotes (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawDrumSteps (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);
+    void drawFades (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
+    void drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body);
+    struct WaveColumn
+    {
+        int x = 0, peakTop = 0, peakBottom = 0, rmsTop = 0, rmsBottom = 0;
+    };
+    WaveColumn drawWaveformColumn (const ClipVM& clip, juce::Rectangle<float> k, int column, const ColumnSummary& s,
+                                   std::vector<std::pair<int, int>>& top, std::vector<std::pair<int, int>>& bottom) const;
+    bool topmostWins (const ClipVM& a, const ClipVM& b) const;
+    void updateGesture (const juce::MouseEvent& e);
+    void endInteraction();
+
+    std::vector<ClipVM> clips;
+    juce::uint64 clipsHash = 0;
+    bool hasClips = false;
+    std::optional<ClipVM> previewClip;
+    bool suspended = false, collapsed = false, greyedOut = false, groupDragActive = false;
+    double tempoBpm = 120.0, playheadBeat = -1.0, songEndBeat = -1.0, loopStartBeat = -1.0, loopEndBeat = -1.0;
+    double splitHoverBeat = -1.0;
+
+    struct Gesture
+    {
+        bool active = false;
+        int kind = 0;
+        juce::int64 clipId = 0;
+        ClipGestureGeometry initial, live;
+        bool audio = false, sampleLoaded = false, loopDisabled = false;
+        double sampleLengthSeconds = 0.0;
+        juce::Point<float> press;
+    } gesture;
+
+    struct Drag
+    {
+        bool active = false;
+        juce::int64 clipId = 0;
+        juce::Point<float> press;
+        double delta = 0.0, startBeat = 0.0, lengthBeats = 0.0;
+        int rowOffset = 0;
+    } drag;
+
+    bool copyDrag = false, aliasCopy = false;
+    bool splitArmed = false, splitAll = false;
+    juce::int64 splitClipId = 0;
+    double splitBeat = -1.0, locateBeat = -1.0;
+    bool emptyAreaPress = false;
+
+    struct FileDrag
+    {
+        bool active = false, midi = false;
+        int x = 0;
+        double beat = 0.0, lengthBeats = 4.0;
+        juce::String text;
+    } fileDrag;
+    void drawFileDrop (juce::Graphics& g);
+    void drawAutomationLanes (juce::Graphics& g);
+    std::vector<AutomationRow> automationRows;
+
+    std::map<juce::String, std::pair<juce::GlyphArrangement, float>> textLayouts;
+    juce::Colour songAreaColour; // of the paint call running
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
+};

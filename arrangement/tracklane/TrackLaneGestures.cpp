@@ -1,0 +1,504 @@
+#include "arrangement/tracklane/TrackLaneComponent.h"
+
+#include "Common/AppLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float snapThresholdPx = 8.0f;
+constexpr double minimumLengthWithoutGrid = 1.0 / 1024.0;
+
+bool movedSincePress (const juce::MouseEvent& e)
+{
+    return e.mouseWasDraggedSinceMouseDown();
+}
+} // namespace
+
+// ---- snapping
+
+TrackLaneComponent::SnapResult TrackLaneComponent::snapBeats (const double* values, int count, bool shiftHeld) const
+{
+    SnapResult r;
+    const double z = pixelsPerBeat;
+    if (z <= 0.0 || count < 1)
+        return r;
+    r.value = values[0];
+    const double grid = shiftHeld ? 0.0 : gridBeats;
+    const bool useCandidates = ! shiftHeld && clipEdgeSnap && ! snapCandidates.empty();
+    double gridValue = values[0], gridDistance = 1e300;
+    if (grid > 0.0)
+    {
+        gridValue = std::round (values[0] / grid) * grid;
+        gridDistance = std::abs (gridValue - values[0]) * z;
+    }
+    double bestDistance = 1e300, bestCandidate = 0.0;
+    int bestValue = -1;
+    if (useCandidates)
+        for (int i = 0; i < count; ++i)
+            for (double c : snapCandidates)
+            {
+                const double d = std::abs (c - values[i]) * z;
+                if (d <= snapThresholdPx && d < bestDistance)
+                {
+                    bestDistance = d;
+                    bestCandidate = c;
+                    bestValue = i;
+                }
+            }
+    if (bestValue >= 0 && (grid <= 0.0 || gridDistance > bestDistance))
+    {
+        r.delta = bestCandidate - values[bestValue];
+        r.value = bestValue == 0 ? bestCandidate : values[0] + r.delta;
+        r.toCandidate = true;
+    }
+    else if (grid > 0.0)
+    {
+        r.delta = gridValue - values[0];
+        r.value = gridValue;
+    }
+    return r;
+}
+
+double TrackLaneComponent::snapBeatAtX (float x) const
+{
+    const double beat = std::max (0.0, (double) x / pixelsPerBeat);
+    if (gridBeats > 0.0)
+        return std::max (0.0, std::round (beat / gridBeats) * gridBeats);
+    return beat;
+}
+
+// ---- hit tests
+
+const TrackLaneComponent::ClipVM* TrackLaneComponent::clipAt (juce::Point<float> p) const
+{
+    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f;
+    if (p.y < 3.0f || p.y >= bottom)
+        return nullptr;
+    const ClipVM* best = nullptr;
+    for (const auto& c : clips)
+    {
+        const float x0 = (float) c.startBeat * z - 10.0f, x1 = (float) (c.startBeat + c.lengthBeats) * z + 10.0f;
+        if (p.x >= x0 && p.x < x1 && (best == nullptr || topmostWins (c, *best)))
+            best = &c;
+    }
+    return best;
+}
+
+TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<float> p) const
+{
+    EdgeHit hit;
+    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f;
+    if (p.y < 3.0f || p.y > bottom)
+        return hit;
+    bool bestInside = false;
+    float bestDistance = 0.0f;
+    for (const auto& c : clips)
+    {
+        const float x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
+        if (p.x < x0 - 18.0f || p.x > x1 + 18.0f)
+            continue;
+        const bool inside = p.x >= x0 && p.x <= x1;
+        const float zone = inside ? std::min ((x1 - x0) / 3.0f, 8.0f) : 8.0f;
+        const float dl = std::abs (p.x - x0), dr = std::abs (p.x - x1);
+        const float d = std::min (dl, dr);
+        if (d > zone)
+            continue;
+        bool better = hit.clip == nullptr;
+        if (! better)
+        {
+            if (inside != bestInside)
+                better = inside;
+            else if (std::abs (d - bestDistance) > 0.5f)
+                better = d < bestDistance;
+            else
+                better = topmostWins (c, *hit.clip);
+        }
+        if (better)
+        {
+            hit.clip = &c;
+            hit.kind = dr >= dl ? 1 : 2;
+            bestInside = inside;
+            bestDistance = d;
+        }
+    }
+    return hit;
+}
+
+// ---- mouse
+
+void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (suspended)
+        return;
+    copyDrag = aliasCopy = splitArmed = splitAll = false;
+    splitClipId = 0;
+    locateBeat = -1.0;
+    if (splitHoverBeat >= 0.0)
+    {
+        splitHoverBeat = -1.0;
+        repaint();
+    }
+    const auto p = e.position;
+    const auto mods = e.mods;
+    const bool shift = mods.isShiftDown(), ctrl = mods.isCtrlDown() || mods.isCommandDown();
+
+    const auto beginGesture = [&] (const ClipVM& c, int kind)
+    {
+        gesture = {};
+        gesture.active = true;
+        gesture.kind = kind;
+        gesture.clipId = c.contentId;
+        gesture.initial = {c.startBeat, c.lengthBeats, c.contentStartOffset, c.fadeInBeats, c.fadeOutBeats,
+                           c.fadeInCurveY, c.fadeOutCurveY, c.sampleGain, c.loopLengthBeats};
+        gesture.live = gesture.initial;
+        gesture.audio = c.kind == audioKind;
+        gesture.sampleLoaded = c.sampleLoaded;
+        gesture.loopDisabled = c.loopDisabled;
+        gesture.sampleLengthSeconds = c.sampleLengthSeconds;
+        gesture.press = p;
+        snapCandidates.clear();
+        if (clipEdgeSnap && collectSnapBeats)
+            collectSnapBeats ({c.contentId});
+    };
+
+    if (mods.isAltDown() && mods.isLeftButtonDown() && ! mods.isRightButtonDown())
+    {
+        if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->pendingStretchRatio == 1.0)
+        {
+            const double beat = snapBeatAtX (p.x);
+            if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
+            {
+                splitArmed = true;
+                splitClipId = c->contentId;
+                splitBeat = beat;
+                splitAll = c->selected && selectedClipIds().size() > 1;
+            }
+            // Dragged instead of clicked, the same press sets an audio clip's gain.
+            if (c->kind == audioKind)
+                beginGesture (*c, 7);
+            repaint();
+        }
+        return;
+    }
+
+    if (mods.isLeftButtonDown())
+        if (const auto edge = hitTestClipEdge (p); edge.clip != nullptr)
+        {
+            if (edge.clip->recording || edge.clip->pendingStretchRatio != 1.0)
+                return;
+            const auto id = edge.clip->contentId;
+            beginGesture (*edge.clip, edge.kind);
+            if (! shift && ! ctrl && ! edge.clip->selected && onClearClipSelection)
+                onClearClipSelection (trackIndex);
+            if (auto* c = const_cast<ClipVM*> (findClip (id)))
+                c->selected = true;
+            if (onClipPressed)
+                onClipPressed (trackIndex, id);
+            repaint();
+            return;
+        }
+
+    if (const auto* hit = clipAt (p))
+    {
+        const auto id = hit->contentId;
+        auto* c = const_cast<ClipVM*> (hit);
+        if (mods.isRightButtonDown())
+        {
+            if (! c->selected)
+            {
+                if (onClearClipSelection)
+                    onClearClipSelection (trackIndex);
+                if ((c = const_cast<ClipVM*> (findClip (id))) != nullptr)
+                    c->selected = true;
+                if (onClipPressed)
+                    onClipPressed (trackIndex, id);
+                repaint();
+            }
+            return;
+        }
+        if (ctrl && ! c->recording && c->pendingStretchRatio == 1.0)
+        {
+            copyDrag = true;
+            aliasCopy = shift;
+        }
+        else
+        {
+            if (! shift && ! ctrl)
+            {
+                if (clickLocateMode == 2 && mods.isLeftButtonDown())
+                    locateBeat = snapBeatAtX (p.x);
+                if (! c->selected && onClearClipSelection)
+                    onClearClipSelection (trackIndex);
+            }
+            if ((c = const_cast<ClipVM*> (findClip (id))) == nullptr)
+                return;
+            c->selected = ctrl ? ! c->selected : true;
+            repaint();
+            if ((shift || ctrl) && onClipSelectionChanged)
+                onClipSelectionChanged (trackIndex);
+            if (! c->selected)
+                return;
+            if (c->recording || c->pendingStretchRatio != 1.0)
+            {
+                if (! shift && ! ctrl && onClipPressed)
+                    onClipPressed (trackIndex, id);
+                return;
+            }
+        }
+        drag = {};
+        drag.active = true;
+        drag.clipId = id;
+        drag.press = p;
+        drag.startBeat = c->startBeat;
+        drag.lengthBeats = c->lengthBeats;
+        snapCandidates.clear();
+        if (clipEdgeSnap && collectSnapBeats)
+            collectSnapBeats ({id});
+        Virodad::AppLog::write ("[Drag][TrackLane] start single contentId=" + juce::String (id) + " track="
+                                + juce::String (trackIndex) + " sample=" + (c->kind == audioKind ? "yes" : "no")
+                                + " sampleLoaded=" + (c->sampleLoaded ? "yes" : "no") + " sampleCount="
+                                + juce::String (c->audio != nullptr ? c->audio->getNumSamples() : 0));
+        if (! shift && ! ctrl && onClipPressed)
+            onClipPressed (trackIndex, id);
+        return;
+    }
+
+    if (onTrackPressed && ! (mods.isRightButtonDown() && selected))
+        onTrackPressed (trackIndex, mods);
+    if (mods.isLeftButtonDown())
+    {
+        emptyAreaPress = true;
+        if (clickLocateMode != 0)
+            locateBeat = snapBeatAtX (p.x);
+        if (auto* parent = getParentComponent(); parent != nullptr && onEmptyAreaPressed)
+            onEmptyAreaPressed (trackIndex, e.getEventRelativeTo (parent).getPosition());
+    }
+}
+
+void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
+{
+    const double z = pixelsPerBeat;
+    const double d = (e.position.x - gesture.press.x) / z;
+    const double g = gridBeats > 0.0 ? gridBeats : minimumLengthWithoutGrid;
+    const bool shift = e.mods.isShiftDown();
+    auto& live = gesture.live;
+    const auto& init = gesture.initial;
+    const double sourceBeats = gesture.sampleLengthSeconds / (60.0 / tempoBpm);
+    if (gesture.kind == 2)
+    {
+        const double end = init.startBeat + init.lengthBeats + d;
+        const double snapped = end + snapBeats (&end, 1, shift).delta;
+        double q = 0.0;
+        if (gesture.audio && gesture.sampleLoaded && gesture.sampleLengthSeconds > 0.0)
+            q = std::max (0.0, sourceBeats - std::max (0.0, live.contentStartOffset));
+        else if (! gesture.audio)
+            q = init.lengthBeats;
+        double autoLoop = 0.0;
+        if (init.loopLengthBeats >= 1.0 / 16.0 && init.lengthBeats > init.loopLengthBeats + 1e-9)
+            autoLoop = init.loopLengthBeats;
+        else if (const double content = q > 0.0 ? q : init.lengthBeats; content >= 1.0 / 16.0)
+            autoLoop = content;
+        const bool looping = loopOnEdgeDrag && ! gesture.loopDisabled && autoLoop > 0.0;
+        double length = std::max (snapped - init.startBeat, g);
+        if (gesture.audio && gesture.sampleLoaded && ! looping)
+        {
+            const double r = std::max (0.0, sourceBeats - live.contentStartOffset);
+            if (r > 0.0)
+                length = juce::jlimit (std::min (r, g), r, length);
+        }
+        live.lengthBeats = length;
+        if (looping && length > autoLoop + 1e-9)
+            live.loopLengthBeats = autoLoop;
+        else if (looping)
+            live.loopLengthBeats = init.loopLengthBeats;
+    }
+    else if (gesture.kind == 1)
+    {
+        const double start = init.startBeat + d;
+        const double snapped = start + snapBeats (&start, 1, shift).delta;
+        const double end = init.startBeat + init.lengthBeats;
+        double c = std::min (end - g, std::max (0.0, snapped)) - init.startBeat;
+        if (gesture.audio && gesture.sampleLoaded)
+            c = juce::jlimit (0.0, std::max (0.0, sourceBeats - g), init.contentStartOffset + c) - init.contentStartOffset;
+        if (d > 0.0)
+            c = std::max (0.0, c);
+        if (d < 0.0)
+            c = std::min (0.0, c);
+        live.contentStartOffset = std::max (0.0, init.contentStartOffset + c);
+        live.startBeat = init.startBeat + c;
+        live.lengthBeats = end - live.startBeat;
+    }
+    else if (gesture.kind == 7)
+    {
+        const double startDb = init.sampleGain > 0.0f ? std::max (-30.0, 20.0 * std::log10 ((double) init.sampleGain)) : -30.0;
+        const double perPixel = shift ? 0.0625 : 0.25;
+        const double db = startDb - (e.position.y - gesture.press.y) * perPixel;
+        live.sampleGain = (float) (db < -30.0 ? std::pow (10.0, -30.0 / 20.0) : std::pow (10.0, std::min (db, 30.0) / 20.0));
+    }
+    if (live.loopLengthBeats > 0.0 && (live.loopLengthBeats < 1.0 / 16.0 || live.lengthBeats <= live.loopLengthBeats + 1e-9))
+        live.loopLengthBeats = 0.0;
+    if (onClipGesturePreview)
+        onClipGesturePreview (trackIndex, gesture.clipId, live);
+}
+
+void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (suspended)
+        return;
+    if (gesture.active)
+    {
+        updateGesture (e);
+        repaint();
+        return;
+    }
+    if (drag.active)
+    {
+        if (! movedSincePress (e))
+            return;
+        double d = (e.position.x - drag.press.x) / pixelsPerBeat;
+        const double values[2]{drag.startBeat + d, drag.startBeat + d + drag.lengthBeats};
+        d += snapBeats (values, drag.lengthBeats > 0.0 ? 2 : 1, e.mods.isShiftDown()).delta;
+        drag.delta = std::max (d, -drag.startBeat);
+        if (trackIndexAtY)
+        {
+            const int row = trackIndexAtY (e.y);
+            drag.rowOffset = row >= 0 ? row - trackIndex : 0;
+        }
+        else
+            drag.rowOffset = (int) std::floor ((float) e.y / (float) std::max (1, getHeight()));
+        if (onClipDragPreview)
+            onClipDragPreview (trackIndex, drag.clipId, trackIndex + drag.rowOffset, drag.startBeat + drag.delta);
+        repaint();
+        return;
+    }
+    if (emptyAreaPress && onEmptyAreaDragged)
+        if (auto* parent = getParentComponent())
+            onEmptyAreaDragged (trackIndex, e.getEventRelativeTo (parent).getPosition());
+}
+
+void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (suspended)
+        return;
+    const bool dragged = movedSincePress (e);
+    if (splitArmed)
+    {
+        splitArmed = false;
+        if (! dragged)
+        {
+            gesture = {};
+            if (splitClipId != 0 && onSplitClip)
+                onSplitClip (trackIndex, splitClipId, splitBeat, splitAll);
+            locateBeat = -1.0;
+            repaint();
+            return;
+        }
+        splitClipId = 0;
+    }
+    if (locateBeat >= 0.0)
+    {
+        const double beat = locateBeat;
+        locateBeat = -1.0;
+        if (! dragged && onLocateClick)
+            onLocateClick (beat);
+    }
+    if (gesture.active)
+    {
+        const auto g = gesture;
+        gesture = {};
+        const auto& a = g.initial;
+        const auto& b = g.live;
+        if ((g.kind == 1 || g.kind == 2)
+            && (a.startBeat != b.startBeat || a.lengthBeats != b.lengthBeats || a.contentStartOffset != b.contentStartOffset
+                || a.loopLengthBeats != b.loopLengthBeats)
+            && onClipGeometryCommitted)
+            onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.contentStartOffset);
+        if (g.kind == 7 && std::abs (b.sampleGain - a.sampleGain) > 1e-5f && onClipGainCommitted)
+            onClipGainCommitted (trackIndex, g.clipId, a.sampleGain);
+        repaint();
+        return;
+    }
+    if (drag.active)
+    {
+        const auto d = drag;
+        drag = {};
+        const bool moved = d.rowOffset != 0 || std::abs (d.delta) > 0.01;
+        const double newStart = std::max (0.0, d.startBeat + d.delta);
+        const int target = trackIndex + d.rowOffset;
+        if (moved && ! (d.rowOffset != 0 && canMoveClipBetweenTracks && ! canMoveClipBetweenTracks (trackIndex, target)))
+        {
+            if (copyDrag && onCopyClipTo)
+                onCopyClipTo (trackIndex, d.clipId, target, newStart, aliasCopy);
+            else if (! copyDrag && onMoveClip)
+                onMoveClip (trackIndex, d.clipId, target, newStart);
+        }
+        else if (copyDrag && ! moved)
+            if (auto* c = const_cast<ClipVM*> (findClip (d.clipId)))
+            {
+                c->selected = ! c->selected;
+                if (onClipSelectionChanged)
+                    onClipSelectionChanged (trackIndex);
+            }
+        copyDrag = aliasCopy = false;
+        if (onClipDragPreview)
+            onClipDragPreview (trackIndex, 0, -1, 0.0);
+        repaint();
+        return;
+    }
+    if (emptyAreaPress)
+    {
+        emptyAreaPress = false;
+        if (auto* parent = getParentComponent(); parent != nullptr && onEmptyAreaReleased)
+            onEmptyAreaReleased (trackIndex, e.getEventRelativeTo (parent).getPosition());
+    }
+}
+
+void TrackLaneComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (suspended)
+        return;
+    if (const auto* c = clipAt (e.position))
+    {
+        if (onClipDoubleClicked)
+            onClipDoubleClicked (trackIndex, c->contentId);
+        return;
+    }
+    if (onAddClipAt)
+        onAddClipAt (trackIndex, std::max (0.0, std::round (e.position.x / pixelsPerBeat * 4.0) / 4.0));
+}
+
+void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
+{
+    double hover = -1.0;
+    const bool alt = e.mods.isAltDown() && ! e.mods.isRightButtonDown();
+    const auto* c = clipAt (e.position);
+    if (alt && c != nullptr)
+    {
+        const double beat = snapBeatAtX (e.position.x);
+        if (c->startBeat + 1e-6 < beat && beat < c->startBeat + c->lengthBeats - 1e-6)
+            hover = beat;
+    }
+    if (hover != splitHoverBeat)
+    {
+        splitHoverBeat = hover;
+        repaint();
+    }
+    if (alt && c != nullptr)
+        setMouseCursor (juce::MouseCursor::IBeamCursor);
+    else if (hitTestClipEdge (e.position).clip != nullptr)
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    else
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void TrackLaneComponent::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    if (splitHoverBeat >= 0.0)
+    {
+        splitHoverBeat = -1.0;
+        repaint();
+    }
+}

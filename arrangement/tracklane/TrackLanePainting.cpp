@@ -1,0 +1,516 @@
+#include "arrangement/tracklane/TrackLaneComponent.h"
+
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Subdivisions of a beat of p pixels (see the grid rules of the lane).
+int subdivisions (double p, bool adaptive)
+{
+    int k = adaptive ? 2 : 4;
+    const int maximum = adaptive ? 16 : 4;
+    int s = 1;
+    while (p > k * 10.0)
+    {
+        s = k;
+        if (2 * k > maximum)
+            break;
+        k *= 2;
+    }
+    return s;
+}
+
+void vline (juce::Graphics& g, float x, float h)
+{
+    g.fillRect ((int) std::floor (x), 0, 1, (int) std::ceil (h));
+}
+} // namespace
+
+void TrackLaneComponent::paint (juce::Graphics& g)
+{
+    const auto& theme = ThemePalette::instance();
+    const auto& tracks = theme.app.tracks;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const double z = pixelsPerBeat;
+
+    const float songEnd = songEndBeat > 0.0 ? (float) (songEndBeat * z) : w;
+    const float right = std::min (w, songEnd);
+    if (right < w)
+    {
+        g.setColour (tintLaneColour (tracks.laneBgDark));
+        g.fillRect (right, 0.0f, w - right, h);
+    }
+    const auto base = selected ? tracks.laneBgSelected : ((trackIndex & 1) != 0 ? tracks.laneBgOdd : tracks.laneBgEven);
+    const auto tinted = tintLaneColour (base);
+    auto songArea = tinted.withMultipliedBrightness (0.7f);
+    if (trackKind == 3)
+        songArea = songArea.darker (0.35f);
+    songAreaColour = songArea;
+
+    drawGrid (g, tinted, right);
+
+    if (loopEndBeat >= 0.0 && loopEndBeat > loopStartBeat)
+    {
+        const float x0 = std::floor ((float) (loopStartBeat * z)), x1 = std::floor ((float) (loopEndBeat * z));
+        if (x1 > 0.0f && x0 < w)
+        {
+            const auto c = theme.accent.secondary;
+            g.setColour (c.withSaturation (std::min (1.0f, c.getSaturation() * 1.5f)).withAlpha (0.096f));
+            g.fillRect (juce::jmax (0.0f, x0), 0.0f, juce::jmin (w, x1) - juce::jmax (0.0f, x0), h);
+        }
+    }
+
+    if (songEndBeat > 0.0 && right < w)
+    {
+        g.setColour (theme.app.transport.songEndLine);
+        vline (g, right, h);
+    }
+
+    if (! suspended)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& c : clips)
+            {
+                if (c.selected != (pass == 1))
+                    continue;
+                if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && ! copyDrag)
+                    continue;
+                if (c.selected && groupDragActive && ! copyDrag)
+                    continue;
+                if (previewClip && previewClip->contentId == c.contentId)
+                    drawClip (g, *previewClip, previewClip->startBeat);
+                else if (gesture.active && gesture.clipId == c.contentId)
+                {
+                    auto live = c;
+                    live.startBeat = gesture.live.startBeat;
+                    live.lengthBeats = gesture.live.lengthBeats;
+                    live.contentStartOffset = gesture.live.contentStartOffset;
+                    live.fadeInBeats = gesture.live.fadeInBeats;
+                    live.fadeOutBeats = gesture.live.fadeOutBeats;
+                    live.sampleGain = gesture.live.sampleGain;
+                    live.loopLengthBeats = gesture.live.loopLengthBeats;
+                    drawClip (g, live, live.startBeat);
+                }
+                else
+                    drawClip (g, c, c.startBeat);
+            }
+        if (previewClip && (previewClip->contentId == 0 || findClip (previewClip->contentId) == nullptr))
+            drawClip (g, *previewClip, previewClip->startBeat);
+        if (drag.active && drag.rowOffset == 0)
+            if (const auto* c = findClip (drag.clipId))
+            {
+                g.beginTransparencyLayer (0.7f);
+                drawClip (g, *c, c->startBeat + drag.delta);
+                g.endTransparencyLayer();
+            }
+    }
+
+    if (splitHoverBeat >= 0.0)
+    {
+        const float x = (float) (splitHoverBeat * z);
+        if (x >= 0.0f && x <= w)
+        {
+            const float f = std::max (h - 3.0f, 4.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
+            g.fillRect (x - 0.5f, 3.0f, 1.0f, f - 3.0f);
+            g.fillRect (x - 2.5f, 3.0f, 5.0f, 2.0f);
+            g.fillRect (x - 2.5f, f - 2.0f, 5.0f, 2.0f);
+        }
+    }
+
+    drawAutomationLanes (g);
+
+    if (playheadBeat >= 0.0)
+    {
+        const int x = (int) (playheadBeat * z);
+        if (x >= 0 && x < getWidth())
+        {
+            g.setColour (theme.playheadColour());
+            vline (g, (float) x, h);
+        }
+    }
+
+    drawFileDrop (g);
+
+    g.setColour (theme.app.splitter.background.darker (0.65f));
+    g.fillRect (0.0f, h - 1.0f, w, 1.0f);
+    if (selected)
+    {
+        g.setColour (tracks.selectionBorder);
+        g.drawRect (getLocalBounds(), 1);
+    }
+}
+
+void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float right)
+{
+    const double z = pixelsPerBeat;
+    if (z <= 0.0)
+    {
+        g.setColour (songAreaColour);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, (float) getHeight()));
+        return;
+    }
+    const auto clip = g.getClipBounds();
+    const float h = (float) getHeight();
+    const double left = std::max (0, clip.getX()), visibleRight = std::min ((double) right, (double) clip.getRight());
+    const double bar = std::max (1, beatsPerBar);
+    int thinning = 1;
+    if (bar * z < 8.0)
+        while (bar * z * thinning < 8.0 && thinning < (1 << 20))
+            thinning *= 2;
+
+    // The song area in one pass: even bars plain, odd bars shaded.
+    const auto shaded = r.brighter (0.01f);
+    for (double b = std::floor (left / z / bar) * bar; b * z < visibleRight; b += bar)
+    {
+        const auto index = (juce::int64) std::llround (b / bar);
+        const int x0 = std::max ((int) std::round (b * z), (int) left);
+        const int x1 = std::min ((int) std::round (std::min ((double) right, (b + bar) * z)), (int) std::ceil (visibleRight));
+        if (x1 <= x0)
+            continue;
+        g.setColour ((index & 1) == 1 ? shaded : songAreaColour);
+        g.fillRect (x0, 0, x1 - x0, getHeight());
+    }
+    if (visibleRight <= left)
+    {
+        g.setColour (songAreaColour);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, h));
+    }
+
+    const int s = subdivisions (z, adaptiveGrid);
+    const double step = s >= 2 ? 1.0 / s : (z > 15.0 ? 1.0 : bar);
+    const auto barColour = r.brighter (0.15f), beatColour = r.brighter (0.08f), subColour = r.brighter (0.05f);
+    const double first = left > 0.0 ? std::floor (left / z / step) * step : 0.0;
+    for (juce::int64 i = 0;; ++i)
+    {
+        const double pos = first + (double) i * step;
+        const double x = pos * z;
+        if (x >= visibleRight || i > 1000000)
+            break;
+        const double inBar = std::fmod (pos, bar);
+        if (inBar < 0.001 || bar - inBar < 0.001)
+        {
+            if (thinning == 1 || std::llround (pos / bar) % thinning == 0)
+            {
+                g.setColour (barColour);
+                vline (g, (float) x, h);
+            }
+        }
+        else if (const double frac = pos - std::floor (pos); frac < 0.001 || 1.0 - frac < 0.001)
+        {
+            if (z > 15.0)
+            {
+                g.setColour (beatColour);
+                vline (g, (float) x, h);
+            }
+        }
+        else if (s >= 2)
+        {
+            g.setColour (subColour);
+            vline (g, (float) x, h);
+        }
+    }
+}
+
+void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat)
+{
+    if (! clip.selected)
+    {
+        drawClipBody (g, clip, startBeat, true);
+        return;
+    }
+    // Selected: the body (without its name) brightened by 1.2 through an
+    // offscreen image the size of its visible part, the name over it.
+    const float z = (float) pixelsPerBeat;
+    const juce::Rectangle<float> body ((float) startBeat * z, 3.0f, (float) clip.lengthBeats * z,
+                                       (float) effectiveClipAreaHeight() - 6.0f);
+    const auto visible = body.getSmallestIntegerContainer().getIntersection (g.getClipBounds());
+    if (visible.isEmpty())
+        return;
+    juce::Image image (juce::Image::ARGB, visible.getWidth(), visible.getHeight(), true);
+    {
+        juce::Graphics ig (image);
+        ig.setOrigin (-visible.getPosition());
+        drawClipBody (ig, clip, startBeat, false);
+    }
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        juce::PixelARGB last{}, replaced{};
+        bool haveLast = false;
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+            {
+                auto* p = (juce::PixelARGB*) data.getPixelPointer (x, y);
+                if (p->getAlpha() == 0)
+                    continue;
+                if (! haveLast || p->getNativeARGB() != last.getNativeARGB())
+                {
+                    last = *p;
+                    auto c = juce::Colour (p->getUnpremultiplied());
+                    c = c.withBrightness (std::min (1.0f, c.getBrightness() * 1.2f));
+                    replaced = c.getPixelARGB();
+                    haveLast = true;
+                }
+                *p = replaced;
+            }
+    }
+    g.drawImageAt (image, visible.getX(), visible.getY());
+    drawClipName (g, clip, body);
+}
+
+void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, double startBeat, bool withName)
+{
+    const float z = (float) pixelsPerBeat, w = (float) clip.lengthBeats * z;
+    const float x = (float) startBeat * z, b = (float) effectiveClipAreaHeight() - 6.0f, right = x + w;
+    const auto visible = g.getClipBounds().toFloat();
+    if (right < 0.0f || x > (float) getWidth() || x >= visible.getRight() || w <= 0.0f || b <= 0.0f
+        || right < visible.getX())
+        return;
+    const juce::Rectangle<float> body (x, 3.0f, w, b);
+    const auto baseColour = clipBaseColour();
+    auto c1 = baseColour.withAlpha (0.7f);
+    if (clip.selected)
+        c1 = c1.brighter (0.5f);
+    const auto c2 = c1.darker (0.25f);
+    // Whole-pixel rows of the vertical gradient with corners cut at radius 3,
+    // over the visible columns only: the cheap fill path of the renderer.
+    const int left = (int) std::round (x), right_ = (int) std::round (right), bodyTop = 3;
+    const int bodyHeight = (int) std::round (b);
+    const int visibleLeft = std::max (left, (int) std::floor (visible.getX()));
+    const int visibleRight = std::min (right_, (int) std::ceil (visible.getRight()));
+    const auto rowInset = [bodyHeight] (int row) { return row == 0 || row == bodyHeight - 1 ? 2 : (row == 1 || row == bodyHeight - 2 ? 1 : 0); };
+    for (int row = 0; row < bodyHeight; ++row)
+    {
+        const int inset = rowInset (row);
+        const int x0 = std::max (visibleLeft, left + inset), x1 = std::min (visibleRight, right_ - inset);
+        if (x1 <= x0)
+            continue;
+        g.setColour (c1.interpolatedWith (c2, bodyHeight > 1 ? (float) row / (float) (bodyHeight - 1) : 0.0f));
+        g.fillRect (x0, bodyTop + row, x1 - x0, 1);
+    }
+    const auto outline = [&] (int l, int t, int r, int bottom)
+    {
+        // A 1 px frame with its corner pixels cut.
+        const int x0 = std::max (visibleLeft, l + 2), x1 = std::min (visibleRight, r - 2);
+        if (x1 > x0)
+        {
+            g.fillRect (x0, t, x1 - x0, 1);
+            g.fillRect (x0, bottom - 1, x1 - x0, 1);
+        }
+        for (int edge : {l, r - 1})
+            if (edge >= visibleLeft - 1 && edge <= visibleRight)
+                g.fillRect (edge, t + 2, 1, std::max (0, bottom - t - 4));
+        for (auto [cx, cy] : {std::pair<int, int> (l + 1, t + 1), {r - 2, t + 1}, {l + 1, bottom - 2}, {r - 2, bottom - 2}})
+            if (cx >= visibleLeft && cx < visibleRight)
+                g.fillRect (cx, cy, 1, 1);
+    };
+    if (clip.selected)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.92f));
+        outline (left + 1, bodyTop + 1, right_ - 1, bodyTop + bodyHeight - 1);
+    }
+    else
+    {
+        g.setColour (baseColour.brighter (0.2f));
+        outline (left, bodyTop, right_, bodyTop + bodyHeight);
+    }
+
+    if (clip.aliasCount > 1)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        for (float a = x + 1.5f; a < x + 1.5f + std::max (w - 3.0f, 0.0f); a += 8.0f)
+            g.drawLine (a, 7.0f, a + 4.0f, 3.0f, 1.0f);
+    }
+
+    const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
+    const double length = clip.lengthBeats, loop = clip.loopLengthBeats;
+    if (loop >= 1.0 / 16.0 && length > loop + 1e-9 && ! clip.loopDisabled)
+    {
+        const int n = std::max (1, (int) std::min (4096.0, std::ceil (length / loop - 1e-9)));
+        for (int i = 0; i < n; ++i)
+        {
+            const double segStart = i * loop, segLength = std::min (loop, length - segStart);
+            if (segLength <= 0.0)
+                break;
+            const juce::Rectangle<float> seg (k.getX() + (float) segStart * z, k.getY(),
+                                              std::max (0.0f, (float) segLength * z), k.getHeight());
+            if (! seg.intersects (visible))
+                continue;
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (seg.getSmallestIntegerContainer());
+            auto part = clip;
+            part.lengthBeats = segLength;
+            part.fadeInBeats = part.fadeOutBeats = 0.0;
+            drawClipContent (g, part, seg);
+        }
+        if (loop * z >= 4.0)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.22f));
+            for (int i = 1; i < n; ++i)
+            {
+                const float lx = x + (float) (i * loop) * z;
+                if (lx > x + 1.0f && lx < right - 1.0f && lx >= visible.getX() - 1.0f && lx <= visible.getRight() + 1.0f)
+                    g.fillRect (lx, 4.0f, 1.0f, b - 2.0f);
+            }
+        }
+    }
+    else
+        drawClipContent (g, clip, k);
+
+    if (clip.kind == audioKind)
+        drawFades (g, clip, body);
+    if (withName)
+        drawClipName (g, clip, body);
+}
+
+void TrackLaneComponent::drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
+{
+    if (clip.kind == notesKind && clip.miniNotes != nullptr && ! clip.miniNotes->notes.empty())
+        drawMiniNotes (g, clip, k);
+    else if (clip.kind == drumStepsKind)
+        drawDrumSteps (g, clip, k);
+    else if (clip.kind == audioKind && clip.sampleLoaded)
+        drawWaveform (g, clip, k);
+}
+
+void TrackLaneComponent::drawMiniNotes (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
+{
+    const float d = k.getHeight() - 14.0f;
+    const auto& m = *clip.miniNotes;
+    if (d < 4.0f || m.notes.empty())
+        return;
+    const float z = (float) pixelsPerBeat;
+    const float span = (float) std::max (1, m.highestPitch - m.lowestPitch + 1);
+    const float noteHeight = std::min (3.0f, std::max (1.0f, d / span));
+    const double o = clip.contentStartOffset, length = clip.lengthBeats;
+    g.setColour (contentColour().withAlpha (0.78f));
+    for (const auto& n : m.notes)
+    {
+        const double s = n.start, l = n.length;
+        if (s + l - o <= 0.0 || s - o >= length)
+            continue;
+        const float x = k.getX() + (float) std::max (0.0, s - o) * z;
+        if (x >= k.getRight())
+            continue;
+        const float width = std::max (1.0f, std::min (k.getRight() - x, (float) (std::min (s + l - o, length) - std::max (0.0, s - o)) * z));
+        const float y = k.getY() + 12.0f + (float) (m.highestPitch - n.pitch) / span * d;
+        g.fillRect (x, y, width, std::max (noteHeight - 0.5f, 1.0f));
+    }
+}
+
+void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
+{
+    if (clip.beatsSteps == nullptr || clip.beatsSteps->numSteps <= 0)
+        return;
+    const auto& grid = *clip.beatsSteps;
+    const int count = std::min (grid.numSteps, TrackContent::BeatsStepData::maxSteps);
+    int used = 1;
+    for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
+        for (int s = 0; s < count; ++s)
+            if (grid.steps[(size_t) r][(size_t) s])
+                used = r + 1;
+    const float top = k.getHeight() >= 20.0f ? k.getY() + 12.0f : k.getY();
+    const float v = k.getY() + k.getHeight() - top;
+    if (v < 1.0f)
+        return;
+    const float z = (float) pixelsPerBeat, t = z * 0.25f, cell = std::max (t - 1.0f, 1.0f);
+    const float shift = (float) std::max (0.0, clip.contentStartOffset) * z;
+    const float rowHeight = v / (float) used;
+    const auto colour = contentColour();
+    if (rowHeight >= 1.0f)
+    {
+        for (int r = 0; r < used; ++r)
+            for (int s = 0; s < count; ++s)
+            {
+                if (! grid.steps[(size_t) r][(size_t) s])
+                    continue;
+                const float x = k.getX() + (float) s * t - shift;
+                if (x >= k.getRight())
+                    break;
+                if (x < k.getX() - 0.001f)
+                    continue;
+                g.setColour (colour.withAlpha (grid.velocity[(size_t) r][(size_t) s] * 0.7f + 0.3f));
+                g.fillRect (x + 0.5f, top + (float) r * rowHeight + 0.5f, cell, std::max (rowHeight - 1.0f, 1.0f));
+            }
+        return;
+    }
+    for (int s = 0; s < count; ++s)
+    {
+        float velocity = -1.0f;
+        for (int r = 0; r < used; ++r)
+            if (grid.steps[(size_t) r][(size_t) s])
+                velocity = std::max (velocity, grid.velocity[(size_t) r][(size_t) s]);
+        const float x = k.getX() + (float) s * t - shift;
+        if (velocity < 0.0f || x < k.getX() - 0.001f || x >= k.getRight())
+            continue;
+        g.setColour (colour.withAlpha (velocity * 0.7f + 0.3f));
+        g.fillRect (x + 0.5f, top, cell, v);
+    }
+}
+
+void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body)
+{
+    const float z = (float) pixelsPerBeat, x = body.getX(), y = body.getY(), h = body.getHeight(), b = body.getBottom();
+    const auto shade = [&] (juce::Path& curve, juce::Path& area)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillPath (area);
+        g.setColour (juce::Colours::white.withAlpha (0.7f));
+        g.strokePath (curve, juce::PathStrokeType (1.2f));
+    };
+    if (const float f = z * (float) clip.fadeInBeats; f > 1.0f)
+    {
+        juce::Path curve, area;
+        curve.startNewSubPath (x, b);
+        curve.quadraticTo (x + f / 2.0f, b - h * clip.fadeInCurveY, x + f, y);
+        area = curve;
+        area.lineTo (x, y);
+        area.closeSubPath();
+        shade (curve, area);
+    }
+    if (const float f = z * (float) clip.fadeOutBeats; f > 1.0f)
+    {
+        const float r = body.getRight();
+        juce::Path curve, area;
+        curve.startNewSubPath (r - f, y);
+        curve.quadraticTo (r - f / 2.0f, b - h * clip.fadeOutCurveY, r, b);
+        area = curve;
+        area.lineTo (r, y);
+        area.closeSubPath();
+        shade (curve, area);
+    }
+}
+
+void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> r)
+{
+    if (clip.name.isEmpty())
+        return;
+    const juce::Font font (10.0f);
+    const float maxWidth = std::max (1.0f, r.getWidth() - 8.0f);
+    const auto key = clip.name + juce::String::charToString (0x1f) + juce::String (maxWidth)
+                     + juce::String::charToString (0x1f) + juce::String (font.getHeight(), 1)
+                     + juce::String::charToString (0x1f) + font.getTypefaceName();
+    auto it = textLayouts.find (key);
+    if (it == textLayouts.end())
+    {
+        if (textLayouts.size() > 512)
+            textLayouts.clear();
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, clip.name, 0.0f, 0.0f, maxWidth, true);
+        const float width = glyphs.getBoundingBox (0, -1, true).getWidth();
+        it = textLayouts.emplace (key, std::make_pair (std::move (glyphs), width)).first;
+    }
+    const float textWidth = std::min (it->second.second, maxWidth);
+    if (it->second.second <= 0.0f)
+        return;
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (r.getX() + 3.0f, r.getY() + 1.0f,
+                                                          std::min (r.getRight(), r.getX() + 5.0f + textWidth),
+                                                          std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
+    g.setColour (juce::Colours::white);
+    // Glyphs are laid out on a baseline at y 0.
+    it->second.first.draw (g, juce::AffineTransform::translation (r.getX() + 4.0f, r.getY() + 2.0f + font.getAscent()));
+}

@@ -1,0 +1,144 @@
+#include "arrangement/view/ArrangementGrid.h"
+
+#include <cmath>
+
+namespace Virodad::Arrangement
+{
+namespace
+{
+struct GridRow
+{
+    int id;
+    const char* label;
+    double beats; // 0 for "1/1": one bar
+};
+
+constexpr GridRow gridRows[]{{1, "Off", 0.0},           {2, "1/64T", 1.0 / 24.0}, {3, "1/64", 1.0 / 16.0},
+                             {4, "1/32T", 1.0 / 12.0},   {5, "1/32", 1.0 / 8.0},   {6, "1/16", 0.25},
+                             {7, "1/16T", 1.0 / 6.0},    {9, "1/8T", 1.0 / 3.0},   {10, "1/8", 0.5},
+                             {11, "1/4", 1.0},           {12, "1/1", 0.0},         {13, "1/2", 2.0},
+                             {14, "Adaptive", -1.0}};
+} // namespace
+
+double snapDivisionToBeats (int id, int beatsPerBar)
+{
+    if (id == 12)
+        return (double) std::max (1, beatsPerBar);
+    for (const auto& r : gridRows)
+        if (r.id == id)
+            return r.beats;
+    return 0.0;
+}
+
+int gridIdForBeats (double beats, int beatsPerBar)
+{
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 12, 14})
+        if (std::abs (snapDivisionToBeats (id, beatsPerBar) - beats) <= 1e-9)
+            return id;
+    return 0;
+}
+
+juce::String gridLabel (int id)
+{
+    for (const auto& r : gridRows)
+        if (r.id == id)
+            return r.label;
+    return {};
+}
+
+const std::vector<int>& gridMenuOrder()
+{
+    static const std::vector<int> order{1, 12, 13, 11, 10, 9, 6, 7, 5, 4, 3, 2, 14};
+    return order;
+}
+
+std::pair<double, double> gridUnits (const MeterMap& meters, int beatsPerBar)
+{
+    const auto& points = meters.getPoints();
+    const auto first = meters.meterAtBar (0);
+    if (points.size() <= 1 && first.denominator == 4)
+        return {1.0, (double) std::max (1, beatsPerBar)};
+    return {4.0 / std::max (1, (int) first.denominator), std::max (0.25, meters.beatsPerBarAt (0))};
+}
+
+double resolveAdaptiveGrid (double p, const MeterMap& meters, int beatsPerBar)
+{
+    const auto [u, bar] = gridUnits (meters, beatsPerBar);
+    if (p > 0.0 && u > 0.0 && bar > 0.0)
+    {
+        if (u * p > 15.0)
+        {
+            int c = 1;
+            for (int k : {2, 4, 8, 16})
+                if (k * 10.0 < u * p)
+                    c = k;
+            return u / c;
+        }
+        double c = 1.0;
+        while (c < 1048576.0 && bar * p * c < 8.0)
+            c *= 2.0;
+        return c * bar;
+    }
+    if (bar > 0.0)
+        return bar;
+    return 4.0;
+}
+
+double snapBeat (double beat, double grid)
+{
+    return grid > 0.0 ? std::round (beat / grid) * grid : beat;
+}
+
+double fitFloor (double lanesWidth, double contentBeats)
+{
+    if (lanesWidth <= 0.0 || contentBeats <= 0.0)
+        return minFitFloor;
+    return std::min (minFitFloor, lanesWidth / contentBeats);
+}
+
+double contentBeatsFor (double largestLaneEnd)
+{
+    return largestLaneEnd > 0.0 ? std::max (64.0, largestLaneEnd + 16.0) : 64.0;
+}
+
+double clampZoom (double pixelsPerBeat, double floor)
+{
+    return juce::jlimit (floor, maxPixelsPerBeat, pixelsPerBeat);
+}
+
+int anchoredScroll (double anchorX, double oldScrollX, double oldPpb, double newPpb)
+{
+    if (oldPpb <= 0.0)
+        return (int) std::max (0.0, oldScrollX);
+    return (int) std::max (0.0, std::round ((anchorX + oldScrollX) / oldPpb * newPpb - anchorX));
+}
+
+double zoomStepFactor (float amount, double strength)
+{
+    const double a = juce::jlimit (-1.0f, 1.0f, amount);
+    const double f = 1.0 + std::abs (a) * strength;
+    return a > 0.0 ? f : 1.0 / f;
+}
+
+double logProportion (double value, double minimum, double maximum)
+{
+    return std::log (juce::jlimit (minimum, maximum, value) / minimum) / std::log (maximum / minimum);
+}
+
+BeatRangeZoom zoomForBeatRange (double start, double end, double width, double floor)
+{
+    BeatRangeZoom z;
+    if (! (start < end) || width <= 0.0)
+        return z;
+    const double m = 0.05 * (end - start);
+    z.valid = true;
+    z.firstBeat = std::max (0.0, start - m);
+    z.pixelsPerBeat = juce::jlimit (floor, maxPixelsPerBeat, width / (end - start + 2.0 * m));
+    return z;
+}
+
+float wheelDelta (float deltaX, float deltaY)
+{
+    return std::abs (deltaY) >= std::abs (deltaX) ? deltaY : -deltaX;
+}
+} // namespace Virodad::Arrangement

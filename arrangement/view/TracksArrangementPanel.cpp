@@ -1,0 +1,373 @@
+#include "arrangement/view/TracksArrangementPanel.h"
+
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanelParts.h"
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Arr = Virodad::Arrangement;
+
+// ---- construction
+
+TracksArrangementPanel::TracksArrangementPanel()
+{
+    headerBar = std::make_unique<HeaderBar>();
+    ruler = std::make_unique<Ruler> (*this);
+    infoContent = std::make_unique<InfoContent>();
+    lanesContent = std::make_unique<LanesContent>();
+    addAndMakeVisible (*headerBar);
+    addAndMakeVisible (*ruler);
+
+    infoViewport.setViewedComponent (infoContent.get(), false);
+    infoViewport.setScrollBarsShown (false, false);
+    lanesViewport.setViewedComponent (lanesContent.get(), false);
+    lanesViewport.setScrollBarsShown (true, false);
+    lanesViewport.getVerticalScrollBar().addListener (this);
+    lanesViewport.getHorizontalScrollBar().addListener (this);
+    addAndMakeVisible (infoViewport);
+    addAndMakeVisible (lanesViewport);
+
+    horizontalScrollBar.addListener (this);
+    horizontalScrollBar.setAutoHide (false);
+    addAndMakeVisible (horizontalScrollBar);
+
+    zoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    zoomSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    zoomSlider.setRange (0.0, 1.0);
+    zoomSlider.setValue (Arr::logProportion (Arr::defaultPixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
+                         juce::dontSendNotification);
+    zoomSlider.setTooltip (TRANS ("Zoom"));
+    zoomSlider.onValueChange = [this]
+    {
+        if (syncingZoom)
+            return;
+        const double v = zoomSlider.getValue();
+        setPixelsPerBeat (Arr::minFitFloor * std::pow (Arr::maxPixelsPerBeat / Arr::minFitFloor, v));
+    };
+    addAndMakeVisible (zoomSlider);
+    zoomFitButton.setTooltip (TRANS ("Zoom to fit"));
+    zoomFitButton.onClick = [this] { zoomToFitAll(); };
+    addAndMakeVisible (zoomFitButton);
+
+    snapLabel.setText (TRANS ("Snap:"), juce::dontSendNotification);
+    snapLabel.setFont (juce::Font (12.0f));
+    headerBar->addAndMakeVisible (snapLabel);
+    for (int id : Arr::gridMenuOrder())
+        snapBox.addItem (TRANS (Arr::gridLabel (id)), id);
+    snapBox.setSelectedId (Arr::gridIdForBeats (selectedSnapBeats, beatsPerBar), juce::dontSendNotification);
+    snapBox.onChange = [this]
+    {
+        const double beats = Arr::snapDivisionToBeats (snapBox.getSelectedId(), beatsPerBar);
+        setGridSnapBeats (beats);
+        send (Arr::SetGridSnapIntent{beats});
+    };
+    headerBar->addAndMakeVisible (snapBox);
+    addTrackButton.setTooltip (TRANS ("Add track..."));
+    addTrackButton.onClick = [this] { addTrack (0); };
+    headerBar->addAndMakeVisible (addTrackButton);
+
+    masterHeader = std::make_unique<TrackInfoComponent> (-1, true);
+    masterHeader->trackColour = ThemePalette::instance().masterTrackColor;
+    masterLane = std::make_unique<TrackLaneComponent> (-1);
+    masterLane->trackKind = Arr::busKind;
+    masterLane->trackColour = ThemePalette::instance().masterTrackColor;
+    infoContent->addAndMakeVisible (*masterHeader);
+    lanesContent->addAndMakeVisible (*masterLane);
+    wireLane (*masterLane);
+    wireHeader (*masterHeader);
+    pushTimeToLane (*masterLane);
+}
+
+TracksArrangementPanel::~TracksArrangementPanel()
+{
+    lanesViewport.getVerticalScrollBar().removeListener (this);
+    lanesViewport.getHorizontalScrollBar().removeListener (this);
+    horizontalScrollBar.removeListener (this);
+}
+
+// ---- rows
+
+TrackLaneComponent* TracksArrangementPanel::getLane (int track) const
+{
+    if (track == -1)
+        return masterLane.get();
+    return track >= 0 && track < (int) lanes.size() ? lanes[(size_t) track].get() : nullptr;
+}
+
+TrackInfoComponent* TracksArrangementPanel::getHeader (int track) const
+{
+    if (track == -1)
+        return masterHeader.get();
+    return track >= 0 && track < (int) headers.size() ? headers[(size_t) track].get() : nullptr;
+}
+
+juce::Component& TracksArrangementPanel::getLanesContent()
+{
+    return *lanesContent;
+}
+
+juce::Component& TracksArrangementPanel::getInfoContent()
+{
+    return *infoContent;
+}
+
+bool TracksArrangementPanel::isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const
+{
+    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t) trackIndex >= lanes.size())
+        return false;
+    const auto& lane = lanes[(size_t) trackIndex];
+    return lane != nullptr && lane->showsAutomationLane (parameterId);
+}
+
+void TracksArrangementPanel::resizeRowCount (int count)
+{
+    count = juce::jlimit (0, Arr::maxTracks, count);
+    while ((int) lanes.size() > count)
+    {
+        lanes.pop_back();
+        headers.pop_back();
+    }
+    while ((int) lanes.size() < count)
+    {
+        const int index = (int) lanes.size();
+        auto lane = std::make_unique<TrackLaneComponent> (index);
+        auto header = std::make_unique<TrackInfoComponent> (index, false);
+        wireLane (*lane);
+        wireHeader (*header);
+        pushTimeToLane (*lane);
+        lanesContent->addAndMakeVisible (*lane);
+        infoContent->addAndMakeVisible (*header);
+        lanes.push_back (std::move (lane));
+        headers.push_back (std::move (header));
+    }
+    rows.rows.resize ((size_t) count);
+}
+
+void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    resizeRowCount ((int) list.size());
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        const auto& src = list[i];
+        auto& row = rows.rows[i];
+        row.kind = src.kind;
+        row.collapsed = src.collapsed;
+        row.height = src.height > 0 ? Arr::ArrangementRows::clampRowHeight (src.height) : rows.defaultTrackHeight;
+        row.trackId = src.trackId;
+        auto& lane = *lanes[i];
+        lane.trackKind = src.kind;
+        if (lane.trackColour != src.colour)
+        {
+            lane.trackColour = src.colour;
+            lane.repaint();
+        }
+        lane.setGreyedOut (src.dimmed);
+        lane.setCollapsed (src.collapsed);
+        const bool isSelected = (int) i == selectedTrack;
+        if (lane.selected != isSelected)
+        {
+            lane.selected = isSelected;
+            lane.repaint();
+        }
+        auto& h = *headers[i];
+        h.setTrackKind (src.kind);
+        h.setTrackName (src.name);
+        if (h.trackColour != src.colour || h.selected != isSelected)
+        {
+            h.trackColour = src.colour;
+            h.selected = isSelected;
+            h.repaint();
+        }
+        h.setMuteSolo (src.mute, src.solo);
+        h.setDimmed (src.dimmed);
+        h.setCollapsed (src.collapsed);
+        h.setArmed (src.armed);
+        h.setMonitoring (src.monitor);
+        h.setHasEffects (src.hasEffects);
+        h.setVolumePan (src.volume, src.pan);
+        h.setIconName (src.iconFileName);
+        h.setFreezeState (src.freezeState);
+    }
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips,
+                                            juce::uint64 hash)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    if (auto* lane = getLane (track))
+        lane->setClips (clips, hash);
+    // A longer song grows the content.
+    if (lanesContent->getWidth() < (int) std::floor (contentBeats() * pixelsPerBeat))
+        updateContentLayout();
+}
+
+void TracksArrangementPanel::setMasterRow (bool collapsed, int height)
+{
+    rows.masterCollapsed = collapsed;
+    rows.defaultTrackHeight = height > 0 ? Arr::ArrangementRows::clampRowHeight (height) : Arr::defaultRowHeight;
+    masterHeader->setCollapsed (collapsed);
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::setTrackTypeFilter (int mask)
+{
+    if (rows.kindFilter == (mask & 15))
+        return;
+    rows.kindFilter = mask & 15;
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::setSelectedTrack (int track)
+{
+    selectedTrack = track;
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        const bool s = (int) i == track;
+        if (lanes[i]->selected != s)
+        {
+            lanes[i]->selected = s;
+            lanes[i]->repaint();
+        }
+        if (headers[i]->selected != s)
+        {
+            headers[i]->selected = s;
+            headers[i]->repaint();
+        }
+    }
+}
+
+// ---- time
+
+void TracksArrangementPanel::pushTimeToLane (TrackLaneComponent& lane) const
+{
+    lane.pixelsPerBeat = pixelsPerBeat;
+    lane.gridBeats = snapBeats;
+    lane.adaptiveGrid = selectedSnapBeats < 0.0;
+    lane.beatsPerBar = beatsPerBar;
+    lane.setTempoBpm (tempoBpm);
+    lane.setLoopRange (loopStart, loopEnd);
+    lane.setSongEndBeat (songEndBeat);
+    lane.setPlayheadBeat (playing ? playheadBeat : -1.0);
+}
+
+void TracksArrangementPanel::forEachLane (const std::function<void (TrackLaneComponent&)>& f)
+{
+    for (auto& l : lanes)
+        f (*l);
+    f (*masterLane);
+}
+
+void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
+                                               const std::vector<Virodad::MeterPoint>& points)
+{
+    beatsPerBar = std::max (1, numerator);
+    if (points.empty())
+        meters.setSingleMeter (numerator, denominator);
+    else
+        meters.setPoints (points);
+    forEachLane ([this] (TrackLaneComponent& l)
+                 {
+                     l.beatsPerBar = beatsPerBar;
+                     l.repaint();
+                 });
+    ruler->repaint();
+    if (selectedSnapBeats < 0.0)
+        refreshAdaptiveGrid();
+    else
+        setGridSnapBeats (snapBox.getSelectedId() == 12 ? (double) beatsPerBar : selectedSnapBeats);
+}
+
+void TracksArrangementPanel::setTempoBpm (double bpm)
+{
+    bpm = juce::jlimit (1.0, 1000.0, bpm);
+    if (std::abs (bpm - tempoBpm) < 1e-6)
+        return;
+    tempoBpm = bpm;
+    forEachLane ([bpm] (TrackLaneComponent& l) { l.setTempoBpm (bpm); });
+}
+
+void TracksArrangementPanel::setLoopRange (double start, double end)
+{
+    loopStart = start;
+    loopEnd = end;
+    forEachLane ([=] (TrackLaneComponent& l) { l.setLoopRange (start, end); });
+    ruler->repaint();
+}
+
+void TracksArrangementPanel::setSongEndBeat (double beat)
+{
+    if (beat == songEndBeat)
+        return;
+    songEndBeat = beat;
+    forEachLane ([beat] (TrackLaneComponent& l) { l.setSongEndBeat (beat); });
+    if (lanesContent->getWidth() < (int) (std::max (beat + 16.0, 64.0) * pixelsPerBeat))
+        updateContentLayout();
+}
+
+void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)
+{
+    if (beat == playheadBeat && isPlaying == playing)
+        return;
+    const double old = playing ? playheadBeat : -1.0;
+    playheadBeat = beat;
+    playing = isPlaying;
+    const double shown = playing ? beat : -1.0;
+    forEachLane ([shown] (TrackLaneComponent& l) { l.setPlayheadBeat (shown); });
+    // The ruler repaints two strips, like the lanes.
+    const double first = getScrollX() / pixelsPerBeat;
+    for (double b : {old, shown})
+        if (b >= 0.0)
+            ruler->repaint ((int) ((b - first) * pixelsPerBeat) - 2, 0, 6, ruler->getHeight());
+    if (playing)
+        scrollToFollowPlayhead (beat);
+}
+
+// ---- grid
+
+void TracksArrangementPanel::setGridSnapBeats (double beats)
+{
+    selectedSnapBeats = std::abs (beats + 1.0) <= 1e-9 ? -1.0 : std::max (beats, 0.0);
+    if (const int id = Arr::gridIdForBeats (selectedSnapBeats, beatsPerBar); id != 0)
+        if (snapBox.getSelectedId() != id && ! (id == 11 && snapBox.getSelectedId() == 12 && beatsPerBar == 1))
+            snapBox.setSelectedId (id, juce::dontSendNotification);
+    const bool adaptive = selectedSnapBeats < 0.0;
+    forEachLane ([adaptive] (TrackLaneComponent& l)
+                 {
+                     if (l.adaptiveGrid != adaptive)
+                     {
+                         l.adaptiveGrid = adaptive;
+                         l.repaint();
+                     }
+                 });
+    snapBeats = std::max (resolveGridBeats(), 0.0);
+    forEachLane ([this] (TrackLaneComponent& l) { l.gridBeats = snapBeats; });
+}
+
+double TracksArrangementPanel::resolveGridBeats() const
+{
+    if (selectedSnapBeats >= 0.0)
+        return selectedSnapBeats;
+    return Arr::resolveAdaptiveGrid (pixelsPerBeat, meters, beatsPerBar);
+}
+
+void TracksArrangementPanel::refreshAdaptiveGrid()
+{
+    if (selectedSnapBeats >= 0.0)
+        return;
+    const double g = resolveGridBeats();
+    if (g != snapBeats)
+    {
+        snapBeats = g;
+        forEachLane ([g] (TrackLaneComponent& l) { l.gridBeats = g; });
+    }
+}
+
+double TracksArrangementPanel::snapBeat (double beat) const
+{
+    return Arr::snapBeat (beat, snapBeats);
+}
+

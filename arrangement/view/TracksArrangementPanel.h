@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Common/MusicalTime.h"
+#include "arrangement/presenter/ArrangementPanelPort.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/view/ArrangementRows.h"
+#include "arrangement/view/DropLengthEstimates.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The arrangement: header bar, ruler, the track-info column and the lanes
+// side by side, the master row and the zoom strip. It holds no document
+// state: the presenter's view model is applied to it, and every gesture
+// leaves as one arrangement intent; applying sends none. Message thread.
+class TracksArrangementPanel : public juce::Component,
+                               public Virodad::Arrangement::ArrangementPanelPort,
+                               private juce::ScrollBar::Listener
+{
+public:
+    enum class TrackAreaView
+    {
+        Tracks = 0,
+        Routing = 1,
+        Synth = 2
+    };
+
+    TracksArrangementPanel();
+    ~TracksArrangementPanel() override;
+
+    // ---- the presenter's side
+    int getTrackSlotCount() const override { return rows.trackCount(); }
+    bool isRefreshSuspended() const override { return interactionSuspended; }
+    void setTimeline (const Virodad::Arrangement::TimelineInfo& timeline) override;
+    void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
+    // The number of rows the project has (the presenter fills as many).
+    void setTrackCount (int count);
+    void setInteractionSuspended (bool suspended);
+
+    // ---- applying state (never echoed as intents)
+    struct TrackRow
+    {
+        juce::int64 trackId = 0;
+        juce::String name;
+        juce::Colour colour;
+        int kind = 0;
+        bool solo = false, mute = false, dimmed = false, collapsed = false;
+        bool armed = false, monitor = false, hasEffects = false;
+        float volume = 1.0f, pan = 0.0f;
+        juce::String iconFileName;
+        int freezeState = 0;
+        int height = 0; // 0: the default height
+    };
+    void setTrackRows (const std::vector<TrackRow>& rows);
+    void setTrackClips (int track, const std::vector<TrackLaneComponent::ClipVM>& clips, juce::uint64 hash);
+    void setMasterRow (bool collapsed, int height);
+    void setTrackTypeFilter (int mask);
+    void setSelectedTrack (int track);
+    void setTimeSignature (int numerator, int denominator, const std::vector<Virodad::MeterPoint>& points);
+    void setTempoBpm (double bpm);
+    void setLoopRange (double start, double end);
+    void setSongEndBeat (double beat);
+    void setPlayheadBeat (double beat, bool playing);
+    void setGridSnapBeats (double beats);
+    bool isApplyingState() const { return applyingState; }
+
+    // ---- geometry and zoom
+    double setPixelsPerBeat (double ppb);
+    double getPixelsPerBeat() const { return pixelsPerBeat; }
+    void setZoomAndScroll (double ppb, int scrollX);
+    void zoomToFitAll();
+    void zoomToBeatRange (double start, double end);
+    double resolveGridBeats() const;
+    double snapBeat (double beat) const;
+    double getSnapBeats() const { return snapBeats; }
+    double getSelectedSnapBeats() const { return selectedSnapBeats; }
+    double fitFloor() const;
+    double contentBeats() const;
+    void setFollowMode (int mode);
+    void scrollToFollowPlayhead (double beat);
+    void updateContentLayout();
+    int getScrollX() const;
+
+    // ---- rows
+    int getTrackCount() const { return rows.trackCount(); }
+    const Virodad::Arrangement::ArrangementRows& getRows() const { return rows; }
+    TrackLaneComponent* getLane (int track) const;
+    TrackLaneComponent& getMasterLane() const { return *masterLane; }
+    TrackInfoComponent* getHeader (int track) const;
+    juce::Viewport& getLanesViewport() { return lanesViewport; }
+    juce::Component& getLanesContent();
+    juce::Component& getInfoContent();
+    int getSelectedTrack() const { return selectedTrack; }
+    int infoColumnWidth = 200;
+    static constexpr int headerHeight = 30, rulerHeight = 20, zoomStripHeight = 16;
+
+    // First form of the automation question: an open lane of exactly that id.
+    bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
+
+    // Adds a row of that kind and asks for the track; false at the limit.
+    bool addTrack (int kind);
+
+    // ---- juce::Component
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scale) override;
+
+private:
+    class HeaderBar;
+    class Ruler;
+    class InfoContent;
+    class LanesContent;
+
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void send (const Virodad::Arrangement::ArrangementIntent& intent);
+    void wireLane (TrackLaneComponent& lane);
+    void wireHeader (TrackInfoComponent& header);
+    void resizeRowCount (int count);
+    void layoutRows();
+    void pushTimeToLane (TrackLaneComponent& lane) const;
+    void forEachLane (const std::function<void (TrackLaneComponent&)>& f);
+    void collectSnapCandidates (TrackLaneComponent& asking, const std::vector<juce::int64>& ids);
+    void syncZoomControls();
+    void refreshAdaptiveGrid();
+    int anchorX() const;
+
+    // Before the rows: the lanes' callbacks ask it while they live.
+    Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
+    Virodad::Arrangement::ArrangementRows rows;
+    std::vector<std::unique_ptr<TrackInfoComponent>> headers;
+    std::vector<std::unique_ptr<TrackLaneComponent>> lanes;
+    std::unique_ptr<TrackInfoComponent> masterHeader;
+    std::unique_ptr<TrackLaneComponent> masterLane;
+
+    std::unique_ptr<HeaderBar> headerBar;
+    std::unique_ptr<Ruler> ruler;
+    std::unique_ptr<InfoContent> infoContent;
+    std::unique_ptr<LanesContent> lanesContent;
+    juce::Viewport infoViewport, lanesViewport;
+    juce::ScrollBar horizontalScrollBar{false};
+    juce::Slider zoomSlider;
+    juce::TextButton zoomFitButton{"F"};
+    juce::ComboBox snapBox;
+    juce::Label snapLabel;
+    juce::TextButton addTrackButton{"+"};
+
+    double pixelsPerBeat = 20.0;
+    double selectedSnapBeats = 1.0, snapBeats = 1.0;
+    int beatsPerBar = 4;
+    Virodad::MeterMap meters;
+    double tempoBpm = 120.0, songEndBeat = -1.0, loopStart = -1.0, loopEnd = -1.0;
+    double playheadBeat = -1.0;
+    bool playing = false;
+    int followMode = 1;
+    int followReference = -1;
+    bool userScrolledAway = false;
+    int selectedTrack = -1;
+    bool applyingState = false, interactionSuspended = false;
+    bool syncingScroll = false, syncingZoom = false;
+    juce::int64 lastWheelEvent = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TracksArrangementPanel)
+};

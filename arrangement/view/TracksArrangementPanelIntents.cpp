@@ -1,0 +1,306 @@
+// What leaves the panel (every gesture as one intent) and what comes in
+// (the presenter's timeline and view model).
+
+#include "arrangement/view/TracksArrangementPanel.h"
+
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanelParts.h"
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Arr = Virodad::Arrangement;
+
+// ---- the lanes' and headers' callbacks
+
+void TracksArrangementPanel::collectSnapCandidates (TrackLaneComponent& asking, const std::vector<juce::int64>& ids)
+{
+    const double margin = 9.0 / pixelsPerBeat;
+    const double from = std::max (0.0, getScrollX() / pixelsPerBeat - margin);
+    const double to = (getScrollX() + lanesViewport.getMaximumVisibleWidth()) / pixelsPerBeat + margin;
+    asking.snapCandidates.clear();
+    forEachLane ([&] (TrackLaneComponent& l) { l.collectClipEdges (from, to, ids, asking.snapCandidates); });
+}
+
+void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
+{
+    auto* l = &lane;
+    lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
+    lane.collectSnapBeats = [this, l] (const std::vector<juce::int64>& ids) { collectSnapCandidates (*l, ids); };
+    lane.onClearClipSelection = [this] (int)
+    {
+        forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        send (Arr::DeselectAllClipsIntent{});
+    };
+    lane.onClipPressed = [this] (int track, juce::int64 id)
+    {
+        if (track >= 0 && track != selectedTrack)
+            setSelectedTrack (track);
+        send (Arr::SelectClipIntent{track, id});
+    };
+    lane.onTrackPressed = [this] (int track, juce::ModifierKeys)
+    {
+        if (track >= 0)
+            setSelectedTrack (track);
+        send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+    };
+    lane.onEmptyAreaPressed = [this] (int, juce::Point<int>)
+    {
+        forEachLane ([] (TrackLaneComponent& other) { other.selectClipsInRect ({}, true); });
+        send (Arr::DeselectAllClipsIntent{});
+    };
+    lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
+    {
+        // The ghost in another row; the lane draws its own.
+        const auto* source = getLane (track);
+        const auto* clip = source != nullptr ? source->findClip (id) : nullptr;
+        forEachLane ([&] (TrackLaneComponent& other)
+                     {
+                         if (clip != nullptr && other.trackIndex == target && target != track)
+                         {
+                             auto ghost = *clip;
+                             ghost.startBeat = beat;
+                             ghost.contentId = 0;
+                             other.setPreviewClip (ghost);
+                         }
+                         else
+                             other.setPreviewClip (std::nullopt);
+                     });
+    };
+    lane.onMoveClip = [this] (int track, juce::int64 id, int target, double beat)
+    {
+        if (target < -1 || target >= rows.trackCount())
+            return;
+        if (target == track)
+            send (Arr::MoveClipIntent{track, id, target, beat});
+        else
+            send (Arr::MoveClipToTrackIntent{track, id, target, beat});
+    };
+    lane.onCopyClipTo = [this] (int track, juce::int64 id, int target, double beat, bool alias)
+    {
+        if (target < -1 || target >= rows.trackCount())
+            return;
+        send (Arr::DuplicateClipIntent{track, id, target, beat, alias});
+    };
+    lane.canMoveClipBetweenTracks = [this] (int from, int to)
+    {
+        return from >= 0 && to >= 0 && to < rows.trackCount() && rows.trackKindAt (from) == rows.trackKindAt (to);
+    };
+    lane.onClipGesturePreview = [this] (int track, juce::int64 id, const TrackLaneComponent::ClipGestureGeometry& g)
+    {
+        send (Arr::PreviewClipEditIntent{track, id, g.startBeat, g.lengthBeats, g.contentStartOffset, g.fadeInBeats,
+                                          g.fadeOutBeats, g.fadeInCurveY, g.fadeOutCurveY, g.sampleGain,
+                                          g.loopLengthBeats});
+    };
+    lane.onClipGeometryCommitted = [this] (int track, juce::int64 id, double, double, double)
+    {
+        send (Arr::CommitClipResizeIntent{track, id});
+    };
+    lane.onClipGainCommitted = [this] (int track, juce::int64 id, float)
+    { send (Arr::CommitSampleClipEditIntent{track, id}); };
+    lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all)
+    {
+        send (Arr::SplitClipIntent{track, id, beat, all});
+    };
+    lane.onLocateClick = [this] (double beat)
+    {
+        send (Arr::SeekIntent{beat});
+    };
+    lane.onClipDoubleClicked = [this] (int track, juce::int64 id)
+    {
+        send (Arr::OpenClipIntent{track, id});
+    };
+    lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
+    { return midi ? dropLengths.midiLengthBeats (juce::File (path)) : dropLengths.sampleLengthBeats (path, "browser_sample"); };
+    lane.onSampleFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
+    {
+        for (const auto& path : paths)
+            send (Arr::DropSampleOnTrackIntent{track, path, beat});
+    };
+    lane.onMidiFilesDropped = [this] (int track, const juce::StringArray& paths, double beat)
+    {
+        for (const auto& path : paths)
+            send (Arr::DropMidiFileOnTrackIntent{track, path, beat});
+    };
+    lane.onAddClipAt = [this] (int track, double beat)
+    {
+        send (Arr::AddClipAtBeatIntent{track, beat});
+    };
+}
+
+void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
+{
+    header.onSelect = [this] (int track, juce::ModifierKeys)
+    {
+        if (track >= 0)
+        {
+            setSelectedTrack (track);
+            send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+        }
+        else
+            send (Arr::SelectMasterIntent{});
+    };
+    header.onSoloChanged = [this] (int track, bool solo)
+    { send (Arr::ToggleTrackSoloIntent{track, solo, rows.trackIdAt (track)}); };
+    header.onMuteChanged = [this] (int track, bool mute)
+    {
+        if (track < 0)
+            send (Arr::ToggleMasterMuteIntent{});
+        else
+            send (Arr::ToggleTrackMuteIntent{track, mute, rows.trackIdAt (track)});
+    };
+    header.onSetCollapsed = [this] (int track, bool collapsed)
+    {
+        if (track < 0)
+            send (Arr::SetMasterCollapsedIntent{collapsed});
+        else
+            send (Arr::SetTrackCollapsedIntent{track, collapsed, rows.trackIdAt (track)});
+    };
+    header.onVolumeChanged = [this] (int track, float volume)
+    {
+        if (track < 0)
+            send (Arr::SetMasterVolumeIntent{volume});
+        else
+            send (Arr::SetTrackVolumeIntent{track, volume, rows.trackIdAt (track)});
+    };
+    header.onPanChanged = [this] (int track, float pan)
+    {
+        if (track < 0)
+            send (Arr::SetMasterPanIntent{pan});
+        else
+            send (Arr::SetTrackPanIntent{track, pan, rows.trackIdAt (track)});
+    };
+    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys)
+    { send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)}); };
+    header.onMonitorChanged = [this] (int track, bool monitor)
+    { send (Arr::ToggleTrackMonitorIntent{track, monitor, rows.trackIdAt (track)}); };
+    header.onOpenRack = [this] (int track)
+    {
+        if (track < 0)
+            send (Arr::ShowMasterRackIntent{});
+        else
+            send (Arr::ShowTrackInRackIntent{track, rows.trackIdAt (track)});
+    };
+}
+
+// ---- intents and the view model
+
+void TracksArrangementPanel::send (const Arr::ArrangementIntent& intent)
+{
+    // Applying the presenter's state must never send anything back.
+    if (! applyingState)
+        sendIntent (intent);
+}
+
+bool TracksArrangementPanel::addTrack (int kind)
+{
+    const int n = rows.trackCount();
+    if (n >= Arr::maxTracks)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Track limit reached"),
+                                                TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks)
+                                                    + " " + TRANS ("tracks."));
+        return false;
+    }
+    send (Arr::AddTrackIntent{n, kind});
+    return true;
+}
+
+void TracksArrangementPanel::setTrackCount (int count)
+{
+    count = juce::jlimit (0, Arr::maxTracks, count);
+    if (count == rows.trackCount())
+        return;
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    resizeRowCount (count);
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::setInteractionSuspended (bool s)
+{
+    interactionSuspended = s;
+    forEachLane ([s] (TrackLaneComponent& l) { l.setSuspended (s); });
+}
+
+void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    const auto current = meters.getPoints();
+    if (t.beatsPerBar != beatsPerBar || (t.meterPoints.empty() ? current.size() != 1 : t.meterPoints != current))
+        setTimeSignature (t.beatsPerBar, t.beatUnit, t.meterPoints);
+    setTempoBpm (t.bpm);
+    if (t.gridSnap != selectedSnapBeats)
+        setGridSnapBeats (t.gridSnap);
+}
+
+void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& model)
+{
+    const juce::ScopedValueSetter<bool> guard (applyingState, true);
+    std::vector<TrackRow> list;
+    list.reserve (model.tracks.size());
+    for (const auto& t : model.tracks)
+    {
+        TrackRow r;
+        r.trackId = t.trackId;
+        r.name = t.valid ? t.name : juce::String();
+        r.colour = t.colour.isTransparent() ? ThemePalette::instance().app.defaultTrackColor : t.colour;
+        r.kind = t.kind;
+        r.solo = t.solo;
+        r.mute = t.mute;
+        r.dimmed = t.dimmed;
+        r.collapsed = t.collapsed;
+        r.armed = t.armed;
+        r.monitor = t.monitor;
+        r.hasEffects = t.hasEffects;
+        r.volume = t.volume;
+        r.pan = t.pan;
+        r.iconFileName = t.iconFileName;
+        r.freezeState = t.freezeState;
+        r.height = t.height;
+        list.push_back (r);
+    }
+    rows.kindFilter = model.trackTypeFilter & 15;
+    rows.masterCollapsed = model.masterCollapsed;
+    rows.defaultTrackHeight = model.masterHeight > 0 ? Arr::ArrangementRows::clampRowHeight (model.masterHeight)
+                                                     : Arr::defaultRowHeight;
+    setTrackRows (list);
+    for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
+    {
+        const auto& entry = model.trackClips[i];
+        if (! entry.valid)
+            lanes[i]->clearClips();
+        else
+            lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
+    }
+    if (model.automationChanged)
+    {
+        const auto rowsOf = [] (const Arr::TrackAutomationVM& vm)
+        {
+            std::vector<TrackLaneComponent::AutomationRow> out;
+            for (const auto& l : vm.lanes)
+            {
+                TrackLaneComponent::AutomationRow r;
+                r.parameterId = l.parameterId;
+                r.displayName = l.displayName;
+                r.lane.parameterId = l.parameterId;
+                r.lane.points = l.points;
+                r.lane.enabled = l.enabled;
+                r.defaultValue = l.defaultValue;
+                out.push_back (std::move (r));
+            }
+            return out;
+        };
+        for (size_t i = 0; i < lanes.size(); ++i)
+        {
+            auto shown = i < model.trackLanes.size() ? rowsOf (model.trackLanes[i]) : std::vector<TrackLaneComponent::AutomationRow>{};
+            rows.rows[i].automationRows = (int) shown.size();
+            lanes[i]->setAutomationRows (std::move (shown));
+        }
+        auto master = rowsOf (model.masterLanes);
+        rows.masterAutomationRows = (int) master.size();
+        masterLane->setAutomationRows (std::move (master));
+    }
+    updateContentLayout();
+}
+

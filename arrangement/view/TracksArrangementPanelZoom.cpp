@@ -1,0 +1,281 @@
+// Zoom, scrolling, following the playhead and the layout of the panel.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanelParts.h"
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Arr = Virodad::Arrangement;
+
+// ---- zoom and scrolling
+
+double TracksArrangementPanel::contentBeats() const
+{
+    double end = 0.0;
+    for (const auto& l : lanes)
+        for (const auto& c : l->getClips())
+            end = std::max (end, c.startBeat + c.lengthBeats);
+    end = std::max (end, songEndBeat);
+    return Arr::contentBeatsFor (end);
+}
+
+double TracksArrangementPanel::fitFloor() const
+{
+    return Arr::fitFloor (lanesViewport.getMaximumVisibleWidth(), contentBeats());
+}
+
+int TracksArrangementPanel::getScrollX() const
+{
+    return lanesViewport.getViewPositionX();
+}
+
+int TracksArrangementPanel::anchorX() const
+{
+    const auto mouse = lanesViewport.getMouseXYRelative();
+    if (lanesViewport.getLocalBounds().contains (mouse) && lanesViewport.isMouseOver (true))
+        return mouse.x;
+    return lanesViewport.getMaximumVisibleWidth() / 2;
+}
+
+double TracksArrangementPanel::setPixelsPerBeat (double ppb)
+{
+    ppb = Arr::clampZoom (ppb, fitFloor());
+    if (ppb == pixelsPerBeat)
+        return ppb;
+    const double old = pixelsPerBeat;
+    const int anchor = anchorX();
+    const int scroll = Arr::anchoredScroll (anchor, getScrollX(), old, ppb);
+    pixelsPerBeat = ppb;
+    forEachLane ([ppb] (TrackLaneComponent& l)
+                 {
+                     l.pixelsPerBeat = ppb;
+                     l.repaint();
+                 });
+    refreshAdaptiveGrid();
+    updateContentLayout();
+    if (lanesContent->getWidth() < lanesViewport.getMaximumVisibleWidth() + scroll)
+        lanesContent->setSize (lanesViewport.getMaximumVisibleWidth() + scroll, lanesContent->getHeight());
+    lanesViewport.setViewPosition (scroll, lanesViewport.getViewPositionY());
+    followReference = -1;
+    syncZoomControls();
+    ruler->repaint();
+    return ppb;
+}
+
+void TracksArrangementPanel::setZoomAndScroll (double ppb, int scrollX)
+{
+    setPixelsPerBeat (ppb);
+    scrollX = std::max (0, scrollX);
+    if (lanesContent->getWidth() < lanesViewport.getMaximumVisibleWidth() + scrollX)
+        lanesContent->setSize (lanesViewport.getMaximumVisibleWidth() + scrollX, lanesContent->getHeight());
+    lanesViewport.setViewPosition (scrollX, lanesViewport.getViewPositionY());
+}
+
+void TracksArrangementPanel::zoomToFitAll()
+{
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (width <= 0)
+        return;
+    setPixelsPerBeat (width / contentBeats());
+    lanesViewport.setViewPosition (0, lanesViewport.getViewPositionY());
+}
+
+void TracksArrangementPanel::zoomToBeatRange (double start, double end)
+{
+    const auto z = Arr::zoomForBeatRange (start, end, lanesViewport.getMaximumVisibleWidth(), fitFloor());
+    if (z.valid)
+        setZoomAndScroll (z.pixelsPerBeat, (int) std::round (z.firstBeat * z.pixelsPerBeat));
+}
+
+void TracksArrangementPanel::syncZoomControls()
+{
+    const juce::ScopedValueSetter<bool> guard (syncingZoom, true);
+    zoomSlider.setValue (Arr::logProportion (pixelsPerBeat, Arr::minFitFloor, Arr::maxPixelsPerBeat),
+                         juce::dontSendNotification);
+}
+
+void TracksArrangementPanel::setFollowMode (int mode)
+{
+    if (mode == followMode)
+        return;
+    followMode = mode;
+    userScrolledAway = false;
+    followReference = -1;
+    if (mode != 0 && playing && playheadBeat >= 0.0)
+        scrollToFollowPlayhead (playheadBeat);
+}
+
+void TracksArrangementPanel::scrollToFollowPlayhead (double beat)
+{
+    if (followMode == 0)
+        return;
+    if (beat < 0.0)
+    {
+        userScrolledAway = false;
+        followReference = -1;
+        return;
+    }
+    const int width = lanesViewport.getMaximumVisibleWidth();
+    if (width <= 0 || userScrolledAway)
+        return;
+    const int viewX = getScrollX();
+    if (followReference >= 0 && viewX != followReference)
+    {
+        userScrolledAway = true;
+        return;
+    }
+    const double x = beat * pixelsPerBeat;
+    if (followMode == 2 || x < viewX || x >= viewX + width)
+    {
+        const double lead = followMode == 2 ? width / 2.0 : width / 10.0;
+        const int target = (int) std::round (juce::jlimit (0.0, (double) std::max (0, lanesContent->getWidth() - width), x - lead));
+        if (target != viewX)
+            lanesViewport.setViewPosition (target, lanesViewport.getViewPositionY());
+    }
+    followReference = getScrollX();
+}
+
+void TracksArrangementPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    const float delta = Arr::wheelDelta (w.deltaX, w.deltaY);
+    if (std::abs (delta) < 1e-6f)
+        return;
+    if (e.mods.isCtrlDown() || e.mods.isCommandDown())
+    {
+        setPixelsPerBeat (pixelsPerBeat * Arr::zoomStepFactor (juce::jlimit (-1.0f, 1.0f, delta), 0.2));
+        return;
+    }
+    const auto pos = lanesViewport.getViewPosition();
+    int x = pos.x, y = pos.y;
+    if (e.mods.isShiftDown())
+        x = std::max (0, pos.x - (int) std::round (delta * 160.0f));
+    else
+    {
+        x = std::max (0, pos.x - (int) std::round (w.deltaX * 160.0f));
+        y = std::max (0, pos.y - (int) std::round (w.deltaY * 160.0f));
+        if (lanesViewport.getMaximumVisibleHeight() >= lanesContent->getHeight() && std::abs (w.deltaY) > 1e-6f)
+            x = std::max (0, pos.x - (int) std::round (w.deltaY * 160.0f));
+    }
+    if (x != pos.x || y != pos.y)
+        lanesViewport.setViewPosition (x, y);
+}
+
+void TracksArrangementPanel::mouseMagnify (const juce::MouseEvent& e, float scale)
+{
+    if (e.eventComponent == this)
+        return;
+    setPixelsPerBeat (scale * pixelsPerBeat);
+}
+
+void TracksArrangementPanel::scrollBarMoved (juce::ScrollBar* bar, double start)
+{
+    if (syncingScroll)
+        return;
+    const juce::ScopedValueSetter<bool> guard (syncingScroll, true);
+    if (bar == &lanesViewport.getVerticalScrollBar())
+        infoViewport.setViewPosition (0, (int) start);
+    else if (bar == &lanesViewport.getHorizontalScrollBar())
+    {
+        horizontalScrollBar.setCurrentRangeStart (start, juce::dontSendNotification);
+        ruler->repaint();
+    }
+    else if (bar == &horizontalScrollBar)
+    {
+        lanesViewport.setViewPosition ((int) start, lanesViewport.getViewPositionY());
+        ruler->repaint();
+    }
+}
+
+// ---- layout
+
+void TracksArrangementPanel::resized()
+{
+    auto area = getLocalBounds();
+    auto header = area.removeFromTop (std::min (headerHeight, area.getHeight()));
+    headerBar->setBounds (header);
+    headerBar->infoWidth = infoColumnWidth;
+    const int toolbarLeft = infoColumnWidth + 15, toolbarRight = header.getWidth() - 10;
+    addTrackButton.setBounds (infoColumnWidth - 32, 3, 26, 24);
+    addTrackButton.setVisible (infoColumnWidth > 110);
+    if (toolbarRight - toolbarLeft >= 310)
+    {
+        const int snapWidth = std::min (toolbarRight - toolbarLeft, 128);
+        snapLabel.setBounds (toolbarRight - snapWidth, 3, std::min (snapWidth, 40), 24);
+        snapBox.setBounds (toolbarRight - snapWidth + 40, 3, snapWidth - 40, 24);
+        snapLabel.setVisible (true);
+        snapBox.setVisible (true);
+    }
+    else
+    {
+        snapLabel.setVisible (false);
+        snapBox.setVisible (false);
+    }
+
+    auto rulerRow = area.removeFromTop (std::min (rulerHeight, area.getHeight()));
+    ruler->setBounds (rulerRow.withTrimmedLeft (infoColumnWidth + 5));
+
+    auto zoomStrip = area.removeFromBottom (std::min (zoomStripHeight, area.getHeight()));
+    infoViewport.setBounds (area.removeFromLeft (std::min (infoColumnWidth, area.getWidth())));
+    area.removeFromLeft (std::min (area.getWidth(), 5));
+    lanesViewport.setBounds (area);
+
+    zoomStrip.removeFromLeft (infoColumnWidth + 5);
+    const int laneWidth = zoomStrip.getWidth();
+    zoomSlider.setBounds (zoomStrip.removeFromRight (std::min (laneWidth, juce::jlimit (90, 140, laneWidth / 5))));
+    zoomFitButton.setBounds (zoomStrip.removeFromRight (std::min (zoomStrip.getWidth(), 16)));
+    horizontalScrollBar.setBounds (zoomStrip.getX(), zoomStrip.getY() + 3, zoomStrip.getWidth(), 10);
+    updateContentLayout();
+}
+
+void TracksArrangementPanel::updateContentLayout()
+{
+    const int rowsHeight = rows.rowsTotalHeight();
+    const int visibleWidth = std::max (0, lanesViewport.getMaximumVisibleWidth());
+    const int contentWidth = std::max (visibleWidth, (int) std::floor (contentBeats() * pixelsPerBeat));
+    const int height = std::max (rowsHeight + 36, lanesViewport.getMaximumVisibleHeight());
+    infoContent->setSize (infoColumnWidth, height);
+    lanesContent->setSize (contentWidth, height);
+    layoutRows();
+    horizontalScrollBar.setRangeLimits (0.0, lanesContent->getWidth(), juce::dontSendNotification);
+    horizontalScrollBar.setCurrentRange (getScrollX(), visibleWidth, juce::dontSendNotification);
+    horizontalScrollBar.setVisible (visibleWidth < lanesContent->getWidth());
+    ruler->repaint();
+}
+
+void TracksArrangementPanel::layoutRows()
+{
+    const int width = lanesContent->getWidth(), infoWidth = infoContent->getWidth();
+    for (int i = 0; i < (int) lanes.size(); ++i)
+    {
+        const bool hidden = rows.isHidden (i);
+        lanes[(size_t) i]->setVisible (! hidden);
+        headers[(size_t) i]->setVisible (! hidden);
+    }
+    masterLane->setVisible (rows.masterShown());
+    masterHeader->setVisible (rows.masterShown());
+    int y = 0;
+    for (int index : rows.visibleDisplayOrder())
+    {
+        const int h = rows.rowHeight (index);
+        getLane (index)->setBounds (0, y, width, h);
+        getHeader (index)->setBounds (0, y, infoWidth, h);
+        y += h + Arr::rowGap;
+    }
+}
+
+void TracksArrangementPanel::paint (juce::Graphics& g)
+{
+    // The children cover the rest: only the ruler's corner, the splitter
+    // column and the zoom strip are the panel's own.
+    const auto& theme = ThemePalette::instance();
+    g.setColour (theme.app.tracks.laneBgDark);
+    g.fillRect (0, headerHeight, infoColumnWidth, rulerHeight);
+    g.fillRect (0, getHeight() - zoomStripHeight, getWidth(), zoomStripHeight);
+    g.setColour (theme.app.splitter.background);
+    g.fillRect (infoColumnWidth, headerHeight, 5, getHeight() - headerHeight);
+}
+

@@ -1,0 +1,91 @@
+// The shell's side of the arrangement: the presenter made with the shell's
+// services, attached to the panel, refreshed after every applied state, and
+// the playhead handed to the panel on the frame clock.
+
+#include "shell/AppShell.h"
+
+#include "arrangement/presenter/ArrangementPresenter.h"
+#include "engine/Track.h"
+#include "engine/TrackContent.h"
+#include "sync/TransportCoordinator.h"
+
+namespace
+{
+VirodadStore::ActionUndoInfo arrangementUndoStep (const char* label)
+{
+    return VirodadStore::makeActionUndoInfo (label, true, false);
+}
+} // namespace
+
+void AppShell::buildArrangement()
+{
+    Virodad::ArrangementPresenter::Dependencies d{engine, store};
+    d.transport = transportCoordinator.get();
+    d.shell = this;
+    d.trackColour = [] (int index, const juce::String& custom)
+    {
+        if (custom.isNotEmpty())
+            return juce::Colour::fromString (custom).withAlpha (1.0f);
+        const auto& cycle = TrackLaneComponent::trackColourCycle();
+        return cycle[(size_t) (((index % 12) + 12) % 12)];
+    };
+    d.selectTrack = [this] (int index) { currentTrackIndex = index; };
+    d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
+    d.refreshViews = [this] { refreshArrangement(); };
+    d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
+    {
+        if (clip == nullptr)
+            return;
+        if (target != track)
+        {
+            moveClipToTrack (clip->uniqueId, target, beat);
+            return;
+        }
+        VirodadStore::MoveContentAction a;
+        a.contentId = clip->uniqueId;
+        a.newStartBeat = juce::jmax (0.0, beat);
+        a.undo = arrangementUndoStep ("Move clip");
+        store.dispatch (a);
+    };
+    d.moveClipToTrack = [this] (int, TrackContent* clip, int target, double beat)
+    {
+        if (clip != nullptr)
+            moveClipToTrack (clip->uniqueId, target, beat);
+    };
+    d.moveClipById = [this] (int, int64_t id, int target, double beat) { moveClipToTrack (id, target, beat); };
+    d.cloneClip = [this] (int track, TrackContent* clip, int target, double beat, bool alias)
+    {
+        if (clip != nullptr)
+            cloneClipToTrack (track, clip->uniqueId, target, beat, alias);
+    };
+    d.cloneClipById = [this] (int track, int64_t id, int target, double beat, bool alias)
+    { cloneClipToTrack (track, id, target, beat, alias); };
+    d.deleteClip = [this] (int, TrackContent* clip)
+    {
+        if (clip != nullptr)
+            deleteClip (clip->uniqueId);
+    };
+    arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
+    arrangementPresenter->attach (arrangementPanel);
+}
+
+void AppShell::refreshArrangement()
+{
+    if (arrangementPresenter == nullptr || shuttingDown)
+        return;
+    const auto& state = store.getState();
+    arrangementPanel.setTrackCount ((int) state.tracks.size());
+    arrangementPanel.setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
+    arrangementPanel.setSongEndBeat (state.project.songEndBeat);
+    arrangementPresenter->refresh (arrangementPanel);
+    if (currentTrackIndex != arrangementPanel.getSelectedTrack())
+        arrangementPanel.setSelectedTrack (currentTrackIndex);
+}
+
+void AppShell::updateArrangementPlayhead()
+{
+    const bool playing = engine.playing.load();
+    const double rate = engine.getSampleRate();
+    const double seconds = rate > 0.0 ? (double) engine.positionSamples.load() / rate : 0.0;
+    arrangementPanel.setPlayheadBeat (juce::jmax (0.0, engine.getTempoMap().secondsToBeat (seconds)), playing);
+}

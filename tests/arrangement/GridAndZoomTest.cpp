@@ -1,0 +1,77 @@
+#include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace Arr = Virodad::Arrangement;
+
+TEST (ArrangementGrid, AdaptiveGridByZoom)
+{
+    const Virodad::MeterMap fourFour;
+    struct Case
+    {
+        double pixelsPerBeat, beats;
+    };
+    for (const auto& c : {Case{20.0, 1.0}, Case{100.0, 0.125}, Case{10.0, 4.0}, Case{1.5, 8.0}, Case{30.0, 0.5}})
+        EXPECT_DOUBLE_EQ (Arr::resolveAdaptiveGrid (c.pixelsPerBeat, fourFour, 4), c.beats) << c.pixelsPerBeat;
+    // 6/8: the beat unit is an eighth.
+    const Virodad::MeterMap sixEight (6, 8);
+    EXPECT_DOUBLE_EQ (Arr::resolveAdaptiveGrid (100.0, sixEight, 6), 0.5 / 4.0);
+}
+
+TEST (ArrangementGrid, GridIdsAndTheirBeats)
+{
+    EXPECT_EQ (Arr::gridIdForBeats (0.25, 4), 6);
+    EXPECT_EQ (Arr::gridIdForBeats (-1.0, 4), 14);
+    EXPECT_EQ (Arr::gridIdForBeats (3.0, 3), 12) << "one bar of 3/4";
+    EXPECT_EQ (Arr::gridIdForBeats (0.3, 4), 0);
+    EXPECT_DOUBLE_EQ (Arr::snapDivisionToBeats (12, 3), 3.0);
+    EXPECT_DOUBLE_EQ (Arr::snapDivisionToBeats (9, 4), 1.0 / 3.0);
+    EXPECT_EQ (Arr::gridLabel (7), juce::String ("1/16T"));
+    EXPECT_DOUBLE_EQ (Arr::snapBeat (2.5, 1.0), 3.0) << "halves away from zero";
+    EXPECT_DOUBLE_EQ (Arr::snapBeat (2.4, 0.0), 2.4);
+}
+
+TEST (ArrangementGrid, ZoomLimitsAndSteps)
+{
+    EXPECT_DOUBLE_EQ (Arr::fitFloor (0.0, 64.0), 1.25);
+    EXPECT_DOUBLE_EQ (Arr::fitFloor (64.0, 128.0), 0.5);
+    EXPECT_DOUBLE_EQ (Arr::contentBeatsFor (0.0), 64.0) << "a song end of 0 gives 64 beats";
+    EXPECT_DOUBLE_EQ (Arr::contentBeatsFor (100.0), 116.0);
+    EXPECT_DOUBLE_EQ (Arr::zoomStepFactor (1.0f, 0.2), 1.2);
+    EXPECT_DOUBLE_EQ (Arr::zoomStepFactor (-3.0f, 0.2), 1.0 / 1.2);
+    EXPECT_DOUBLE_EQ (Arr::clampZoom (900.0, 1.25), 480.0);
+    const auto z = Arr::zoomForBeatRange (8.0, 16.0, 1000.0, 1.25);
+    ASSERT_TRUE (z.valid);
+    EXPECT_NEAR (z.pixelsPerBeat, 1000.0 / 8.8, 1e-9);
+    EXPECT_NEAR (z.firstBeat, 7.6, 1e-9);
+    EXPECT_FALSE (Arr::zoomForBeatRange (4.0, 4.0, 1000.0, 1.25).valid);
+    // The beat under the anchor stays: x 100 at 20 px per beat is beat 5 (scroll 0); at 40 it is x 200.
+    EXPECT_EQ (Arr::anchoredScroll (100.0, 0.0, 20.0, 40.0), 100);
+    EXPECT_FLOAT_EQ (Arr::wheelDelta (0.1f, -0.5f), -0.5f);
+    EXPECT_FLOAT_EQ (Arr::wheelDelta (0.5f, 0.1f), -0.5f);
+}
+
+TEST (TracksArrangementPanel, ZoomThroughThePanelStaysInItsLimits)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1200, 400);
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    EXPECT_DOUBLE_EQ (panel.setPixelsPerBeat (1000.0), 480.0);
+    EXPECT_DOUBLE_EQ (panel.getLane (1)->pixelsPerBeat, 480.0);
+    EXPECT_DOUBLE_EQ (panel.setPixelsPerBeat (0.01), panel.fitFloor());
+    panel.setGridSnapBeats (-1.0);
+    panel.setPixelsPerBeat (100.0);
+    EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 0.125) << "the adaptive grid follows the zoom";
+    EXPECT_TRUE (panel.getLane (0)->adaptiveGrid);
+    EXPECT_DOUBLE_EQ (panel.getLane (0)->gridBeats, 0.125);
+    panel.setGridSnapBeats (0.0);
+    EXPECT_DOUBLE_EQ (panel.snapBeat (2.3), 2.3);
+    panel.setTimeSignature (3, 4, {});
+    panel.setGridSnapBeats (3.0); // "1/1" in 3/4
+    panel.setTimeSignature (4, 4, {});
+    EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 4.0) << "one bar follows the meter";
+}
+} // namespace

@@ -1,0 +1,237 @@
+#include "arrangement/tracklane/TrackLaneComponent.h"
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Clip = TrackLaneComponent::ClipVM;
+
+juce::Image paintLane (TrackLaneComponent& lane)
+{
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    juce::Graphics g (image);
+    lane.paintEntireComponent (g, true);
+    return image;
+}
+
+juce::File goldenFolder()
+{
+    return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/arrangement/golden");
+}
+
+Clip notesClip()
+{
+    Clip c;
+    c.contentId = c.sourceContentId = 11;
+    c.kind = TrackLaneComponent::notesKind;
+    c.startBeat = 0.5;
+    c.lengthBeats = 4.0;
+    c.name = "Bass line";
+    auto notes = std::make_shared<Virodad::Arrangement::MiniNotesVM>();
+    for (int i = 0; i < 8; ++i)
+        notes->notes.push_back ({(float) i * 0.5f, 0.4f, 48 + (i * 5) % 12});
+    notes->lowestPitch = 48;
+    notes->highestPitch = 59;
+    c.miniNotes = notes;
+    c.eventCount = 8;
+    return c;
+}
+
+Clip drumClip()
+{
+    Clip c;
+    c.contentId = c.sourceContentId = 12;
+    c.kind = TrackLaneComponent::drumStepsKind;
+    c.startBeat = 5.0;
+    c.lengthBeats = 4.0;
+    c.name = "Beat";
+    auto steps = std::make_shared<TrackContent::BeatsStepData>();
+    for (int s = 0; s < 16; ++s)
+    {
+        steps->steps[0][(size_t) s] = s % 4 == 0;
+        steps->steps[1][(size_t) s] = s % 8 == 4;
+        steps->steps[2][(size_t) s] = s % 2 == 0;
+        for (int r = 0; r < 3; ++r)
+            steps->velocity[(size_t) r][(size_t) s] = 0.5f + 0.1f * (float) (s % 5);
+    }
+    steps->numSteps = 16;
+    c.beatsSteps = steps;
+    return c;
+}
+
+Clip audioClip (bool selected)
+{
+    Clip c;
+    c.contentId = c.sourceContentId = 13;
+    c.kind = TrackLaneComponent::audioKind;
+    c.startBeat = 10.0;
+    c.lengthBeats = 8.0;
+    c.name = "Vocal take with a long name";
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, 44100 * 4);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer->getNumSamples(); ++i)
+        {
+            const double t = i / 44100.0;
+            const double envelope = 0.5 + 0.5 * std::sin (t * 3.0);
+            buffer->setSample (ch, i, (float) (0.8 * envelope * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)));
+        }
+    c.audio = buffer;
+    c.sampleLoaded = true;
+    c.sampleLengthSeconds = 4.0;
+    c.fadeInBeats = 1.0;
+    c.fadeOutBeats = 2.0;
+    c.fadeOutCurveY = 0.2f;
+    c.selected = selected;
+    return c;
+}
+
+Clip loopedClip()
+{
+    auto c = notesClip();
+    c.contentId = c.sourceContentId = 14;
+    c.startBeat = 19.0;
+    c.lengthBeats = 6.0;
+    c.loopLengthBeats = 2.0;
+    c.aliasCount = 2;
+    c.name = "Loop";
+    return c;
+}
+
+TEST (LanePainting, LaneGolden)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (1);
+    lane.trackColour = juce::Colour (0xff3d6dc7);
+    lane.setBounds (0, 0, 520, 70);
+    lane.setSongEndBeat (24.0);
+    lane.setLoopRange (4.0, 8.0);
+    lane.setPlayheadBeat (12.5);
+    lane.setClips ({notesClip(), drumClip(), audioClip (true), loopedClip()}, 1);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
+}
+
+TEST (LanePainting, SelectedLaneWithCollapsedHeightGolden)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (2);
+    lane.selected = true;
+    lane.pixelsPerBeat = 41.0; // sub-beat lines appear
+    lane.setBounds (0, 0, 400, 20);
+    lane.setClips ({notesClip(), drumClip()}, 1);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("laneCollapsedSelected.png")));
+}
+
+TEST (LanePainting, SongAreaAndRowColours)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& tracks = ThemePalette::instance().app.tracks;
+    struct Case
+    {
+        int track;
+        bool selected;
+        int kind;
+        double songEnd;
+        juce::Colour base;
+        bool darker;
+    };
+    const Case cases[]{
+        {3, false, 0, 0.0, tracks.laneBgOdd, false},
+        {3, true, 0, -1.0, tracks.laneBgSelected, false},
+        {4, false, 0, 0.0, tracks.laneBgEven, false},
+        {4, false, 3, 0.0, tracks.laneBgEven, true},
+    };
+    for (const auto& c : cases)
+    {
+        TrackLaneComponent lane (c.track);
+        lane.tintStrength = 0;
+        lane.selected = c.selected;
+        lane.trackKind = c.kind;
+        lane.setSongEndBeat (c.songEnd);
+        lane.setBounds (0, 0, 300, 40);
+        const auto image = paintLane (lane);
+        auto expected = c.base.withMultipliedBrightness (0.7f);
+        if (c.darker)
+            expected = expected.darker (0.35f);
+        // Beat 0.5 (x 10) of bar 1, away from every grid line; the song area runs to the right edge.
+        EXPECT_EQ (image.getPixelAt (10, 20), expected) << c.track;
+        EXPECT_EQ (image.getPixelAt (170, 20), expected) << c.track; // bar 3, unshaded
+    }
+}
+
+TEST (LanePainting, GridLinesFollowTheZoom)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto lineXs = [] (double z, int width)
+    {
+        TrackLaneComponent lane (0);
+        lane.tintStrength = 0;
+        lane.pixelsPerBeat = z;
+        lane.setBounds (0, 0, width, 30);
+        const auto image = paintLane (lane);
+        // A line is brighter than the pixels on both sides of it.
+        const auto b = [&] (int x) { return image.getPixelAt (juce::jlimit (0, width - 1, x), 15).getBrightness(); };
+        std::vector<int> xs;
+        for (int x = 0; x < width; ++x)
+            if ((x == 0 || b (x) > b (x - 1) + 0.005f) && (x == width - 1 || b (x) > b (x + 1) + 0.005f))
+                xs.push_back (x);
+        return xs;
+    };
+    // 4/4 at 20 px per beat: a line every 20 px (bars at 80); no sub-beats.
+    const auto at20 = lineXs (20.0, 170);
+    EXPECT_EQ (at20, (std::vector<int>{0, 20, 40, 60, 80, 100, 120, 140, 160}));
+    // Above 40 px per beat quarter-beat lines appear.
+    EXPECT_EQ (lineXs (48.0, 49), (std::vector<int>{0, 12, 24, 36, 48}));
+    EXPECT_EQ (lineXs (40.0, 41), (std::vector<int>{0, 40}));
+    // At 1.25 px per beat (5 px a bar) every second bar line only.
+    const auto thin = lineXs (1.25, 41);
+    EXPECT_EQ (thin, (std::vector<int>{0, 10, 20, 30, 40}));
+}
+
+TEST (LanePainting, LoopRepetitionsAndIgnoredShortLoops)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto repetitionLines = [] (double loop)
+    {
+        TrackLaneComponent lane (0);
+        lane.pixelsPerBeat = 40.0;
+        lane.setBounds (0, 0, 200, 60);
+        Clip c;
+        c.contentId = 1;
+        c.kind = TrackLaneComponent::notesKind;
+        c.lengthBeats = 2.0;
+        c.loopLengthBeats = loop;
+        lane.setClips ({c}, 1);
+        const auto image = paintLane (lane);
+        int lines = 0;
+        for (int x = 2; x < 78; ++x)
+            if (image.getPixelAt (x, 30).getBrightness() > image.getPixelAt (x - 1, 30).getBrightness() + 0.05f
+                && image.getPixelAt (x, 30).getBrightness() > image.getPixelAt (x + 1, 30).getBrightness() + 0.05f)
+                ++lines;
+        return lines;
+    };
+    EXPECT_EQ (repetitionLines (0.5), 3);
+    EXPECT_EQ (repetitionLines (1.0 / 32.0), 0);
+}
+TEST (LanePainting, AutomationRowBelowTheClipsGolden)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (0);
+    lane.trackColour = juce::Colour (0xff2696ce);
+    lane.setBounds (0, 0, 400, 45 + 50);
+    TrackLaneComponent::AutomationRow row;
+    row.parameterId = "volume";
+    row.displayName = "Volume";
+    row.lane.points = {{0.0, 0.2f}, {4.0, 0.9f}, {8.0, 0.9f, 0.0f, 1}, {12.0, 0.4f}, {16.0, 0.6f}};
+    lane.setAutomationRows ({row});
+    lane.setClips ({notesClip(), drumClip()}, 1);
+    EXPECT_EQ (lane.effectiveClipAreaHeight(), 45);
+    EXPECT_TRUE (lane.showsAutomationLane ("volume"));
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("laneAutomationRow.png")));
+    lane.setCollapsed (true);
+    EXPECT_EQ (lane.effectiveClipAreaHeight(), 95) << "a collapsed row shows no automation";
+}
+} // namespace

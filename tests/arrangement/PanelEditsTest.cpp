@@ -1,0 +1,321 @@
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "support/MouseEvents.h"
+
+#include <variant>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Clip = TrackLaneComponent::ClipVM;
+namespace Arr = Virodad::Arrangement;
+
+juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods,
+                        bool dragged, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
+                             clicks, dragged);
+}
+
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+// Every edit the panel raised, as text.
+struct Recorder
+{
+    std::vector<juce::String> lines;
+
+    void attach (TracksArrangementPanel& p)
+    {
+        p.onIntent = [this] (const Arr::ArrangementIntent& intent) { std::visit ([this] (const auto& x) { record (x); }, intent); };
+    }
+    static juce::String n (double v) { return juce::String (v); }
+    void record (const Arr::SelectTrackIntent& x) { add ("selectTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::ToggleTrackSoloIntent& x) { add ("solo " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.solo ? " on" : " off")); }
+    void record (const Arr::ToggleTrackMuteIntent& x) { add ("mute " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.mute ? " on" : " off")); }
+    void record (const Arr::SetTrackCollapsedIntent& x) { add ("collapse " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.collapsed ? " on" : " off")); }
+    void record (const Arr::SelectClipIntent& x) { add ("selectClip " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::DeselectAllClipsIntent&) { add ("deselectAll"); }
+    void record (const Arr::MoveClipIntent& x) { add ("move " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::MoveClipToTrackIntent& x) { add ("moveToTrack " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::DuplicateClipIntent& x) { add ("copy " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat) + (x.asAlias ? " alias" : "")); }
+    void record (const Arr::PreviewClipEditIntent& x) { add ("preview " + n (x.trackIndex) + " " + n ((double) x.contentId) + " start " + n (x.startBeat) + " length " + n (x.lengthBeats)); }
+    void record (const Arr::CommitClipResizeIntent& x) { add ("commitResize " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::SplitClipIntent& x) { add ("split " + n (x.trackIndex) + " " + n ((double) x.contentId) + " at " + n (x.splitAtBeat) + (x.splitSelected ? " all" : "")); }
+    void record (const Arr::AddClipAtBeatIntent& x) { add ("addClip " + n (x.trackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::OpenClipIntent& x) { add ("open " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::SeekIntent& x) { add ("seek " + n (x.positionBeats)); }
+    void record (const Arr::SeekToBeatIntent& x) { add ("rulerSeek " + n (x.positionBeats)); }
+    void record (const Arr::SetGridSnapIntent& x) { add ("grid " + n (x.snapBeats)); }
+    void record (const Arr::DropSampleOnTrackIntent& x) { add ("dropSample " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::DropMidiFileOnTrackIntent& x) { add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::CommitSampleClipEditIntent& x) { add ("commitGain " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
+    template <typename Other>
+    void record (const Other&) { add ("other"); }
+    void add (const juce::String& s) { lines.push_back (s); }
+    juce::String text() const
+    {
+        juce::StringArray a;
+        for (auto& l : lines)
+            a.add (l);
+        return a.joinIntoString ("; ");
+    }
+};
+
+Clip clip (juce::int64 id, double start, double length)
+{
+    Clip c;
+    c.contentId = c.sourceContentId = id;
+    c.kind = TrackLaneComponent::notesKind;
+    c.startBeat = start;
+    c.lengthBeats = length;
+    c.name = "Clip " + juce::String (id);
+    return c;
+}
+
+// Three instrument rows (ids 701, 702, 703 unlike their indexes) at 20 px per beat, grid one beat.
+struct Fixture
+{
+    TracksArrangementPanel panel;
+    Recorder recorder;
+
+    Fixture()
+    {
+        panel.setBounds (0, 0, 1200, 500);
+        std::vector<TracksArrangementPanel::TrackRow> rows (3);
+        for (int i = 0; i < 3; ++i)
+        {
+            rows[(size_t) i].trackId = 701 + i;
+            rows[(size_t) i].name = "Track " + juce::String (i + 1);
+            rows[(size_t) i].colour = juce::Colours::steelblue;
+        }
+        panel.setTrackRows (rows);
+        panel.setTrackClips (0, {clip (11, 2.0, 4.0)}, 1);
+        panel.setTrackClips (1, {clip (21, 8.0, 2.0)}, 2);
+        recorder.attach (panel);
+    }
+
+    TrackLaneComponent& lane (int i) { return *panel.getLane (i); }
+};
+
+
+// One gesture on a lane: press, optional drag steps, release.
+void gesture (TrackLaneComponent& l, juce::Point<float> down, juce::Point<float> up, juce::ModifierKeys mods = left)
+{
+    l.mouseDown (event (l, down, down, mods, false));
+    const bool moved = down != up;
+    if (moved)
+        l.mouseDrag (event (l, up, down, mods, true));
+    l.mouseUp (event (l, up, down, mods.withoutMouseButtons(), moved));
+}
+
+struct PanelFixture : public ::testing::Test, public Fixture
+{
+};
+
+TEST (PanelEdits, LaneGestures)
+{
+    struct Case
+    {
+        const char* name;
+        int track;
+        juce::Point<float> down, up;
+        juce::ModifierKeys mods;
+        const char* expected;
+    };
+    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+    const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
+    const Case cases[]{
+        {"click a clip selects it", 0, {60, 20}, {60, 20}, left, "deselectAll; selectClip 0 11"},
+        {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left,
+         "deselectAll; selectClip 0 11; move 0 11 to 0 at 4"},
+        {"drag to the next row", 0, {60, 20}, {60, 67}, left,
+         "deselectAll; selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
+        {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "deselectAll; selectClip 0 11"},
+        {"ctrl drag copies", 0, {60, 20}, {160, 20}, ctrl, "copy 0 11 to 0 at 7"},
+        {"alt click splits at the snapped beat", 0, {71, 20}, {71, 20}, alt, "split 0 11 at 4"},
+        {"alt click on the boundary does nothing", 0, {40, 20}, {40, 20}, alt, ""},
+        {"right edge drag resizes", 0, {119, 20}, {160, 20}, left,
+         "deselectAll; selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
+        {"empty click locates and deselects", 1, {300, 20}, {300, 20}, left,
+         "selectTrack 1 id 702; deselectAll; seek 15"},
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        gesture (f.lane (c.track), c.down, c.up, c.mods);
+        EXPECT_EQ (f.recorder.text(), juce::String (c.expected)) << c.name;
+    }
+}
+
+TEST_F (PanelFixture, DoubleClicks)
+{
+    auto& l = lane (0);
+    l.mouseDoubleClick (event (l, {130, 20}, {130, 20}, left, false, 2));
+    l.mouseDoubleClick (event (l, {60, 20}, {60, 20}, left, false, 2));
+    EXPECT_EQ (recorder.text(), juce::String ("addClip 0 at 6.5; open 0 11"));
+}
+
+TEST_F (PanelFixture, HeaderClicks)
+{
+    auto& h = *panel.getHeader (2);
+    h.soloButton.setToggleState (true, juce::dontSendNotification);
+    h.soloButton.onClick();
+    h.muteButton.setToggleState (true, juce::dontSendNotification);
+    h.muteButton.onClick();
+    h.mouseDown (event (h, {100, 30}, {100, 30}, left, false));
+    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; selectTrack 2 id 703"));
+    EXPECT_EQ (panel.getSelectedTrack(), 2);
+    h.mouseDoubleClick (event (h, {100, 30}, {100, 30}, left, false, 2));
+    EXPECT_TRUE (recorder.text().endsWith ("collapse 2 id 703 on")) << recorder.text();
+}
+
+TEST_F (PanelFixture, NothingIsSentWhileStateIsApplied)
+{
+    std::vector<TracksArrangementPanel::TrackRow> rows (2);
+    rows[0].trackId = 9;
+    rows[1].solo = true;
+    panel.setTrackRows (rows);
+    panel.setTrackClips (0, {clip (5, 0, 1)}, 9);
+    panel.setTimeSignature (3, 4, {});
+    panel.setGridSnapBeats (0.25);
+    panel.setTempoBpm (90.0);
+    panel.setPlayheadBeat (3.0, true);
+    EXPECT_EQ (recorder.text(), juce::String());
+}
+
+TEST_F (PanelFixture, RowsAtYAndTheMasterRow)
+{
+    const auto& r = panel.getRows();
+    // Rows of 45 with 2 px gaps, the master row last.
+    EXPECT_EQ (r.trackIndexAtY (0), 0);
+    EXPECT_EQ (r.trackIndexAtY (46), 0); // the gap belongs to the row above
+    EXPECT_EQ (r.trackIndexAtY (47), 1);
+    EXPECT_EQ (r.trackIndexOnRowAtY (45), -1);
+    EXPECT_EQ (r.trackIndexAtY (3 * 47 + 5), -1); // the master row
+    EXPECT_EQ (r.rowsTotalHeight(), 4 * 47);
+    EXPECT_EQ (panel.getMasterLane().getY(), 3 * 47);
+    panel.setTrackTypeFilter (1 | 2 | 4); // no buses: no master row
+    EXPECT_FALSE (panel.getMasterLane().isVisible());
+    EXPECT_EQ (panel.getRows().rowsTotalHeight(), 3 * 47);
+}
+
+TEST (ArrangementRows, LimitsHeightsAndFilter)
+{
+    Virodad::Arrangement::ArrangementRows r;
+    r.rows.resize (3);
+    r.rows[1].kind = 1;
+    r.rows[2].collapsed = true;
+    r.masterRowPosition = 1;
+    EXPECT_EQ (r.displayOrder(), (std::vector<int>{0, -1, 1, 2}));
+    EXPECT_EQ (r.rowHeight (2), 20);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::clampRowHeight (30), 45);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::clampRowHeight (900), 400);
+    r.kindFilter = 1 | 8; // audio hidden
+    EXPECT_EQ (r.visibleDisplayOrder(), (std::vector<int>{0, -1, 2}));
+    EXPECT_EQ (r.rowHeight (1), 0);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (0, false, 2), 100);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (3, false, 2), 50);
+    EXPECT_EQ (Virodad::Arrangement::ArrangementRows::automationRowsExtraHeight (0, true, 1), 0);
+}
+
+TEST (TracksArrangementPanel, AtMost128Rows)
+{
+    TracksArrangementPanel panel;
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (200));
+    EXPECT_EQ (panel.getTrackCount(), 128);
+}
+
+TEST_F (PanelFixture, ToolbarAndRuler)
+{
+    auto* snap = dynamic_cast<juce::ComboBox*> (
+        [&]() -> juce::Component*
+        {
+            std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+            {
+                if (dynamic_cast<juce::ComboBox*> (&c) != nullptr)
+                    return &c;
+                for (auto* child : c.getChildren())
+                    if (auto* f = find (*child))
+                        return f;
+                return nullptr;
+            };
+            return find (panel);
+        }());
+    ASSERT_NE (snap, nullptr);
+    snap->setSelectedId (6, juce::sendNotificationSync); // "1/16"
+    EXPECT_DOUBLE_EQ (panel.getSnapBeats(), 0.25);
+    EXPECT_TRUE (panel.addTrack (1));
+    EXPECT_EQ (recorder.text(), juce::String ("grid 0.25; addTrack 3 kind 1"));
+}
+TEST_F (PanelFixture, FileDropsOnALane)
+{
+    auto& l = lane (1);
+    const juce::StringArray files{"/tmp/a/kick.wav", "/tmp/a/notes.mid", "/tmp/a/readme.txt"};
+    EXPECT_TRUE (l.isInterestedInFileDrag (files));
+    EXPECT_FALSE (l.isInterestedInFileDrag ({"/tmp/a/readme.txt"}));
+    l.fileDragEnter (files, 131, 20);
+    EXPECT_TRUE (l.isFileDragActive());
+    EXPECT_EQ (recorder.text(), juce::String()) << "hovering sends nothing";
+    l.filesDropped (files, 131, 20);
+    EXPECT_FALSE (l.isFileDragActive());
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropMidi 1 notes.mid at 7"));
+}
+
+TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)
+{
+    // For people to look at: the panel headless with a hovering sample.
+    lane (2).fileDragEnter ({"/tmp/a/loop.wav"}, 250, 20);
+    juce::Image image (juce::Image::RGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+    if (shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("arrangement_panel_drop.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    // The ghost's outline colour on the third row, 4 beats wide from the snapped beat 13 (12.5 rounds up).
+    int y = 0, h = 0;
+    ASSERT_TRUE (panel.getRows().getRowTopAndHeight (2, y, h));
+    const auto laneOrigin = lane (2).getScreenBounds().getPosition() - panel.getScreenBounds().getPosition();
+    int bluest = 0;
+    for (int x = 13 * 20 - 3; x <= 13 * 20 + 3; ++x)
+        bluest = std::max (bluest, (int) image.getPixelAt (laneOrigin.x + x, laneOrigin.y + 20).getBlue());
+    EXPECT_GT (bluest, 200);
+}
+TEST_F (PanelFixture, AltDragOnAnAudioClipSetsItsGain)
+{
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (1, 44100);
+    buffer->clear();
+    auto c = clip (31, 0.0, 4.0);
+    c.kind = TrackLaneComponent::audioKind;
+    c.audio = buffer;
+    c.sampleLoaded = true;
+    c.sampleLengthSeconds = 1.0;
+    panel.setTrackClips (2, {c}, 7);
+    std::vector<float> gains;
+    auto previous = panel.onIntent;
+    panel.onIntent = [&] (const Arr::ArrangementIntent& intent)
+    {
+        if (const auto* p = std::get_if<Arr::PreviewClipEditIntent> (&intent))
+            gains.push_back (p->sampleGain);
+        previous (intent);
+    };
+    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+    auto& l = lane (2);
+    l.mouseDown (event (l, {30, 10}, {30, 10}, alt, false));
+    l.mouseDrag (event (l, {30, 50}, {30, 10}, alt, true)); // 40 px down: -10 dB
+    l.mouseUp (event (l, {30, 50}, {30, 10}, {}, true));
+    ASSERT_EQ (gains.size(), 1u);
+    EXPECT_NEAR (20.0 * std::log10 (gains[0]), -10.0, 1e-4);
+    EXPECT_TRUE (recorder.text().endsWith ("commitGain 2 31")) << recorder.text();
+    EXPECT_FALSE (recorder.text().contains ("split")) << "a drag is no split";
+}
+} // namespace

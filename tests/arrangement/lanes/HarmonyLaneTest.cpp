@@ -1,0 +1,212 @@
+#include "arrangement/lanes/HarmonyLane.h"
+
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+using Virodad::HarmonyChordEvent;
+using Virodad::HarmonyScaleEvent;
+using VirodadTest::dragEventOn;
+using VirodadTest::mouseEventOn;
+
+namespace
+{
+HarmonyChordEvent chord (juce::int64 id, double beat, double length, int root, const char* quality = "maj")
+{
+    HarmonyChordEvent c;
+    c.id = id;
+    c.beat = beat;
+    c.length = length;
+    c.root = root;
+    c.qualityId = quality;
+    return c;
+}
+
+struct HarmonyFixture : ::testing::Test
+{
+    HarmonyLane lane;
+    std::vector<std::vector<HarmonyChordEvent>> chordReports;
+    std::vector<std::vector<HarmonyScaleEvent>> scaleReports;
+
+    void SetUp() override
+    {
+        lane.setBounds (0, 0, 800, 44);
+        lane.onChordEventsChanged = [this] (const std::vector<HarmonyChordEvent>& c) { chordReports.push_back (c); };
+        lane.onScaleEventsChanged = [this] (const std::vector<HarmonyScaleEvent>& s) { scaleReports.push_back (s); };
+        // Chords at 0..4, 4..8 and 12..16 (80 px a chord at 20 px per beat).
+        lane.setHarmonyEvents ({}, {chord (1, 0, 4, 0), chord (2, 4, 4, 7), chord (3, 12, 4, 9, "min")});
+    }
+
+    void press (float x, float y, juce::ModifierKeys mods = {})
+    {
+        lane.mouseDown (mouseEventOn (lane, {x, y}, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
+    }
+    void release (float x, float y) { lane.mouseUp (mouseEventOn (lane, {x, y})); }
+    void dragTo (float fromX, float toX, float y = 10.0f, juce::ModifierKeys mods = {})
+    {
+        press (fromX, y, mods);
+        lane.mouseDrag (dragEventOn (lane, {fromX, y}, {toX, y}, mods.withFlags (juce::ModifierKeys::leftButtonModifier)));
+        release (toX, y);
+    }
+};
+
+TEST_F (HarmonyFixture, GeometryHitsChordsEdgesAndScaleMarkers)
+{
+    EXPECT_EQ (lane.chordIndexAtPoint ({40, 10}), 0);
+    EXPECT_EQ (lane.chordIndexAtPoint ({100, 10}), 1);
+    EXPECT_EQ (lane.chordIndexAtPoint ({200, 10}), -1);
+    EXPECT_EQ (lane.chordIndexAtPoint ({40, 25}), -1);
+    EXPECT_EQ (lane.chordGrabZone ({81, 10}, 1), 2);
+    EXPECT_EQ (lane.chordGrabZone ({158, 10}, 1), 3);
+    EXPECT_EQ (lane.chordGrabZone ({120, 10}, 1), 1);
+    EXPECT_EQ (lane.chordBlockBounds (chord (9, 1, 0.05, 0)).getWidth(), 2);
+}
+
+TEST_F (HarmonyFixture, AnEqualPushChangesNothingAndVanishedIdsLeaveTheSelection)
+{
+    press (40.0f, 10.0f);
+    release (40.0f, 10.0f);
+    press (100.0f, 10.0f, juce::ModifierKeys::ctrlModifier);
+    release (100.0f, 10.0f);
+    EXPECT_EQ (lane.getSelection(), (std::vector<juce::int64>{1, 2}));
+    const int repaints = lane.getRepaintRequestCount();
+    lane.setHarmonyEvents ({}, lane.getChords());
+    EXPECT_EQ (lane.getRepaintRequestCount(), repaints);
+
+    lane.setHarmonyEvents ({}, {chord (1, 0, 4, 0), chord (3, 12, 4, 9, "min")});
+    EXPECT_EQ (lane.getSelection(), (std::vector<juce::int64>{1}));
+    EXPECT_EQ (lane.getAnchor(), 1);
+}
+
+TEST_F (HarmonyFixture, ClicksSelectAndShiftSelectsARange)
+{
+    press (40.0f, 10.0f);
+    release (40.0f, 10.0f);
+    press (260.0f, 10.0f, juce::ModifierKeys::shiftModifier);
+    release (260.0f, 10.0f);
+    EXPECT_EQ (lane.getSelection(), (std::vector<juce::int64>{1, 2, 3}));
+    // A plain press on one of several selected chords, released without moving, selects it alone.
+    press (100.0f, 10.0f);
+    EXPECT_EQ (lane.getSelection().size(), 3u);
+    release (100.0f, 10.0f);
+    EXPECT_EQ (lane.getSelection(), (std::vector<juce::int64>{2}));
+    EXPECT_TRUE (chordReports.empty());
+}
+
+TEST_F (HarmonyFixture, AMovedGroupStopsAgainstTheChordsThatStay)
+{
+    dragTo (120.0f, 120.0f + 20.0f * 10.0f); // chord 2 wants beat 14, stops at 8 (chord 3 starts at 12)
+    ASSERT_EQ (chordReports.size(), 1u);
+    EXPECT_EQ (chordReports[0][1].beat, 8.0);
+    dragTo (260.0f, 0.0f); // chord 3 back to the left: stops at the end of chord 2
+    EXPECT_EQ (chordReports.back()[2].beat, 12.0);
+    const int before = (int) chordReports.size();
+    press (120.0f, 10.0f);
+    lane.mouseDrag (dragEventOn (lane, {120.0f, 10.0f}, {121.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    release (121.0f, 30.0f); // vertical movement alone is no drag
+    EXPECT_EQ ((int) chordReports.size(), before);
+}
+
+TEST_F (HarmonyFixture, ResizingKeepsTheMinimumStepAndTheNeighbours)
+{
+    dragTo (318.0f, 500.0f); // the right edge of chord 3 (ends at 320 px): grows to beat 25
+    ASSERT_EQ (chordReports.size(), 1u);
+    EXPECT_EQ (chordReports.back()[2].length, 13.0);
+    dragTo (158.0f, 400.0f); // chord 2's right edge stops at chord 3's start
+    EXPECT_EQ (chordReports.back()[1].length, 8.0);
+    dragTo (81.0f, 300.0f); // chord 2's left edge keeps at least one step before its end
+    EXPECT_EQ (chordReports.back()[1].beat, 11.0);
+    EXPECT_EQ (chordReports.back()[1].length, 1.0);
+}
+
+TEST_F (HarmonyFixture, CtrlDragCopiesAndACopyBackInPlaceAddsNothing)
+{
+    dragTo (40.0f, 40.0f + 20.0f * 4.0f, 10.0f, juce::ModifierKeys::ctrlModifier);
+    ASSERT_FALSE (chordReports.empty());
+    EXPECT_GE (chordReports.back().size(), 3u);
+    EXPECT_EQ (lane.getSelection().size(), 1u);
+    const int before = (int) chordReports.size();
+    dragTo (40.0f, 45.0f, 10.0f, juce::ModifierKeys::ctrlModifier); // snaps back onto itself
+    EXPECT_EQ ((int) chordReports.size(), before);
+}
+
+TEST_F (HarmonyFixture, MenuOperationsCopyPasteDuplicateSplitAndDelete)
+{
+    lane.handleChordMenuResult (6, 1, 0.0, {1, 2}); // copy two chords
+    lane.handleChordMenuResult (2, 0, 20.0, {});     // paste at beat 20
+    auto list = chordReports.back();
+    ASSERT_EQ (list.size(), 5u);
+    EXPECT_EQ (list[3].beat, 20.0);
+    EXPECT_EQ (list[4].beat, 24.0);
+    EXPECT_EQ (lane.getSelection().size(), 2u);
+
+    lane.handleChordMenuResult (5, 3, 0.0, {3}); // duplicate chord 3 right after itself
+    EXPECT_EQ (chordReports.back()[3].beat, 16.0);
+
+    lane.setPlayheadBeat (14.0);
+    lane.handleChordMenuResult (7, 3, 0.0, {3});
+    const auto& afterSplit = chordReports.back();
+    ASSERT_EQ (afterSplit.size(), 7u);
+    EXPECT_EQ (afterSplit[2].length, 2.0);
+    EXPECT_EQ (afterSplit[3].beat, 14.0);
+
+    lane.handleChordMenuResult (8, 1, 0.0, {1, 2});
+    EXPECT_EQ (chordReports.back().size(), 5u);
+    lane.handleChordMenuResult (9, 0, 0.0, {});
+    EXPECT_TRUE (chordReports.back().empty());
+}
+
+TEST_F (HarmonyFixture, DoubleClickOpensTheEditorOnlyAndAnApplyAddsTheChord)
+{
+    juce::int64 openedId = -1;
+    HarmonyChordEvent proposed;
+    lane.onOpenChordEditor = [&] (juce::int64 id, const HarmonyChordEvent& c)
+    {
+        openedId = id;
+        proposed = c;
+    };
+    lane.setProjectScale (2, 0);
+    lane.mouseDoubleClick (mouseEventOn (lane, {181.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (openedId, 0);
+    EXPECT_EQ (proposed.beat, 9.0);
+    EXPECT_EQ (proposed.root, 2);             // the key of the scale in force
+    EXPECT_EQ (proposed.length, 3.0);         // a bar, cut at the next chord
+    EXPECT_TRUE (chordReports.empty());       // nothing until the editor applies
+    proposed.qualityId = "min7";
+    lane.applyChordEdit (0, proposed);
+    ASSERT_EQ (chordReports.size(), 1u);
+    EXPECT_EQ (chordReports[0].size(), 4u);
+    EXPECT_EQ (lane.getSelection().size(), 1u);
+}
+
+TEST_F (HarmonyFixture, ScaleChangesMoveButNotOntoAnother)
+{
+    HarmonyScaleEvent a{4.0, 9, "minor"}, b{16.0, 2, "dorian"};
+    lane.setHarmonyEvents ({a, b}, lane.getChords());
+    const float ax = (float) lane.scaleChangeBounds (0).getX() + 3.0f;
+    dragTo (ax, ax + 20.0f * 4.0f, 30.0f);
+    ASSERT_EQ (scaleReports.size(), 1u);
+    EXPECT_EQ (scaleReports[0][0].beat, 8.0);
+    const float x8 = (float) lane.scaleChangeBounds (0).getX() + 3.0f;
+    dragTo (x8, x8 + 20.0f * 8.0f, 30.0f); // onto beat 16: refused
+    EXPECT_EQ (scaleReports.size(), 1u);
+    lane.handleScaleMenuResult (4, 16.0, 0.0);
+    EXPECT_EQ (scaleReports.back().size(), 1u);
+}
+
+TEST_F (HarmonyFixture, Golden)
+{
+    lane.setHarmonyEvents ({{16.0, 9, "minor"}}, lane.getChords());
+    lane.setPlayheadBeat (5.0);
+    press (260.0f, 10.0f);
+    release (260.0f, 10.0f);
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lane.paintEntireComponent (g, true);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/arrangement/golden/harmonyLane.png")));
+}
+} // namespace

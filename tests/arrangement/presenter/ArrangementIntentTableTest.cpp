@@ -1,0 +1,287 @@
+#include "arrangement/presenter/ArrangementFlags.h"
+#include "arrangement/presenter/PresenterHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Arrangement;
+using ArrangementTest::Harness;
+
+namespace
+{
+enum Kind
+{
+    undoable,
+    merging,
+    silent
+};
+
+struct Row
+{
+    const char* name;
+    std::function<ArrangementIntent (Harness&)> make;
+    const char* label;
+    Kind kind;
+    std::function<bool (const VirodadStore::AppState&)> changed;
+};
+
+TEST (ArrangementIntentTable, EachIntentDispatchesItsActionWithLabelAndUndoFlags)
+{
+    const std::vector<Row> rows{
+        {"solo", [] (Harness& h) { return ToggleTrackSoloIntent{2, true, h.trackId (2)}; }, "Toggle solo", undoable,
+         [] (auto& s) { return s.tracks[2].solo; }},
+        {"mute", [] (Harness&) { return ToggleTrackMuteIntent{1, true, 0}; }, "Toggle mute", undoable,
+         [] (auto& s) { return s.tracks[1].mute; }},
+        {"monitor", [] (Harness&) { return ToggleTrackMonitorIntent{3, true, 0}; }, "Toggle monitor", undoable,
+         [] (auto& s) { return s.tracks[3].monitor; }},
+        {"volume", [] (Harness&) { return SetTrackVolumeIntent{0, 0.25f, 0}; }, "Set track volume", merging,
+         [] (auto& s) { return s.tracks[0].volume == 0.25f; }},
+        {"pan", [] (Harness&) { return SetTrackPanIntent{0, -0.5f, 0}; }, "Set track pan", merging,
+         [] (auto& s) { return s.tracks[0].pan == -0.5f; }},
+        {"arm", [] (Harness&) { return SetTrackArmedIntent{2, true, 0, true}; }, "Arm track", undoable,
+         [] (auto& s) { return s.tracks[2].armed; }},
+        {"master volume", [] (Harness&) { return SetMasterVolumeIntent{0.5f}; }, "Set master volume", merging,
+         [] (auto& s) { return s.project.masterVolume == 0.5f; }},
+        {"master pan", [] (Harness&) { return SetMasterPanIntent{0.5f}; }, "Set master pan", merging,
+         [] (auto& s) { return s.project.masterPan == 0.5f; }},
+        {"rename", [] (Harness&) { return SetTrackNameIntent{1, "Bass", 0}; }, "Rename track", undoable,
+         [] (auto& s) { return s.tracks[1].name == "Bass"; }},
+        {"icon", [] (Harness&) { return SetTrackIconIntent{1, "drum.png", 0}; }, "Set track icon", undoable,
+         [] (auto& s) { return s.tracks[1].iconFileName == "drum.png"; }},
+        {"collapse", [] (Harness&) { return SetTrackCollapsedIntent{2, true, 0}; }, "Collapse track", silent,
+         [] (auto& s) { return s.tracks[2].collapsed; }},
+        {"height", [] (Harness&) { return SetTrackHeightIntent{1, 140, 0, 0, 0}; }, "Set track height", silent,
+         [] (auto& s) { return s.tracks[1].height == 140; }},
+        {"master height", [] (Harness&) { return SetTrackHeightIntent{-1, 120, 0, 7, 7}; }, "Set track height", silent,
+         [] (auto& s) { return s.project.masterHeight == 120; }},
+        {"type filter", [] (Harness&) { return SetTrackTypeFilterIntent{3}; }, "Set track type filter", silent,
+         [] (auto& s) { return s.project.trackTypeFilter == 3; }},
+        {"master collapse", [] (Harness&) { return SetMasterCollapsedIntent{false}; }, "Collapse master", silent,
+         [] (auto& s) { return ! s.project.masterCollapsed; }},
+        {"grid snap", [] (Harness&) { return SetGridSnapIntent{0.5}; }, "Set grid snap", silent,
+         [] (auto& s) { return s.editorView.gridSnapBeats == 0.5; }},
+        {"song bounds", [] (Harness&) { return SetSongBoundsIntent{4.0, 64.0}; }, "Set song bounds", undoable,
+         [] (auto& s) { return s.project.songEndBeat == 64.0; }},
+        {"meter", [] (Harness&) { return EditTimeSignatureChangesIntent{{{0, 4, 4, 0}, {4, 3, 4, 0}}}; },
+         "Edit time-signature changes", undoable, [] (auto& s) { return s.project.meterPoints.size() == 2; }},
+        {"tempo",
+         [] (Harness&) { return EditTempoAutomationIntent{{{0.0, 120.0, true, 0.0f, false}, {8.0, 90.0, false, 0.0f, false}}}; },
+         "Edit tempo automation", undoable, [] (auto& s) { return s.project.tempoPoints.size() == 2; }},
+        {"markers", [] (Harness&) { return EditMarkersIntent{{{8.0, "Chorus", "", 0}}}; }, "Edit markers", undoable,
+         [] (auto& s) { return s.project.markers.size() == 1 && s.project.markers[0].name == "Chorus"; }},
+        {"chords",
+         [] (Harness&)
+         {
+             Virodad::HarmonyChordEvent c;
+             c.beat = 4.0;
+             c.length = 4.0;
+             c.root = 9;
+             c.qualityId = "min7";
+             return EditHarmonyChordsIntent{{c}};
+         },
+         "Edit harmony chords", undoable, [] (auto& s) { return s.project.harmonyChordEvents.size() == 1; }},
+        {"scales",
+         [] (Harness&)
+         {
+             Virodad::HarmonyScaleEvent e;
+             e.beat = 16.0;
+             e.root = 2;
+             e.scaleId = "dorian";
+             return EditHarmonyScaleChangesIntent{{e}};
+         },
+         "Edit harmony scale changes", undoable, [] (auto& s) { return ! s.project.harmonyScaleEvents.empty(); }},
+        {"add point", [] (Harness&) { return AddAutomationPointIntent{1, "volume", 2.0, 0.75f}; }, "Add automation point",
+         undoable, [] (auto& s) { return ! s.tracks[1].automationLanes.empty(); }},
+        {"master point", [] (Harness&) { return AddAutomationPointIntent{-1, "master:volume", 1.0, 0.5f}; },
+         "Add automation point", undoable, [] (auto& s) { return ! s.project.masterAutomationLanes.empty(); }},
+        {"lane on", [] (Harness&) { return ToggleAutomationLaneIntent{2, "pan"}; }, "Toggle automation lane", undoable,
+         [] (auto& s) { return ! s.tracks[2].automationLanes.empty() && s.tracks[2].automationLanes[0].enabled; }},
+        {"seek", [] (Harness&) { return SeekIntent{3.0}; }, "Seek", silent,
+         [] (auto& s) { return s.transport.positionBeats == 3.0; }},
+        {"select clips",
+         [] (Harness& h)
+         {
+             const auto a = h.addClip (0, 0, 0.0, 4.0);
+             h.addClip (1, 0, 0.0, 4.0);
+             return SelectClipsIntent{{a}};
+         },
+         "Select clips", silent, [] (auto& s) { return s.editorView.selectedContentIds.size() == 1; }},
+        {"copy",
+         [] (Harness& h)
+         {
+             const auto a = h.addClip (0, 0, 0.0, 4.0);
+             h.send (SelectClipsIntent{{a}});
+             return CopyClipsIntent{};
+         },
+         "Copy", undoable, [] (auto& s) { return s.editorView.clipboardContents.size() == 1; }},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Harness h;
+        const auto intent = row.make (h);
+        h.dispatched.clear();
+        h.send (intent);
+        ASSERT_EQ (h.dispatched.size(), 1u);
+        EXPECT_EQ (h.dispatched[0].label, row.label);
+        EXPECT_EQ (h.dispatched[0].recordsUndo, row.kind != silent);
+        EXPECT_EQ (h.dispatched[0].mergeable, row.kind == merging);
+        if (row.changed)
+        {
+            EXPECT_TRUE (row.changed (h.state()));
+        }
+    }
+}
+
+TEST (ArrangementIntentTable, AnIdThatNamesATrackWinsOverAStaleIndex)
+{
+    Harness h;
+    h.send (SetTrackNameIntent{0, "Keys", h.trackId (2)});
+    EXPECT_EQ (h.state().tracks[2].name, "Keys");
+    EXPECT_EQ (h.state().tracks[0].name, "Track 1");
+
+    // An id that names no track leaves the index as sent.
+    h.send (SetTrackNameIntent{1, "Pads", 999999});
+    EXPECT_EQ (h.state().tracks[1].name, "Pads");
+}
+
+TEST (ArrangementIntentTable, IndicesOutsideTheSlotsAreDropped)
+{
+    for (int index : {128, -5, -1})
+    {
+        SCOPED_TRACE (index);
+        Harness h;
+        h.dispatched.clear();
+        h.send (ToggleTrackMuteIntent{index, true, 0});
+        h.send (SetTrackVolumeIntent{index, 0.1f, 0});
+        h.send (SetTrackNameIntent{index, "x", 0});
+        h.send (SetTrackCollapsedIntent{index, true, 0});
+        EXPECT_TRUE (h.dispatched.empty());
+    }
+}
+
+TEST (ArrangementIntentTable, AClipIntentForAClipNotOnThatTrackDoesNothing)
+{
+    Harness h;
+    const auto clip = h.addClip (1, 0, 0.0, 4.0);
+    h.dispatched.clear();
+    h.send (MoveClipIntent{2, clip, 2, 8.0}); // the clip lives on track 1
+    h.send (FitClipLengthIntent{0, clip});
+    h.send (DeleteClipIntent{3, clip});
+    EXPECT_TRUE (h.dispatched.empty());
+    EXPECT_TRUE (h.calls.empty());
+}
+
+TEST (ArrangementBatches, NestedBatchesGiveOneEntryWithTheOuterLabelAndOneCrossfadePass)
+{
+    Virodad::clipAutoCrossfadeEnabled = true;
+    Harness h;
+    const auto clip = h.addClip (0, 0, 0.0, 4.0);
+    const auto undoBefore = h.store.getUndoCount();
+
+    h.send (BeginBatchIntent{"Move clips"});
+    h.send (BeginBatchIntent{"Inner"});
+    h.send (MoveClipIntent{0, clip, 0, 2.0});
+    h.send (ToggleTrackMuteIntent{1, true, 0});
+    h.send (EndBatchIntent{});
+    EXPECT_EQ (h.presenter->getCrossfadePassCount(), 0);
+    EXPECT_EQ (h.presenter->getTransactionDepth(), 1);
+    h.send (EndBatchIntent{});
+
+    EXPECT_EQ (h.presenter->getTransactionDepth(), 0);
+    EXPECT_EQ (h.presenter->getCrossfadePassCount(), 1);
+    EXPECT_FALSE (h.store.isInTransaction());
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Move clips");
+    EXPECT_EQ (h.state().findContent (clip)->startBeat, 2.0);
+}
+
+TEST (ArrangementBatches, AnOrphanEndBatchLeavesTheDepthAndTheStoreAlone)
+{
+    Harness h;
+    h.send (EndBatchIntent{});
+    EXPECT_EQ (h.presenter->getTransactionDepth(), 0);
+    EXPECT_EQ (h.presenter->getCrossfadePassCount(), 0);
+    EXPECT_FALSE (h.store.isInTransaction());
+
+    // One begin and two ends: two closes asked for, one pass.
+    h.send (BeginBatchIntent{"Solo tracks"});
+    h.send (ToggleTrackSoloIntent{0, true, 0});
+    h.send (EndBatchIntent{});
+    h.send (EndBatchIntent{});
+    EXPECT_FALSE (h.store.isInTransaction());
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Solo tracks");
+}
+
+TEST (ArrangementTimeline, ALoopRangeSwitchesTheLoopOnAndMovesThePlayheadInOneEntry)
+{
+    Harness h;
+    const auto undoBefore = h.store.getUndoCount();
+    h.send (SetLoopRangeIntent{4.0, 8.0});
+    EXPECT_TRUE (h.state().project.isLoopingEnabled);
+    EXPECT_EQ (h.state().project.loopStartBeat, 4.0);
+    EXPECT_EQ (h.state().project.loopEndBeat, 8.0);
+    EXPECT_EQ (h.state().transport.positionBeats, 4.0);
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Set loop range");
+
+    // A degenerate range with a non-negative start keeps the switch; a negative start clears it.
+    h.send (SetLoopRangeIntent{8.0, 8.0});
+    EXPECT_TRUE (h.state().project.isLoopingEnabled);
+    h.send (SetLoopRangeIntent{-1.0, -1.0});
+    EXPECT_FALSE (h.state().project.isLoopingEnabled);
+}
+
+TEST (ArrangementTimeline, SeekingWhileRecordingOnlyTellsTheUser)
+{
+    Harness h;
+    VirodadStore::StartRecordingAction start;
+    start.undo = VirodadStore::makeActionUndoInfo ("Record", false, false);
+    h.store.dispatch (start);
+    ASSERT_TRUE (h.state().transport.recording);
+    h.dispatched.clear();
+    h.send (SeekIntent{12.0});
+    EXPECT_EQ (h.state().transport.positionBeats, 0.0);
+    EXPECT_TRUE (h.dispatched.empty());
+    ASSERT_FALSE (h.calls.empty());
+    EXPECT_EQ (h.calls.back(), "status Stop recording to move the playhead");
+}
+
+TEST (ArrangementTracks, RemoveTracksSortsAndDropsRepeats)
+{
+    Harness h (5);
+    h.send (RemoveTracksIntent{{3, 1, 3}, {}});
+    EXPECT_EQ (h.state().tracks.size(), 3u);
+    EXPECT_EQ (h.calls, (std::vector<std::string>{"beforeTrackRemoved 1", "beforeTrackRemoved 3"}));
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Remove tracks");
+}
+
+TEST (ArrangementTracks, AddTrackOfAnUnknownTypeAddsAnUnarmedAudioTrackInOneEntry)
+{
+    Harness h (2);
+    const auto undoBefore = h.store.getUndoCount();
+    h.dispatched.clear();
+    h.send (AddTrackIntent{2, 7});
+    ASSERT_EQ (h.state().tracks.size(), 3u);
+    EXPECT_EQ (h.state().tracks[2].type, VirodadStore::TrackState::Type::Audio);
+    for (const auto& d : h.dispatched)
+        EXPECT_NE (d.label, "Arm track");
+    EXPECT_EQ (h.store.getUndoCount(), undoBefore + 1);
+
+    h.send (AddTrackIntent{3, 2});
+    ASSERT_EQ (h.state().tracks.size(), 4u);
+    EXPECT_TRUE (h.state().tracks[3].armed);
+    EXPECT_EQ (h.state().tracks[3].contentIds.size(), 1u); // the first pattern
+    EXPECT_EQ (h.store.getUndoLabels()[0], "Add track");
+}
+
+TEST (ArrangementTracks, SelectTracksClearsTheMasterSelectionFirstAndIsSilent)
+{
+    Harness h;
+    h.send (SelectTracksIntent{2, {1, 2}});
+    ASSERT_FALSE (h.calls.empty());
+    EXPECT_EQ (h.calls.front(), "setMasterSelected 0");
+    ASSERT_EQ (h.dispatched.size(), 1u);
+    EXPECT_FALSE (h.dispatched[0].recordsUndo);
+}
+} // namespace

@@ -21,6 +21,7 @@ bool sameValue (double a, double b) noexcept
 PianoRollComponent::PianoRollComponent()
 {
     setWantsKeyboardFocus (false);
+    registerPianoRollCommands();
     updateContentLength();
     updateSize();
 }
@@ -31,6 +32,7 @@ void PianoRollComponent::setNotes (PianoRollNoteList newNotes)
 {
     cancelGesture();
     notes = std::move (newNotes);
+    pasteRepeatCount = 0;
     // A shorter list must not leave indices behind that point past its end.
     std::erase_if (selected, [this] (int i) { return i < 0 || i >= (int)notes.size(); });
     if (hoveredNote >= (int)notes.size())
@@ -144,6 +146,8 @@ void PianoRollComponent::setHorizontalZoom (double zoom)
     zoomX = juce::jlimit (lower, std::max (lower, 10.0), zoom);
     updateSize();
     repaint();
+    if (onZoomChanged)
+        onZoomChanged();
 }
 
 void PianoRollComponent::setVerticalZoom (double zoom)
@@ -157,6 +161,8 @@ void PianoRollComponent::setVerticalZoom (double zoom)
     zoomY = juce::jlimit (low, std::max (high, low), zoom);
     updateSize();
     repaint();
+    if (onZoomChanged)
+        onZoomChanged();
 }
 
 double PianoRollComponent::gridStepBeats() const
@@ -225,6 +231,14 @@ void PianoRollComponent::setProjectScaleType (int type)
         return;
     projectScaleType = type;
     repaint();
+}
+
+int PianoRollComponent::tonicOrDominantAt (int pitch, double) const noexcept
+{
+    const int degree = ((pitch - keyRoot) % 12 + 12) % 12;
+    if (degree == 0)
+        return 1;
+    return degree == 7 && isInKey (pitch) ? 2 : 0;
 }
 
 bool PianoRollComponent::isInKey (int pitch) const noexcept
@@ -385,7 +399,7 @@ void PianoRollComponent::updateSize()
              juce::roundToInt (128 * rowHeight()));
 }
 
-void PianoRollComponent::setHoveredNote (int index)
+void PianoRollComponent::setHoveredNote (int index, bool notify)
 {
     if (index >= (int)notes.size())
         index = -1;
@@ -402,6 +416,45 @@ void PianoRollComponent::setHoveredNote (int index)
     };
     repaint (area (hoveredNote).getUnion (area (index)));
     hoveredNote = index;
+    if (notify && onHoveredNoteChanged)
+        onHoveredNoteChanged (index);
+}
+
+void PianoRollComponent::setChordKind (int kind)
+{
+    chordKind = juce::jlimit (0, 23, kind);
+    repaint();
+}
+
+void PianoRollComponent::setHarmonyGuide (int mode)
+{
+    harmonyGuide = juce::jlimit (0, 3, mode);
+    repaint();
+}
+
+void PianoRollComponent::setGhostNotesShown (bool shown)
+{
+    if (std::exchange (ghostNotesShown, shown) != shown)
+        repaint();
+}
+
+double PianoRollComponent::getEffectiveSnapBeats() const
+{
+    auto step = gridStepBeats();
+    return step > 0.0 ? step : 1.0;
+}
+
+void PianoRollComponent::setPreviewLoopOverlay (double startBeat, double endBeat)
+{
+    previewLoopStart = startBeat;
+    previewLoopEnd = endBeat;
+    repaint();
+}
+
+void PianoRollComponent::setPreviewLoopOverlayActive (bool active)
+{
+    if (std::exchange (previewLoopActive, active) != active)
+        repaint();
 }
 
 void PianoRollComponent::afterEdit (bool selectionMayHaveChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/PianoRollNotes.h"
+#include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -95,6 +96,10 @@ public:
     int keyRoot = 0;
     void setProjectScaleType (int type);
     bool isInKey (int pitch) const noexcept;
+    // 1 the key's tonic, 2 its dominant when in key, else 0.
+    int tonicOrDominantAt (int pitch, double beat) const noexcept;
+    bool isReadOnly() const noexcept { return readOnly; }
+    bool isInteractionLocked() const noexcept { return interactionLocked; }
 
     void setTrackColour (juce::Colour colour);
     juce::Colour getTrackColour() const noexcept { return trackColour; }
@@ -105,6 +110,48 @@ public:
     std::vector<int> getActiveKeys() const;
     void setPlayheadBeat (double beat);
     double getContentLength() const noexcept { return contentLength; }
+
+    // Toolbar state the surface owns and the toolbar mirrors.
+    void setChordKind (int kind);
+    int getChordKind() const noexcept { return chordKind; }
+    void setHarmonyGuide (int mode);
+    int getHarmonyGuide() const noexcept { return harmonyGuide; }
+    void setGhostNotesShown (bool shown);
+    bool areGhostNotesShown() const noexcept { return ghostNotesShown; }
+    // The snap the lane and loop bar use: the grid step, 1 beat when none.
+    double getEffectiveSnapBeats() const;
+
+    // The clip-preview loop in beats of the clip (end -1 for none).
+    void setPreviewLoopOverlay (double startBeat, double endBeat);
+    void setPreviewLoopOverlayActive (bool active);
+    std::pair<double, double> getPreviewLoopOverlay() const noexcept { return {previewLoopStart, previewLoopEnd}; }
+    bool isPreviewLoopOverlayActive() const noexcept { return previewLoopActive; }
+
+    // Note edits the commands run; each answers false when it needs a
+    // selection (paste: clipboard notes) and finds none, else an empty value.
+    juce::var shiftSelectionByBar (const juce::var& direction);
+    juce::var nudgeSelectionPitch (const juce::var& direction);
+    juce::var nudgeSelectionByGrid (const juce::var& direction);
+    juce::var transposeSelectionOctave (const juce::var& direction);
+    juce::var selectAllNotes();
+    juce::var copySelectedNotes();
+    juce::var cutSelectedNotes();
+    juce::var pasteNotes();
+    juce::var deleteSelectedNotes();
+    // Note starts moved onto the grid step, lengths kept; the selection, or all notes without one.
+    juce::var quantizeNotes (double stepBeats);
+    static bool clipboardHasNotes();
+    const CommandSet& getCommands() const noexcept { return commands; }
+    bool keyPressed (const juce::KeyPress& key) override;
+    // The owner answers a finer or coarser grid request and writes the step back.
+    std::function<void (bool coarser)> onGridStepRequest;
+
+    // The lane edits velocity and pan of these notes in place.
+    PianoRollNoteList& notesForLane() noexcept { return notes; }
+    void setPendingUndoLabel (const juce::String& label) { pendingUndoLabel = label; }
+
+    // The lane below hovers a note here without being told back.
+    void showHoveredNote (int index) { setHoveredNote (index, false); }
 
     juce::String takePendingUndoLabel() { return std::exchange (pendingUndoLabel, {}); }
     const juce::String& getPendingUndoLabel() const noexcept { return pendingUndoLabel; }
@@ -142,6 +189,8 @@ public:
     std::function<void (int pitch, int velocity, bool on)> onPreviewNote;
     std::function<bool (juce::int64 contentId)> canEditContent;
     std::function<void (int tool)> onToolChanged;
+    std::function<void()> onZoomChanged;
+    std::function<void (int index)> onHoveredNoteChanged;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -174,7 +223,13 @@ private:
     void updateSize();
     bool loops() const noexcept;
     double minDragLength() const;
-    void setHoveredNote (int index);
+    void setHoveredNote (int index, bool notify = true);
+    void registerPianoRollCommands();
+    bool locked() const noexcept { return readOnly || interactionLocked; }
+    std::vector<int> validSelection() const;
+    juce::var shiftSelection (double step, bool earlier, const char* label);
+    bool beginEditTransaction (const juce::String& label);
+    void removeSelectedNotes();
     void afterEdit (bool selectionMayHaveChanged);
     void selectOnly (std::vector<int> indices);
     void takeSnapshotOfSelection (int pressed);
@@ -212,6 +267,12 @@ private:
     bool readOnly = false, interactionLocked = false;
     int hoveredNote = -1;
     juce::String pendingUndoLabel;
+    int chordKind = 0, harmonyGuide = 1;
+    bool ghostNotesShown = false;
+    double previewLoopStart = 0.0, previewLoopEnd = -1.0;
+    bool previewLoopActive = false;
+    int pasteRepeatCount = 0;
+    CommandSet commands{false};
 
     // Gesture state, cleared when a gesture ends.
     int dragMode = noDrag;

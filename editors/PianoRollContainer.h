@@ -2,26 +2,64 @@
 
 #include "editors/ContentEditorBase.h"
 #include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "editors/pianoroll/PlaybackLoopBarComponent.h"
+#include "editors/pianoroll/VelocityEditorComponent.h"
+#include "widgets/GridSnapComboBox.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/UiFrameClock.h"
+#include "widgets/WidgetLooks.h"
+
+#include <array>
+#include <memory>
 
 struct TrackContent;
 
 namespace Virodad
 {
-// The piano roll as the bottom panel hosts it: the note grid for one MIDI
-// clip, the alternate note view, and the ghost notes of the other clips.
-// Message thread only.
-class PianoRollContainer : public ContentEditorBase
+// The piano roll as the bottom panel hosts it: a toolbar over the loop bar,
+// the note surface in a scrolling viewport, the parameter lane with its
+// resizer, zoom sliders and scroll bars, and the ghost notes of other clips.
+// It turns toolbar and view gestures into calls on the surface or into its
+// callbacks towards the shell; the shell fills those once. Message thread only.
+class PianoRollContainer : public ContentEditorBase, private juce::ScrollBar::Listener
 {
 public:
-    PianoRollContainer();
+    explicit PianoRollContainer (PianoRollEngineAccess access = {});
+    ~PianoRollContainer() override;
+
+    // Filled by the shell; each is called only when set.
+    std::function<void()> onQuantizeSettingsChanged;
+    std::function<void (bool shown)> onGhostNotesChanged;
+    std::function<void()> onNotesReplaced;
+    std::function<void (juce::int64 contentId, const juce::File& file)> onMidiFileDropped;
+    std::function<void()> onPlayClip;
+    std::function<void()> onHarmonyGuideChanged;
+    std::function<juce::var (juce::int64 contentId)> getContentProperties;
+    // The engine clip of a content id, null when absent; never kept beyond one call.
+    std::function<TrackContent*(juce::int64 contentId)> contentResolver;
 
     PianoRollComponent& getRoll() noexcept { return roll; }
     const PianoRollComponent& getRoll() const noexcept { return roll; }
+    PlaybackLoopBarComponent& getLoopBar() noexcept { return loopBar; }
+    VelocityEditorComponent& getLane() noexcept { return lane; }
+    juce::Button& getToolButton (int tool) { return *toolButtons[(size_t)juce::jlimit (0, 4, tool)]; }
+    juce::ComboBox& getChordCombo() noexcept { return chordCombo; }
+    juce::ComboBox& getHarmonyCombo() noexcept { return harmonyCombo; }
+    GridSnapComboBox& getSnapCombo() noexcept { return snapCombo; }
+    juce::Button& getGhostToggle() noexcept { return ghostToggle; }
+    juce::Button& getClipboardButton (int which) { return *clipboardButtons[(size_t)juce::jlimit (0, 2, which)]; }
+    juce::Slider& getZoomSlider (bool horizontal) noexcept { return horizontal ? hZoomSlider : vZoomSlider; }
+    juce::Component& getResizerBar() noexcept { return resizerBar; }
 
-    void replaceNotes (const PianoRollNoteList& notes);
-    void replaceNotesFromJson (const juce::var& notesValue);
-    // The notes of the view being edited.
+    // Notes replaced from outside (store changes, recording); the id stays.
+    void replaceNotes (const PianoRollNoteList& notes, bool scrollToNotes = false);
+    void replaceNotesFromJson (const juce::var& notesValue, bool scrollToNotes = false);
+    void replaceNotes (const juce::MidiMessageSequence& sequence, bool scrollToNotes);
     const PianoRollNoteList& getEditedNotes() const noexcept { return roll.getNotes(); }
+    // Shows an engine clip (null or a clip that holds no notes: an empty roll).
+    void showContent (TrackContent* record);
 
     // The alternate note view shows the same notes another way.
     void enterAlternateView();
@@ -35,41 +73,156 @@ public:
     bool hasPendingRefresh() const noexcept { return pendingRefresh; }
 
     void setGhostNotesEnabled (bool enabled);
-    bool areGhostNotesEnabled() const noexcept { return ghostNotesEnabled; }
+    bool areGhostNotesEnabled() const noexcept { return roll.areGhostNotesShown(); }
     void setGhostNotes (std::vector<GhostNoteClip> ghosts) { roll.setGhostNotes (std::move (ghosts)); }
 
-    // The engine clip of the shown content id through the resolver; null
-    // without an id or a resolver.
     TrackContent* resolveShownContent() const;
-    std::function<TrackContent*(juce::int64 contentId)> contentResolver;
 
-    // The ghost-note option changed.
-    std::function<void()> onGhostNotesOptionChanged;
+    // Toolbar and view.
+    void setHarmonyGuide (int mode);
+    void resetTools();
+    void snapFinerOrCoarser (bool coarser);
+    void updateClipboardButtons();
+    void autoScrollToNotes();
+    void setLaneHeight (int height);
+    int getLaneHeight() const noexcept { return laneHeight; }
+    void setOnNotesChanged (std::function<void()> f);
+
+    // Zoom and scrolling.
+    void zoomToBeatRange (double start, double end, double margin);
+    void fitHorizontal();
+    void fitVertical (int lowPitch, int highPitch);
+    void fitVerticalToNotes();
+    void zoomHorizontalAt (double factor, int anchorX);
+    void zoomVerticalAt (double factor, int viewportY);
+    void centreViewOnce();
+    void updateScrollBars();
+    void syncHorizontalViewports();
+    void syncZoomSliders();
 
     // IContentEditor
     juce::String getEditorId() const override { return "pianoroll"; }
     bool handlesKind (int kind) const override { return kind == 1; }
     void setContent (juce::int64 contentId) override;
     juce::int64 getContent() const override { return contentId; }
-    void clearLoopRange() override { auditionLoop = {0.0, -1.0}; }
-    std::pair<double, double> getLoopRange() const override { return auditionLoop; }
-    void setLoopRange (double startSeconds, double endSeconds) override { auditionLoop = {startSeconds, endSeconds}; }
-    bool hasLoopRange() const override { return auditionLoop.second > auditionLoop.first; }
+    void setTitle (const juce::String& title) override;
+    juce::String getTitle() const override;
+    void setActive (bool active) override;
+    void setTrackColour (juce::Colour colour) override;
+    void setPlayheadPosition (double seconds) override;
+    void clearLoopRange() override;
+    std::pair<double, double> getLoopRange() const override { return engine.snapshotRange(); }
+    void setLoopRange (double startSeconds, double endSeconds) override;
+    bool hasLoopRange() const override;
     int getKindCode() const override { return 1; }
     void contentRemoved (juce::int64 removedId) override;
 
     void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scale) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress& key) override { return roll.keyPressed (key); }
 
     juce::Viewport& getViewport() noexcept { return viewport; }
 
+    // The lane resizer: dragging up makes the lane taller.
+    class VelocityResizerBar : public juce::Component
+    {
+    public:
+        explicit VelocityResizerBar (PianoRollContainer* owner);
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+    private:
+        PianoRollContainer* container;
+        bool dragging = false;
+        int pressScreenY = 0;
+        int pressHeight = 100;
+    };
+
 private:
+    class ToolbarDivider : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics&) override;
+    };
+
+    class ClipboardWatchTimer : public UiClockedTimer
+    {
+    public:
+        explicit ClipboardWatchTimer (PianoRollContainer& o) : UiClockedTimer (&o, ownerBound), owner (o) {}
+        void timerCallback() override { owner.updateClipboardButtons(); }
+
+    private:
+        PianoRollContainer& owner;
+    };
+
+    // The viewport tells the container when its visible area moves.
+    class PianoRollViewport : public juce::Viewport
+    {
+    public:
+        std::function<void()> onAreaChanged;
+        void visibleAreaChanged (const juce::Rectangle<int>&) override
+        {
+            if (onAreaChanged)
+                onAreaChanged();
+        }
+    };
+
+    void buildToolbar();
+    void wireSurface();
+    void selectTool (int tool);
+    void onSurfaceToolChanged (int tool);
+    void pressClipboardKey (juce::juce_wchar key);
+    void applyEmptyContent();
+    void afterNotesReplaced (bool scrollToNotes);
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    bool isOverScrollableArea (const juce::MouseEvent& e) const;
+
+    juce::ShapeButton playButton{"Play clip", juce::Colours::grey, juce::Colours::lightgrey, juce::Colours::white};
+    juce::Label clipTitle;
+    std::array<std::unique_ptr<ThemedControls::ToggleButton>, 5> toolButtons;
+    std::array<std::unique_ptr<juce::ShapeButton>, 3> clipboardButtons;
+    ToolbarDivider dividers[2];
+    ClipboardWatchTimer clipboardWatch{*this};
+    ThemedControls::ComboBox chordCombo;
+    juce::Label harmonyLabel{{}, "Harmony:"};
+    ThemedControls::ComboBox harmonyCombo;
+    juce::Label snapLabel{{}, "Snap:"};
+    GridSnapComboBox snapCombo{true};
+    ThemedControls::DropdownButton quantizeButton{"Quantize"};
+    ThemedControls::Button stretchButton{"Stretch"};
+    ThemedControls::ToggleButton arpToggle{"Arp"};
+    ThemedControls::ToggleButton ghostToggle{"Ghost"};
+
+    PianoRollEngineAccess engine;
     PianoRollComponent roll;
-    juce::Viewport viewport;
+    juce::Viewport loopBarViewport;
+    PlaybackLoopBarComponent loopBar;
+    PianoRollViewport viewport;
+    ZoomStripLookAndFeel zoomLook;
+    juce::ScrollBar hScrollBar{false}, vScrollBar{true};
+    ZoomBarSlider hZoomSlider{juce::Slider::LinearBar, juce::Slider::NoTextBox};
+    ZoomBarSlider vZoomSlider{juce::Slider::LinearBarVertical, juce::Slider::NoTextBox};
+    ZoomToFitButton zoomFitButton;
+    VelocityResizerBar resizerBar{this};
+    juce::Viewport laneViewport;
+    VelocityEditorComponent lane;
+    ThemedControls::MenuButton laneSelector{"Velocity"};
+    juce::String laneId{"@note:velocity"};
+    int laneHeight = 100;
+
     juce::int64 contentId = 0;
-    std::pair<double, double> auditionLoop{0.0, -1.0}; // seconds, as the loop audition plays it
+    bool sliderGuard = false;
+    bool centredOnce = false;
     bool alternateView = false;
     int alternateRefreshes = 0;
     bool pendingRefresh = false;
-    bool ghostNotesEnabled = false;
+    std::function<void()> notesChangedHook;
+    juce::String pendingLaneLabel;
+    juce::WeakReference<PianoRollContainer>::Master masterReference;
+    friend class juce::WeakReference<PianoRollContainer>;
 };
 } // namespace Virodad

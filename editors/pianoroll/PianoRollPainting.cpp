@@ -5,6 +5,7 @@
 #include "editors/PianoRollComponent.h"
 #include "theme/SharedColours.h"
 #include "theme/Typefaces.h"
+#include "widgets/RulerPainters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,12 @@ void PianoRollComponent::paint (juce::Graphics& g)
     {
         g.setColour (C::loopBand);
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (loopStart), 0, xForBeat (loopEnd), 3));
+    }
+    if (previewLoopActive && previewLoopEnd > previewLoopStart)
+    {
+        g.setColour (loopRegionTint());
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (previewLoopStart), 0, xForBeat (previewLoopEnd),
+                                                              getHeight()));
     }
 
     for (const auto& ghost : ghostClips)

@@ -1,6 +1,7 @@
 #include "editors/PianoRollContainer.h"
 
 #include "editors/pianoroll/PianoRollToolbarTables.h"
+#include "editors/pianoroll/ToolGlyphButton.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
@@ -147,7 +148,7 @@ void PianoRollContainer::buildToolbar()
     const auto& tools = T::toolEntries();
     for (int i = 0; i < (int)tools.size(); ++i)
     {
-        auto button = std::make_unique<ThemedControls::ToggleButton> (tools[(size_t)i].text);
+        auto button = std::make_unique<ToolGlyphButton> (tools[(size_t)i].text, i);
         button->setClickingTogglesState (true);
         button->setTooltip (tools[(size_t)i].tooltip);
         setCommandIdProperty (*button, tools[(size_t)i].commandId);
@@ -319,8 +320,6 @@ void PianoRollContainer::pressClipboardKey (juce::juce_wchar key)
 
 void PianoRollContainer::updateClipboardButtons()
 {
-    if (!isShowing() && clipboardButtons[0]->isEnabled() == !roll.getSelectedNotes().empty())
-        return;
     const bool selection = !roll.getSelectedNotes().empty();
     clipboardButtons[0]->setEnabled (selection);
     clipboardButtons[1]->setEnabled (selection);

@@ -161,7 +161,7 @@ void PlaybackLoopBarComponent::mouseMove (const juce::MouseEvent& e)
 
 void PlaybackLoopBarComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (!e.mods.isLeftButtonDown())
+    if (e.mods.isRightButtonDown())
         return;
     if (!showLoop)
     {

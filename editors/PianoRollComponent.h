@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/PianoRollNotes.h"
+#include "editors/pianoroll/QuantizeSettings.h"
 #include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -138,8 +139,12 @@ public:
     juce::var cutSelectedNotes();
     juce::var pasteNotes();
     juce::var deleteSelectedNotes();
-    // Note starts moved onto the grid step, lengths kept; the selection, or all notes without one.
+    // The selection, or all notes without one, quantized on the grid with the options.
     juce::var quantizeNotes (double stepBeats);
+    // quantizeNotes on the options' grid value, or the effective snap when it follows the snap.
+    juce::var quantizeSelection();
+    void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
+    const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
     static bool clipboardHasNotes();
     const CommandSet& getCommands() const noexcept { return commands; }
     bool keyPressed (const juce::KeyPress& key) override;
@@ -272,6 +277,7 @@ private:
     double previewLoopStart = 0.0, previewLoopEnd = -1.0;
     bool previewLoopActive = false;
     int pasteRepeatCount = 0;
+    QuantizeSettings quantizeSettings;
     CommandSet commands{false};
 
     // Gesture state, cleared when a gesture ends.

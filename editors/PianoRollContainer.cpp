@@ -104,7 +104,9 @@ PianoRollContainer::PianoRollContainer (PianoRollEngineAccess access)
     laneViewport.setScrollBarsShown (false, false);
     addAndMakeVisible (laneViewport);
     laneSelector.setTooltip ("Which parameter the lane below the roll edits.");
+    laneSelector.onClick = [this] { showClipAutomationParamPopup(); };
     addAndMakeVisible (laneSelector);
+    setClipAutomationParameters ({}, {}, {});
 
     wireSurface();
     syncZoomSliders();
@@ -220,6 +222,9 @@ void PianoRollContainer::buildToolbar()
     addAndMakeVisible (snapCombo);
 
     setCommandIdProperty (quantizeButton, "pianoroll.quantize");
+    quantizeButton.onMainClick = [this] { roll.quantizeSelection(); };
+    quantizeButton.onArrowClick = [this] { showQuantizeMenu(); };
+    updateQuantizeButtonLabel();
     addAndMakeVisible (quantizeButton);
     stretchButton.setTooltip ("Time-stretch the selected notes (select 2 or more): note starts and lengths both scale "
                               "about an anchor. Right-click for common ratios. You can also drag the grips at either "
@@ -338,8 +343,7 @@ void PianoRollContainer::resetTools()
 {
     chordCombo.setSelectedId (1, juce::sendNotificationSync);
     roll.setChordKind (0);
-    laneId = "@note:velocity";
-    lane.setMode (VelocityEditorComponent::velocityMode);
+    setLaneTarget ("@note:velocity");
     roll.setTool (PianoRollComponent::multiTool);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editors/ContentEditorBase.h"
 #include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/LaneTargets.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
@@ -88,6 +89,28 @@ public:
     int getLaneHeight() const noexcept { return laneHeight; }
     void setOnNotesChanged (std::function<void()> f);
 
+    // Quantize options: the button's label and tooltip, the options menu.
+    void setQuantizeSettings (const QuantizeSettings& settings);
+    void updateQuantizeButtonLabel();
+    juce::String quantizeGridLabel() const;
+    juce::String quantizeTooltip() const;
+    juce::PopupMenu buildQuantizeMenu() const;
+    void showQuantizeMenu (juce::Component* parent = nullptr);
+    void handleQuantizeMenuResult (int result);
+    juce::Button& getQuantizeButton() noexcept { return quantizeButton; }
+
+    // The lane's targets: note values, controller streams and clip automation.
+    void setClipAutomationParameters (std::vector<LaneTargets::Parameter> params, std::set<juce::String> withData,
+                                      std::map<juce::String, juce::String> extraTexts);
+    void setLaneTarget (const juce::String& id);
+    const juce::String& getLaneTarget() const noexcept { return laneId; }
+    const std::vector<LaneTargets::Entry>& getLaneTargets() const noexcept { return laneTargets; }
+    juce::PopupMenu buildLaneMenu() const;
+    void showClipAutomationParamPopup();
+    void promptForMidiCcLane();
+    void addMidiCcLane (int controller);
+    juce::Button& getLaneSelector() noexcept { return laneSelector; }
+
     // Zoom and scrolling.
     void zoomToBeatRange (double start, double end, double margin);
     void fitHorizontal();
@@ -159,6 +182,16 @@ private:
         PianoRollContainer& owner;
     };
 
+    class QuantizeButton : public ThemedControls::DropdownButton
+    {
+    public:
+        explicit QuantizeButton (PianoRollContainer& o) : ThemedControls::DropdownButton ("Quantize"), owner (o) {}
+        juce::String getTooltip() override { return owner.quantizeTooltip(); }
+
+    private:
+        PianoRollContainer& owner;
+    };
+
     // The viewport tells the container when its visible area moves.
     class PianoRollViewport : public juce::Viewport
     {
@@ -192,7 +225,7 @@ private:
     ThemedControls::ComboBox harmonyCombo;
     juce::Label snapLabel{{}, "Snap:"};
     GridSnapComboBox snapCombo{true};
-    ThemedControls::DropdownButton quantizeButton{"Quantize"};
+    QuantizeButton quantizeButton{*this};
     ThemedControls::Button stretchButton{"Stretch"};
     ThemedControls::ToggleButton arpToggle{"Arp"};
     ThemedControls::ToggleButton ghostToggle{"Ghost"};
@@ -212,6 +245,12 @@ private:
     VelocityEditorComponent lane;
     ThemedControls::MenuButton laneSelector{"Velocity"};
     juce::String laneId{"@note:velocity"};
+    std::vector<LaneTargets::Entry> laneTargets;
+    std::vector<LaneTargets::Parameter> laneParams;
+    std::set<juce::String> laneParamsWithData;
+    std::map<juce::String, juce::String> laneExtraTexts;
+    std::set<int> userControllers;
+    int lastControllerEntered = 74;
     int laneHeight = 100;
 
     juce::int64 contentId = 0;

@@ -251,11 +251,11 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     for (auto i : targets)
     {
         auto& n = notes[(size_t)i];
-        const auto start = std::max (0.0, std::round (n.start / stepBeats) * stepBeats);
-        if (std::abs (start - n.start) > 1e-9)
+        const auto [start, end] = Quantize::quantizeNoteRange (n.start, n.end, stepBeats, quantizeSettings);
+        if (std::abs (start - n.start) > 1e-9 || std::abs (end - n.end) > 1e-9)
         {
-            n.end += start - n.start;
             n.start = start;
+            n.end = end;
             changed = true;
         }
     }
@@ -264,5 +264,11 @@ juce::var PianoRollComponent::quantizeNotes (double stepBeats)
     pendingUndoLabel = "Quantize";
     afterEdit (false);
     return {};
+}
+
+juce::var PianoRollComponent::quantizeSelection()
+{
+    const auto value = quantizeSettings.value;
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar) : getEffectiveSnapBeats());
 }
 } // namespace Virodad

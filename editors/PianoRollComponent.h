@@ -146,6 +146,22 @@ public:
     void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
     const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
     static bool clipboardHasNotes();
+
+    enum StretchAnchor
+    {
+        stretchFromStart = 0,
+        stretchFromCentre = 1,
+        stretchFromEnd = 2
+    };
+    // Earliest start and latest end of the valid selected notes; false with fewer than two or no span.
+    bool getSelectionSpan (double& start, double& end) const;
+    // Starts and lengths scale about the anchor as one edit "Stretch Notes".
+    void stretchSelection (double factor, int anchor);
+    // While suspended (the arpeggiator's preview) no gesture or edit changes notes.
+    void setEditingSuspended (bool suspended);
+    bool isEditingSuspended() const noexcept { return editingSuspended; }
+    // Reports the current notes as one edit under the label.
+    void commitNotesEdit (const juce::String& label);
     const CommandSet& getCommands() const noexcept { return commands; }
     bool keyPressed (const juce::KeyPress& key) override;
     // The owner answers a finer or coarser grid request and writes the step back.
@@ -230,7 +246,7 @@ private:
     double minDragLength() const;
     void setHoveredNote (int index, bool notify = true);
     void registerPianoRollCommands();
-    bool locked() const noexcept { return readOnly || interactionLocked; }
+    bool locked() const noexcept { return readOnly || interactionLocked || editingSuspended; }
     std::vector<int> validSelection() const;
     juce::var shiftSelection (double step, bool earlier, const char* label);
     bool beginEditTransaction (const juce::String& label);
@@ -277,6 +293,7 @@ private:
     double previewLoopStart = 0.0, previewLoopEnd = -1.0;
     bool previewLoopActive = false;
     int pasteRepeatCount = 0;
+    bool editingSuspended = false;
     QuantizeSettings quantizeSettings;
     CommandSet commands{false};
 

@@ -54,6 +54,7 @@ void fillCombo (juce::ComboBox& combo, const std::vector<T::ComboEntry>& entries
 PianoRollContainer::PianoRollContainer (PianoRollEngineAccess access)
     : engine (std::move (access)), loopBar (engine, roll)
 {
+    ContentEditorBase::setActive (true);
     buildToolbar();
 
     roll.gridStep = -1.0; // the step follows the zoom
@@ -93,10 +94,10 @@ PianoRollContainer::PianoRollContainer (PianoRollEngineAccess access)
             syncZoomSliders();
         }
     };
-    zoomFitButton.onClick = [this] {
-        fitHorizontal();
-        fitVerticalToNotes();
-    };
+    zoomFitButton.onClick = [this] { toggleZoomFit(); };
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&hScrollBar, &vScrollBar, &hZoomSlider,
+                                                                     &vZoomSlider, &stretchButton})
+        c->addMouseListener (this, false);
     addAndMakeVisible (zoomFitButton);
 
     addAndMakeVisible (resizerBar);
@@ -226,6 +227,7 @@ void PianoRollContainer::buildToolbar()
     quantizeButton.onArrowClick = [this] { showQuantizeMenu(); };
     updateQuantizeButtonLabel();
     addAndMakeVisible (quantizeButton);
+    stretchButton.onClick = [this] { showStretchDialog(); };
     stretchButton.setTooltip ("Time-stretch the selected notes (select 2 or more): note starts and lengths both scale "
                               "about an anchor. Right-click for common ratios. You can also drag the grips at either "
                               "end of the selection.");
@@ -233,12 +235,20 @@ void PianoRollContainer::buildToolbar()
 
     ThemedControls::setupInstrumentToggle (arpToggle, "Arp");
     arpToggle.setTooltip ("Turn the selected notes into an arpeggio.");
+    arpToggle.setClickingTogglesState (true);
+    arpToggle.onClick = [this] {
+        if (arpToggle.getToggleState())
+            openArp();
+        else if (arpOpen)
+            closeArp();
+    };
     addAndMakeVisible (arpToggle);
     ThemedControls::setupInstrumentToggle (ghostToggle, "Ghost");
     ghostToggle.setTooltip ("Show notes from all other clips (faint, read-only) behind the one you're editing");
     ghostToggle.setToggleState (roll.areGhostNotesShown(), juce::dontSendNotification);
     ghostToggle.onClick = [this] { setGhostNotesEnabled (ghostToggle.getToggleState()); };
     addAndMakeVisible (ghostToggle);
+    buildSingingControls();
 }
 
 void PianoRollContainer::wireSurface()
@@ -341,6 +351,8 @@ void PianoRollContainer::setHarmonyGuide (int mode)
 
 void PianoRollContainer::resetTools()
 {
+    if (arpOpen)
+        closeArp();
     chordCombo.setSelectedId (1, juce::sendNotificationSync);
     roll.setChordKind (0);
     setLaneTarget ("@note:velocity");
@@ -464,6 +476,8 @@ void PianoRollContainer::setContent (juce::int64 id)
 
 void PianoRollContainer::showContent (TrackContent* record)
 {
+    if (arpOpen)
+        closeArp();
     if (record == nullptr)
     {
         contentId = 0;
@@ -491,8 +505,11 @@ void PianoRollContainer::showContent (TrackContent* record)
     else
         replaceNotes (record->notes, true);
     roll.contentId = contentId;
+    // The host never activates the editor again after a removal: a shown clip does.
+    setActive (true);
     resized();
     centreViewOnce();
+    updateZoomFitButton();
 }
 
 void PianoRollContainer::applyEmptyContent()

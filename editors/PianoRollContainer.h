@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/ContentEditorBase.h"
+#include "editors/beats/ArpeggiatorPanel.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/pianoroll/LaneTargets.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
@@ -24,13 +25,28 @@ namespace Virodad
 // resizer, zoom sliders and scroll bars, and the ghost notes of other clips.
 // It turns toolbar and view gestures into calls on the surface or into its
 // callbacks towards the shell; the shell fills those once. Message thread only.
-class PianoRollContainer : public ContentEditorBase, private juce::ScrollBar::Listener
+class PianoRollContainer : public ContentEditorBase,
+                           private juce::ScrollBar::Listener,
+                           public juce::DragAndDropTarget,
+                           public juce::FileDragAndDropTarget
 {
 public:
     explicit PianoRollContainer (PianoRollEngineAccess access = {});
     ~PianoRollContainer() override;
 
-    // Filled by the shell; each is called only when set.
+    // Filled by the shell; each is called only when set. The singing ones
+    // belong to controls that stay hidden here.
+    std::function<void (juce::int64 contentId, const juce::String& lyrics)> onSingerLyricsEdited;
+    std::function<void (juce::int64 contentId, const juce::var& groups)> onSingerLyricsAutoFit;
+    std::function<void (juce::int64 contentId, const juce::String&)> onSingerPhonemeOverridesEdited;
+    std::function<void (juce::int64 contentId, const juce::String&)> onSingerPhonemeTimingEdited;
+    std::function<void (juce::int64 contentId, const juce::String&)> onSingerVoiceModeChanged;
+    std::function<void (juce::int64 contentId, int, int)> onSingerRenderRequested;
+    std::function<void (juce::int64 contentId)> onCreateSampleRequested;
+    std::function<int (juce::int64 contentId)> getSingerRenderState;
+    std::function<void (bool)> onAutoRenderChanged;
+    std::function<void (juce::Component* panel, bool show)> onShowSidePanel;
+    std::function<void (bool)> onSidePanelToggled;
     std::function<void()> onQuantizeSettingsChanged;
     std::function<void (bool shown)> onGhostNotesChanged;
     std::function<void()> onNotesReplaced;
@@ -99,6 +115,36 @@ public:
     void handleQuantizeMenuResult (int result);
     juce::Button& getQuantizeButton() noexcept { return quantizeButton; }
 
+    // Time-stretching the selection: common ratios, or the dialog.
+    void showStretchMenu();
+    void showStretchDialog();
+    void handleStretchMenuResult (int result);
+
+    // The arpeggiator's preview: opened on a snapshot, applied as one edit or closed back to it.
+    void openArp();
+    void applyArpParams (const ArpParams& params);
+    void commitArp();
+    void closeArp();
+    void discardArp();
+    bool isArpOpen() const noexcept { return arpOpen; }
+    ArpeggiatorPanel* getArpPanel() noexcept { return arpPanel.get(); }
+
+    // MIDI files dropped from the file system or the browser replace the clip.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails& details) override;
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+    void paintOverChildren (juce::Graphics&) override;
+
+    // "pianoroll/..." paths of tutorials and scripted gestures.
+    juce::Component* findAnchorComponent (const juce::String& name);
+    bool resolveUiPath (const juce::String& path, juce::Component*& component, juce::Rectangle<float>& area);
+
     // The lane's targets: note values, controller streams and clip automation.
     void setClipAutomationParameters (std::vector<LaneTargets::Parameter> params, std::set<juce::String> withData,
                                       std::map<juce::String, juce::String> extraTexts);
@@ -119,6 +165,12 @@ public:
     void zoomHorizontalAt (double factor, int anchorX);
     void zoomVerticalAt (double factor, int viewportY);
     void centreViewOnce();
+    void requestZoom (double startBeat, double endBeat, int pitchA, int pitchB);
+    void toggleZoomFit();
+    void updateZoomFitButton();
+    bool isZoomFitActive() const noexcept { return zoomFit.active; }
+    void showZoomBarMenu (bool horizontal);
+    void handleZoomBarMenuResult (bool horizontal, int result);
     void updateScrollBars();
     void syncHorizontalViewports();
     void syncZoomSliders();
@@ -204,7 +256,21 @@ private:
         }
     };
 
+    struct FitRange
+    {
+        juce::int64 contentId = 0;
+        bool selection = false;
+        double start = 0.0, end = 0.0;
+        int low = 36, high = 84;
+        bool operator== (const FitRange&) const = default;
+    };
+    FitRange computeFitRange() const;
+    bool zoomFitRestorable() const;
+    void applyPendingZoom();
     void buildToolbar();
+    void buildSingingControls();
+    void dismissArpPanel();
+    bool showsNotesClip() const;
     void wireSurface();
     void selectTool (int tool);
     void onSurfaceToolChanged (int tool);
@@ -260,6 +326,36 @@ private:
     int alternateRefreshes = 0;
     bool pendingRefresh = false;
     std::function<void()> notesChangedHook;
+    bool dropHighlight = false;
+
+    // Singing controls: made, laid out and kept hidden and disabled.
+    juce::ToggleButton singingToggle{"Sing"};
+    juce::Label voiceLabel{{}, "Voice"}, lyricsLabel{{}, "Lyrics"}, phonesLabel{{}, "Phones"}, renderStatus;
+    ThemedControls::ComboBox voiceCombo;
+    juce::TextEditor lyricsEditor, phonesEditor;
+    juce::ToggleButton advancedToggle{"Advanced"};
+    ThemedControls::DropdownButton autoRenderButton{"Auto Render"};
+    ThemedControls::Button createSampleButton{"Create Sample"};
+    int renderMode = 0; // 0 automatically, 1 all notes, 2 selected notes
+
+    std::unique_ptr<ArpeggiatorPanel> arpPanel;
+    bool arpOpen = false;
+    PianoRollNoteList arpSnapshotNotes;
+    std::vector<int> arpSnapshotSelection;
+
+    struct
+    {
+        bool active = false;
+        FitRange range;
+        double zoomXBefore = 1.0, zoomYBefore = 1.0, zoomXAfter = 1.0, zoomYAfter = 1.0;
+        juce::Point<int> viewBefore;
+    } zoomFit;
+    struct
+    {
+        bool pending = false;
+        double start = 0.0, end = 16.0;
+        int low = 48, high = 72;
+    } pendingZoom;
     juce::String pendingLaneLabel;
     juce::WeakReference<PianoRollContainer>::Master masterReference;
     friend class juce::WeakReference<PianoRollContainer>;

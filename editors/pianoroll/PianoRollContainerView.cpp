@@ -114,6 +114,8 @@ void PianoRollContainer::resized()
     loopBar.setSize (roll.getWidth(), layout.loopBar.getHeight());
     syncHorizontalViewports();
     updateScrollBars();
+    if (pendingZoom.pending && viewport.getWidth() > keys && viewport.getHeight() > 0)
+        applyPendingZoom();
 }
 
 void PianoRollContainer::updateScrollBars()
@@ -318,6 +320,15 @@ void PianoRollContainer::mouseMagnify (const juce::MouseEvent& e, float scale)
 
 void PianoRollContainer::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        if (e.eventComponent == &hScrollBar || e.eventComponent == &hZoomSlider)
+            return showZoomBarMenu (true);
+        if (e.eventComponent == &vScrollBar || e.eventComponent == &vZoomSlider)
+            return showZoomBarMenu (false);
+        if (e.eventComponent == &stretchButton)
+            return showStretchMenu();
+    }
     for (auto* c = e.eventComponent; c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
             return;

@@ -227,7 +227,7 @@ void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
         clickPending = dragMoved = false;
         return;
     }
-    if (readOnly || interactionLocked)
+    if (locked())
         return;
     if (canEditContent && !canEditContent (contentId))
         return;
@@ -337,7 +337,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
         previewKeyAt (e.position);
         return;
     }
-    if (readOnly || interactionLocked)
+    if (locked())
         return;
     if (dragMode == knifeDrag)
     {

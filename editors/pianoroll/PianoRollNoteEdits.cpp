@@ -272,3 +272,55 @@ juce::var PianoRollComponent::quantizeSelection()
     return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar) : getEffectiveSnapBeats());
 }
 } // namespace Virodad
+
+namespace Virodad
+{
+bool PianoRollComponent::getSelectionSpan (double& start, double& end) const
+{
+    auto valid = validSelection();
+    if (valid.size() < 2)
+        return false;
+    start = notes[(size_t)valid.front()].start;
+    end = notes[(size_t)valid.front()].end;
+    for (auto i : valid)
+    {
+        start = std::min (start, notes[(size_t)i].start);
+        end = std::max (end, notes[(size_t)i].end);
+    }
+    return end - start > 1e-6;
+}
+
+void PianoRollComponent::stretchSelection (double factor, int anchor)
+{
+    double start = 0.0, end = 0.0;
+    if (!(factor > 0.0) || locked() || !getSelectionSpan (start, end))
+        return;
+    const auto pivot = anchor == stretchFromCentre ? (start + end) / 2.0 : anchor == stretchFromEnd ? end : start;
+    if (pivot > start)
+        factor = std::min (factor, pivot / (pivot - start)); // no note before beat 0
+    if (std::abs (factor - 1.0) <= 1e-9)
+        return;
+    for (auto i : validSelection())
+    {
+        auto& n = notes[(size_t)i];
+        const auto length = n.end - n.start;
+        n.start = pivot + (n.start - pivot) * factor;
+        n.end = n.start + length * factor;
+    }
+    pendingUndoLabel = "Stretch Notes";
+    afterEdit (false);
+}
+
+void PianoRollComponent::setEditingSuspended (bool suspended)
+{
+    if (suspended && dragMode != noDrag)
+        cancelGesture();
+    editingSuspended = suspended;
+}
+
+void PianoRollComponent::commitNotesEdit (const juce::String& label)
+{
+    pendingUndoLabel = label;
+    afterEdit (true);
+}
+} // namespace Virodad

@@ -141,6 +141,18 @@ bool VelocityEditorComponent::getVelocityHandleBounds (int index, juce::Rectangl
     return true;
 }
 
+juce::Rectangle<int> VelocityEditorComponent::barBounds (int index) const
+{
+    if (notes == nullptr || index < 0 || index >= (int)notes->size())
+        return {};
+    const auto& n = (*notes)[(size_t)index];
+    const auto f = mode == panMode ? juce::jlimit (0.0, 1.0, (n.pan + 1.0) / 2.0)
+                                   : juce::jlimit (0.0, 1.0, n.velocity / 127.0);
+    const int h = getHeight();
+    const int barHeight = std::max (h < 3 ? 0 : (int)((h - 2) * f), 1);
+    return {xForBeat (n.start), h - barHeight, barWidth() + 1, barHeight};
+}
+
 float VelocityEditorComponent::velocityToY (int velocity) const
 {
     return (1.0f - (float)juce::jlimit (1, 127, velocity) / 127.0f) * (float)std::max (getHeight() - 2, 1) + 2.0f;

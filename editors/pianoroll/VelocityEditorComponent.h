@@ -57,6 +57,8 @@ public:
     int barWidth() const;
     bool getVelocityHandleBounds (int index, juce::Rectangle<int>& out) const;
     float velocityToY (int velocity) const;
+    // The note's bar as painted (at least a pixel high); empty for an index outside the list.
+    juce::Rectangle<int> barBounds (int index) const;
     AutomationLaneEditor::LaneArea makeLaneArea() const;
     AutomationLaneEditor::Callbacks makeAutomationCallbacks();
     const AutomationLane* currentLane() const;

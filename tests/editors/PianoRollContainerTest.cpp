@@ -479,6 +479,10 @@ TEST (PianoRollContainerGolden, AClipWithToolbarLoopBarAndLane)
     PianoRollContainer container (engine.access());
     container.setSize (1280, 520);
     auto& roll = container.getRoll();
+    TrackContent clip;
+    clip.lengthBeats = 8.0;
+    container.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    container.setContent (clip.uniqueId);
     PianoRollNoteList notes;
     const int line[] = {60, 64, 67, 72, 71, 67, 64, 62, 60, 55, 57, 59};
     for (int i = 0; i < 12; ++i)
@@ -496,4 +500,12 @@ TEST (PianoRollContainerGolden, AClipWithToolbarLoopBarAndLane)
                ::ThemePalette::instance().app.pluginWindow.background);
     EXPECT_NE (image.getPixelAt (250, 45), image.getPixelAt (700, 45)) << "the loop region is tinted";
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("pianoRollContainer.png")));
+}
+
+TEST (PianoRollContainerGolden, NoClipShowsTheVeil)
+{
+    PianoRollContainer container;
+    container.setSize (640, 300);
+    const auto image = paintOf (container);
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("pianoRollContainerEmpty.png")));
 }

@@ -23,6 +23,7 @@ PianoRollComponent::PianoRollComponent()
     setWantsKeyboardFocus (false);
     registerPianoRollCommands();
     updateContentLength();
+    rebuildHarmonySegments();
     updateSize();
 }
 
@@ -71,6 +72,7 @@ void PianoRollComponent::setClipPlacement (double clipStart, double contentOffse
         sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
         return;
     geometry = {clipStart, contentOffset, clipLength, loopLength};
+    rebuildHarmonySegments();
     repaint();
 }
 
@@ -230,11 +232,14 @@ void PianoRollComponent::setProjectScaleType (int type)
     if (type == projectScaleType)
         return;
     projectScaleType = type;
+    rebuildHarmonySegments();
     repaint();
 }
 
-int PianoRollComponent::tonicOrDominantAt (int pitch, double) const noexcept
+int PianoRollComponent::tonicOrDominantAt (int pitch, double beat) const noexcept
 {
+    if (auto* segment = Harmony::segmentAt (keySegments, beat))
+        return Harmony::tonicOrDominant (pitch, segment->context);
     const int degree = ((pitch - keyRoot) % 12 + 12) % 12;
     if (degree == 0)
         return 1;
@@ -386,6 +391,7 @@ void PianoRollComponent::updateContentLength()
     if (std::abs (length - contentLength) <= 1e-6)
         return;
     contentLength = length;
+    rebuildHarmonySegments();
     updateSize();
 }
 
@@ -428,8 +434,51 @@ void PianoRollComponent::setChordKind (int kind)
 
 void PianoRollComponent::setHarmonyGuide (int mode)
 {
-    harmonyGuide = juce::jlimit (0, 3, mode);
+    mode = juce::jlimit (0, 3, mode);
+    if (std::exchange (harmonyGuide, mode) == mode)
+        return;
+    rebuildHarmonySegments();
     repaint();
+}
+
+double PianoRollComponent::shownOrigin() const noexcept
+{
+    const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
+    return loopIteration * effLen + geometry.startBeat;
+}
+
+void PianoRollComponent::setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
+                                     const std::vector<HarmonyChordEvent>& chordEvents)
+{
+    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) && harmonyChordEventsEqual (chordEvents, lastChordEvents))
+        return;
+    lastScaleEvents = scaleEvents;
+    lastChordEvents = chordEvents;
+    harmony.setEvents (scaleEvents, chordEvents);
+    rebuildHarmonySegments();
+}
+
+void PianoRollComponent::rebuildHarmonySegments()
+{
+    const auto origin = shownOrigin();
+    const auto mode = (Harmony::GuideMode)harmonyGuide;
+    segmentsKeyRoot = keyRoot;
+    guideSegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                                   projectScaleType, mode);
+    keySegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                                 projectScaleType,
+                                                 mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
+    auto labels = Harmony::chordLabelsInRange (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                               projectScaleType, mode);
+    const bool labelsChanged =
+        labels.size() != chordLabels.size() ||
+        !std::equal (labels.begin(), labels.end(), chordLabels.begin(), [] (const auto& a, const auto& b) {
+            return a.start == b.start && a.end == b.end && a.symbol == b.symbol && a.numeral == b.numeral;
+        });
+    chordLabels = std::move (labels);
+    repaint();
+    if (labelsChanged && onChordLabelsChanged)
+        onChordLabelsChanged();
 }
 
 void PianoRollComponent::setGhostNotesShown (bool shown)

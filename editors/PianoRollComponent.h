@@ -2,6 +2,7 @@
 
 #include "editors/PianoRollNotes.h"
 #include "editors/pianoroll/QuantizeSettings.h"
+#include "editors/pianoroll/harmony/HarmonyGuides.h"
 #include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,6 +112,15 @@ public:
     std::vector<int> getActiveKeys() const;
     void setPlayheadBeat (double beat);
     double getContentLength() const noexcept { return contentLength; }
+
+    // The project's harmony behind the notes: guide rows, note tints, chord labels.
+    void setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
+                     const std::vector<HarmonyChordEvent>& chordEvents);
+    void rebuildHarmonySegments();
+    const std::vector<Harmony::HarmonySegment>& getGuideSegments() const noexcept { return guideSegments; }
+    const std::vector<Harmony::HarmonySegment>& getKeySegments() const noexcept { return keySegments; }
+    const std::vector<Harmony::ChordLabel>& getChordLabels() const noexcept { return chordLabels; }
+    std::function<void()> onChordLabelsChanged;
 
     // Toolbar state the surface owns and the toolbar mirrors.
     void setChordKind (int kind);
@@ -246,6 +256,7 @@ private:
     double minDragLength() const;
     void setHoveredNote (int index, bool notify = true);
     void registerPianoRollCommands();
+    double shownOrigin() const noexcept; // the timeline beat of the shown repeat's start
     bool locked() const noexcept { return readOnly || interactionLocked || editingSuspended; }
     std::vector<int> validSelection() const;
     juce::var shiftSelection (double step, bool earlier, const char* label);
@@ -289,6 +300,12 @@ private:
     int hoveredNote = -1;
     juce::String pendingUndoLabel;
     int chordKind = 0, harmonyGuide = 1;
+    Harmony::Timeline harmony;
+    std::vector<HarmonyScaleEvent> lastScaleEvents;
+    std::vector<HarmonyChordEvent> lastChordEvents;
+    std::vector<Harmony::HarmonySegment> guideSegments, keySegments;
+    std::vector<Harmony::ChordLabel> chordLabels;
+    int segmentsKeyRoot = 0; // the owner writes keyRoot directly; paint rebuilds when it moved
     bool ghostNotesShown = false;
     double previewLoopStart = 0.0, previewLoopEnd = -1.0;
     bool previewLoopActive = false;

@@ -280,6 +280,12 @@ void PianoRollContainer::wireSurface()
     };
 
     loopBar.onChordStripChanged = [this] { resized(); };
+    roll.onChordLabelsChanged = [this] {
+        std::vector<PlaybackLoopBarComponent::ChordRegion> regions;
+        for (const auto& label : roll.getChordLabels())
+            regions.push_back ({label.start, label.end, label.symbol, label.numeral});
+        loopBar.setChordRegions (std::move (regions));
+    };
     loopBar.onLoopChanged = [this] (double start, double end) {
         if (onLoopRangeChanged)
             onLoopRangeChanged (start, end);

@@ -4,6 +4,7 @@
 // the clip region is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "theme/SharedColours.h"
+#include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
 #include "widgets/RulerPainters.h"
 
@@ -24,8 +25,11 @@ bool isBlackKey (int pitch) noexcept
 void PianoRollComponent::paint (juce::Graphics& g)
 {
     namespace C = PianoRollColours;
+    if (segmentsKeyRoot != keyRoot)
+        rebuildHarmonySegments();
     const auto clip = g.getClipBounds();
     const int width = getWidth();
+    const auto chordRowColour = ThemePalette::instance().harmony.fitDiatonic.withAlpha (0.16f);
     g.setColour (C::background);
     g.fillRect (clip);
 
@@ -41,7 +45,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             g.setColour (C::blackKeyRow);
             g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
         }
-        if (projectScaleType != 12) // a chromatic key lights every row: none
+        if (guideSegments.empty() && projectScaleType != 12) // a chromatic key lights every row: none
         {
             const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
             if (root || isInKey (p))
@@ -49,6 +53,27 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 g.setColour (root ? C::rootRow : C::inKeyRow);
                 g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
             }
+        }
+        // The guide: each stretch of constant harmony lights its scale or chord rows.
+        const auto mode = (Harmony::GuideMode)harmonyGuide;
+        for (const auto& segment : guideSegments)
+        {
+            const int from = std::max (xForBeat (segment.start), std::max (keyboardWidth, clip.getX()));
+            const int to = std::min (xForBeat (segment.end), clip.getRight());
+            if (to <= from)
+                continue;
+            const auto& context = segment.context;
+            const auto light = Harmony::guideRowHighlight (p, context, mode);
+            const bool chromatic = context.scalePitchClasses.size() >= 12 && light == 1;
+            if (Harmony::isKeyRootPitch (p, context) && mode != Harmony::GuideMode::Chords)
+                g.setColour (C::rootRow);
+            else if (light == 2)
+                g.setColour (chordRowColour);
+            else if (light == 1 && !chromatic)
+                g.setColour (C::inKeyRow);
+            else
+                continue;
+            g.fillRect (from, top, to - from, h);
         }
         if (lines)
         {

@@ -9,6 +9,7 @@
 #include "widgets/RulerPainters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Virodad
@@ -30,6 +31,31 @@ void PianoRollComponent::paint (juce::Graphics& g)
     const auto clip = g.getClipBounds();
     const int width = getWidth();
     const auto chordRowColour = ThemePalette::instance().harmony.fitDiatonic.withAlpha (0.16f);
+    // Each segment's light per pitch class, worked out once per paint: 3 root, 2 chord tone, 1 scale tone.
+    struct SegmentLight
+    {
+        int from, to;
+        std::array<int, 12> lightOf;
+    };
+    std::vector<SegmentLight> guideLights;
+    guideLights.reserve (guideSegments.size());
+    {
+        const auto mode = (Harmony::GuideMode)harmonyGuide;
+        for (const auto& segment : guideSegments)
+        {
+            SegmentLight light{xForBeat (segment.start), xForBeat (segment.end), {}};
+            const bool chromatic = segment.context.scalePitchClasses.size() >= 12;
+            for (int pc = 0; pc < 12; ++pc)
+            {
+                const auto l = Harmony::guideRowHighlight (pc, segment.context, mode);
+                if (Harmony::isKeyRootPitch (pc, segment.context) && mode != Harmony::GuideMode::Chords)
+                    light.lightOf[(size_t)pc] = 3;
+                else
+                    light.lightOf[(size_t)pc] = (l == 1 && chromatic) ? 0 : l;
+            }
+            guideLights.push_back (light);
+        }
+    }
     g.setColour (C::background);
     g.fillRect (clip);
 
@@ -54,27 +80,32 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
             }
         }
-        // The guide: each stretch of constant harmony lights its scale or chord rows.
-        const auto mode = (Harmony::GuideMode)harmonyGuide;
-        for (const auto& segment : guideSegments)
+        // The guide: each stretch of constant harmony lights its scale or chord
+        // rows; neighbours with the same light join into one rectangle.
+        int runFrom = 0, runTo = 0, runLight = 0;
+        auto flush = [&] {
+            if (runLight != 0 && runTo > runFrom)
+            {
+                g.setColour (runLight == 3 ? C::rootRow : runLight == 2 ? chordRowColour : C::inKeyRow);
+                g.fillRect (runFrom, top, runTo - runFrom, h);
+            }
+        };
+        for (size_t i = 0; i < guideSegments.size(); ++i)
         {
-            const int from = std::max (xForBeat (segment.start), std::max (keyboardWidth, clip.getX()));
-            const int to = std::min (xForBeat (segment.end), clip.getRight());
+            const int from = std::max (guideLights[i].from, std::max (keyboardWidth, clip.getX()));
+            const int to = std::min (guideLights[i].to, clip.getRight());
             if (to <= from)
                 continue;
-            const auto& context = segment.context;
-            const auto light = Harmony::guideRowHighlight (p, context, mode);
-            const bool chromatic = context.scalePitchClasses.size() >= 12 && light == 1;
-            if (Harmony::isKeyRootPitch (p, context) && mode != Harmony::GuideMode::Chords)
-                g.setColour (C::rootRow);
-            else if (light == 2)
-                g.setColour (chordRowColour);
-            else if (light == 1 && !chromatic)
-                g.setColour (C::inKeyRow);
-            else
-                continue;
-            g.fillRect (from, top, to - from, h);
+            const int light = guideLights[i].lightOf[(size_t)(p % 12)];
+            if (light != runLight || from > runTo)
+            {
+                flush();
+                runFrom = from;
+                runLight = light;
+            }
+            runTo = to;
         }
+        flush();
         if (lines)
         {
             g.setColour (p % 12 == 0 ? C::octaveLine : C::rowLine);

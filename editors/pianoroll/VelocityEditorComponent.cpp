@@ -522,9 +522,12 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
         const int x = xForBeat (n.start);
         if (barHeight > 0)
         {
-            g.setGradientFill (juce::ColourGradient (bar, 0.0f, (float)(h - barHeight), bar.darker (0.6f), 0.0f,
-                                                     (float)h, false));
-            g.fillRect (x, h - barHeight, width, barHeight);
+            // Two bands darkening towards the floor: a gradient per bar costs a table each.
+            const int lower = barHeight / 2;
+            g.setColour (bar);
+            g.fillRect (x, h - barHeight, width, barHeight - lower);
+            g.setColour (bar.darker (0.4f));
+            g.fillRect (x, h - lower, width, lower);
         }
         if (i == hovered)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/PianoRollNotes.h"
+#include "editors/pianoroll/PianoRollEngineAccess.h"
 #include "editors/pianoroll/QuantizeSettings.h"
 #include "editors/pianoroll/harmony/HarmonyGuides.h"
 #include "widgets/CommandSet.h"
@@ -113,6 +114,16 @@ public:
     void setPlayheadBeat (double beat);
     double getContentLength() const noexcept { return contentLength; }
 
+    // The chord the selected notes form when they start together.
+    struct SelectedChord
+    {
+        bool found = false;
+        int root = 0, bass = 0;
+        juce::String quality, symbol, numeral;
+        Harmony::ChordFit fit = Harmony::ChordFit::None;
+    };
+    SelectedChord detectSelectedChord() const;
+
     // The project's harmony behind the notes: guide rows, note tints, chord labels.
     void setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
                      const std::vector<HarmonyChordEvent>& chordEvents);
@@ -176,6 +187,11 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     // The owner answers a finer or coarser grid request and writes the step back.
     std::function<void (bool coarser)> onGridStepRequest;
+
+    // Previews sound through onPreviewNote when set, else the engine's note hooks; none while playing.
+    void setEngineAccess (PianoRollEngineAccess access) { engine = std::move (access); }
+    // A note of fixed length, its stop posted after the duration (50..2000 ms).
+    void playNotePreview (int pitch, int velocity, int durationMs);
 
     // The lane edits velocity and pan of these notes in place.
     PianoRollNoteList& notesForLane() noexcept { return notes; }
@@ -310,6 +326,7 @@ private:
     double previewLoopStart = 0.0, previewLoopEnd = -1.0;
     bool previewLoopActive = false;
     int pasteRepeatCount = 0;
+    PianoRollEngineAccess engine;
     bool editingSuspended = false;
     QuantizeSettings quantizeSettings;
     CommandSet commands{false};

@@ -58,6 +58,7 @@ PianoRollContainer::PianoRollContainer (PianoRollEngineAccess access)
     buildToolbar();
 
     roll.gridStep = -1.0; // the step follows the zoom
+    roll.setEngineAccess (engine);
     viewport.setViewedComponent (&roll, false);
     viewport.setScrollBarsShown (false, false);
     addAndMakeVisible (viewport);
@@ -260,6 +261,8 @@ void PianoRollContainer::wireSurface()
     roll.onSelectionChanged = [this] (const std::vector<int>& selected) {
         lane.setSelection ({selected.begin(), selected.end()});
         updateClipboardButtons();
+        updateChordLine();
+        updateZoomFitButton();
     };
     roll.onHoveredNoteChanged = [this] (int index) { lane.setHoveredNote (index); };
     roll.onZoomChanged = [this] {
@@ -337,6 +340,40 @@ void PianoRollContainer::pressClipboardKey (juce::juce_wchar key)
 {
     roll.keyPressed (juce::KeyPress (key, juce::ModifierKeys::commandModifier, 0));
     updateClipboardButtons();
+}
+
+std::function<void (const juce::String&)>& PianoRollContainer::chordLineListener()
+{
+    static std::function<void (const juce::String&)> listener;
+    return listener;
+}
+
+juce::String PianoRollContainer::chordLineFor (const PianoRollComponent::SelectedChord& chord)
+{
+    if (!chord.found)
+        return {};
+    auto* type = Harmony::findChordType (chord.quality);
+    auto line = chord.symbol + " - " + (type != nullptr ? type->name : juce::String ("unnamed chord"));
+    if (chord.numeral.isNotEmpty())
+        line << "  " << chord.numeral;
+    if (auto fit = Harmony::chordFitName ((int)chord.fit); fit.isNotEmpty())
+        line << "  -  " << fit;
+    return line;
+}
+
+void PianoRollContainer::updateChordLine()
+{
+    auto& listener = chordLineListener();
+    if (!listener)
+        return;
+    const auto line = chordLineFor (roll.detectSelectedChord());
+    if (line.isEmpty())
+    {
+        lastChordLine = {};
+        return;
+    }
+    if (line != lastChordLine)
+        listener (lastChordLine = line);
 }
 
 void PianoRollContainer::updateClipboardButtons()

@@ -95,6 +95,11 @@ public:
 
     TrackContent* resolveShownContent() const;
 
+    // The one listener of the chord line the shell's status shows; the text of the selection's chord.
+    static std::function<void (const juce::String&)>& chordLineListener();
+    static juce::String chordLineFor (const PianoRollComponent::SelectedChord& chord);
+    void updateChordLine();
+
     // Toolbar and view.
     void setHarmonyGuide (int mode);
     void resetTools();
@@ -357,6 +362,7 @@ private:
         int low = 48, high = 72;
     } pendingZoom;
     juce::String pendingLaneLabel;
+    juce::String lastChordLine;
     juce::WeakReference<PianoRollContainer>::Master masterReference;
     friend class juce::WeakReference<PianoRollContainer>;
 };

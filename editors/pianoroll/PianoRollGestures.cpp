@@ -28,6 +28,22 @@ void PianoRollComponent::preview (int pitch, int velocity, bool on)
 {
     if (onPreviewNote)
         onPreviewNote (pitch, velocity, on);
+    else if (on && engine.previewNoteOn)
+        engine.previewNoteOn (pitch, velocity);
+    else if (!on && engine.previewNoteOff)
+        engine.previewNoteOff (pitch);
+}
+
+void PianoRollComponent::playNotePreview (int pitch, int velocity, int durationMs)
+{
+    if (engine.isPlaying && engine.isPlaying())
+        return;
+    preview (pitch, velocity, true);
+    juce::Component::SafePointer<PianoRollComponent> safe (this);
+    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs), [safe, pitch] {
+        if (safe != nullptr)
+            safe->preview (pitch, 0, false);
+    });
 }
 
 void PianoRollComponent::previewKeyAt (juce::Point<float> p)
@@ -152,8 +168,7 @@ void PianoRollComponent::addNoteAt (juce::Point<float> p)
         n.velocity = lastVelocity;
         notes.push_back (n);
         selected.push_back ((int)notes.size() - 1);
-        preview (n.noteNumber, n.velocity, true);
-        preview (n.noteNumber, 0, false);
+        playNotePreview (n.noteNumber, n.velocity, 150);
     }
     pendingUndoLabel = "Add Note";
 }

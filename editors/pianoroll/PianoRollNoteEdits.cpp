@@ -324,3 +324,49 @@ void PianoRollComponent::commitNotesEdit (const juce::String& label)
     afterEdit (true);
 }
 } // namespace Virodad
+
+namespace Virodad
+{
+PianoRollComponent::SelectedChord PianoRollComponent::detectSelectedChord() const
+{
+    SelectedChord chord;
+    std::vector<int> pitches;
+    double firstStart = 0.0;
+    for (auto i : selected)
+    {
+        if (i < 0 || i >= (int)notes.size())
+            continue;
+        const auto& n = notes[(size_t)i];
+        if (pitches.empty())
+            firstStart = n.start;
+        else if (std::abs (n.start - firstStart) > 1e-6)
+            return chord; // not one chord: the notes do not start together
+        pitches.push_back (n.noteNumber);
+    }
+    if (pitches.empty())
+        return chord;
+
+    const int lowest = *std::min_element (pitches.begin(), pitches.end());
+    chord.bass = Harmony::normalizePitchClass (lowest);
+    int root = chord.bass;
+    juce::String quality;
+    const bool identified = Harmony::identifyChord (pitches, root, quality);
+    std::vector<int> intervals;
+    if (identified)
+        intervals = Harmony::chordIntervals (quality);
+    else
+        for (auto p : pitches)
+            intervals.push_back (p - lowest);
+
+    const auto context = Harmony::harmonyContextAt (
+        harmony, Harmony::localToTimelineBeat (firstStart, shownOrigin(), geometry.offsetBeats), keyRoot,
+        projectScaleType, (Harmony::GuideMode)harmonyGuide);
+    chord.found = true;
+    chord.root = root;
+    chord.quality = quality;
+    chord.symbol = Harmony::chordLabelText (root, quality, chord.bass);
+    chord.numeral = Harmony::romanNumeralInContext (root, quality, context);
+    chord.fit = Harmony::classifyChordFit (identified ? root : lowest, intervals, context);
+    return chord;
+}
+} // namespace Virodad

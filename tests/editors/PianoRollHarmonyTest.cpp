@@ -89,3 +89,33 @@ TEST (PianoRollHarmony, GuideSegmentsLabelsAndTints)
     const auto inAm = image.getPixelAt (roll.xForBeat (1.1), row);
     EXPECT_NE (inG, inAm);
 }
+
+TEST (PianoRollHarmony, SelectedChordReadoutAndChordLine)
+{
+    PianoRollContainer container;
+    auto& roll = container.getRoll();
+    auto at = [] (int pitch, double start) {
+        PianoRollNote n;
+        n.noteNumber = pitch;
+        n.start = start;
+        n.end = start + 1.0;
+        return n;
+    };
+    container.replaceNotes ({at (60, 0.0), at (64, 0.0), at (67, 0.0), at (62, 0.01)});
+    juce::StringArray lines;
+    PianoRollContainer::chordLineListener() = [&] (const juce::String& line) { lines.add (line); };
+
+    roll.setSelectedNotes ({0, 1, 2});
+    roll.notifySelectionChanged();
+    auto chord = roll.detectSelectedChord();
+    ASSERT_TRUE (chord.found);
+    EXPECT_EQ (chord.symbol, "C");
+    EXPECT_EQ (chord.numeral, "I");
+    EXPECT_EQ (chord.fit, Harmony::ChordFit::InKey);
+    roll.notifySelectionChanged(); // the same line is not sent twice
+    EXPECT_EQ (lines.joinIntoString ("|"), "C - Major  I  -  in key");
+
+    roll.setSelectedNotes ({0, 1, 3}); // one starts later: no chord
+    EXPECT_FALSE (roll.detectSelectedChord().found);
+    PianoRollContainer::chordLineListener() = nullptr;
+}

@@ -3,25 +3,19 @@
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
 
+#include "editors/NoteFixtures.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+
+using VirodadTest::note;
 
 using namespace Virodad;
 namespace T = Virodad::PianoRollToolbar;
 
 namespace
 {
-PianoRollNote note (int pitch, double start, double end, int velocity = 100)
-{
-    PianoRollNote n;
-    n.noteNumber = pitch;
-    n.start = start;
-    n.end = end;
-    n.velocity = velocity;
-    return n;
-}
 
 // The engine's clip-preview loop as the shell would keep it.
 struct FakeEngine

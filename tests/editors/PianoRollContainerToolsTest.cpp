@@ -3,21 +3,16 @@
 #include "editors/pianoroll/PianoRollUiPath.h"
 #include "engine/TrackContent.h"
 
+#include "editors/NoteFixtures.h"
+
 #include <gtest/gtest.h>
+
+using VirodadTest::note;
 
 using namespace Virodad;
 
 namespace
 {
-PianoRollNote note (int pitch, double start, double end)
-{
-    PianoRollNote n;
-    n.noteNumber = pitch;
-    n.start = start;
-    n.end = end;
-    return n;
-}
-
 // A container showing one notes clip, with its edits recorded as the store binding would.
 struct Shown
 {

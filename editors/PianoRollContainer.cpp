@@ -143,10 +143,9 @@ void PianoRollContainer::buildToolbar()
     };
     addAndMakeVisible (playButton);
 
-    clipTitle.setEditable (false, true, false);
-    clipTitle.onTextChange = [this] {
+    clipTitle.onRename = [this] (const juce::String& name) {
         if (onRenamed)
-            onRenamed (clipTitle.getText());
+            onRenamed (name);
     };
 
     const auto& tools = T::toolEntries();
@@ -570,12 +569,12 @@ void PianoRollContainer::applyEmptyContent()
 void PianoRollContainer::setTitle (const juce::String& title)
 {
     ContentEditorBase::setTitle (title);
-    clipTitle.setText (title, juce::dontSendNotification);
+    clipTitle.getLabel().setText (title, juce::dontSendNotification);
 }
 
 juce::String PianoRollContainer::getTitle() const
 {
-    return clipTitle.getText();
+    return clipTitle.getLabel().getText();
 }
 
 void PianoRollContainer::setActive (bool active)
@@ -643,7 +642,7 @@ void PianoRollContainer::contentRemoved (juce::int64 removedId)
     replaceNotes (PianoRollNoteList{}, true);
     roll.setSelectedNotes ({});
     roll.contentId = 0;
-    clipTitle.setText ({}, juce::dontSendNotification);
+    clipTitle.getLabel().setText ({}, juce::dontSendNotification);
     clearLoopRange();
     contentId = 0;
     pendingRefresh = false;

@@ -7,6 +7,7 @@
 #include "editors/pianoroll/PianoRollEngineAccess.h"
 #include "editors/pianoroll/PlaybackLoopBarComponent.h"
 #include "editors/pianoroll/VelocityEditorComponent.h"
+#include "widgets/EditableClipNameLabel.h"
 #include "widgets/GridSnapComboBox.h"
 #include "widgets/GlyphButtons.h"
 #include "widgets/ThemedButtons.h"
@@ -286,7 +287,7 @@ private:
     bool isOverScrollableArea (const juce::MouseEvent& e) const;
 
     juce::ShapeButton playButton{"Play clip", juce::Colours::grey, juce::Colours::lightgrey, juce::Colours::white};
-    juce::Label clipTitle;
+    EditableClipNameLabel clipTitle;
     std::array<std::unique_ptr<ThemedControls::ToggleButton>, 5> toolButtons;
     std::array<std::unique_ptr<juce::ShapeButton>, 3> clipboardButtons;
     ToolbarDivider dividers[2];

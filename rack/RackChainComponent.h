@@ -34,6 +34,9 @@ public:
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
     // The application clipboard's content kind: 4 audio-effect slots, 5 MIDI-effect slots.
     std::function<int()> clipboardKind;
+    // Shows a menu and calls back with the chosen id (0 when dismissed);
+    // asynchronous at the anchor by default, replaceable for tests.
+    std::function<void (juce::PopupMenu&, juce::Rectangle<int>, std::function<void (int)>)> showMenu;
 
     void setViewModel (const RackViewModel& v);
     const RackViewModel& getViewModel() const noexcept { return viewModel; }
@@ -95,6 +98,7 @@ private:
     std::vector<RackSlotRef> slotReferencesOfKind (RackSlotKind kind) const;
     int slotCount (RackSlotKind kind) const;
     void sendIntent (const RackIntent& intent);
+    void launchMenu (juce::PopupMenu& menu, juce::Rectangle<int> anchor, std::function<void (int)> done);
 
     bool needsRepaint = false;
     RackViewModel viewModel;

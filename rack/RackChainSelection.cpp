@@ -20,6 +20,11 @@ bool holdsRef (const std::vector<RackSlotRef>& v, const RackSlotRef& r)
     return std::find (v.begin(), v.end(), r) != v.end();
 }
 
+void showMenuAt (juce::PopupMenu& menu, juce::Rectangle<int> anchor, std::function<void (int)> done)
+{
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor), std::move (done));
+}
+
 void sortUnique (std::vector<int>& v)
 {
     std::sort (v.begin(), v.end());
@@ -131,6 +136,15 @@ void RackChainComponent::handleSlotIntent (const RackIntent& intent)
         sendIntent (intent);
 }
 
+void RackChainComponent::launchMenu (juce::PopupMenu& menu, juce::Rectangle<int> anchor,
+                                     std::function<void (int)> done)
+{
+    if (showMenu)
+        showMenu (menu, anchor, std::move (done));
+    else
+        showMenuAt (menu, anchor, std::move (done));
+}
+
 void RackChainComponent::showSlotContextMenu (const ShowSlotContextMenuIntent& i)
 {
     if (i.slotKind == RackSlotKind::Instrument)
@@ -186,8 +200,7 @@ void RackChainComponent::showSlotContextMenu (const ShowSlotContextMenuIntent& i
     }
     juce::WeakReference<RackChainComponent> self (this);
     const auto anchor = i.anchor;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
-                        [self, r, anchor, indices, midi] (int result) {
+    launchMenu (menu, anchor, [self, r, anchor, indices, midi] (int result) {
                             if (self == nullptr || result == 0)
                                 return;
                             if (midi)
@@ -294,8 +307,7 @@ void RackChainComponent::showRackContextMenu (juce::Rectangle<int> anchor)
     menu.addItem (7, allCollapsed ? "Expand all" : "Collapse all", anySlots);
     juce::WeakReference<RackChainComponent> self (this);
     const auto owner = viewModel.owner;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
-                        [self, owner, indices, c, pasteKind, allCollapsed] (int result) {
+    launchMenu (menu, anchor, [self, owner, indices, c, pasteKind, allCollapsed] (int result) {
                             if (self != nullptr && result != 0)
                                 self->applyRackMenuResult (result, owner, indices, c, pasteKind, allCollapsed);
                         });

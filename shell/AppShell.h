@@ -6,6 +6,8 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
@@ -159,6 +161,11 @@ public:
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     void setRackShowsMaster (bool master) noexcept { rackShowsMaster = master; }
+    // The rack tab (AppShellRack.cpp): every rack intent ends here; the
+    // store's share becomes actions under their undo labels.
+    void handleRackIntent (const Virodad::Rack::RackIntent& intent);
+    void refreshRack();
+    Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
@@ -424,6 +431,7 @@ private:
     // Construction phases and their parts.
     void buildWindowParts();
     void buildPanels();
+    void wireRack();
     void wireToolbarCallbacks();
     void registerClockTasks();
     void applyFirstState();
@@ -518,6 +526,8 @@ private:
     int replacementCount = 0;
     Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
         inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+    Virodad::Rack::RackTabComponent rackTab;
+    std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

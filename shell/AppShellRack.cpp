@@ -1,0 +1,89 @@
+// The rack tab's presenter and the store side of its intents.
+
+#include "shell/AppShell.h"
+#include "shell/RackIntentActions.h"
+
+#include "theme/ThemePalette.h"
+
+namespace
+{
+// "RRGGBB" read with alpha FF, or "AARRGGBB"; anything else is no colour.
+std::optional<juce::Colour> hexColour (const juce::String& text)
+{
+    const auto t = text.trim().trimCharactersAtStart ("#");
+    if ((t.length() != 6 && t.length() != 8) || !t.containsOnly ("0123456789abcdefABCDEF"))
+        return std::nullopt;
+    const auto value = (juce::uint32) t.getHexValue64();
+    return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
+}
+
+constexpr juce::uint32 rackTrackPalette[12] = {0xff4488cc, 0xffcc5544, 0xff55aa66, 0xffccaa44, 0xff8866cc, 0xff44aaaa,
+                                                0xffcc6699, 0xff88aa44, 0xffcc8844, 0xff6688aa, 0xffaa5577, 0xff66aa99};
+} // namespace
+
+void AppShell::wireRack()
+{
+    Virodad::Rack::RackPresenter::Dependencies d;
+    d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
+    d.trackColour = [] (const VirodadStore::TrackState& t) {
+        if (const auto c = hexColour (t.customColor))
+            return *c;
+        return juce::Colour (rackTrackPalette[juce::jmax (t.colorIndex, 0) % 12]);
+    };
+    d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
+    d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
+        return t.audioInputChannelIndex < 0 ? juce::String ("Auto")
+                                            : "In " + juce::String (t.audioInputChannelIndex + 1);
+    };
+    d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
+    rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
+    rackTab.onIntent = [this] (const Virodad::Rack::RackIntent& i) {
+        if (rackPresenter != nullptr)
+            rackPresenter->handleIntent (i);
+        else
+            handleRackIntent (i);
+    };
+    rackTab.clipboardKind = [] { return appClipboard().kind; };
+}
+
+void AppShell::refreshRack()
+{
+    if (rackPresenter == nullptr)
+        return;
+    if (rackShowsMaster)
+        rackPresenter->selectMaster();
+    else
+        rackPresenter->selectTrack (currentTrackIndex);
+    rackTab.setViewModel (rackPresenter->buildViewModel());
+}
+
+void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
+{
+    using namespace Virodad::Rack;
+    if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))
+    {
+        if (go->targetId < 0)
+            return;
+        if (go->targetId == 0)
+            setRackShowsMaster (true);
+        else if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
+        {
+            setRackShowsMaster (false);
+            currentTrackIndex = index;
+        }
+        refreshRack();
+        return;
+    }
+    const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
+    if (plan.transaction.isNotEmpty() && plan.actions.size() > 1)
+    {
+        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+    }
+    else
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+    if (plan.statusMessage.isNotEmpty())
+        showStatus (plan.statusMessage, 3000);
+}

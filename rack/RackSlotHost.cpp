@@ -490,6 +490,8 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
     auto area = getLocalBounds();
     area.removeFromLeft (modStripWidth());
     const int usable = juce::jmax (0, area.getWidth() - 10) - juce::jmin (column, area.getWidth());
+    // Below the header row, so the slot's name stays readable.
+    area.removeFromTop (juce::jmin (area.getHeight(), 24));
     if (usable <= 8 || area.getHeight() - 18 <= 0)
         return;
     const auto firstBreak = errorText.indexOfChar ('\n');

@@ -1,0 +1,91 @@
+#include "ShellFakes.h"
+#include "ShellMaker.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Rack;
+
+namespace
+{
+class RackTabShellFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+
+    static void saveShot (juce::Component& c, const juce::String& name)
+    {
+        // Written for people to look at when VIRODAD_SHOT_DIR is set.
+        const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+        if (shots.isEmpty())
+            return;
+        const auto file = juce::File (shots).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    }
+};
+
+// Devices dropped into the Rack tab of the running window land in the store
+// as undo steps and come back as the tab's chain; the master rack is shown by
+// navigating to it.
+TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                          VIRODAD_DEMO_PROJECT)
+                      .release();
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }));
+    auto& store = shell->getStore();
+    ASSERT_FALSE (store.getState().tracks.empty());
+
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 1;
+    select.selectedTrackIndices = {1};
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
+    const auto owner = rack.getViewModel().owner;
+    const auto before = rack.getViewModel().audioSlots.size();
+
+    for (const auto* id : {"internal-effect:gain", "internal-effect:delay", "internal-effect:compressor"})
+    {
+        DropBrowserPluginIntent drop{owner, RackSlotKind::AudioEffect, id, "", -1};
+        drop.insertIndex = (int) rack.getViewModel().audioSlots.size();
+        rack.getChain().onIntent (drop);
+        VirodadTest::pumpMessages (50);
+    }
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == before + 3; }));
+    EXPECT_EQ (rack.getChain().getHostCount(), (int) (rack.getViewModel().midiSlots.size() + before + 3
+                                                       + (rack.getViewModel().instrument ? 1 : 0)));
+    EXPECT_EQ (store.getUndoLabels()[0], "Add effect");
+    EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "compressor");
+    EXPECT_TRUE (rack.getOutputFader().isVisible());
+
+    // Deleting the middle one through the chain's menu result is one undo step.
+    const auto& slots = rack.getViewModel().audioSlots;
+    rack.getChain().applyAudioSlotMenuResult (5, slots[before + 1].ref(), {}, {(int) before + 1});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == before + 2; }));
+    EXPECT_EQ (store.getUndoLabels()[0], "Delete effect slots");
+    VirodadTest::pumpMessages (300);
+    saveShot (window, "rack_tab_track");
+    saveShot (rack, "rack_tab_track_only");
+
+    rack.getChain().onIntent (NavigateToRoutingTargetIntent{owner, 0});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().isMaster; }));
+    EXPECT_FALSE (rack.getOutputFader().isVisible());
+    EXPECT_EQ (rack.getInputPanel().title, "Master");
+    VirodadTest::pumpMessages (300);
+    saveShot (rack, "rack_tab_master");
+}
+} // namespace

@@ -227,6 +227,7 @@ void AppShell::tearDown()
     engineDrainsTask.reset();
     inputDevicesTask.reset();
     metersTask.reset();
+    rackTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
     setLookAndFeel (nullptr);

@@ -8,6 +8,7 @@
 #include "editors/PianoRollContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
+#include "shell/RackRuntimeReadings.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
@@ -528,6 +529,9 @@ private:
         inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
+    std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
+    Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
+    int rackTaskTicks = 0;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

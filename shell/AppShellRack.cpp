@@ -36,6 +36,13 @@ void AppShell::wireRack()
                                             : "In " + juce::String (t.audioInputChannelIndex + 1);
     };
     d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
+    rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
+    rackRuntime->effectSlotCount = [this] (int t) {
+        const auto& tracks = store.getState().tracks;
+        return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
+    };
+    rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
+    d.runtime = rackRuntime.get();
     rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
     rackTab.onIntent = [this] (const Virodad::Rack::RackIntent& i) {
         if (rackPresenter != nullptr)
@@ -44,6 +51,16 @@ void AppShell::wireRack()
             handleRackIntent (i);
     };
     rackTab.clipboardKind = [] { return appClipboard().kind; };
+    // Live readings: every tick while the tab shows, every eighth while hidden.
+    rackTask = frameClock.addEntry (
+        33, nullptr, false,
+        [this]
+        {
+            if (!rackTab.isShowing() && (++rackTaskTicks % 8) != 0)
+                return;
+            refreshRack();
+        },
+        "rack");
 }
 
 void AppShell::refreshRack()

@@ -123,6 +123,7 @@ void RackTabComponent::EndpointGainReadout::paint (juce::Graphics& g)
 
 RackTabComponent::RackTabComponent()
 {
+    setLookAndFeel (&look);
     outputPanel.onHeaderClick = [this] (juce::Rectangle<int> r) { showOutputRoutingMenu (r); };
     outputPanel.onDoubleClick = [this] (juce::Point<int> p) {
         if (isTrackRack() && !viewModel.outputTargets.empty() && p.y >= headerHeight)
@@ -174,7 +175,11 @@ RackTabComponent::RackTabComponent()
     setViewModel ({});
 }
 
-RackTabComponent::~RackTabComponent() { viewport.setViewedComponent (nullptr, false); }
+RackTabComponent::~RackTabComponent()
+{
+    viewport.setViewedComponent (nullptr, false);
+    setLookAndFeel (nullptr);
+}
 
 void RackTabComponent::sendIntent (const RackIntent& intent)
 {

@@ -4,6 +4,7 @@
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
+#include "theme/CustomLookAndFeel.h"
 #include "widgets/FineDragSlider.h"
 #include "widgets/FreezePill.h"
 
@@ -86,6 +87,9 @@ private:
     std::vector<RackRoutingTargetViewModel> currentTargets() const;
     void placeFreezePill();
 
+    // The application's look for the tab's knobs and fader (the rack's
+    // small knobs need its rotary drawing); first, so it outlives them.
+    CustomLookAndFeel look;
     RackViewModel viewModel;
     EndpointPanel inputPanel{0}, outputPanel{1};
     EndpointGainReadout gainReadout;

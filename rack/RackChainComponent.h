@@ -98,6 +98,8 @@ private:
     std::vector<RackSlotRef> slotReferencesOfKind (RackSlotKind kind) const;
     int slotCount (RackSlotKind kind) const;
     void sendIntent (const RackIntent& intent);
+    bool applySharedSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
+                                    const std::vector<int>& indices);
     void launchMenu (juce::PopupMenu& menu, juce::Rectangle<int> anchor, std::function<void (int)> done);
 
     bool needsRepaint = false;

@@ -210,71 +210,58 @@ void RackChainComponent::showSlotContextMenu (const ShowSlotContextMenuIntent& i
                         });
 }
 
-void RackChainComponent::applyAudioSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
-                                                   const std::vector<int>& indices)
+bool RackChainComponent::applySharedSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
+                                                    const std::vector<int>& indices)
 {
-    constexpr auto kind = RackSlotKind::AudioEffect;
+    const auto kind = r.slotKind;
     switch (result)
     {
-        case 1: sendIntent (CopyEffectSlotsIntent{r.owner, indices, true, kind}); break;
-        case 2: sendIntent (CopyEffectSlotsIntent{r.owner, indices, false, kind}); break;
-        case 3: sendIntent (PasteEffectSlotsIntent{r.owner, r.slotIndex + 1, kind}); break;
+        case 1: sendIntent (CopyEffectSlotsIntent{r.owner, indices, true, kind}); return true;
+        case 2: sendIntent (CopyEffectSlotsIntent{r.owner, indices, false, kind}); return true;
+        case 3: sendIntent (PasteEffectSlotsIntent{r.owner, r.slotIndex + 1, kind}); return true;
         case 4:
         {
             auto i = makeSlotIntent<ReplaceSlotIntent> (r);
             i.anchor = anchor;
             sendIntent (i);
-            break;
+            return true;
         }
-        case 5: handleSlotIntent (DeleteEffectSlotsIntent{r.owner, indices, kind}); break;
-        case 6: selectAllOfKind (kind); break;
-        case 8:
-        {
-            auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (r);
-            i.anchor = anchor;
-            handleSlotIntent (i);
-            break;
-        }
-        case 9:
-        {
-            auto i = makeSlotIntent<ToggleEditorIntent> (r);
-            i.ensureOpen = true;
-            handleSlotIntent (i);
-            break;
-        }
-        default: break;
+        case 5: handleSlotIntent (DeleteEffectSlotsIntent{r.owner, indices, kind}); return true;
+        case 6: selectAllOfKind (kind); return true;
+        default: return false;
+    }
+}
+
+void RackChainComponent::applyAudioSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
+                                                   const std::vector<int>& indices)
+{
+    if (applySharedSlotMenuResult (result, r, anchor, indices))
+        return;
+    if (result == 8)
+    {
+        auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (r);
+        i.anchor = anchor;
+        handleSlotIntent (i);
+    }
+    else if (result == 9)
+    {
+        auto i = makeSlotIntent<ToggleEditorIntent> (r);
+        i.ensureOpen = true;
+        handleSlotIntent (i);
     }
 }
 
 void RackChainComponent::applyMidiSlotMenuResult (int result, const RackSlotRef& r, juce::Rectangle<int> anchor,
                                                   const std::vector<int>& indices)
 {
-    constexpr auto kind = RackSlotKind::MidiEffect;
-    switch (result)
-    {
-        case 1: sendIntent (CopyEffectSlotsIntent{r.owner, indices, true, kind}); break;
-        case 2: sendIntent (CopyEffectSlotsIntent{r.owner, indices, false, kind}); break;
-        case 3: sendIntent (PasteEffectSlotsIntent{r.owner, r.slotIndex + 1, kind}); break;
-        case 4:
-        {
-            auto i = makeSlotIntent<ReplaceSlotIntent> (r);
-            i.anchor = anchor;
-            sendIntent (i);
-            break;
-        }
-        case 5: handleSlotIntent (DeleteEffectSlotsIntent{r.owner, indices, kind}); break;
-        case 6: selectAllOfKind (kind); break;
-        case 7:
-            // MIDI-effect panels publish their own default state; a host
-            // without a built-in panel has nothing to reset.
-            for (auto& h : slotHosts)
-                if (h->getSlotRef() == r)
-                    if (auto* panel = dynamic_cast<InternalMidiEffectComponent*> (h->getPanel()))
-                        if (panel->onResetToDefaults)
-                            panel->onResetToDefaults();
-            break;
-        default: break;
-    }
+    if (applySharedSlotMenuResult (result, r, anchor, indices) || result != 7)
+        return;
+    // MIDI-effect panels publish their own default state; a host without a
+    // built-in panel has nothing to reset.
+    for (auto& h : slotHosts)
+        if (h->getSlotRef() == r)
+            if (auto* panel = dynamic_cast<InternalMidiEffectComponent*> (h->getPanel()); panel != nullptr && panel->onResetToDefaults)
+                panel->onResetToDefaults();
 }
 
 void RackChainComponent::showRackContextMenu (juce::Rectangle<int> anchor)

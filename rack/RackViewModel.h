@@ -46,6 +46,26 @@ struct MidiMonitorEvent
     juce::uint8 bytes[12]{};
 };
 
+// The live meter readings of one audio-effect slot, as the engine reports
+// them and the slot's view model carries them.
+struct EffectSlotReadings
+{
+    float levelLeft = 0.0f, levelRight = 0.0f;
+    float dynamicsInputDb = -60.0f, dynamicsOutputDb = -60.0f;
+    float dynamicsExtraValue = 0.0f;
+    bool dynamicsExtraFlag = false;
+    float gateMeterA = -100.0f, gateMeterB = -100.0f;
+    juce::int64 gateMeterExtra = 0;
+    int gateExtra = 0;
+    std::array<float, 3> tunerReading{};
+    int tunerNote = -1;
+    bool tunerValid = false;
+    std::array<float, 96> spectrum{};
+    double spectrumSampleRate = 44100.0;
+    bool hasSpectrum = false;
+    float currentGain = 1.0f;
+};
+
 struct SlotViewModelHead
 {
     RackOwner owner;
@@ -63,7 +83,7 @@ struct SlotViewModelHead
     RackSlotRef ref() const { return {owner, kind, slotId, slotIndex}; }
 };
 
-struct AudioEffectSlotViewModel : SlotViewModelHead
+struct AudioEffectSlotViewModel : SlotViewModelHead, EffectSlotReadings
 {
     bool isInternal = false;
     juce::String internalPluginId, pluginPath, deviceName;
@@ -71,20 +91,6 @@ struct AudioEffectSlotViewModel : SlotViewModelHead
     float engineValueA = -1.0f, engineValueB = -1.0f;
     bool muted = false, soloed = false, chainBypassed = false, runtimeFlag = false;
     juce::var internalState, modulatorSlots;
-    float levelLeft = 0.0f, levelRight = 0.0f;
-    float dynamicsInputDb = -60.0f, dynamicsOutputDb = -60.0f;
-    float dynamicsExtraValue = 0.0f;
-    bool dynamicsExtraFlag = false;
-    float gateMeterA = -100.0f, gateMeterB = -100.0f;
-    juce::int64 gateMeterExtra = 0;
-    int gateExtra = 0;
-    std::array<float, 3> tunerReading{};
-    int tunerNote = -1;
-    bool tunerValid = false;
-    std::array<float, 96> spectrum{};
-    double spectrumSampleRate = 44100.0;
-    bool hasSpectrum = false;
-    float currentGain = 1.0f;
     bool hostedSidechainInput = false, hasSidechainSource = false;
     juce::String sidechainSourceLabel;
     ModulatorEngine* modulatorEngine = nullptr;
@@ -157,25 +163,11 @@ struct RackViewModel
     std::vector<RackRoutingTargetViewModel> outputTargets, routingTargets;
 };
 
-struct EffectSlotRuntime
+struct EffectSlotRuntime : EffectSlotReadings
 {
     bool loadFailed = false;
     juce::String loadError;
     bool editorOpen = false, modulatorsOpen = false, hostedSidechainInput = false;
-    float levelLeft = 0.0f, levelRight = 0.0f;
-    float dynamicsInputDb = -60.0f, dynamicsOutputDb = -60.0f;
-    float dynamicsExtraValue = 0.0f;
-    bool dynamicsExtraFlag = false;
-    float gateMeterA = -100.0f, gateMeterB = -100.0f;
-    juce::int64 gateMeterExtra = 0;
-    int gateExtra = 0;
-    std::array<float, 3> tunerReading{};
-    int tunerNote = -1;
-    bool tunerValid = false;
-    std::array<float, 96> spectrum{};
-    double spectrumSampleRate = 44100.0;
-    bool hasSpectrum = false;
-    float currentGain = 1.0f;
     float modulatedMix = -1.0f, modulatedPan = -1.0f;
     ModulatorEngine* modulatorEngine = nullptr;
     InternalEffectProcessor* processor = nullptr;

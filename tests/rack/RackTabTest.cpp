@@ -22,11 +22,7 @@ struct Tab
     template <typename T>
     std::vector<T> sentOf() const
     {
-        std::vector<T> out;
-        for (const auto& i : sent)
-            if (auto* x = std::get_if<T> (&i))
-                out.push_back (*x);
-        return out;
+        return intentsOf<T> (sent);
     }
 };
 

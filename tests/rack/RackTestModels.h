@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
 #include "effects/framework/InternalEffectRegistry.h"
@@ -43,6 +44,17 @@ struct TestEditors
         }
     }
 };
+
+// The intents of one alternative among those a view sent, in order.
+template <typename T>
+std::vector<T> intentsOf (const std::vector<RackIntent>& sent)
+{
+    std::vector<T> out;
+    for (const auto& i : sent)
+        if (auto* x = std::get_if<T> (&i))
+            out.push_back (*x);
+    return out;
+}
 
 inline AudioEffectSlotViewModel audioSlot (const RackOwner& owner, int index, const char* builtInId = nullptr)
 {

@@ -464,6 +464,30 @@ void RackSlotHost::paint (juce::Graphics& g)
 {
     if (panel != nullptr)
         return;
+    // The cell's drawing changes only with what the key holds; meters and
+    // knobs are children of their own, so refreshes blit the kept image.
+    const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
+                     + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
+                     + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
+                     + juce::String ((int) collapsed) + juce::String ((int) shownLoadFailed) + "|" + errorText + "|"
+                     + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
+                     + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation);
+    if (!bodyCache.isValid() || key != bodyKey)
+    {
+        bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                 juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
+        juce::Graphics ig (bodyCache);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        paintBody (ig);
+        bodyKey = key;
+        ++bodyRenderCount;
+    }
+    g.drawImage (bodyCache, getLocalBounds().toFloat());
+}
+
+void RackSlotHost::paintBody (juce::Graphics& g)
+{
     auto b = getLocalBounds().toFloat().reduced (0.5f);
     b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
     paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, collapsed ? -1 : 24);

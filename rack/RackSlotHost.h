@@ -69,6 +69,8 @@ public:
     bool isEditorOpen() const noexcept { return editorOpen; }
     const juce::String& getShownName() const noexcept { return shownName; }
     int getPanelInstallCount() const noexcept { return panelInstallCount; }
+    // How often the cell's picture was drawn into its image (for tests).
+    int getBodyRenderCount() const noexcept { return bodyRenderCount; }
 
     RackSidebarComponent sidebar;
     RightClickThroughButton<juce::TextButton> openPluginButton{"Open plugin"}, mapOutputsButton{"Map outputs..."};
@@ -92,6 +94,7 @@ private:
     bool handleRightClick (juce::Point<int> screen);
     void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;
+    void paintBody (juce::Graphics& g);
     void paintLoadError (juce::Graphics& g);
     juce::String automationPrefix() const;
 
@@ -118,6 +121,9 @@ private:
     bool stateCached = false;
     int extraOutputCount = 0;
     int panelInstallCount = 0;
+    juce::Image bodyCache;
+    juce::String bodyKey;
+    int bodyRenderCount = 0;
     std::unique_ptr<juce::Component> panel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)

@@ -411,3 +411,29 @@ TEST (RackChain, HostedCellButtonsAndIds)
     c.show (v);
     EXPECT_FALSE (c.chain.getHost (2)->openPluginButton.isVisible());
 }
+
+TEST (RackChain, CellPicturesAreRedrawnOnlyWhenTheyChange)
+{
+    Chain c;
+    auto v = audioTrack (2);
+    c.show (v);
+    juce::Image image (juce::Image::ARGB, 1600, 340, true);
+    const auto paint = [&] {
+        juce::Graphics g (image);
+        c.chain.paintEntireComponent (g, false);
+    };
+    paint();
+    auto* host = c.chain.getHost (1);
+    const int drawn = host->getBodyRenderCount();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        v.audioSlots[1].levelLeft = 0.2f * (float) tick;
+        c.show (v);
+        paint();
+    }
+    EXPECT_EQ (host->getBodyRenderCount(), drawn);
+    v.audioSlots[1].name = "Renamed";
+    c.show (v);
+    paint();
+    EXPECT_EQ (host->getBodyRenderCount(), drawn + 1);
+}

@@ -166,6 +166,9 @@ public:
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRack();
+    // The device picker of a "+" button; a choice is inserted as a drop would be.
+    void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
+                                juce::Rectangle<int> anchor);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();

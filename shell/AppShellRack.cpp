@@ -3,7 +3,9 @@
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
 
+#include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/ThemePalette.h"
+#include "widgets/MidiEffectPicker.h"
 
 namespace
 {
@@ -74,9 +76,54 @@ void AppShell::refreshRack()
     rackTab.setViewModel (rackPresenter->buildViewModel());
 }
 
+void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,
+                                      int insertIndex, juce::Rectangle<int> anchor)
+{
+    using namespace Virodad::Rack;
+    if (anchor.isEmpty())
+        anchor = juce::Rectangle<int> (1, 1).withPosition (
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    // A choice goes the way a dropped device goes.
+    auto onChosen = [this, owner, kind, insertIndex] (const EffectSelectorComponent::Selection& chosen) {
+        const auto prefix = kind == RackSlotKind::MidiEffect ? "internal-midi-effect:" : "internal-effect:";
+        DropBrowserPluginIntent drop{owner, kind, chosen.kind == 1 ? prefix + chosen.typeId : chosen.path,
+                                     chosen.name, insertIndex};
+        handleRackIntent (drop);
+    };
+    if (kind == RackSlotKind::MidiEffect)
+    {
+        std::vector<std::pair<juce::String, juce::String>> builtIns;
+        for (const auto& d : listBuiltInMidiEffectDevices())
+            builtIns.emplace_back (d.id.fromFirstOccurrenceOf (":", false, false), d.name);
+        Virodad::showMidiEffectPicker (builtIns, {}, {}, false, {}, std::move (onChosen), anchor, {}, {}, {});
+        return;
+    }
+    if (kind != RackSlotKind::AudioEffect)
+        return;
+    std::vector<EffectSelectorComponent::Option> options;
+    for (const auto& d : listBuiltInAudioEffectDevices())
+    {
+        EffectSelectorComponent::Option o;
+        o.kind = 1;
+        o.name = d.name;
+        o.typeId = d.id.fromFirstOccurrenceOf (":", false, false);
+        o.keywords = d.categories;
+        options.push_back (o);
+    }
+    auto picker = std::make_unique<EffectSelectorComponent> (
+        std::move (options), false, nullptr, std::move (onChosen), nullptr, juce::String(), nullptr,
+        EffectSelectorComponent::SectionLabels{"EFFECTS", "PLUGIN EFFECTS"});
+    SelectorComponentBase::launchCallOut (std::move (picker), anchor, nullptr);
+}
+
 void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
 {
     using namespace Virodad::Rack;
+    if (const auto* add = std::get_if<AddSlotIntent> (&intent))
+    {
+        showRackDeviceChooser (add->owner, add->slotKind, add->insertIndex, {});
+        return;
+    }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))
     {
         if (go->targetId < 0)

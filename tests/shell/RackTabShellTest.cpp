@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "support/MessagePump.h"
+#include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,25 @@ TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
     VirodadTest::pumpMessages (300);
     saveShot (window, "rack_tab_track");
     saveShot (rack, "rack_tab_track_only");
+
+    // The "+" after the chain opens the device picker; a choice lands at the end.
+    const auto count = rack.getViewModel().audioSlots.size();
+    rack.getChain().getAppendButton (RackSlotKind::AudioEffect).triggerClick();
+    EffectSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        picker = p;
+        return picker != nullptr;
+    }, 3000));
+    const auto& options = picker->getOptions();
+    const auto gain = std::find_if (options.begin(), options.end(), [] (const auto& o) { return o.typeId == "gain"; });
+    ASSERT_NE (gain, options.end());
+    picker->selectItem ((int) (gain - options.begin()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == count + 1; }));
+    EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "gain");
 
     rack.getChain().onIntent (NavigateToRoutingTargetIntent{owner, 0});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().isMaster; }));

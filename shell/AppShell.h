@@ -166,9 +166,10 @@ public:
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRack();
-    // The device picker of a "+" button; a choice is inserted as a drop would be.
+    // The device picker of a "+" button (a choice is inserted as a drop would
+    // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
-                                juce::Rectangle<int> anchor);
+                                juce::Rectangle<int> anchor, bool replacing);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();

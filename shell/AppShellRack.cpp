@@ -77,17 +77,27 @@ void AppShell::refreshRack()
 }
 
 void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,
-                                      int insertIndex, juce::Rectangle<int> anchor)
+                                      int insertIndex, juce::Rectangle<int> anchor, bool replacing)
 {
     using namespace Virodad::Rack;
     if (anchor.isEmpty())
         anchor = juce::Rectangle<int> (1, 1).withPosition (
             juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
     // A choice goes the way a dropped device goes.
-    auto onChosen = [this, owner, kind, insertIndex] (const EffectSelectorComponent::Selection& chosen) {
+    auto onChosen = [this, owner, kind, insertIndex, replacing] (const EffectSelectorComponent::Selection& chosen) {
         const auto prefix = kind == RackSlotKind::MidiEffect ? "internal-midi-effect:" : "internal-effect:";
         DropBrowserPluginIntent drop{owner, kind, chosen.kind == 1 ? prefix + chosen.typeId : chosen.path,
                                      chosen.name, insertIndex};
+        if (!replacing)
+        {
+            handleRackIntent (drop);
+            return;
+        }
+        // The old device goes and the new one takes its place, as one undo step.
+        auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
+        VirodadStore::StateStore::ScopedTransaction step (
+            store, kind == RackSlotKind::MidiEffect ? "Replace MIDI effect" : "Replace effect");
+        handleRackIntent (remove);
         handleRackIntent (drop);
     };
     if (kind == RackSlotKind::MidiEffect)
@@ -121,7 +131,13 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     using namespace Virodad::Rack;
     if (const auto* add = std::get_if<AddSlotIntent> (&intent))
     {
-        showRackDeviceChooser (add->owner, add->slotKind, add->insertIndex, {});
+        showRackDeviceChooser (add->owner, add->slotKind, add->insertIndex, {}, false);
+        return;
+    }
+    if (const auto* replace = std::get_if<ReplaceSlotIntent> (&intent))
+    {
+        if (replace->slotKind != RackSlotKind::Instrument)
+            showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
         return;
     }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))

@@ -101,6 +101,28 @@ TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == count + 1; }));
     EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "gain");
 
+    // "Replace effect..." swaps the first effect for a delay in one undo step.
+    const auto findPicker = [] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        return p;
+        return (EffectSelectorComponent*) nullptr;
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findPicker() == nullptr; }, 3000)); // the first one closed
+    rack.getChain().applyAudioSlotMenuResult (4, rack.getViewModel().audioSlots[before].ref(), {10, 10, 1, 1}, {});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findPicker() != nullptr; }, 3000));
+    auto* replacer = findPicker();
+    const auto& choices = replacer->getOptions();
+    const auto delay = std::find_if (choices.begin(), choices.end(), [] (const auto& o) { return o.typeId == "delay"; });
+    ASSERT_NE (delay, choices.end());
+    replacer->selectItem ((int) (delay - choices.begin()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return rack.getViewModel().audioSlots[before].internalPluginId == "delay"; }));
+    EXPECT_EQ (rack.getViewModel().audioSlots.size(), count + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace effect");
+
     rack.getChain().onIntent (NavigateToRoutingTargetIntent{owner, 0});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().isMaster; }));
     EXPECT_FALSE (rack.getOutputFader().isVisible());

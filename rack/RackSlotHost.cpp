@@ -221,7 +221,8 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
         return;
     editorOpen = v.runtimeFlag;
     updatePluginButtonText();
-    setPrimaryKnobMode (v.isInternal ? PrimaryKnobMode::NoParameters : PrimaryKnobMode::EffectMixPan);
+    // A built-in effect without a registered panel keeps its mix and pan at hand too.
+    setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
     {
         FlagScope quiet (suppressKnobCallbacks);
         sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);

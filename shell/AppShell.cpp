@@ -244,6 +244,7 @@ void AppShell::tearDown()
     engineDrainsTask.reset();
     inputDevicesTask.reset();
     metersTask.reset();
+    rackTask.reset();
     statusAndTitleTask.reset();
     playheadsTask.reset();
     playbackTimeTask.reset();

@@ -7,6 +7,9 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "shell/RackRuntimeReadings.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
@@ -195,6 +198,15 @@ public:
     void setSelectedTrackEffectChainBypassed (bool toggled);
     bool isRackEffectChainBypassed() const noexcept { return rackChainBypassed; }
     void setRackShowsMaster (bool master) noexcept { rackShowsMaster = master; }
+    // The rack tab (AppShellRack.cpp): every rack intent ends here; the
+    // store's share becomes actions under their undo labels.
+    void handleRackIntent (const Virodad::Rack::RackIntent& intent);
+    void refreshRack();
+    // The device picker of a "+" button (a choice is inserted as a drop would
+    // be) or of "Replace effect..." (the choice takes the slot's place).
+    void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
+                                juce::Rectangle<int> anchor, bool replacing);
+    Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
@@ -473,6 +485,7 @@ private:
     // Construction phases and their parts.
     void buildWindowParts();
     void buildPanels();
+    void wireRack();
     void wireToolbarCallbacks();
     void wireToolbarIndicators();
     // The playheads task's step for the toolbar's MIDI lights.
@@ -592,6 +605,11 @@ private:
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
+    Virodad::Rack::RackTabComponent rackTab;
+    std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
+    std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
+    Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
+    int rackTaskTicks = 0;
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

@@ -226,6 +226,7 @@ juce::int64 AppShell::getStateGeneration() const
 void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
     placeBottomBarButtons();
+    refreshRack();
 }
 
 void AppShell::placeBottomBarButtons()

@@ -41,7 +41,8 @@ void AppShell::buildPanels()
     addAndMakeVisible (tracksTabs);
 
     bottomTabs.addPage ("Content", contentEditors);
-    bottomTabs.addPage ("Rack", rackPage);
+    wireRack();
+    bottomTabs.addPage ("Rack", rackTab);
     bottomTabs.addPage ("Mixer", mixerPage);
     bottomTabs.addPage ("Visual Mixer", visualMixerPage);
     bottomTabs.addPage ("Inputs", inputsPage);

@@ -24,6 +24,7 @@ void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, val
 void InternalEffectComponent::setMix (float value) { if (changeTo (mix, value)) repaint(); }
 void InternalEffectComponent::setPan (float value) { if (changeTo (pan, value)) repaint(); }
 void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
+void InternalEffectComponent::setSelected (bool value) { if (changeTo (selected, value)) repaint(); }
 
 void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p, AliveToken token)
 {

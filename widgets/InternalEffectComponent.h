@@ -36,6 +36,9 @@ public:
     void setMix (float);
     void setPan (float);
     void setAccentColour (juce::Colour);
+    // The slot is in the rack's selection.
+    void setSelected (bool);
+    bool isSelected() const noexcept { return selected; }
     bool isMuted() const noexcept { return muted; }
     bool isChainBypassed() const noexcept { return chainBypassed; }
     bool isDrawnMuted() const noexcept { return muted || chainBypassed; }
@@ -78,7 +81,7 @@ protected:
 
 private:
     bool largeLayout = false;
-    bool muted = false, chainBypassed = false, soloed = false;
+    bool muted = false, chainBypassed = false, soloed = false, selected = false;
     float mix = 1.0f, pan = 0.0f;
     juce::Colour accent;
     InternalEffectProcessor* processor = nullptr;

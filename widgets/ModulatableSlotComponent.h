@@ -90,6 +90,8 @@ public:
     juce::String displayName;
     std::function<void()> onSlotSelected;
     std::function<void (int screenX)> onSlotMove;
+    // "Reset to defaults" of the slot menu: the editor shows and publishes its default state.
+    std::function<void()> onResetToDefaults;
 
     // The effect's state as the project stores it; the editors fill it in.
     virtual juce::var getState() const { return {}; }

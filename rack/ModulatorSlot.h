@@ -1,0 +1,71 @@
+#pragma once
+
+// The eight modulator slots of a device and their JSON form, as the project
+// ("modulatorSlots"), device presets and control commands carry them.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace RackSlotStyle
+{
+enum ModulatorKind
+{
+    None = 0,
+    Oscillator = 1,
+    Envelope = 2,
+    MidiController = 3,
+    StepSequencer = 4
+};
+
+struct ModulatorConnection
+{
+    juce::WeakReference<juce::Component> target; // resolved by parameter id; never saved
+    float depth = 0.5f;
+    juce::String paramId;
+    int scopeRootIndex = -1; // -1: under any root
+};
+
+struct ModulatorSlot
+{
+    static constexpr int stepCapacity = 32;
+    static std::array<float, stepCapacity> defaultSteps();
+
+    int type = None;
+    int waveformId = 9;
+    std::vector<ModulatorConnection> connections;
+    bool selected = false; // the settings column is open; never saved
+    bool disabled = false;
+    float strength = 0.5f;
+    float rateHz = 1.0f;
+    bool tempoSync = true;
+    int syncDivision = 8;
+    bool retrigger = false;
+    int polarity = 0; // 0 automatic, 1 unipolar, 2 bipolar
+    std::array<float, stepCapacity> steps = defaultSteps();
+    int stepCount = 16;
+    float stepGlideMs = 0.0f;
+    float attackMs = 10.0f, decayMs = 100.0f, sustain = 0.7f, releaseMs = 200.0f;
+    int midiSource = 0, midiCc = 1, midiChannel = 0;
+    float midiSmoothMs = 20.0f;
+};
+
+constexpr int modulatorSlotCount = 8;
+using ModulatorSlots = std::array<ModulatorSlot, modulatorSlotCount>;
+
+// 1, 2, 4, 8, ..., 128 and -1..-4 stay; 3 (an old "1/1") becomes 4; anything else 8.
+int normaliseSyncDivision (int division);
+// What the Bipolar switch shows: None and Envelope never; else by `polarity`
+// or, when automatic, by kind, waveform and MIDI source.
+bool isEffectivelyBipolar (const ModulatorSlot& slot);
+// The defaults a change to another kind applies (none when the kind stays).
+void applyKindDefaults (ModulatorSlot& slot, int newKind);
+
+ModulatorSlot modulatorSlotFromVar (const juce::var& object);
+juce::var modulatorSlotToVar (const ModulatorSlot& slot);
+// The array form: every slot with a kind or a saved connection (one with a
+// parameter id), with its "slot" index.
+ModulatorSlots modulatorSlotsFromVar (const juce::var& array);
+juce::var modulatorSlotsToVar (const ModulatorSlots& slots);
+} // namespace RackSlotStyle

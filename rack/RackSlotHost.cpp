@@ -1,0 +1,657 @@
+#include "rack/RackSlotHost.h"
+
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotFrame.h"
+
+#include "effects/framework/InternalEffectRegistry.h"
+#include "theme/ThemePalette.h"
+#include "widgets/InternalEffectComponent.h"
+
+namespace Virodad::Rack
+{
+namespace
+{
+constexpr int column = RackSidebarComponent::columnWidth;
+
+// Restores a flag when the scope ends, also when an exception leaves it.
+struct FlagScope
+{
+    bool& flag;
+    bool previous;
+    explicit FlagScope (bool& f) : flag (f), previous (f) { flag = true; }
+    ~FlagScope() { flag = previous; }
+};
+} // namespace
+
+RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
+{
+    const auto& p = ThemePalette::instance();
+    sidebar.attachTo (*this);
+    addChildComponent (openPluginButton);
+    addChildComponent (mapOutputsButton);
+    openPluginButton.setColour (juce::TextButton::buttonColourId, p.accent.primary.withMultipliedAlpha (0.9f));
+    openPluginButton.setColour (juce::TextButton::buttonOnColourId, p.accent.primary.brighter (0.1f));
+    openPluginButton.setColour (juce::TextButton::textColourOffId, p.text.bright);
+    openPluginButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    styleAppendButton (mapOutputsButton);
+    mapOutputsButton.setTooltip ("Send this instrument's extra output buses to their own bus tracks");
+    const auto fill = p.accent.primary.withMultipliedSaturation (1.25f);
+    sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
+    setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
+
+    openPluginButton.onClick = [this] {
+        editorOpen = !editorOpen;
+        updatePluginButtonText();
+        auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
+        i.ensureOpen = editorOpen;
+        sendIntent (i);
+    };
+    openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
+    mapOutputsButton.onRightClick = openPluginButton.onRightClick;
+    mapOutputsButton.onClick = [this] {
+        auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
+        i.anchor = mapOutputsButton.getScreenBounds();
+        sendIntent (i);
+    };
+    sidebar.onCollapseClicked = [this] {
+        collapsed = !collapsed;
+        refreshSidebar();
+        updateHeaderButtons();
+        resized();
+        repaint();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        auto i = makeSlotIntent<ToggleCollapsedIntent> (getSlotRef());
+        i.collapsed = collapsed;
+        sendIntent (i);
+    };
+    sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    sidebar.onMuteToggled = [this] (bool on) {
+        if (kind == RackSlotKind::MidiEffect)
+        {
+            auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
+            i.bypassed = on;
+            sendIntent (i);
+        }
+        else
+        {
+            auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
+            i.muted = on;
+            sendIntent (i);
+        }
+    };
+    sidebar.onSoloToggled = [this] (bool on) {
+        auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
+        i.soloed = on;
+        sendIntent (i);
+    };
+    sidebar.onModulatorsToggled = [this] (bool on) {
+        setModulatorsOpen (on);
+        refreshSidebar();
+        auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
+        i.open = on;
+        sendIntent (i);
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        repaint();
+    };
+}
+
+RackSlotHost::~RackSlotHost() = default;
+
+void RackSlotHost::sendIntent (const RackIntent& intent)
+{
+    if (auto callback = onIntent)
+        callback (intent);
+}
+
+juce::String RackSlotHost::automationPrefix() const
+{
+    return (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex) + ":";
+}
+
+void RackSlotHost::setSelected (bool isSelected)
+{
+    if (auto* effect = dynamic_cast<InternalEffectComponent*> (panel.get()))
+        effect->setSelected (isSelected);
+    if (selected == isSelected)
+        return;
+    selected = isSelected;
+    repaint();
+}
+
+void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key)
+{
+    panel = std::move (newPanel);
+    panelKey = key;
+    stateCached = false;
+    cachedState = juce::var();
+    ++panelInstallCount;
+    if (panel != nullptr)
+        addAndMakeVisible (*panel);
+    pluginSidebarValid = false;
+    updateHeaderButtons();
+    resized();
+    repaint();
+}
+
+bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
+{
+    if (!v.isInternal)
+    {
+        if (panelKey.isNotEmpty())
+            replacePanel (nullptr, {});
+        return false;
+    }
+    const auto key = "audio-internal:" + v.internalPluginId;
+    if (key != panelKey)
+    {
+        std::unique_ptr<juce::Component> made;
+        if (const auto* entry = InternalEffectRegistry::instance().findByTypeId (v.internalPluginId);
+            entry != nullptr && entry->editorFactory)
+            made = entry->editorFactory();
+        replacePanel (std::move (made), key);
+    }
+    auto* editor = dynamic_cast<InternalEffectComponent*> (panel.get());
+    if (editor == nullptr)
+        return false;
+
+    // Wired once per panel; the slot reference is read at call time.
+    if (!editor->onStateChanged)
+        editor->onStateChanged = [this] (const juce::var& state) {
+            if (applyingViewModel)
+                return;
+            auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
+            i.state = state;
+            sendIntent (i);
+        };
+    if (!stateCached || !(cachedState == v.internalState))
+    {
+        cachedState = v.internalState;
+        stateCached = true;
+        editor->setState (v.internalState);
+    }
+    editor->setMuted (v.muted);
+    editor->setSoloed (v.soloed);
+    editor->setChainBypassed (v.chainBypassed);
+    editor->setMix (v.mix);
+    editor->setPan (v.pan);
+    editor->setAccentColour (v.colour);
+    editor->setSelected (selected);
+    if (editor->isCollapsed() != v.collapsed)
+        editor->setCollapsed (v.collapsed);
+    return true;
+}
+
+bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
+{
+    if (!v.isInternal)
+    {
+        if (panelKey.isNotEmpty())
+            replacePanel (nullptr, {});
+        return false;
+    }
+    const auto key = "midi:" + v.internalPluginId + ":" + v.slotId;
+    if (key != panelKey)
+    {
+        std::unique_ptr<juce::Component> made;
+        if (const auto* entry = InternalMidiEffectRegistry::instance().findByTypeId (v.internalPluginId);
+            entry != nullptr && entry->editorFactory)
+            made = entry->editorFactory();
+        replacePanel (std::move (made), key);
+    }
+    auto* editor = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
+    if (editor == nullptr)
+        return false;
+    if (editor->isCollapsed() != v.collapsed)
+        editor->setCollapsed (v.collapsed);
+    return true;
+}
+
+void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
+{
+    FlagScope applying (applyingViewModel);
+    kind = RackSlotKind::AudioEffect;
+    owner = v.owner;
+    slotId = v.slotId;
+    slotIndex = v.slotIndex;
+    extraOutputCount = 0;
+    lastAudio = v;
+    if (installAudioPanel (v))
+        return;
+    editorOpen = v.runtimeFlag;
+    updatePluginButtonText();
+    // A built-in effect without a registered panel keeps its mix and pan at hand too.
+    setPrimaryKnobMode (PrimaryKnobMode::EffectMixPan);
+    {
+        FlagScope quiet (suppressKnobCallbacks);
+        sidebar.mixKnob.setValue (v.mix, juce::dontSendNotification);
+        sidebar.panKnob.setValue (v.pan, juce::dontSendNotification);
+    }
+    shownChainBypass = v.chainBypassed;
+    showPluginSidebar (v, v.muted, v.soloed, false);
+}
+
+void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
+{
+    FlagScope applying (applyingViewModel);
+    kind = RackSlotKind::MidiEffect;
+    owner = v.owner;
+    slotId = v.slotId;
+    slotIndex = v.slotIndex;
+    extraOutputCount = 0;
+    lastMidi = v;
+    hostedMidiPlugin = !v.isInternal;
+    if (installMidiPanel (v))
+        return;
+    editorOpen = v.isInternal ? false : v.hostedFlag;
+    updatePluginButtonText();
+    setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
+    showPluginSidebar (v, false, v.soloed, v.bypassed);
+}
+
+void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
+{
+    FlagScope applying (applyingViewModel);
+    const bool firstInstrument = kind != RackSlotKind::Instrument || slotId.isEmpty();
+    kind = RackSlotKind::Instrument;
+    owner = v.owner;
+    slotId = v.slotId;
+    slotIndex = v.slotIndex;
+    extraOutputCount = v.outputGroupCount;
+    lastInstrument = v;
+    editorOpen = v.runtimeFlag;
+    updatePluginButtonText();
+    setPrimaryKnobMode (PrimaryKnobMode::InstrumentGainPan);
+    {
+        FlagScope quiet (suppressKnobCallbacks);
+        sidebar.mixKnob.setValue (v.outputGainDb, juce::dontSendNotification);
+        sidebar.panKnob.setValue (v.outputPan, juce::dontSendNotification);
+    }
+    // A hosted instrument keeps the collapsed flag the user set on the cell.
+    auto head = static_cast<const SlotViewModelHead&> (v);
+    if (v.instrumentKind == 1 && !firstInstrument)
+        head.collapsed = collapsed;
+    showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
+}
+
+void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
+{
+    auto error = head.loadError.isNotEmpty() ? head.loadError : juce::String ("Plugin instance could not be created.");
+    juce::String text = "VST load failed\n";
+    if (head.name.isNotEmpty())
+        text << "Plugin: " << head.name << "\n";
+    text << error;
+
+    const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour
+                           && collapsed == head.collapsed && errorText == text && shownMute == mute
+                           && shownSolo == solo && shownBypass == bypass && shownLoadFailed == head.loadFailed;
+    pluginSidebarValid = true;
+    shownName = head.name;
+    shownColour = head.colour;
+    collapsed = head.collapsed;
+    errorText = text;
+    shownMute = mute;
+    shownSolo = solo;
+    shownBypass = bypass;
+    shownLoadFailed = head.loadFailed;
+    setModulatorsOpen (head.modulatorsOpen);
+
+    sidebar.setControlsVisible (true);
+    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
+    refreshSidebar();
+    updateHeaderButtons();
+    if (!unchanged)
+    {
+        resized();
+        repaint();
+    }
+}
+
+void RackSlotHost::refreshSidebar()
+{
+    sidebar.collapseButton.text = collapsed ? ">" : "<";
+    sidebar.muteButton.toggledOn = kind == RackSlotKind::MidiEffect ? shownBypass : shownMute;
+    sidebar.soloButton.toggledOn = shownSolo;
+    sidebar.modulatorButton.toggledOn = areModulatorsOpen();
+    for (auto* b : {&sidebar.collapseButton, &sidebar.muteButton, &sidebar.soloButton, &sidebar.modulatorButton})
+        b->repaint();
+}
+
+void RackSlotHost::updateHeaderButtons()
+{
+    if (panel != nullptr)
+    {
+        sidebar.setVisible (false);
+        openPluginButton.setVisible (false);
+        mapOutputsButton.setVisible (false);
+        return;
+    }
+    const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal)
+                                     || (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin)
+                                     || (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
+    openPluginButton.setVisible (!collapsed && !shownLoadFailed && !builtInWithoutPanel);
+    openPluginButton.setEnabled (!shownLoadFailed);
+    const bool mapVisible = !collapsed && !shownLoadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
+    if (mapOutputsButton.isVisible() != mapVisible)
+    {
+        mapOutputsButton.setVisible (mapVisible);
+        resized();
+    }
+    sidebar.setControlsVisible (true);
+}
+
+void RackSlotHost::updatePluginButtonText()
+{
+    openPluginButton.setButtonText (editorOpen ? "Hide plugin" : "Open plugin");
+}
+
+void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
+{
+    if (knobModeConfigured && mode == primaryKnobMode && knobModeSlot == getSlotRef())
+        return;
+    knobModeSlot = getSlotRef();
+    primaryKnobMode = mode;
+    knobModeConfigured = true;
+    FlagScope quiet (suppressKnobCallbacks);
+
+    if (mode == PrimaryKnobMode::InstrumentGainPan)
+    {
+        sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", [this] (double value) {
+            if (suppressKnobCallbacks || applyingViewModel)
+                return;
+            sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
+        });
+        sidebar.configurePanKnob ("Instrument Pan", [this] (double value) {
+            if (suppressKnobCallbacks || applyingViewModel)
+                return;
+            sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
+        });
+        const auto base = "instrument/track/" + juce::String (owner.trackId);
+        sidebar.setKnobMapping (0, base + "/post-volume", "instrument-post-volume");
+        sidebar.setKnobMapping (1, base + "/post-pan", "instrument-post-pan");
+    }
+    else
+    {
+        sidebar.configureMixKnob ("Effect Mix", [this] (double value) {
+            if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+                return;
+            auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
+            i.mix = (float) value;
+            sendIntent (i);
+        });
+        sidebar.configurePanKnob ("Effect Pan", [this] (double value) {
+            if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+                return;
+            auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
+            i.pan = (float) value;
+            sendIntent (i);
+        });
+        if (mode == PrimaryKnobMode::EffectMixPan)
+        {
+            const auto prefix = (owner.isMaster() ? "master_effect:" : "effect:") + juce::String (slotIndex);
+            sidebar.setKnobMapping (0, prefix + "/volume", "slot_mix");
+            sidebar.setKnobMapping (1, prefix + "/pan", "slot_pan");
+        }
+        else
+        {
+            sidebar.setKnobMapping (0, {}, {});
+            sidebar.setKnobMapping (1, {}, {});
+        }
+    }
+
+    // Knob automation menus carry the slot's prefix (none for the instrument).
+    const auto prefix = mode == PrimaryKnobMode::EffectMixPan ? automationPrefix() : juce::String();
+    for (auto* knob : {&sidebar.mixKnob, &sidebar.panKnob})
+    {
+        knob->onAddTrackAutomation = [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            sendIntent (i);
+        };
+        knob->onAddClipAutomation = [this, prefix] (const juce::String& id) {
+            auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
+            i.parameterId = prefix + id;
+            i.clipAutomation = true;
+            sendIntent (i);
+        };
+    }
+    updateHeaderButtons();
+    resized();
+    repaint();
+}
+
+int RackSlotHost::getSlotWidth() const
+{
+    if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
+        return slot->isCollapsed() ? ModulatableSlotComponent::getCollapsedWidth()
+                                   : slot->modStripWidth() + slot->getPanelWidth();
+    if (panel != nullptr)
+        return panel->getWidth() < 1 ? 128 : panel->getWidth();
+    return collapsed ? getCollapsedWidth() : modStripWidth() + getPanelWidth();
+}
+
+void RackSlotHost::resized()
+{
+    auto area = getLocalBounds();
+    if (panel != nullptr)
+    {
+        if (!collapsed)
+            area.removeFromLeft (modStripWidth());
+        panel->setBounds (area);
+        return;
+    }
+    sidebar.setShowMixPan (primaryKnobMode != PrimaryKnobMode::NoParameters && !collapsed);
+    sidebar.layoutWithKnobs (*this);
+    refreshSidebar();
+    if (collapsed)
+        return;
+    area.removeFromLeft (modStripWidth());
+    const int w = area.getWidth(), h = area.getHeight();
+    const int d = w >= 17 ? w - 16 : 0;
+    const int t = juce::jmin (d, 22);
+    juce::Rectangle<int> buttons (area.getX() + t + 16, area.getY() + 26, juce::jmax (0, d - t - 16),
+                                  h >= 17 ? juce::jmax (0, h - 52) : 0);
+    if (mapOutputsButton.isVisible())
+    {
+        mapOutputsButton.setBounds (buttons.removeFromBottom (juce::jmin (22, buttons.getHeight())));
+        buttons.removeFromBottom (juce::jmin (6, buttons.getHeight()));
+    }
+    // The plug-in button sits at the top of the area at a button's height.
+    openPluginButton.setBounds (buttons.removeFromTop (juce::jmin (24, buttons.getHeight())));
+}
+
+void RackSlotHost::paint (juce::Graphics& g)
+{
+    if (panel != nullptr)
+        return;
+    // The cell's drawing changes only with what the key holds; meters and
+    // knobs are children of their own, so refreshes blit the kept image.
+    const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
+                     + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
+                     + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
+                     + juce::String ((int) collapsed) + juce::String ((int) shownLoadFailed) + "|" + errorText + "|"
+                     + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
+                     + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation);
+    if (!bodyCache.isValid() || key != bodyKey)
+    {
+        bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                 juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
+        juce::Graphics ig (bodyCache);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        paintBody (ig);
+        bodyKey = key;
+        ++bodyRenderCount;
+    }
+    g.drawImage (bodyCache, getLocalBounds().toFloat());
+}
+
+void RackSlotHost::paintBody (juce::Graphics& g)
+{
+    auto b = getLocalBounds().toFloat().reduced (0.5f);
+    b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
+    paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column, collapsed ? -1 : 24);
+    sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
+    if (!collapsed)
+    {
+        // The device's name over the cell's header.
+        g.setColour (ThemePalette::instance().text.bright.withAlpha (0.9f));
+        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        g.drawFittedText (shownName, getLocalBounds().withTrimmedLeft (column + 6).withTrimmedRight (4).removeFromTop (24),
+                          juce::Justification::centredLeft, 1);
+    }
+    if (shownLoadFailed)
+    {
+        if (!collapsed)
+            paintLoadError (g);
+        g.setColour (juce::Colour (0xffff3333));
+        g.drawRoundedRectangle (b, 4.0f, 2.0f);
+    }
+}
+
+void RackSlotHost::paintLoadError (juce::Graphics& g)
+{
+    auto area = getLocalBounds();
+    area.removeFromLeft (modStripWidth());
+    const int usable = juce::jmax (0, area.getWidth() - 10) - juce::jmin (column, area.getWidth());
+    // Below the header row, so the slot's name stays readable.
+    area.removeFromTop (juce::jmin (area.getHeight(), 24));
+    if (usable <= 8 || area.getHeight() - 18 <= 0)
+        return;
+    const auto firstBreak = errorText.indexOfChar ('\n');
+    const auto first = firstBreak < 0 ? errorText : errorText.substring (0, firstBreak);
+    const auto rest = firstBreak < 0 ? juce::String() : errorText.substring (firstBreak + 1);
+    juce::Rectangle<int> box (area.getX() + column + 9, area.getY() + 9, usable - 8, area.getHeight() - 18);
+    g.setColour (juce::Colour (0x33ff3333));
+    g.fillRoundedRectangle (box.toFloat(), 4.0f);
+    auto text = box;
+    g.setColour (juce::Colour (0xffffbbbb));
+    g.setFont (13.0f);
+    g.drawFittedText (first, text.removeFromTop (juce::jmin (20, text.getHeight())), juce::Justification::centred, 1);
+    if (rest.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xfff0d0d0));
+        g.setFont (10.5f);
+        g.drawFittedText (rest, text.reduced (2, 0), juce::Justification::centredTop, 3);
+    }
+}
+
+bool RackSlotHost::handleRightClick (juce::Point<int> p)
+{
+    const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
+    if (kind == RackSlotKind::AudioEffect || (kind == RackSlotKind::MidiEffect && panel == nullptr))
+    {
+        auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
+        i.anchor = anchor;
+        sendIntent (i);
+        return true;
+    }
+    if (kind == RackSlotKind::Instrument && panel == nullptr)
+    {
+        showHostedInstrumentContextMenu (p);
+        return true;
+    }
+    return false;
+}
+
+void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Replace instrument...");
+    menu.addSeparator();
+    menu.addItem (2, "Instrument outputs...");
+    juce::WeakReference<RackSlotHost> self (this);
+    const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor), [self, anchor] (int result) {
+        if (self == nullptr)
+            return;
+        if (result == 1)
+        {
+            auto i = makeSlotIntent<ReplaceSlotIntent> (self->getSlotRef());
+            i.anchor = anchor;
+            self->sendIntent (i);
+        }
+        else if (result == 2)
+        {
+            auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (self->getSlotRef());
+            i.anchor = anchor;
+            self->sendIntent (i);
+        }
+    });
+}
+
+void RackSlotHost::mouseDown (const juce::MouseEvent& e)
+{
+    dragArmed = false;
+    dragging = false;
+    if (panel == nullptr && forwardMouseDownToModStrip (e))
+    {
+        repaint();
+        return;
+    }
+    if (e.mods.isLeftButtonDown() && collapsed && panel == nullptr)
+    {
+        if (auto f = sidebar.onCollapseClicked)
+            f();
+        return;
+    }
+    if (e.mods.isPopupMenu() && handleRightClick (e.getScreenPosition()))
+        return;
+    if (panel == nullptr && (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect))
+    {
+        dragArmed = true;
+        mouseDownScreenPosition = e.getScreenPosition();
+    }
+    auto i = makeSlotIntent<SelectSlotIntent> (getSlotRef());
+    i.toggle = e.mods.isCtrlDown();
+    i.extend = e.mods.isShiftDown();
+    sendIntent (i);
+}
+
+void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!dragArmed || panel != nullptr)
+        return;
+    if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
+    {
+        dragging = true;
+        setAlpha (0.7f);
+    }
+    if (dragging)
+        if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+            chain->setDropIndicator (kind, chain->insertionIndexAt (
+                                               chain->getLocalPoint (nullptr, e.getScreenPosition()).x, kind));
+}
+
+int RackSlotHost::dropIndexAt (int screenX) const
+{
+    if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
+        return chain->insertionIndexAt (chain->getLocalPoint (nullptr, juce::Point<int> (screenX, 0)).x, kind);
+    return juce::jmax (0, screenX / 132);
+}
+
+void RackSlotHost::mouseUp (const juce::MouseEvent& e)
+{
+    auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent());
+    if (dragging)
+    {
+        setAlpha (1.0f);
+        const int target = dropIndexAt (e.getScreenPosition().x);
+        dragArmed = dragging = false;
+        if (chain != nullptr)
+            chain->clearDropIndicator();
+        if (target != slotIndex && target != slotIndex + 1
+            && (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect))
+        {
+            auto i = makeSlotIntent<MoveSlotIntent> (getSlotRef());
+            i.toIndex = target;
+            sendIntent (i);
+        }
+        return;
+    }
+    dragArmed = dragging = false;
+    if (chain != nullptr)
+        chain->clearDropIndicator();
+}
+} // namespace Virodad::Rack

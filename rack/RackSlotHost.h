@@ -1,0 +1,131 @@
+#pragma once
+
+#include "rack/RackIntent.h"
+#include "rack/RackViewModel.h"
+
+#include "widgets/ModulatableSlotComponent.h"
+#include "widgets/RackSidebarComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace Virodad::Rack
+{
+// A button that hands right presses to a callback instead of pressing.
+template <typename ButtonType>
+class RightClickThroughButton : public ButtonType
+{
+public:
+    using ButtonType::ButtonType;
+    std::function<void (const juce::MouseEvent&)> onRightClick;
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (!e.mods.isRightButtonDown())
+            ButtonType::mouseDown (e);
+        else if (onRightClick)
+            onRightClick (e);
+    }
+};
+
+// One cell of the rack chain. It shows a built-in device's editor panel from
+// the registries, or draws a hosted plug-in's cell itself (sidebar, knobs,
+// "Open plugin", load errors), applies each slot view model in place and
+// turns clicks, drags and right clicks into rack intents. Never touches the
+// state or the engine. Message thread only.
+class RackSlotHost : public ModulatableSlotComponent
+{
+public:
+    enum class PrimaryKnobMode
+    {
+        NoParameters = 0,
+        EffectMixPan = 1,
+        InstrumentGainPan = 2
+    };
+
+    explicit RackSlotHost (RackSlotKind kind);
+    ~RackSlotHost() override;
+
+    std::function<void (const RackIntent&)> onIntent;
+    std::function<juce::String()> getRackTitle;
+    std::function<juce::Colour()> getRackColour;
+    std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
+    std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+
+    void setAudioSlot (const AudioEffectSlotViewModel& v);
+    void setInstrumentSlot (const InstrumentSlotViewModel& v);
+    void setMidiSlot (const MidiEffectSlotViewModel& v);
+
+    juce::Component* getPanel() const noexcept { return panel.get(); }
+    int getSlotWidth() const;
+    int getPanelWidth() const override { return kind == RackSlotKind::Instrument ? 168 : 128; }
+
+    RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
+    RackSlotKind getKind() const noexcept { return kind; }
+    void setSelected (bool isSelected);
+    bool isSelected() const noexcept { return selected; }
+    bool isEditorOpen() const noexcept { return editorOpen; }
+    const juce::String& getShownName() const noexcept { return shownName; }
+    int getPanelInstallCount() const noexcept { return panelInstallCount; }
+    // How often the cell's picture was drawn into its image (for tests).
+    int getBodyRenderCount() const noexcept { return bodyRenderCount; }
+
+    RackSidebarComponent sidebar;
+    RightClickThroughButton<juce::TextButton> openPluginButton{"Open plugin"}, mapOutputsButton{"Map outputs..."};
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    bool installAudioPanel (const AudioEffectSlotViewModel& v);
+    bool installMidiPanel (const MidiEffectSlotViewModel& v);
+    void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
+    void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
+    void setPrimaryKnobMode (PrimaryKnobMode mode);
+    void refreshSidebar();
+    void updateHeaderButtons();
+    void updatePluginButtonText();
+    void sendIntent (const RackIntent& intent);
+    bool handleRightClick (juce::Point<int> screen);
+    void showHostedInstrumentContextMenu (juce::Point<int> screen);
+    int dropIndexAt (int screenX) const;
+    void paintBody (juce::Graphics& g);
+    void paintLoadError (juce::Graphics& g);
+    juce::String automationPrefix() const;
+
+    RackSlotKind kind;
+    RackOwner owner;
+    juce::String slotId;
+    int slotIndex = -1;
+    AudioEffectSlotViewModel lastAudio;
+    MidiEffectSlotViewModel lastMidi;
+    InstrumentSlotViewModel lastInstrument;
+    juce::String shownName, errorText;
+    juce::Colour shownColour{0xff808080};
+    bool selected = false, shownLoadFailed = false, shownMute = false, shownSolo = false, shownBypass = false;
+    bool shownChainBypass = false, editorOpen = false, hostedMidiPlugin = false;
+    bool suppressKnobCallbacks = false, applyingViewModel = false;
+    bool dragArmed = false, dragging = false;
+    juce::Point<int> mouseDownScreenPosition;
+    PrimaryKnobMode primaryKnobMode = PrimaryKnobMode::NoParameters;
+    bool knobModeConfigured = false;
+    RackSlotRef knobModeSlot;
+    bool pluginSidebarValid = false;
+    juce::String panelKey;
+    juce::var cachedState;
+    bool stateCached = false;
+    int extraOutputCount = 0;
+    int panelInstallCount = 0;
+    juce::Image bodyCache;
+    juce::String bodyKey;
+    int bodyRenderCount = 0;
+    std::unique_ptr<juce::Component> panel;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
+};
+} // namespace Virodad::Rack

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "rack/RackChainComponent.h"
+#include "rack/RackIntent.h"
+#include "rack/RackViewModel.h"
+
+#include "theme/CustomLookAndFeel.h"
+#include "widgets/FineDragSlider.h"
+#include "widgets/FreezePill.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Virodad::Rack
+{
+// The "Rack" tab: the shown rack's chain in a horizontal viewport between
+// the input end and the output end (gain fader, readout, routing menu), with
+// the freeze pill over the chain. Keeps only the last view model; every
+// change leaves as a rack intent. Message thread only.
+class RackTabComponent : public juce::Component
+{
+public:
+    class EndpointPanel : public juce::Component
+    {
+    public:
+        explicit EndpointPanel (int kind);
+
+        std::function<void (juce::Rectangle<int>)> onHeaderClick;
+        std::function<void (juce::Point<int>)> onDoubleClick;
+        const int kind;
+        juce::String title, subtitle;
+        juce::Colour accent{0xff4a75a8};
+        bool clickable = false, besideFader = false, enabled = true, headerHovered = false;
+
+        void setContent (const juce::String& title, const juce::String& subtitle, juce::Colour accent, bool clickable,
+                         bool besideFader);
+        juce::Rectangle<int> headerStrip() const { return getLocalBounds().withHeight (juce::jmin (getHeight(), 28)); }
+
+        void paint (juce::Graphics&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+    };
+
+    class EndpointGainReadout : public juce::Component
+    {
+    public:
+        EndpointGainReadout() { setInterceptsMouseClicks (false, false); }
+        float valueDb = 0.0f;
+        static juce::String valueText (float db);
+        void paint (juce::Graphics&) override;
+    };
+
+    RackTabComponent();
+    ~RackTabComponent() override;
+
+    std::function<void (const RackIntent&)> onIntent;
+    std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
+    std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    std::function<int()> clipboardKind;
+
+    void setViewModel (RackViewModel v);
+    const RackViewModel& getViewModel() const noexcept { return viewModel; }
+    RackSlotHost* findSlotHost (RackSlotKind kind, int slotIndex) const { return chain.findSlotHost (kind, slotIndex); }
+    void showOutputRoutingMenu (juce::Rectangle<int> anchor);
+    // What a routing menu choice sends (the menu result without the menu).
+    void applyRoutingChoice (int result);
+
+    RackChainComponent& getChain() noexcept { return chain; }
+    EndpointPanel& getInputPanel() noexcept { return inputPanel; }
+    EndpointPanel& getOutputPanel() noexcept { return outputPanel; }
+    Virodad::FineDragSlider& getOutputFader() noexcept { return outputFader; }
+    EndpointGainReadout& getGainReadout() noexcept { return gainReadout; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+    FreezePill& getFreezePill() noexcept { return freezePill; }
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void sendIntent (const RackIntent& intent);
+    bool isTrackRack() const { return viewModel.hasRack && !viewModel.owner.isMaster(); }
+    std::vector<RackRoutingTargetViewModel> routingChoices() const;
+    std::vector<RackRoutingTargetViewModel> currentTargets() const;
+    void placeFreezePill();
+
+    // The application's look for the tab's knobs and fader (the rack's
+    // small knobs need its rotary drawing); first, so it outlives them.
+    CustomLookAndFeel look;
+    RackViewModel viewModel;
+    EndpointPanel inputPanel{0}, outputPanel{1};
+    EndpointGainReadout gainReadout;
+    Virodad::FineDragSlider outputFader;
+    juce::Viewport viewport;
+    RackChainComponent chain;
+    FreezePill freezePill;
+    bool updatingFromModel = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RackTabComponent)
+};
+} // namespace Virodad::Rack

@@ -1,0 +1,169 @@
+// The rack tab's presenter and the store side of its intents.
+
+#include "shell/AppShell.h"
+#include "shell/RackIntentActions.h"
+
+#include "rack/BuiltInDeviceCatalogue.h"
+#include "theme/ThemePalette.h"
+#include "widgets/MidiEffectPicker.h"
+
+namespace
+{
+// "RRGGBB" read with alpha FF, or "AARRGGBB"; anything else is no colour.
+std::optional<juce::Colour> hexColour (const juce::String& text)
+{
+    const auto t = text.trim().trimCharactersAtStart ("#");
+    if ((t.length() != 6 && t.length() != 8) || !t.containsOnly ("0123456789abcdefABCDEF"))
+        return std::nullopt;
+    const auto value = (juce::uint32) t.getHexValue64();
+    return juce::Colour (t.length() == 6 ? 0xff000000u | value : value);
+}
+
+constexpr juce::uint32 rackTrackPalette[12] = {0xff4488cc, 0xffcc5544, 0xff55aa66, 0xffccaa44, 0xff8866cc, 0xff44aaaa,
+                                                0xffcc6699, 0xff88aa44, 0xffcc8844, 0xff6688aa, 0xffaa5577, 0xff66aa99};
+} // namespace
+
+void AppShell::wireRack()
+{
+    Virodad::Rack::RackPresenter::Dependencies d;
+    d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
+    d.trackColour = [] (const VirodadStore::TrackState& t) {
+        if (const auto c = hexColour (t.customColor))
+            return *c;
+        return juce::Colour (rackTrackPalette[juce::jmax (t.colorIndex, 0) % 12]);
+    };
+    d.masterColour = [] { return ThemePalette::instance().accent.primary.withMultipliedSaturation (0.4f); };
+    d.audioInputLabel = [] (const VirodadStore::TrackState& t) {
+        return t.audioInputChannelIndex < 0 ? juce::String ("Auto")
+                                            : "In " + juce::String (t.audioInputChannelIndex + 1);
+    };
+    d.onIntent = [this] (const Virodad::Rack::RackIntent& i) { handleRackIntent (i); };
+    rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (engine);
+    rackRuntime->effectSlotCount = [this] (int t) {
+        const auto& tracks = store.getState().tracks;
+        return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
+    };
+    rackRuntime->masterSlotCount = [this] { return (int) store.getState().project.masterEffects.size(); };
+    d.runtime = rackRuntime.get();
+    rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
+    rackTab.onIntent = [this] (const Virodad::Rack::RackIntent& i) {
+        if (rackPresenter != nullptr)
+            rackPresenter->handleIntent (i);
+        else
+            handleRackIntent (i);
+    };
+    rackTab.clipboardKind = [] { return appClipboard().kind; };
+    // Live readings: every tick while the tab shows, every eighth while hidden.
+    rackTask = frameClock.addEntry (
+        33, nullptr, false,
+        [this]
+        {
+            if (!rackTab.isShowing() && (++rackTaskTicks % 8) != 0)
+                return;
+            refreshRack();
+        },
+        "rack");
+}
+
+void AppShell::refreshRack()
+{
+    if (rackPresenter == nullptr)
+        return;
+    if (rackShowsMaster)
+        rackPresenter->selectMaster();
+    else
+        rackPresenter->selectTrack (currentTrackIndex);
+    rackTab.setViewModel (rackPresenter->buildViewModel());
+}
+
+void AppShell::showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind,
+                                      int insertIndex, juce::Rectangle<int> anchor, bool replacing)
+{
+    using namespace Virodad::Rack;
+    if (anchor.isEmpty())
+        anchor = juce::Rectangle<int> (1, 1).withPosition (
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    // A choice goes the way a dropped device goes.
+    auto onChosen = [this, owner, kind, insertIndex, replacing] (const EffectSelectorComponent::Selection& chosen) {
+        const auto prefix = kind == RackSlotKind::MidiEffect ? "internal-midi-effect:" : "internal-effect:";
+        DropBrowserPluginIntent drop{owner, kind, chosen.kind == 1 ? prefix + chosen.typeId : chosen.path,
+                                     chosen.name, insertIndex};
+        if (!replacing)
+        {
+            handleRackIntent (drop);
+            return;
+        }
+        // The old device goes and the new one takes its place, as one undo step.
+        auto remove = makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner, kind, {}, insertIndex});
+        VirodadStore::StateStore::ScopedTransaction step (
+            store, kind == RackSlotKind::MidiEffect ? "Replace MIDI effect" : "Replace effect");
+        handleRackIntent (remove);
+        handleRackIntent (drop);
+    };
+    if (kind == RackSlotKind::MidiEffect)
+    {
+        std::vector<std::pair<juce::String, juce::String>> builtIns;
+        for (const auto& d : listBuiltInMidiEffectDevices())
+            builtIns.emplace_back (d.id.fromFirstOccurrenceOf (":", false, false), d.name);
+        Virodad::showMidiEffectPicker (builtIns, {}, {}, false, {}, std::move (onChosen), anchor, {}, {}, {});
+        return;
+    }
+    if (kind != RackSlotKind::AudioEffect)
+        return;
+    std::vector<EffectSelectorComponent::Option> options;
+    for (const auto& d : listBuiltInAudioEffectDevices())
+    {
+        EffectSelectorComponent::Option o;
+        o.kind = 1;
+        o.name = d.name;
+        o.typeId = d.id.fromFirstOccurrenceOf (":", false, false);
+        o.keywords = d.categories;
+        options.push_back (o);
+    }
+    auto picker = std::make_unique<EffectSelectorComponent> (
+        std::move (options), false, nullptr, std::move (onChosen), nullptr, juce::String(), nullptr,
+        EffectSelectorComponent::SectionLabels{"EFFECTS", "PLUGIN EFFECTS"});
+    SelectorComponentBase::launchCallOut (std::move (picker), anchor, nullptr);
+}
+
+void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
+{
+    using namespace Virodad::Rack;
+    if (const auto* add = std::get_if<AddSlotIntent> (&intent))
+    {
+        showRackDeviceChooser (add->owner, add->slotKind, add->insertIndex, {}, false);
+        return;
+    }
+    if (const auto* replace = std::get_if<ReplaceSlotIntent> (&intent))
+    {
+        if (replace->slotKind != RackSlotKind::Instrument)
+            showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
+        return;
+    }
+    if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))
+    {
+        if (go->targetId < 0)
+            return;
+        if (go->targetId == 0)
+            setRackShowsMaster (true);
+        else if (const int index = store.getState().findTrackIndex (go->targetId); index >= 0)
+        {
+            setRackShowsMaster (false);
+            currentTrackIndex = index;
+        }
+        refreshRack();
+        return;
+    }
+    const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
+    if (plan.transaction.isNotEmpty() && plan.actions.size() > 1)
+    {
+        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+    }
+    else
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+    if (plan.statusMessage.isNotEmpty())
+        showStatus (plan.statusMessage, 3000);
+}

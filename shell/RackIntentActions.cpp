@@ -1,0 +1,420 @@
+#include "shell/RackIntentActions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+using namespace VirodadStore;
+using namespace Virodad::Rack;
+
+namespace
+{
+ActionUndoInfo undoable (const juce::String& label, bool mergeable = false)
+{
+    return makeActionUndoInfo (label, true, mergeable);
+}
+
+template <typename T>
+RackIntentPlan single (T action)
+{
+    RackIntentPlan plan;
+    plan.actions.push_back (std::move (action));
+    return plan;
+}
+
+const std::vector<EffectSlotState>* audioChain (const AppState& s, bool master, int track)
+{
+    if (master)
+        return &s.project.masterEffects;
+    return track >= 0 ? &s.tracks[(size_t) track].effects : nullptr;
+}
+
+struct Target
+{
+    bool master = false;
+    int track = -1;
+    bool valid() const { return master || track >= 0; }
+};
+
+Target targetOf (const AppState& s, const RackOwner& owner, int selected)
+{
+    return {owner.isMaster(), owner.isMaster() ? -1 : resolveRackTrack (s, owner, selected)};
+}
+
+bool slotExists (const AppState& s, const Target& t, RackSlotKind kind, int index)
+{
+    if (kind == RackSlotKind::MidiEffect)
+        return !t.master && t.track >= 0 && index >= 0 && index < (int) s.tracks[(size_t) t.track].midiEffects.size();
+    if (kind == RackSlotKind::Instrument)
+        return !t.master && t.track >= 0;
+    const auto* chain = audioChain (s, t.master, t.track);
+    return chain != nullptr && index >= 0 && index < (int) chain->size();
+}
+
+RackIntentPlan planDrop (const AppState& s, const Target& t, const DropBrowserPluginIntent& d)
+{
+    RackIntentPlan plan;
+    const auto builtIn = [&d] (const char* prefix) {
+        return d.path.startsWith (prefix) ? d.path.fromFirstOccurrenceOf (prefix, false, false) : juce::String();
+    };
+    if (d.slotKind == RackSlotKind::Instrument)
+    {
+        if (t.master)
+            return plan;
+        if (const auto id = builtIn ("internal-instrument:"); id.isNotEmpty())
+            plan.actions.push_back (LoadInternalInstrumentAction{t.track, id, {}, undoable ("Load instrument")});
+        else
+            plan.actions.push_back (LoadInstrumentAction{t.track, d.path, d.uid, undoable ("Load instrument")});
+        return plan;
+    }
+    if (d.slotKind == RackSlotKind::MidiEffect)
+    {
+        if (t.master)
+            return plan;
+        if (const auto id = builtIn ("internal-midi-effect:"); id.isNotEmpty())
+            plan.actions.push_back (AddMidiEffectAction{t.track, id, d.insertIndex, {}, undoable ("Add MIDI effect")});
+        else
+            plan.actions.push_back (
+                LoadMidiEffectAction{t.track, d.path, d.name, d.insertIndex, d.uid, undoable ("Add MIDI effect")});
+        return plan;
+    }
+    const auto id = builtIn ("internal-effect:");
+    if (t.master)
+    {
+        AddMasterEffectAction a;
+        a.isInternal = id.isNotEmpty();
+        a.internalPluginId = id;
+        a.pluginPath = a.isInternal ? juce::String() : d.path;
+        a.name = d.name;
+        a.color = juce::Colour (0xff808080);
+        a.insertIndex = d.insertIndex;
+        a.undo = undoable ("Add master effect");
+        plan.actions.push_back (a);
+        return plan;
+    }
+    if (id.isNotEmpty())
+    {
+        plan.actions.push_back (AddInternalEffectAction{t.track, id, d.insertIndex, {}, undoable ("Add effect")});
+        return plan;
+    }
+    // A hosted effect: an empty slot, then the plug-in loaded into it, as one step.
+    const int count = (int) s.tracks[(size_t) t.track].effects.size();
+    const int at = d.insertIndex < 0 || d.insertIndex > count ? count : d.insertIndex;
+    plan.transaction = "Add effect";
+    plan.actions.push_back (AddEffectAction{t.track, at, undoable ("Add effect")});
+    plan.actions.push_back (LoadEffectAction{t.track, at, d.path, d.uid, undoable ("Add effect")});
+    return plan;
+}
+
+RackIntentPlan planDelete (const Target& t, std::vector<int> indices, RackSlotKind kind)
+{
+    RackIntentPlan plan;
+    std::sort (indices.begin(), indices.end());
+    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
+    const bool midi = kind == RackSlotKind::MidiEffect;
+    plan.transaction = midi ? "Delete MIDI effect slots" : "Delete effect slots";
+    // Highest first, so the remaining indices stay valid.
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+    {
+        if (midi)
+            plan.actions.push_back (RemoveMidiEffectAction{t.track, *it, undoable (plan.transaction)});
+        else if (t.master)
+            plan.actions.push_back (RemoveMasterEffectAction{*it, undoable (plan.transaction)});
+        else
+            plan.actions.push_back (RemoveEffectAction{t.track, *it, undoable (plan.transaction)});
+    }
+    return plan;
+}
+
+} // namespace
+
+int resolveRackTrack (const AppState& state, const RackOwner& owner, int selectedTrack)
+{
+    if (owner.isMaster())
+        return -1;
+    const int count = (int) state.tracks.size();
+    if (owner.trackIndex >= 0)
+        return owner.trackIndex < count ? owner.trackIndex : -1;
+    return selectedTrack >= 0 && selectedTrack < count ? selectedTrack : -1;
+}
+
+juce::String panStatusText (float pan)
+{
+    if (std::abs (pan) < 0.005f)
+        return "Center";
+    return (pan < 0 ? "L " : "R ") + juce::String (juce::roundToInt (std::abs (pan) * 100.0f));
+}
+
+juce::String gainStatusText (float gainDb)
+{
+    if (!std::isfinite (gainDb) || gainDb <= -59.5f)
+        return "-inf dB";
+    return juce::String (gainDb, 1) + " dB";
+}
+
+RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent& intent, AppClipboard& clipboard)
+{
+    const auto t = targetOf (s, intentOwner (intent), selected);
+    if (!t.valid())
+        return {};
+    const auto trackIndex = t.track;
+
+    return std::visit (
+        [&] (const auto& i) -> RackIntentPlan {
+            using I = std::decay_t<decltype (i)>;
+            if constexpr (std::is_same_v<I, DropBrowserPluginIntent>)
+                return i.path.isEmpty() ? RackIntentPlan{} : planDrop (s, t, i);
+            else if constexpr (std::is_same_v<I, RemoveSlotIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (RemoveInstrumentAction{trackIndex, undoable ("Remove instrument")});
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (RemoveMidiEffectAction{trackIndex, i.slotIndex, undoable ("Remove MIDI effect")});
+                if (t.master)
+                    return single (RemoveMasterEffectAction{i.slotIndex, undoable ("Remove master effect")});
+                return single (RemoveEffectAction{trackIndex, i.slotIndex, undoable ("Remove effect")});
+            }
+            else if constexpr (std::is_same_v<I, MoveSlotIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex) || i.slotKind == RackSlotKind::Instrument)
+                    return {};
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (MoveMidiEffectAction{trackIndex, i.slotIndex, i.toIndex, undoable ("Move MIDI effect")});
+                if (t.master)
+                    return single (MoveMasterEffectAction{i.slotIndex, i.toIndex, undoable ("Move master effect")});
+                return single (MoveEffectAction{trackIndex, i.slotIndex, i.toIndex, undoable ("Move effect")});
+            }
+            else if constexpr (std::is_same_v<I, CopyEffectSlotsIntent>)
+            {
+                RackIntentPlan plan;
+                const bool midi = i.slotKind == RackSlotKind::MidiEffect;
+                if (midi && t.master)
+                    return {};
+                std::vector<EffectSlotState> audio;
+                std::vector<MidiEffectSlotState> midiSlots;
+                for (const int n : i.slotIndices)
+                    if (slotExists (s, t, i.slotKind, n))
+                    {
+                        if (midi)
+                            midiSlots.push_back (s.tracks[(size_t) trackIndex].midiEffects[(size_t) n]);
+                        else
+                            audio.push_back ((*audioChain (s, t.master, trackIndex))[(size_t) n]);
+                    }
+                if (audio.empty() && midiSlots.empty())
+                    return {};
+                clipboard.clearAll();
+                clipboard.kind = midi ? 5 : 4;
+                clipboard.effectSlots = std::move (audio);
+                clipboard.midiEffectSlots = std::move (midiSlots);
+                plan.clipboardChanged = true;
+                if (i.cut)
+                {
+                    auto deletion = planDelete (t, i.slotIndices, i.slotKind);
+                    plan.transaction = midi ? "Cut MIDI effects" : "Cut effects";
+                    plan.actions = std::move (deletion.actions);
+                }
+                return plan;
+            }
+            else if constexpr (std::is_same_v<I, PasteEffectSlotsIntent>)
+            {
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                {
+                    if (t.master || clipboard.kind != 5 || clipboard.midiEffectSlots.empty())
+                        return {};
+                    auto plan = single (PasteMidiEffectSlotsAction{trackIndex, clipboard.midiEffectSlots, i.insertIndex,
+                                                                   undoable ("Paste MIDI effects")});
+                    plan.transaction = "Paste MIDI effects";
+                    return plan;
+                }
+                if (clipboard.kind != 4 || clipboard.effectSlots.empty())
+                    return {};
+                if (t.master)
+                {
+                    auto plan = single (PasteMasterEffectSlotsAction{clipboard.effectSlots, i.insertIndex,
+                                                                     undoable ("Paste master effects")});
+                    plan.transaction = "Paste master effects";
+                    return plan;
+                }
+                auto plan = single (
+                    PasteEffectSlotsAction{trackIndex, clipboard.effectSlots, i.insertIndex, undoable ("Paste effects")});
+                plan.transaction = "Paste effects";
+                return plan;
+            }
+            else if constexpr (std::is_same_v<I, DeleteEffectSlotsIntent>)
+            {
+                std::vector<int> present;
+                for (const int n : i.slotIndices)
+                    if (slotExists (s, t, i.slotKind, n))
+                        present.push_back (n);
+                return present.empty() ? RackIntentPlan{} : planDelete (t, present, i.slotKind);
+            }
+            else if constexpr (std::is_same_v<I, ToggleCollapsedIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex) || i.slotKind == RackSlotKind::Instrument)
+                    return {};
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
+                                                                undoable ("Toggle MIDI effect collapsed")});
+                const bool internal = (*audioChain (s, t.master, trackIndex))[(size_t) i.slotIndex].isInternal;
+                if (t.master)
+                    return internal ? single (SetMasterInternalEffectCollapsedAction{
+                                          i.slotIndex, i.collapsed, undoable ("Toggle master internal effect collapsed")})
+                                    : single (SetMasterVSTEffectCollapsedAction{
+                                          i.slotIndex, i.collapsed, undoable ("Toggle master VST effect collapsed")});
+                return internal ? single (SetInternalEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
+                                                                           undoable ("Toggle internal effect collapsed")})
+                                : single (SetVSTEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
+                                                                      undoable ("Toggle VST effect collapsed")});
+            }
+            else if constexpr (std::is_same_v<I, ToggleAllCollapsedIntent>)
+                return single (SetAllEffectsCollapsedAction{juce::jmax (0, trackIndex), t.master, i.collapsed,
+                                                            undoable ("Collapse all effects")});
+            else if constexpr (std::is_same_v<I, SetSlotMuteIntent>)
+            {
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (SetTrackMuteAction{trackIndex, i.muted, undoable ("Toggle mute")});
+                if (i.slotKind == RackSlotKind::MidiEffect || !slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (t.master)
+                    return single (SetMasterEffectMuteAction{i.slotIndex, i.muted, undoable ("Toggle master effect mute")});
+                return single (SetEffectMuteAction{trackIndex, i.slotIndex, i.muted, undoable ("Toggle effect mute")});
+            }
+            else if constexpr (std::is_same_v<I, SetSlotBypassIntent>)
+            {
+                if (i.slotKind != RackSlotKind::MidiEffect || !slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                return single (SetMidiEffectBypassAction{trackIndex, i.slotIndex, i.bypassed,
+                                                         undoable ("Toggle MIDI effect bypass")});
+            }
+            else if constexpr (std::is_same_v<I, SetSlotSoloIntent>)
+            {
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (SetTrackSoloAction{trackIndex, i.soloed, undoable ("Toggle solo")});
+                if (!slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectSoloAction{trackIndex, i.slotIndex, i.soloed,
+                                                           undoable ("Toggle MIDI effect solo")});
+                if (t.master)
+                    return single (SetMasterEffectSoloAction{i.slotIndex, i.soloed, undoable ("Toggle master effect solo")});
+                return single (SetEffectSoloAction{trackIndex, i.slotIndex, i.soloed, undoable ("Toggle effect solo")});
+            }
+            else if constexpr (std::is_same_v<I, SetSlotColorIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex) || i.slotKind == RackSlotKind::Instrument)
+                    return {};
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectColorAction{trackIndex, i.slotIndex, i.colour, undoable ("Set MIDI effect color")});
+                if (t.master)
+                {
+                    const auto& slot = s.project.masterEffects[(size_t) i.slotIndex];
+                    return single (SetMasterEffectPropertiesAction{i.slotIndex, slot.name, i.colour, slot.mixLevel, slot.pan,
+                                                                   undoable ("Set master effect properties")});
+                }
+                return single (SetEffectColorAction{trackIndex, i.slotIndex, i.colour, undoable ("Set effect color")});
+            }
+            else if constexpr (std::is_same_v<I, SetAudioEffectMixIntent> || std::is_same_v<I, SetAudioEffectPanIntent>)
+            {
+                if (i.slotKind != RackSlotKind::AudioEffect || !slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                const auto& slot = (*audioChain (s, t.master, trackIndex))[(size_t) i.slotIndex];
+                float mix = slot.mixLevel, pan = slot.pan;
+                juce::String status = slot.name;
+                if constexpr (std::is_same_v<I, SetAudioEffectMixIntent>)
+                {
+                    mix = juce::jlimit (0.0f, 1.0f, i.mix);
+                    status << " mix: " << juce::roundToInt (mix * 100.0f) << "%";
+                }
+                else
+                {
+                    pan = juce::jlimit (-1.0f, 1.0f, i.pan);
+                    status << " pan: " << panStatusText (pan);
+                }
+                // A knob drag folds into one undo step.
+                auto plan = t.master ? single (SetMasterEffectPropertiesAction{i.slotIndex, slot.name, juce::Colour (0xff808080),
+                                                                               mix, pan, undoable ("Set master effect properties", true)})
+                                     : single (SetEffectPropertiesAction{trackIndex, i.slotIndex, slot.name,
+                                                                         juce::Colour (0xff808080), mix, pan,
+                                                                         undoable ("Set effect properties", true)});
+                plan.statusMessage = status;
+                return plan;
+            }
+            else if constexpr (std::is_same_v<I, SetInternalPluginStateIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (SetInternalInstrumentStateAction{trackIndex, i.state, undoable ("Update internal instrument", true)});
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectStateAction{trackIndex, i.slotIndex, i.state, undoable ("Update MIDI effect", true)});
+                if (t.master)
+                    return single (SetMasterInternalEffectStateAction{i.slotIndex, i.state, undoable ("Update master internal effect", true)});
+                return single (SetInternalEffectStateAction{trackIndex, i.slotIndex, i.state, undoable ("Update internal effect", true)});
+            }
+            else if constexpr (std::is_same_v<I, SetModulatorStateIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (SetInstrumentModulatorStateAction{trackIndex, i.state, undoable ("Update instrument modulator")});
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectModulatorStateAction{trackIndex, i.slotIndex, i.state,
+                                                                     undoable ("Update MIDI effect modulator")});
+                if (t.master)
+                    return single (SetMasterEffectModulatorStateAction{i.slotIndex, i.state, undoable ("Update master effect modulator")});
+                return single (SetEffectModulatorStateAction{trackIndex, i.slotIndex, i.state, undoable ("Update effect modulator")});
+            }
+            else if constexpr (std::is_same_v<I, SetModulatorsOpenIntent>)
+            {
+                if (!slotExists (s, t, i.slotKind, i.slotIndex))
+                    return {};
+                if (i.slotKind == RackSlotKind::Instrument)
+                    return single (SetInstrumentModulatorsOpenAction{trackIndex, i.open, undoable ("Toggle instrument modulator panel")});
+                if (i.slotKind == RackSlotKind::MidiEffect)
+                    return single (SetMidiEffectModulatorsOpenAction{trackIndex, i.slotIndex, i.open,
+                                                                     undoable ("Toggle MIDI effect modulator panel")});
+                if (t.master)
+                    return single (SetMasterEffectModulatorsOpenAction{i.slotIndex, i.open, undoable ("Toggle master effect modulator panel")});
+                return single (SetEffectModulatorsOpenAction{trackIndex, i.slotIndex, i.open, undoable ("Toggle effect modulator panel")});
+            }
+            else if constexpr (std::is_same_v<I, SetInstrumentOutputGainIntent>)
+                return t.master ? RackIntentPlan{}
+                                : single (SetInstrumentOutputGainAction{trackIndex, i.gainDb, undoable ("Set instrument output gain", true)});
+            else if constexpr (std::is_same_v<I, SetInstrumentOutputPanIntent>)
+                return t.master ? RackIntentPlan{}
+                                : single (SetInstrumentOutputPanAction{trackIndex, i.pan, undoable ("Set instrument output pan", true)});
+            else if constexpr (std::is_same_v<I, SetEffectChainOutputGainIntent>)
+            {
+                if (t.master)
+                    return {};
+                auto plan = single (SetEffectChainOutputGainAction{trackIndex, i.gainDb, undoable ("Set effect chain output gain", true)});
+                const auto& track = s.tracks[(size_t) trackIndex];
+                plan.statusMessage = (track.name.isNotEmpty() ? track.name : "Track " + juce::String (trackIndex + 1))
+                                     + " rack output: " + gainStatusText (i.gainDb);
+                return plan;
+            }
+            else if constexpr (std::is_same_v<I, SetRoutingIntent>)
+            {
+                if (t.master || i.targetIds.empty())
+                    return {};
+                RackIntentPlan plan;
+                plan.transaction = "Set effect output bus";
+                plan.actions.push_back (SetEffectOutputBusAction{trackIndex, i.targetIds.front(), undoable ("Set effect output bus")});
+                for (size_t k = 1; k < i.targetIds.size(); ++k)
+                    plan.actions.push_back (AddEffectOutputBusTargetAction{trackIndex, i.targetIds[k],
+                                                                           undoable ("Add effect output bus target")});
+                for (size_t k = 0; k < i.targetIds.size() && k < i.levels.size(); ++k)
+                    plan.actions.push_back (SetEffectOutputBusTargetLevelAction{
+                        trackIndex, i.targetIds[k], juce::jlimit (0.0f, 1.0f, i.levels[k]),
+                        undoable ("Set effect output bus target level")});
+                return plan;
+            }
+            else
+                return {};
+        },
+        intent);
+}
+} // namespace Virodad

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "rack/RackIntent.h"
+#include "shell/AppClipboard.h"
+
+#include "store/Action.h"
+#include "store/AppState.h"
+
+#include <vector>
+
+namespace Virodad
+{
+// The store side of a rack intent: the actions to dispatch, one undo step
+// under `transaction` when it is set, and the status line to show. Intents
+// the store does not take (choosers, menus, editor windows, freezing,
+// preview notes, takes) plan nothing here; the shell handles those itself.
+struct RackIntentPlan
+{
+    juce::String transaction;
+    std::vector<VirodadStore::Action> actions;
+    juce::String statusMessage;
+    // Copies and cuts fill the clipboard; reported for the status line and tests.
+    bool clipboardChanged = false;
+};
+
+// The target track of an owner: its index when inside the track list, else
+// the selected track; -1 when neither resolves (and for the master).
+int resolveRackTrack (const VirodadStore::AppState& state, const Rack::RackOwner& owner, int selectedTrack);
+
+RackIntentPlan planRackIntent (const VirodadStore::AppState& state, int selectedTrack, const Rack::RackIntent& intent,
+                               AppClipboard& clipboard);
+
+// The status line texts of mix, pan and rack output changes.
+juce::String panStatusText (float pan);
+juce::String gainStatusText (float gainDb);
+} // namespace Virodad

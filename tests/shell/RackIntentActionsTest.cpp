@@ -1,0 +1,186 @@
+#include "shell/RackIntentActions.h"
+
+#include "store/StateStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad;
+using namespace Virodad::Rack;
+using VirodadStore::AppState;
+
+namespace
+{
+AppState project()
+{
+    auto s = VirodadStore::makeDefaultAppState (2);
+    auto& t = s.tracks[1];
+    t.name = "Lead";
+    for (int i = 0; i < 3; ++i)
+    {
+        VirodadStore::EffectSlotState e;
+        e.isInternal = true;
+        e.internalPluginId = i == 1 ? "delay" : "gain";
+        e.name = "FX " + juce::String (i);
+        t.effects.push_back (e);
+    }
+    t.midiEffects.resize (2);
+    s.project.masterEffects.resize (1);
+    s.project.masterEffects[0].name = "Limiter";
+    return s;
+}
+
+RackSlotRef ref (RackSlotKind kind, int index, RackOwner owner = RackOwner::track (0, 1))
+{
+    return {owner, kind, "id", index};
+}
+
+template <typename I>
+I slotIntent (RackSlotKind kind, int index, RackOwner owner = RackOwner::track (0, 1))
+{
+    return makeSlotIntent<I> (ref (kind, index, owner));
+}
+
+juce::StringArray labels (const RackIntentPlan& plan)
+{
+    juce::StringArray out;
+    for (const auto& a : plan.actions)
+        out.add (VirodadStore::getActionLabel (a));
+    return out;
+}
+} // namespace
+
+TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
+{
+    const auto s = project();
+    const auto master = RackOwner::master();
+    struct Case
+    {
+        const char* what;
+        RackIntent intent;
+        const char* transaction;
+        const char* labels; // '|' separated
+    };
+    auto mute = slotIntent<SetSlotMuteIntent> (RackSlotKind::AudioEffect, 2);
+    mute.muted = true;
+    auto masterMute = slotIntent<SetSlotMuteIntent> (RackSlotKind::AudioEffect, 0, master);
+    auto trackMute = slotIntent<SetSlotMuteIntent> (RackSlotKind::Instrument, 0);
+    auto bypass = slotIntent<SetSlotBypassIntent> (RackSlotKind::MidiEffect, 1);
+    auto audioBypass = slotIntent<SetSlotBypassIntent> (RackSlotKind::AudioEffect, 1);
+    auto midiSolo = slotIntent<SetSlotSoloIntent> (RackSlotKind::MidiEffect, 0);
+    auto move = slotIntent<MoveSlotIntent> (RackSlotKind::AudioEffect, 0);
+    move.toIndex = 3;
+    auto masterMove = slotIntent<MoveSlotIntent> (RackSlotKind::AudioEffect, 0, master);
+    auto state = slotIntent<SetInternalPluginStateIntent> (RackSlotKind::Instrument, 0);
+    auto collapse = slotIntent<ToggleCollapsedIntent> (RackSlotKind::AudioEffect, 1);
+    auto mix = slotIntent<SetAudioEffectMixIntent> (RackSlotKind::AudioEffect, 1);
+    auto stale = slotIntent<RemoveSlotIntent> (RackSlotKind::AudioEffect, 9);
+    auto colour = slotIntent<SetSlotColorIntent> (RackSlotKind::MidiEffect, 1);
+    DropBrowserPluginIntent dropBuiltIn{RackOwner::track (0, 1), RackSlotKind::AudioEffect, "internal-effect:gain", "Gain", 1};
+    DropBrowserPluginIntent dropHosted{RackOwner::track (0, 1), RackSlotKind::AudioEffect, "/p/Crusher.so", "Crusher", 9};
+    DropBrowserPluginIntent dropMaster{master, RackSlotKind::AudioEffect, "internal-effect:limiter", "Limiter", 0};
+    DropBrowserPluginIntent dropMidiOnMaster{master, RackSlotKind::MidiEffect, "internal-midi-effect:x", "X", 0};
+    DropBrowserPluginIntent dropInstrument{RackOwner::track (0, 1), RackSlotKind::Instrument, "internal-instrument:synth", "S", 0};
+
+    const Case cases[] = {
+        {"remove an effect", slotIntent<RemoveSlotIntent> (RackSlotKind::AudioEffect, 1), "", "Remove effect"},
+        {"remove a MIDI effect", slotIntent<RemoveSlotIntent> (RackSlotKind::MidiEffect, 0), "", "Remove MIDI effect"},
+        {"remove the instrument", slotIntent<RemoveSlotIntent> (RackSlotKind::Instrument, 0), "", "Remove instrument"},
+        {"a stale slot index", stale, "", ""},
+        {"move an effect", move, "", "Move effect"},
+        {"move a master effect", masterMove, "", "Move master effect"},
+        {"mute an effect", mute, "", "Toggle effect mute"},
+        {"mute a master effect", masterMute, "", "Toggle master effect mute"},
+        {"mute the instrument mutes the track", trackMute, "", "Toggle mute"},
+        {"bypass a MIDI effect", bypass, "", "Toggle MIDI effect bypass"},
+        {"bypass an audio effect is ignored", audioBypass, "", ""},
+        {"solo a MIDI effect", midiSolo, "", "Toggle MIDI effect solo"},
+        {"instrument panel edit", state, "", "Update internal instrument"},
+        {"collapse a built-in effect", collapse, "", "Toggle internal effect collapsed"},
+        {"collapse all", ToggleAllCollapsedIntent{master, true}, "", "Collapse all effects"},
+        {"mix", mix, "", "Set effect properties"},
+        {"MIDI colour", colour, "", "Set MIDI effect color"},
+        {"delete two slots", DeleteEffectSlotsIntent{RackOwner::track (0, 1), {2, 0, 2}, RackSlotKind::AudioEffect},
+         "Delete effect slots", "Delete effect slots|Delete effect slots"},
+        {"drop a built-in", dropBuiltIn, "", "Add effect"},
+        {"drop a hosted effect past the end", dropHosted, "Add effect", "Add effect|Add effect"},
+        {"drop on the master", dropMaster, "", "Add master effect"},
+        {"MIDI drop on the master", dropMidiOnMaster, "", ""},
+        {"drop an instrument", dropInstrument, "", "Load instrument"},
+        {"chain gain", SetEffectChainOutputGainIntent{RackOwner::track (0, 1), -6.0f}, "", "Set effect chain output gain"},
+        {"chain gain on the master", SetEffectChainOutputGainIntent{master, -6.0f}, "", ""},
+        {"routing", SetRoutingIntent{RackOwner::track (0, 1), {0, 5}, {0.5f, 1.0f}}, "Set effect output bus",
+         "Set effect output bus|Add effect output bus target|Set effect output bus target level|Set effect output bus target level"},
+        {"the chain's own intents", slotIntent<SelectSlotIntent> (RackSlotKind::AudioEffect, 0), "", ""},
+        {"an unknown track", SetEffectChainOutputGainIntent{RackOwner::track (0, 7), 1.0f}, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        AppClipboard clipboard;
+        const auto plan = planRackIntent (s, 1, c.intent, clipboard);
+        EXPECT_EQ (plan.transaction, juce::String (c.transaction)) << c.what;
+        EXPECT_EQ (labels (plan).joinIntoString ("|"), juce::String (c.labels)) << c.what;
+    }
+}
+
+TEST (RackIntentActions, DeletesRunHighestFirstThroughTheStore)
+{
+    VirodadStore::StateStore store;
+    store.resetState (project());
+    AppClipboard clipboard;
+    const auto plan = planRackIntent (store.getState(), 1,
+                                      DeleteEffectSlotsIntent{RackOwner::track (0, 1), {0, 2}, RackSlotKind::AudioEffect},
+                                      clipboard);
+    {
+        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
+        for (const auto& a : plan.actions)
+            store.dispatch (a);
+    }
+    ASSERT_EQ (store.getState().tracks[1].effects.size(), 1u);
+    EXPECT_EQ (store.getState().tracks[1].effects[0].internalPluginId, "delay");
+    EXPECT_EQ (store.getUndoLabels()[0], "Delete effect slots");
+    EXPECT_EQ (store.getUndoCount(), 1u);
+}
+
+TEST (RackIntentActions, CopyCutAndPasteGoThroughTheClipboard)
+{
+    VirodadStore::StateStore store;
+    store.resetState (project());
+    AppClipboard clipboard;
+    const auto owner = RackOwner::track (0, 1);
+    auto copy = planRackIntent (store.getState(), 1, CopyEffectSlotsIntent{owner, {1}, false, RackSlotKind::AudioEffect},
+                                clipboard);
+    EXPECT_TRUE (copy.clipboardChanged);
+    EXPECT_TRUE (copy.actions.empty());
+    EXPECT_EQ (clipboard.kind, 4);
+    ASSERT_EQ (clipboard.effectSlots.size(), 1u);
+
+    // A MIDI paste with audio slots on the clipboard does nothing.
+    EXPECT_TRUE (planRackIntent (store.getState(), 1, PasteEffectSlotsIntent{owner, 0, RackSlotKind::MidiEffect}, clipboard)
+                     .actions.empty());
+    auto paste = planRackIntent (store.getState(), 1, PasteEffectSlotsIntent{RackOwner::master(), -1, RackSlotKind::AudioEffect},
+                                 clipboard);
+    EXPECT_EQ (paste.transaction, "Paste master effects");
+    for (const auto& a : paste.actions)
+        store.dispatch (a);
+    ASSERT_EQ (store.getState().project.masterEffects.size(), 2u);
+    EXPECT_EQ (store.getState().project.masterEffects[1].internalPluginId, "delay");
+
+    auto cut = planRackIntent (store.getState(), 1, CopyEffectSlotsIntent{owner, {0}, true, RackSlotKind::MidiEffect},
+                               clipboard);
+    EXPECT_EQ (clipboard.kind, 5);
+    EXPECT_EQ (labels (cut).joinIntoString ("|"), "Delete MIDI effect slots");
+}
+
+TEST (RackIntentActions, StatusTexts)
+{
+    EXPECT_EQ (panStatusText (0.0f), "Center");
+    EXPECT_EQ (panStatusText (-0.25f), "L 25");
+    EXPECT_EQ (panStatusText (1.0f), "R 100");
+    EXPECT_EQ (gainStatusText (-60.0f), "-inf dB");
+    EXPECT_EQ (gainStatusText (0.0f), "0.0 dB");
+    EXPECT_EQ (gainStatusText (-3.5f), "-3.5 dB");
+    const auto s = project();
+    AppClipboard clipboard;
+    EXPECT_EQ (planRackIntent (s, 1, SetEffectChainOutputGainIntent{RackOwner::track (0, 1), 0.0f}, clipboard).statusMessage,
+               "Lead rack output: 0.0 dB");
+}

@@ -1,0 +1,133 @@
+#include "ShellFakes.h"
+#include "ShellMaker.h"
+
+#include "support/MessagePump.h"
+#include "widgets/EffectSelectorComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Rack;
+
+namespace
+{
+class RackTabShellFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+
+    static void saveShot (juce::Component& c, const juce::String& name)
+    {
+        // Written for people to look at when VIRODAD_SHOT_DIR is set.
+        const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SHOT_DIR", {});
+        if (shots.isEmpty())
+            return;
+        const auto file = juce::File (shots).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    }
+};
+
+// Devices dropped into the Rack tab of the running window land in the store
+// as undo steps and come back as the tab's chain; the master rack is shown by
+// navigating to it.
+TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                          VIRODAD_DEMO_PROJECT)
+                      .release();
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }));
+    auto& store = shell->getStore();
+    ASSERT_FALSE (store.getState().tracks.empty());
+
+    VirodadStore::SelectTracksAction select;
+    select.primaryTrackIndex = 1;
+    select.selectedTrackIndices = {1};
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
+    const auto owner = rack.getViewModel().owner;
+    const auto before = rack.getViewModel().audioSlots.size();
+
+    for (const auto* id : {"internal-effect:gain", "internal-effect:delay", "internal-effect:compressor"})
+    {
+        DropBrowserPluginIntent drop{owner, RackSlotKind::AudioEffect, id, "", -1};
+        drop.insertIndex = (int) rack.getViewModel().audioSlots.size();
+        rack.getChain().onIntent (drop);
+        VirodadTest::pumpMessages (50);
+    }
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == before + 3; }));
+    EXPECT_EQ (rack.getChain().getHostCount(), (int) (rack.getViewModel().midiSlots.size() + before + 3
+                                                       + (rack.getViewModel().instrument ? 1 : 0)));
+    EXPECT_EQ (store.getUndoLabels()[0], "Add effect");
+    EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "compressor");
+    EXPECT_TRUE (rack.getOutputFader().isVisible());
+
+    // Deleting the middle one through the chain's menu result is one undo step.
+    const auto& slots = rack.getViewModel().audioSlots;
+    rack.getChain().applyAudioSlotMenuResult (5, slots[before + 1].ref(), {}, {(int) before + 1});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == before + 2; }));
+    EXPECT_EQ (store.getUndoLabels()[0], "Delete effect slots");
+    VirodadTest::pumpMessages (300);
+    saveShot (window, "rack_tab_track");
+    saveShot (rack, "rack_tab_track_only");
+
+    // The "+" after the chain opens the device picker; a choice lands at the end.
+    const auto count = rack.getViewModel().audioSlots.size();
+    rack.getChain().getAppendButton (RackSlotKind::AudioEffect).triggerClick();
+    EffectSelectorComponent* picker = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        picker = p;
+        return picker != nullptr;
+    }, 3000));
+    const auto& options = picker->getOptions();
+    const auto gain = std::find_if (options.begin(), options.end(), [] (const auto& o) { return o.typeId == "gain"; });
+    ASSERT_NE (gain, options.end());
+    picker->selectItem ((int) (gain - options.begin()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().audioSlots.size() == count + 1; }));
+    EXPECT_EQ (rack.getViewModel().audioSlots.back().internalPluginId, "gain");
+
+    // "Replace effect..." swaps the first effect for a delay in one undo step.
+    const auto findPicker = [] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : box->getChildren())
+                    if (auto* p = dynamic_cast<EffectSelectorComponent*> (child))
+                        return p;
+        return (EffectSelectorComponent*) nullptr;
+    };
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findPicker() == nullptr; }, 3000)); // the first one closed
+    rack.getChain().applyAudioSlotMenuResult (4, rack.getViewModel().audioSlots[before].ref(), {10, 10, 1, 1}, {});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findPicker() != nullptr; }, 3000));
+    auto* replacer = findPicker();
+    const auto& choices = replacer->getOptions();
+    const auto delay = std::find_if (choices.begin(), choices.end(), [] (const auto& o) { return o.typeId == "delay"; });
+    ASSERT_NE (delay, choices.end());
+    replacer->selectItem ((int) (delay - choices.begin()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return rack.getViewModel().audioSlots[before].internalPluginId == "delay"; }));
+    EXPECT_EQ (rack.getViewModel().audioSlots.size(), count + 1);
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace effect");
+
+    rack.getChain().onIntent (NavigateToRoutingTargetIntent{owner, 0});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().isMaster; }));
+    EXPECT_FALSE (rack.getOutputFader().isVisible());
+    EXPECT_EQ (rack.getInputPanel().title, "Master");
+    VirodadTest::pumpMessages (300);
+    saveShot (rack, "rack_tab_master");
+}
+} // namespace

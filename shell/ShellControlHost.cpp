@@ -134,6 +134,36 @@ juce::Array<juce::File> ShellControlHost::getSampleRoots()
     return roots;
 }
 
+void ShellControlHost::updateArrangementContentLayout() { shell.arrangementPanel.updateContentLayout(); }
+
+std::optional<ArrangementViewFacts> ShellControlHost::getArrangementViewFacts()
+{
+    auto& panel = shell.arrangementPanel;
+    ArrangementViewFacts facts;
+    facts.scrollX = panel.getScrollX();
+    facts.viewWidth = panel.getLanesViewport().getViewWidth();
+    facts.contentWidth = panel.getLanesContent().getWidth();
+    facts.pixelsPerBeat = panel.getPixelsPerBeat();
+    facts.playheadRolling = shell.engine.playing.load();
+    facts.playheadBeat = shell.store.getState().project.buildTempoMap().secondsToBeat (getPlayPositionSeconds());
+    facts.effectiveSnapBeats = panel.getSnapBeats();
+    return facts;
+}
+
+juce::String ShellControlHost::getFollowPlayheadModeText() { return shell.values.followPlayheadMode; }
+
+void ShellControlHost::setFollowPlayheadMode (const juce::String&, int mode)
+{
+    shell.setFollowPlayheadMode (mode);
+    shell.arrangementPanel.setFollowMode (mode);
+}
+
+bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)
+{
+    shell.arrangementPanel.zoomToBeatRange (startBeat, endBeat);
+    return true;
+}
+
 juce::Rectangle<int> ShellControlHost::getShellBounds() { return shell.getLocalBounds(); }
 
 std::optional<juce::Rectangle<int>> ShellControlHost::getWindowBounds()

@@ -43,6 +43,12 @@ public:
     juce::Array<juce::File> getControlFileFolders (bool forReading) override;
     juce::Array<juce::File> getSampleRoots() override;
 
+    void updateArrangementContentLayout() override;
+    std::optional<ArrangementViewFacts> getArrangementViewFacts() override;
+    juce::String getFollowPlayheadModeText() override;
+    void setFollowPlayheadMode (const juce::String& name, int mode) override;
+    bool frameBeatRange (double startBeat, double endBeat) override;
+
     juce::Rectangle<int> getShellBounds() override;
     std::optional<juce::Rectangle<int>> getWindowBounds() override;
     void setWindowSize (int width, int height) override;

@@ -343,18 +343,24 @@ std::vector<HarmonyChordEvent> freshCopies (const std::vector<HarmonyChordEvent>
 }
 } // namespace
 
-void HarmonyLane::pasteChordsAt (double beat)
+void HarmonyLane::placeCopies (const std::vector<HarmonyChordEvent>& copies)
 {
-    if (clipboard.empty())
-        return;
-    const double at = juce::jmax (beat, 0.0);
-    const auto copies = freshCopies (clipboard, nextId(), [at] (const HarmonyChordEvent& c) { return at + c.beat; });
+    // Copies land over the chords already there, which are trimmed or split; they become the selection.
     chords = naming.overlay (chords, copies);
     std::vector<juce::int64> ids;
     for (const auto& c : copies)
         ids.push_back (c.id);
     setChordSelection (ids, ids.back());
     commitChords();
+}
+
+void HarmonyLane::pasteChordsAt (double beat)
+{
+    if (clipboard.empty())
+        return;
+    const double at = juce::jmax (beat, 0.0);
+    const auto copies = freshCopies (clipboard, nextId(), [at] (const HarmonyChordEvent& c) { return at + c.beat; });
+    placeCopies (copies);
 }
 
 void HarmonyLane::duplicateChords (const std::vector<int>& indices)
@@ -373,12 +379,7 @@ void HarmonyLane::duplicateChords (const std::vector<int>& indices)
     }
     const double shift = juce::jmax (e - s, 0.0);
     const auto copies = freshCopies (targets, nextId(), [shift] (const HarmonyChordEvent& c) { return c.beat + shift; });
-    chords = naming.overlay (chords, copies);
-    std::vector<juce::int64> ids;
-    for (const auto& c : copies)
-        ids.push_back (c.id);
-    setChordSelection (ids, ids.back());
-    commitChords();
+    placeCopies (copies);
 }
 
 void HarmonyLane::deleteChords (std::vector<int> indices)
@@ -842,15 +843,9 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
             return;
         auto copies = shown;
         juce::int64 id = nextId();
-        std::vector<juce::int64> ids;
         for (auto& c : copies)
-        {
             c.id = id++;
-            ids.push_back (c.id);
-        }
-        chords = naming.overlay (chords, copies);
-        setChordSelection (ids, ids.back());
-        commitChords();
+        placeCopies (copies);
         return;
     }
     if (gestureKind == 2 && juce::isPositiveAndBelow (index, (int) scales.size()))

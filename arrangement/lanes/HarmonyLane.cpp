@@ -1,6 +1,8 @@
 #include "arrangement/lanes/HarmonyLane.h"
 
+#include "arrangement/lanes/HarmonyEditPopups.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
+#include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
 #include "theme/ThemePalette.h"
 
@@ -521,13 +523,58 @@ void HarmonyLane::addScaleChangeAt (double beat)
 void HarmonyLane::openChordEditor (juce::int64 id, const HarmonyChordEvent& chord)
 {
     if (onOpenChordEditor)
+    {
         onOpenChordEditor (id, chord);
+        return;
+    }
+    if (! isShowing())
+        return;
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ChordEditPopup> (chord, naming, id != 0);
+    juce::Component::SafePointer<HarmonyLane> self (this);
+    popup->onApply = [self, id] (const HarmonyChordEvent& edited)
+    {
+        if (self != nullptr)
+            self->applyChordEdit (id, edited);
+    };
+    if (id != 0)
+        popup->onDelete = [self, id]
+        {
+            if (self != nullptr)
+                self->deleteChordById (id);
+        };
+    const int width = (int) (pixelsPerBeat * chord.length);
+    const juce::Rectangle<int> anchor ((int) (juce::jmax (chord.beat, 0.0) * pixelsPerBeat), 0, width < 2 ? 1 : width,
+                                       chordRowHeight);
+    Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
 
 void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
 {
     if (onOpenScaleEditor)
+    {
         onOpenScaleEditor (beat, scale);
+        return;
+    }
+    if (! isShowing())
+        return;
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ScaleEditPopup> (scale, naming, beat >= 0.0);
+    juce::Component::SafePointer<HarmonyLane> self (this);
+    popup->onApply = [self, beat] (const HarmonyScaleEvent& edited)
+    {
+        if (self != nullptr)
+            self->applyScaleEdit (beat, edited);
+    };
+    if (beat >= 0.0)
+        popup->onDelete = [self, beat]
+        {
+            if (self != nullptr)
+                self->deleteScaleChangeAt (beat);
+        };
+    juce::Rectangle<int> anchor ((int) (juce::jmax (scale.beat, 0.0) * pixelsPerBeat), chordRowHeight, 40, 20);
+    for (int i = 0; i < (int) scales.size(); ++i)
+        if (beat >= 0.0 && std::abs (scales[(size_t) i].beat - beat) < 1e-4)
+            anchor = scaleChangeBounds (i);
+    Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
 
 //==============================================================================

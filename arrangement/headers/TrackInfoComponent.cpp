@@ -1,5 +1,6 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 
+#include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/headers/TrackVolumeText.h"
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "theme/ThemePalette.h"
@@ -421,6 +422,8 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
     {
         if (onShowContextMenu)
             onShowContextMenu (trackIndex, e.getScreenPosition());
+        else
+            showContextMenu (e.getScreenPosition());
         return;
     }
     if (event.eventComponent == &nameLabel && ! modifierPress)
@@ -685,4 +688,91 @@ void TrackInfoComponent::paintOverChildren (juce::Graphics& g)
     g.fillRect (getWidth() - 2, 0, 1, getHeight());
     g.setColour (juce::Colours::white.withAlpha (dragging ? 0.16f : 0.10f));
     g.fillRect (10, 2, getWidth() - 10, 1);
+}
+
+//==============================================================================
+void TrackInfoComponent::showContextMenu (juce::Point<int> at)
+{
+    using namespace Virodad::TrackHeaderMenu;
+    const int selectedCount = getSelectedTrackCount ? getSelectedTrackCount() : (selected ? 1 : 0);
+    const bool multi = selected && selectedCount >= 2;
+    std::vector<int> affected{trackIndex};
+    if (multi && getSelectedTrackIndices)
+        affected = getSelectedTrackIndices();
+    Inputs in;
+    in.isMaster = isMaster;
+    in.trackKind = trackKind;
+    in.multi = multi;
+    in.collapsed = collapsed;
+    in.hasCollapseAll = (bool) onToggleCollapseAll;
+    in.allCollapsed = areAllTracksCollapsed && areAllTracksCollapsed();
+    in.supportsModulatorSource = supportsModulatorSource && supportsModulatorSource (trackIndex);
+    in.presetCount = getTrackPresetCount ? getTrackPresetCount() : 0;
+    in.affectedCount = (int) affected.size();
+    if (isTrackFrozen)
+        for (int t : affected)
+            in.frozenCount += isTrackFrozen (t) ? 1 : 0;
+
+    const auto items = buildItems (in);
+    juce::PopupMenu menu;
+    std::vector<int> ids, actions;
+    for (const auto& item : items)
+    {
+        if (item.action == separator)
+            menu.addSeparator();
+        else
+            menu.addItem (item.id, item.text, item.enabled);
+        ids.push_back (item.id);
+        actions.push_back ((int) item.action);
+    }
+    juce::Component::SafePointer<TrackInfoComponent> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}),
+                        [self, at, multi, affected, ids, actions] (int chosen)
+                        {
+                            if (self != nullptr)
+                                self->handleContextMenuChoice (chosen, at, multi, affected, ids, actions);
+                        });
+}
+
+void TrackInfoComponent::handleContextMenuChoice (int chosen, juce::Point<int> at, bool multi,
+                                                  const std::vector<int>& affected, const std::vector<int>& ids,
+                                                  const std::vector<int>& actions)
+{
+    using namespace Virodad::TrackHeaderMenu;
+    Action action = none;
+    for (size_t i = 0; i < ids.size() && i < actions.size(); ++i)
+        if (chosen > 0 && ids[i] == chosen)
+            action = (Action) actions[i];
+    const juce::Rectangle<int> anchor (at.x, at.y, 1, 1);
+    auto call = [] (const auto& fn, auto&&... args)
+    {
+        if (fn)
+            fn (args...);
+    };
+    switch (action)
+    {
+        case changeIcon: call (onIconAreaClicked, trackIndex, localAreaToGlobal (iconBounds)); break;
+        case replaceInstrument: call (onReplaceInstrument, trackIndex, anchor); break;
+        case modulatorSource: call (onChooseModulatorSource, trackIndex, anchor); break;
+        case changeColour: call (onChangeSelectedTracksColour, trackIndex, anchor); break;
+        case duplicateTrack: call (onDuplicateTrack, trackIndex); break;
+        case toggleCollapsed: call (onSetCollapsed, trackIndex, ! collapsed); break;
+        case toggleCollapseAll: call (onToggleCollapseAll); break;
+        case latencyMs: call (onLatencyCommand, trackIndex, 1); break;
+        case latencySamples: call (onLatencyCommand, trackIndex, 2); break;
+        case latencyReset: call (onLatencyCommand, trackIndex, 0); break;
+        case midiOffset: call (onLatencyCommand, trackIndex, 3); break;
+        case savePreset: call (onSaveTrackPreset, trackIndex, anchor); break;
+        case loadPreset: call (onShowTrackPresetPicker, trackIndex, anchor); break;
+        case freeze: call (onFreezeTracks, affected); break;
+        case unfreeze: call (onUnfreezeTracks, affected); break;
+        case deleteTracks:
+            if (multi && onDeleteSelectedTracks)
+                onDeleteSelectedTracks();
+            else
+                call (onDeleteTrack, trackIndex);
+            break;
+        case none:
+        case separator: break;
+    }
 }

@@ -51,6 +51,23 @@ public:
     std::function<void (int)> onOpenAutomationPicker, onShowHideAllPopup;
     std::function<void (int, juce::Point<int>)> onShowContextMenu;
     std::function<void (Virodad::StripMeterMode)> onStripMeterModeChanged;
+    // The context menu's services (empty ones leave their items out or do nothing).
+    std::function<void (int, juce::Rectangle<int>)> onReplaceInstrument, onChooseModulatorSource,
+        onChangeSelectedTracksColour, onSaveTrackPreset, onShowTrackPresetPicker;
+    std::function<void (int)> onDeleteTrack, onDuplicateTrack;
+    std::function<void()> onDeleteSelectedTracks, onToggleCollapseAll;
+    std::function<int()> getSelectedTrackCount, getTrackPresetCount;
+    std::function<bool()> areAllTracksCollapsed;
+    std::function<void (int, int)> onLatencyCommand; // 0 reset, 1 ms, 2 samples, 3 MIDI playback offset
+    std::function<void (const std::vector<int>&)> onFreezeTracks, onUnfreezeTracks;
+    std::function<bool (int)> isTrackFrozen, supportsModulatorSource;
+    std::function<std::vector<int>()> getSelectedTrackIndices;
+
+    // The row's context menu at a screen position; answered through the callbacks above.
+    void showContextMenu (juce::Point<int> screenPosition);
+    void handleContextMenuChoice (int chosenId, juce::Point<int> screenPosition, bool multi,
+                                  const std::vector<int>& affected, const std::vector<int>& itemIds,
+                                  const std::vector<int>& itemActions);
 
     // Setters; each repaints what it changes.
     void setTrackIndex (int index);

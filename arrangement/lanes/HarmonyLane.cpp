@@ -1,6 +1,8 @@
 #include "arrangement/lanes/HarmonyLane.h"
 
+#include "arrangement/lanes/HarmonyEditPopups.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
+#include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
 #include "theme/ThemePalette.h"
 
@@ -343,18 +345,24 @@ std::vector<HarmonyChordEvent> freshCopies (const std::vector<HarmonyChordEvent>
 }
 } // namespace
 
-void HarmonyLane::pasteChordsAt (double beat)
+void HarmonyLane::placeCopies (const std::vector<HarmonyChordEvent>& copies)
 {
-    if (clipboard.empty())
-        return;
-    const double at = juce::jmax (beat, 0.0);
-    const auto copies = freshCopies (clipboard, nextId(), [at] (const HarmonyChordEvent& c) { return at + c.beat; });
+    // Copies land over the chords already there, which are trimmed or split; they become the selection.
     chords = naming.overlay (chords, copies);
     std::vector<juce::int64> ids;
     for (const auto& c : copies)
         ids.push_back (c.id);
     setChordSelection (ids, ids.back());
     commitChords();
+}
+
+void HarmonyLane::pasteChordsAt (double beat)
+{
+    if (clipboard.empty())
+        return;
+    const double at = juce::jmax (beat, 0.0);
+    const auto copies = freshCopies (clipboard, nextId(), [at] (const HarmonyChordEvent& c) { return at + c.beat; });
+    placeCopies (copies);
 }
 
 void HarmonyLane::duplicateChords (const std::vector<int>& indices)
@@ -373,12 +381,7 @@ void HarmonyLane::duplicateChords (const std::vector<int>& indices)
     }
     const double shift = juce::jmax (e - s, 0.0);
     const auto copies = freshCopies (targets, nextId(), [shift] (const HarmonyChordEvent& c) { return c.beat + shift; });
-    chords = naming.overlay (chords, copies);
-    std::vector<juce::int64> ids;
-    for (const auto& c : copies)
-        ids.push_back (c.id);
-    setChordSelection (ids, ids.back());
-    commitChords();
+    placeCopies (copies);
 }
 
 void HarmonyLane::deleteChords (std::vector<int> indices)
@@ -520,13 +523,58 @@ void HarmonyLane::addScaleChangeAt (double beat)
 void HarmonyLane::openChordEditor (juce::int64 id, const HarmonyChordEvent& chord)
 {
     if (onOpenChordEditor)
+    {
         onOpenChordEditor (id, chord);
+        return;
+    }
+    if (! isShowing())
+        return;
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ChordEditPopup> (chord, naming, id != 0);
+    juce::Component::SafePointer<HarmonyLane> self (this);
+    popup->onApply = [self, id] (const HarmonyChordEvent& edited)
+    {
+        if (self != nullptr)
+            self->applyChordEdit (id, edited);
+    };
+    if (id != 0)
+        popup->onDelete = [self, id]
+        {
+            if (self != nullptr)
+                self->deleteChordById (id);
+        };
+    const int width = (int) (pixelsPerBeat * chord.length);
+    const juce::Rectangle<int> anchor ((int) (juce::jmax (chord.beat, 0.0) * pixelsPerBeat), 0, width < 2 ? 1 : width,
+                                       chordRowHeight);
+    Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
 
 void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
 {
     if (onOpenScaleEditor)
+    {
         onOpenScaleEditor (beat, scale);
+        return;
+    }
+    if (! isShowing())
+        return;
+    auto popup = std::make_unique<Virodad::HarmonyEditors::ScaleEditPopup> (scale, naming, beat >= 0.0);
+    juce::Component::SafePointer<HarmonyLane> self (this);
+    popup->onApply = [self, beat] (const HarmonyScaleEvent& edited)
+    {
+        if (self != nullptr)
+            self->applyScaleEdit (beat, edited);
+    };
+    if (beat >= 0.0)
+        popup->onDelete = [self, beat]
+        {
+            if (self != nullptr)
+                self->deleteScaleChangeAt (beat);
+        };
+    juce::Rectangle<int> anchor ((int) (juce::jmax (scale.beat, 0.0) * pixelsPerBeat), chordRowHeight, 40, 20);
+    for (int i = 0; i < (int) scales.size(); ++i)
+        if (beat >= 0.0 && std::abs (scales[(size_t) i].beat - beat) < 1e-4)
+            anchor = scaleChangeBounds (i);
+    Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
 
 //==============================================================================
@@ -842,15 +890,9 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
             return;
         auto copies = shown;
         juce::int64 id = nextId();
-        std::vector<juce::int64> ids;
         for (auto& c : copies)
-        {
             c.id = id++;
-            ids.push_back (c.id);
-        }
-        chords = naming.overlay (chords, copies);
-        setChordSelection (ids, ids.back());
-        commitChords();
+        placeCopies (copies);
         return;
     }
     if (gestureKind == 2 && juce::isPositiveAndBelow (index, (int) scales.size()))

@@ -105,6 +105,7 @@ private:
     void showScaleMenu (int index, juce::Point<int> position);
     void paintChip (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label, bool preview);
     void previewMove (double beat);
+    void placeCopies (const std::vector<Virodad::HarmonyChordEvent>& copies);
 
     std::vector<Virodad::HarmonyChordEvent> chords;
     std::vector<Virodad::HarmonyScaleEvent> scales;

@@ -58,4 +58,21 @@ std::vector<HarmonyChordEvent> HarmonyLaneNaming::overlay (std::vector<HarmonyCh
     existing.insert (existing.end(), added.begin(), added.end());
     return normalizeHarmonyChordEvents (std::move (existing));
 }
+std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::qualityRows() const
+{
+    if (chordQualities)
+        return chordQualities();
+    return {{"maj", "Major"}, {"min", "Minor"}, {"7", "Dominant 7th"}, {"maj7", "Major 7th"}, {"min7", "Minor 7th"},
+            {"dim", "Diminished"}, {"aug", "Augmented"}, {"sus2", "Suspended 2nd"}, {"sus4", "Suspended 4th"}};
+}
+
+std::vector<std::pair<juce::String, juce::String>> HarmonyLaneNaming::scaleRows() const
+{
+    if (scaleTypes)
+        return scaleTypes();
+    std::vector<std::pair<juce::String, juce::String>> rows;
+    for (int i = 0; i < 13; ++i)
+        rows.push_back ({projectScaleId (i), projectScaleId (i)});
+    return rows;
+}
 } // namespace Virodad

@@ -22,6 +22,8 @@ struct HarmonyLaneNaming
     std::function<std::vector<HarmonyChordEvent> (std::vector<HarmonyChordEvent> existing,
                                                   const std::vector<HarmonyChordEvent>& added)>
         overlayChordEvents;
+    // (id, name) rows the editors offer, in table order.
+    std::function<std::vector<std::pair<juce::String, juce::String>>()> chordQualities, scaleTypes;
 
     juce::String symbolOf (const HarmonyChordEvent& chord) const;
     juce::String numeralOf (const HarmonyChordEvent& chord, const HarmonyScaleEvent& scale) const;
@@ -29,6 +31,8 @@ struct HarmonyLaneNaming
     std::vector<int> voicingOf (const HarmonyChordEvent& chord, int octaveBase) const;
     std::vector<HarmonyChordEvent> overlay (std::vector<HarmonyChordEvent> existing,
                                             const std::vector<HarmonyChordEvent>& added) const;
+    std::vector<std::pair<juce::String, juce::String>> qualityRows() const;
+    std::vector<std::pair<juce::String, juce::String>> scaleRows() const;
 };
 
 // The scale ids of the project's scale-type numbers 0..12.

@@ -2,7 +2,6 @@
 
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "arrangement/presenter/TrackOutputTargets.h"
-#include "engine/HostAudioProcessor.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,17 +21,26 @@ void ArrangementPresenter::buildBusActivity (const VirodadStore::AppState& state
         return;
 
     const int count = juce::jmin (n, (int) state.tracks.size());
+    std::unordered_map<int64_t, int> indexById;
+    for (int i = 0; i < (int) state.tracks.size(); ++i)
+        indexById.emplace (state.tracks[(size_t) i].trackId, i);
     std::vector<std::vector<std::pair<double, double>>> direct (model.tracks.size());
     std::vector<std::vector<int>> busFeeds (model.tracks.size()); // bus F <- bus C edges
     bool busFeedsBus = false;
 
     for (int c = 0; c < count; ++c)
     {
+        // The track's routing targets: its output buses and what its devices feed.
+        std::vector<int> reached;
+        OutputTargetCollector collector{indexById, c, reached};
+        for (const auto& target : state.tracks[(size_t) c].resolvedOutputTargets())
+            collector.add (target.targetTrackId);
+        collectTrackOutputTargets (state.tracks[(size_t) c], collector);
         std::vector<int> targets;
-        for (auto id : collectTrackOutputTargets (state.tracks[(size_t) c], deps.engine.getTrack (c)))
-            if (auto found = busRowById.find (id); found != busRowById.end() && found->second != c
-                && std::find (targets.begin(), targets.end(), found->second) == targets.end())
-                targets.push_back (found->second);
+        for (int index : reached)
+            if (index < (int) model.tracks.size())
+                if (const auto& row = model.tracks[(size_t) index]; row.valid && row.kind == 3 && busRowById.count (row.trackId) != 0)
+                    targets.push_back (index);
 
         for (int f : targets)
         {

@@ -10,10 +10,29 @@
 
 namespace Virodad::Arrangement
 {
+// A cheap look at a notes clip that tells whether its notes may have changed
+// since the signature was taken: the event count, the clip's edit counter, the
+// notes document the sync applied, and the first and last events.
+struct NotesQuickKey
+{
+    int eventCount = -1;
+    juce::uint64 changeCounter = 0;
+    const void* appliedNotes = nullptr;
+    const void* firstEvent = nullptr;
+    const void* lastEvent = nullptr;
+    double firstTime = 0.0, lastTime = 0.0;
+
+    bool operator== (const NotesQuickKey&) const = default;
+};
+
+NotesQuickKey notesQuickKey (const TrackContent& clip);
+
 struct MiniNotesCacheEntry
 {
     uint64_t signature = 0; // of the notes the miniature was built from
     std::shared_ptr<const MiniNotesVM> miniNotes;
+    NotesQuickKey quickKey;  // the clip as it was when the signature was taken
+    uint64_t lastSeenBuild = 0;
 };
 
 using MiniNotesCache = std::unordered_map<int64_t, MiniNotesCacheEntry>;
@@ -31,5 +50,5 @@ using PendingStretches = std::unordered_map<int64_t, PendingStretch>;
 
 ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts = nullptr,
                    const ClipSnapshot* snapshot = nullptr, MiniNotesCache* miniNotesCache = nullptr,
-                   const PendingStretches* pendingStretches = nullptr);
+                   const PendingStretches* pendingStretches = nullptr, uint64_t buildStamp = 0);
 } // namespace Virodad::Arrangement

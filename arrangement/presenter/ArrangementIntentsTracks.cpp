@@ -21,15 +21,14 @@ void ArrangementIntentVisitor::operator() (const BeginBatchIntent& i) const
 
 void ArrangementIntentVisitor::operator() (const EndBatchIntent&) const
 {
-    if (p.transactionDepth > 0)
-    {
-        --p.transactionDepth;
-        if (p.transactionDepth == 0)
-            p.applyAutoCrossfades();
-    }
-    // An end without a begin closes nothing: the store's nesting stays balanced.
-    if (p.deps.store.isInTransaction())
-        p.deps.store.endTransaction();
+    // An end without a begin closes nothing, not even a transaction someone
+    // else holds open: the store's begins and ends stay paired.
+    if (p.transactionDepth <= 0)
+        return;
+    --p.transactionDepth;
+    if (p.transactionDepth == 0)
+        p.applyAutoCrossfades();
+    p.deps.store.endTransaction();
 }
 
 //==============================================================================

@@ -212,6 +212,8 @@ public:
 private:
     std::shared_ptr<bool> aliveFlag;
     Arrangement::MiniNotesCache miniNotesCache;
+    Arrangement::AliasCounts aliasCountsScratch; // kept so its buckets stay between builds
+    uint64_t viewModelBuilds = 0;
     uint64_t lastAutomationSignature = 0;
     bool automationSignatureValid = false;
     AutomationLane automationClipboard;

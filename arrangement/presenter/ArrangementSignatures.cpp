@@ -6,32 +6,51 @@
 
 namespace Virodad::Arrangement
 {
+namespace
+{
+// The bytes of a MIDI message read in place (JUCE's accessors are out of line).
+struct NoteBytes
+{
+    bool on = false, off = false;
+    int channel = 1, note = 0, velocity = 0;
+};
+
+inline NoteBytes noteBytes (const juce::MidiMessage& msg) noexcept
+{
+    NoteBytes b;
+    if (msg.getRawDataSize() < 3)
+        return b;
+    const auto* d = msg.getRawData();
+    const int type = d[0] & 0xf0;
+    b.channel = (d[0] & 0x0f) + 1;
+    b.note = d[1] & 0x7f;
+    b.velocity = d[2] & 0x7f;
+    b.on = type == 0x90 && b.velocity > 0;
+    b.off = type == 0x80 || (type == 0x90 && b.velocity == 0);
+    return b;
+}
+} // namespace
+
 uint64_t notesSignature (const juce::MidiMessageSequence& notes)
 {
-    std::unordered_set<const void*> linkedOffs;
-    for (int i = 0; i < notes.getNumEvents(); ++i)
-        if (const auto* off = notes.getEventPointer (i)->noteOffObject)
-            linkedOffs.insert (off);
+    // Every note-on with its note-off time, and every note-off (the matched
+    // ones are already in their note-on's off time; covering them too costs
+    // no lookup and only equality is ever tested).
     SignatureMixer m;
     m.add ((int64_t) notes.getNumEvents());
-    for (int i = 0; i < notes.getNumEvents(); ++i)
+    for (const auto* e : notes)
     {
-        const auto* e = notes.getEventPointer (i);
-        const auto& msg = e->message;
-        if (msg.isNoteOn())
+        const auto b = noteBytes (e->message);
+        if (b.on)
         {
-            m.add ((int32_t) msg.getNoteNumber());
-            m.add (msg.getTimeStamp());
+            m.add ((int32_t) (b.note | (b.velocity << 8) | (b.channel << 16)));
+            m.add (e->message.getTimeStamp());
             m.add (e->noteOffObject != nullptr ? e->noteOffObject->message.getTimeStamp() : -1.0);
-            m.add ((int32_t) msg.getVelocity());
         }
-        else if (msg.isNoteOff())
+        else if (b.off)
         {
-            if (linkedOffs.count (e) == 0)
-            {
-                m.add ((int32_t) (msg.getNoteNumber() + 256));
-                m.add (msg.getTimeStamp());
-            }
+            m.add ((int32_t) ((b.note + 256) | (b.channel << 16)));
+            m.add (e->message.getTimeStamp());
         }
     }
     return m.h;
@@ -90,7 +109,7 @@ uint64_t clipSignature (const ClipVM& c)
     m.add (c.lengthIsManual);
     m.add ((int32_t) c.aliasCount);
     m.add (c.selected);
-    m.add ((uintptr_t) c.audio.get());
+    m.add ((const void*) c.audio.get());
     m.add (c.sampleRate);
     m.add (c.sampleLengthSeconds);
     m.add (c.sampleGain);
@@ -147,12 +166,13 @@ uint64_t automationSignature (const VirodadStore::AppState& state)
 MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
 {
     MiniNotesVM mini;
+    mini.notes.reserve ((size_t) seq.getNumEvents() / 2 + 1);
     int low = 128, high = -1;
-    for (int i = 0; i < seq.getNumEvents(); ++i)
-        if (const auto& msg = seq.getEventPointer (i)->message; msg.isNoteOn())
+    for (const auto* e : seq)
+        if (const auto b = noteBytes (e->message); b.on)
         {
-            low = juce::jmin (low, msg.getNoteNumber());
-            high = juce::jmax (high, msg.getNoteNumber());
+            low = juce::jmin (low, b.note);
+            high = juce::jmax (high, b.note);
         }
     if (high >= 0)
     {
@@ -160,34 +180,34 @@ MiniNotesVM buildMiniNotes (const juce::MidiMessageSequence& seq)
         mini.highestPitch = high;
     }
 
-    // Note-ons without a linked note-off wait on a stack per channel and key.
-    std::map<int, std::vector<size_t>> open;
-    for (int i = 0; i < seq.getNumEvents(); ++i)
+    // Note-ons without a linked note-off wait on a stack per channel and key
+    // (key, note index pairs, searched from the newest).
+    std::vector<std::pair<int, size_t>> open;
+    for (const auto* e : seq)
     {
-        const auto* e = seq.getEventPointer (i);
-        const auto& msg = e->message;
-        const int key = juce::jlimit (1, 16, msg.getChannel()) * 256 + juce::jlimit (0, 127, msg.getNoteNumber());
-        if (msg.isNoteOn())
+        const auto b = noteBytes (e->message);
+        const int key = b.channel * 256 + b.note;
+        const auto time = (float) e->message.getTimeStamp();
+        if (b.on)
         {
-            const auto start = (float) msg.getTimeStamp();
             if (e->noteOffObject != nullptr)
-                mini.notes.push_back ({start, (float) (e->noteOffObject->message.getTimeStamp() - msg.getTimeStamp()),
-                                       msg.getNoteNumber()});
+                mini.notes.push_back ({time, (float) e->noteOffObject->message.getTimeStamp() - time, b.note});
             else
             {
-                mini.notes.push_back ({start, 0.25f, msg.getNoteNumber()});
-                open[key].push_back (mini.notes.size() - 1);
+                mini.notes.push_back ({time, 0.25f, b.note});
+                open.push_back ({key, mini.notes.size() - 1});
             }
         }
-        else if (msg.isNoteOff())
+        else if (b.off)
         {
-            auto found = open.find (key);
-            if (found != open.end() && ! found->second.empty())
-            {
-                auto& note = mini.notes[found->second.back()];
-                found->second.pop_back();
-                note.length = juce::jmax (0.0f, (float) msg.getTimeStamp() - note.start);
-            }
+            for (auto it = open.rbegin(); it != open.rend(); ++it)
+                if (it->first == key)
+                {
+                    auto& note = mini.notes[it->second];
+                    note.length = juce::jmax (0.0f, time - note.start);
+                    open.erase (std::next (it).base());
+                    break;
+                }
         }
     }
     return mini;

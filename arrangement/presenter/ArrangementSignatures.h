@@ -8,32 +8,43 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace Virodad::Arrangement
 {
-// Every input moves the result (FNV-1a over the bytes, then a final mix).
+// Every input moves the result: each value is widened to one 64-bit word and
+// mixed in whole (a multiply-xorshift step per word).
 struct SignatureMixer
 {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0x9e3779b97f4a7c15ull;
 
-    void addBytes (const void* data, size_t size) noexcept
+    void addWord (uint64_t word) noexcept
     {
-        auto* bytes = static_cast<const unsigned char*> (data);
-        for (size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 29;
     }
     template <typename T>
     void add (T value) noexcept
     {
-        addBytes (&value, sizeof (value));
+        static_assert (std::is_integral_v<T> || std::is_enum_v<T>);
+        addWord ((uint64_t) value);
+    }
+    void add (float value) noexcept
+    {
+        uint32_t bits = 0;
+        value = value == 0.0f ? 0.0f : value;
+        std::memcpy (&bits, &value, sizeof (bits));
+        addWord (bits);
     }
     void add (double value) noexcept
     {
-        if (value == 0.0)
-            value = 0.0; // -0.0 counts as 0
-        addBytes (&value, sizeof (value));
+        uint64_t bits = 0;
+        value = value == 0.0 ? 0.0 : value; // -0.0 counts as 0
+        std::memcpy (&bits, &value, sizeof (bits));
+        addWord (bits);
     }
-    void add (const juce::String& text) noexcept { add ((uint64_t) text.hash()); }
+    void add (const void* pointer) noexcept { addWord ((uint64_t) (uintptr_t) pointer); }
+    void add (const juce::String& text) noexcept { addWord ((uint64_t) text.hash()); }
 };
 
 uint64_t notesSignature (const juce::MidiMessageSequence& notes);

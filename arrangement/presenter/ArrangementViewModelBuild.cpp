@@ -34,7 +34,7 @@ const ClipSnapshot::Entry* snapshotEntry (const ClipSnapshot* snapshot, int64_t 
 } // namespace
 
 ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, const ClipSnapshot* snapshot,
-                   MiniNotesCache* cache, const PendingStretches* pending)
+                   MiniNotesCache* cache, const PendingStretches* pending, uint64_t buildStamp)
 {
     ClipVM vm;
     vm.contentId = clip.uniqueId;
@@ -75,16 +75,26 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
     else if (clip.type == TrackContent::notesKind)
     {
         vm.eventCount = (uint32_t) clip.notes.getNumEvents();
-        vm.notesSignature = notesSignature (clip.notes);
         if (cache != nullptr)
         {
             auto& entry = (*cache)[clip.uniqueId];
-            if (entry.miniNotes == nullptr || entry.signature != vm.notesSignature)
-                entry = {vm.notesSignature, std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes))};
+            entry.lastSeenBuild = buildStamp;
+            const auto key = notesQuickKey (clip);
+            // Hash the notes only when the cheap look says they may have moved.
+            if (entry.miniNotes == nullptr || entry.quickKey != key)
+            {
+                const auto signature = notesSignature (clip.notes);
+                if (entry.miniNotes == nullptr || entry.signature != signature)
+                    entry.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes));
+                entry.signature = signature;
+                entry.quickKey = key;
+            }
+            vm.notesSignature = entry.signature;
             vm.miniNotes = entry.miniNotes;
         }
         else
         {
+            vm.notesSignature = notesSignature (clip.notes);
             vm.miniNotes = std::make_shared<const MiniNotesVM> (buildMiniNotes (clip.notes));
         }
     }
@@ -104,6 +114,25 @@ ClipVM makeClipVM (const TrackContent& clip, const AliasCounts* aliasCounts, con
                                 : std::make_shared<const std::vector<AutomationLane>> (clip.clipAutomationLanes);
     }
     return vm;
+}
+
+NotesQuickKey notesQuickKey (const TrackContent& clip)
+{
+    NotesQuickKey key;
+    const int n = clip.notes.getNumEvents();
+    key.eventCount = n;
+    key.changeCounter = clip.changeCounter;
+    key.appliedNotes = clip.appliedNotesVar.getArray();
+    if (n > 0)
+    {
+        const auto* first = clip.notes.getEventPointer (0);
+        const auto* last = clip.notes.getEventPointer (n - 1);
+        key.firstEvent = first;
+        key.lastEvent = last;
+        key.firstTime = first->message.getTimeStamp();
+        key.lastTime = last->message.getTimeStamp();
+    }
+    return key;
 }
 
 void ClipVM::appendHeldNotes (double now, const std::vector<HeldNote>& held)
@@ -238,7 +267,8 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
     }
 
     // Alias counts over every engine track.
-    AliasCounts aliasCounts;
+    auto& aliasCounts = aliasCountsScratch;
+    aliasCounts.clear();
     for (int t = 0; t < 128; ++t)
         if (auto* track = engineTrack (t))
             for (auto* clip : track->contents)
@@ -248,7 +278,7 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
     const auto pending = stretchJobs != nullptr ? stretchJobs->pendingBySource (deps.store.getStateEpoch())
                                                 : PendingStretches{};
 
-    std::unordered_set<int64_t> seen;
+    const uint64_t build = ++viewModelBuilds;
     for (int i = 0; i < juce::jmin (n, 128); ++i)
     {
         auto* track = engineTrack (i);
@@ -260,18 +290,18 @@ ArrangementViewModel ArrangementPresenter::buildViewModel (const VirodadStore::A
         const auto* snapshot = snapshotRef.get();
         SignatureMixer m;
         m.add ((int64_t) track->contents.size());
+        entry.clips.reserve ((size_t) track->contents.size());
         for (auto* clip : track->contents)
         {
             if (clip == nullptr)
                 continue;
-            entry.clips.push_back (makeClipVM (*clip, &aliasCounts, snapshot, &miniNotesCache, &pending));
+            entry.clips.push_back (makeClipVM (*clip, &aliasCounts, snapshot, &miniNotesCache, &pending, build));
             m.add (clipSignature (entry.clips.back()));
-            seen.insert (clip->uniqueId);
         }
         entry.signature = m.h;
     }
     for (auto it = miniNotesCache.begin(); it != miniNotesCache.end();)
-        it = seen.count (it->first) != 0 ? std::next (it) : miniNotesCache.erase (it);
+        it = it->second.lastSeenBuild == build ? std::next (it) : miniNotesCache.erase (it);
 
     buildBusActivity (state, model, n);
 

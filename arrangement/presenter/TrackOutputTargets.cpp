@@ -1,25 +1,97 @@
 #include "arrangement/presenter/TrackOutputTargets.h"
 
-#include "engine/Track.h"
-
 #include <algorithm>
 
 namespace Virodad::Arrangement
 {
-std::vector<int64_t> collectTrackOutputTargets (const VirodadStore::TrackState& track, const Track* engineTrack)
+namespace RoutingKeys
 {
-    std::vector<int64_t> out;
-    auto add = [&out] (int64_t id)
+#define VIRODAD_ROUTING_KEY(fn, text)                                                                                  \
+    const juce::Identifier& fn()                                                                                       \
+    {                                                                                                                  \
+        static const juce::Identifier id (text);                                                                       \
+        return id;                                                                                                     \
+    }
+VIRODAD_ROUTING_KEY (activeScene, "activeScene")
+VIRODAD_ROUTING_KEY (drumOutputTargets, "drumOutputTargets")
+VIRODAD_ROUTING_KEY (drumTracks, "drumTracks")
+VIRODAD_ROUTING_KEY (enabled, "enabled")
+VIRODAD_ROUTING_KEY (groupOutputTargets, "groupOutputTargets")
+VIRODAD_ROUTING_KEY (name, "name")
+VIRODAD_ROUTING_KEY (outputs, "outputs")
+VIRODAD_ROUTING_KEY (scene, "scene")
+VIRODAD_ROUTING_KEY (targetId, "targetId")
+VIRODAD_ROUTING_KEY (voiceOutputTargets, "voiceOutputTargets")
+#undef VIRODAD_ROUTING_KEY
+} // namespace RoutingKeys
+
+void OutputTargetCollector::add (int64_t trackId)
+{
+    const auto found = indexById.find (trackId);
+    if (found == indexById.end() || found->second == ownIndex)
+        return;
+    if (std::find (targets.begin(), targets.end(), found->second) == targets.end())
+        targets.push_back (found->second);
+}
+
+namespace
+{
+void addIdList (const juce::var& list, OutputTargetCollector& c)
+{
+    if (const auto* ids = list.getArray())
+        for (const auto& id : *ids)
+            if (id.isInt() || id.isInt64() || id.isDouble())
+                if (const auto value = (int64_t) (juce::int64) id; value != -1)
+                    c.add (value);
+}
+
+// An array of id lists, or an object whose every property is one.
+void addListOfLists (const juce::var& value, OutputTargetCollector& c)
+{
+    if (const auto* entries = value.getArray())
     {
-        if (id > 0 && std::find (out.begin(), out.end(), id) == out.end())
-            out.push_back (id);
-    };
-    for (const auto& target : track.resolvedOutputTargets())
-        add (target.targetTrackId);
-    for (const auto& auxTargets : track.instrumentAuxOutputTargets)
-        for (auto id : auxTargets)
-            add (id);
-    juce::ignoreUnused (engineTrack);
-    return out;
+        for (const auto& entry : *entries)
+            addIdList (entry, c);
+    }
+    else if (auto* object = value.getDynamicObject())
+    {
+        for (const auto& property : object->getProperties())
+            addIdList (property.value, c);
+    }
+}
+} // namespace
+
+void collectTrackOutputTargets (const VirodadStore::TrackState& track, OutputTargetCollector& c)
+{
+    if (track.beatsEngineState.isObject())
+        if (const auto* drums = track.beatsEngineState[RoutingKeys::drumOutputTargets()].getArray())
+            for (const auto& entry : *drums)
+                addIdList (entry, c);
+
+    if (track.internalInstrumentState.isObject())
+    {
+        addListOfLists (track.internalInstrumentState[RoutingKeys::voiceOutputTargets()], c);
+        addListOfLists (track.internalInstrumentState[RoutingKeys::groupOutputTargets()], c);
+    }
+
+    for (const auto& aux : track.instrumentAuxOutputTargets)
+        for (auto id : aux)
+            c.add (id);
+
+    for (const auto& slot : track.effects)
+    {
+        if (! slot.isInternal || slot.internalPluginId != "audio_router" || ! slot.internalState.isObject())
+            continue;
+        if (const auto* outputs = slot.internalState[RoutingKeys::outputs()].getArray())
+            for (const auto& output : *outputs)
+            {
+                if (! output.isObject())
+                    continue;
+                const bool on = output.hasProperty (RoutingKeys::enabled()) ? (bool) output[RoutingKeys::enabled()] : true;
+                const auto id = output.hasProperty (RoutingKeys::targetId()) ? (int64_t) (juce::int64) output[RoutingKeys::targetId()] : 0;
+                if (on && id > 0)
+                    c.add (id);
+            }
+    }
 }
 } // namespace Virodad::Arrangement

@@ -1,17 +1,44 @@
 #pragma once
 
-// The track ids a track's audio reaches: its output bus targets and the
-// outputs of its instrument. Message thread.
+// The tracks a track feeds from inside its devices: the drum machine's drum
+// outputs, the built-in instrument's voice and group outputs, the hosted
+// instrument's auxiliary outputs and the "audio_router" effect's outputs.
+// Its ordinary output bus targets are the caller's. Message thread.
 
 #include "store/TrackState.h"
 
-#include <cstdint>
-#include <vector>
+#include <juce_core/juce_core.h>
 
-class Track;
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace Virodad::Arrangement
 {
-// Distinct ids in first-seen order; -1 and 0 (the master) are left out.
-std::vector<int64_t> collectTrackOutputTargets (const VirodadStore::TrackState& track, const Track* engineTrack);
+struct OutputTargetCollector
+{
+    const std::unordered_map<int64_t, int>& indexById; // state track id to index
+    int ownIndex = -1;
+    std::vector<int>& targets; // discovery order, no repeats, never ownIndex
+
+    // Ids missing from the map (-1 and 0 among them) are ignored.
+    void add (int64_t trackId);
+};
+
+void collectTrackOutputTargets (const VirodadStore::TrackState& track, OutputTargetCollector& collector);
+
+// Keys of the device routing documents, made once and shared.
+namespace RoutingKeys
+{
+const juce::Identifier& activeScene();
+const juce::Identifier& drumOutputTargets();
+const juce::Identifier& drumTracks();
+const juce::Identifier& enabled();
+const juce::Identifier& groupOutputTargets();
+const juce::Identifier& name();
+const juce::Identifier& outputs();
+const juce::Identifier& scene();
+const juce::Identifier& targetId();
+const juce::Identifier& voiceOutputTargets();
+} // namespace RoutingKeys
 } // namespace Virodad::Arrangement

@@ -210,3 +210,41 @@ TEST_F (HarmonyFixture, Golden)
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/arrangement/golden/harmonyLane.png")));
 }
 } // namespace
+
+#include "arrangement/lanes/HarmonyEditPopups.h"
+
+namespace
+{
+TEST (HarmonyEditPopups, ApplyHandsBackTheEditedCopyAndDeleteShowsOnlyForAnExistingItem)
+{
+    Virodad::HarmonyLaneNaming naming;
+    Virodad::HarmonyEditors::ChordEditPopup fresh (chord (0, 4, 4, 9), naming, false);
+    EXPECT_FALSE (fresh.deleteButton.isVisible());
+    EXPECT_EQ (fresh.symbolLabel.getText(), "A");
+
+    Virodad::HarmonyEditors::ChordEditPopup popup (chord (7, 4, 4, 9), naming, true);
+    EXPECT_TRUE (popup.deleteButton.isVisible());
+    HarmonyChordEvent applied;
+    popup.onApply = [&] (const HarmonyChordEvent& c) { applied = c; };
+    popup.qualityBox.setSelectedId (5, juce::sendNotificationSync); // "min7"
+    popup.bassBox.setSelectedId (2 + 4, juce::sendNotificationSync);  // over E
+    popup.applyButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (applied.id, 7);
+    EXPECT_EQ (applied.beat, 4.0);
+    EXPECT_EQ (applied.qualityId, "min7");
+    EXPECT_EQ (applied.bass, 4);
+    EXPECT_EQ (popup.symbolLabel.getText(), "Amin7/E");
+
+    Virodad::HarmonyEditors::ScaleEditPopup scale ({8.0, 2, "dorian"}, naming, true);
+    HarmonyScaleEvent appliedScale;
+    scale.onApply = [&] (const HarmonyScaleEvent& s) { appliedScale = s; };
+    scale.rootBox.setSelectedId (10, juce::sendNotificationSync);
+    scale.applyButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (appliedScale.root, 9);
+    EXPECT_EQ (appliedScale.scaleId, "dorian");
+    EXPECT_EQ (appliedScale.beat, 8.0);
+
+}
+} // namespace

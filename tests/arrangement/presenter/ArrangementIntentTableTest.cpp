@@ -285,3 +285,16 @@ TEST (ArrangementTracks, SelectTracksClearsTheMasterSelectionFirstAndIsSilent)
     EXPECT_FALSE (h.dispatched[0].recordsUndo);
 }
 } // namespace
+
+namespace
+{
+TEST (ArrangementBatches, AnOrphanEndLeavesATransactionSomeoneElseOpenedAlone)
+{
+    Harness h;
+    h.store.beginTransaction ("Outside gesture");
+    h.send (EndBatchIntent{});
+    EXPECT_TRUE (h.store.isInTransaction());
+    h.store.endTransaction();
+    EXPECT_FALSE (h.store.isInTransaction());
+}
+} // namespace

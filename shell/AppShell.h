@@ -30,6 +30,7 @@
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "shell/ShellMixer.h"
 #include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
@@ -518,6 +519,7 @@ private:
     int replacementCount = 0;
     Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
         inputsPage{"Inputs"}, eqPage{"EQ"}, arrangementPage{"Tracks"}, routingPage{"Routing"};
+    std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

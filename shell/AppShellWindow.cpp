@@ -41,7 +41,8 @@ void AppShell::buildPanels()
 
     bottomTabs.addPage ("Content", contentEditors);
     bottomTabs.addPage ("Rack", rackPage);
-    bottomTabs.addPage ("Mixer", mixerPage);
+    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store);
+    bottomTabs.addPage ("Mixer", mixer->getPanel());
     bottomTabs.addPage ("Visual Mixer", visualMixerPage);
     bottomTabs.addPage ("Inputs", inputsPage);
     bottomTabs.addPage ("EQ", eqPage);

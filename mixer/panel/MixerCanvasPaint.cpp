@@ -142,15 +142,14 @@ void MixerPanel::Canvas::paintStrip (juce::Graphics& g, const ChannelVM& c, juce
             }
 
     // Input section.
-    if (!l.audioInput.isEmpty() || !l.midiInput.isEmpty() || c.inputLabel.isNotEmpty())
+    if (!l.inputLabel.isEmpty())
     {
-        const auto labelArea = juce::Rectangle<int> (strip.getX() + 6, l.delay.isEmpty() ? l.pan.getY() - 30 : l.delay.getY() - (l.inputLevel.isEmpty() ? 22 : 40), strip.getWidth() - 40, 18);
         g.setColour (p.text.label);
         g.setFont (juce::Font (10.0f));
-        g.drawText (c.inputLabel, labelArea, juce::Justification::centredLeft, true);
-        drawButton (g, l.audioInput, "A", false, {}, {});
-        drawButton (g, l.midiInput, "M", false, {}, {});
+        g.drawText (c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
     }
+    drawButton (g, l.audioInput, "A", false, {}, {});
+    drawButton (g, l.midiInput, "M", false, {}, {});
     if (!l.inputLevel.isEmpty())
         drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, "Input");
     if (!l.delay.isEmpty())

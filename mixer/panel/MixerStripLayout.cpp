@@ -101,7 +101,11 @@ void layoutExpanded (StripLayout& l, R area, const ChannelVM& c, const StripMetr
             right -= 14;
         }
         if (c.hasMidiInput)
+        {
             l.midiInput = {right - 13, row1.getY() + 1, 12, std::min (22, row1.getHeight() - 2)};
+            right -= 14;
+        }
+        l.inputLabel = row1.withRight (right).withTrimmedLeft (4);
         if (m.inputSectionHeight >= 60 && c.isAudio && inputSection.getHeight() >= 42)
             l.inputLevel = R (inputSection.getX(), row1.getBottom(), inputSection.getWidth(), 18).reduced (2);
         if (!c.isMaster && inputSection.getHeight() >= 18)

@@ -46,7 +46,7 @@ struct StripLayout
     juce::int64 trackId = 0;
     juce::Rectangle<int> mute, solo, arm, monitor, fader, pan, name, sendsHeader, audioInput, midiInput, inputLevel,
         delay, addInsert, insertsOverflow, sendsOverflow, colourBand, clipLeft, clipRight, meter, meterLeft, meterRight,
-        scale, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea;
+        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea;
     std::vector<Insert> insertPower, insertSlots;
     std::vector<SendRow> sendRows;
 };

@@ -1,0 +1,57 @@
+#include "shell/ShellMixer.h"
+
+#include "shell/AppShell.h"
+#include "store/Action.h"
+
+namespace Virodad
+{
+namespace S = VirodadStore;
+
+const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
+{
+    static const std::array<juce::Colour, 12> colours{
+        juce::Colour (0xff4a90d9), juce::Colour (0xffd9534f), juce::Colour (0xff5cb85c), juce::Colour (0xfff0ad4e),
+        juce::Colour (0xff9b59b6), juce::Colour (0xff1abc9c), juce::Colour (0xffe67e22), juce::Colour (0xff3498db),
+        juce::Colour (0xffe84393), juce::Colour (0xff95a5a6), juce::Colour (0xff16a085), juce::Colour (0xffc0a16b)};
+    return colours;
+}
+
+ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateStore& store)
+{
+    MixerPresenter::ShellHooks hooks;
+    hooks.engine = &engine;
+    hooks.store = &store;
+    hooks.trackPalette = &trackPalette();
+    auto* s = &store;
+    auto* sh = &shell;
+    auto undo = [] (const char* label, bool records) { return S::makeActionUndoInfo (label, records, false); };
+    hooks.setMasterChannelSelected = [sh] (bool master) { sh->setRackShowsMaster (master); };
+    hooks.selectTrack = [s, undo] (int i) { s->dispatch (S::SelectTrackAction{i, false, undo ("Select track", false)}); };
+    hooks.clearClipSelection = [s, undo] { s->dispatch (S::SelectContentsAction{{}, undo ("Select clips", false)}); };
+    hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
+    hooks.publishState = [] (const S::AppState&) {};
+    hooks.deleteTrack = [s, undo] (int i) { s->dispatch (S::RemoveTrackAction{i, 0, undo ("Delete track", true)}); };
+    hooks.deleteSelectedTracks = [s, undo] {
+        s->dispatch (S::RemoveTracksAction{s->getState().editorView.selectedTrackIndices, {}, undo ("Delete tracks", true)});
+    };
+    hooks.showAddMasterEffectMenu = [] {};
+    hooks.showAddEffectMenu = [] {};
+    hooks.showRackTab = [] (int) {};
+    hooks.selectMasterInRack = [sh] { sh->setRackShowsMaster (true); };
+    hooks.focusInsertSlot = [] (int) {};
+    hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showMidiInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showTrackColorPicker = [] (int, juce::Rectangle<int>) {};
+    hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
+    hooks.showMultiTrackColorPicker = [] (const std::vector<int>&, juce::Rectangle<int>) {};
+    hooks.showMultiTrackIconPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
+        sh->showMultiTrackIconPicker (v, area);
+    };
+    hooks.loadTrackPreset = [] (int, const juce::File&) {};
+    hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
+
+    presenter = std::make_unique<MixerPresenter> (std::move (hooks));
+    panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
+    presenter->attach (*panel);
+}
+} // namespace Virodad

@@ -177,8 +177,8 @@ void MixerPanel::Canvas::paintStrip (juce::Graphics& g, const ChannelVM& c, juce
             g.fillRoundedRectangle (r.toFloat(), 3.0f);
             const float cx = r.getCentreX(), x = r.getX() + (c.pan + 1.0f) * 0.5f * r.getWidth();
             g.setColour (p.app.trackKnobs.panFill);
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (cx, x), (float)r.getY() + 2, std::max (cx, x),
-                                                                  (float)r.getBottom() - 2));
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (cx, x), (float)r.getBottom() - 4, std::max (cx, x) + 1.0f,
+                                                                  (float)r.getBottom() - 1));
             g.setColour (p.text.bright);
             g.setFont (juce::Font (10.0f));
             g.drawText (c.panText, r, juce::Justification::centred, false);

@@ -74,15 +74,33 @@ void MixerPanel::updateStripMetrics()
             metrics.inputSectionHeight = 60;
 }
 
-juce::Rectangle<int> MixerPanel::Canvas::stripBounds (int index)
+void MixerPanel::Canvas::refreshGeometry()
 {
     const auto& list = visibleChannels();
+    const GeometryKey key{cacheVersion, getHeight(), cacheFilter, owner.metrics.inputSectionHeight, owner.metrics.sendRowCount};
+    if (key == geometryKey && layouts.size() == list.size())
+        return;
+    geometryKey = key;
+    stripX.clear();
+    layouts.clear();
+    bodies.assign (list.size(), {});
+    int x = stripMargin;
+    const int h = std::max (getHeight() - 4, 40);
+    for (const auto& c : list)
+    {
+        stripX.push_back (x);
+        layouts.push_back (computeStripLayout ({x, stripMargin, stripWidth (c), h}, c, owner.metrics));
+        x += stripWidth (c) + stripGap;
+    }
+}
+
+juce::Rectangle<int> MixerPanel::Canvas::stripBounds (int index)
+{
+    refreshGeometry();
+    const auto& list = cache;
     if (index < 0 || index >= (int)list.size())
         return {};
-    int x = stripMargin;
-    for (int i = 0; i < index; ++i)
-        x += stripWidth (list[(size_t)i]) + stripGap;
-    return {x, stripMargin, stripWidth (list[(size_t)index]), std::max (getHeight() - 4, 40)};
+    return {stripX[(size_t)index], stripMargin, stripWidth (list[(size_t)index]), std::max (getHeight() - 4, 40)};
 }
 
 juce::Rectangle<int> MixerPanel::Canvas::addButtonBounds()
@@ -96,10 +114,10 @@ juce::Rectangle<int> MixerPanel::Canvas::addButtonBounds()
 
 StripLayout MixerPanel::Canvas::layoutFor (int index)
 {
-    const auto& list = visibleChannels();
-    if (index < 0 || index >= (int)list.size())
+    refreshGeometry();
+    if (index < 0 || index >= (int)layouts.size())
         return {};
-    return computeStripLayout (stripBounds (index), list[(size_t)index], owner.metrics);
+    return layouts[(size_t)index];
 }
 
 namespace
@@ -247,16 +265,20 @@ std::optional<juce::Rectangle<int>> MixerPanel::Canvas::findElementBounds (int t
 
 void MixerPanel::Canvas::repaintMeterAreas()
 {
-    const auto& list = visibleChannels();
-    for (int i = 0; i < (int)list.size(); ++i)
+    refreshGeometry();
+    // Only strips on screen: the strips canvas scrolls inside its viewport.
+    auto shown = getLocalBounds();
+    if (auto* port = findParentComponentOfClass<juce::Viewport>())
+        shown = port->getViewArea();
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
-        const auto l = layoutFor (i);
+        const auto& l = layouts[i];
+        if (!stripBounds ((int)i).intersects (shown))
+            continue;
         if (!l.meter.isEmpty())
-            repaint (l.meter.getUnion (l.scale).expanded (1));
+            repaint (l.meter.getUnion (l.scale).withTop (l.meter.getY() - 14).expanded (1));
         else
-            repaint (stripBounds (i));
-        if (!l.name.isEmpty() && list[(size_t)i].isMaster)
-            repaint (l.warningBadges);
+            repaint (stripBounds ((int)i));
     }
 }
 

@@ -46,12 +46,21 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
     ++paintCount;
     g.fillAll (pal().background.gradientEnd);
     const auto& list = visibleChannels();
+    refreshGeometry();
     const auto clip = g.getClipBounds();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int i = 0; i < (int)list.size(); ++i)
     {
         const auto strip = stripBounds (i);
-        if (strip.intersects (clip))
-            paintStrip (g, list[(size_t)i], strip);
+        if (!strip.intersects (clip))
+            continue;
+        const auto& body = stripBody (i, scale);
+        // Opaque bodies at the pixel scale: a straight copy when unscaled.
+        if (scale == 1.0f)
+            g.drawImageAt (body, strip.getX(), strip.getY());
+        else
+            g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated (strip.getPosition()));
+        paintMeter (g, list[(size_t)i], layouts[(size_t)i]);
     }
     if (!master)
     {
@@ -70,9 +79,33 @@ void MixerPanel::Canvas::paint (juce::Graphics& g)
     }
 }
 
-void MixerPanel::Canvas::paintStrip (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> strip)
+const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
 {
-    const auto l = computeStripLayout (strip, c, owner.metrics);
+    const auto generation = pal().generation;
+    if (generation != bodiesGeneration || scale != bodiesScale)
+    {
+        bodies.assign (layouts.size(), {});
+        bodiesGeneration = generation;
+        bodiesScale = scale;
+    }
+    const auto strip = stripBounds (index);
+    auto& body = bodies[(size_t)index];
+    if (!body.isValid())
+    {
+        ++bodyRenders;
+        body = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt (strip.getWidth() * scale)),
+                            std::max (1, juce::roundToInt (strip.getHeight() * scale)), true);
+        juce::Graphics g (body);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (-strip.getPosition());
+        paintStripBody (g, cache[(size_t)index], layouts[(size_t)index], strip);
+    }
+    return body;
+}
+
+void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, const StripLayout& l,
+                                         juce::Rectangle<int> strip)
+{
     const auto& p = pal();
     auto body = p.rack.bottom;
     if (c.selected)
@@ -193,7 +226,17 @@ void MixerPanel::Canvas::paintStrip (juce::Graphics& g, const ChannelVM& c, juce
     drawButton (g, l.arm, "R", c.armed, b.recordArmOn, b.muteOnText);
     drawButton (g, l.monitor, "I", c.monitor, p.accent.primary, juce::Colours::black);
 
-    paintMeter (g, c, l);
+    if (!l.scale.isEmpty() && !l.meter.isEmpty())
+    {
+        g.setFont (juce::Font (8.0f));
+        g.setColour (pal().text.muted);
+        for (int db : {0, -12, -24, -48})
+        {
+            const int y = l.meter.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meter.getHeight());
+            g.drawText (juce::String (-db), l.scale.getX(), juce::jlimit (l.scale.getY(), l.scale.getBottom() - 9, y - 4),
+                        l.scale.getWidth(), 9, juce::Justification::centred, false);
+        }
+    }
     paintFader (g, c, l.fader);
 
     // Name row.
@@ -229,22 +272,14 @@ void MixerPanel::Canvas::paintMeter (juce::Graphics& g, const ChannelVM& c, cons
     g.fillRect (l.clipLeft);
     g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
     g.fillRect (l.clipRight);
-    if (!l.scale.isEmpty())
-    {
-        g.setFont (juce::Font (8.0f));
-        g.setColour (pal().text.muted);
-        for (int db : {0, -12, -24, -48})
-        {
-            const int y = l.meter.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meter.getHeight());
-            g.drawText (juce::String (-db), l.scale.getX(), juce::jlimit (l.scale.getY(), l.scale.getBottom() - 9, y - 4),
-                        l.scale.getWidth(), 9, juce::Justification::centred, false);
-        }
-    }
     if (!l.collapsed && !l.meter.isEmpty())
     {
+        const auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+        g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
+        g.fillRect (textArea);
         g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
         g.setFont (juce::Font (9.0f));
-        g.drawText (c.peakText, l.meter.getX() - 2, l.meter.getY() - 14, 40, 12, juce::Justification::centredLeft, false);
+        g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
     }
 }
 

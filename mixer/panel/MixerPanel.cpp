@@ -74,10 +74,10 @@ MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::arra
     loudnessSource.requestReset = [this] { loudnessAnalyser.resetRequested.store (true); };
     loudnessMeter.setSource (&loudnessSource);
     loudnessMeter.onReset = [this] {
-        for (auto& [key, pair] : meters)
+        for (auto& [key, m] : meters)
         {
-            pair.first.clearClip();
-            pair.second.clearClip();
+            m.left.clearClip();
+            m.right.clearClip();
         }
     };
     loudnessMeter.start();
@@ -143,8 +143,8 @@ const std::vector<ChannelVM>& MixerPanel::channels()
     if (!viewModelDirty && !viewModel->channels.empty())
         return viewModel->channels;
     viewModelDirty = false;
-    refreshViewModel();
-    publishMeterLevels();
+    if (refreshViewModel())
+        publishMeterLevels(); // a rebuilt list takes the live readings at once
     return viewModel->channels;
 }
 

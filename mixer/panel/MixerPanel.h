@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,7 @@ public:
         juce::TextEditor* getRenameEditor() const noexcept { return renameEditor.get(); }
         bool isMasterCanvas() const noexcept { return master; }
         int getPaintCount() const noexcept { return paintCount; }
+        int getBodyRenderCount() const noexcept { return bodyRenders; }
 
     private:
         struct Drag
@@ -73,7 +75,9 @@ public:
             float startY = 0, startValue = 0, startGain = 0;
         };
 
-        void paintStrip (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> strip);
+        void paintStripBody (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Rectangle<int> strip);
+        const juce::Image& stripBody (int index, float scale);
+        void refreshGeometry();
         void paintMeter (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
         void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
         void applyPointer (juce::Point<int> p);
@@ -99,7 +103,21 @@ public:
         juce::int64 cacheVersion = -1;
         juce::int64 cacheMeterVersion = -1;
         int cacheFilter = -1;
-        int paintCount = 0;
+        int paintCount = 0, bodyRenders = 0;
+        // Strip positions and layouts, rebuilt with the channel copy or a new height;
+        // the strips' bodies (all but the meters) are images keyed on the same
+        // plus the palette generation and the pixel scale.
+        std::vector<int> stripX;
+        std::vector<Virodad::Mixer::StripLayout> layouts;
+        struct GeometryKey
+        {
+            juce::int64 version = -2;
+            int height = -1, filter = -1, inputHeight = -1, sendRows = -1;
+            bool operator== (const GeometryKey&) const = default;
+        } geometryKey;
+        std::vector<juce::Image> bodies;
+        juce::uint64 bodiesGeneration = ~juce::uint64{0};
+        float bodiesScale = 0.0f;
     };
 
     MixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store, const std::array<juce::Colour, 12>& palette);
@@ -195,7 +213,14 @@ private:
     bool viewModelDirty = true;
     juce::int64 mappedControlsVersion = -1;
     int selectionAnchor = -1;
-    std::map<int, std::pair<LevelTracker, LevelTracker>> meters;
+    struct ChannelMeters
+    {
+        LevelTracker left, right;
+        unsigned seen = 0;
+        int shownTenths = std::numeric_limits<int>::min(); // the peak text's value
+    };
+    std::map<int, ChannelMeters> meters;
+    unsigned pollCount = 0;
     double lastSignalMs = 0;
     juce::int64 seenVersion = -1;
     std::uint64_t meterHash = 0, seenMeterHash = 0;

@@ -4,13 +4,44 @@
 #include "store/StateStore.h"
 
 #include <cmath>
-#include <set>
+#include <limits>
 
 // The 24 Hz tick: loudness feed, meter poll, and the choice between a full
 // repaint, a meter-only repaint or none.
 namespace
 {
 using namespace Virodad::Mixer;
+
+// Visible up to a window on the desktop. Component::isShowing also asks the
+// window system whether the window is minimised, a round trip to the X
+// server on every tick; a minimised window paints nothing anyway.
+bool isOnScreen (const juce::Component& c)
+{
+    const juce::Component* at = &c;
+    for (; at->getParentComponent() != nullptr; at = at->getParentComponent())
+        if (!at->isVisible())
+            return false;
+    return at->isVisible() && at->isOnDesktop();
+}
+
+// "-12.3" from -123 tenths, without a printf per meter and tick.
+juce::String tenthsText (int tenths)
+{
+    char text[16];
+    char* end = text + sizeof text;
+    char* at = end;
+    const bool negative = tenths < 0;
+    unsigned v = (unsigned)(negative ? -tenths : tenths);
+    *--at = (char)('0' + v % 10);
+    *--at = '.';
+    v /= 10;
+    do
+        *--at = (char)('0' + v % 10);
+    while ((v /= 10) != 0);
+    if (negative)
+        *--at = '-';
+    return juce::String (at, (size_t)(end - at));
+}
 
 float toDb (float v, float floor) { return v > 0.0f ? std::max (floor, 20.0f * std::log10 (v)) : floor; }
 int quantise (float db) { return juce::roundToInt (juce::jlimit (-72.0f, 0.0f, db) * 50.0f); }
@@ -29,7 +60,7 @@ void MixerPanel::clockTick()
         sendIntent (MasterMuteVisualChangedIntent{false});
     }
     updateMappedControls();
-    if (!isShowing())
+    if (!isOnScreen (*this))
         return;
 
     const int expectedMaster = store.getState().project.masterMixerCollapsed ? collapsedMasterColumn : expandedMasterColumn;
@@ -77,20 +108,20 @@ void MixerPanel::clockTick()
 void MixerPanel::pollMeters()
 {
     const double now = nowMs() / 1000.0;
-    std::set<int> visited;
+    const unsigned stamp = ++pollCount;
     auto feed = [&] (int key, std::pair<float, float> levels) {
         if (levels.first > 0.0001f || levels.second > 0.0001f)
             lastSignalMs = now * 1000.0;
-        auto& pair = meters[key];
-        pair.first.trackSample (levels.first, now);
-        pair.second.trackSample (levels.second, now);
-        visited.insert (key);
+        auto& m = meters[key];
+        m.left.trackSample (levels.first, now);
+        m.right.trackSample (levels.second, now);
+        m.seen = stamp;
     };
     for (const auto& t : store.getState().tracks)
         feed (t.index, engine.getTrackMeterLevels (t.index));
     feed (-1, engine.getMasterMeterLevels());
     for (auto it = meters.begin(); it != meters.end();)
-        it = visited.count (it->first) == 0 ? meters.erase (it) : std::next (it);
+        it = it->second.seen != stamp ? meters.erase (it) : std::next (it);
     publishMeterLevels();
 }
 
@@ -98,8 +129,8 @@ void MixerPanel::clearClipLatches (int key)
 {
     if (auto it = meters.find (key); it != meters.end())
     {
-        it->second.first.clearClip();
-        it->second.second.clearClip();
+        it->second.left.clearClip();
+        it->second.right.clearClip();
     }
 }
 
@@ -113,15 +144,26 @@ void MixerPanel::publishMeterLevels()
     for (auto& c : viewModel->channels)
     {
         const int key = c.isMaster ? -1 : c.trackIndex;
+        const float peak = std::max (c.peakDbL, c.peakDbR);
+        const int tenths = peak <= -99.5f ? std::numeric_limits<int>::min() + 1 : juce::roundToInt (peak * 10.0f);
         if (auto it = meters.find (key); it != meters.end())
         {
-            c.peakDbL = it->second.first.getLevel (now);
-            c.peakDbR = it->second.second.getLevel (now);
-            c.clipL = it->second.first.getClip();
-            c.clipR = it->second.second.getClip();
+            auto& m = it->second;
+            c.peakDbL = m.left.getLevel (now);
+            c.peakDbR = m.right.getLevel (now);
+            c.clipL = m.left.getClip();
+            c.clipR = m.right.getClip();
+            const float newPeak = std::max (c.peakDbL, c.peakDbR);
+            const int newTenths = newPeak <= -99.5f ? std::numeric_limits<int>::min() + 1 : juce::roundToInt (newPeak * 10.0f);
+            // The text is made again only when its figure changes.
+            if (newTenths != m.shownTenths || c.peakText.isEmpty())
+            {
+                c.peakText = newPeak <= -99.5f ? juce::String ("-inf") : tenthsText (newTenths);
+                m.shownTenths = newTenths;
+            }
         }
-        const float peak = std::max (c.peakDbL, c.peakDbR);
-        c.peakText = peak <= -99.5f ? juce::String ("-inf") : juce::String (peak, 1);
+        else if (c.peakText.isEmpty() || tenths == std::numeric_limits<int>::min())
+            c.peakText = peak <= -99.5f ? juce::String ("-inf") : juce::String (peak, 1);
 
         std::pair<float, float> secondary{0.0f, 0.0f};
         if (meterMode == Virodad::StripMeterMode::PeakRMS)

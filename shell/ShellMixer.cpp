@@ -49,6 +49,12 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     };
     hooks.loadTrackPreset = [] (int, const juce::File&) {};
     hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
+    // The panel is made after the presenter; these run only once it exists.
+    hooks.setStripMeterMode = [this] (StripMeterMode mode) {
+        panel->meterMode = mode;
+        panel->repaint();
+    };
+    hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
 
     presenter = std::make_unique<MixerPresenter> (std::move (hooks));
     panel = std::make_unique<MixerPanel> (engine, store, trackPalette());

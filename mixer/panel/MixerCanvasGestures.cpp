@@ -201,7 +201,11 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
         repaint (l.meter.expanded (2));
         return true;
     }
-    if (isMaster && (in (l.warningBadges)))
+    if (isMaster && in (l.speakerLayout))
+        return owner.showMasterLayoutMenu (toScreen (l.speakerLayout)), true;
+    if (isMaster && right && in (l.name))
+        return owner.showMasterLayoutMenu (toScreen (l.name)), true;
+    if (isMaster && in (l.warningBadges))
         return owner.sendIntent (OpenAudioSettingsIntent{}), true;
     if (in (l.mute))
     {
@@ -227,6 +231,14 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     }
     if (in (l.monitor))
         return owner.sendIntent (ToggleTrackMonitorIntent{trackIndex, trackId}), true;
+    if (in (l.sendsHeader))
+    {
+        if (isMaster)
+            owner.showMasterSendsMenu (toScreen (l.sendsHeader.reduced (1)));
+        else
+            owner.showSendsMenu (trackIndex, toScreen (l.sendsHeader.reduced (1)));
+        return true;
+    }
     if (in (l.audioInput))
         return owner.sendIntent (ShowAudioInputMenuIntent{trackIndex, toScreen (l.audioInput)}), true;
     if (in (l.midiInput))
@@ -291,6 +303,10 @@ bool MixerPanel::Canvas::pressOnStrip (const juce::MouseEvent& e, int index)
     }
     if (in (l.colourBand) && !isMaster && !right)
         return owner.sendIntent (ShowTrackColorPickerIntent{trackIndex, toScreen (l.colourBand)}), true;
+    if (right && in (l.meter))
+        return owner.showStripMeterModeMenu (e.getScreenPosition()), true;
+    if (right)
+        return owner.showChannelContextMenu (row, e.getScreenPosition()), true;
     return false;
 }
 
@@ -305,6 +321,8 @@ void MixerPanel::Canvas::mouseDown (const juce::MouseEvent& e)
         }
     if (!master && !e.mods.isPopupMenu() && addButtonBounds().contains (e.getPosition()))
         owner.sendIntent (AddBusRequestedIntent{});
+    else if (e.mods.isPopupMenu())
+        owner.showEmptyAreaContextMenu (e.getScreenPosition());
 }
 
 void MixerPanel::Canvas::mouseDrag (const juce::MouseEvent& e)

@@ -164,6 +164,25 @@ public:
     // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
     std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveUiPath (const juce::String& path);
 
+    // Menus: each is built, then shown asynchronously; its choice is applied
+    // by the matching function (tests call them directly). Choices made after
+    // the panel is gone, or dismissed menus (0), do nothing.
+    juce::PopupMenu makeChannelMenu (int row);
+    void applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area);
+    juce::PopupMenu makeSendsMenu (int trackIndex, std::vector<juce::int64>& offered);
+    void applySendsChoice (juce::int64 sourceTrackId, const std::vector<juce::int64>& offered, int itemId);
+    juce::PopupMenu makeMasterOutputMenu (std::vector<int>& channels);
+    juce::PopupMenu makeStripMeterModeMenu() const;
+    void applyStripMeterModeChoice (int itemId);
+    void showChannelContextMenu (int row, juce::Point<int> screenPoint);
+    void showEmptyAreaContextMenu (juce::Point<int> screenPoint);
+    void showSendsMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void showMasterSendsMenu (juce::Rectangle<int> screenArea);
+    void showMasterLayoutMenu (juce::Rectangle<int> screenArea);
+    void showStripMeterModeMenu (juce::Point<int> screenPoint);
+    bool allChannelsMinimised() const;
+    bool showScopes = false;
+
     void clockTick();
     void pollMeters();
     void publishMeterLevels();

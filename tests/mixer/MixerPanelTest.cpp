@@ -319,3 +319,35 @@ TEST (MixerCommands, AControllerBurstIsOneUndoEntryAfterItsLastMessage)
     EXPECT_FALSE (rig.store.isInTransaction());
     EXPECT_EQ (rig.store.getUndoCount(), before + 2);
 }
+
+TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
+{
+    PanelRig rig (3);
+    rig.refresh();
+    auto menu = rig.panel->makeChannelMenu (1);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Collapse|Collapse all channels|Show waveforms|Delete track");
+    rig.panel->applyChannelChoice (1, rig.state().tracks[1].trackId, 10, {});
+    EXPECT_TRUE (rig.state().tracks[1].mixerCollapsed);
+    rig.panel->applyChannelChoice (1, 424242, 30, {}); // the track went meanwhile
+    EXPECT_EQ (rig.state().tracks.size(), 3u);
+
+    // Sends: master, none, the other tracks that make no loop.
+    const auto a = rig.state().tracks[0].trackId, b = rig.state().tracks[1].trackId;
+    rig.send (ToggleOutputBusTargetIntent{b, a}); // track 2 feeds track 1
+    std::vector<juce::int64> offered;
+    rig.panel->makeSendsMenu (0, offered);
+    EXPECT_EQ (offered, std::vector<juce::int64>{rig.state().tracks[2].trackId}); // track 2 would close a loop
+    rig.panel->applySendsChoice (a, offered, 100);
+    EXPECT_EQ (rig.state().tracks[0].effectOutputBusTargets.back(), rig.state().tracks[2].trackId);
+
+    std::vector<MixerIntent> seen;
+    rig.panel->onIntent = [&seen] (const MixerIntent& i) { seen.push_back (i); };
+    rig.panel->applyStripMeterModeChoice (3);
+    rig.panel->applyStripMeterModeChoice (0); // dismissed
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::VU);
+}

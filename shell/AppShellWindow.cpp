@@ -41,10 +41,10 @@ void AppShell::buildPanels()
 
     bottomTabs.addPage ("Content", contentEditors);
     bottomTabs.addPage ("Rack", rackPage);
-    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store);
+    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
     bottomTabs.addPage ("Mixer", mixer->getPanel());
     bottomTabs.addPage ("Visual Mixer", visualMixerPage);
-    bottomTabs.addPage ("Inputs", inputsPage);
+    bottomTabs.addPage ("Inputs", mixer->getInputsPanel());
     bottomTabs.addPage ("EQ", eqPage);
     addAndMakeVisible (bottomTabs);
 

@@ -16,7 +16,7 @@ const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
     return colours;
 }
 
-ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateStore& store)
+ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateStore& store, juce::AudioDeviceManager& devices)
 {
     MixerPresenter::ShellHooks hooks;
     hooks.engine = &engine;
@@ -27,6 +27,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     auto undo = [] (const char* label, bool records) { return S::makeActionUndoInfo (label, records, false); };
     hooks.setMasterChannelSelected = [sh] (bool master) { sh->setRackShowsMaster (master); };
     hooks.selectTrack = [s, undo] (int i) { s->dispatch (S::SelectTrackAction{i, false, undo ("Select track", false)}); };
+    const auto selectTrack = hooks.selectTrack;
     hooks.clearClipSelection = [s, undo] { s->dispatch (S::SelectContentsAction{{}, undo ("Select clips", false)}); };
     hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
     hooks.publishState = [] (const S::AppState&) {};
@@ -59,5 +60,17 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     presenter = std::make_unique<MixerPresenter> (std::move (hooks));
     panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
     presenter->attach (*panel);
+
+    inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
+    inputs->onTrackClicked = selectTrack;
+    inputs->onCreateTrack = [s, undo] (int channel, bool stereo) {
+        S::StateStore::ScopedTransaction group (*s, "Create track from input");
+        s->dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, s->nextEntityId(), {}, {}, -1, undo ("Add track", true)});
+        const int last = (int)s->getState().tracks.size() - 1;
+        s->dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel", true)});
+        s->dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track", true)});
+        s->dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor", true)});
+        s->dispatch (S::SelectTrackAction{last, false, undo ("Select track", false)});
+    };
 }
 } // namespace Virodad

@@ -39,7 +39,7 @@ void InputsPanel::Canvas::paintStrip (juce::Graphics& g, const StripLayout& l)
 {
     const auto& p = pal();
     const auto accent = panel.stripAccentColour (l);
-    const int e = l.input.ordinal;
+    const int e = l.input.engineIndex;
     const bool live = e >= 0 && e < 32 && e < panel.meterCount;
     const float level = live ? panel.meterLevels[(size_t)e] : 0.0f;
     const float held = live ? panel.meterHeld[(size_t)e] : 0.0f;
@@ -110,8 +110,8 @@ void InputsPanel::Canvas::paintStrip (juce::Graphics& g, const StripLayout& l)
     g.drawText ((trim > 0.0f ? "+" : "") + juce::String (trim, 1), l.trimTextArea, juce::Justification::centred, false);
 
     // Tracks listening to this input.
-    const auto uses = panel.trackUses.count (l.input.channelIndex) ? panel.trackUses.at (l.input.channelIndex)
-                                                                   : std::vector<Virodad::InputListenerEntry>{};
+    const auto uses = panel.trackUses.count (l.input.channel) ? panel.trackUses.at (l.input.channel)
+                                                                   : std::vector<Virodad::InputsModel::TrackUse>{};
     for (size_t k = 0; k < l.trackChips.size() && k < uses.size(); ++k)
     {
         const auto& chip = l.trackChips[k].first;
@@ -121,7 +121,7 @@ void InputsPanel::Canvas::paintStrip (juce::Graphics& g, const StripLayout& l)
         g.setColour (u.armed ? p.app.trackButtons.recordArmOn : juce::Colour (u.colour));
         g.fillEllipse (chip.withWidth (chip.getHeight()).reduced (3).toFloat());
         g.setColour (p.text.bright);
-        g.drawText (u.trackName + (u.role == 1 ? " L" : u.role == 2 ? " R" : ""), chip.withTrimmedLeft (16),
+        g.drawText (u.name + (u.side == 1 ? " L" : u.side == 2 ? " R" : ""), chip.withTrimmedLeft (16),
                     juce::Justification::centredLeft, true);
     }
     if (l.hiddenTrackCount > 0)
@@ -148,7 +148,7 @@ void InputsPanel::Canvas::paintStrip (juce::Graphics& g, const StripLayout& l)
     g.drawText (panel.displayNameFor (l), l.nameArea.withTrimmedRight (18), juce::Justification::centredLeft, true);
     g.setColour (p.text.muted);
     g.setFont (juce::Font (10.0f));
-    g.drawText (juce::String (l.input.channelIndex + 1), l.nameArea, juce::Justification::centredRight, false);
+    g.drawText (juce::String (l.input.channel + 1), l.nameArea, juce::Justification::centredRight, false);
     g.setColour (accent);
     g.fillRect (l.colourBar);
 }
@@ -161,7 +161,7 @@ void InputsPanel::Canvas::mouseDown (const juce::MouseEvent& e)
     for (const auto& l : panel.stripLayouts)
         if (l.trimArea.contains (e.getPosition()))
         {
-            panel.dragInputId = l.input.channelIndex;
+            panel.dragInputId = l.input.channel;
             panel.dragStartY = e.getPosition().y;
             panel.dragStartTrim = panel.engineTrim (l.input);
             return;
@@ -174,7 +174,7 @@ void InputsPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
         return;
     int travel = 24;
     for (const auto& l : panel.stripLayouts)
-        if (l.input.channelIndex == panel.dragInputId)
+        if (l.input.channel == panel.dragInputId)
             travel = std::max (1, l.trimArea.getHeight() - 16);
     const float fine = e.mods.isShiftDown() ? 0.25f : 1.0f;
     panel.setInputTrim (panel.dragInputId,
@@ -216,7 +216,7 @@ void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
                 panel.beginInlineRename (i);
             return;
         }
-        const int engineIndex = l.input.ordinal;
+        const int engineIndex = l.input.engineIndex;
         if (l.peakArea.contains (p))
         {
             if (engineIndex >= 0 && engineIndex < 32)
@@ -233,7 +233,7 @@ void InputsPanel::Canvas::mouseUp (const juce::MouseEvent& e)
         if (l.addTrackButton.contains (p) && !right)
         {
             juce::WeakReference<InputsPanel> weak (&panel);
-            const int channel = l.input.channelIndex;
+            const int channel = l.input.channel;
             panel.makeCreateTrackMenu (i).showMenuAsync (
                 juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (l.addTrackButton)),
                 [weak, channel] (int result) {
@@ -254,7 +254,7 @@ void InputsPanel::Canvas::mouseDoubleClick (const juce::MouseEvent& e)
         if (l.trimArea.contains (e.getPosition()))
         {
             panel.dragInputId = -1;
-            panel.setInputTrim (l.input.channelIndex, 0.0f, true);
+            panel.setInputTrim (l.input.channel, 0.0f, true);
             return;
         }
         if (l.nameArea.contains (e.getPosition()))

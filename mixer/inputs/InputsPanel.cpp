@@ -1,6 +1,7 @@
 #include "mixer/inputs/InputsPanel.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/inputs/DeviceInputs.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialog.h"
@@ -10,24 +11,6 @@ namespace
 constexpr int headerHeight = 28;
 constexpr int stripPitch = 101;
 
-bool sameUses (const Virodad::InputRoutingMap& a, const Virodad::InputRoutingMap& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-    {
-        if (i->first != j->first || i->second.size() != j->second.size())
-            return false;
-        for (size_t k = 0; k < i->second.size(); ++k)
-        {
-            const auto &x = i->second[k], &y = j->second[k];
-            if (x.trackIndex != y.trackIndex || x.trackName != y.trackName || x.colour != y.colour || x.role != y.role
-                || x.armed != y.armed || x.monitoring != y.monitoring || x.automaticInput != y.automaticInput)
-                return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 InputsPanel::InputsPanel (HostAudioProcessor& e, VirodadStore::StateStore& s, const std::array<juce::Colour, 12>& colours,
@@ -93,11 +76,13 @@ void InputsPanel::refreshDevice()
     else
         devicePanelButton.setEnabled (false);
 
-    shownInputs = Virodad::buildInputChannelTable (names, active);
+    shownInputs.clear();
+    for (const auto& entry : Virodad::buildInputChannelTable (names, active))
+        shownInputs.push_back ({entry.channelIndex, entry.ordinal, entry.displayName});
     std::uint32_t present = 0;
     for (const auto& in : shownInputs)
-        if (in.ordinal >= 0 && in.ordinal < 32)
-            present |= 1u << in.ordinal;
+        if (in.engineIndex >= 0 && in.engineIndex < 32)
+            present |= 1u << in.engineIndex;
     if ((engine.inputListenMask.load() & ~present) != 0)
         engine.publishInputListenMask (engine.inputListenMask.load() & present);
     rebuildTrimControls();
@@ -126,32 +111,32 @@ void InputsPanel::reloadInputLabels()
     for (const auto& in : shownInputs)
     {
         if (getInputName)
-            if (auto name = getInputName (in.displayName); name.isNotEmpty())
-                inputNames[in.channelIndex] = name;
+            if (auto name = getInputName (in.name); name.isNotEmpty())
+                inputNames[in.channel] = name;
         if (getInputColour)
-            if (auto colour = getInputColour (in.displayName); colour != 0)
-                inputColours[in.channelIndex] = colour;
+            if (auto colour = getInputColour (in.name); colour != 0)
+                inputColours[in.channel] = colour;
     }
 }
 
-const Virodad::InputChannelEntry* InputsPanel::findInput (int channel) const
+const Virodad::InputsModel::StripInfo* InputsPanel::findInput (int channel) const
 {
     for (const auto& in : shownInputs)
-        if (in.channelIndex == channel)
+        if (in.channel == channel)
             return &in;
     return nullptr;
 }
 
-float InputsPanel::engineTrim (const Virodad::InputChannelEntry& in) const
+float InputsPanel::engineTrim (const Virodad::InputsModel::StripInfo& in) const
 {
-    return in.ordinal >= 0 && in.ordinal < HostAudioProcessor::maxInputTrims ? engine.inputTrimDb[(size_t)in.ordinal].load() : 0.0f;
+    return in.engineIndex >= 0 && in.engineIndex < HostAudioProcessor::maxInputTrims ? engine.inputTrimDb[(size_t)in.engineIndex].load() : 0.0f;
 }
 
 void InputsPanel::rebuildTrimControls()
 {
     for (const auto& in : shownInputs)
     {
-        const int channel = in.channelIndex;
+        const int channel = in.channel;
         auto [it, added] = trimControls.try_emplace (channel);
         if (!added)
             continue;
@@ -180,14 +165,14 @@ void InputsPanel::setInputTrim (int channel, float dB, bool final)
     if (in == nullptr)
         return;
     dB = juce::jlimit (-24.0f, 24.0f, dB);
-    if (in->ordinal >= 0 && in->ordinal < HostAudioProcessor::maxInputTrims)
-        engine.publishInputTrimDb (in->ordinal, dB);
+    if (in->engineIndex >= 0 && in->engineIndex < HostAudioProcessor::maxInputTrims)
+        engine.publishInputTrimDb (in->engineIndex, dB);
     if (onTrimChanged)
-        onTrimChanged (in->displayName, dB, final);
+        onTrimChanged (in->name, dB, final);
     canvas.repaint();
 }
 
-Virodad::InputRoutingMap InputsPanel::currentTrackUses() const
+Virodad::InputsModel::TrackUses InputsPanel::currentTrackUses() const
 {
     if (shownInputs.empty())
         return {};
@@ -209,8 +194,12 @@ Virodad::InputRoutingMap InputsPanel::currentTrackUses() const
     }
     std::vector<int32_t> channels;
     for (const auto& in : shownInputs)
-        channels.push_back (in.channelIndex);
-    return Virodad::buildInputRoutingMap (views, channels);
+        channels.push_back (in.channel);
+    Virodad::InputsModel::TrackUses uses;
+    for (const auto& [channel, entries] : Virodad::buildInputRoutingMap (views, channels))
+        for (const auto& e : entries)
+            uses[channel].push_back ({e.trackIndex, e.trackName, e.colour, e.role, e.armed, e.monitoring, e.automaticInput});
+    return uses;
 }
 
 void InputsPanel::layoutStrips()
@@ -218,7 +207,7 @@ void InputsPanel::layoutStrips()
     stripLayouts.clear();
     int rows = 0;
     for (const auto& in : shownInputs)
-        if (auto it = trackUses.find (in.channelIndex); it != trackUses.end())
+        if (auto it = trackUses.find (in.channel); it != trackUses.end())
             rows = std::max (rows, std::min ((int)it->second.size(), 3));
     int S = rows > 0 ? 15 * rows + 187 : 183;
     S = std::max (S, viewport.getHeight() - 10);
@@ -236,8 +225,8 @@ void InputsPanel::layoutStrips()
         l.addTrackButton = {B, S - 39, 88, 16};
         l.monitorButton = {B, S - 63, 88, 20};
         int middleBottom = S - 67;
-        const auto uses = trackUses.count (l.input.channelIndex) ? trackUses.at (l.input.channelIndex)
-                                                                 : std::vector<Virodad::InputListenerEntry>{};
+        const auto uses = trackUses.count (l.input.channel) ? trackUses.at (l.input.channel)
+                                                                 : std::vector<Virodad::InputsModel::TrackUse>{};
         const int n = (int)uses.size();
         if (n > 0)
         {
@@ -300,7 +289,7 @@ void InputsPanel::clockTick()
         meterClip[(size_t)i] = 0;
     }
     auto uses = currentTrackUses();
-    if (sameUses (uses, trackUses))
+    if (uses == trackUses)
     {
         if (++tickCount % std::max (1, Virodad::animationDivider.load()) == 0)
             canvas.repaint();
@@ -313,13 +302,13 @@ void InputsPanel::clockTick()
 
 juce::String InputsPanel::displayNameFor (const StripLayout& l) const
 {
-    auto it = inputNames.find (l.input.channelIndex);
-    return it != inputNames.end() ? it->second : l.input.displayName;
+    auto it = inputNames.find (l.input.channel);
+    return it != inputNames.end() ? it->second : l.input.name;
 }
 
 juce::Colour InputsPanel::stripAccentColour (const StripLayout& l) const
 {
-    auto it = inputColours.find (l.input.channelIndex);
+    auto it = inputColours.find (l.input.channel);
     return it != inputColours.end() ? juce::Colour (it->second) : ::ThemePalette::instance().accent.primary;
 }
 
@@ -341,7 +330,7 @@ void InputsPanel::beginInlineRename (size_t stripIndex)
         return;
     endInlineRename (false);
     const auto& l = stripLayouts[stripIndex];
-    renameKey = l.input.displayName;
+    renameKey = l.input.name;
     renameEditor = std::make_unique<juce::TextEditor>();
     canvas.addAndMakeVisible (*renameEditor);
     renameEditor->setText (displayNameFor (l), false);

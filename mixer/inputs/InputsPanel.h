@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/inputs/DeviceInputs.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "mixer/panel/MixerMappedControl.h"
 #include "widgets/UiFrameClock.h"
@@ -13,6 +12,33 @@
 #include <memory>
 
 class HostAudioProcessor;
+
+namespace Virodad::InputsModel
+{
+// One shown input: its device channel (its identity), its engine input
+// (meters, trims, listen mask; the engine serves 0..31) and its name, the key
+// under which the shell keeps its name, colour and trim.
+struct StripInfo
+{
+    int channel = 0;
+    int engineIndex = 0;
+    juce::String name;
+};
+
+// One audio track listening to an input; side 0 the whole input, 1 the left
+// of a stereo pair, 2 the right.
+struct TrackUse
+{
+    int trackIndex = 0;
+    juce::String name;
+    juce::uint32 colour = 0;
+    int side = 0;
+    bool armed = false, monitor = false, autoInput = false;
+    bool operator== (const TrackUse&) const = default;
+};
+
+using TrackUses = std::map<int, std::vector<TrackUse>>;
+} // namespace Virodad::InputsModel
 namespace VirodadStore
 {
 class StateStore;
@@ -29,7 +55,7 @@ class InputsPanel : public juce::Component, private Virodad::UiClockedTimer, pri
 public:
     struct StripLayout
     {
-        Virodad::InputChannelEntry input; // channelIndex, ordinal (the engine input), displayName (the key)
+        Virodad::InputsModel::StripInfo input;
         juce::Rectangle<int> bounds, nameArea, peakArea, scopeArea, meterArea, trimArea, levelTextArea, trimTextArea,
             monitorButton, addTrackButton, colourBar, moreArea;
         std::vector<std::pair<juce::Rectangle<int>, int>> trackChips;
@@ -92,9 +118,9 @@ private:
     void rebuildTrimControls();
     void reloadInputLabels();
     void layoutStrips();
-    Virodad::InputRoutingMap currentTrackUses() const;
-    const Virodad::InputChannelEntry* findInput (int channel) const;
-    float engineTrim (const Virodad::InputChannelEntry&) const;
+    Virodad::InputsModel::TrackUses currentTrackUses() const;
+    const Virodad::InputsModel::StripInfo* findInput (int channel) const;
+    float engineTrim (const Virodad::InputsModel::StripInfo&) const;
 
     HostAudioProcessor& engine;
     VirodadStore::StateStore& store;
@@ -103,8 +129,8 @@ private:
     juce::Viewport viewport;
     Canvas canvas{*this};
     juce::TextButton resetPeaksButton{"Reset peaks"}, resetInputsButton{"Reset inputs"}, devicePanelButton{"Device panel..."};
-    std::vector<Virodad::InputChannelEntry> shownInputs;
-    Virodad::InputRoutingMap trackUses;
+    std::vector<Virodad::InputsModel::StripInfo> shownInputs;
+    Virodad::InputsModel::TrackUses trackUses;
     std::map<int, MixerMappedControl> trimControls;
     std::map<int, juce::String> inputNames;
     std::map<int, juce::uint32> inputColours;

@@ -64,9 +64,9 @@ TEST (InputsPanelTest, ActiveInputsOfTheTestDeviceWithMetersTrimsMonitoringAndTr
     panel.setSize (800, 400);
     const auto& strips = panel.getStripLayouts();
     ASSERT_EQ (strips.size(), 2u);
-    EXPECT_EQ (strips[0].input.channelIndex, 0);
-    EXPECT_EQ (strips[1].input.displayName, "In 2");
-    EXPECT_EQ (strips[1].input.ordinal, 1);
+    EXPECT_EQ (strips[0].input.channel, 0);
+    EXPECT_EQ (strips[1].input.name, "In 2");
+    EXPECT_EQ (strips[1].input.engineIndex, 1);
     EXPECT_TRUE (panel.getDeviceLine().endsWith ("2 inputs")) << panel.getDeviceLine();
     ASSERT_NE (panel.findTrimControl (1), nullptr);
     EXPECT_EQ (panel.findTrimControl (1)->getControllerTargetId(), "inputs/1/trim");

@@ -2,6 +2,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "mixer/GainTaper.h"
+#include "mixer/panel/MixerUiPath.h"
 #include "store/StateStore.h"
 #include "theme/ThemePalette.h"
 #include "theme/TrackHeaderIcons.h"
@@ -374,14 +375,20 @@ std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> MixerPanel::res
         return Result{&viewport, viewport.getLocalBounds()};
     if (path == "lufs" || path == "loudness")
         return Result{&loudnessMeter, loudnessMeter.getLocalBounds()};
-    const auto parts = juce::StringArray::fromTokens (path, "/", {});
-    if (parts.size() == 1 && parts[0] == "master")
-        return Result{&masterCanvas, masterCanvas.getLocalBounds()};
-    if (parts.size() == 2 && parts[0] == "master")
-        if (auto r = masterCanvas.findElementBounds (-1, parts[1]))
-            return Result{&masterCanvas, *r};
-    if (parts.size() >= 3 && parts[0] == "track")
-        if (auto r = stripsCanvas.findElementBounds (parts[1].getIntValue(), parts[2]))
-            return Result{&stripsCanvas, *r};
+    const auto target = parseMixerUiPath (path);
+    using K = UiPathTarget::Kind;
+    switch (target.kind)
+    {
+        case K::master: return Result{&masterCanvas, masterCanvas.getLocalBounds()};
+        case K::masterElement:
+            if (auto r = masterCanvas.findElementBounds (-1, target.element))
+                return Result{&masterCanvas, *r};
+            break;
+        case K::trackElement:
+            if (auto r = stripsCanvas.findElementBounds (target.trackIndex, target.element))
+                return Result{&stripsCanvas, *r};
+            break;
+        default: break;
+    }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "MixerTestSupport.h"
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/MixerUiPath.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -350,4 +351,24 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     rig.panel->applyStripMeterModeChoice (0); // dismissed
     ASSERT_EQ (seen.size(), 1u);
     EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::VU);
+}
+
+TEST (MixerUiPathTest, PathsFromOutside)
+{
+    using K = UiPathTarget::Kind;
+    const struct
+    {
+        const char* path;
+        K kind;
+        int track;
+    } rows[] = {{"", K::panel, -1},          {"tracks", K::tracks, -1},      {"loudness", K::loudness, -1},
+                {"master", K::master, -1},    {"master/fader", K::masterElement, -1}, {"track/12/mute", K::trackElement, 12},
+                {"track/128/mute", K::none, -1}, {"track/-1/mute", K::none, -1}, {"track/1x/mute", K::none, -1},
+                {"track/3/", K::none, -1},    {"track//fader", K::none, -1},  {"bus/1/fader", K::none, -1}};
+    for (const auto& r : rows)
+    {
+        const auto t = parseMixerUiPath (r.path);
+        EXPECT_EQ (t.kind, r.kind) << r.path;
+        EXPECT_EQ (t.trackIndex, r.track) << r.path;
+    }
 }

@@ -255,8 +255,84 @@ struct MixerPresenter::Handlers
                 S::AddEffectOutputBusTargetAction{index, -1, undoInfo ("Add effect output bus target", true, false)});
     }
     void operator() (const RoutingDisconnectAudioRouteIntent& i) const { disconnectOutput (i.sourceTrackId, i.targetId); }
-    void operator() (const RoutingConnectMidiRouteIntent&) const {}
-    void operator() (const RoutingDisconnectMidiRouteIntent&) const {}
+    static int findActiveMidiRouterSlot (const S::TrackState& t)
+    {
+        for (size_t i = 0; i < t.midiEffects.size(); ++i)
+            if (t.midiEffects[i].internalPluginId == "midi_router" && !t.midiEffects[i].bypass)
+                return (int)i;
+        return -1;
+    }
+    // The router's state as a fresh object with an "outputs" array, never the stored one.
+    static juce::var routerStateCopy (const juce::var& state)
+    {
+        auto copy = state.isObject() ? state.clone() : juce::var (new juce::DynamicObject());
+        if (!copy.getProperty ("outputs", {}).isArray())
+            copy.getDynamicObject()->setProperty ("outputs", juce::Array<juce::var>());
+        return copy;
+    }
+    void operator() (const RoutingConnectMidiRouteIntent& i) const
+    {
+        if (i.targetTrackUid.isEmpty() && i.outputDeviceId.isEmpty())
+            return;
+        const int index = state().findTrackIndex (i.sourceTrackId);
+        if (index < 0)
+            return;
+        juce::String targetName;
+        if (i.targetTrackUid.isNotEmpty())
+        {
+            // Also refuses a route that closes a loop of MIDI routes, keys or audio.
+            const auto rule = RoutingEditRules::canConnectMidi (state(), i.sourceTrackId, i.targetTrackUid);
+            if (!rule.ok)
+                return reject (rule.rejection);
+            for (const auto& t : state().tracks)
+                if (t.trackUid == i.targetTrackUid)
+                    targetName = t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1);
+        }
+        S::StateStore::ScopedTransaction group (store(), "Connect MIDI route");
+        int slot = findActiveMidiRouterSlot (state().tracks[(size_t)index]);
+        if (slot < 0)
+        {
+            store().dispatch (S::AddMidiEffectAction{index, "midi_router", -1, {}, undoInfo ("Add MIDI effect", true, false)});
+            slot = findActiveMidiRouterSlot (state().tracks[(size_t)index]);
+            if (slot < 0)
+                return;
+        }
+        const bool toTrack = i.targetTrackUid.isNotEmpty();
+        const auto id = toTrack ? i.targetTrackUid : i.outputDeviceId;
+        auto routerState = routerStateCopy (state().tracks[(size_t)index].midiEffects[(size_t)slot].state);
+        auto* outputs = routerState.getProperty ("outputs", {}).getArray();
+        for (auto& o : *outputs)
+            if ((int)o.getProperty ("type", 0) == (toTrack ? 0 : 1) && o.getProperty ("targetId", {}).toString() == id)
+            {
+                if ((bool)o.getProperty ("enabled", true))
+                    return;
+                o.getDynamicObject()->setProperty ("enabled", true);
+                store().dispatch (S::SetMidiEffectStateAction{index, slot, routerState, undoInfo ("Update MIDI effect", true, true)});
+                return;
+            }
+        auto* wanted = new juce::DynamicObject();
+        wanted->setProperty ("enabled", true);
+        wanted->setProperty ("type", toTrack ? 0 : 1);
+        wanted->setProperty ("targetId", id);
+        wanted->setProperty ("targetName", toTrack ? targetName : (i.outputDeviceName.isNotEmpty() ? i.outputDeviceName : i.outputDeviceId));
+        wanted->setProperty ("remapChannel", 0);
+        outputs->add (juce::var (wanted));
+        store().dispatch (S::SetMidiEffectStateAction{index, slot, routerState, undoInfo ("Update MIDI effect", true, true)});
+    }
+    void operator() (const RoutingDisconnectMidiRouteIntent& i) const
+    {
+        const int index = state().findTrackIndex (i.sourceTrackId);
+        const auto* t = track (index);
+        if (t == nullptr || i.routerSlotIndex < 0 || i.routerSlotIndex >= (int)t->midiEffects.size()
+            || t->midiEffects[(size_t)i.routerSlotIndex].internalPluginId != "midi_router")
+            return;
+        auto routerState = routerStateCopy (t->midiEffects[(size_t)i.routerSlotIndex].state);
+        auto* outputs = routerState.getProperty ("outputs", {}).getArray();
+        const int before = outputs->size();
+        outputs->removeIf ([&i] (const juce::var& o) { return o.getProperty ("targetId", {}).toString() == i.routerTargetId; });
+        if (outputs->size() != before)
+            store().dispatch (S::SetMidiEffectStateAction{index, i.routerSlotIndex, routerState, undoInfo ("Update MIDI effect", true, true)});
+    }
     void operator() (const RoutingDisconnectBeatsMidiOutIntent&) const {}
     void operator() (const RoutingSetSidechainSourceIntent& i) const
     {

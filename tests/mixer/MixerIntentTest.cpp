@@ -192,3 +192,61 @@ TEST (MixerIntents, AddingABusStopsAtTheTrackLimit)
     EXPECT_TRUE (opened);
     EXPECT_TRUE (withDialog.actions.empty());
 }
+
+TEST (RoutingEdits, RefusalsAndLoopsAsATable)
+{
+    Rig rig (4);
+    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackId; };
+    const auto uid = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackUid; };
+    // 0 -> 1 by audio, 1 keys 2's compressor, 2 -> 3 by a MIDI route.
+    rig.send (RoutingConnectAudioRouteIntent{id (0), id (1)});
+    auto state = rig.state();
+    S::EffectSlotState comp;
+    comp.isInternal = true;
+    comp.internalPluginId = "compressor";
+    state.tracks[2].effects = {comp};
+    rig.store.replaceState (state, false);
+    rig.send (RoutingSetSidechainSourceIntent{id (2), 0, id (1), {}});
+    rig.send (RoutingConnectMidiRouteIntent{id (2), uid (3), {}, {}});
+    ASSERT_EQ (rig.statusTexts.size(), 0) << rig.statusTexts.joinIntoString ("|");
+    ASSERT_EQ (rig.state().tracks[2].midiEffects.size(), 1u);
+
+    const struct
+    {
+        const char* name;
+        MixerIntent intent;
+        const char* refusal;
+    } rows[] = {
+        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (3), id (0)}, "That route would create a feedback loop"},
+        {"audio to itself", RoutingConnectAudioRouteIntent{id (1), id (1)}, "A track cannot be routed to itself"},
+        {"audio twice", RoutingConnectAudioRouteIntent{id (0), id (1)}, "Already connected"},
+        {"audio to a gone track", RoutingConnectAudioRouteIntent{id (0), 777}, "That node no longer exists"},
+        {"a key that closes a loop", RoutingSetSidechainSourceIntent{id (0), -1, id (3), {}}, "That route would create a feedback loop"},
+        {"a MIDI route that closes a loop", RoutingConnectMidiRouteIntent{id (3), uid (0), {}, {}}, "That route would create a feedback loop"},
+        {"a MIDI route to itself", RoutingConnectMidiRouteIntent{id (3), uid (3), {}, {}}, "A track cannot be routed to itself"},
+        {"extra outputs to a non-bus track", RoutingConnectAuxRouteIntent{id (0), 0, id (2)}, "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto before = rig.actions.size();
+        rig.statusTexts.clear();
+        rig.send (row.intent);
+        EXPECT_EQ (rig.actions.size(), before);
+        ASSERT_EQ (rig.statusTexts.size(), 1);
+        EXPECT_EQ (rig.statusTexts[0], row.refusal);
+    }
+
+    // A MIDI route made twice updates the router once; removing it drops the output.
+    const auto count = rig.actions.size();
+    rig.send (RoutingConnectMidiRouteIntent{id (2), uid (3), {}, {}});
+    EXPECT_EQ (rig.actions.size(), count);
+    rig.send (RoutingDisconnectMidiRouteIntent{id (2), 0, uid (3)});
+    EXPECT_EQ (rig.actions.back().label, "Update MIDI effect");
+    for (const auto& o : *rig.state().tracks[2].midiEffects[0].state.getProperty ("outputs", {}).getArray())
+        EXPECT_NE (o.getProperty ("targetId", {}).toString(), uid (3));
+
+    // Disconnecting the only output leaves "None" instead.
+    rig.send (RoutingDisconnectAudioRouteIntent{id (3), 0});
+    EXPECT_EQ (rig.state().tracks[3].effectOutputBusTargets, std::vector<juce::int64>{-1});
+}

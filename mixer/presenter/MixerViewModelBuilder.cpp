@@ -394,8 +394,9 @@ void MixerPresenter::attach (MixerPanel& panel)
     panel.getAudioInputLabel = hooks.audioInputLabel;
     panel.getOutputChannelChoices = hooks.outputChannelChoices;
     panel.showStatusMessage = hooks.showStatusMessage;
-    auto* p = &panel;
-    viewInputsProvider = [p] { return p->viewInputs(); };
-    iconProvider = [p] (const juce::String& name, int kind) { return p->trackIcon (name, kind); };
+    // The panel may go first; then the defaults stand in.
+    juce::Component::SafePointer<MixerPanel> p (&panel);
+    viewInputsProvider = [p] { return p != nullptr ? p->viewInputs() : MixerViewInputs{}; };
+    iconProvider = [p] (const juce::String& name, int kind) { return p != nullptr ? p->trackIcon (name, kind) : juce::Image(); };
 }
 } // namespace Virodad

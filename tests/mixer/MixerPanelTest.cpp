@@ -372,3 +372,13 @@ TEST (MixerUiPathTest, PathsFromOutside)
         EXPECT_EQ (t.trackIndex, r.track) << r.path;
     }
 }
+
+TEST (MixerPanelTest, ThePresenterOutlivesItsPanel)
+{
+    PanelRig rig (2);
+    rig.presenter().viewInputsProvider(); // attached
+    rig.panel.reset();
+    rig.store.dispatch (S::SetTrackVolumeAction{0, 0.3f, quiet()});
+    EXPECT_TRUE (rig.presenter().refreshViewModel());
+    EXPECT_FALSE (rig.presenter().getViewModel().channels.back().selected);
+}

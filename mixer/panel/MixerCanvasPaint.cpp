@@ -44,10 +44,17 @@ void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::C
 void MixerPanel::Canvas::paint (juce::Graphics& g)
 {
     ++paintCount;
-    g.fillAll (pal().background.gradientEnd);
     const auto& list = visibleChannels();
     refreshGeometry();
     const auto clip = g.getClipBounds();
+    {
+        // The background only between and beside the strips, which are opaque.
+        juce::Graphics::ScopedSaveState save (g);
+        for (int i = 0; i < (int)list.size(); ++i)
+            if (const auto strip = stripBounds (i); strip.intersects (clip))
+                g.excludeClipRegion (strip);
+        g.fillAll (pal().background.gradientEnd);
+    }
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int i = 0; i < (int)list.size(); ++i)
     {

@@ -55,6 +55,7 @@ const S::TrackState* trackWithIndex (const S::AppState& s, int index)
 MixerPanel::MixerPanel (HostAudioProcessor& e, S::StateStore& s, const std::array<juce::Colour, 12>&)
     : UiClockedTimer (this, free), engine (e), store (s), tapLeft (4096), tapRight (4096)
 {
+    setOpaque (true);
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&stripsCanvas, false);
     viewport.setScrollBarsShown (false, true, false, false);
@@ -175,7 +176,15 @@ void MixerPanel::resized()
     updateCanvasSize();
 }
 
-void MixerPanel::paint (juce::Graphics& g) { g.fillAll (::ThemePalette::instance().background.gradientEnd); }
+void MixerPanel::paint (juce::Graphics& g)
+{
+    // Opaque, so the windows and tabs beneath are not painted with it: the
+    // canvases cover their areas, the loudness column may draw translucently.
+    g.setColour (::ThemePalette::instance().background.gradientEnd);
+    g.fillRect (loudnessMeter.getBounds());
+    if (getWidth() > viewport.getWidth() + masterCanvas.getWidth() + loudnessMeter.getWidth())
+        g.fillRect (getLocalBounds().withLeft (viewport.getRight()).withRight (masterCanvas.getX()));
+}
 
 void MixerPanel::wireCcUndoGroup (MixerMappedControl& control, const juce::String& label)
 {

@@ -204,3 +204,37 @@ int main (int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// The demo project with the Mixer tab in front: idle (stopped, meters
+// decayed) and playing; VIRODAD_BENCH_IDLE_SECONDS and ..._PLAY_SECONDS as above.
+static void BM_MixerTabCpu (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Program program (demoProject());
+    const auto loadEnd = juce::Time::getMillisecondCounter() + 10000;
+    while (program.shell->getStore().getState().filePath.isEmpty() && juce::Time::getMillisecondCounter() < loadEnd)
+        pumpFor (20);
+    if (program.shell->getStore().getState().filePath.isEmpty())
+    {
+        state.SkipWithError ("the demo project did not load");
+        return;
+    }
+    auto& tabs = program.shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    pumpFor (3000); // start-up follow-ups, meters fall to the floor
+    const bool playing = state.range (0) != 0;
+    const int seconds = envSeconds (playing ? "VIRODAD_BENCH_PLAY_SECONDS" : "VIRODAD_BENCH_IDLE_SECONDS", playing ? 10 : 20);
+    for (auto _ : state)
+    {
+        if (playing)
+            program.shell->togglePlayFromButton();
+        const auto cpu0 = processCpuSeconds();
+        const auto thread0 = threadCpuSeconds();
+        pumpFor (seconds * 1000.0);
+        state.counters["process_cpu_percent"] = 100.0 * (processCpuSeconds() - cpu0) / seconds;
+        state.counters["message_thread_cpu_percent"] = 100.0 * (threadCpuSeconds() - thread0) / seconds;
+        if (playing)
+            program.shell->stopPlayback();
+    }
+}
+BENCHMARK (BM_MixerTabCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);

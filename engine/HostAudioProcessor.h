@@ -537,6 +537,19 @@ public:
     std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
     std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
     std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
+    // The strip meters' second readings: RMS over a 300 ms window, VU with its 65 ms needle time constant.
+    std::pair<float, float> getMasterRmsLevels() const noexcept { return meterBank.getMasterRmsSlow(); }
+    std::pair<float, float> getMasterVuLevels() const noexcept { return meterBank.getMasterRmsFast(); }
+    std::pair<float, float> getTrackRmsLevels (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
+    std::pair<float, float> getTrackVuLevels (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    // The master bus's per-speaker peaks (linear); returns how many it wrote, at most `capacity`.
+    int getMasterChannelLevels (float* destination, int capacity) const noexcept
+    {
+        return meterBank.readMasterChannelPeaks (destination, capacity);
+    }
+    // The output renderer fell back from the chosen surround output (discrete) or binaural rendering.
+    bool isDiscreteFallbackActive() const noexcept { return masterOutput.isDiscreteFallback(); }
+    bool isBinauralFallbackActive() const noexcept { return masterOutput.isBinauralUnavailable(); }
 
     //==============================================================================
     // The render (audio thread, under the engine lock; workers for track jobs).

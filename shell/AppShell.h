@@ -37,6 +37,7 @@
 #include "shell/TestStateServer.h"
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "shell/ShellMixer.h"
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -610,6 +611,7 @@ private:
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
     int rackTaskTicks = 0;
+    std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     Virodad::EmptyPanelPage browserSlot{"Browser"};

@@ -43,9 +43,10 @@ void AppShell::buildPanels()
     bottomTabs.addPage ("Content", contentEditors);
     wireRack();
     bottomTabs.addPage ("Rack", rackTab);
-    bottomTabs.addPage ("Mixer", mixerPage);
+    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
+    bottomTabs.addPage ("Mixer", mixer->getPanel());
     bottomTabs.addPage ("Visual Mixer", visualMixerPage);
-    bottomTabs.addPage ("Inputs", inputsPage);
+    bottomTabs.addPage ("Inputs", mixer->getInputsPanel());
     bottomTabs.addPage ("EQ", eqPage);
     addAndMakeVisible (bottomTabs);
 

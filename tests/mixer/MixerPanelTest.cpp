@@ -1,37 +1,384 @@
-#include "mixer/MixerPanel.h"
+#include "MixerTestSupport.h"
+#include "mixer/GainTaper.h"
+#include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/MixerUiPath.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
+using namespace Virodad::Mixer;
+namespace S = VirodadStore;
+using MixerTest::Rig;
 
 namespace
 {
-template <typename Panel>
-void forwardsEveryIntentInOrder()
-{
-    Panel panel;
-    panel.sendIntent (Virodad::Mixer::SetTrackVolumeIntent{0, 0.5f}); // nobody attached: dropped
-    std::vector<Virodad::Mixer::SetTrackVolumeIntent> seen;
-    panel.intents.callback = [&seen] (const Virodad::Mixer::Intent& intent)
-    { seen.push_back (std::get<Virodad::Mixer::SetTrackVolumeIntent> (intent)); };
-    panel.sendIntent (Virodad::Mixer::SetTrackVolumeIntent{2, 0.25f});
-    panel.sendIntent (Virodad::Mixer::SetTrackVolumeIntent{1, 1.5f});
-    ASSERT_EQ (seen.size(), 2u);
-    EXPECT_EQ (seen[0].trackIndex, 2);
-    EXPECT_EQ (seen[0].gain, 0.25f);
-    EXPECT_EQ (seen[1].trackIndex, 1);
-    panel.intents.callback = nullptr; // the presenter detached
-    panel.sendIntent (Virodad::Mixer::SetTrackVolumeIntent{3, 0.0f});
-    EXPECT_EQ (seen.size(), 2u);
-}
+S::ActionUndoInfo quiet() { return S::makeActionUndoInfo ("test", false, false); }
 
-TEST (MixerIntents, MixerPanelHandsEveryIntentToItsPresenterAndDropsThemWhileDetached)
+// A rig with a panel attached and laid out, on a fake clock.
+struct PanelRig : Rig
 {
-    forwardsEveryIntentInOrder<MixerPanel>();
-}
+    explicit PanelRig (int tracks = 4) : Rig (tracks)
+    {
+        panel = std::make_unique<MixerPanel> (engine, store, palette);
+        panel->setClock ([this] { return nowMs; });
+        presenter().attach (*panel);
+        panel->setSize (1200, 560);
+        panel->channels();
+    }
+    ~PanelRig() { panel.reset(); }
 
-TEST (MixerIntents, RoutingGraphPanelDoesTheSame)
-{
-    forwardsEveryIntentInOrder<RoutingGraphPanel>();
-}
+    MixerPanel::Canvas& strips() { return panel->getStripsCanvas(); }
+    juce::Point<float> centreOf (juce::Rectangle<int> r) { return r.getCentre().toFloat(); }
+    StripLayout layout (int strip)
+    {
+        panel->channels();
+        return strips().layoutFor (strip);
+    }
+    void press (juce::Point<float> at, juce::ModifierKeys mods = {})
+    {
+        strips().mouseDown (VirodadTest::mouseEventOn (strips(), at, mods));
+    }
+    void dragTo (juce::Point<float> from, juce::Point<float> to)
+    {
+        strips().mouseDrag (VirodadTest::dragEventOn (strips(), from, to, juce::ModifierKeys::leftButtonModifier));
+    }
+    void release (juce::Point<float> at) { strips().mouseUp (VirodadTest::mouseEventOn (strips(), at)); }
+    void refresh()
+    {
+        panel->clockTick();
+        panel->channels();
+    }
+
+    double nowMs = 1000.0;
+    std::unique_ptr<MixerPanel> panel;
+};
 } // namespace
+
+TEST (GainTaperTest, KnotsAndEnds)
+{
+    const auto track = makeFaderRange (false), master = makeFaderRange (true);
+    EXPECT_FLOAT_EQ (track.gainToPosition (1.0f), 0.8f);
+    EXPECT_FLOAT_EQ (track.gainToPosition (0.0f), 0.0f);
+    EXPECT_NEAR (track.positionToGain (1.0f), 2.0f, 1e-4);
+    EXPECT_NEAR (master.positionToGain (1.0f), 1.5f, 1e-4);
+    EXPECT_EQ (track.positionToGain (0.0f), 0.0f);
+    for (float g : {0.001f, 0.05f, 0.3f, 0.7f, 1.0f, 1.4f, 2.0f})
+        EXPECT_NEAR (track.positionToGain (track.gainToPosition (g)), g, g * 1e-3) << g;
+    // -9.1 dB is 0.14 of the floor: 0.65 of the unity position.
+    EXPECT_NEAR (track.gainToPosition (std::pow (10.0f, -9.1f / 20.0f)), 0.8f * 0.65f, 1e-4);
+}
+
+TEST (MixerStripLayoutTest, ExpandedStripHasTwentyPixelButtonsAndTheFaderBesideTheMeter)
+{
+    ChannelVM track;
+    track.trackIndex = 0;
+    track.hasMonitorButton = true;
+    track.isAudio = true;
+    const auto l = computeStripLayout ({2, 2, 105, 556}, track, {60, 3});
+    EXPECT_EQ (l.mute.getWidth(), 20);
+    EXPECT_EQ (l.mute.getHeight(), 20);
+    EXPECT_FALSE (l.monitor.isEmpty());
+    EXPECT_EQ (l.meterLeft.getWidth(), 7);
+    EXPECT_EQ (l.fader.getX(), l.meterLeft.getX() + 44);
+    EXPECT_EQ (l.colourBand.getHeight(), 5);
+    EXPECT_FALSE (l.delay.isEmpty());
+    EXPECT_FALSE (l.inputLevel.isEmpty());
+    for (const auto& r : {l.mute, l.solo, l.arm, l.monitor, l.fader, l.pan, l.name})
+        EXPECT_TRUE (juce::Rectangle<int> (2, 2, 105, 556).contains (r));
+
+    ChannelVM master;
+    master.isMaster = true;
+    master.hasArmButton = false;
+    const auto m = computeStripLayout ({2, 2, 105, 556}, master, {});
+    EXPECT_FALSE (m.mute.isEmpty());
+    EXPECT_TRUE (m.solo.isEmpty());
+
+    ChannelVM collapsed = track;
+    collapsed.mixerCollapsed = true;
+    const auto c = computeStripLayout ({2, 2, 43, 556}, collapsed, {});
+    EXPECT_TRUE (c.collapsed);
+    EXPECT_FALSE (c.fader.isEmpty());
+    EXPECT_LT (c.arm.getY(), c.solo.getY()); // arm on top of the column
+    // A strip 40 px high still lays out without negative sizes.
+    const auto tiny = computeStripLayout ({2, 2, 105, 40}, track, {});
+    for (const auto& r : {tiny.mute, tiny.fader, tiny.pan, tiny.name})
+        EXPECT_GE (r.getHeight(), 0);
+}
+
+TEST (MixerPanelTest, CanvasSizeFollowsTheShownTracks)
+{
+    PanelRig rig (0);
+    EXPECT_EQ (rig.strips().getWidth(), std::max (48, rig.panel->getViewport().getWidth()));
+    EXPECT_EQ (rig.strips().getHeight(), std::max (120, rig.panel->getViewport().getHeight()));
+    EXPECT_EQ (rig.panel->getMasterCanvas().getWidth(), 109);
+    EXPECT_EQ (rig.panel->getLoudnessMeter().getWidth(), 100);
+    EXPECT_EQ (rig.strips().addButtonBounds().getX(), 6);
+
+    PanelRig twelve (12);
+    rig.panel->updateCanvasSize();
+    EXPECT_EQ (twelve.strips().getWidth(), 12 * 105 + 11 + 48);
+}
+
+TEST (MixerPanelTest, UiPathsFindElements)
+{
+    PanelRig rig;
+    EXPECT_TRUE (rig.panel->resolveUiPath ("").has_value());
+    EXPECT_EQ (rig.panel->resolveUiPath ("lufs")->first, &rig.panel->getLoudnessMeter());
+    EXPECT_EQ (rig.panel->resolveUiPath ("master")->first, &rig.panel->getMasterCanvas());
+    const auto fader = rig.panel->resolveUiPath ("track/2/fader");
+    ASSERT_TRUE (fader.has_value());
+    EXPECT_EQ (fader->second, rig.layout (2).fader);
+    EXPECT_TRUE (rig.panel->resolveUiPath ("master/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("track/9/fader").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("track/1/nothing").has_value());
+    EXPECT_FALSE (rig.panel->resolveUiPath ("master/solo").has_value());
+}
+
+TEST (MixerPanelTest, MappedControlsFollowTracksSendsAndSlots)
+{
+    PanelRig rig (2);
+    rig.refresh();
+    EXPECT_NE (rig.panel->findVolumeControl (1), nullptr);
+    EXPECT_NE (rig.panel->findSendControl (0, 0), nullptr);
+    const auto other = rig.state().tracks[1].trackId;
+    rig.send (ToggleOutputBusTargetIntent{rig.state().tracks[0].trackId, other});
+    rig.refresh();
+    EXPECT_NE (rig.panel->findSendControl (0, other), nullptr);
+    rig.store.dispatch (S::RemoveTrackAction{1, 0, quiet()});
+    rig.refresh();
+    EXPECT_EQ (rig.panel->findVolumeControl (1), nullptr);
+    EXPECT_EQ (rig.panel->findVolumeControl (-1)->getControllerTargetId(), "master/volume");
+
+    auto* pan = rig.panel->findPanControl (0);
+    ASSERT_NE (pan, nullptr);
+    EXPECT_EQ (pan->getControllerTargetId(), "track/0/pan");
+    pan->setValueFromMapping (0.0, 0.5, true);
+    EXPECT_FLOAT_EQ (rig.state().tracks[0].pan, 0.0f);
+    pan->applyRelativeChange (10.0, true);
+    EXPECT_NEAR (rig.state().tracks[0].pan, 0.2f, 1e-6);
+    auto* volume = rig.panel->findVolumeControl (0);
+    volume->setValueFromMapping (3.0, 0.0, false);
+    EXPECT_FLOAT_EQ (rig.state().tracks[0].volume, 2.0f);
+    EXPECT_DOUBLE_EQ (volume->getNormalisedValue(), 1.0);
+    volume->resetToDefault();
+    EXPECT_FLOAT_EQ (rig.state().tracks[0].volume, 1.0f);
+}
+
+TEST (MixerGestures, FaderDragOnASelectedTrackMovesTheSelectionInOneUndoEntry)
+{
+    PanelRig rig (4);
+    rig.store.dispatch (S::SetTrackVolumeAction{2, 0.5f, quiet()});
+    rig.store.dispatch (S::SelectTracksAction{0, {0, 1, 2}, quiet()});
+    rig.refresh();
+    const auto before = rig.store.getUndoCount();
+    const auto fader = rig.layout (1).fader;
+    const auto start = juce::Point<float> ((float)fader.getCentreX(), (float)fader.getY() + 40.0f);
+    rig.press (start);
+    for (int dy = 2; dy <= 30; dy += 2)
+        rig.dragTo (start, start.translated (0, (float)-dy));
+    rig.release (start.translated (0, -30));
+    EXPECT_EQ (rig.store.getUndoCount(), before + 1);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Set track volume");
+    const auto taper = makeFaderRange (false);
+    const auto& t = rig.state().tracks;
+    const float d0 = taper.gainToPosition (t[0].volume) - 0.8f;
+    const float d2 = taper.gainToPosition (t[2].volume) - taper.gainToPosition (0.5f);
+    EXPECT_GT (d0, 0.0f);
+    EXPECT_NEAR (d0, d2, 1e-3);
+    EXPECT_FLOAT_EQ (t[3].volume, 1.0f);
+
+    // An unselected track's fader moves it alone.
+    const auto other = rig.layout (3).fader;
+    const auto p = juce::Point<float> ((float)other.getCentreX(), (float)other.getY() + 20.0f);
+    rig.press (p);
+    rig.dragTo (p, p.translated (0, 30));
+    rig.release (p.translated (0, 30));
+    EXPECT_LT (rig.state().tracks[3].volume, 1.0f);
+    EXPECT_FLOAT_EQ (rig.state().tracks[2].volume, t[2].volume);
+}
+
+TEST (MixerGestures, WheelOverSelectedStripsIsOneUndoEntryAndReadsOut)
+{
+    PanelRig rig (3);
+    rig.store.dispatch (S::SelectTracksAction{0, {0, 1}, quiet()});
+    rig.refresh();
+    const auto before = rig.store.getUndoCount();
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.25f;
+    rig.strips().mouseWheelMove (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (rig.layout (0).fader)), wheel);
+    EXPECT_EQ (rig.store.getUndoCount(), before + 1);
+    EXPECT_GT (rig.state().tracks[0].volume, 1.0f);
+    EXPECT_GT (rig.state().tracks[1].volume, 1.0f);
+    EXPECT_FLOAT_EQ (rig.state().tracks[2].volume, 1.0f);
+    ASSERT_FALSE (rig.statusTexts.isEmpty());
+    EXPECT_TRUE (rig.statusTexts[0].startsWith ("Track 1 Volume: ")) << rig.statusTexts[0];
+
+    rig.strips().mouseWheelMove (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (rig.layout (0).pan)), wheel);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Set track pan");
+    EXPECT_NEAR (rig.state().tracks[1].pan, 0.055f, 1e-5);
+}
+
+TEST (MixerGestures, ButtonsSelectionAndRename)
+{
+    PanelRig rig (3);
+    rig.refresh();
+    rig.press (rig.centreOf (rig.layout (1).mute));
+    EXPECT_TRUE (rig.state().tracks[1].mute);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Mute tracks");
+    rig.press (rig.centreOf (rig.layout (2).solo));
+    EXPECT_TRUE (rig.state().tracks[2].solo);
+
+    // A press on the background selects; Ctrl adds; Ctrl on the last one keeps it.
+    const auto inserts = rig.layout (0).insertsHeader;
+    rig.press (rig.centreOf (inserts).translated (-20, 0));
+    EXPECT_EQ (rig.state().editorView.selectedTrackIndices, std::vector<int>{0});
+    rig.press (rig.centreOf (rig.layout (2).insertsHeader).translated (-20, 0), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (rig.state().editorView.selectedTrackIndices, (std::vector<int>{0, 2}));
+
+    // Double-click on a name renames inline; blanks send nothing.
+    rig.refresh();
+    const auto name = rig.layout (1).name;
+    rig.strips().mouseDoubleClick (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (name)));
+    auto* editor = rig.strips().getRenameEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("  Pads ");
+    rig.strips().endInlineRename (true);
+    EXPECT_EQ (rig.state().tracks[1].name, "Pads");
+    rig.strips().mouseDoubleClick (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (name)));
+    rig.strips().getRenameEditor()->setText ("   ");
+    rig.strips().endInlineRename (true);
+    EXPECT_EQ (rig.state().tracks[1].name, "Pads");
+    VirodadTest::pumpMessages (10);
+}
+
+TEST (MixerGestures, DoubleClickOnTheBackgroundCollapsesTheStrip)
+{
+    PanelRig rig (2);
+    rig.refresh();
+    const auto band = rig.layout (0).insertsHeader;
+    rig.strips().mouseDoubleClick (VirodadTest::mouseEventOn (rig.strips(), rig.centreOf (band).translated (-20, 0)));
+    EXPECT_TRUE (rig.state().tracks[0].mixerCollapsed);
+    rig.refresh();
+    EXPECT_EQ (rig.strips().stripBounds (0).getWidth(), 43);
+}
+
+TEST (MixerCommands, KeysNudgeMuteAndStep)
+{
+    PanelRig rig (3);
+    rig.store.dispatch (S::SelectTracksAction{1, {1}, quiet()});
+    rig.refresh();
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    const auto taper = makeFaderRange (false);
+    EXPECT_NEAR (taper.gainToPosition (rig.state().tracks[1].volume), 0.85f, 1e-4);
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('m', {}, 'm')));
+    EXPECT_TRUE (rig.state().tracks[1].mute);
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('+', {}, '+')));
+    EXPECT_NEAR (rig.state().tracks[1].pan, 0.05f, 1e-6);
+
+    rig.panel->typingPiano = true;
+    EXPECT_FALSE (rig.panel->keyPressed (juce::KeyPress ('s', {}, 's')));
+    rig.panel->typingPiano = false;
+
+    EXPECT_TRUE (rig.panel->selectAdjacentChannel (1)); // the last track
+    EXPECT_EQ (rig.state().editorView.selectedTrackIndices, std::vector<int>{2});
+    EXPECT_TRUE (rig.panel->selectAdjacentChannel (1)); // the master
+    EXPECT_TRUE (rig.panel->masterSelected);
+    EXPECT_FALSE (rig.panel->selectAdjacentChannel (1));
+    EXPECT_FALSE (rig.panel->keyPressed (juce::KeyPress ('s', {}, 's'))); // solo has no master
+
+    // M with the master selected mutes by volume; again restores it.
+    rig.store.dispatch (S::SetMasterVolumeAction{0.7f, quiet()});
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('m', {}, 'm')));
+    EXPECT_FLOAT_EQ (rig.state().project.masterVolume, 0.0f);
+    EXPECT_TRUE (rig.panel->masterMuteLook);
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress ('m', {}, 'm')));
+    EXPECT_FLOAT_EQ (rig.state().project.masterVolume, 0.7f);
+}
+
+TEST (MixerCommands, AControllerBurstIsOneUndoEntryAfterItsLastMessage)
+{
+    PanelRig rig (2);
+    rig.refresh();
+    auto* pan = rig.panel->findPanControl (0);
+    ASSERT_NE (pan, nullptr);
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "21";
+    pan->applyLinksFromDialog ({link});
+    const auto before = rig.store.getUndoCount();
+    for (int v = 70; v < 90; ++v)
+        EXPECT_TRUE (pan->handleMidiCc (1, 21, v));
+    EXPECT_TRUE (rig.store.isInTransaction());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !rig.store.isInTransaction(); }, 2000));
+    EXPECT_EQ (rig.store.getUndoCount(), before + 1);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "MIDI: Track 1 Pan");
+
+    // A burst still open when the panel goes is closed through the store.
+    EXPECT_TRUE (pan->handleMidiCc (1, 21, 10));
+    EXPECT_TRUE (rig.store.isInTransaction());
+    rig.panel.reset();
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_EQ (rig.store.getUndoCount(), before + 2);
+}
+
+TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
+{
+    PanelRig rig (3);
+    rig.refresh();
+    auto menu = rig.panel->makeChannelMenu (1);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Collapse|Collapse all channels|Show waveforms|Delete track");
+    rig.panel->applyChannelChoice (1, rig.state().tracks[1].trackId, 10, {});
+    EXPECT_TRUE (rig.state().tracks[1].mixerCollapsed);
+    rig.panel->applyChannelChoice (1, 424242, 30, {}); // the track went meanwhile
+    EXPECT_EQ (rig.state().tracks.size(), 3u);
+
+    // Sends: master, none, the other tracks that make no loop.
+    const auto a = rig.state().tracks[0].trackId, b = rig.state().tracks[1].trackId;
+    rig.send (ToggleOutputBusTargetIntent{b, a}); // track 2 feeds track 1
+    std::vector<juce::int64> offered;
+    rig.panel->makeSendsMenu (0, offered);
+    EXPECT_EQ (offered, std::vector<juce::int64>{rig.state().tracks[2].trackId}); // track 2 would close a loop
+    rig.panel->applySendsChoice (a, offered, 100);
+    EXPECT_EQ (rig.state().tracks[0].effectOutputBusTargets.back(), rig.state().tracks[2].trackId);
+
+    std::vector<MixerIntent> seen;
+    rig.panel->onIntent = [&seen] (const MixerIntent& i) { seen.push_back (i); };
+    rig.panel->applyStripMeterModeChoice (3);
+    rig.panel->applyStripMeterModeChoice (0); // dismissed
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::VU);
+}
+
+TEST (MixerUiPathTest, PathsFromOutside)
+{
+    using K = UiPathTarget::Kind;
+    const struct
+    {
+        const char* path;
+        K kind;
+        int track;
+    } rows[] = {{"", K::panel, -1},          {"tracks", K::tracks, -1},      {"loudness", K::loudness, -1},
+                {"master", K::master, -1},    {"master/fader", K::masterElement, -1}, {"track/12/mute", K::trackElement, 12},
+                {"track/128/mute", K::none, -1}, {"track/-1/mute", K::none, -1}, {"track/1x/mute", K::none, -1},
+                {"track/3/", K::none, -1},    {"track//fader", K::none, -1},  {"bus/1/fader", K::none, -1}};
+    for (const auto& r : rows)
+    {
+        const auto t = parseMixerUiPath (r.path);
+        EXPECT_EQ (t.kind, r.kind) << r.path;
+        EXPECT_EQ (t.trackIndex, r.track) << r.path;
+    }
+}
+
+TEST (MixerPanelTest, ThePresenterOutlivesItsPanel)
+{
+    PanelRig rig (2);
+    rig.presenter().viewInputsProvider(); // attached
+    rig.panel.reset();
+    rig.store.dispatch (S::SetTrackVolumeAction{0, 0.3f, quiet()});
+    EXPECT_TRUE (rig.presenter().refreshViewModel());
+    EXPECT_FALSE (rig.presenter().getViewModel().channels.back().selected);
+}

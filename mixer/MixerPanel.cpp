@@ -1,1 +1,0 @@
-#include "mixer/MixerPanel.h"

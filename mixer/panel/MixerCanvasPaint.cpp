@@ -1,0 +1,322 @@
+#include "mixer/GainTaper.h"
+#include "mixer/panel/MixerPanel.h"
+#include "theme/PeakMeter.h"
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+
+// How a strip is drawn: every element at the rectangle its layout gives.
+using namespace Virodad::Mixer;
+
+namespace
+{
+const ThemePalette& pal() { return ::ThemePalette::instance(); }
+
+void drawButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, bool on, juce::Colour onColour,
+                 juce::Colour onText)
+{
+    if (r.isEmpty())
+        return;
+    const auto& b = pal().app.trackButtons;
+    g.setColour (on ? onColour : b.muteSoloOff);
+    g.fillRoundedRectangle (r.toFloat(), 2.0f);
+    g.setColour (pal().border.panel.brighter (0.2f));
+    g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 2.0f, 1.0f);
+    g.setColour (on ? onText : b.muteSoloOffText);
+    g.setFont (juce::Font ((float)std::min (11, r.getHeight() - 6), juce::Font::bold));
+    g.drawText (text, r, juce::Justification::centred, false);
+}
+
+void drawBar (juce::Graphics& g, juce::Rectangle<int> r, float fraction, juce::Colour fill, const juce::String& text)
+{
+    if (r.isEmpty())
+        return;
+    g.setColour (pal().app.meters.background);
+    g.fillRect (r);
+    g.setColour (fill.withAlpha (0.7f));
+    g.fillRect (r.withWidth (juce::roundToInt (r.getWidth() * juce::jlimit (0.0f, 1.0f, fraction))));
+    g.setColour (pal().text.label);
+    g.setFont (juce::Font (9.0f));
+    g.drawText (text, r, juce::Justification::centred, true);
+}
+} // namespace
+
+void MixerPanel::Canvas::paint (juce::Graphics& g)
+{
+    ++paintCount;
+    const auto& list = visibleChannels();
+    refreshGeometry();
+    const auto clip = g.getClipBounds();
+    {
+        // The background only between and beside the strips, which are opaque.
+        juce::Graphics::ScopedSaveState save (g);
+        for (int i = 0; i < (int)list.size(); ++i)
+            if (const auto strip = stripBounds (i); strip.intersects (clip))
+                g.excludeClipRegion (strip);
+        g.fillAll (pal().background.gradientEnd);
+    }
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    for (int i = 0; i < (int)list.size(); ++i)
+    {
+        const auto strip = stripBounds (i);
+        if (!strip.intersects (clip))
+            continue;
+        const auto& body = stripBody (i, scale);
+        // Opaque bodies at the pixel scale: a straight copy when unscaled.
+        if (scale == 1.0f)
+            g.drawImageAt (body, strip.getX(), strip.getY());
+        else
+            g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated (strip.getPosition()));
+        paintMeter (g, list[(size_t)i], layouts[(size_t)i]);
+    }
+    if (!master)
+    {
+        const auto add = addButtonBounds();
+        if (list.empty())
+        {
+            g.setColour (pal().text.muted);
+            g.setFont (juce::Font (12.0f));
+            g.drawText ("No buses", getLocalBounds().withTrimmedLeft (add.getRight() + 8), juce::Justification::centredLeft);
+        }
+        g.setColour (pal().app.trackButtons.addBg);
+        g.fillRoundedRectangle (add.toFloat(), 4.0f);
+        g.setColour (pal().app.trackButtons.addText);
+        g.setFont (juce::Font (22.0f));
+        g.drawText ("+", add, juce::Justification::centred, false);
+    }
+}
+
+const juce::Image& MixerPanel::Canvas::stripBody (int index, float scale)
+{
+    const auto generation = pal().generation;
+    if (generation != bodiesGeneration || scale != bodiesScale)
+    {
+        bodies.assign (layouts.size(), {});
+        bodiesGeneration = generation;
+        bodiesScale = scale;
+    }
+    const auto strip = stripBounds (index);
+    auto& body = bodies[(size_t)index];
+    if (!body.isValid())
+    {
+        ++bodyRenders;
+        body = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt (strip.getWidth() * scale)),
+                            std::max (1, juce::roundToInt (strip.getHeight() * scale)), true);
+        juce::Graphics g (body);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (-strip.getPosition());
+        paintStripBody (g, cache[(size_t)index], layouts[(size_t)index], strip);
+    }
+    return body;
+}
+
+void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, const StripLayout& l,
+                                         juce::Rectangle<int> strip)
+{
+    const auto& p = pal();
+    auto body = p.rack.bottom;
+    if (c.selected)
+        body = body.brighter (0.25f);
+    g.setColour (body);
+    g.fillRect (strip);
+    g.setColour (c.selected ? p.accent.primary : p.border.panel);
+    g.drawRect (strip, 1);
+
+    g.setColour (c.colour);
+    g.fillRect (l.colourBand);
+
+    const auto text = c.dimmed ? p.text.muted : p.text.bright;
+    // Inserts.
+    if (!l.insertsHeader.isEmpty())
+    {
+        g.setColour (p.text.label);
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        g.drawText ("INSERTS", l.insertsHeader.withTrimmedLeft (4), juce::Justification::centredLeft, false);
+        drawButton (g, l.addInsert, "+", false, {}, {});
+    }
+    for (size_t k = 0; k < l.insertSlots.size(); ++k)
+    {
+        const auto& slot = l.insertSlots[k];
+        const auto& power = l.insertPower[k];
+        const InsertVM* vm = nullptr;
+        for (const auto& ins : c.inserts)
+            if (ins.kind == slot.kind && ins.slotIndex == slot.slotIndex)
+                vm = &ins;
+        const bool active = vm == nullptr || vm->active;
+        g.setColour (active ? p.accent.tertiary : p.text.muted.darker());
+        g.fillEllipse (power.bounds.toFloat());
+        g.setColour (p.rack.titleBar);
+        g.fillRoundedRectangle (slot.bounds.toFloat(), 2.0f);
+        if (vm != nullptr && vm->kind != InsertKind::MidiEffect && vm->mix < 0.999f)
+        {
+            g.setColour (p.accent.primary.withAlpha (0.25f));
+            g.fillRect (slot.bounds.withWidth (juce::roundToInt (slot.bounds.getWidth() * vm->mix)));
+        }
+        g.setColour (active ? text : p.text.muted);
+        g.setFont (juce::Font (10.0f));
+        g.drawText (vm != nullptr ? vm->label : juce::String(), slot.bounds.reduced (3, 0), juce::Justification::centredLeft, true);
+    }
+    if (!l.insertsOverflow.isEmpty())
+    {
+        g.setColour (p.text.muted);
+        g.setFont (juce::Font (9.0f));
+        g.drawText ("+" + juce::String ((int)(c.inserts.size() - l.insertSlots.size())), l.insertsOverflow,
+                    juce::Justification::centredRight, false);
+    }
+
+    // Sends.
+    if (!l.sendsHeader.isEmpty())
+    {
+        g.setColour (p.text.label);
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        g.drawText (c.isMaster ? "OUTPUT" : "SENDS", l.sendsArea.withHeight (14).withTrimmedLeft (4),
+                    juce::Justification::centredLeft, false);
+        drawButton (g, l.sendsHeader, juce::String::fromUTF8 ("\xe2\x96\xbe"), false, {}, {});
+    }
+    for (const auto& row : l.sendRows)
+        for (const auto& s : c.sends)
+            if (s.targetId == row.targetId)
+            {
+                drawBar (g, row.bounds, c.isMaster ? 0.0f : s.level, p.app.trackKnobs.volumeFill, s.label);
+                break;
+            }
+
+    // Input section.
+    if (!l.inputLabel.isEmpty())
+    {
+        g.setColour (p.text.label);
+        g.setFont (juce::Font (10.0f));
+        g.drawText (c.inputLabel, l.inputLabel, juce::Justification::centredLeft, true);
+    }
+    drawButton (g, l.audioInput, "A", false, {}, {});
+    drawButton (g, l.midiInput, "M", false, {}, {});
+    if (!l.inputLevel.isEmpty())
+        drawBar (g, l.inputLevel, c.inputTrim, p.app.trackKnobs.panFill, "Input");
+    if (!l.delay.isEmpty())
+        drawBar (g, l.delay, c.delaySamples / 96000.0f, p.accent.secondary,
+                 c.delaySamples != 0 ? juce::String (c.delaySamples) + " smp" : juce::String ("Delay"));
+
+    // Pan.
+    if (!l.pan.isEmpty())
+    {
+        if (l.collapsed)
+        {
+            const auto knob = l.pan.toFloat().withSizeKeepingCentre (28.0f, 28.0f);
+            g.setColour (p.knob.arcBackground);
+            g.fillEllipse (knob);
+            juce::Path arc;
+            const float a = c.pan * 2.4f;
+            arc.addCentredArc (knob.getCentreX(), knob.getCentreY(), 12.0f, 12.0f, 0.0f, 0.0f, a, true);
+            g.setColour (p.app.trackKnobs.panFill);
+            g.strokePath (arc, juce::PathStrokeType (3.0f));
+        }
+        else
+        {
+            const auto r = l.pan;
+            g.setColour (p.app.meters.background);
+            g.fillRoundedRectangle (r.toFloat(), 3.0f);
+            const float cx = r.getCentreX(), x = r.getX() + (c.pan + 1.0f) * 0.5f * r.getWidth();
+            g.setColour (p.app.trackKnobs.panFill);
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (cx, x), (float)r.getBottom() - 4, std::max (cx, x) + 1.0f,
+                                                                  (float)r.getBottom() - 1));
+            g.setColour (p.text.bright);
+            g.setFont (juce::Font (10.0f));
+            g.drawText (c.panText, r, juce::Justification::centred, false);
+        }
+    }
+    drawButton (g, l.surroundButton, "S", c.surroundMoved, p.accent.primary, juce::Colours::black);
+
+    // Buttons.
+    const auto& b = p.app.trackButtons;
+    drawButton (g, l.mute, "M", c.mute, b.muteOn, b.muteOnText);
+    drawButton (g, l.solo, "S", c.solo, b.soloOn, b.soloOnText);
+    drawButton (g, l.arm, "R", c.armed, b.recordArmOn, b.muteOnText);
+    drawButton (g, l.monitor, "I", c.monitor, p.accent.primary, juce::Colours::black);
+
+    if (!l.scale.isEmpty() && !l.meter.isEmpty())
+    {
+        g.setFont (juce::Font (8.0f));
+        g.setColour (pal().text.muted);
+        for (int db : {0, -12, -24, -48})
+        {
+            const int y = l.meter.getBottom() - juce::roundToInt (meterFraction ((float)db) * l.meter.getHeight());
+            g.drawText (juce::String (-db), l.scale.getX(), juce::jlimit (l.scale.getY(), l.scale.getBottom() - 9, y - 4),
+                        l.scale.getWidth(), 9, juce::Justification::centred, false);
+        }
+    }
+    paintFader (g, c, l.fader);
+
+    // Name row.
+    if (c.icon.isValid() && !l.icon.isEmpty())
+        g.drawImage (c.icon, l.icon.reduced (3).toFloat(), juce::RectanglePlacement::centred);
+    g.setColour (text);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    if (l.collapsed)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        const auto r = l.name.toFloat();
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, r.getCentreX(), r.getCentreY()));
+        g.drawText (c.name, r.withSizeKeepingCentre (r.getHeight(), r.getWidth()), juce::Justification::centred, true);
+    }
+    else
+        g.drawText ((c.isMaster ? juce::String() : juce::String (c.number) + " ") + c.name, l.name,
+                    juce::Justification::centredLeft, true);
+    if (!l.speakerLayout.isEmpty())
+        drawButton (g, l.speakerLayout, c.layoutName, false, {}, {});
+}
+
+void MixerPanel::Canvas::paintMeter (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)
+{
+    if (l.meter.isEmpty())
+        return;
+    MeterBarStyle style;
+    style.barColour = pal().app.meters.levelLow;
+    style.backgroundColour = pal().app.meters.background;
+    style.showPeakHold = false;
+    drawPeakMeterBar (g, l.meterLeft, c.peakDbL, c.secondaryDbL, -200.0f, style);
+    drawPeakMeterBar (g, l.meterRight, c.peakDbR, c.secondaryDbR, -200.0f, style);
+    g.setColour (c.clipL ? pal().app.meters.clip : pal().app.meters.border);
+    g.fillRect (l.clipLeft);
+    g.setColour (c.clipR ? pal().app.meters.clip : pal().app.meters.border);
+    g.fillRect (l.clipRight);
+    if (!l.collapsed && !l.meter.isEmpty())
+    {
+        const auto textArea = juce::Rectangle<int> (l.meter.getX() - 2, l.meter.getY() - 14, 40, 12);
+        g.setColour (c.selected ? pal().rack.bottom.brighter (0.25f) : pal().rack.bottom);
+        g.fillRect (textArea);
+        g.setColour (c.clipL || c.clipR ? pal().app.meters.clip : pal().text.label);
+        g.setFont (juce::Font (9.0f));
+        g.drawText (c.peakText, textArea, juce::Justification::centredLeft, false);
+    }
+}
+
+void MixerPanel::Canvas::paintFader (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> r)
+{
+    if (r.isEmpty())
+        return;
+    const auto& k = pal().app.trackKnobs;
+    const auto taper = makeFaderRange (c.isMaster);
+    const int groove = r.getCentreX();
+    g.setColour (pal().app.meters.background);
+    g.fillRect (groove - 2, r.getY() + 8, 4, std::max (0, r.getHeight() - 16));
+    const int top = r.getY() + 8, bottom = r.getBottom() - 8;
+    const int y = bottom - juce::roundToInt (taper.gainToPosition (c.volume) * (bottom - top));
+    const int unity = bottom - juce::roundToInt (GainTaper::unityPosition * (bottom - top));
+    g.setColour (pal().text.muted);
+    g.drawHorizontalLine (unity, (float)r.getX(), (float)r.getRight());
+    g.setColour (k.volumeFill);
+    g.fillRect (groove - 2, y, 4, bottom - y);
+    const auto thumb = juce::Rectangle<int> (r.getX(), y - 7, r.getWidth(), 14);
+    g.setColour (k.volumeThumb);
+    g.fillRoundedRectangle (thumb.toFloat(), 2.0f);
+    g.setColour (k.volumeOutline);
+    g.drawHorizontalLine (y, (float)thumb.getX() + 2, (float)thumb.getRight() - 2);
+    if (r.getWidth() >= 24)
+    {
+        const float db = 20.0f * std::log10 (std::max (c.volume, 0.0001f));
+        g.setColour (pal().text.label);
+        g.setFont (juce::Font (9.0f));
+        g.drawText (c.volume <= 0.0001f ? juce::String ("-inf") : juce::String (db, 1), r.withTop (r.getBottom() - 8).translated (0, 0),
+                    juce::Justification::centred, false);
+    }
+}

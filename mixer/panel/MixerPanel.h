@@ -1,0 +1,269 @@
+#pragma once
+
+#include "engine/metering/LoudnessAnalyzer.h"
+#include "mixer/MixerIntents.h"
+#include "mixer/MixerViewModel.h"
+#include "mixer/panel/LevelTracker.h"
+#include "mixer/panel/MixerMappedControl.h"
+#include "mixer/panel/MixerStripLayout.h"
+#include "widgets/LoudnessMeterComponent.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+class HostAudioProcessor;
+namespace VirodadStore
+{
+class StateStore;
+}
+
+// The channel-strip mixer: a scrolling row of track and bus strips, the
+// master strip and the loudness column. It draws what the presenter's view
+// model says, reads live values from the store, raises every edit as an
+// intent, and keeps one controller-mappable control per strip parameter.
+// Message thread. The engine is only read (meters, output tap), except the
+// loudness analyser it owns and feeds from the output tap.
+class MixerPanel : public juce::Component, private Virodad::UiClockedTimer
+{
+public:
+    using ChannelVM = Virodad::Mixer::ChannelVM;
+    using Clock = std::function<double()>; // milliseconds
+
+    // The strips (or the master) drawn on one component.
+    class Canvas : public juce::Component, public juce::TooltipClient
+    {
+    public:
+        Canvas (MixerPanel& owner, bool isMasterCanvas);
+        ~Canvas() override;
+
+        const std::vector<ChannelVM>& visibleChannels();
+        juce::Rectangle<int> stripBounds (int index);
+        juce::Rectangle<int> addButtonBounds();
+        Virodad::Mixer::StripLayout layoutFor (int index);
+        // Strip index (or -1) and 0 on a control or outside, 1 on a track's name, 2 on the background.
+        std::pair<int, int> hitTestStrip (juce::Point<int> p);
+        std::optional<juce::Rectangle<int>> findElementBounds (int trackIndex, const juce::String& element);
+        juce::String getTooltip() override;
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+        void repaintMeterAreas();
+        void beginInlineRename (const ChannelVM& channel, juce::Rectangle<int> nameArea);
+        void endInlineRename (bool commit);
+        juce::TextEditor* getRenameEditor() const noexcept { return renameEditor.get(); }
+        bool isMasterCanvas() const noexcept { return master; }
+        int getPaintCount() const noexcept { return paintCount; }
+        int getBodyRenderCount() const noexcept { return bodyRenders; }
+
+    private:
+        struct Drag
+        {
+            int pan = -1, fader = -1, trim = -1, delay = -1, send = -1;
+            juce::int64 sendTarget = 0;
+            juce::int64 pressed = 0; // -1 the master, else the track id
+            float startY = 0, startValue = 0, startGain = 0;
+        };
+
+        void paintStripBody (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&, juce::Rectangle<int> strip);
+        const juce::Image& stripBody (int index, float scale);
+        void refreshGeometry();
+        void paintMeter (juce::Graphics&, const ChannelVM&, const Virodad::Mixer::StripLayout&);
+        void paintFader (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> fader);
+        void applyPointer (juce::Point<int> p);
+        void cancelDrags();
+        int findPressed();
+        void captureGroupStartValues (int trackIndex, bool volumes, bool pans);
+        void applyGroupVolumeDelta (float delta);
+        void applyGroupPanDelta (float delta);
+        void beginGestureTransaction (const juce::String& label);
+        void endGestureTransaction();
+        bool pressOnStrip (const juce::MouseEvent& e, int index);
+        juce::Rectangle<int> toScreen (juce::Rectangle<int> r) const { return localAreaToGlobal (r); }
+
+        MixerPanel& owner;
+        const bool master;
+        Drag drag;
+        std::vector<std::pair<juce::int64, float>> volumeGroup, panGroup;
+        bool transactionOpen = false;
+        int renameRow = -1;
+        juce::int64 renameTrackId = 0;
+        std::unique_ptr<juce::TextEditor> renameEditor;
+        std::vector<ChannelVM> cache;
+        juce::int64 cacheVersion = -1;
+        juce::int64 cacheMeterVersion = -1;
+        int cacheFilter = -1;
+        int paintCount = 0, bodyRenders = 0;
+        // Strip positions and layouts, rebuilt with the channel copy or a new height;
+        // the strips' bodies (all but the meters) are images keyed on the same
+        // plus the palette generation and the pixel scale.
+        std::vector<int> stripX;
+        std::vector<Virodad::Mixer::StripLayout> layouts;
+        struct GeometryKey
+        {
+            juce::int64 version = -2;
+            int height = -1, filter = -1, inputHeight = -1, sendRows = -1;
+            bool operator== (const GeometryKey&) const = default;
+        } geometryKey;
+        std::vector<juce::Image> bodies;
+        juce::uint64 bodiesGeneration = ~juce::uint64{0};
+        float bodiesScale = 0.0f;
+    };
+
+    MixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store, const std::array<juce::Colour, 12>& palette);
+    ~MixerPanel() override;
+
+    // Filled by the presenter when it attaches; all empty until then.
+    std::function<void (const Virodad::Mixer::MixerIntent&)> onIntent;
+    std::function<juce::String (int)> getAudioInputLabel;
+    std::function<std::vector<std::pair<int, juce::String>>()> getOutputChannelChoices;
+    std::function<void (const juce::String&)> showStatusMessage;
+    Virodad::Mixer::MixerViewModel* viewModel = nullptr;
+    std::function<bool()> refreshViewModel;
+
+    // Read back as the presenter's view inputs.
+    int trackTypeFilter = 15;
+    bool masterSelected = false;
+    bool masterMuteLook = false;
+    float savedMasterVolume = 1.0f;
+    Virodad::StripMeterMode meterMode = Virodad::StripMeterMode::Peak;
+    // Set with the shell's computer-keyboard piano: mute, solo and arm keys rest.
+    bool typingPiano = false;
+
+    Virodad::Mixer::MixerViewInputs viewInputs() const { return {trackTypeFilter, masterSelected, masterMuteLook}; }
+    juce::Image trackIcon (const juce::String& iconFileName, int trackKind) const;
+
+    const std::vector<ChannelVM>& channels();
+    void updateCanvasSize();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // Selection and gestures shared by the canvases and the keys.
+    void selectTrack (int index, juce::ModifierKeys mods);
+    void selectMaster();
+    bool selectAdjacentChannel (int direction);
+    void setChannelMinimised (int row, bool minimised);
+    std::vector<int> gestureGroup (int trackIndex) const;
+    void setMasterVolume (float gain);
+    void toggleMasterMute();
+    // "mixer.addTrack", "mixer.nudgeVolume", "mixer.nudgePan", "mixer.toggleSolo",
+    // "mixer.toggleMute", "mixer.toggleArm"; false when it did nothing.
+    bool executeCommand (const juce::String& id, const juce::String& argument = {});
+
+    // "" the panel, "tracks", "lufs", "master[/element]", "track/<index>/<element>".
+    std::optional<std::pair<juce::Component*, juce::Rectangle<int>>> resolveUiPath (const juce::String& path);
+
+    // Menus: each is built, then shown asynchronously; its choice is applied
+    // by the matching function (tests call them directly). Choices made after
+    // the panel is gone, or dismissed menus (0), do nothing.
+    juce::PopupMenu makeChannelMenu (int row);
+    void applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area);
+    juce::PopupMenu makeSendsMenu (int trackIndex, std::vector<juce::int64>& offered);
+    void applySendsChoice (juce::int64 sourceTrackId, const std::vector<juce::int64>& offered, int itemId);
+    juce::PopupMenu makeMasterOutputMenu (std::vector<int>& channels);
+    juce::PopupMenu makeStripMeterModeMenu() const;
+    void applyStripMeterModeChoice (int itemId);
+    void showChannelContextMenu (int row, juce::Point<int> screenPoint);
+    void showEmptyAreaContextMenu (juce::Point<int> screenPoint);
+    void showSendsMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void showMasterSendsMenu (juce::Rectangle<int> screenArea);
+    void showMasterLayoutMenu (juce::Rectangle<int> screenArea);
+    void showStripMeterModeMenu (juce::Point<int> screenPoint);
+    bool allChannelsMinimised() const;
+    bool showScopes = false;
+
+    void clockTick();
+    void pollMeters();
+    void publishMeterLevels();
+    void clearClipLatches (int key);
+
+    MixerMappedControl* findVolumeControl (int row);
+    MixerMappedControl* findPanControl (int row);
+    MixerMappedControl* findSendControl (int row, juce::int64 target);
+    MixerMappedControl* findInsertControl (int row, int slot);
+    size_t mappedControlCount() const;
+
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+    // Test hooks: read-only counters.
+    int getFullRepaintCount() const noexcept { return fullRepaints; }
+    int getMeterRepaintCount() const noexcept { return meterRepaints; }
+    const Virodad::Mixer::StripMetrics& stripMetrics() const noexcept { return metrics; }
+    Canvas& getStripsCanvas() noexcept { return stripsCanvas; }
+    Canvas& getMasterCanvas() noexcept { return masterCanvas; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+    LoudnessMeterComponent& getLoudnessMeter() noexcept { return loudnessMeter; }
+
+    void sendIntent (const Virodad::Mixer::MixerIntent& intent) const
+    {
+        if (onIntent)
+            onIntent (intent);
+    }
+
+private:
+    friend class Canvas;
+    void timerCallback() override { clockTick(); }
+    void updateMappedControls();
+    void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
+    void updateStripMetrics();
+    double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+    void status (const juce::String& text) const
+    {
+        if (showStatusMessage)
+            showStatusMessage (text);
+    }
+    void nudgeVolume (const juce::String& argument, bool& handled);
+    void nudgePan (const juce::String& argument, bool& handled);
+    int firstSelectedTrack() const;
+
+    HostAudioProcessor& engine;
+    VirodadStore::StateStore& store;
+    Clock clock;
+    bool viewModelDirty = true;
+    juce::int64 mappedControlsVersion = -1;
+    int selectionAnchor = -1;
+    struct ChannelMeters
+    {
+        LevelTracker left, right;
+        unsigned seen = 0;
+        int shownTenths = std::numeric_limits<int>::min(); // the peak text's value
+    };
+    std::map<int, ChannelMeters> meters;
+    unsigned pollCount = 0;
+    double lastSignalMs = 0;
+    juce::int64 seenVersion = -1;
+    std::uint64_t meterHash = 0, seenMeterHash = 0;
+    double lastFullRepaintMs = -1.0e9;
+    int pendingRepaint = 2;
+    int tickCount = 0;
+    int fullRepaints = 0, meterRepaints = 0;
+    Virodad::Mixer::StripMetrics metrics;
+    juce::int64 metricsVersion = -1;
+    int64_t tapPosition = 0;
+    std::vector<float> tapLeft, tapRight;
+
+    juce::Viewport viewport;
+    Canvas stripsCanvas{*this, false};
+    Canvas masterCanvas{*this, true};
+    LoudnessAnalyzer loudnessAnalyser;
+    LoudnessMeterComponent::Source loudnessSource;
+    LoudnessMeterComponent loudnessMeter;
+    MixerMappedControl masterVolumeControl, masterPanControl;
+    std::map<int, MixerMappedControl> trackVolumeControls, trackPanControls, trackSurroundAzimuthControls,
+        trackLatencyControls, trackInputGainControls;
+    std::map<int, std::map<juce::int64, MixerMappedControl>> trackSendControls;
+    std::map<int, std::map<int, MixerMappedControl>> trackInsertControls;
+    std::map<int, MixerMappedControl> masterInsertControls;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MixerPanel)
+};

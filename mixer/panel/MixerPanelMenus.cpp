@@ -1,0 +1,275 @@
+#include "engine/HostAudioProcessor.h"
+#include "engine/master/MasterLayoutTable.h"
+#include "mixer/panel/MixerPanel.h"
+#include "mixer/routing/RoutingEditRules.h"
+#include "store/StateStore.h"
+
+// The channel, empty-area, sends, master output, speaker layout and meter
+// mode menus of the mixer.
+using namespace Virodad::Mixer;
+namespace S = VirodadStore;
+
+namespace
+{
+juce::PopupMenu::Options at (juce::Rectangle<int> screenArea) { return juce::PopupMenu::Options().withTargetScreenArea (screenArea); }
+juce::Rectangle<int> pointArea (juce::Point<int> p) { return {p.x, p.y, 1, 1}; }
+
+std::vector<int> selectedIndicesOf (const S::AppState& s, const std::vector<juce::int64>& ids)
+{
+    std::vector<int> out;
+    for (auto id : ids)
+        if (const int i = s.findTrackIndex (id); i >= 0)
+            out.push_back (i);
+    return out;
+}
+} // namespace
+
+bool MixerPanel::allChannelsMinimised() const { return store.getState().allMixerStripsCollapsed(); }
+
+juce::PopupMenu MixerPanel::makeChannelMenu (int row)
+{
+    const auto& s = store.getState();
+    const bool isMaster = row == -1;
+    const auto& selected = s.editorView.selectedTrackIndices;
+    const bool multi = !isMaster && selected.size() >= 2 && std::find (selected.begin(), selected.end(), row) != selected.end();
+    const bool minimised = isMaster ? s.project.masterMixerCollapsed
+                                    : (row >= 0 && row < (int)s.tracks.size() && s.tracks[(size_t)row].mixerCollapsed);
+    juce::PopupMenu m;
+    if (!isMaster)
+    {
+        m.addItem (1, "Change color");
+        m.addItem (2, "Change icon");
+        m.addSeparator();
+    }
+    m.addItem (10, minimised ? "Expand" : "Collapse");
+    m.addItem (12, allChannelsMinimised() ? "Expand all channels" : "Collapse all channels");
+    m.addItem (11, showScopes ? "Hide waveforms" : "Show waveforms");
+    if (!isMaster)
+    {
+        m.addSeparator();
+        m.addItem (30, multi ? "Delete Tracks" : "Delete track", s.tracks.size() > 1);
+    }
+    return m;
+}
+
+void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, juce::Rectangle<int> area)
+{
+    const auto& s = store.getState();
+    const bool isMaster = row == -1;
+    const int index = isMaster ? -1 : s.findTrackIndex (trackId);
+    if (itemId == 0 || (!isMaster && index < 0))
+        return;
+    const auto& selected = s.editorView.selectedTrackIndices;
+    const bool multi = !isMaster && selected.size() >= 2 && std::find (selected.begin(), selected.end(), index) != selected.end();
+    std::vector<juce::int64> ids;
+    for (int i : selected)
+        if (i >= 0 && i < (int)s.tracks.size())
+            ids.push_back (s.tracks[(size_t)i].trackId);
+    switch (itemId)
+    {
+        case 1:
+            if (multi)
+                sendIntent (ShowMultiTrackColorPickerIntent{selectedIndicesOf (s, ids), area});
+            else
+                sendIntent (ShowTrackColorPickerIntent{index, area});
+            break;
+        case 2:
+            if (multi)
+                sendIntent (ShowMultiTrackIconPickerIntent{selectedIndicesOf (s, ids), area});
+            else
+                sendIntent (ShowTrackIconPickerIntent{index, area});
+            break;
+        case 10:
+        {
+            const bool minimised = isMaster ? s.project.masterMixerCollapsed : s.tracks[(size_t)index].mixerCollapsed;
+            if (multi)
+                sendIntent (SetSelectedMinimizedIntent{selectedIndicesOf (s, ids), !minimised});
+            else
+                setChannelMinimised (isMaster ? -1 : index, !minimised);
+            break;
+        }
+        case 12:
+            sendIntent (SetAllMinimizedIntent{!allChannelsMinimised()});
+            resized();
+            repaint();
+            break;
+        case 11:
+            showScopes = !showScopes;
+            break;
+        case 30:
+            if (multi)
+                sendIntent (DeleteSelectedTracksIntent{});
+            else
+                sendIntent (DeleteTrackIntent{index});
+            break;
+        default: break;
+    }
+}
+
+void MixerPanel::showChannelContextMenu (int row, juce::Point<int> screenPoint)
+{
+    const auto& s = store.getState();
+    const juce::int64 id = row >= 0 && row < (int)s.tracks.size() ? s.tracks[(size_t)row].trackId : 0;
+    juce::WeakReference<MixerPanel> weak (this);
+    const auto area = pointArea (screenPoint);
+    makeChannelMenu (row).showMenuAsync (at (area), [weak, row, id, area] (int result) {
+        if (weak != nullptr)
+            weak->applyChannelChoice (row, id, result, area);
+    });
+}
+
+void MixerPanel::showEmptyAreaContextMenu (juce::Point<int> screenPoint)
+{
+    juce::PopupMenu m;
+    m.addItem (12, allChannelsMinimised() ? "Expand all channels" : "Collapse all channels");
+    juce::WeakReference<MixerPanel> weak (this);
+    m.showMenuAsync (at (pointArea (screenPoint)), [weak] (int result) {
+        if (weak == nullptr || result != 12)
+            return;
+        weak->sendIntent (SetAllMinimizedIntent{!weak->allChannelsMinimised()});
+        weak->resized();
+        weak->repaint();
+    });
+}
+
+juce::PopupMenu MixerPanel::makeSendsMenu (int a, std::vector<juce::int64>& offered)
+{
+    offered.clear();
+    const auto& s = store.getState();
+    juce::PopupMenu m;
+    if (a < 0 || a >= (int)s.tracks.size())
+        return m;
+    const auto& source = s.tracks[(size_t)a];
+    auto targets = source.effectOutputBusTargets;
+    if (targets.empty())
+        targets.push_back (0);
+    auto has = [&targets] (juce::int64 id) { return std::find (targets.begin(), targets.end(), id) != targets.end(); };
+    m.addItem (1, "Master Bus", true, has (0));
+    m.addItem (2, "None (sidechain only)", true, has (-1));
+    m.addSeparator();
+    m.addSectionHeader ("Route to Track Bus");
+    for (const auto& t : s.tracks)
+    {
+        if (t.trackId == source.trackId)
+            continue;
+        if (!has (t.trackId) && Virodad::RoutingEditRules::wouldCreateRoutingCycle (s, source.trackId, t.trackId))
+            continue;
+        m.addItem (100 + (int)offered.size(), (t.name.isNotEmpty() ? t.name : "Track " + juce::String (t.index + 1)) + " Bus",
+                   true, has (t.trackId));
+        offered.push_back (t.trackId);
+    }
+    const auto choices = getOutputChannelChoices ? getOutputChannelChoices() : std::vector<std::pair<int, juce::String>>{};
+    if (!choices.empty())
+    {
+        m.addSeparator();
+        m.addSectionHeader ("Route to Audio Interface");
+        for (size_t i = 0; i < choices.size(); ++i)
+        {
+            const auto id = choices[i].first < 0 ? juce::int64{0} : -1000000 - (juce::int64)choices[i].first;
+            m.addItem (1000 + (int)i, choices[i].second, true, has (id));
+        }
+    }
+    return m;
+}
+
+void MixerPanel::applySendsChoice (juce::int64 sourceTrackId, const std::vector<juce::int64>& offered, int itemId)
+{
+    if (itemId == 1)
+        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, 0});
+    else if (itemId == 2)
+        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, -1});
+    else if (itemId >= 100 && itemId - 100 < (int)offered.size())
+        sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, offered[(size_t)(itemId - 100)]});
+    else if (itemId >= 1000 && getOutputChannelChoices)
+    {
+        const auto choices = getOutputChannelChoices();
+        if (itemId - 1000 < (int)choices.size())
+        {
+            const int channel = choices[(size_t)(itemId - 1000)].first;
+            sendIntent (ToggleOutputBusTargetIntent{sourceTrackId, channel < 0 ? 0 : -1000000 - (juce::int64)channel});
+        }
+    }
+}
+
+void MixerPanel::showSendsMenu (int trackIndex, juce::Rectangle<int> screenArea)
+{
+    auto offered = std::make_shared<std::vector<juce::int64>>();
+    auto menu = makeSendsMenu (trackIndex, *offered);
+    if (menu.getNumItems() == 0)
+        return;
+    const auto id = store.getState().tracks[(size_t)trackIndex].trackId;
+    juce::WeakReference<MixerPanel> weak (this);
+    menu.showMenuAsync (at (screenArea), [weak, id, offered] (int result) {
+        if (weak != nullptr)
+            weak->applySendsChoice (id, *offered, result);
+    });
+}
+
+juce::PopupMenu MixerPanel::makeMasterOutputMenu (std::vector<int>& channels)
+{
+    channels.clear();
+    juce::PopupMenu m;
+    const auto choices = getOutputChannelChoices ? getOutputChannelChoices() : std::vector<std::pair<int, juce::String>>{};
+    if (choices.empty())
+        return m;
+    m.addSectionHeader ("Master Output");
+    const int current = engine.masterOutputChannel.load();
+    for (size_t i = 0; i < choices.size(); ++i)
+    {
+        m.addItem (2000 + (int)i, choices[i].second, true, choices[i].first == current);
+        channels.push_back (choices[i].first);
+    }
+    return m;
+}
+
+void MixerPanel::showMasterSendsMenu (juce::Rectangle<int> screenArea)
+{
+    auto channels = std::make_shared<std::vector<int>>();
+    auto menu = makeMasterOutputMenu (*channels);
+    if (channels->empty())
+        return;
+    juce::WeakReference<MixerPanel> weak (this);
+    menu.showMenuAsync (at (screenArea), [weak, channels] (int result) {
+        if (weak == nullptr || result < 2000 || result - 2000 >= (int)channels->size())
+            return;
+        weak->sendIntent (SetMasterOutputChannelIntent{(*channels)[(size_t)(result - 2000)]});
+        weak->repaint();
+    });
+}
+
+void MixerPanel::showMasterLayoutMenu (juce::Rectangle<int> screenArea)
+{
+    juce::PopupMenu m;
+    m.addSectionHeader ("Master Speaker Layout");
+    m.addItem (1, Virodad::masterLayoutInfo (0).name, true, store.getState().project.masterLayout == 0);
+    juce::WeakReference<MixerPanel> weak (this);
+    m.showMenuAsync (at (screenArea), [weak] (int result) {
+        if (weak != nullptr && result > 0)
+            weak->sendIntent (RequestMasterLayoutChangeIntent{result - 1});
+    });
+}
+
+juce::PopupMenu MixerPanel::makeStripMeterModeMenu() const
+{
+    juce::PopupMenu m;
+    m.addSectionHeader ("Track strip meters");
+    m.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::Peak);
+    m.addItem (2, "Peak + RMS", true, meterMode == Virodad::StripMeterMode::PeakRMS);
+    m.addItem (3, "VU", true, meterMode == Virodad::StripMeterMode::VU);
+    return m;
+}
+
+void MixerPanel::applyStripMeterModeChoice (int itemId)
+{
+    if (itemId >= 1 && itemId <= 3)
+        sendIntent (SetStripMeterModeIntent{(Virodad::StripMeterMode)(itemId - 1)});
+}
+
+void MixerPanel::showStripMeterModeMenu (juce::Point<int> screenPoint)
+{
+    juce::WeakReference<MixerPanel> weak (this);
+    makeStripMeterModeMenu().showMenuAsync (at (pointArea (screenPoint)), [weak] (int result) {
+        if (weak != nullptr)
+            weak->applyStripMeterModeChoice (result);
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "mixer/MixerViewModel.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Where each element of one mixer strip lies: one function from the strip's
+// rectangle and its channel to rectangles, used alike by painting, hit
+// testing, tooltips and UI paths. An empty rectangle means "absent".
+namespace Virodad::Mixer
+{
+// A strip's row: -1 the master, -2 none, 0 and up the track index.
+struct RowId
+{
+    int value = -2;
+
+    static RowId of (const ChannelVM& c) noexcept { return {c.isMaster ? -1 : (c.trackIndex < 0 ? -2 : c.trackIndex)}; }
+    bool isMaster() const noexcept { return value == -1; }
+    bool operator== (RowId o) const noexcept { return value == o.value; }
+};
+
+struct StripMetrics
+{
+    int inputSectionHeight = 42; // 60 when a shown expanded strip has an audio input
+    int sendRowCount = 3;
+};
+
+struct StripLayout
+{
+    struct Insert
+    {
+        juce::Rectangle<int> bounds;
+        InsertKind kind = InsertKind::None;
+        int slotIndex = -1;
+    };
+    struct SendRow
+    {
+        juce::Rectangle<int> bounds;
+        juce::int64 targetId = 0;
+    };
+
+    bool valid = false, isMaster = false, collapsed = false;
+    int trackIndex = -1;
+    juce::int64 trackId = 0;
+    juce::Rectangle<int> mute, solo, arm, monitor, fader, pan, name, sendsHeader, audioInput, midiInput, inputLevel,
+        delay, addInsert, insertsOverflow, sendsOverflow, colourBand, clipLeft, clipRight, meter, meterLeft, meterRight,
+        scale, inputLabel, speakerLayout, warningBadges, surroundButton, icon, insertsHeader, sendsArea;
+    std::vector<Insert> insertPower, insertSlots;
+    std::vector<SendRow> sendRows;
+};
+
+constexpr int expandedStripWidth = 105;
+constexpr int collapsedStripWidth = 43;
+constexpr int stripGap = 1;
+constexpr int stripMargin = 2;
+constexpr int addButtonAreaWidth = 48;
+constexpr int expandedMasterColumn = 109;
+constexpr int collapsedMasterColumn = 47;
+constexpr int loudnessColumn = 100;
+
+inline int stripWidth (const ChannelVM& c) noexcept
+{
+    return c.mixerCollapsed ? collapsedStripWidth : expandedStripWidth;
+}
+
+StripLayout computeStripLayout (juce::Rectangle<int> strip, const ChannelVM& channel, const StripMetrics& metrics);
+
+// Squares of a row (or column) of n buttons in a cell, left to right.
+std::vector<juce::Rectangle<int>> layoutButtonRow (juce::Rectangle<int> cell, int n);
+std::vector<juce::Rectangle<int>> layoutButtonColumn (juce::Rectangle<int> cell, int n);
+} // namespace Virodad::Mixer

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "mixer/MixerIntents.h"
+#include "mixer/MixerViewModel.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class HostAudioProcessor;
+class MixerPanel;
+namespace VirodadStore
+{
+class StateStore;
+struct AppState;
+struct EffectSlotState;
+} // namespace VirodadStore
+
+namespace Virodad
+{
+// Turns the mixer views' intents into store actions, shell calls or the one
+// engine value the mixer writes (the master output channel), and keeps the
+// strips' view model, rebuilt only when a signature of its inputs moves.
+// Message thread. The shell owns it and outlives every attached view.
+class MixerPresenter
+{
+public:
+    using Area = juce::Rectangle<int>;
+
+    // What the presenter reaches in the shell. "Required" hooks are called
+    // unchecked; the rest are skipped while empty.
+    struct ShellHooks
+    {
+        HostAudioProcessor* engine = nullptr;
+        VirodadStore::StateStore* store = nullptr;
+        const std::array<juce::Colour, 12>* trackPalette = nullptr;
+
+        // Required.
+        std::function<void (bool)> setMasterChannelSelected;
+        std::function<void (int)> selectTrack;
+        std::function<void()> clearClipSelection;
+        std::function<void()> refreshRack;
+        std::function<void (const VirodadStore::AppState&)> publishState;
+        std::function<void (int)> deleteTrack;
+        std::function<void()> deleteSelectedTracks;
+        std::function<void()> showAddMasterEffectMenu;
+        std::function<void()> showAddEffectMenu;
+        std::function<void (int)> showRackTab;
+        std::function<void()> selectMasterInRack;
+        std::function<void (int)> focusInsertSlot;
+        std::function<void (int, Area)> showAudioInputMenu;
+        std::function<void (int, Area)> showMidiInputMenu;
+        std::function<void (int, Area)> showTrackColorPicker;
+        std::function<void (int, Area)> showTrackIconPicker;
+        std::function<void (const std::vector<int>&, Area)> showMultiTrackColorPicker;
+        std::function<void (const std::vector<int>&, Area)> showMultiTrackIconPicker;
+        std::function<void (int, const juce::File&)> loadTrackPreset;
+
+        // Optional.
+        std::function<void()> openAddTrackDialog;
+        std::function<void()> openAudioSettings;
+        std::function<void (int, const juce::String&, float)> recordParameterAutomation;
+        std::function<void (const juce::String&)> showStatusMessage;
+        std::function<void (bool)> setMasterMuteLook;
+        std::function<void (int)> setMasterLayout;
+        std::function<void (StripMeterMode)> setStripMeterMode;
+        std::function<void (int)> selectRoutingTrack;
+        std::function<void()> selectRoutingMaster;
+        std::function<void()> showInputsTab;
+        std::function<void (int, int, Area)> showSidechainSourceMenu;
+        std::function<void (int, Area)> showModulatorSourceMenu;
+        std::function<void (int, Area)> showInstrumentOutputsMenu;
+        std::function<std::vector<std::pair<int, juce::String>>()> outputChannelChoices;
+        std::function<juce::String (int)> audioInputLabel;
+        // The track-limit message; the themed message box while empty.
+        std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+    };
+
+    static constexpr int maxTracks = 128;
+
+    explicit MixerPresenter (ShellHooks hooks);
+
+    void handleIntent (const Mixer::MixerIntent& intent);
+
+    // Fills the panel's intent sink and view-model providers.
+    void attach (MixerPanel& panel);
+
+    // Brings the cached view model up to date; true when it was rebuilt.
+    bool refreshViewModel();
+    const Mixer::MixerViewModel& getViewModel() const noexcept { return viewModel; }
+    Mixer::MixerViewModel& getViewModel() noexcept { return viewModel; }
+
+    // Who the view inputs and track icons come from (the panel installs them).
+    std::function<Mixer::MixerViewInputs()> viewInputsProvider;
+    std::function<juce::Image (const juce::String& iconFileName, int trackKind)> iconProvider;
+
+    std::vector<Mixer::ChannelVM> buildChannelViewModels (const VirodadStore::AppState& state,
+                                                          const Mixer::MixerViewInputs& inputs) const;
+    static std::uint64_t mixerSignature (const VirodadStore::AppState& state, const Mixer::MixerViewInputs& inputs,
+                                         int masterOutputChannel);
+    static juce::String effectSlotLabel (const VirodadStore::EffectSlotState& slot);
+    juce::String outputTargetLabel (juce::int64 targetId, const VirodadStore::AppState& state) const;
+
+    const ShellHooks& getHooks() const noexcept { return hooks; }
+
+private:
+    struct Handlers;
+
+    VirodadStore::StateStore& store() const { return *hooks.store; }
+    const VirodadStore::AppState& state() const;
+    void automation (int trackIndex, const juce::String& parameterId, float value) const;
+    void status (const juce::String& text) const;
+
+    ShellHooks hooks;
+    Mixer::MixerViewModel viewModel;
+};
+} // namespace Virodad

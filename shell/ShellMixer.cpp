@@ -1,0 +1,76 @@
+#include "shell/ShellMixer.h"
+
+#include "shell/AppShell.h"
+#include "store/Action.h"
+
+namespace Virodad
+{
+namespace S = VirodadStore;
+
+const std::array<juce::Colour, 12>& ShellMixer::trackPalette()
+{
+    static const std::array<juce::Colour, 12> colours{
+        juce::Colour (0xff4a90d9), juce::Colour (0xffd9534f), juce::Colour (0xff5cb85c), juce::Colour (0xfff0ad4e),
+        juce::Colour (0xff9b59b6), juce::Colour (0xff1abc9c), juce::Colour (0xffe67e22), juce::Colour (0xff3498db),
+        juce::Colour (0xffe84393), juce::Colour (0xff95a5a6), juce::Colour (0xff16a085), juce::Colour (0xffc0a16b)};
+    return colours;
+}
+
+ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateStore& store, juce::AudioDeviceManager& devices)
+{
+    MixerPresenter::ShellHooks hooks;
+    hooks.engine = &engine;
+    hooks.store = &store;
+    hooks.trackPalette = &trackPalette();
+    auto* s = &store;
+    auto* sh = &shell;
+    auto undo = [] (const char* label, bool records) { return S::makeActionUndoInfo (label, records, false); };
+    hooks.setMasterChannelSelected = [sh] (bool master) { sh->setRackShowsMaster (master); };
+    hooks.selectTrack = [s, undo] (int i) { s->dispatch (S::SelectTrackAction{i, false, undo ("Select track", false)}); };
+    const auto selectTrack = hooks.selectTrack;
+    hooks.clearClipSelection = [s, undo] { s->dispatch (S::SelectContentsAction{{}, undo ("Select clips", false)}); };
+    hooks.refreshRack = [sh, s] { sh->refreshRackViews (s->getState()); };
+    hooks.publishState = [] (const S::AppState&) {};
+    hooks.deleteTrack = [s, undo] (int i) { s->dispatch (S::RemoveTrackAction{i, 0, undo ("Delete track", true)}); };
+    hooks.deleteSelectedTracks = [s, undo] {
+        s->dispatch (S::RemoveTracksAction{s->getState().editorView.selectedTrackIndices, {}, undo ("Delete tracks", true)});
+    };
+    hooks.showAddMasterEffectMenu = [] {};
+    hooks.showAddEffectMenu = [] {};
+    hooks.showRackTab = [] (int) {};
+    hooks.selectMasterInRack = [sh] { sh->setRackShowsMaster (true); };
+    hooks.focusInsertSlot = [] (int) {};
+    hooks.showAudioInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showMidiInputMenu = [] (int, juce::Rectangle<int>) {};
+    hooks.showTrackColorPicker = [] (int, juce::Rectangle<int>) {};
+    hooks.showTrackIconPicker = [sh] (int i, juce::Rectangle<int> area) { sh->showMultiTrackIconPicker ({i}, area); };
+    hooks.showMultiTrackColorPicker = [] (const std::vector<int>&, juce::Rectangle<int>) {};
+    hooks.showMultiTrackIconPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
+        sh->showMultiTrackIconPicker (v, area);
+    };
+    hooks.loadTrackPreset = [] (int, const juce::File&) {};
+    hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
+    // The panel is made after the presenter; these run only once it exists.
+    hooks.setStripMeterMode = [this] (StripMeterMode mode) {
+        panel->meterMode = mode;
+        panel->repaint();
+    };
+    hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
+
+    presenter = std::make_unique<MixerPresenter> (std::move (hooks));
+    panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
+    presenter->attach (*panel);
+
+    inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
+    inputs->onTrackClicked = selectTrack;
+    inputs->onCreateTrack = [s, undo] (int channel, bool stereo) {
+        S::StateStore::ScopedTransaction group (*s, "Create track from input");
+        s->dispatch (S::AddTrackAction{(int)S::TrackState::Type::Audio, -1, s->nextEntityId(), {}, {}, -1, undo ("Add track", true)});
+        const int last = (int)s->getState().tracks.size() - 1;
+        s->dispatch (S::SetTrackAudioInputChannelAction{last, channel, stereo, undo ("Set track audio input channel", true)});
+        s->dispatch (S::SetTrackArmedAction{last, true, undo ("Arm track", true)});
+        s->dispatch (S::SetTrackMonitorAction{last, true, undo ("Toggle monitor", true)});
+        s->dispatch (S::SelectTrackAction{last, false, undo ("Select track", false)});
+    };
+}
+} // namespace Virodad

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mixer/inputs/InputsPanel.h"
+#include "mixer/panel/MixerPanel.h"
+#include "mixer/presenter/MixerPresenter.h"
+
+#include <array>
+#include <memory>
+
+class AppShell;
+
+namespace Virodad
+{
+// The shell's mixer: the presenter built from the shell's hooks, the one
+// mixer panel attached to it and the inputs panel. Owned by the shell after its store, so it goes
+// before the store does. Message thread.
+class ShellMixer
+{
+public:
+    ShellMixer (AppShell& shell, HostAudioProcessor& engine, VirodadStore::StateStore& store,
+                juce::AudioDeviceManager& devices);
+
+    MixerPanel& getPanel() noexcept { return *panel; }
+    MixerPresenter& getPresenter() noexcept { return *presenter; }
+    InputsPanel& getInputsPanel() noexcept { return *inputs; }
+
+    // The 12 track colours a track's colour index picks from.
+    static const std::array<juce::Colour, 12>& trackPalette();
+
+private:
+    std::unique_ptr<MixerPresenter> presenter;
+    std::unique_ptr<MixerPanel> panel;
+    std::unique_ptr<InputsPanel> inputs;
+};
+} // namespace Virodad

@@ -1,0 +1,252 @@
+#include "MixerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Mixer;
+namespace S = VirodadStore;
+using MixerTest::Rig;
+
+namespace
+{
+// One row: an intent, the kind and head of the single action it makes, and
+// the automation value it records (negative: none).
+struct Row
+{
+    const char* name;
+    MixerIntent intent;
+    int kindIndex;
+    const char* label;
+    bool undo, merge;
+    const char* automationId;
+    float automationValue;
+};
+
+template <typename T> int kindOf() { return (int)S::Action (T{}).index(); }
+} // namespace
+
+TEST (MixerIntents, EachValueIntentMakesOneActionWithItsLabelFlagsAndClampedValue)
+{
+    const Row rows[] = {
+        {"volume above range", SetTrackVolumeIntent{1, 2.5f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume", true, true, "volume", 1.0f},
+        {"volume below range", SetTrackVolumeIntent{1, -0.3f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume", true, true, "volume", 0.0f},
+        {"pan", SetTrackPanIntent{0, -3.0f}, kindOf<S::SetTrackPanAction>(), "Set track pan", true, true, "pan", 0.0f},
+        {"azimuth", SetTrackSurroundAzimuthIntent{2, 190.0f}, kindOf<S::SetTrackSurroundPanAction>(), "Set surround position", true, true, "surround:az", 1.0f},
+        {"master volume", SetMasterVolumeIntent{2.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume", true, true, "master:volume", 1.0f},
+        {"master mute volume", SetMasterMuteVolumeIntent{0.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume", true, true, nullptr, 0.0f},
+        {"master pan", SetMasterPanIntent{0.5f}, kindOf<S::SetMasterPanAction>(), "Set master pan", true, true, "master:pan", 0.75f},
+        {"rename", SetTrackNameIntent{3, "Keys", 0}, kindOf<S::SetTrackNameAction>(), "Rename track", true, false, nullptr, 0.0f},
+        {"input gain", SetAudioInputGainIntent{0, 30.0f}, kindOf<S::SetTrackInputGainAction>(), "Set track input gain", true, true, nullptr, 0.0f},
+        {"collapse track", SetTrackMinimizedIntent{1, true}, kindOf<S::SetTrackMixerCollapsedAction>(), "Collapse mixer track", false, false, nullptr, 0.0f},
+        {"collapse master", SetMasterMinimizedIntent{true}, kindOf<S::SetMasterMixerCollapsedAction>(), "Collapse mixer master", false, false, nullptr, 0.0f},
+        {"collapse all", SetAllMinimizedIntent{true}, kindOf<S::SetAllMixerChannelsCollapsedAction>(), "Collapse all mixer channels", false, false, nullptr, 0.0f},
+        {"select tracks", TrackSelectionChangedIntent{2, {2, 3}}, kindOf<S::SelectTracksAction>(), "Select tracks", false, false, nullptr, 0.0f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.send (row.intent);
+        ASSERT_EQ (rig.actions.size(), 1u);
+        const auto& a = rig.actions[0];
+        EXPECT_EQ ((int)a.action.index(), row.kindIndex);
+        EXPECT_EQ (a.label, row.label);
+        EXPECT_EQ (a.recordsUndo, row.undo);
+        EXPECT_EQ (a.mergeable, row.merge);
+        if (row.automationId == nullptr)
+            EXPECT_TRUE (rig.automation.empty());
+        else
+        {
+            ASSERT_EQ (rig.automation.size(), 1u);
+            EXPECT_EQ (rig.automation[0].id, row.automationId);
+            EXPECT_FLOAT_EQ (rig.automation[0].value, row.automationValue);
+        }
+    }
+}
+
+TEST (MixerIntents, ClampsReachTheState)
+{
+    Rig rig;
+    rig.send (SetTrackVolumeIntent{1, 2.5f});
+    EXPECT_FLOAT_EQ (rig.state().tracks[1].volume, 2.0f);
+    rig.send (SetMasterVolumeIntent{2.0f});
+    EXPECT_FLOAT_EQ (rig.state().project.masterVolume, 1.5f);
+    rig.store.dispatch (S::SetTrackSurroundPanAction{2, 10.0f, 20.0f, 45.0f, 0.5f, S::makeActionUndoInfo ("x", true, false)});
+    rig.send (SetTrackSurroundAzimuthIntent{2, -190.0f});
+    const auto& t = rig.state().tracks[2];
+    EXPECT_FLOAT_EQ (t.surroundAzimuthDeg, -180.0f);
+    EXPECT_FLOAT_EQ (t.surroundElevationDeg, 20.0f);
+    EXPECT_FLOAT_EQ (t.surroundWidthDeg, 45.0f);
+    EXPECT_FLOAT_EQ (t.surroundLfeSend, 0.5f);
+    EXPECT_FLOAT_EQ (rig.automation.back().value, 0.0f);
+}
+
+TEST (MixerIntents, IntentsNamingNothingDoNothing)
+{
+    const MixerIntent nothing[] = {
+        SetTrackVolumeIntent{-1, 1.0f},      SetTrackNameIntent{1, "", 0},           SetTrackNameIntent{0, "X", 999},
+        ToggleTrackMuteIntent{9, 0},          ToggleTrackSoloIntent{-1, 0},           SetTrackSendLevelIntent{0, -1, 0.5f},
+        SetTrackSendLevelIntent{7, 0, 0.5f},  ToggleInsertPowerIntent{0, InsertKind::AudioEffect, -1},
+        ToggleInsertPowerIntent{0, InsertKind::AudioEffect, 0}, SetInsertMixIntent{0, 0, 0.5f},
+        SetMasterInsertMixIntent{0, 0.5f},    TrackSelectionChangedIntent{128, {1}}, RoutingStatusMessageIntent{""},
+        ToggleOutputBusTargetIntent{12345, 0},
+    };
+    for (const auto& intent : nothing)
+    {
+        Rig rig;
+        rig.send (intent);
+        EXPECT_TRUE (rig.actions.empty()) << "alternative " << intent.index();
+        EXPECT_TRUE (rig.statusTexts.isEmpty());
+    }
+}
+
+TEST (MixerIntents, MuteOnThreeSelectedTracksIsOneGroupFollowingTheClickedTrack)
+{
+    Rig rig (5);
+    rig.store.dispatch (S::SetTrackMuteAction{3, true, S::makeActionUndoInfo ("x", false, false)});
+    rig.store.dispatch (S::SelectTracksAction{1, {1, 2, 3}, S::makeActionUndoInfo ("Select tracks", false, false)});
+    const auto before = rig.store.getUndoCount();
+    rig.actions.clear();
+    rig.send (ToggleTrackMuteIntent{2, 0});
+    EXPECT_EQ (rig.actions.size(), 2u); // track 3 was muted already: no change, dropped
+    for (int i : {1, 2, 3})
+        EXPECT_TRUE (rig.state().tracks[(size_t)i].mute) << i;
+    EXPECT_EQ (rig.store.getUndoCount(), before + 1);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Mute tracks");
+
+    // A click outside the selection changes that track alone, still as a group.
+    rig.send (ToggleTrackSoloIntent{4, 0});
+    EXPECT_TRUE (rig.state().tracks[4].solo);
+    EXPECT_FALSE (rig.state().tracks[1].solo);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Solo tracks");
+}
+
+TEST (MixerIntents, OutputTargetsKeepAtLeastOne)
+{
+    Rig rig;
+    const auto id = rig.state().tracks[0].trackId;
+    rig.send (ToggleOutputBusTargetIntent{id, 0}); // the master alone
+    EXPECT_TRUE (rig.actions.empty());
+    const auto bus = rig.state().tracks[1].trackId;
+    rig.send (ToggleOutputBusTargetIntent{id, bus});
+    ASSERT_EQ (rig.actions.size(), 1u);
+    EXPECT_EQ (rig.actions[0].label, "Add effect output bus target");
+    rig.send (ToggleOutputBusTargetIntent{id, 0});
+    EXPECT_EQ (rig.actions.back().label, "Remove effect output bus target");
+    rig.send (ToggleOutputBusTargetIntent{id, bus}); // now the only one
+    EXPECT_EQ (rig.actions.size(), 2u);
+}
+
+TEST (MixerIntents, DelayOffsetShowsItsLatencyInTheStatusLine)
+{
+    Rig rig;
+    rig.engine.prepareToPlay (44100.0, 512);
+    rig.send (SetTrackDelayOffsetIntent{0, 441, 0});
+    EXPECT_EQ (rig.actions.at (0).label, "Set track delay offset");
+    ASSERT_EQ (rig.statusTexts.size(), 1);
+    EXPECT_EQ (rig.statusTexts[0], "Track 1 latency: 10.0 ms (441 samples)");
+}
+
+TEST (MixerIntents, SmallSettingsAndShellCalls)
+{
+    Rig rig;
+    rig.send (SetMasterOutputChannelIntent{-3});
+    EXPECT_EQ (rig.engine.masterOutputChannel.load(), 0);
+    rig.send (SetMasterOutputChannelIntent{4});
+    EXPECT_EQ (rig.engine.masterOutputChannel.load(), 4);
+    EXPECT_TRUE (rig.actions.empty());
+
+    rig.send (MasterSelectedIntent{});
+    rig.send (OpenInsertInRackIntent{-1, 2});
+    rig.send (AddInsertIntent{1});
+    EXPECT_EQ (rig.calls.joinIntoString ("|"),
+               "master selected 1|clear clips|refresh rack|publish|rack tab -1|master in rack|focus slot 2|select 1|add effect");
+}
+
+TEST (MixerIntents, SelectedMinimiseIsOneGroupThatLeavesNoUndoEntry)
+{
+    Rig rig;
+    const auto before = rig.store.getUndoCount();
+    rig.send (SetSelectedMinimizedIntent{{0, 2, 3}, true});
+    EXPECT_EQ (rig.actions.size(), 3u);
+    EXPECT_TRUE (rig.state().tracks[2].mixerCollapsed);
+    EXPECT_EQ (rig.store.getUndoCount(), before);
+}
+
+TEST (MixerIntents, AddingABusStopsAtTheTrackLimit)
+{
+    Rig rig (3);
+    rig.send (AddBusRequestedIntent{});
+    ASSERT_EQ (rig.state().tracks.size(), 4u);
+    EXPECT_EQ (rig.state().tracks[3].type, S::TrackState::Type::Bus);
+
+    Rig full (128);
+    full.send (AddBusRequestedIntent{});
+    EXPECT_TRUE (full.actions.empty());
+    ASSERT_EQ (full.messages.size(), 1);
+    EXPECT_EQ (full.messages[0], "Track limit reached: A project can contain at most 128 tracks.");
+
+    bool opened = false;
+    Rig withDialog;
+    withDialog.hooks.openAddTrackDialog = [&opened] { opened = true; };
+    withDialog.send (AddBusRequestedIntent{});
+    EXPECT_TRUE (opened);
+    EXPECT_TRUE (withDialog.actions.empty());
+}
+
+TEST (RoutingEdits, RefusalsAndLoopsAsATable)
+{
+    Rig rig (4);
+    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackId; };
+    const auto uid = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackUid; };
+    // 0 -> 1 by audio, 1 keys 2's compressor, 2 -> 3 by a MIDI route.
+    rig.send (RoutingConnectAudioRouteIntent{id (0), id (1)});
+    auto state = rig.state();
+    S::EffectSlotState comp;
+    comp.isInternal = true;
+    comp.internalPluginId = "compressor";
+    state.tracks[2].effects = {comp};
+    rig.store.replaceState (state, false);
+    rig.send (RoutingSetSidechainSourceIntent{id (2), 0, id (1), {}});
+    rig.send (RoutingConnectMidiRouteIntent{id (2), uid (3), {}, {}});
+    ASSERT_EQ (rig.statusTexts.size(), 0) << rig.statusTexts.joinIntoString ("|");
+    ASSERT_EQ (rig.state().tracks[2].midiEffects.size(), 1u);
+
+    const struct
+    {
+        const char* name;
+        MixerIntent intent;
+        const char* refusal;
+    } rows[] = {
+        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (3), id (0)}, "That route would create a feedback loop"},
+        {"audio to itself", RoutingConnectAudioRouteIntent{id (1), id (1)}, "A track cannot be routed to itself"},
+        {"audio twice", RoutingConnectAudioRouteIntent{id (0), id (1)}, "Already connected"},
+        {"audio to a gone track", RoutingConnectAudioRouteIntent{id (0), 777}, "That node no longer exists"},
+        {"a key that closes a loop", RoutingSetSidechainSourceIntent{id (0), -1, id (3), {}}, "That route would create a feedback loop"},
+        {"a MIDI route that closes a loop", RoutingConnectMidiRouteIntent{id (3), uid (0), {}, {}}, "That route would create a feedback loop"},
+        {"a MIDI route to itself", RoutingConnectMidiRouteIntent{id (3), uid (3), {}, {}}, "A track cannot be routed to itself"},
+        {"extra outputs to a non-bus track", RoutingConnectAuxRouteIntent{id (0), 0, id (2)}, "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto before = rig.actions.size();
+        rig.statusTexts.clear();
+        rig.send (row.intent);
+        EXPECT_EQ (rig.actions.size(), before);
+        ASSERT_EQ (rig.statusTexts.size(), 1);
+        EXPECT_EQ (rig.statusTexts[0], row.refusal);
+    }
+
+    // A MIDI route made twice updates the router once; removing it drops the output.
+    const auto count = rig.actions.size();
+    rig.send (RoutingConnectMidiRouteIntent{id (2), uid (3), {}, {}});
+    EXPECT_EQ (rig.actions.size(), count);
+    rig.send (RoutingDisconnectMidiRouteIntent{id (2), 0, uid (3)});
+    EXPECT_EQ (rig.actions.back().label, "Update MIDI effect");
+    for (const auto& o : *rig.state().tracks[2].midiEffects[0].state.getProperty ("outputs", {}).getArray())
+        EXPECT_NE (o.getProperty ("targetId", {}).toString(), uid (3));
+
+    // Disconnecting the only output leaves "None" instead.
+    rig.send (RoutingDisconnectAudioRouteIntent{id (3), 0});
+    EXPECT_EQ (rig.state().tracks[3].effectOutputBusTargets, std::vector<juce::int64>{-1});
+}

@@ -1,0 +1,79 @@
+#include "mixer/panel/MixerPanel.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+namespace
+{
+class ShellMixerTabFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+};
+
+MixerPanel* findMixer (juce::Component& root)
+{
+    if (auto* m = dynamic_cast<MixerPanel*> (&root))
+        return m;
+    for (auto* child : root.getChildren())
+        if (auto* m = findMixer (*child))
+            return m;
+    return nullptr;
+}
+} // namespace
+
+// The demo project as the program opens it, with the Mixer tab in front: a
+// strip per track and the master. VIRODAD_SCREENSHOT_DIR keeps the picture.
+TEST_F (ShellMixerTabFixture, TheDemoProjectShowsItsStripsInTheMixerTab)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    auto* mixer = findMixer (*shell);
+    ASSERT_NE (mixer, nullptr);
+    const auto tracks = shell->getStore().getState().tracks.size();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return mixer->isShowing() && mixer->channels().size() == tracks + 1; }));
+    pumpMessages (300);
+    EXPECT_GT (mixer->getFullRepaintCount(), 0);
+    EXPECT_EQ (mixer->channels().back().name, "Master");
+    EXPECT_EQ (mixer->channels().front().name, shell->getStore().getState().tracks.front().name);
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto image = window.createComponentSnapshot (window.getLocalBounds());
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("demoMixerTab.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    window.setContentNonOwned (nullptr, false);
+}

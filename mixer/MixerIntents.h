@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/StripMeterMode.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,15 +12,6 @@
 // What the mixer, visual-mixer and routing views ask their presenter to do:
 // plain records, one variant. Only the presenter turns them into store
 // actions, engine settings or shell calls; until it attaches, intents drop.
-namespace Virodad
-{
-enum class StripMeterMode
-{
-    Peak = 0,
-    PeakRMS = 1,
-    VU = 2
-};
-} // namespace Virodad
 
 namespace Virodad::Mixer
 {
@@ -45,7 +38,7 @@ struct RecordParameterAutomationIntent { int trackIndex = -1; juce::String param
 struct MasterMuteVisualChangedIntent { bool muted = false; };
 struct RequestMasterLayoutChangeIntent { int layout = 0; };
 struct OpenAudioSettingsIntent {};
-struct SetStripMeterModeIntent { StripMeterMode mode = StripMeterMode::Peak; };
+struct SetStripMeterModeIntent { StripMeterMode mode = StripMeterMode::peak; };
 struct AddInsertIntent { int trackIndex = -1; };
 struct OpenInsertInRackIntent { int trackIndex = -1; int slotIndex = -1; };
 struct ShowAudioInputMenuIntent { int trackIndex = -1; juce::Rectangle<int> screenArea; };

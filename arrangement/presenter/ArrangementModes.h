@@ -1,15 +1,10 @@
 #pragma once
 
+#include "widgets/StripMeterMode.h"
+
 // Small display choices the arrangement's intents and headers share.
 namespace Virodad
 {
-enum class StripMeterMode
-{
-    peak = 0,
-    peakRms = 1,
-    vu = 2
-};
-
 enum class AutomationLaneSize
 {
     small = 0,

@@ -136,7 +136,7 @@ public:
     bool masterSelected = false;
     bool masterMuteLook = false;
     float savedMasterVolume = 1.0f;
-    Virodad::StripMeterMode meterMode = Virodad::StripMeterMode::Peak;
+    Virodad::StripMeterMode meterMode = Virodad::StripMeterMode::peak;
     // Set with the shell's computer-keyboard piano: mute, solo and arm keys rest.
     bool typingPiano = false;
 

@@ -253,9 +253,9 @@ juce::PopupMenu MixerPanel::makeStripMeterModeMenu() const
 {
     juce::PopupMenu m;
     m.addSectionHeader ("Track strip meters");
-    m.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::Peak);
-    m.addItem (2, "Peak + RMS", true, meterMode == Virodad::StripMeterMode::PeakRMS);
-    m.addItem (3, "VU", true, meterMode == Virodad::StripMeterMode::VU);
+    m.addItem (1, "Peak", true, meterMode == Virodad::StripMeterMode::peak);
+    m.addItem (2, "Peak + RMS", true, meterMode == Virodad::StripMeterMode::peakRms);
+    m.addItem (3, "VU", true, meterMode == Virodad::StripMeterMode::vu);
     return m;
 }
 

@@ -166,9 +166,9 @@ void MixerPanel::publishMeterLevels()
             c.peakText = peak <= -99.5f ? juce::String ("-inf") : juce::String (peak, 1);
 
         std::pair<float, float> secondary{0.0f, 0.0f};
-        if (meterMode == Virodad::StripMeterMode::PeakRMS)
+        if (meterMode == Virodad::StripMeterMode::peakRms)
             secondary = c.isMaster ? engine.getMasterRmsLevels() : engine.getTrackRmsLevels (c.trackIndex);
-        else if (meterMode == Virodad::StripMeterMode::VU)
+        else if (meterMode == Virodad::StripMeterMode::vu)
             secondary = c.isMaster ? engine.getMasterVuLevels() : engine.getTrackVuLevels (c.trackIndex);
         c.secondaryDbL = toDb (secondary.first, -200.0f);
         c.secondaryDbR = toDb (secondary.second, -200.0f);

@@ -68,11 +68,11 @@ struct GoldenState
 TEST (MixerGolden, StripsAndMaster)
 {
     const GoldenState states[] = {
-        {"strips_expanded", false, 0, Virodad::StripMeterMode::Peak},
-        {"strips_collapsed", true, 0, Virodad::StripMeterMode::Peak},
-        {"strips_rms", false, 0, Virodad::StripMeterMode::PeakRMS},
-        {"strips_vu", false, 0, Virodad::StripMeterMode::VU},
-        {"master_surround", false, 1, Virodad::StripMeterMode::Peak},
+        {"strips_expanded", false, 0, Virodad::StripMeterMode::peak},
+        {"strips_collapsed", true, 0, Virodad::StripMeterMode::peak},
+        {"strips_rms", false, 0, Virodad::StripMeterMode::peakRms},
+        {"strips_vu", false, 0, Virodad::StripMeterMode::vu},
+        {"master_surround", false, 1, Virodad::StripMeterMode::peak},
     };
     for (const auto& s : states)
     {
@@ -95,8 +95,8 @@ TEST (MixerGolden, StripsAndMaster)
             c.peakDbL = -6.0f - 6.0f * (float)i;
             c.peakDbR = -9.0f - 6.0f * (float)i;
             c.peakText = juce::String (c.peakDbL, 1);
-            c.secondaryDbL = s.mode == Virodad::StripMeterMode::Peak ? -200.0f : c.peakDbL - 8.0f;
-            c.secondaryDbR = s.mode == Virodad::StripMeterMode::Peak ? -200.0f : c.peakDbR - 8.0f;
+            c.secondaryDbL = s.mode == Virodad::StripMeterMode::peak ? -200.0f : c.peakDbL - 8.0f;
+            c.secondaryDbR = s.mode == Virodad::StripMeterMode::peak ? -200.0f : c.peakDbR - 8.0f;
             c.clipL = i == 0;
             for (size_t k = 0; k < c.channelLevelsDb.size(); ++k)
                 c.channelLevelsDb[k] = -12.0f - 3.0f * (float)k;

@@ -73,7 +73,7 @@ TEST (MixerMeters, PublishingCarriesTrackerReadingsIntoTheStrips)
     EXPECT_EQ (vm.meterVersion, meterVersion + 1);
     EXPECT_EQ (vm.channels[0].peakDbL, -100.0f);
     EXPECT_FALSE (vm.channels[0].clipL);
-    panel.meterMode = Virodad::StripMeterMode::VU;
+    panel.meterMode = Virodad::StripMeterMode::vu;
     panel.publishMeterLevels();
     EXPECT_EQ (vm.channels[1].secondaryDbR, -200.0f); // silent engine
 }

@@ -350,7 +350,7 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     rig.panel->applyStripMeterModeChoice (3);
     rig.panel->applyStripMeterModeChoice (0); // dismissed
     ASSERT_EQ (seen.size(), 1u);
-    EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::VU);
+    EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::vu);
 }
 
 TEST (MixerUiPathTest, PathsFromOutside)

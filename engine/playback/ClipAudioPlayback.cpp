@@ -34,6 +34,9 @@ void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& aud
     const int sourceChannels = audio.getNumChannels();
     const int shared = std::min (sourceChannels, outChannels);
     const bool monoToBoth = sourceChannels == 1 && outChannels >= 2;
+    // At the engine's own rate from a whole sample on, every position is a sample: read it as it
+    // stands (the interpolation gives exactly that sample, at a call per sample).
+    const bool direct = ratio == 1.0 && startPosition == std::floor (startPosition);
 
     for (int i = 0; i < count; ++i)
     {
@@ -44,7 +47,8 @@ void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& aud
         const float gain = gainAt (i);
         for (int ch = 0; ch < shared; ++ch)
         {
-            const float v = interpolateSample (audio.getReadPointer (ch), length, position, ratio) * gain;
+            const float* samples = audio.getReadPointer (ch);
+            const float v = (direct ? samples[(int)position] : interpolateSample (samples, length, position, ratio)) * gain;
             out.getWritePointer (ch)[outputOffset + i] += v;
             if (monoToBoth)
                 out.getWritePointer (1)[outputOffset + i] += v;

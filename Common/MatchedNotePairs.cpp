@@ -14,7 +14,8 @@ void updateMatchedNotePairs (juce::MidiMessageSequence& sequence)
     {
         auto* holder = sequence.getEventPointer (i);
         const auto& m = holder->message;
-        if (!m.isNoteOnOrOff())
+        // A damaged file can carry a note number with the top bit set: it names no key.
+        if (!m.isNoteOnOrOff() || m.getNoteNumber() > 127)
             continue;
 
         auto& stack = open[(size_t)((m.getChannel() - 1) * 128 + m.getNoteNumber())];

@@ -119,28 +119,37 @@ juce::int64 framesPresentInFile (const juce::AudioFormatReader& reader, const ju
     return framesPresent (reader, file.getSize(), &extent);
 }
 
-bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why)
+std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormatManager& formats,
+                                                               const juce::File& file, juce::String& why)
 {
     if (!isRegularFile (file))
     {
         why = "not a regular file";
-        return false;
+        return nullptr;
     }
 
     if (juce::FileInputStream in (file); in.openedOk() && readWavDataExtent (in).oversizedChunk)
     {
         why = "a damaged WAV header (a chunk larger than the file)";
-        return false;
+        return nullptr;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->numChannels < 1 || !(reader->sampleRate > 0.0))
     {
         why = "not a readable audio file";
-        return false;
+        return nullptr;
     }
+    return reader;
+}
+
+bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto reader = openSampleFileReader (formats, file, why);
+    if (reader == nullptr)
+        return false;
 
     const auto frames = framesPresentInFile (*reader, file);
     if (frames <= 0)

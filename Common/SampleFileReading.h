@@ -43,6 +43,12 @@ struct SampleFileAudio
     double sampleRate = 0.0;
 };
 
+// A reader for `file` when it is a regular audio file with at least one channel, a positive
+// rate and, for a WAV, no chunk declaring more bytes than the file (JUCE's reader would
+// allocate that size); else null with the reason. Read at most framesPresentInFile() frames.
+std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormatManager& formats,
+                                                               const juce::File& file, juce::String& why);
+
 // The whole file decoded; false (with the reason) when it is not a regular
 // file, not audio, holds no frames or does not fit in memory.
 bool readWholeSampleFile (const juce::File& file, SampleFileAudio& result, juce::String& why);

@@ -11,10 +11,11 @@ set(VIRODAD_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
   juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
   juce_dsp juce_cryptography juce_opengl)
-# The fuzz build needs only the layers below the UI: no window, device or plug-in module
-# (graphics stays for its colour type).
+# The fuzz build needs only the layers below the UI: no device module (graphics stays for its
+# colour type; the plug-in module, with the window modules it needs, for its binary state form).
 if(VIRODAD_FUZZ)
-  list(FILTER VIRODAD_JUCE_MODULES INCLUDE REGEX "^juce_(core|events|data_structures|graphics|audio_basics|audio_formats|dsp)$")
+  list(FILTER VIRODAD_JUCE_MODULES INCLUDE REGEX
+       "^juce_(core|events|data_structures|graphics|gui_basics|gui_extra|audio_basics|audio_formats|audio_processors|dsp)$")
 endif()
 list(TRANSFORM VIRODAD_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE _juce_module_targets)
 list(TRANSFORM VIRODAD_JUCE_MODULES PREPEND "JUCE_MODULE_AVAILABLE_" OUTPUT_VARIABLE _juce_module_flags)

@@ -1,6 +1,7 @@
 #include "engine/PitchRenderBackend.h"
 #include "engine/ProcessingSignature.h"
 #include "effects/dsp/SampleEditApply.h"
+#include "engine/SharedSampleAudio.h"
 #include "engine/TrackContent.h"
 
 #include "Common/AppLog.h"
@@ -82,15 +83,15 @@ bool readSourceFromFile (TrackContent& clip)
     if (!file.existsAsFile())
         return false;
 
-    Virodad::SampleFileAudio read;
+    Virodad::SharedSampleFile read;
     juce::String why;
-    if (!Virodad::readWholeSampleFile (file, read, why))
+    if (!Virodad::readSharedSampleFile (file, read, why))
     {
         Virodad::AppLog::write ("[Sample] " + file.getFullPathName() + ": " + why);
         return false;
     }
 
-    const auto length = read.audio.getNumSamples();
+    const auto length = read.audio->getNumSamples();
     clip.sourceAudio = std::move (read.audio);
     clip.sourceSampleRate = read.sampleRate;
     clip.sourceSampleLengthSeconds = (double)length / read.sampleRate;
@@ -99,8 +100,8 @@ bool readSourceFromFile (TrackContent& clip)
 
 bool hasSource (const TrackContent& clip)
 {
-    return clip.type == TrackContent::sampleKind && clip.sourceAudio.getNumChannels() > 0 &&
-           clip.sourceAudio.getNumSamples() > 0 && clip.sourceSampleRate > 0.0;
+    return clip.type == TrackContent::sampleKind && clip.sourceAudio->getNumChannels() > 0 &&
+           clip.sourceAudio->getNumSamples() > 0 && clip.sourceSampleRate > 0.0;
 }
 
 std::shared_ptr<const juce::AudioBuffer<float>> sharedCopy (const juce::AudioBuffer<float>& buffer)
@@ -112,7 +113,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> sharedCopy (const juce::AudioBuf
 juce::String TrackContent::processingSignature() const
 {
     return makeProcessingSignature (sampleEditOpsToVar(), sampleReverse, sampleRemoveDc, sampleReversePolarity,
-                                    sampleNormalize, sampleFilePath, sourceAudio.getNumSamples());
+                                    sampleNormalize, sampleFilePath, sourceAudio->getNumSamples());
 }
 
 TrackContent::ProcessedAudioResult TrackContent::renderProcessedAudio (bool applyPitch) const
@@ -121,7 +122,7 @@ TrackContent::ProcessedAudioResult TrackContent::renderProcessedAudio (bool appl
     if (!hasSource (*this))
         return result;
 
-    applySampleEditOps (sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
+    applySampleEditOps (*sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
                         sampleReversePolarity, sampleReverse, result.audio, result.sampleRate, result.lengthSeconds,
                         result.hasAudio, sampleGain);
     if (applyPitch)
@@ -149,18 +150,57 @@ bool TrackContent::rebuildProcessedAudio()
         return false;
     }
 
-    juce::AudioBuffer<float> audio;
-    const bool loaded = applySampleEditOps (sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc,
-                                            sampleNormalize, sampleReversePolarity, sampleReverse, audio, sampleRate,
-                                            sampleLengthSeconds, sampleLoaded, sampleGain);
+    auto shared = processSourceShared();
+    sampleRate = shared.sampleRate;
+    sampleLengthSeconds = shared.lengthSeconds;
+    sampleLoaded = shared.hasAudio;
 
-    juce::AudioBuffer<float> unpitched;
-    if (applyPitchEdits (*this, audio, sampleRate, &unpitched))
-        unpitchedProcessedAudio = sharedCopy (unpitched);
+    // Pitch edits belong to this clip alone: they work on a copy.
+    juce::AudioBuffer<float> audio;
+    if (!pitchEdits.isVoid())
+        audio.makeCopyOf (*shared.audio);
+    if (!pitchEdits.isVoid() && applyPitchEdits (*this, audio, sampleRate, nullptr))
+    {
+        unpitchedProcessedAudio = std::move (shared.audio);
+        processedAudio = std::make_shared<const juce::AudioBuffer<float>> (std::move (audio));
+    }
     else
+    {
         unpitchedProcessedAudio = nullptr;
-    processedAudio = std::make_shared<const juce::AudioBuffer<float>> (std::move (audio));
-    return loaded;
+        processedAudio = std::move (shared.audio);
+    }
+    return sampleLoaded;
+}
+
+TrackContent::SharedProcessedAudio TrackContent::processSourceShared() const
+{
+    SharedProcessedAudio result;
+    if (!hasSource (*this))
+        return result;
+
+    result.sampleRate = sourceSampleRate;
+    result.lengthSeconds = sourceAudio->getNumSamples() / sourceSampleRate;
+    result.hasAudio = true;
+    if (sampleEditOps.empty() && !sampleRemoveDc && !sampleNormalize && !sampleReversePolarity && !sampleReverse)
+    {
+        result.audio = sourceAudio;
+        return result;
+    }
+
+    // The gain shapes the audio only through normalising.
+    const auto key = processingSignature() + (sampleNormalize ? "\ngain " + juce::String (sampleGain, 9) : juce::String());
+    double rate = sourceSampleRate, length = 0.0;
+    bool has = false;
+    result.audio = Virodad::sharedProcessedAudio (sourceAudio, key, [&] {
+        auto audio = std::make_shared<juce::AudioBuffer<float>>();
+        applySampleEditOps (*sourceAudio, sourceSampleRate, sampleEditOps, sampleRemoveDc, sampleNormalize,
+                            sampleReversePolarity, sampleReverse, *audio, rate, length, has, sampleGain);
+        return std::shared_ptr<const juce::AudioBuffer<float>> (std::move (audio));
+    });
+    // A shared result says nothing of its making here: measure it.
+    result.lengthSeconds = result.audio->getNumSamples() / result.sampleRate;
+    result.hasAudio = result.audio->getNumSamples() > 0 && result.audio->getNumChannels() > 0;
+    return result;
 }
 
 bool TrackContent::readSourceFromFile()
@@ -186,12 +226,12 @@ void TrackContent::setSourceAudio (const juce::AudioBuffer<float>& buffer, doubl
 {
     if (buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0 && rate > 0.0)
     {
-        sourceAudio.makeCopyOf (buffer);
+        sourceAudio = sharedCopy (buffer);
         sourceSampleRate = rate;
         sourceSampleLengthSeconds = buffer.getNumSamples() / rate;
         return;
     }
-    sourceAudio.setSize (0, 0);
+    sourceAudio = emptySharedAudioBuffer();
     sourceSampleRate = 44100.0;
     sourceSampleLengthSeconds = 0.0;
 }

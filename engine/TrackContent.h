@@ -79,7 +79,8 @@ struct TrackContent
     int appliedNoteCount = -1;
     juce::String sampleFilePath;
     std::shared_ptr<const juce::AudioBuffer<float>> processedAudio = emptySharedAudioBuffer(); // never null
-    juce::AudioBuffer<float> sourceAudio;
+    // The decoded file, shared with every clip that plays it (never null).
+    std::shared_ptr<const juce::AudioBuffer<float>> sourceAudio = emptySharedAudioBuffer();
     double sampleRate = 44100.0;
     double sampleLengthSeconds = 0.0;
     double sourceSampleRate = 44100.0;
@@ -143,6 +144,18 @@ struct TrackContent
     ProcessedAudioResult setSourceAudioAndRender (const juce::AudioBuffer<float>& buffer, double rate,
                                                   bool applyPitch);
     ProcessedAudioResult renderProcessedAudio (bool applyPitch) const;
+
+    // The source's processed audio before pitch edits, shared with every clip
+    // that processes the same source the same way (the source itself when
+    // there is nothing to do).
+    struct SharedProcessedAudio
+    {
+        std::shared_ptr<const juce::AudioBuffer<float>> audio;
+        double sampleRate = 44100.0;
+        double lengthSeconds = 0.0;
+        bool hasAudio = false;
+    };
+    SharedProcessedAudio processSourceShared() const;
     void adoptProcessedAudio (const ProcessedAudioResult& result);
     bool rebuildProcessedAudio();
     void setSampleAudio (const juce::AudioBuffer<float>& buffer);

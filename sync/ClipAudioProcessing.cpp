@@ -19,7 +19,7 @@ bool setClipSourceAudio (TrackContent& clip, const juce::AudioBuffer<float>& aud
 {
     if (audio.getNumChannels() <= 0 || audio.getNumSamples() <= 0 || !(sampleRate > 0.0))
         return false;
-    clip.sourceAudio.makeCopyOf (audio);
+    clip.sourceAudio = std::make_shared<const juce::AudioBuffer<float>> (audio);
     clip.sourceSampleRate = sampleRate;
     clip.sourceSampleLengthSeconds = audio.getNumSamples() / sampleRate;
     return true;
@@ -33,15 +33,15 @@ bool loadClipSourceFromFile (TrackContent& clip)
 ProcessedClipAudio renderProcessedClipAudio (const TrackContent& clip)
 {
     ProcessedClipAudio result;
-    if (clip.type != TrackContent::sampleKind || clip.sourceAudio.getNumChannels() == 0 ||
-        clip.sourceAudio.getNumSamples() == 0 || !(clip.sourceSampleRate > 0.0))
+    if (clip.type != TrackContent::sampleKind)
         return result;
 
-    auto audio = std::make_shared<juce::AudioBuffer<float>>();
-    applySampleEditOps (clip.sourceAudio, clip.sourceSampleRate, clip.sampleEditOps, clip.sampleRemoveDc,
-                        clip.sampleNormalize, clip.sampleReversePolarity, clip.sampleReverse, *audio,
-                        result.sampleRate, result.lengthSeconds, result.hasAudio, clip.sampleGain);
-    result.audio = std::move (audio);
+    // Shared with every clip that processes the same file the same way.
+    auto shared = clip.processSourceShared();
+    result.audio = std::move (shared.audio);
+    result.sampleRate = shared.sampleRate;
+    result.lengthSeconds = shared.lengthSeconds;
+    result.hasAudio = shared.hasAudio;
     return result;
 }
 

@@ -19,6 +19,9 @@ struct EngineSet
     ProjectPersistence::LoadIssueList issues;
 };
 
+// The render workers a headless render starts: one per core it may use, less its own.
+int offlineRenderWorkerCount();
+
 // Reads the project into the set's state and engine, prepared at
 // `sampleRate`; returns the error text, empty on success.
 juce::String loadProjectHeadless (const juce::File& projectFile, double sampleRate, EngineSet& set);

@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/RememberedPaths.h"
+#include "Common/XmlTextGuard.h"
 #include "app/settings/SettingsFormat.h"
 #include "cloud/CloudSamplesClient.h"
 
@@ -32,6 +33,9 @@ juce::File setAsideName (const juce::File& file)
         candidate = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
     return candidate;
 }
+
+// Far more than any settings file this program writes.
+constexpr juce::int64 maxSettingsFileBytes = juce::int64 (16) << 20;
 } // namespace
 
 SettingsLoadReport SettingsFile::load (SettingsValues& values, const SettingsContext& context)
@@ -46,9 +50,11 @@ SettingsLoadReport SettingsFile::load (SettingsValues& values, const SettingsCon
     {
         // A file cut short may still parse in part: any parse error, or text
         // that does not end with a tag, counts as damage.
-        const auto text = file.loadFileAsString();
+        // Text the parser could not finish (or far too much of it) is damage before it parses.
+        const auto text = file.getSize() <= maxSettingsFileBytes ? file.loadFileAsString() : juce::String();
         juce::XmlDocument document (text);
-        root = document.getDocumentElement();
+        if (xmlParserCanFinish (text))
+            root = document.getDocumentElement();
         if (root == nullptr || document.getLastParseError().isNotEmpty() || !text.trimEnd().endsWithChar ('>'))
         {
             root.reset();

@@ -299,14 +299,14 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         // Non-finite input is written as silence, so it cannot echo for the ring's ten seconds.
         for (int ch = 0; ch < 2; ++ch)
         {
+            // Up to the ring's end, then on from its start (a chunk is far shorter than the ring).
             auto* ring = rings[(size_t)ch].data();
-            int w = chunkStart;
-            for (int i = 0; i < k; ++i)
-            {
-                ring[w] = finiteOrZero (io[ch][done + i]);
-                if (++w == ringLength)
-                    w = 0;
-            }
+            const float* in = io[ch] + done;
+            const int beforeWrap = std::min (k, ringLength - chunkStart);
+            for (int i = 0; i < beforeWrap; ++i)
+                ring[chunkStart + i] = finiteOrZero (in[i]);
+            for (int i = beforeWrap; i < k; ++i)
+                ring[i - beforeWrap] = finiteOrZero (in[i]);
         }
         writeIndex = (chunkStart + k) % ringLength;
 
@@ -338,6 +338,22 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         }
 
         float position = crossfadePosition;
+        if (!echoVolume.isSmoothing() && !dryWet.isSmoothing() && (grouped || position >= 1.0f))
+        {
+            // Settled levels and no crossfade: the same mix with the levels read once.
+            const float g = echoVolume.getTargetValue(), m = dryWet.getTargetValue();
+            const float* wet[2] = {grouped ? groupSum[0].data() : newWet[0].data(),
+                                   grouped ? groupSum[1].data() : newWet[1].data()};
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float* o = io[ch] + done;
+                const float* w = wet[ch];
+                for (int i = 0; i < k; ++i)
+                    o[i] = g * w[i] * m + (1.0f - m) * finiteOrZero (o[i]);
+            }
+            filled = std::min (ringLength, filled + k);
+            continue;
+        }
         for (int i = 0; i < k; ++i)
         {
             const float g = echoVolume.getNextValue();

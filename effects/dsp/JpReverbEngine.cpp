@@ -48,6 +48,7 @@ void JpReverbEngine::prepare (double sr)
     {
         const int p = primes[(size_t)std::min (primeIndex[j] * 5, 4095)];
         allpass[(size_t)j].assign ((size_t)std::max (1, (int)(p * sampleRate / 44100.0)), 0.0f);
+        allpassMaxDelay[(size_t)j] = std::max (1.0f, (float)allpass[(size_t)j].size() - 1.0f);
     }
     for (auto& line : mainLines)
         line.assign ((size_t)std::max ((int)(sampleRate * 0.05), 1), 0.0f);
@@ -96,33 +97,33 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
     lengthsInitialised = true;
 }
 
-float JpReverbEngine::readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept
+[[gnu::always_inline]] inline float JpReverbEngine::readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept
 {
+    // The delay is within [1, length - 1] and the write index below the length,
+    // so one wrap brings the position into the line.
     const int length = (int)line.size();
     float pos = (float)writeIndex - delay;
-    while (pos < 0.0f)
-        pos += (float)length;
+    pos += pos < 0.0f ? (float)length : 0.0f;
     int i0 = (int)pos;
-    if (i0 >= length)
-        i0 -= length;
+    i0 -= i0 >= length ? length : 0;
     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
     const float t = pos - (float)(int)pos;
-    return line[(size_t)i0] + (line[(size_t)i1] - line[(size_t)i0]) * t;
+    const float* data = line.data();
+    return data[i0] + (data[i1] - data[i0]) * t;
 }
 
-float JpReverbEngine::runAllpass (int j, float input, float coefficient) noexcept
+[[gnu::always_inline]] inline float JpReverbEngine::runAllpass (int j, float input, float coefficient) noexcept
 {
     auto& line = allpass[(size_t)j];
     auto& smoothed = smoothedLength[(size_t)j];
     smoothed += ((float)targetLength[(size_t)j] - smoothed) * lengthCoefficient;
     const int length = (int)line.size();
-    const float delay = std::clamp (smoothed, 1.0f, std::max (1.0f, (float)length - 1.0f));
-    const float a = readLinear (line, allpassWrite[(size_t)j], delay);
-    const float v = a * coefficient + input;
+    const float delay = std::clamp (smoothed, 1.0f, allpassMaxDelay[(size_t)j]);
     auto& w = allpassWrite[(size_t)j];
-    line[(size_t)w] = v * gains[(size_t)j];
-    if (++w == length)
-        w = 0;
+    const float a = readLinear (line, w, delay);
+    const float v = a * coefficient + input;
+    line.data()[w] = v * gains[(size_t)j];
+    w = w + 1 == length ? 0 : w + 1;
     return a - v * coefficient;
 }
 

@@ -30,6 +30,7 @@ private:
     std::vector<int> primes;
     std::array<std::vector<float>, allpassCount> allpass;
     std::array<int, allpassCount> allpassWrite{};
+    std::array<float, allpassCount> allpassMaxDelay{};
     std::array<std::vector<float>, 2> mainLines;
     std::array<int, 2> mainWrite{};
     double sampleRate = 44100.0;

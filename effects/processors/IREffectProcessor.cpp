@@ -2,6 +2,8 @@
 
 #include "effects/processors/ImpulseResponseFiles.h"
 
+#include "Common/SampleFileReading.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
@@ -10,6 +12,10 @@
 
 namespace
 {
+// Responses are resampled to the processing rate: a rate far outside audio rates would make
+// that resampling produce a response of any length.
+constexpr double minFileRate = 1000.0, maxFileRate = 1536000.0;
+
 EqChainSettings eqChainSettings (const IREqSettings& e)
 {
     EqChainSettings s;
@@ -27,6 +33,13 @@ float dbFromLinear (float linear, float floorDb, float ceilingDb)
     return linear <= 0.0001f ? floorDb : std::clamp (20.0f * std::log10 (linear), floorDb, ceilingDb);
 }
 
+// Each slot's (and each true-stereo path's) large transforms in blocks of their own: 1, 5, 9, 13
+// for the slots' first paths, 3, 7, 11, 15 for their second.
+int leadBlocksFor (int slot, int path) noexcept
+{
+    return 1 + 4 * slot + 2 * path;
+}
+
 float wetScaleFor (int active) noexcept
 {
     return active >= 2 ? 1.5f / std::sqrt ((float)active) : 1.5f;
@@ -34,23 +47,7 @@ float wetScaleFor (int active) noexcept
 
 void trimAndNormalise (juce::AudioBuffer<float>& b, double processRate, double fileRate)
 {
-    int first = b.getNumSamples(), last = -1;
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (std::abs (b.getSample (c, i)) >= 0.0001f)
-                first = std::min (first, i), last = std::max (last, i);
-    if (last < 0)
-    {
-        b.setSize (b.getNumChannels(), 1);
-        b.clear();
-    }
-    else
-    {
-        juce::AudioBuffer<float> kept (b.getNumChannels(), last - first + 1);
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            kept.copyFrom (c, 0, b, c, first, last - first + 1);
-        b = std::move (kept);
-    }
+    trimSilence (b);
     double e = 0.0;
     for (int c = 0; c < b.getNumChannels(); ++c)
     {
@@ -63,6 +60,7 @@ void trimAndNormalise (juce::AudioBuffer<float>& b, double processRate, double f
     if (r * e >= 0.00000001)
         b.applyGain ((float)(0.125 / std::sqrt (r * e)));
 }
+
 } // namespace
 
 IREffectProcessor::IREffectProcessor() : messageQueue (std::make_unique<juce::dsp::ConvolutionMessageQueue>())
@@ -108,7 +106,7 @@ void IREffectProcessor::updatePendingParameters (const IRState& s)
     pendingStateDirty.store (true, std::memory_order_release);
 }
 
-IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const IRSlotState& slot)
+IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const IRSlotState& slot, int slotIndex)
 {
     if (!slot.enabled)
         return nullptr;
@@ -124,44 +122,46 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
         return nullptr;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0)
+    juce::String why;
+    const auto reader = Virodad::openSampleFileReader (formats, file, why);
+    if (reader == nullptr || !(reader->sampleRate >= minFileRate && reader->sampleRate <= maxFileRate))
         return nullptr;
     const double limit = nonRealtime.load() ? 3.0 : 1.5;
-    const int length = (int)std::min<juce::int64> (reader->lengthInSamples, (juce::int64)std::ceil (limit * reader->sampleRate));
+    const int length = (int)std::min<juce::int64> (Virodad::framesPresentInFile (*reader, file),
+                                                   (juce::int64)std::ceil (limit * reader->sampleRate));
+    if (length <= 0)
+        return nullptr;
     juce::AudioBuffer<float> response ((int)reader->numChannels, length);
     if (!reader->read (&response, 0, length, 0, true, true))
         return nullptr;
 
     auto prepared = std::make_shared<PreparedConvolution>();
-    const juce::dsp::Convolution::NonUniform head{256};
-    prepared->main = std::make_unique<juce::dsp::Convolution> (head, *messageQueue);
+    const double fileRate = reader->sampleRate, rate = processSpec.sampleRate;
     prepared->trueStereo = response.getNumChannels() >= 4;
-    using C = juce::dsp::Convolution;
     if (!prepared->trueStereo)
-        prepared->main->loadImpulseResponse (std::move (response), reader->sampleRate, C::Stereo::yes, C::Trim::yes,
-                                             C::Normalise::yes);
+    {
+        prepared->main = std::make_unique<StagedConvolution> (conditionedResponse (response, fileRate, rate), *messageQueue,
+                                                              leadBlocksFor (slotIndex, 0));
+    }
     else
     {
-        trimAndNormalise (response, processSpec.sampleRate, reader->sampleRate);
-        juce::AudioBuffer<float> first (2, response.getNumSamples()), second (2, response.getNumSamples());
-        first.copyFrom (0, 0, response, 0, 0, response.getNumSamples());
-        first.copyFrom (1, 0, response, 1, 0, response.getNumSamples());
-        second.copyFrom (0, 0, response, 2, 0, response.getNumSamples());
-        second.copyFrom (1, 0, response, 3, 0, response.getNumSamples());
-        prepared->second = std::make_unique<juce::dsp::Convolution> (head, *messageQueue);
-        prepared->main->loadImpulseResponse (std::move (first), reader->sampleRate, C::Stereo::yes, C::Trim::no,
-                                             C::Normalise::no);
-        prepared->second->loadImpulseResponse (std::move (second), reader->sampleRate, C::Stereo::yes, C::Trim::no,
-                                               C::Normalise::no);
+        trimAndNormalise (response, rate, fileRate);
+        const auto pathPair = [&] (int from)
+        {
+            juce::AudioBuffer<float> pair (2, response.getNumSamples());
+            pair.copyFrom (0, 0, response, from, 0, response.getNumSamples());
+            pair.copyFrom (1, 0, response, from + 1, 0, response.getNumSamples());
+            auto atRate = responseAtRate (pair, fileRate, rate);
+            atRate.applyGain ((float)(fileRate / rate));
+            return std::make_unique<StagedConvolution> (atRate, *messageQueue, leadBlocksFor (slotIndex, from / 2));
+        };
+        prepared->main = pathPair (0);
+        prepared->second = pathPair (2);
     }
     // Preparing loads the response at once (the queue's pending work runs here).
     for (auto* c : {prepared->main.get(), prepared->second.get()})
         if (c != nullptr)
-        {
             c->prepare (processSpec);
-            c->reset();
-        }
     return prepared;
 }
 
@@ -303,7 +303,7 @@ void IREffectProcessor::setState (const juce::var& state)
     {
         if (!sourceChanged[(size_t)k])
             continue;
-        auto prepared = prepareConvolution (next.slots[(size_t)k]);
+        auto prepared = prepareConvolution (next.slots[(size_t)k], k);
         auto& slot = slots[(size_t)k];
         if (prepared == nullptr)
             slot.noResponse.store (true);
@@ -331,7 +331,7 @@ void IREffectProcessor::setNonRealtime (bool isNonRealtime)
     {
         if (!copy.slots[(size_t)k].enabled)
             continue;
-        auto c = prepareConvolution (copy.slots[(size_t)k]);
+        auto c = prepareConvolution (copy.slots[(size_t)k], k);
         auto& slot = slots[(size_t)k];
         slot.noResponse.store (c == nullptr);
         slot.pending.exchange (std::move (c)).reset();
@@ -460,7 +460,7 @@ void IREffectProcessor::prepareToPlay (double newSampleRate, int maximumBlockSiz
     for (int k = 0; k < slotCount; ++k)
     {
         auto& s = slots[(size_t)k];
-        s.current = prepareConvolution (copy.slots[(size_t)k]);
+        s.current = prepareConvolution (copy.slots[(size_t)k], k);
         s.outgoing.reset();
         s.pending.store (nullptr);
         s.noResponse.store (false);

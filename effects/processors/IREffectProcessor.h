@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dsp/StagedConvolution.h"
 #include "effects/eq/ParametricEqChain.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/IRState.h"
@@ -34,7 +35,7 @@ public:
     struct PreparedConvolution
     {
         bool trueStereo = false;
-        std::unique_ptr<juce::dsp::Convolution> main, second;
+        std::unique_ptr<StagedConvolution> main, second;
     };
     using ConvolutionPtr = std::shared_ptr<PreparedConvolution>;
     using LayoutPtr = std::shared_ptr<EQPrecomputedLayout>;
@@ -84,7 +85,7 @@ private:
         std::atomic<LayoutPtr> pendingLayout;
     };
 
-    ConvolutionPtr prepareConvolution (const IRSlotState& slot);
+    ConvolutionPtr prepareConvolution (const IRSlotState& slot, int slotIndex);
     void publishEqLayout (const IREqSettings& settings, std::atomic<LayoutPtr>& cell);
     bool takePendingEqLayout (ParametricEqChain& chain, LayoutPtr& current, std::atomic<LayoutPtr>& pending) noexcept;
     bool retireConvolution (ConvolutionPtr& p) noexcept;

@@ -238,15 +238,15 @@ bool clearIfNonFinite (juce::AudioBuffer<float>& buffer, int numSamples) noexcep
     const int n = std::min (numSamples, buffer.getNumSamples());
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
+        // Not below the limit: NaN, infinite or too loud. One pass without an early exit, so it vectorises.
         const auto* s = buffer.getReadPointer (ch);
+        int bad = 0;
         for (int i = 0; i < n; ++i)
+            bad |= !(std::abs (s[i]) <= 100000.0f) ? 1 : 0;
+        if (bad != 0)
         {
-            const float v = s[i];
-            if (!std::isfinite (v) || std::abs (v) > 100000.0f)
-            {
-                buffer.clear();
-                return true;
-            }
+            buffer.clear();
+            return true;
         }
     }
     return false;

@@ -27,13 +27,35 @@ struct SpanSource
 // source plays on both channels.
 template <typename GainAt>
 void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& audio, double startPosition, double ratio,
-              int outputOffset, int count, GainAt gainAt) noexcept
+              int outputOffset, int count, bool constantGain, GainAt gainAt) noexcept
 {
     const int length = audio.getNumSamples();
     const int outChannels = out.getNumChannels();
     const int sourceChannels = audio.getNumChannels();
     const int shared = std::min (sourceChannels, outChannels);
     const bool monoToBoth = sourceChannels == 1 && outChannels >= 2;
+    // At the engine's own rate from a whole sample on, every position is a sample: read it as it
+    // stands (the interpolation gives exactly that sample, at a call per sample).
+    const bool direct = ratio == 1.0 && startPosition == std::floor (startPosition);
+
+    // The same at one gain: a run of whole samples, added channel by channel.
+    if (direct && constantGain)
+    {
+        const int start = (int)startPosition;
+        const int run = std::min (count, length - 1 - start);
+        if (run <= 0)
+            return;
+        const float gain = gainAt (0);
+        for (int ch = 0; ch < shared; ++ch)
+        {
+            const float* samples = audio.getReadPointer (ch, start);
+            juce::FloatVectorOperations::addWithMultiply (out.getWritePointer (ch, outputOffset), samples, gain, run);
+            if (monoToBoth)
+                juce::FloatVectorOperations::addWithMultiply (out.getWritePointer (1, outputOffset), samples, gain,
+                                                              run);
+        }
+        return;
+    }
 
     for (int i = 0; i < count; ++i)
     {
@@ -44,7 +66,8 @@ void addSpan (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& aud
         const float gain = gainAt (i);
         for (int ch = 0; ch < shared; ++ch)
         {
-            const float v = interpolateSample (audio.getReadPointer (ch), length, position, ratio) * gain;
+            const float* samples = audio.getReadPointer (ch);
+            const float v = (direct ? samples[(int)position] : interpolateSample (samples, length, position, ratio)) * gain;
             out.getWritePointer (ch)[outputOffset + i] += v;
             if (monoToBoth)
                 out.getWritePointer (1)[outputOffset + i] += v;
@@ -120,7 +143,7 @@ void renderClip (const TrackRenderJob& job, const ClipSnapshot::Entry& clip, con
                 startPos = std::round (startPos);
 
             const bool fades = clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0;
-            addSpan (out, *source.audio, startPos, ratio, outputOffset, count,
+            addSpan (out, *source.audio, startPos, ratio, outputOffset, count, !fades,
                      [&] (int i)
                      {
                          return fades ? source.gain * clipFadeGain (clip, passStart + i * beatsPerOutputSample)
@@ -168,7 +191,7 @@ void renderSamplePreview (const TrackRenderJob& job) noexcept
 
     const double fadeIn = preview->fadeInSeconds, fadeOut = preview->fadeOutSeconds;
     const double fadeOutEnd = t.previewEndSeconds >= 0.0 ? std::min (t.previewEndSeconds, duration) : duration;
-    addSpan (out, audio, startPosition, ratio, offset, count,
+    addSpan (out, audio, startPosition, ratio, offset, count, false,
              [&] (int i)
              {
                  const double time = from + i / t.sampleRate;
@@ -254,6 +277,6 @@ void renderFrozenAudio (const TrackRenderJob& job) noexcept
 
     auto& out = job.scratch->trackBuffer;
     const int count = std::min (out.getNumSamples(), (int)std::ceil ((end - start) / ratio));
-    addSpan (out, *frozen->audio, start, ratio, 0, count, [] (int) { return 1.0f; });
+    addSpan (out, *frozen->audio, start, ratio, 0, count, true, [] (int) { return 1.0f; });
 }
 } // namespace Virodad

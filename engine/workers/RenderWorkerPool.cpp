@@ -8,10 +8,30 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr uint32_t claimedBit = 1u;
 constexpr uint32_t doneBit = 2u;
+
+// A moment's wait in a spin without a system call: a sched_yield per turn spent a third of a
+// many-track render in the kernel and handed the owner's core to whoever asked.
+void spinPause() noexcept
+{
+    for (int i = 0; i < 16; ++i)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#elif defined(__aarch64__)
+        __asm__ __volatile__ ("yield");
+#else
+        std::atomic_signal_fence (std::memory_order_seq_cst);
+#endif
+    }
+}
 
 int64_t elapsedUs (int64_t fromTicks) noexcept
 {
@@ -274,7 +294,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 stallRounds.fetch_add (1, std::memory_order_relaxed);
                 slice += std::chrono::milliseconds (10);
             }
-            std::this_thread::yield();
+            spinPause();
         }
     }
 
@@ -304,7 +324,7 @@ void RenderWorkerPool::workerLoop (int index) noexcept
         while (gen == seen && !stopRequested.load (std::memory_order_acquire)
                && std::chrono::steady_clock::now() < watchUntil)
         {
-            std::this_thread::yield();
+            spinPause();
             gen = generation.load (std::memory_order_acquire);
         }
 

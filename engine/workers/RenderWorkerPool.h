@@ -97,5 +97,5 @@ private:
 
     // How long a worker that finished a stage watches for the next one
     // before it goes to sleep: stages follow each other within a block.
-    static constexpr int watchAfterStageUs = 200;
+    static constexpr int watchAfterStageUs = 30;
 };

@@ -16,6 +16,18 @@ bool hasId (const char* data, const char* id) { return std::memcmp (data, id, 4)
 juce::int64 readInt64 (const char* data) { return (juce::int64) juce::ByteOrder::littleEndianInt64 (data); }
 juce::int32 readInt32 (const char* data) { return (juce::int32) juce::ByteOrder::littleEndianInt (data); }
 
+// The 32 bytes of a class id are ASCII hex; any other byte makes it unreadable (an empty id).
+// Not handed to juce::String as UTF-8: JUCE steps over a damaged lead byte's followers
+// unchecked, past the end of the text.
+juce::String readClassId (const char* bytes)
+{
+    const auto length = strnlen (bytes, 32);
+    for (size_t i = 0; i < length; ++i)
+        if (bytes[i] < 0x20 || bytes[i] > 0x7e)
+            return {};
+    return juce::String (bytes, length).trim();
+}
+
 juce::MemoryBlock decodeBase64 (const juce::String& text)
 {
     juce::MemoryBlock block;
@@ -61,7 +73,7 @@ Vst3PresetContents parseVst3PresetFile (const juce::MemoryBlock& bytes)
     if (size < headerSize || ! hasId (data, "VST3"))
         return result;
 
-    result.classId = juce::String::fromUTF8 (data + 8, (int) strnlen (data + 8, 32)).trim();
+    result.classId = readClassId (data + 8);
 
     const auto listOffset = readInt64 (data + 40);
     if (listOffset <= 0 || listOffset > size - 8)

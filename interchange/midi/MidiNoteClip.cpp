@@ -9,10 +9,11 @@ namespace Virodad
 {
 namespace
 {
+// A note whose key or velocity byte has the top bit set comes from a damaged file and is left out.
 bool isNoteOnOrOffStatus (const juce::MidiMessage& m)
 {
-    const auto status = m.getRawData()[0];
-    return m.getRawDataSize() >= 3 && status >= 0x80 && status <= 0x9f;
+    const auto* data = m.getRawData();
+    return m.getRawDataSize() >= 3 && data[0] >= 0x80 && data[0] <= 0x9f && data[1] < 0x80 && data[2] < 0x80;
 }
 
 using EventFilter = std::function<bool (int trackIndex, const juce::MidiMessage&)>;

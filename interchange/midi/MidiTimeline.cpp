@@ -20,6 +20,13 @@ std::vector<Entry> collectSorted (const juce::MidiFile& file, Take take)
 
 // Halves away from zero.
 int roundedBars (double value) { return (int) std::round (value); }
+
+// JUCE reads a meta event's fixed fields without looking at its length: a damaged file's
+// short event would have them read past its end.
+bool holdsMetaBytes (const juce::MidiMessage& m, int bytes) { return m.getMetaEventLength() >= bytes; }
+
+// The largest denominator power read: 2^7, a 128th note; beyond is damage (and past 31 JUCE's shift is undefined).
+constexpr int maxDenominatorPower = 7;
 } // namespace
 
 std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
@@ -30,7 +37,7 @@ std::vector<TempoPoint> extractMidiTempoPoints (const juce::MidiFile& file)
     struct Entry { double tick, bpm; };
     const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
     {
-        if (! m.isTempoMetaEvent())
+        if (! m.isTempoMetaEvent() || ! holdsMetaBytes (m, 3))
             return;
         const auto seconds = m.getTempoSecondsPerQuarterNote();
         if (seconds > 1.0e-9)
@@ -56,11 +63,12 @@ std::vector<MeterPoint> extractMidiMeterPoints (const juce::MidiFile& file)
     struct Entry { double tick; int numerator, denominator; };
     const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
     {
-        if (! m.isTimeSignatureMetaEvent())
+        if (! m.isTimeSignatureMetaEvent() || ! holdsMetaBytes (m, 2))
             return;
-        int numerator = 4, denominator = 4;
-        m.getTimeSignatureInfo (numerator, denominator);
-        out.push_back ({ m.getTimeStamp(), numerator, denominator });
+        const auto* d = m.getMetaEventData();
+        if (d[1] > maxDenominatorPower)
+            return;
+        out.push_back ({ m.getTimeStamp(), (int) d[0], 1 << d[1] });
     });
 
     std::vector<MeterPoint> points;
@@ -99,7 +107,7 @@ std::vector<HarmonyScaleEvent> extractMidiKeySignatures (const juce::MidiFile& f
     struct Entry { double tick; int root; bool minor; };
     const auto entries = collectSorted<Entry> (file, [] (const juce::MidiMessage& m, std::vector<Entry>& out)
     {
-        if (! m.isKeySignatureMetaEvent())
+        if (! m.isKeySignatureMetaEvent() || ! holdsMetaBytes (m, 2))
             return;
         const auto sharps = juce::jlimit (-7, 7, m.getKeySignatureNumberOfSharpsOrFlats());
         const auto tonic = ((sharps * 7) % 12 + 12) % 12;

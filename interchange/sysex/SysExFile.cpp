@@ -120,13 +120,18 @@ bool setD50DeviceChannel (std::vector<juce::MidiMessage>& messages, juce::int32 
         || ! std::all_of (messages.begin(), messages.end(), isD50Message))
         return false;
 
-    for (auto& m : messages)
+    // Built beside and swapped in: JUCE's move assignment of a MidiMessage drops the
+    // heap bytes of the message it overwrites, and SysEx messages live on the heap.
+    std::vector<juce::MidiMessage> readdressed;
+    readdressed.reserve (messages.size());
+    for (const auto& m : messages)
     {
         juce::HeapBlock<juce::uint8> payload ((size_t) m.getSysExDataSize());
         std::memcpy (payload.get(), m.getSysExData(), (size_t) m.getSysExDataSize());
         payload[1] = (juce::uint8) (channel - 1);
-        m = juce::MidiMessage::createSysExMessage (payload.get(), m.getSysExDataSize());
+        readdressed.push_back (juce::MidiMessage::createSysExMessage (payload.get(), m.getSysExDataSize()));
     }
+    messages.swap (readdressed);
     return true;
 }
 } // namespace Virodad

@@ -563,6 +563,85 @@ TEST_F (HeadlessProgram, ARenderRemovesItsOwnStaleTemporaries)
     EXPECT_TRUE (folder.getChildFile ("song.wav").existsAsFile());
 }
 
+// A small many-track song: each track plays one loop in four clips end to end
+// through a delay, the last track also through a reverb. Clips that play one
+// file share its audio; the render must be the same sample for sample as when
+// every clip reads a file of its own with the same content.
+TEST_F (HeadlessProgram, ClipsSharingAFileRenderAsClipsWithFilesOfTheirOwn)
+{
+    constexpr int tracks = 4, clipsPerTrack = 4;
+    juce::WavAudioFormat wav;
+    auto writeLoop = [&] (const juce::File& file, int seed)
+    {
+        juce::AudioBuffer<float> loop (2, 88200);
+        juce::Random random (seed);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < loop.getNumSamples(); ++i)
+                loop.setSample (ch, i,
+                                0.4f * std::exp (-6.0f * (float)(i % 22050) / 22050.0f) *
+                                        std::sin (0.02f * (float)(seed + ch + 1) * (float)i) +
+                                    0.05f * (random.nextFloat() - 0.5f));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (loop, 0, loop.getNumSamples());
+    };
+
+    auto render = [&] (bool shared) -> juce::AudioBuffer<float>
+    {
+        juce::StringArray trackTexts, contentTexts;
+        int nextId = 1;
+        for (int t = 0; t < tracks; ++t)
+        {
+            juce::StringArray ids;
+            for (int c = 0; c < clipsPerTrack; ++c, ++nextId)
+            {
+                const auto name = "loop" + juce::String (t) + (shared ? juce::String() : "_" + juce::String (c)) + ".wav";
+                if (!folder.getChildFile (name).existsAsFile())
+                    writeLoop (folder.getChildFile (name), t + 1);
+                contentTexts.add (R"({"id": )" + juce::String (nextId) + R"(, "trackIndex": )" + juce::String (t) +
+                                  R"(, "type": 1, "name": "Loop", "startBeat": )" + juce::String (c * 4) +
+                                  R"(.0, "lengthBeats": 4.0, "lengthIsManual": true, "sampleFilePath": "project:)" +
+                                  name + R"(", "sampleRate": 44100.0})");
+                ids.add (juce::String (nextId));
+            }
+            juce::String effects = R"([{"uid": "delay-)" + juce::String (t) +
+                                   R"(", "isInternal": true, "internalPluginId": "delay", "name": "Delay",
+                "internalState": {"time": 250.0, "timeR": 250.0, "sustain": 0.3, "echoVolume": 0.25,
+                                  "dryWet": 0.25, "stateVersion": 1}})";
+            if (t == tracks - 1)
+                effects << R"(, {"uid": "reverb", "isInternal": true, "internalPluginId": "reverb2", "name": "Reverb",
+                    "internalState": {"mode": 1, "mix": 0.3, "stateVersion": 1}})";
+            effects << "]";
+            trackTexts.add (R"({"trackId": )" + juce::String (t + 1) + R"(, "index": )" + juce::String (t) +
+                            R"(, "type": 1, "name": "T", "volume": 0.25, "pan": )" +
+                            juce::String (-0.8 + 1.6 * t / (tracks - 1)) + R"(, "contentIds": [)" +
+                            ids.joinIntoString (", ") + R"(], "effects": )" + effects + "}");
+        }
+        project.replaceWithText (R"({"version": 1, "projectTitle": "", "global": {"bpm": 120.0}, "tracks": [)" +
+                                 trackTexts.joinIntoString (",\n") + R"(], "contents": [)" +
+                                 contentTexts.joinIntoString (",\n") + "]}");
+        const auto target = folder.getChildFile (shared ? "shared.wav" : "own.wav");
+        const auto result = runProgram ({"render", project.getFullPathName(), "--output", target.getFullPathName(),
+                                         "--bit-depth", "32", "--no-dither", "--quiet"});
+        EXPECT_EQ (result.code, 0) << result.output << result.error;
+        double rate = 0;
+        int bits = 0;
+        juce::String format;
+        return readAudio (target, rate, bits, format);
+    };
+
+    const auto shared = render (true);
+    const auto own = render (false);
+    ASSERT_EQ (shared.getNumChannels(), 2);
+    ASSERT_EQ (shared.getNumSamples(), own.getNumSamples());
+    EXPECT_GT (shared.getNumSamples(), clipsPerTrack * 88200);
+    EXPECT_GT (shared.getRMSLevel (0, 0, clipsPerTrack * 88200), 0.01f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < shared.getNumSamples(); ++i)
+            ASSERT_EQ (shared.getSample (ch, i), own.getSample (ch, i)) << ch << " " << i;
+}
+
 TEST_F (HeadlessProgram, HelpPrintsTheUsageAndSucceeds)
 {
     for (const auto& arguments : {juce::StringArray{"help"}, juce::StringArray{"render", "x.kelv", "--help"}})

@@ -279,6 +279,39 @@ TEST_F (SettingsFileFixture, ADamagedFileIsSetAsideAndDefaultsStay)
     EXPECT_FALSE (settings.load (back, {}).damaged);
 }
 
+// Shapes that kept JUCE's XML parser going without end: each is damage, found at once.
+TEST_F (SettingsFileFixture, TextTheParserCouldNotFinishIsDamageFoundAtOnce)
+{
+    const char* const damaged[] = {
+        // an instruction inside an element followed by text
+        "<?xml version=\"1.0\"?>\n<VirodadSettings volume=\"0.5\"><Tabs><?xml a=\"1\"?>\nc\n<Tab/></Tabs></VirodadSettings>",
+        // the same with white space and a comment between them
+        "<VirodadSettings volume=\"0.5\"><Tabs> <?p?> <!-- c --> text</Tabs></VirodadSettings>",
+        // entities that expand into each other
+        "<!DOCTYPE s [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><VirodadSettings volume=\"0.5\" x=\"&a;\"/>",
+    };
+    file.getParentDirectory().createDirectory();
+    for (const auto* text : damaged)
+    {
+        file.replaceWithText (text);
+        SettingsValues v;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto report = settings.load (v, {});
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << text;
+        EXPECT_TRUE (report.damaged) << text;
+        EXPECT_TRUE (report.notice.contains ("Default settings are in use")) << text;
+        EXPECT_EQ (v.volume, SettingsValues{}.volume) << text;
+        report.setAsideAs.deleteFile();
+    }
+
+    // Instructions followed by markup, and comments anywhere, read as before.
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?note a?>\n<!-- kept <? -->"
+                          "<VirodadSettings volume=\"0.5\"><?p?>\n  <!-- c --><Tabs/></VirodadSettings>\n");
+    SettingsValues v;
+    EXPECT_FALSE (settings.load (v, {}).damaged);
+    EXPECT_EQ (v.volume, 0.5);
+}
+
 TEST_F (SettingsFileFixture, MissingFileChangesNothing)
 {
     SettingsValues v;

@@ -76,9 +76,10 @@ TEST_F (StartupProgram, WindowOpensAndQuitsCleanlyAfterACrashedDeviceOpen)
     if (!VirodadTest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
 
-    // What a previous run left: a device open that never returned, and a damaged settings file.
+    // What a previous run left: a device open that never returned, and a damaged settings file
+    // of a shape that once kept the XML parser, and so the start-up, busy without end.
     config.getChildFile ("audio_open.marker").replaceWithText ("audio device open in progress");
-    config.getChildFile ("settings.xml").replaceWithText ("<VirodadSettings volume=\"0.5\"");
+    config.getChildFile ("settings.xml").replaceWithText ("<VirodadSettings volume=\"0.5\"><Tabs><?xml?>\nc\n<Tab/>");
 
     const auto pid = VirodadTest::startChild ({VIRODAD_MAIN_PROGRAM, "--window-size", "1024x700"}, output,
                                               environment());

@@ -30,6 +30,21 @@ TEST (MatchedNotePairs, OverlappingNotesPairLastInFirstOutPerChannelAndNote)
     EXPECT_EQ (seq.getIndexOfMatchingKeyUp (6), -1);
 }
 
+TEST (MatchedNotePairs, ANoteNumberWithTheTopBitSetIsLeftUnlinked)
+{
+    // As a damaged file gives them: channel 16, key byte 0xff.
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage (0x9f, 0xff, 0x40, 0.0));
+    seq.addEvent (at (juce::MidiMessage::noteOn (16, 127, (juce::uint8)100), 0.5));
+    seq.addEvent (juce::MidiMessage (0x8f, 0xff, 0x00, 1.0));
+    seq.addEvent (at (juce::MidiMessage::noteOff (16, 127), 2.0));
+
+    Virodad::updateMatchedNotePairs (seq);
+
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (0), -1);
+    EXPECT_EQ (seq.getIndexOfMatchingKeyUp (1), 3);
+}
+
 TEST (SyncDivision, BeatsPerCycleByCode)
 {
     const std::pair<int, float> cases[] = {{1, 16.0f},  {2, 8.0f},    {3, 4.0f},    {4, 4.0f},     {8, 2.0f},

@@ -180,6 +180,34 @@ TEST (IREffect, WetScalePanDelayAndLevels)
     EXPECT_EQ (b.getMagnitude (0, 256), 0.0f) << "output level 0 is silence";
 }
 
+TEST (IREffect, AResponseWhoseChunkDeclaresMoreThanTheFileIsRefused)
+{
+    IrFolder folder;
+    const auto honest = folder.write ("honest.wav", {1.0f});
+    const auto damaged = folder.write ("damaged.wav", {1.0f});
+    // A cue chunk after the audio that declares 2 GB: JUCE's reader would allocate all of it.
+    {
+        juce::FileOutputStream out (damaged);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (damaged.getSize());
+        out.write ("cue ", 4);
+        out.writeInt (0x7ffffff0);
+        out.writeInt64 (0);
+    }
+    auto firstSample = [] (const juce::File& f)
+    {
+        IREffectProcessor p;
+        p.setState (stateWith ({slotJson (f)}));
+        p.prepareToPlay (48000.0, 256);
+        auto b = impulses (256, 1.0f, 1.0f);
+        p.processBlock (b);
+        return b.getSample (0, 0);
+    };
+    // A slot without a response passes the input through.
+    EXPECT_NE (firstSample (honest), 1.0f);
+    EXPECT_EQ (firstSample (damaged), 1.0f) << "no convolution from the damaged file";
+}
+
 TEST (IREffect, FirstBlockAfterSetStateConvolvesAndAFileChangeCrossfadesWithEqualPower)
 {
     IrFolder folder;
@@ -268,10 +296,12 @@ TEST (IREffect, RendersRealtimeSafeWithSwapsModulationAndLongBlocks)
 {
     IrFolder folder;
     const auto a = folder.write ("a.wav", {1.0f}, {}, 48000.0, 4800), four = folder.write ("four.wav", {1.0f, 0.3f, 0.2f, 0.9f});
+    // Long enough to reach every convolution stage.
+    const auto longer = folder.write ("long.wav", {1.0f, 0.5f}, {0, 20000}, 48000.0, 24000);
     IREffectProcessor p;
     p.prepareToPlay (48000.0, 128);
     juce::AudioBuffer<float> b (2, 128), mono (1, 128), longBlock (2, 300);
-    const juce::var states[] = {stateWith ({slotJson (a), slotJson (four, {{"delayMs", 5.0}, {"pan", 0.5}})}, 0.7),
+    const juce::var states[] = {stateWith ({slotJson (a), slotJson (four, {{"delayMs", 5.0}, {"pan", 0.5}}), slotJson (longer)}, 0.7),
                                 stateWith ({slotJson (four), object ({{"enabled", false}}), slotJson (a, {{"phaseInvert", true}})}),
                                 stateWith ({slotJson (a, {{"eq", object ({{"b2Gain", 6.0}})}})}, 0.5)};
     long long t = 0;

@@ -66,6 +66,64 @@ juce::var pitchEditsFor (const juce::String& signature)
     o->setProperty ("strength", 1.0);
     return juce::var (o);
 }
+TEST (ProcessedAudio, ClipsOfOneFileShareItsAudioUntilTheirProcessingDiffers)
+{
+    const auto dir = juce::File::createTempFile ("shared-audio");
+    dir.createDirectory();
+    const auto wav = dir.getChildFile ("loop.wav");
+    auto writeFile = [&] (float value)
+    {
+        wav.deleteFile();
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), 44100.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        auto audio = constant (1, 441, value);
+        audio.setSample (0, 0, -0.5f);
+        writer->writeFromAudioSampleBuffer (audio, 0, 441);
+    };
+    writeFile (0.25f);
+
+    std::vector<TrackContent> clips (4);
+    for (auto& clip : clips)
+    {
+        clip.type = TrackContent::sampleKind;
+        clip.sampleFilePath = wav.getFullPathName();
+    }
+    clips[2].sampleReverse = clips[3].sampleReverse = true;
+    for (auto& clip : clips)
+        ASSERT_TRUE (clip.loadSampleFromFile());
+
+    // One decode; unprocessed clips play it as it is; the same processing is done once.
+    EXPECT_EQ (clips[0].sourceAudio, clips[3].sourceAudio);
+    EXPECT_EQ (clips[0].processedAudio, clips[0].sourceAudio);
+    EXPECT_EQ (clips[1].processedAudio, clips[0].processedAudio);
+    EXPECT_NE (clips[2].processedAudio, clips[0].processedAudio);
+    EXPECT_EQ (clips[3].processedAudio, clips[2].processedAudio);
+    EXPECT_NEAR (clips[2].processedAudio->getSample (0, 440), -0.5f, 1e-6f);
+    EXPECT_NEAR (clips[0].processedAudio->getSample (0, 0), -0.5f, 1e-6f) << "the shared source is never written";
+
+    // A clip reprocessed on its own gets its own buffer; the others keep theirs.
+    const auto sharedReversed = clips[3].processedAudio;
+    clips[3].sampleReversePolarity = true;
+    clips[3].rebuildProcessedAudio();
+    EXPECT_NE (clips[3].processedAudio, sharedReversed);
+    EXPECT_EQ (clips[2].processedAudio, sharedReversed);
+    EXPECT_NEAR (sharedReversed->getSample (0, 440), -0.5f, 1e-6f);
+    EXPECT_NEAR (clips[3].processedAudio->getSample (0, 440), 0.5f, 1e-6f);
+
+    // A file changed on disk is read again.
+    writeFile (0.125f);
+    ASSERT_TRUE (wav.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10)));
+    TrackContent later;
+    later.type = TrackContent::sampleKind;
+    later.sampleFilePath = wav.getFullPathName();
+    ASSERT_TRUE (later.loadSampleFromFile());
+    EXPECT_NE (later.sourceAudio, clips[0].sourceAudio);
+    EXPECT_NEAR (later.processedAudio->getSample (0, 100), 0.125f, 1e-6f);
+    EXPECT_NEAR (clips[0].processedAudio->getSample (0, 100), 0.25f, 1e-6f);
+    dir.deleteRecursively();
+}
 } // namespace
 
 TEST (ProcessingSignature, ChangesWithEverythingThatShapesTheAudio)
@@ -102,7 +160,7 @@ TEST (ProcessedAudio, SourceWithoutRateIsEmptied)
 {
     auto clip = sampleClip();
     clip.setSourceAudio (constant (2, 10, 1.0f), 0.0);
-    EXPECT_EQ (clip.sourceAudio.getNumSamples(), 0);
+    EXPECT_EQ (clip.sourceAudio->getNumSamples(), 0);
     EXPECT_DOUBLE_EQ (clip.sourceSampleRate, 44100.0);
     EXPECT_DOUBLE_EQ (clip.sourceSampleLengthSeconds, 0.0);
 }
@@ -185,6 +243,6 @@ TEST (ProcessedAudio, LoadsItsFileAndKeepsTheClipWhenItCannot)
     clip.sampleFilePath = dir.getChildFile ("missing.wav").getFullPathName();
     EXPECT_FALSE (clip.loadSampleFromFile());
     EXPECT_EQ (clip.processedAudio, loaded);
-    EXPECT_EQ (clip.sourceAudio.getNumSamples(), 441);
+    EXPECT_EQ (clip.sourceAudio->getNumSamples(), 441);
     dir.deleteRecursively();
 }

@@ -27,7 +27,7 @@ TEST (TrackContent, DefaultsAndFreshIds)
     EXPECT_EQ (a.sampleGain, 1.0f);
     EXPECT_EQ (a.fadeInCurveY, 0.5f);
     EXPECT_EQ (a.fadeOutCurveY, 0.5f);
-    EXPECT_EQ (a.sourceAudio.getNumChannels(), 0);
+    EXPECT_EQ (a.sourceAudio->getNumChannels(), 0);
     EXPECT_EQ (a.sungAudio, nullptr);
     EXPECT_TRUE (a.generatorState.isVoid());
     EXPECT_TRUE (a.pitchEdits.isVoid());

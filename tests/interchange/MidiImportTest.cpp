@@ -375,3 +375,20 @@ TEST (MidiImportHostile, LyingHeadersAndChunks)
             EXPECT_TRUE (std::isfinite (e->message.getTimeStamp()));
     }
 }
+
+TEST (MidiImportHostile, NotesWithATopBitDataByteAreLeftOut)
+{
+    // Channel 16, key 0xff on and off around a good note 60.
+    const unsigned char bytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 0, 21,
+                                    0, 0x9f, 0xff, 0x40, 0, 0x90, 60, 100, 0x83, 0x60, 0x8f, 0xff, 0, 0, 0x80, 60, 0,
+                                    0, 0xff, 0x2f, 0 };
+    juce::MemoryInputStream in (bytes, sizeof (bytes), false);
+    juce::MidiFile midi;
+    int format = -1;
+    ASSERT_TRUE (midi.readFrom (in, true, &format));
+    const auto clip = convertMidiFileWithLyrics (midi, 2.0);
+    ASSERT_EQ (clip.sequence.getNumEvents(), 2);
+    EXPECT_EQ (clip.sequence.getEventPointer (0)->message.getNoteNumber(), 60);
+    EXPECT_EQ (clip.sequence.getIndexOfMatchingKeyUp (0), 1);
+    EXPECT_EQ (clip.lengthBeats, 4.0);
+}

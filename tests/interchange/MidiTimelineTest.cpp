@@ -108,3 +108,21 @@ TEST (MidiTimeline, SmpteFilesGiveNothing)
     EXPECT_TRUE (extractMidiMeterPoints (f).empty());
     EXPECT_TRUE (extractMidiKeySignatures (f).empty());
 }
+
+TEST (MidiTimeline, DamagedMetaEventsAreSkipped)
+{
+    // Raw meta events as a damaged file gives them: a denominator power of 161, fields cut short.
+    const auto meta = [] (std::initializer_list<juce::uint8> bytes, double tick)
+    { return at (juce::MidiMessage (std::data (bytes), (int) bytes.size()), tick); };
+    const auto file = fileWith ({ { meta ({ 0xff, 0x58, 0x04, 3, 2, 24, 8 }, 0),
+                                    meta ({ 0xff, 0x58, 0x04, 5, 161, 24, 8 }, 480),
+                                    meta ({ 0xff, 0x58, 0x01, 7 }, 960),
+                                    meta ({ 0xff, 0x51, 0x02, 0x07, 0xa1 }, 0),
+                                    meta ({ 0xff, 0x59, 0x01, 0x02 }, 0) } });
+    const auto meters = extractMidiMeterPoints (file);
+    ASSERT_EQ (meters.size(), 1u);
+    EXPECT_EQ (meters[0].numerator, 3);
+    EXPECT_EQ (meters[0].denominator, 4);
+    EXPECT_TRUE (extractMidiTempoPoints (file).empty());
+    EXPECT_TRUE (extractMidiKeySignatures (file).empty());
+}

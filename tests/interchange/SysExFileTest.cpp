@@ -135,6 +135,19 @@ TEST (SysExD50Channel, RewritesEveryDeviceId)
         EXPECT_EQ (m.getSysExData()[2], 0x14);
     }
     EXPECT_EQ (file.messages[1].getSysExData()[4], 0x01);
+
+
+    // Messages longer than a pointer live on the heap, re-addressed on a copy as the send dialog
+    // does: the leak-checking build sees any message left behind.
+    SysExFile longer;
+    ASSERT_TRUE (Virodad::parseSysExFile (bytes ({ 0xF0, 0x41, 0x02, 0x14, 0x12, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xF7 }),
+                                          longer, error));
+    auto copy = longer.messages;
+    ASSERT_TRUE (Virodad::setD50DeviceChannel (copy, 16));
+    ASSERT_EQ (copy[0].getSysExDataSize(), 10);
+    EXPECT_EQ (copy[0].getSysExData()[1], 15);
+    EXPECT_EQ (copy[0].getSysExData()[9], 0x40);
+    EXPECT_EQ (longer.messages[0].getSysExData()[1], 2);
 }
 
 TEST (SysExD50Channel, RefusesAsAWhole)

@@ -65,6 +65,17 @@ TEST (Vst3PresetFile, ClassIdsOfTheWrongLengthBecomeZeros)
     EXPECT_EQ (classIdOf (makeVst3PresetFile (good, text ("abc"), {})), good);
 }
 
+TEST (Vst3PresetFile, AClassIdOfOtherThanAsciiReadsAsNone)
+{
+    auto preset = makeVst3PresetFile (juce::String::repeatedString ("C", 32), text ("abc"), {});
+    static_cast<char*> (preset.getData())[8 + 31] = (char) 0xf4; // a four-byte lead with no followers before the offset
+    const auto contents = parseVst3PresetFile (preset);
+    EXPECT_TRUE (contents.valid);
+    EXPECT_TRUE (contents.classId.isEmpty());
+    EXPECT_EQ (parseVst3PresetFile (makeVst3PresetFile (juce::String::repeatedString ("C", 32), text ("abc"), {})).classId,
+               juce::String::repeatedString ("C", 32));
+}
+
 TEST (Vst3PresetFile, LayoutWithComponentOnly)
 {
     const auto component = text ("COMPONENT");

@@ -147,7 +147,7 @@ TEST (HostileSampleChild, LoadsTheProject)
         }
         EXPECT_FALSE (reported) << sample.file;
         EXPECT_TRUE (clip->sampleLoaded) << sample.file;
-        EXPECT_EQ (clip->sourceAudio.getNumSamples(), sample.expectedFrames) << sample.file;
+        EXPECT_EQ (clip->sourceAudio->getNumSamples(), sample.expectedFrames) << sample.file;
     }
 
     EXPECT_TRUE (failed.contains ("Sample file not found or failed to load: loop.wav"));
@@ -159,7 +159,7 @@ TEST (HostileSampleChild, LoadsTheProject)
             cut = c;
     ASSERT_NE (cut, nullptr);
     for (const int i : {0, 999, 1000, 44099})
-        EXPECT_NEAR (cut->sourceAudio.getSample (0, i), (float)(i % 1000) / 32768.0f, 1.0e-6f) << i;
+        EXPECT_NEAR (cut->sourceAudio->getSample (0, i), (float)(i % 1000) / 32768.0f, 1.0e-6f) << i;
 }
 
 TEST (HostileSampleLoad, SampleHeadersThatLieLoadWhatTheFileHolds)

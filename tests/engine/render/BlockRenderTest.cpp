@@ -4,6 +4,7 @@
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 #include "support/CapturingLogger.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -496,4 +497,62 @@ TEST_F (RenderFixture, LoopEndMovedBehindThePlayHeadSendsTheTransportToTheLoopSt
     }
     renderBlocks (engine, 1);
     EXPECT_EQ (engine.positionSamples.load(), 3128);
+}
+
+// Clips at the engine's rate against their plain sum; with render workers as
+// without, and nothing on the render path allocates or locks.
+TEST (ClipRunRender, ClipsAtTheEngineRateAddUpToTheirSamplesWithAndWithoutWorkers)
+{
+    constexpr int length = 30000, clipSamples = 24000; // a clip of one beat at 120 BPM, shorter than its audio
+    juce::AudioBuffer<float> noise (1, length);
+    juce::Random random (7);
+    for (int i = 0; i < length; ++i)
+        noise.setSample (0, i, 0.1f * (random.nextFloat() - 0.5f));
+    const int starts[] = {12000, 30000, 36000}; // beats 0.5, 1.25 and 1.5
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (const int workers : {0, 2})
+    {
+        HostAudioProcessor engine;
+        EngineBuilder build (engine, rate, block);
+        engine.publishMusicalTime (Virodad::TempoMap (120.0), Virodad::MeterMap());
+        engine.setRenderWorkerCount (workers);
+        for (int t = 0; t < 3; ++t)
+        {
+            build.sampleClip (t, noise, rate, starts[t] / 24000.0, 1.0);
+            const juce::ScopedLock sl (engine.getEngineLock());
+            engine.getTrack (t)->pan = -1.0f;
+        }
+        build.play();
+        const int blocks = 70000 / block;
+        juce::AudioBuffer<float> all (2, blocks * block), buffer (2, block);
+        juce::MidiBuffer midi;
+        RealtimeCounts counts;
+        {
+            RealtimeChecker checker (RealtimeChecker::Reach::renderPath);
+            for (int b = 0; b < blocks; ++b)
+            {
+                buffer.clear();
+                engine.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    all.copyFrom (ch, b * block, buffer, ch, 0, block);
+            }
+            counts = checker.counts();
+        }
+        EXPECT_TRUE (counts.clean()) << workers << ": " << describe (counts);
+        outputs.push_back (std::move (all));
+    }
+
+    const auto& out = outputs[0];
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        float expected = 0.0f;
+        for (const int start : starts)
+            if (i >= start && i < start + clipSamples)
+                expected += noise.getSample (0, i - start);
+        ASSERT_NEAR (out.getSample (0, i), expected, 1e-6f) << i;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (ch, i), outputs[1].getSample (ch, i)) << ch << " " << i;
 }

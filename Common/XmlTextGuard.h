@@ -1,0 +1,16 @@
+#pragma once
+
+// Checks text from outside before JUCE's XML parser (7.0.5) sees it. Two shapes
+// keep that parser busy without end: a processing instruction followed by text
+// inside an element (the parser skips the instruction as white space, finds no
+// tag, steps back to before it and starts over), and a DOCTYPE whose entities
+// expand into themselves or into each other many times over. Any thread.
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+// False for text the parser could not finish; a document without a DOCTYPE and
+// without text right after a processing instruction always passes.
+bool xmlParserCanFinish (const juce::String& text);
+} // namespace Virodad

@@ -67,6 +67,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
+    buildShellOperations();
     setProjectInfoStore (store);
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
@@ -115,7 +116,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     buildPanels();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
-    registerClockTasks();
+    registerUiClockTasks();
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
@@ -193,6 +194,7 @@ void AppShell::tearDown()
     const bool wasShuttingDown = std::exchange (shuttingDown, true);
     if (wasShuttingDown)
         return;
+    clockTasks.clear();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.
@@ -220,15 +222,17 @@ void AppShell::tearDown()
     if (midiController != nullptr)
         midiController->closeAllInputs();
     midiPostsAlive->store (false);
+    // A take running at the quit is kept, not thrown away.
+    if (takeRecorder != nullptr)
+    {
+        takeRecorder->cancelCountIn();
+        takeRecorder->stop();
+    }
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     shutDownStateStore();
     titleBar.reset();
-    engineDrainsTask.reset();
-    inputDevicesTask.reset();
-    metersTask.reset();
-    statusAndTitleTask.reset();
-    playheadsTask.reset();
+    projectStorage.release(); // an empty storage folder goes with the session
     setLookAndFeel (nullptr);
 }
 

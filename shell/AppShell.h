@@ -30,6 +30,12 @@
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/ProjectStorage.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
@@ -390,6 +396,58 @@ public:
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
     std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
 
+    //==============================================================================
+    // Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
+    // shell/ops and carries the result to the store, the engine and the views.
+    // Transport: what a play command plays, the stop button's second meaning, panic.
+    Virodad::PlaySource resolvePlaySource() const;
+    void togglePlayback (const char* source);
+    void startPlayback (Virodad::PlaySource mode, juce::int64 contentId);
+    void handleStopButton();
+    void panic();
+    double getSongLengthBeats();
+    void markSongLengthDirty() noexcept { songLengthDirty = true; }
+    // Takes: the record button, the count-in's end and every stop of a running take.
+    void toggleRecordingWithCountIn();
+    void startRecording();
+    void stopRecordingAndCommitTakes();
+    Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    // The one history list over store steps and plug-in gestures; the browser's
+    // history view takes it through the hook.
+    std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
+    void refreshUndoHistoryView();
+    void updateUndoRedoButtons();
+    std::function<void (const std::vector<Virodad::HistoryEvent>&)> onUndoHistoryList;
+    std::function<void (const juce::String&)> onUndoHistoryMemoryText;
+    Virodad::UndoMaintenance& getUndoMaintenance() noexcept { return *undoUpkeep; }
+    // The project's storage folder and its samples.
+    bool ensureProjectStorage();
+    void resetProjectStorage();
+    juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
+    juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
+    void openProjectFolder();
+    Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
+    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
+    void registerUiClockTasks();
+    const Virodad::EngineStatusView::Status& engineTelemetry();
+    void uiTickEngineDrains();
+    void uiTickCollab();
+    void uiTickFpsHud();
+    void uiTickUndoMaintenance();
+    void uiTickTransportFollowups();
+    void uiTickInputDevices();
+    void uiTickAutosaveSchedule();
+    void uiTickRecordingAndStartup();
+    void uiTickStatusTitle();
+    void uiTickWsPublish();
+    void uiTickFloatingWindows();
+    void uiTickMeters();
+    void uiTickPlayheads();
+    void uiTickInstrumentCrashScan();
+    void uiTickNonFiniteAudioScan();
+    Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
+
 private:
     enum class FlagPreference
     {
@@ -425,7 +483,6 @@ private:
     void buildWindowParts();
     void buildPanels();
     void wireToolbarCallbacks();
-    void registerClockTasks();
     void applyFirstState();
     void postFollowUps();
     void updateTitle();
@@ -526,13 +583,25 @@ private:
     Virodad::ShellLayout::WorkAreaSplit workSplit;
     Virodad::ShellBackgroundTask backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, metersTask,
-        playheadsTask;
+    std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
     int metersShownCpu = -1, metersShownMemory = -1;
     Virodad::ClaimedControllerTable claimedControllers;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String shownTitle;
+
+    // The shell operations' state (shell/ops/AppShell*.cpp).
+    Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
+    Virodad::ProjectSampleFiles projectSamples{projectStorage};
+    std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
+    Virodad::EngineStatusView engineStatus{&engine};
+    Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
+    double songLengthBeats = 0.0;
+    bool songLengthDirty = true;
+    bool windowSizeRestored = false;
+    juce::String shownInstrumentStatus;
+    void buildShellOperations();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -182,6 +182,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
+    c.onNewProjectCreated = [this] { resetProjectStorage(); };
     return c;
 }
 
@@ -234,6 +235,10 @@ void AppShell::placeBottomBarButtons()
 //==============================================================================
 void AppShell::stopPlayback()
 {
+    // A stop ends a count-in and a running take before the engine stops.
+    if (takeRecorder != nullptr)
+        takeRecorder->cancelCountIn();
+    stopRecordingAndCommitTakes();
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }
 

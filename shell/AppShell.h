@@ -428,6 +428,15 @@ public:
     void openProjectFolder();
     Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
     Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    // Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
+    // track means the selected one; with none selected nothing happens.
+    void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
+    void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
+    void browseForInstrument (int trackIndex);
+    void removeInstrument();
+    void removeInstrumentFromTrack (int trackIndex);
+    // The user preset of the built-in instrument whose name best matches the General MIDI program.
+    void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
     const Virodad::EngineStatusView::Status& engineTelemetry();

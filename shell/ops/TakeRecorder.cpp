@@ -170,10 +170,10 @@ bool TakeRecorder::start()
     }
 
     const double rate = s.engine.getEngineSampleRate();
-    const int earlier = s.liveMidi != nullptr ? s.liveMidi->getEffectiveEarlierSamples() : 0;
-    log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples="
-         + juce::String (s.outputLatencySamples ? s.outputLatencySamples() : 0)
-         + " effectiveEarlierSamples=" + juce::String (earlier));
+    // The MIDI intake logs the take's timing itself when it records MIDI.
+    if (s.liveMidi == nullptr || tracks.midi.empty())
+        log ("[MIDI TIMING] take start: rate=" + juce::String (rate) + " outputLatencySamples="
+             + juce::String (s.outputLatencySamples ? s.outputLatencySamples() : 0));
 
     VirodadStore::StartRecordingAction record;
     record.undo = noEntry ("Record");

@@ -1,0 +1,129 @@
+// Instruments chosen, loaded and removed on tracks. Every change goes to the
+// store under its undo label; the sync puts the engine in line, so a removed
+// instrument is destroyed in the one place that owns it.
+
+#include "shell/AppShell.h"
+
+#include "Common/SafeJson.h"
+#include "browser/PresetDeviceState.h"
+#include "effects/editors/PresetFolderScan.h"
+#include "effects/framework/PresetFolders.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "interchange/midi/MidiTrackAnalysis.h"
+#include "plugins/PluginGestureUndo.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+
+namespace
+{
+int resolveTrack (int requested, int current)
+{
+    return requested >= 0 ? requested : current;
+}
+} // namespace
+
+void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
+{
+    const int track = resolveTrack (trackIndex, currentTrackIndex);
+    if (track < 0)
+        return;
+    // The built-in instruments, then a plug-in file.
+    const auto builtIns = InternalInstrumentRegistry::instance().listAvailable();
+    juce::PopupMenu menu;
+    for (size_t i = 0; i < builtIns.size(); ++i)
+        menu.addItem ((int)i + 1, builtIns[i].second);
+    menu.addSeparator();
+    constexpr int browseId = 100000;
+    menu.addItem (browseId, "Browse for plug-in...");
+    auto options = juce::PopupMenu::Options();
+    if (screenArea.getWidth() > 0 && screenArea.getHeight() > 0)
+        options = options.withTargetScreenArea (screenArea);
+    menu.showMenuAsync (options,
+                        [safe = juce::WeakReference<AppShell> (this), track, builtIns] (int id)
+                        {
+                            if (safe == nullptr || id <= 0)
+                                return;
+                            if (id == browseId)
+                                safe->browseForInstrument (track);
+                            else if (id <= (int)builtIns.size())
+                                safe->loadInternalInstrument (track, builtIns[(size_t)id - 1].first);
+                        });
+}
+
+void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instrumentId)
+{
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size() || instrumentId.isEmpty())
+        return;
+    VirodadStore::LoadInternalInstrumentAction load;
+    load.trackIndex = trackIndex;
+    load.instrumentId = instrumentId;
+    load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+    store.dispatch (load);
+}
+
+void AppShell::browseForInstrument (int trackIndex)
+{
+    if (fileChooserActive || trackIndex < 0)
+        return;
+    fileChooser = std::make_unique<juce::FileChooser> ("Select Instrument Plugin", juce::File(), "*.vst3;*.clap");
+    fileChooserActive = true;
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::canSelectDirectories,
+                              [safe = juce::WeakReference<AppShell> (this), trackIndex] (const juce::FileChooser& chooser)
+                              {
+                                  if (safe == nullptr)
+                                      return;
+                                  safe->fileChooserActive = false;
+                                  const auto file = chooser.getResult();
+                                  if (file == juce::File())
+                                      return;
+                                  VirodadStore::LoadInstrumentAction load;
+                                  load.trackIndex = trackIndex;
+                                  load.pluginPath = file.getFullPathName();
+                                  load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+                                  safe->store.dispatch (load);
+                              });
+}
+
+void AppShell::removeInstrument()
+{
+    removeInstrumentFromTrack (currentTrackIndex);
+}
+
+void AppShell::removeInstrumentFromTrack (int trackIndex)
+{
+    if (trackIndex < 0)
+        return;
+    if (auto* track = engine.getTrack (trackIndex); track != nullptr && track->hostedInstrument != nullptr)
+        Virodad::PluginGestureUndo::instance().unwatchProcessor (track->hostedInstrument);
+    editorWindows.instrumentWindows.erase (trackIndex);
+    VirodadStore::RemoveInstrumentAction remove;
+    remove.trackIndex = trackIndex;
+    remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
+    store.dispatch (remove);
+}
+
+void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program)
+{
+    const auto programName = Virodad::generalMidiProgramName (program);
+    if (programName.isEmpty() || instrumentId.isEmpty())
+        return;
+    const auto presets = listInternalEffectPresetFiles (instrumentId, {}, Virodad::getPresetsRootFolder());
+    if (presets.empty())
+        return;
+    const auto instrumentName = InternalInstrumentRegistry::instance().nameOf (instrumentId);
+    juce::StringArray names;
+    for (const auto& preset : presets)
+        names.add (preset.name);
+    const auto chosen = Virodad::matchPresetToProgramName (programName, instrumentName, names);
+    const int index = names.indexOf (chosen);
+    if (chosen.isEmpty() || index < 0 || !presets[(size_t)index].file.existsAsFile())
+        return;
+    juce::var json;
+    if (Virodad::parseJsonSafely (presets[(size_t)index].file.loadFileAsString(), json).failed() || json.isVoid())
+        return;
+    VirodadStore::SetInternalInstrumentStateAction apply;
+    apply.trackIndex = trackIndex;
+    apply.newState = Virodad::presetStateForDevice (json);
+    apply.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
+    store.dispatch (apply);
+}

@@ -34,6 +34,7 @@
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/TakeRecorder.h"
+#include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
@@ -437,6 +438,14 @@ public:
     void removeInstrumentFromTrack (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
+    // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
+    void freezeTracks (const std::vector<int>& trackIndices);
+    void startFreezeRender (const std::vector<int>& trackIndices);
+    void unfreezeTracks (const std::vector<int>& trackIndices);
+    // 0 not frozen, 1 frozen and current, 2 frozen and stale.
+    int getFreezeStatus (const VirodadStore::TrackState& track);
+    // "<prefix>_<track id>_r<n>.wav" in the project's samples; empty when none can be named.
+    juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
     const Virodad::EngineStatusView::Status& engineTelemetry();
@@ -610,6 +619,7 @@ private:
     bool songLengthDirty = true;
     bool windowSizeRestored = false;
     juce::String shownInstrumentStatus;
+    Virodad::FreezeStatusCache freezeStatusCache;
     void buildShellOperations();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)

@@ -438,6 +438,11 @@ public:
     void removeInstrumentFromTrack (int trackIndex);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
+    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
+    // screen area for a track (negative: the selected one), and a new bus for one.
+    void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
+    void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
+    std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
     // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);

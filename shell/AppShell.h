@@ -436,6 +436,9 @@ public:
     void browseForInstrument (int trackIndex);
     void removeInstrument();
     void removeInstrumentFromTrack (int trackIndex);
+    // A hosted plug-in in place of the track's instrument, after the user agrees to
+    // lose the automation that targets the old one: one undo step "Replace instrument".
+    void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a

@@ -12,9 +12,19 @@
 #include "interchange/midi/MidiTrackAnalysis.h"
 #include "plugins/PluginGestureUndo.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "widgets/ThemedDialog.h"
 
 namespace
 {
+// Plug-in parameter lanes of the instrument; MIDI controller lanes survive a replacement.
+bool targetsInstrument (const AutomationLane& lane)
+{
+    return lane.parameterId.startsWith ("instrument:") && !lane.parameterId.startsWith ("instrument:midi:");
+}
+
 int resolveTrack (int requested, int current)
 {
     return requested >= 0 ? requested : current;
@@ -126,4 +136,63 @@ void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& 
     apply.newState = Virodad::presetStateForDevice (json);
     apply.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
     store.dispatch (apply);
+}
+
+void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId)
+{
+    auto* track = engine.getTrack (trackIndex);
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks || track == nullptr || track->kind != 0)
+        return;
+    VirodadStore::SelectTrackAction select;
+    select.trackIndex = trackIndex;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+
+    auto replace = [this, trackIndex, pluginPath, pluginUniqueId] (const auto& lanes)
+    {
+        auto* t = engine.getTrack (trackIndex);
+        if (t == nullptr)
+            return;
+        const VirodadStore::StateStore::ScopedTransaction group (store, "Replace instrument");
+        VirodadStore::EffectAutomationLaneKeeper (engine, store).clearLanes (trackIndex, lanes, targetsInstrument);
+        editorWindows.instrumentWindows.erase (trackIndex);
+        if (t->hostedInstrument != nullptr || t->builtInInstrumentId.isNotEmpty())
+        {
+            if (t->hostedInstrument != nullptr)
+                Virodad::PluginGestureUndo::instance().unwatchProcessor (t->hostedInstrument);
+            VirodadStore::RemoveInstrumentAction remove;
+            remove.trackIndex = trackIndex;
+            remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
+            store.dispatch (remove);
+        }
+        VirodadStore::LoadInstrumentAction load;
+        load.trackIndex = trackIndex;
+        load.pluginPath = pluginPath;
+        load.pluginUniqueId = pluginUniqueId;
+        load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+        store.dispatch (load);
+        VirodadStore::SetTrackArmedAction arm;
+        arm.trackIndex = trackIndex;
+        arm.armed = true;
+        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+        store.dispatch (arm);
+    };
+
+    const VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
+    const auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
+    if (lanes.empty())
+    {
+        replace (lanes);
+        return;
+    }
+    Virodad::ThemedDialog::showOkCancel (
+        "Replace instrument",
+        "These automations target the current instrument and will be removed:\n\n"
+            + VirodadStore::EffectAutomationLaneKeeper::describeLanes (lanes) + "\nContinue with replacement?",
+        [safe = juce::WeakReference<AppShell> (this), replace, lanes] (bool ok)
+        {
+            if (ok && safe != nullptr)
+                replace (lanes);
+        },
+        this, "Replace");
 }

@@ -174,3 +174,40 @@ TEST_F (ShellOperations, AGeneralMidiProgramPicksTheOneBestMatchingPreset)
     EXPECT_EQ (store.getUndoLabels()[0], "Update internal instrument");
     EXPECT_EQ ((int)store.getState().tracks[(size_t)track].internalInstrumentState.getProperty ("marker", 0), 7);
 }
+
+TEST_F (ShellOperations, OneUndoRestoresAReplacedInstrumentWithItsLanesAndArmState)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    VirodadStore::AddTrackAction add;
+    add.insertIndex = -1;
+    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+    store.dispatch (add);
+    const int track = (int)store.getState().tracks.size() - 1;
+    shell->loadInternalInstrument (track, "synth");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
+    VirodadStore::SetTrackArmedAction disarm;
+    disarm.trackIndex = track;
+    disarm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+    store.dispatch (disarm);
+    const auto before = store.getState().tracks[(size_t)track];
+    ASSERT_FALSE (before.armed);
+
+    // No plug-in lane to lose: no prompt. The plug-in itself need not load for the step to hold.
+    shell->replaceInstrumentOnTrack (track, "/nonexistent/Other.vst3", 0);
+    EXPECT_EQ (store.getUndoLabels()[0], "Replace instrument");
+    EXPECT_TRUE (store.getState().tracks[(size_t)track].armed);
+    EXPECT_TRUE (store.getState().tracks[(size_t)track].internalInstrumentId.isEmpty());
+
+    ASSERT_TRUE (shell->performUndo());
+    const auto& after = store.getState().tracks[(size_t)track];
+    EXPECT_EQ (after.internalInstrumentId, "synth");
+    EXPECT_EQ (after.armed, before.armed);
+    EXPECT_EQ (after.instrumentPluginPath, before.instrumentPluginPath);
+    EXPECT_EQ (after.automationLanes.size(), before.automationLanes.size());
+
+    const auto labels = store.getUndoLabels();
+    engine.getTrack (track)->kind = 1;
+    shell->replaceInstrumentOnTrack (track, "/nonexistent/Other.vst3", 0);
+    EXPECT_EQ (store.getUndoLabels(), labels) << "not an instrument track: nothing";
+}

@@ -30,6 +30,7 @@
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/AutomationRecording.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
@@ -413,6 +414,11 @@ public:
     void startRecording();
     void stopRecordingAndCommitTakes();
     Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    // A control's move on an automation target (track -1: the master): into the
+    // take's buffer while recording, to the live writer while playing, else nothing.
+    void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
+    Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
+    Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
     // The one history list over store steps and plug-in gestures; the browser's
     // history view takes it through the hook.
     std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
@@ -628,6 +634,8 @@ private:
     bool windowSizeRestored = false;
     juce::String shownInstrumentStatus;
     Virodad::FreezeStatusCache freezeStatusCache;
+    Virodad::AutomationRecordBuffer automationBuffer;
+    Virodad::AutomationWriteEngine automationWriter;
     void buildShellOperations();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)

@@ -239,6 +239,10 @@ void AppShell::stopPlayback()
     if (takeRecorder != nullptr)
         takeRecorder->cancelCountIn();
     stopRecordingAndCommitTakes();
+    const double rate = engine.getEngineSampleRate();
+    if (automationWriter.openPassCount() > 0 && rate > 0.0)
+        automationWriter.onTransportStopped (
+            engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate));
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }
 

@@ -104,9 +104,13 @@ void AppShell::uiTickTransportFollowups()
         stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
         store.dispatch (stop);
         TransportCoordinator (engine, store).stopEngineOnly();
+        automationWriter.onTransportStopped (store.getState().transport.positionBeats);
     }
     if (takeRecorder != nullptr && takeRecorder->isCountingIn())
         takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
+    // Touch passes idle for 450 ms end here.
+    if (automationWriter.openPassCount() > 0)
+        automationWriter.commitIdleTouches (juce::Time::getMillisecondCounter());
 }
 
 void AppShell::uiTickInputDevices()

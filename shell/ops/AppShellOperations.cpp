@@ -38,9 +38,18 @@ void AppShell::buildShellOperations()
     };
     services.samples = &projectSamples;
     services.liveMidi = &liveMidiRecording;
+    services.automationPending = [this] { return !automationBuffer.isEmpty(); };
+    services.clearAutomation = [this] { automationBuffer.clear(); };
+    services.commitAutomation = [this] { automationBuffer.commit (store); };
     services.holdHistoryTrims = [this] (bool held) { undoUpkeep->setTrimsHeld (held); };
     services.bitDepth = values.recordingBitDepth;
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+
+    automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
+    { Virodad::commitLiveAutomationPass (store, pass); };
+    automationWriter.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
+    { engine.publishAutomationWriteMask (std::move (entries)); };
+    automationWriter.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
 
     resetProjectStorage();
     // Takes stream straight into the project's samples, under names no file there has.
@@ -85,4 +94,37 @@ void AppShell::openProjectFolder()
     // The path is one argument of its own: no shell reads it.
     juce::ChildProcess opener;
     opener.start (juce::StringArray{"xdg-open", shown.getFullPathName()}, 0);
+}
+
+void AppShell::recordParameterAutomation (int trackIndex, const juce::String& targetId, float value)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), trackIndex, targetId, value]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->recordParameterAutomation (trackIndex, targetId, value);
+                                         });
+        return;
+    }
+    const auto& state = store.getState();
+    const int mode = state.project.automationMode;
+    const bool inRange = trackIndex >= -1 && trackIndex < (int)state.tracks.size();
+    if (targetId.isEmpty() || mode == 0 || !inRange)
+        return;
+    const double rate = engine.getEngineSampleRate();
+    const double beat = rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : -1.0;
+    if (beat < 0.0)
+        return;
+    if (engine.recording.load())
+    {
+        automationBuffer.add (trackIndex, targetId, beat, value);
+        return;
+    }
+    if (!engine.playing.load())
+        return;
+    automationWriter.setMode (mode);
+    const auto trackId = trackIndex >= 0 ? state.tracks[(size_t)trackIndex].trackId : juce::int64 (0);
+    const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
+    automationWriter.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
 }

@@ -95,6 +95,10 @@ void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
     VirodadStore::PlayAction play;
     play.undo = noEntry ("Play");
     store.dispatch (play);
+    // Write mode's passes start where playback started.
+    const double rate = engine.getEngineSampleRate();
+    automationWriter.playStartBeat =
+        rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : 0.0;
 }
 
 void AppShell::handleStopButton()

@@ -160,6 +160,8 @@ bool TakeRecorder::start()
     midiTargets.clear();
     audioTargets.clear();
     truncatedTracks.clear();
+    if (s.clearAutomation)
+        s.clearAutomation();
 
     const auto tracks = collectTracks();
     if (tracks.midi.empty() && tracks.audio.empty())

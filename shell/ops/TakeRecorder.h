@@ -35,7 +35,7 @@ public:
         LiveMidiRecording* liveMidi = nullptr;
         // Parameter automation written during the take: anything to keep, and its commit.
         std::function<bool()> automationPending;
-        std::function<void()> commitAutomation;
+        std::function<void()> clearAutomation, commitAutomation;
         std::function<void()> refreshViews;
         // Runs while a take or its count-in holds the history's trims.
         std::function<void (bool)> holdHistoryTrims;

@@ -53,7 +53,7 @@ struct TakeRig
         recorder = std::make_unique<Virodad::TakeRecorder> (Virodad::TakeRecorder::Services{
             store, engine, [this] (juce::int64 id) { return sync.findEngineContent (id); }, [this] { return selected; },
             [this] (const juce::String& t) { status = t; }, {}, [this] { return inputLatency; },
-            [this] { return outputLatency; }, &samples, nullptr, {}, {}, {}, {},
+            [this] { return outputLatency; }, &samples, nullptr, {}, {}, {}, {}, {},
             [this] (const juce::String& line) { logLines.add (line); }, 24, 10.0});
     }
 

@@ -458,6 +458,10 @@ public:
     void unfreezeTracks (const std::vector<int>& trackIndices);
     // 0 not frozen, 1 frozen and current, 2 frozen and stale.
     int getFreezeStatus (const VirodadStore::TrackState& track);
+    // A track rendered back as one audio clip, on a new track below it or in place.
+    void bounceTrack (int trackIndex, bool toNewTrack);
+    // Room for more tracks, else the "Track limit reached" message and false.
+    bool ensureTrackCapacity (int tracksToAdd);
     // "<prefix>_<track id>_r<n>.wav" in the project's samples; empty when none can be named.
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).

@@ -3,6 +3,7 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/ops/TrackBounce.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
 #include "widgets/ThemedProgressWindow.h"
@@ -136,4 +137,57 @@ juce::File AppShell::makeTrackRenderFile (int trackIndex, const juce::String& pr
     (void)samples.createDirectory();
     return samples.getChildFile (prefix + "_" + juce::String (tracks[(size_t)trackIndex].trackId) + "_r"
                                  + juce::String (Virodad::ProjectSampleFiles::nextWriteNumber()) + ".wav");
+}
+
+bool AppShell::ensureTrackCapacity (int tracksToAdd)
+{
+    if (Virodad::hasTrackCapacity (store.getState(), tracksToAdd))
+        return true;
+    Virodad::ThemedDialog::showMessage ("Track limit reached", "A project can contain at most "
+                                                                   + juce::String (Virodad::maxProjectTracks) + " tracks.");
+    return false;
+}
+
+void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
+{
+    const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
+    if (tracks.empty())
+        return;
+    if (takeRecorder->isActive() || takeRecorder->isCountingIn())
+        stopPlayback();
+    else
+        TransportCoordinator (engine, store).stopEngineAndSyncStore();
+    const auto file = makeTrackRenderFile (trackIndex, "bounce");
+    if (file == juce::File())
+        return;
+    const auto name = store.getState().tracks[(size_t)trackIndex].name;
+    std::vector<Virodad::FreezeItem> items{{trackIndex, name, file, 0.0, 0.0, false}};
+    auto* job = new TrackFreezeRenderJob (
+        toNewTrack ? "Bouncing track to new track..." : "Bouncing track in place...", "Rendering " + name + "...", this,
+        engine, std::move (items),
+        [safe = juce::WeakReference<AppShell> (this), toNewTrack] (bool success, const juce::String& error,
+                                                                   const std::vector<Virodad::FreezeItem>& done)
+        {
+            const auto& item = done.front();
+            if (success && safe != nullptr)
+            {
+                auto& shell = *safe;
+                if (item.trackIndex < 0 || item.trackIndex >= (int)shell.store.getState().tracks.size())
+                {
+                    item.file.deleteFile();
+                    return;
+                }
+                shell.projectSamples.registerProjectSampleFile (item.file);
+                if (toNewTrack && !shell.ensureTrackCapacity (1))
+                    return;
+                const auto& tempo = shell.engine.getTempoMap();
+                Virodad::applyBounceResult (shell.store, item.trackIndex, toNewTrack, item.file, item.sampleRate,
+                                            item.lengthSeconds, [&tempo] (double s) { return tempo.secondsToBeat (s); });
+                return;
+            }
+            item.file.deleteFile();
+            if (error.isNotEmpty())
+                Virodad::ThemedDialog::showMessage ("Bounce Track", error, safe.get());
+        });
+    job->openWindow();
 }

@@ -1,3 +1,4 @@
+#include "shell/ops/TrackBounce.h"
 #include "shell/ops/TrackFreeze.h"
 
 #include "store/actions/InstrumentAndEffectSlotActions.h"
@@ -120,4 +121,56 @@ TEST (TrackFreeze, ACancelledJobLeavesNoFile)
     EXPECT_FALSE (ok);
     for (const auto& item : items)
         EXPECT_FALSE (item.file.existsAsFile()) << item.file.getFullPathName();
+}
+
+TEST (TrackBounce, ToANewTrackBelowAndInPlaceEachOneUndoStepWithinTheTrackLimit)
+{
+    FreezeRig rig;
+    {
+        VirodadStore::SetTrackNameAction name;
+        name.name = "Keys";
+        name.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
+        rig.store.dispatch (name);
+    }
+    auto items = rig.items ({0});
+    juce::String error;
+    ASSERT_TRUE (Virodad::renderFreezeItems (rig.engine, items, [] { return false; }, [] (const juce::String&, double) {}, error));
+    const auto beats = [] (double s) { return s * 2.0; };
+
+    const auto tracksBefore = rig.store.getState().tracks.size();
+    ASSERT_TRUE (Virodad::applyBounceResult (rig.store, 0, true, items[0].file, items[0].sampleRate, items[0].lengthSeconds, beats));
+    const auto& state = rig.store.getState();
+    ASSERT_EQ (state.tracks.size(), tracksBefore + 1);
+    EXPECT_EQ (state.tracks[1].name, "Keys (bounce)");
+    EXPECT_EQ (state.tracks[1].type, Type::Audio);
+    const auto clips = state.trackContents (1);
+    ASSERT_EQ (clips.size(), 1u);
+    EXPECT_EQ (clips[0]->name, "Keys (bounce)");
+    EXPECT_DOUBLE_EQ (clips[0]->startBeat, 0.0);
+    EXPECT_NEAR (clips[0]->lengthBeats, 8.0, 0.05);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Bounce track to new track");
+    rig.store.dispatch (VirodadStore::UndoAction{});
+    EXPECT_EQ (rig.store.getState().tracks.size(), tracksBefore) << "one undo removes track and clip";
+
+    // In place on a frozen track: clips replaced, effects bypassed, the freeze lifted.
+    Virodad::applyFreezeResults (rig.store, items);
+    ASSERT_TRUE (rig.store.getState().tracks[0].frozen);
+    ASSERT_TRUE (Virodad::applyBounceResult (rig.store, 0, false, items[0].file, 48000.0, 0.1, beats));
+    const auto& placed = rig.store.getState().tracks[0];
+    EXPECT_FALSE (placed.frozen);
+    EXPECT_TRUE (placed.effectChainBypassed);
+    ASSERT_EQ (rig.store.getState().trackContents (0).size(), 1u);
+    EXPECT_DOUBLE_EQ (rig.store.getState().trackContents (0)[0]->lengthBeats, 1.0) << "never shorter than a beat";
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Bounce track in place");
+    EXPECT_FALSE (rig.store.getState().findContent (77) != nullptr) << "the old clip went";
+
+    auto full = rig.store.getState();
+    while (full.tracks.size() < 128)
+        full.tracks.push_back (full.tracks.back());
+    EXPECT_FALSE (Virodad::hasTrackCapacity (full, 1));
+    EXPECT_TRUE (Virodad::hasTrackCapacity (full, 0));
+    rig.store.replaceState (full, false);
+    EXPECT_FALSE (Virodad::applyBounceResult (rig.store, 0, true, items[0].file, 48000.0, 1.0, beats));
+    EXPECT_EQ (rig.store.getState().tracks.size(), 128u);
+    EXPECT_TRUE (Virodad::applyBounceResult (rig.store, 0, false, items[0].file, 48000.0, 1.0, beats)) << "in place is not limited";
 }

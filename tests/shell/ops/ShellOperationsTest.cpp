@@ -10,6 +10,16 @@
 
 namespace
 {
+// One more track at the end, as the add-track command makes it.
+int addTrack (VirodadStore::StateStore& store)
+{
+    VirodadStore::AddTrackAction add;
+    add.insertIndex = -1;
+    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+    store.dispatch (add);
+    return (int)store.getState().tracks.size() - 1;
+}
+
 // A shell as the main window makes it, with its log in the test's home.
 class ShellOperations : public VirodadTest::ShellHomeFixture
 {
@@ -75,11 +85,8 @@ TEST_F (ShellOperations, AnEmptyTakeFromTheRecordButtonLeavesTheHistoryAsItWas)
     auto shell = VirodadTest::makeShell (engine, devices, true);
     shell->setCountInEnabled (false);
     auto& store = shell->getStore();
-    VirodadStore::AddTrackAction add;
-    add.insertIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
     if (store.getState().tracks.empty())
-        store.dispatch (add);
+        addTrack (store);
     VirodadStore::SetTrackNameAction rename;
     rename.name = "Lead";
     rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
@@ -116,10 +123,7 @@ TEST_F (ShellOperations, TheClockRunsItsTasksAndTheStatusLineNamesTheInstrument)
     VirodadStore::SetTrackNameAction rename;
     rename.name = "Bass";
     rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
-    VirodadStore::AddTrackAction add;
-    add.insertIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-    shell->getStore().dispatch (add);
+    addTrack (shell->getStore());
     shell->getStore().dispatch (rename);
     runClock (*shell, 2);
     ASSERT_FALSE (shown.empty());
@@ -132,11 +136,7 @@ TEST_F (ShellOperations, ARemovedInstrumentComesBackWithOneUndo)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
     auto& store = shell->getStore();
-    VirodadStore::AddTrackAction add;
-    add.insertIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-    store.dispatch (add);
-    const int track = (int)store.getState().tracks.size() - 1;
+    const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
 
@@ -154,11 +154,7 @@ TEST_F (ShellOperations, AGeneralMidiProgramPicksTheOneBestMatchingPreset)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
     auto& store = shell->getStore();
-    VirodadStore::AddTrackAction add;
-    add.insertIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-    store.dispatch (add);
-    const int track = (int)store.getState().tracks.size() - 1;
+    const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
 
     const auto folder = Virodad::getPresetsRootFolder().getChildFile ("internal-synth");
@@ -179,11 +175,7 @@ TEST_F (ShellOperations, OneUndoRestoresAReplacedInstrumentWithItsLanesAndArmSta
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);
     auto& store = shell->getStore();
-    VirodadStore::AddTrackAction add;
-    add.insertIndex = -1;
-    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-    store.dispatch (add);
-    const int track = (int)store.getState().tracks.size() - 1;
+    const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
     VirodadStore::SetTrackArmedAction disarm;

@@ -445,6 +445,8 @@ public:
     // A hosted plug-in in place of the track's instrument, after the user agrees to
     // lose the automation that targets the old one: one undo step "Replace instrument".
     void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
+    // A track preset file onto a track, which keeps its identity, clips, switches and colour.
+    void loadTrackPreset (int trackIndex, const juce::File& presetFile);
     // The user preset of the built-in instrument whose name best matches the General MIDI program.
     void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a

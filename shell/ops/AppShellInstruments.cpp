@@ -4,13 +4,16 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AppLog.h"
 #include "Common/SafeJson.h"
 #include "browser/PresetDeviceState.h"
 #include "effects/editors/PresetFolderScan.h"
 #include "effects/framework/PresetFolders.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "interchange/midi/MidiTrackAnalysis.h"
+#include "engine/PluginStateText.h"
 #include "plugins/PluginGestureUndo.h"
+#include "shell/ops/TrackPresets.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
@@ -195,4 +198,40 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
                 replace (lanes);
         },
         this, "Replace");
+}
+
+void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
+{
+    const auto presetTrack = Virodad::readPresetTrackJson (presetFile);
+    if (presetTrack.isVoid())
+    {
+        Virodad::AppLog::write ("[TrackPreset] Failed to load: " + presetFile.getFullPathName());
+        return;
+    }
+    const auto& tracks = store.getState().tracks;
+    if (trackIndex < 0 || trackIndex >= (int)tracks.size())
+        return;
+    VirodadStore::ReplaceTrackStateAction replace;
+    replace.trackIndex = trackIndex;
+    replace.trackState = Virodad::trackFromPreset (presetTrack, tracks[(size_t)trackIndex], trackIndex);
+    replace.undo = VirodadStore::makeActionUndoInfo ("Load track preset", true, false);
+    store.dispatch (replace);
+    VirodadStore::SelectTrackAction select;
+    select.trackIndex = trackIndex;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+
+    // The saved plug-in states win over what the track state carried.
+    const auto plugins = presetTrack.getProperty ("plugins", {});
+    auto* track = engine.getTrack (trackIndex);
+    if (!plugins.isObject() || track == nullptr)
+        return;
+    if (plugins.hasProperty ("instrument") && track->hostedInstrument != nullptr)
+        restorePluginStateFromBase64 (track->hostedInstrument,
+                                      plugins.getProperty ("instrument", {}).getProperty ("state", {}).toString());
+    if (const auto* effects = plugins.getProperty ("effects", {}).getArray())
+        for (int i = 0; i < effects->size() && i < track->effectSlots.size(); ++i)
+            if (const auto& entry = effects->getReference (i); entry.isObject())
+                if (auto* processor = track->effectSlots[i]->hostedPlugin)
+                    restorePluginStateFromBase64 (processor, entry.getProperty ("state", {}).toString());
 }

@@ -3,7 +3,9 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "effects/framework/PresetFolders.h"
+#include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
+#include "store/json/TrackJson.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +204,54 @@ TEST_F (ShellOperations, OneUndoRestoresAReplacedInstrumentWithItsLanesAndArmSta
     engine.getTrack (track)->kind = 1;
     shell->replaceInstrumentOnTrack (track, "/nonexistent/Other.vst3", 0);
     EXPECT_EQ (store.getUndoLabels(), labels) << "not an instrument track: nothing";
+}
+
+TEST_F (ShellOperations, ATrackPresetKeepsTheTracksIdClipsSwitchesAndColour)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    const int track = addTrack (store);
+    VirodadStore::CreateContentAction clip;
+    clip.trackIndex = track;
+    clip.lengthBeats = 4.0;
+    clip.contentId = store.nextEntityId();
+    clip.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    store.dispatch (clip);
+    VirodadStore::SetTrackMuteAction mute;
+    mute.trackIndex = track;
+    mute.mute = true;
+    mute.undo = VirodadStore::makeActionUndoInfo ("Mute track", true, false);
+    store.dispatch (mute);
+    const auto before = store.getState().tracks[(size_t)track];
+
+    auto sound = before;
+    sound.trackId = 999;
+    sound.name = "Warm Pad";
+    sound.internalInstrumentId = "synth";
+    sound.mute = false;
+    sound.colorIndex = before.colorIndex + 3;
+    sound.contentIds.clear();
+    sound.volume = 0.25f;
+    juce::DynamicObject::Ptr file = new juce::DynamicObject();
+    file->setProperty ("format", "virodad-track-preset");
+    file->setProperty ("track", VirodadStore::trackStateToVar (sound));
+    const auto presetFile = home.getChildFile ("pad.json");
+    presetFile.replaceWithText (juce::JSON::toString (juce::var (file.get())));
+
+    shell->loadTrackPreset (track, presetFile);
+    const auto& after = store.getState().tracks[(size_t)track];
+    EXPECT_EQ (store.getUndoLabels()[0], "Load track preset");
+    EXPECT_EQ (after.name, "Warm Pad");
+    EXPECT_EQ (after.internalInstrumentId, "synth");
+    EXPECT_FLOAT_EQ (after.volume, 0.25f);
+    EXPECT_EQ (after.trackId, before.trackId);
+    EXPECT_EQ (after.trackUid, before.trackUid);
+    EXPECT_EQ (after.contentIds, before.contentIds);
+    EXPECT_TRUE (after.mute);
+    EXPECT_EQ (after.colorIndex, before.colorIndex);
+
+    const auto labels = store.getUndoLabels();
+    shell->loadTrackPreset (track, home.getChildFile ("missing.json"));
+    EXPECT_EQ (store.getUndoLabels(), labels);
+    EXPECT_TRUE (logHas ("[TrackPreset] Failed to load: " + home.getChildFile ("missing.json").getFullPathName()));
 }

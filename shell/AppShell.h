@@ -31,6 +31,7 @@
 #include "shell/TestStateServer.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ops/AutomationRecording.h"
+#include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
@@ -454,6 +455,12 @@ public:
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
+    // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
+    void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void setTrackAudioInputChannel (int trackIndex, int itemId);
+    std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
+    void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void setInstrumentModulatorSource (int trackIndex, int entryId);
     // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);

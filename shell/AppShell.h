@@ -402,6 +402,13 @@ public:
     //==============================================================================
     // Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
     // shell/ops and carries the result to the store, the engine and the views.
+    // Look-ups (shell/ops/AppShellLookups.cpp): one track selected for the store and
+    // the engine; the track a track-level command acts on (-1 none); a clip's track.
+    void selectTrack (int trackIndex);
+    int resolveTargetTrackIndex() const;
+    int findTrackIndexForContent (const TrackContent* clip) const;
+    bool canUndo() const;
+    bool canRedo() const;
     // Transport: what a play command plays, the stop button's second meaning, panic.
     Virodad::PlaySource resolvePlaySource() const;
     void togglePlayback (const char* source);

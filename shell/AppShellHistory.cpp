@@ -84,9 +84,8 @@ void AppShell::refreshUndoHistoryView()
 
 void AppShell::updateUndoRedoButtons()
 {
-    auto& gestures = Virodad::PluginGestureUndo::instance();
-    toolbar.undoButton.setEnabled (store.canUndo() || gestures.canUndo());
-    toolbar.redoButton.setEnabled (store.canRedo() || gestures.canRedo());
+    toolbar.undoButton.setEnabled (canUndo());
+    toolbar.redoButton.setEnabled (canRedo());
 }
 
 void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)

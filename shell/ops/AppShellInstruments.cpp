@@ -146,10 +146,7 @@ void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& plu
     auto* track = engine.getTrack (trackIndex);
     if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks || track == nullptr || track->kind != 0)
         return;
-    VirodadStore::SelectTrackAction select;
-    select.trackIndex = trackIndex;
-    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
-    store.dispatch (select);
+    selectTrack (trackIndex);
 
     auto replace = [this, trackIndex, pluginPath, pluginUniqueId] (const auto& lanes)
     {
@@ -216,10 +213,7 @@ void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
     replace.trackState = Virodad::trackFromPreset (presetTrack, tracks[(size_t)trackIndex], trackIndex);
     replace.undo = VirodadStore::makeActionUndoInfo ("Load track preset", true, false);
     store.dispatch (replace);
-    VirodadStore::SelectTrackAction select;
-    select.trackIndex = trackIndex;
-    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
-    store.dispatch (select);
+    selectTrack (trackIndex);
 
     // The saved plug-in states win over what the track state carried.
     const auto plugins = presetTrack.getProperty ("plugins", {});

@@ -255,3 +255,20 @@ TEST_F (ShellOperations, ATrackPresetKeepsTheTracksIdClipsSwitchesAndColour)
     EXPECT_EQ (store.getUndoLabels(), labels);
     EXPECT_TRUE (logHas ("[TrackPreset] Failed to load: " + home.getChildFile ("missing.json").getFullPathName()));
 }
+
+TEST_F (ShellOperations, SelectingATrackReachesTheStoreAndTheEngineAndCommandsActOnIt)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& store = shell->getStore();
+    addTrack (store);
+    const int second = addTrack (store);
+    shell->selectTrack (second);
+    EXPECT_EQ (engine.currentTrackIndex, second);
+    EXPECT_EQ (store.getState().editorView.selectedTrackIndices, std::vector<int>{second});
+    EXPECT_EQ (shell->resolveTargetTrackIndex(), second);
+    const auto labels = store.getUndoLabels();
+    shell->selectTrack (200);
+    EXPECT_EQ (engine.currentTrackIndex, second) << "out of range: nothing";
+    EXPECT_EQ (store.getUndoLabels(), labels) << "selection makes no undo step";
+    EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
+}

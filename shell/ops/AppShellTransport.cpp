@@ -20,15 +20,26 @@ VirodadStore::ActionUndoInfo noEntry (const juce::String& label)
 }
 } // namespace
 
-Virodad::PlaySource AppShell::resolvePlaySource() const
+namespace
+{
+// The panel that holds the keyboard focus: "browser", "bottom" or "tracks".
+juce::String focusedPanelName (const juce::Component& browser, const juce::Component& bottom)
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     auto inside = [focused] (const juce::Component& area)
     { return focused != nullptr && (focused == &area || area.isParentOf (focused)); };
+    if (inside (browser))
+        return "browser";
+    return inside (bottom) ? "bottom" : "tracks";
+}
+} // namespace
 
+Virodad::PlaySource AppShell::resolvePlaySource() const
+{
+    const auto panel = focusedPanelName (browserSlot, bottomTabs);
     Virodad::PlaySourceInputs in;
-    in.contentEditorFocused = inside (bottomTabs) && bottomTabs.getCurrentTabName() == "Content";
-    in.browserActive = inside (browserSlot);
+    in.contentEditorFocused = panel == "bottom" && bottomTabs.getCurrentTabName() == "Content";
+    in.browserActive = panel == "browser";
     const auto& state = store.getState();
     in.selectedClipCount = (int)state.editorView.selectedContentIds.size();
     if (in.selectedClipCount == 1)
@@ -49,7 +60,8 @@ void AppShell::togglePlayback (const char* source)
     const bool clipMode = mode == PlaySource::notesClip || mode == PlaySource::sampleClip || mode == PlaySource::beatsClip;
     const juce::int64 contentId = clipMode && !selected.empty() ? selected.front() : 0;
     Virodad::AppLog::write (juce::String ("[Play] source=") + source + " owner=" + juce::String ((int)mode)
-                            + " contentId=" + juce::String (contentId));
+                            + " contentId=" + juce::String (contentId)
+                            + " activePanel=" + focusedPanelName (browserSlot, bottomTabs));
     startPlayback (mode, contentId);
 }
 

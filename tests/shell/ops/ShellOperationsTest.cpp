@@ -73,7 +73,7 @@ TEST_F (ShellOperations, PlayWithNothingFocusedPlaysTheSongAndStopWhileStoppedPa
     auto shell = VirodadTest::makeShell (engine, devices, true);
     EXPECT_EQ (shell->resolvePlaySource(), Virodad::PlaySource::song);
     shell->togglePlayback ("space");
-    EXPECT_TRUE (logHas ("[Play] source=space owner=1 contentId=0"));
+    EXPECT_TRUE (logHas ("[Play] source=space owner=1 contentId=0 activePanel=tracks"));
     EXPECT_TRUE (shell->getStore().getState().transport.playing);
     shell->stopPlayback();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !engine.playing.load(); }, 3000));

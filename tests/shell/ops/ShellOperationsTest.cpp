@@ -272,3 +272,21 @@ TEST_F (ShellOperations, SelectingATrackReachesTheStoreAndTheEngineAndCommandsAc
     EXPECT_EQ (store.getUndoLabels(), labels) << "selection makes no undo step";
     EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
 }
+
+TEST_F (ShellOperations, TheClockReportsACrashedInstrumentOnceAndNonFiniteAudioInAToast)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    addTrack (shell->getStore());
+    engine.getTrack (0)->instrumentCrashed = true;
+    engine.trackNonFiniteCount[0] = 2;
+    runClock (*shell, 4);
+    runClock (*shell, 4);
+    const auto crashes = juce::StringArray::fromLines (logFile.loadFileAsString());
+    int told = 0;
+    for (const auto& line : crashes)
+        told += line.contains ("[HostAudioProcessor] VST instrument processBlock crashed track=0") ? 1 : 0;
+    EXPECT_EQ (told, 1);
+    EXPECT_TRUE (logHas ("[NonFiniteAudio] "));
+    ASSERT_NE (shell->getToast(), nullptr);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}

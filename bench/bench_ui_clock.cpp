@@ -1,5 +1,11 @@
 // The palette accessor and a frame-clock pass are on every repaint and every
-// 16 ms: both must stay a few nanoseconds per read or entry.
+// 16 ms: both must stay a few nanoseconds per read or entry. The shell's own
+// clock tick, all fifteen tasks due, for a 128-track project: under 1.5 ms
+// while playing, under 0.3 ms idle (run under xvfb-run).
+#include "shell/AppShell.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "support/DesktopWindows.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 #include "widgets/UiFrameClock.h"
@@ -41,5 +47,41 @@ static void BM_MeterUpdate (benchmark::State& state)
     }
 }
 BENCHMARK (BM_MeterUpdate);
+
+// Every task due on each tick: the clock advances a whole second between them.
+static void BM_ShellClockTickWith128Tracks (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VirodadTest::prepareDesktopForWindows();
+    HostAudioProcessor engine;
+    engine.prepareToPlay (48000.0, 256);
+    juce::AudioDeviceManager devices;
+    auto shell = std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), juce::String(), false,
+                                             juce::String(), true, false, 5555,
+                                             Virodad::GpuStartupOverride::forcedOff, juce::String());
+    auto& store = shell->getStore();
+    while (store.getState().tracks.size() < 128)
+    {
+        VirodadStore::AddTrackAction add;
+        add.insertIndex = -1;
+        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+        store.dispatch (add);
+    }
+    if (state.range (0) != 0)
+    {
+        VirodadStore::PlayAction play;
+        play.undo = VirodadStore::makeActionUndoInfo ("Play", false, false);
+        store.dispatch (play);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    auto& clock = shell->getFrameClock();
+    double now = juce::Time::getMillisecondCounterHiRes();
+    clock.tick (now);
+    for (auto _ : state)
+        clock.tick (now += 1000.0);
+    state.counters["playing"] = engine.playing.load() ? 1.0 : 0.0;
+    shell.reset();
+}
+BENCHMARK (BM_ShellClockTickWith128Tracks)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -74,6 +74,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
     installControlProviders();
+    buildShellOperations();
     setProjectInfoStore (store);
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
@@ -124,7 +125,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     refreshArrangement();
     write ("[STARTUP] AppShell: panels built; entering initCallbacksPart2 (settings/audio/timers)...");
     decideGpuAtStartup();
-    registerClockTasks();
+    registerUiClockTasks();
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
@@ -205,6 +206,7 @@ void AppShell::tearDown()
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();
+    clockTasks.clear();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.
@@ -235,21 +237,23 @@ void AppShell::tearDown()
         midiController->closeAllInputs();
     midiPostsAlive->store (false);
     uninstallControlProviders();
+    // A take running at the quit is kept, not thrown away.
+    if (takeRecorder != nullptr)
+    {
+        takeRecorder->cancelCountIn();
+        takeRecorder->stop();
+    }
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
     arrangementPresenter.reset();
     shutDownStateStore();
     titleBar.reset();
-    engineDrainsTask.reset();
-    inputDevicesTask.reset();
-    metersTask.reset();
     rackTask.reset();
-    statusAndTitleTask.reset();
-    playheadsTask.reset();
     playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
+    projectStorage.release(); // an empty storage folder goes with the session
     setLookAndFeel (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -38,6 +38,15 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "shell/ops/AutomationRecording.h"
+#include "shell/ops/InputSourceMenus.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/ProjectStorage.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/TrackFreeze.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -452,6 +461,107 @@ public:
     std::vector<Virodad::RecordingTakeClip>& getRecordingNoteClips() override { return recordingNoteClips; }
     std::vector<Virodad::RecordingTakeClip>& getRecordingAudioClips() override { return recordingAudioClips; }
 
+    //==============================================================================
+    // Shell operations (shell/ops/AppShell*.cpp): each decides in a small class of
+    // shell/ops and carries the result to the store, the engine and the views.
+    // Look-ups (shell/ops/AppShellLookups.cpp): one track selected for the store and
+    // the engine; the track a track-level command acts on (-1 none); a clip's track.
+    void selectTrack (int trackIndex);
+    int resolveTargetTrackIndex() const;
+    int findTrackIndexForContent (const TrackContent* clip) const;
+    bool canUndo() const;
+    bool canRedo() const;
+    // Transport: what a play command plays, the stop button's second meaning, panic.
+    Virodad::PlaySource resolvePlaySource() const;
+    void togglePlayback (const char* source);
+    void startPlayback (Virodad::PlaySource mode, juce::int64 contentId);
+    void handleStopButton();
+    void panic();
+    double getSongLengthBeats();
+    void markSongLengthDirty() noexcept { songLengthDirty = true; }
+    // Takes: the record button, the count-in's end and every stop of a running take.
+    void toggleRecordingWithCountIn();
+    void startRecording();
+    void stopRecordingAndCommitTakes();
+    Virodad::TakeRecorder& getTakeRecorder() noexcept { return *takeRecorder; }
+    // A control's move on an automation target (track -1: the master): into the
+    // take's buffer while recording, to the live writer while playing, else nothing.
+    void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
+    Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
+    Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
+    // The one history list over store steps and plug-in gestures; the browser's
+    // history view takes it through the hook.
+    std::vector<Virodad::HistoryEvent> buildUndoHistory() const;
+    void refreshUndoHistoryView();
+    void updateUndoRedoButtons();
+    std::function<void (const std::vector<Virodad::HistoryEvent>&)> onUndoHistoryList;
+    std::function<void (const juce::String&)> onUndoHistoryMemoryText;
+    Virodad::UndoMaintenance& getUndoMaintenance() noexcept { return *undoUpkeep; }
+    // The project's storage folder and its samples.
+    bool ensureProjectStorage();
+    void resetProjectStorage();
+    juce::File getSamplesFolder() const { return projectStorage.getSamplesFolder(); }
+    juce::File getBackupsFolder() const { return projectStorage.getBackupsFolder(); }
+    void openProjectFolder();
+    Virodad::ProjectStorage& getProjectStorage() noexcept { return projectStorage; }
+    Virodad::ProjectSampleFiles& getProjectSampleFiles() noexcept { return projectSamples; }
+    // Instruments on tracks (shell/ops/AppShellInstruments.cpp). A negative
+    // track means the selected one; with none selected nothing happens.
+    void loadInstrument (juce::Rectangle<int> screenArea, int trackIndex);
+    void loadInternalInstrument (int trackIndex, const juce::String& instrumentId);
+    void browseForInstrument (int trackIndex);
+    void removeInstrument();
+    void removeInstrumentFromTrack (int trackIndex);
+    // A hosted plug-in in place of the track's instrument, after the user agrees to
+    // lose the automation that targets the old one: one undo step "Replace instrument".
+    void replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId);
+    // A track preset file onto a track, which keeps its identity, clips, switches and colour.
+    void loadTrackPreset (int trackIndex, const juce::File& presetFile);
+    // The user preset of the built-in instrument whose name best matches the General MIDI program.
+    void applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program);
+    // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
+    // screen area for a track (negative: the selected one), and a new bus for one.
+    void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
+    void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
+    std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
+    // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
+    void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void setTrackAudioInputChannel (int trackIndex, int itemId);
+    std::vector<Virodad::ModulatorSourceEntry> listModulatorSources (int trackIndex);
+    void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
+    void setInstrumentModulatorSource (int trackIndex, int entryId);
+    // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
+    void freezeTracks (const std::vector<int>& trackIndices);
+    void startFreezeRender (const std::vector<int>& trackIndices);
+    void unfreezeTracks (const std::vector<int>& trackIndices);
+    // 0 not frozen, 1 frozen and current, 2 frozen and stale.
+    int getFreezeStatus (const VirodadStore::TrackState& track);
+    // A track rendered back as one audio clip, on a new track below it or in place.
+    void bounceTrack (int trackIndex, bool toNewTrack);
+    // Room for more tracks, else the "Track limit reached" message and false.
+    bool ensureTrackCapacity (int tracksToAdd);
+    // "<prefix>_<track id>_r<n>.wav" in the project's samples; empty when none can be named.
+    juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
+    // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
+    void registerUiClockTasks();
+    const Virodad::EngineStatusView::Status& engineTelemetry();
+    void uiTickEngineDrains();
+    void uiTickCollab();
+    void uiTickFpsHud();
+    void uiTickUndoMaintenance();
+    void uiTickTransportFollowups();
+    void uiTickInputDevices();
+    void uiTickAutosaveSchedule();
+    void uiTickRecordingAndStartup();
+    void uiTickStatusTitle();
+    void uiTickWsPublish();
+    void uiTickFloatingWindows();
+    void uiTickMeters();
+    void uiTickPlayheads();
+    void uiTickInstrumentCrashScan();
+    void uiTickNonFiniteAudioScan();
+    Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
+
 private:
     enum class FlagPreference
     {
@@ -502,7 +612,6 @@ private:
                                                     int height, bool bottomSet);
     // The tabs in windows now; before the saved ones are restored, those too.
     juce::StringArray poppedOutTabsToSave() const;
-    void registerClockTasks();
     void applyFirstState();
     void postFollowUps();
     void updateTitle();
@@ -620,8 +729,8 @@ private:
     Virodad::ShellLayout::WorkAreaSplit workSplit;
     Virodad::ShellBackgroundTask backgroundTask;
     std::unique_ptr<Virodad::TestStateServer> testServer;
-    Virodad::UiFrameClock::EntryHandle engineDrainsTask, inputDevicesTask, statusAndTitleTask, metersTask,
-        playheadsTask, playbackTimeTask;
+    std::vector<Virodad::UiFrameClock::EntryHandle> clockTasks; // cleared first in the tear-down
+    Virodad::UiFrameClock::EntryHandle playbackTimeTask; // every frame, bound to the time display
     int metersShownCpu = -1, metersShownMemory = -1;
     Virodad::ClaimedControllerTable claimedControllers;
     // MIDI traffic for the toolbar lights. Hand-off: the MIDI input thread
@@ -633,6 +742,22 @@ private:
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String shownTitle;
+
+    // The shell operations' state (shell/ops/AppShell*.cpp).
+    Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
+    Virodad::ProjectSampleFiles projectSamples{projectStorage};
+    std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
+    Virodad::EngineStatusView engineStatus{&engine};
+    Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
+    double songLengthBeats = 0.0;
+    bool songLengthDirty = true;
+    bool windowSizeRestored = false;
+    juce::String shownInstrumentStatus;
+    Virodad::FreezeStatusCache freezeStatusCache;
+    Virodad::AutomationRecordBuffer automationBuffer;
+    Virodad::AutomationWriteEngine automationWriter;
+    void buildShellOperations();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -1,6 +1,8 @@
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AppShell.h"
+#include "shell/ops/UndoHistoryList.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 namespace
 {
@@ -26,23 +28,64 @@ juce::int64 nextRedoTime (const VirodadStore::StateStore& store)
 bool AppShell::performUndo()
 {
     auto& gestures = Virodad::PluginGestureUndo::instance();
-    if (gestures.canUndo() && (!store.canUndo() || gestures.peekUndoSerial() > newestUndoTime (store)))
-        return gestures.undo (hostedProcessorsOf (engine));
-    if (!store.canUndo())
-        return false;
-    store.dispatch (VirodadStore::UndoAction{});
+    switch (Virodad::chooseUndoSide (store.canUndo(), newestUndoTime (store), gestures.canUndo(), gestures.peekUndoSerial()))
+    {
+        case Virodad::HistorySide::store:
+        {
+            VirodadStore::UndoAction undo;
+            undo.undo = VirodadStore::makeActionUndoInfo ("Undo", false, false);
+            store.dispatch (undo);
+            break;
+        }
+        case Virodad::HistorySide::gestures:
+            if (!gestures.undo (hostedProcessorsOf (engine)))
+                return false;
+            break;
+        case Virodad::HistorySide::none: return false;
+    }
+    updateUndoRedoButtons();
     return true;
 }
 
 bool AppShell::performRedo()
 {
     auto& gestures = Virodad::PluginGestureUndo::instance();
-    if (gestures.canRedo() && (!store.canRedo() || gestures.peekRedoSerial() < nextRedoTime (store)))
-        return gestures.redo (hostedProcessorsOf (engine));
-    if (!store.canRedo())
-        return false;
-    store.dispatch (VirodadStore::RedoAction{});
+    switch (Virodad::chooseRedoSide (store.canRedo(), nextRedoTime (store), gestures.canRedo(), gestures.peekRedoSerial()))
+    {
+        case Virodad::HistorySide::store:
+        {
+            VirodadStore::RedoAction redo;
+            redo.undo = VirodadStore::makeActionUndoInfo ("Redo", false, false);
+            store.dispatch (redo);
+            break;
+        }
+        case Virodad::HistorySide::gestures:
+            if (!gestures.redo (hostedProcessorsOf (engine)))
+                return false;
+            break;
+        case Virodad::HistorySide::none: return false;
+    }
+    updateUndoRedoButtons();
     return true;
+}
+
+std::vector<Virodad::HistoryEvent> AppShell::buildUndoHistory() const
+{
+    return Virodad::buildUndoHistoryList (store.getUndoHistory(), store.getRedoHistory(),
+                                          Virodad::PluginGestureUndo::instance().getHistoryEvents(),
+                                          store.isInitialStateReachable());
+}
+
+void AppShell::refreshUndoHistoryView()
+{
+    if (onUndoHistoryList)
+        onUndoHistoryList (buildUndoHistory());
+}
+
+void AppShell::updateUndoRedoButtons()
+{
+    toolbar.undoButton.setEnabled (canUndo());
+    toolbar.redoButton.setEnabled (canRedo());
 }
 
 void AppShell::navigateToHistoryEvent (const Virodad::HistoryEvent& event)

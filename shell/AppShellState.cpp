@@ -186,6 +186,7 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.getUseProjectAbsoluteColors = [this] { return values.useProjectAbsoluteColors; };
     c.getProjectsFolder = [this] { return resolveProjectsFolder(); };
     c.getLoopEnabledDefault = [this] { return values.loopEnabled; };
+    c.onNewProjectCreated = [this] { resetProjectStorage(); };
     return c;
 }
 
@@ -246,6 +247,14 @@ void AppShell::placeBottomBarButtons()
 //==============================================================================
 void AppShell::stopPlayback()
 {
+    // A stop ends a count-in and a running take before the engine stops.
+    if (takeRecorder != nullptr)
+        takeRecorder->cancelCountIn();
+    stopRecordingAndCommitTakes();
+    const double rate = engine.getEngineSampleRate();
+    if (automationWriter.openPassCount() > 0 && rate > 0.0)
+        automationWriter.onTransportStopped (
+            engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate));
     TransportCoordinator (engine, store).stopEngineAndSyncStore();
 }
 

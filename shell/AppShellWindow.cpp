@@ -71,59 +71,6 @@ void AppShell::buildPanels()
     wirePianoRollCallbacks();
 }
 
-void AppShell::registerClockTasks()
-{
-    // The least forms of three of the shell's clock tasks; their later
-    // parts come with the layers that need them.
-    engineDrainsTask = frameClock.addEntry (
-        50, nullptr, false,
-        [this]
-        {
-            drainTrackMidiInputRecording();
-            engine.drainMidiOutRing (256);
-        },
-        "engineDrains");
-    inputDevicesTask = frameClock.addEntry (
-        50, nullptr, false, [this] { rebuildClaimedControllers(); }, "inputDevices");
-    statusAndTitleTask = frameClock.addEntry (
-        50, nullptr, false,
-        [this]
-        {
-            if (statusHoldUntil != 0 && juce::Time::getMillisecondCounter() >= statusHoldUntil)
-            {
-                statusHoldUntil = 0;
-                statusLabel.setText (readyStatus, juce::dontSendNotification);
-            }
-            updateTitle();
-        },
-        "statusAndTitle");
-    metersTask = frameClock.addEntry (
-        500, nullptr, false,
-        [this]
-        {
-            // The toolbar's meters change only when their shown figures do.
-            const auto cpu = (float)devices.getCpuUsage();
-            const auto memory = (float)Virodad::processWorkingSetMb();
-            const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
-            if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)
-                return;
-            metersShownCpu = shownCpu;
-            metersShownMemory = shownMemory;
-            toolbar.systemMeters.setFigures (cpu, memory, (double)juce::SystemStats::getMemorySizeInMegabytes());
-        },
-        "metersAndRings");
-    playheadsTask = frameClock.addEntry (
-        50, nullptr, false,
-        [this]
-        {
-            const bool playing = engine.playing.load();
-            if (playing != toolbar.playingShown)
-                toolbar.updateFromState (store.getState(), playing);
-            updateToolbarIndicators();
-            updateArrangementPlayhead();
-        },
-        "playheads");
-}
 
 void AppShell::updateTitle()
 {

@@ -48,8 +48,15 @@ void AppShell::wireToolbarCallbacks()
     auto& t = toolbar;
     t.returnToStartButton.onClick = [this] { returnToStart(); };
     t.playPauseButton.onClick = [this] { togglePlayFromButton(); };
-    t.stopButton.onClick = [this] { stopPlayback(); };
-    t.recordButton.onClick = [this] { showStatus ("Recording is not available yet"); };
+    t.stopButton.onClick = [this] { handleStopButton(); };
+    t.recordButton.onClick = [this]
+    {
+        // While a take or its count-in runs the record button stops it.
+        if (takeRecorder->isActive() || takeRecorder->isCountingIn())
+            stopPlayback();
+        else
+            toggleRecordingWithCountIn();
+    };
     t.loopButton.onClick = [this] { setLoopFromToolbar (toolbar.loopButton.getToggleState()); };
     t.metronomeButton.onClick = [this] { setMetronomeFromToolbar (toolbar.metronomeButton.getToggleState()); };
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
@@ -104,16 +111,7 @@ void AppShell::togglePlayFromButton()
 
 void AppShell::startPlayback (const juce::String& source)
 {
-    if (engine.playing.load())
-    {
-        write ("[Transport] pause from " + source);
-        stopPlayback();
-        return;
-    }
-    write ("[Transport] play from " + source);
-    VirodadStore::PlayAction play;
-    play.undo = VirodadStore::makeActionUndoInfo ("Play", false, false);
-    store.dispatch (play);
+    togglePlayback (source.toRawUTF8());
 }
 
 void AppShell::returnToStart()

@@ -1,0 +1,206 @@
+// The shell's fifteen periodic tasks on its one frame clock, in the order
+// they run within a tick. The engine is read once per tick into the cached
+// status, by whichever task asks first; tasks whose views or services are
+// not in this build keep their place in the order and do nothing.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "platform/ProcessMemory.h"
+#include "plugins/PluginGestureUndo.h"
+#include "shell/ops/EngineNoticeScan.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/ThemedDialog.h"
+
+using Virodad::AppLog::write;
+
+void AppShell::registerUiClockTasks()
+{
+    clockTasks.clear();
+    // The tick's first act: the cached engine status goes stale.
+    frameClock.setFrameStartHook ([this] { engineStatus.markDirty(); });
+
+    struct Task
+    {
+        const char* name;
+        int periodMs;
+        void (AppShell::*body)();
+    };
+    static constexpr Task tasks[] = {
+        {"engineDrains", 50, &AppShell::uiTickEngineDrains},
+        {"collab", 50, &AppShell::uiTickCollab},
+        {"fpsHud", 50, &AppShell::uiTickFpsHud},
+        {"undoMaintenance", 50, &AppShell::uiTickUndoMaintenance},
+        {"transportFollowups", 50, &AppShell::uiTickTransportFollowups},
+        {"inputDevices", 50, &AppShell::uiTickInputDevices},
+        {"autosaveSchedule", 1000, &AppShell::uiTickAutosaveSchedule},
+        {"recordingAndStartup", 50, &AppShell::uiTickRecordingAndStartup},
+        {"statusAndTitle", 50, &AppShell::uiTickStatusTitle},
+        {"wsPublish", 50, &AppShell::uiTickWsPublish},
+        {"floatingWindows", 50, &AppShell::uiTickFloatingWindows},
+        {"metersAndRings", 50, &AppShell::uiTickMeters},
+        {"playheads", 50, &AppShell::uiTickPlayheads},
+        {"instrumentCrashScan", 50, &AppShell::uiTickInstrumentCrashScan},
+        {"nonFiniteAudioScan", 250, &AppShell::uiTickNonFiniteAudioScan},
+    };
+    for (const auto& task : tasks)
+        clockTasks.push_back (
+            frameClock.addEntry (task.periodMs, nullptr, false, [this, body = task.body] { (this->*body)(); }, task.name));
+}
+
+const Virodad::EngineStatusView::Status& AppShell::engineTelemetry()
+{
+    if (!engineStatus.isDirty())
+        return engineStatus.current();
+    // Rows for every state track, also one whose index lies beyond the list.
+    const auto& tracks = store.getState().tracks;
+    int rows = (int)tracks.size();
+    for (const auto& track : tracks)
+        rows = juce::jmax (rows, track.index + 1);
+    return engineStatus.refresh (rows);
+}
+
+void AppShell::uiTickEngineDrains()
+{
+    engine.drainMidiOutRing (512);
+}
+
+void AppShell::uiTickCollab()
+{
+    // Presence and cloud sample sync come with the collaboration client.
+}
+
+void AppShell::uiTickFpsHud()
+{
+    // The frame-rate read-out comes with the title bar's FPS label.
+}
+
+void AppShell::uiTickUndoMaintenance()
+{
+    if (undoUpkeep == nullptr)
+        return;
+    const auto report = undoUpkeep->run (juce::Time::currentTimeMillis());
+    if (report.historyChanged)
+        refreshUndoHistoryView();
+    if (report.logLine.isNotEmpty())
+        write (report.logLine);
+    if (report.toastText.isNotEmpty())
+        showToast (report.toastText);
+    if (report.budgetChecked && onUndoHistoryMemoryText)
+        onUndoHistoryMemoryText (report.memoryText);
+    updateUndoRedoButtons();
+}
+
+void AppShell::uiTickTransportFollowups()
+{
+    const auto& status = engineTelemetry();
+    // Playback ended by itself: the store follows.
+    if (!status.playing && store.getState().transport.playing && !engine.playing.load())
+    {
+        const TransportCoordinator transport (engine, store);
+        VirodadStore::StopAction stop;
+        stop.positionBeats = transport.stopReturnBeat().value_or (-1.0);
+        stop.undo = VirodadStore::makeActionUndoInfo ("Stop", false, false);
+        store.dispatch (stop);
+        TransportCoordinator (engine, store).stopEngineOnly();
+        automationWriter.onTransportStopped (store.getState().transport.positionBeats);
+    }
+    if (takeRecorder != nullptr && takeRecorder->isCountingIn())
+        takeRecorder->serviceCountIn (juce::Time::getMillisecondCounterHiRes());
+    // Touch passes idle for 450 ms end here.
+    if (automationWriter.openPassCount() > 0)
+        automationWriter.commitIdleTouches (juce::Time::getMillisecondCounter());
+}
+
+void AppShell::uiTickInputDevices()
+{
+    rebuildClaimedControllers();
+}
+
+void AppShell::uiTickAutosaveSchedule()
+{
+    // Backups at the chosen interval come with the autosave.
+}
+
+void AppShell::uiTickRecordingAndStartup()
+{
+    drainTrackMidiInputRecording();
+    if (!windowSizeRestored)
+        windowSizeRestored = true; // the window keeps the size the main window gave it
+}
+
+void AppShell::uiTickStatusTitle()
+{
+    updateTitle();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (statusHoldUntil != 0 && now < statusHoldUntil)
+        return;
+    statusHoldUntil = 0;
+    const auto& status = engineTelemetry();
+    const auto* track = engine.getTrack (currentTrackIndex);
+    const auto name = track != nullptr && track->hostedInstrument != nullptr && track->instrumentName.isNotEmpty()
+                          ? track->instrumentName
+                          : juce::String ("(none)");
+    const auto text = "Instrument: " + name + (status.playing ? "  |  Playing..." : "  |  Stopped");
+    if (text != shownInstrumentStatus)
+    {
+        shownInstrumentStatus = text;
+        statusLabel.setText (text, juce::dontSendNotification);
+    }
+}
+
+void AppShell::uiTickWsPublish()
+{
+    // "transport.state" and "mixer.peaks" are published once the control server exists.
+}
+
+void AppShell::uiTickFloatingWindows()
+{
+    // Floating editor windows keep themselves in view once they exist.
+}
+
+void AppShell::uiTickMeters()
+{
+    // The toolbar's meters change only when their shown figures do.
+    const auto cpu = (float)devices.getCpuUsage();
+    const auto memory = (float)Virodad::processWorkingSetMb();
+    const int shownCpu = juce::roundToInt (cpu * 100.0f), shownMemory = juce::roundToInt (memory);
+    if (shownCpu == metersShownCpu && shownMemory == metersShownMemory)
+        return;
+    metersShownCpu = shownCpu;
+    metersShownMemory = shownMemory;
+    toolbar.systemMeters.setFigures (cpu, memory, (double)juce::SystemStats::getMemorySizeInMegabytes());
+}
+
+void AppShell::uiTickPlayheads()
+{
+    const auto& status = engineTelemetry();
+    if (status.playing != toolbar.playingShown)
+        toolbar.updateFromState (store.getState(), status.playing);
+    if (status.recording)
+        markSongLengthDirty();
+    updateToolbarIndicators();
+    updateArrangementPlayhead();
+}
+
+void AppShell::uiTickInstrumentCrashScan()
+{
+    for (const auto& notice :
+         Virodad::scanCrashedInstruments (engine, store.getState(), engine.getEngineSampleRate(), engine.getBlockSize()))
+    {
+        write (notice.logLine);
+        Virodad::ThemedDialog::showMessage (notice.title, notice.text, this);
+    }
+}
+
+void AppShell::uiTickNonFiniteAudioScan()
+{
+    const auto& status = engineTelemetry();
+    const auto notices = Virodad::scanNonFiniteAudio (nonFiniteLimiter, status, engine, store.getState(),
+                                                      juce::Time::getMillisecondCounterHiRes() / 1000.0);
+    for (const auto& notice : notices)
+        write (notice.logLine);
+    if (!notices.empty())
+        showToast (notices.front().message);
+}

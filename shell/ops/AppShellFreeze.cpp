@@ -1,0 +1,197 @@
+// Freeze and unfreeze from the shell: the live-input warning, the render job
+// behind its progress window, and the one undo step a finished freeze makes.
+
+#include "shell/AppShell.h"
+
+#include "shell/ops/TrackBounce.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/ThemedDialog.h"
+#include "widgets/ThemedProgressWindow.h"
+
+namespace
+{
+// An offline render needs the engine stopped; a take or count-in ends through the full stop.
+void stopTransportForOfflineRender (HostAudioProcessor& engine, VirodadStore::StateStore& store,
+                                    const Virodad::TakeRecorder& takes, const std::function<void()>& stopPlayback)
+{
+    if (takes.isActive() || takes.isCountingIn())
+        stopPlayback();
+    else
+        TransportCoordinator (engine, store).stopEngineAndSyncStore();
+}
+
+// Renders its items on its own thread; the result reaches the message thread
+// through the progress window's tick. Deletes itself after finished().
+class TrackFreezeRenderJob final : public Virodad::ThemedProgressWindow
+{
+public:
+    using Completion = std::function<void (bool success, const juce::String& error, const std::vector<Virodad::FreezeItem>&)>;
+
+    TrackFreezeRenderJob (const juce::String& title, const juce::String& status, juce::Component* parent,
+                          HostAudioProcessor& e, std::vector<Virodad::FreezeItem> i, Completion c)
+        : ThemedProgressWindow (title, status, parent), engine (e), items (std::move (i)), completion (std::move (c))
+    {
+    }
+
+    void run() override
+    {
+        success = Virodad::renderFreezeItems (
+            engine, items, [this] { return threadShouldExit(); },
+            [this] (const juce::String& status, double progress)
+            {
+                setStatus (status);
+                setProgress (progress);
+            },
+            errorText);
+    }
+
+    void finished (bool cancelled) override
+    {
+        if (completion)
+            completion (!cancelled && success, cancelled ? juce::String() : errorText, items);
+        delete this;
+    }
+
+private:
+    HostAudioProcessor& engine;
+    std::vector<Virodad::FreezeItem> items;
+    Completion completion;
+    juce::String errorText;
+    bool success = false;
+};
+} // namespace
+
+void AppShell::freezeTracks (const std::vector<int>& trackIndices)
+{
+    const auto& state = store.getState();
+    const auto tracks = Virodad::collectFreezableTrackIndices (state, trackIndices);
+    if (tracks.empty())
+        return;
+    const bool several = tracks.size() > 1;
+    for (const int index : tracks)
+        if (Virodad::isKeyedByLiveInput (state.tracks[(size_t)index]))
+        {
+            Virodad::ThemedDialog::showOkCancel (
+                several ? "Freeze Tracks" : "Freeze Track",
+                juce::String (several ? "One or more of these tracks are" : "This track is")
+                    + " keyed by a live audio input. Live input is not available while freezing - the frozen audio "
+                      "will be rendered with a silent modulator/sidechain key.\n\nFreeze anyway?",
+                [safe = juce::WeakReference<AppShell> (this), tracks] (bool ok)
+                {
+                    if (ok && safe != nullptr)
+                        safe->startFreezeRender (tracks);
+                },
+                this, "Freeze");
+            return;
+        }
+    startFreezeRender (tracks);
+}
+
+void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
+{
+    const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
+    if (tracks.empty())
+        return;
+    stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+
+    std::vector<Virodad::FreezeItem> items;
+    for (const int index : tracks)
+        if (const auto file = makeTrackRenderFile (index, "freeze"); file != juce::File())
+            items.push_back ({index, store.getState().tracks[(size_t)index].name, file, 0.0, 0.0, false});
+    if (items.empty())
+        return;
+    const bool several = items.size() > 1;
+    const auto status = several ? "Rendering " + juce::String (items.size()) + " tracks..."
+                                : "Rendering " + items.front().trackName + "...";
+    auto* job = new TrackFreezeRenderJob (
+        several ? "Freezing tracks..." : "Freezing track...", status, this, engine, std::move (items),
+        [safe = juce::WeakReference<AppShell> (this), several] (bool success, const juce::String& error,
+                                                                const std::vector<Virodad::FreezeItem>& done)
+        {
+            if (success && safe != nullptr)
+            {
+                Virodad::applyFreezeResults (safe->store, done);
+                return;
+            }
+            for (const auto& item : done)
+                item.file.deleteFile();
+            if (error.isNotEmpty() && safe != nullptr)
+                Virodad::ThemedDialog::showMessage (several ? "Freeze Tracks" : "Freeze Track", error, safe.get());
+        });
+    job->openWindow();
+}
+
+void AppShell::unfreezeTracks (const std::vector<int>& trackIndices)
+{
+    Virodad::unfreezeTracks (store, trackIndices);
+}
+
+int AppShell::getFreezeStatus (const VirodadStore::TrackState& track)
+{
+    const auto& tracks = store.getState().tracks;
+    for (int i = 0; i < (int)tracks.size(); ++i)
+        if (tracks[(size_t)i].trackId == track.trackId)
+            return freezeStatusCache.statusOf (store.getState(), i, juce::Time::getMillisecondCounter());
+    return 0;
+}
+
+juce::File AppShell::makeTrackRenderFile (int trackIndex, const juce::String& prefix)
+{
+    const auto& tracks = store.getState().tracks;
+    if (trackIndex < 0 || trackIndex >= (int)tracks.size() || !ensureProjectStorage())
+        return {};
+    const auto samples = getSamplesFolder();
+    (void)samples.createDirectory();
+    return samples.getChildFile (prefix + "_" + juce::String (tracks[(size_t)trackIndex].trackId) + "_r"
+                                 + juce::String (Virodad::ProjectSampleFiles::nextWriteNumber()) + ".wav");
+}
+
+bool AppShell::ensureTrackCapacity (int tracksToAdd)
+{
+    if (Virodad::hasTrackCapacity (store.getState(), tracksToAdd))
+        return true;
+    Virodad::ThemedDialog::showMessage ("Track limit reached", "A project can contain at most "
+                                                                   + juce::String (Virodad::maxProjectTracks) + " tracks.");
+    return false;
+}
+
+void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
+{
+    const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
+    if (tracks.empty())
+        return;
+    stopTransportForOfflineRender (engine, store, *takeRecorder, [this] { stopPlayback(); });
+    const auto file = makeTrackRenderFile (trackIndex, "bounce");
+    if (file == juce::File())
+        return;
+    const auto name = store.getState().tracks[(size_t)trackIndex].name;
+    std::vector<Virodad::FreezeItem> items{{trackIndex, name, file, 0.0, 0.0, false}};
+    auto* job = new TrackFreezeRenderJob (
+        toNewTrack ? "Bouncing track to new track..." : "Bouncing track in place...", "Rendering " + name + "...", this,
+        engine, std::move (items),
+        [safe = juce::WeakReference<AppShell> (this), toNewTrack] (bool success, const juce::String& error,
+                                                                   const std::vector<Virodad::FreezeItem>& done)
+        {
+            const auto& item = done.front();
+            if (success && safe != nullptr)
+            {
+                auto& shell = *safe;
+                if (item.trackIndex < 0 || item.trackIndex >= (int)shell.store.getState().tracks.size())
+                {
+                    item.file.deleteFile();
+                    return;
+                }
+                shell.projectSamples.registerProjectSampleFile (item.file);
+                if (toNewTrack && !shell.ensureTrackCapacity (1))
+                    return;
+                const auto& tempo = shell.engine.getTempoMap();
+                Virodad::applyBounceResult (shell.store, item.trackIndex, toNewTrack, item.file, item.sampleRate,
+                                            item.lengthSeconds, [&tempo] (double s) { return tempo.secondsToBeat (s); });
+                return;
+            }
+            item.file.deleteFile();
+            if (error.isNotEmpty())
+                Virodad::ThemedDialog::showMessage ("Bounce Track", error, safe.get());
+        });
+    job->openWindow();
+}

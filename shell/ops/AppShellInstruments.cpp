@@ -1,0 +1,231 @@
+// Instruments chosen, loaded and removed on tracks. Every change goes to the
+// store under its undo label; the sync puts the engine in line, so a removed
+// instrument is destroyed in the one place that owns it.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "Common/SafeJson.h"
+#include "browser/PresetDeviceState.h"
+#include "effects/editors/PresetFolderScan.h"
+#include "effects/framework/PresetFolders.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "interchange/midi/MidiTrackAnalysis.h"
+#include "engine/PluginStateText.h"
+#include "plugins/PluginGestureUndo.h"
+#include "shell/ops/TrackPresets.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+// Plug-in parameter lanes of the instrument; MIDI controller lanes survive a replacement.
+bool targetsInstrument (const AutomationLane& lane)
+{
+    return lane.parameterId.startsWith ("instrument:") && !lane.parameterId.startsWith ("instrument:midi:");
+}
+
+int resolveTrack (int requested, int current)
+{
+    return requested >= 0 ? requested : current;
+}
+} // namespace
+
+void AppShell::loadInstrument (juce::Rectangle<int> screenArea, int trackIndex)
+{
+    const int track = resolveTrack (trackIndex, currentTrackIndex);
+    if (track < 0)
+        return;
+    // The built-in instruments, then a plug-in file.
+    const auto builtIns = InternalInstrumentRegistry::instance().listAvailable();
+    juce::PopupMenu menu;
+    for (size_t i = 0; i < builtIns.size(); ++i)
+        menu.addItem ((int)i + 1, builtIns[i].second);
+    menu.addSeparator();
+    constexpr int browseId = 100000;
+    menu.addItem (browseId, "Browse for plug-in...");
+    auto options = juce::PopupMenu::Options();
+    if (screenArea.getWidth() > 0 && screenArea.getHeight() > 0)
+        options = options.withTargetScreenArea (screenArea);
+    menu.showMenuAsync (options,
+                        [safe = juce::WeakReference<AppShell> (this), track, builtIns] (int id)
+                        {
+                            if (safe == nullptr || id <= 0)
+                                return;
+                            if (id == browseId)
+                                safe->browseForInstrument (track);
+                            else if (id <= (int)builtIns.size())
+                                safe->loadInternalInstrument (track, builtIns[(size_t)id - 1].first);
+                        });
+}
+
+void AppShell::loadInternalInstrument (int trackIndex, const juce::String& instrumentId)
+{
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size() || instrumentId.isEmpty())
+        return;
+    VirodadStore::LoadInternalInstrumentAction load;
+    load.trackIndex = trackIndex;
+    load.instrumentId = instrumentId;
+    load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+    store.dispatch (load);
+}
+
+void AppShell::browseForInstrument (int trackIndex)
+{
+    if (fileChooserActive || trackIndex < 0)
+        return;
+    fileChooser = std::make_unique<juce::FileChooser> ("Select Instrument Plugin", juce::File(), "*.vst3;*.clap");
+    fileChooserActive = true;
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::canSelectDirectories,
+                              [safe = juce::WeakReference<AppShell> (this), trackIndex] (const juce::FileChooser& chooser)
+                              {
+                                  if (safe == nullptr)
+                                      return;
+                                  safe->fileChooserActive = false;
+                                  const auto file = chooser.getResult();
+                                  if (file == juce::File())
+                                      return;
+                                  VirodadStore::LoadInstrumentAction load;
+                                  load.trackIndex = trackIndex;
+                                  load.pluginPath = file.getFullPathName();
+                                  load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+                                  safe->store.dispatch (load);
+                              });
+}
+
+void AppShell::removeInstrument()
+{
+    removeInstrumentFromTrack (currentTrackIndex);
+}
+
+void AppShell::removeInstrumentFromTrack (int trackIndex)
+{
+    if (trackIndex < 0)
+        return;
+    if (auto* track = engine.getTrack (trackIndex); track != nullptr && track->hostedInstrument != nullptr)
+        Virodad::PluginGestureUndo::instance().unwatchProcessor (track->hostedInstrument);
+    editorWindows.instrumentWindows.erase (trackIndex);
+    VirodadStore::RemoveInstrumentAction remove;
+    remove.trackIndex = trackIndex;
+    remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
+    store.dispatch (remove);
+}
+
+void AppShell::applyGmProgramPresetToTrack (int trackIndex, const juce::String& instrumentId, int program)
+{
+    const auto programName = Virodad::generalMidiProgramName (program);
+    if (programName.isEmpty() || instrumentId.isEmpty())
+        return;
+    const auto presets = listInternalEffectPresetFiles (instrumentId, {}, Virodad::getPresetsRootFolder());
+    if (presets.empty())
+        return;
+    const auto instrumentName = InternalInstrumentRegistry::instance().nameOf (instrumentId);
+    juce::StringArray names;
+    for (const auto& preset : presets)
+        names.add (preset.name);
+    const auto chosen = Virodad::matchPresetToProgramName (programName, instrumentName, names);
+    const int index = names.indexOf (chosen);
+    if (chosen.isEmpty() || index < 0 || !presets[(size_t)index].file.existsAsFile())
+        return;
+    juce::var json;
+    if (Virodad::parseJsonSafely (presets[(size_t)index].file.loadFileAsString(), json).failed() || json.isVoid())
+        return;
+    VirodadStore::SetInternalInstrumentStateAction apply;
+    apply.trackIndex = trackIndex;
+    apply.newState = Virodad::presetStateForDevice (json);
+    apply.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
+    store.dispatch (apply);
+}
+
+void AppShell::replaceInstrumentOnTrack (int trackIndex, const juce::String& pluginPath, int pluginUniqueId)
+{
+    auto* track = engine.getTrack (trackIndex);
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks || track == nullptr || track->kind != 0)
+        return;
+    selectTrack (trackIndex);
+
+    auto replace = [this, trackIndex, pluginPath, pluginUniqueId] (const auto& lanes)
+    {
+        auto* t = engine.getTrack (trackIndex);
+        if (t == nullptr)
+            return;
+        const VirodadStore::StateStore::ScopedTransaction group (store, "Replace instrument");
+        VirodadStore::EffectAutomationLaneKeeper (engine, store).clearLanes (trackIndex, lanes, targetsInstrument);
+        editorWindows.instrumentWindows.erase (trackIndex);
+        if (t->hostedInstrument != nullptr || t->builtInInstrumentId.isNotEmpty())
+        {
+            if (t->hostedInstrument != nullptr)
+                Virodad::PluginGestureUndo::instance().unwatchProcessor (t->hostedInstrument);
+            VirodadStore::RemoveInstrumentAction remove;
+            remove.trackIndex = trackIndex;
+            remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
+            store.dispatch (remove);
+        }
+        VirodadStore::LoadInstrumentAction load;
+        load.trackIndex = trackIndex;
+        load.pluginPath = pluginPath;
+        load.pluginUniqueId = pluginUniqueId;
+        load.undo = VirodadStore::makeActionUndoInfo ("Load instrument", true, false);
+        store.dispatch (load);
+        VirodadStore::SetTrackArmedAction arm;
+        arm.trackIndex = trackIndex;
+        arm.armed = true;
+        arm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
+        store.dispatch (arm);
+    };
+
+    const VirodadStore::EffectAutomationLaneKeeper keeper (engine, store);
+    const auto lanes = keeper.collectLanes (trackIndex, targetsInstrument);
+    if (lanes.empty())
+    {
+        replace (lanes);
+        return;
+    }
+    Virodad::ThemedDialog::showOkCancel (
+        "Replace instrument",
+        "These automations target the current instrument and will be removed:\n\n"
+            + VirodadStore::EffectAutomationLaneKeeper::describeLanes (lanes) + "\nContinue with replacement?",
+        [safe = juce::WeakReference<AppShell> (this), replace, lanes] (bool ok)
+        {
+            if (ok && safe != nullptr)
+                replace (lanes);
+        },
+        this, "Replace");
+}
+
+void AppShell::loadTrackPreset (int trackIndex, const juce::File& presetFile)
+{
+    const auto presetTrack = Virodad::readPresetTrackJson (presetFile);
+    if (presetTrack.isVoid())
+    {
+        Virodad::AppLog::write ("[TrackPreset] Failed to load: " + presetFile.getFullPathName());
+        return;
+    }
+    const auto& tracks = store.getState().tracks;
+    if (trackIndex < 0 || trackIndex >= (int)tracks.size())
+        return;
+    VirodadStore::ReplaceTrackStateAction replace;
+    replace.trackIndex = trackIndex;
+    replace.trackState = Virodad::trackFromPreset (presetTrack, tracks[(size_t)trackIndex], trackIndex);
+    replace.undo = VirodadStore::makeActionUndoInfo ("Load track preset", true, false);
+    store.dispatch (replace);
+    selectTrack (trackIndex);
+
+    // The saved plug-in states win over what the track state carried.
+    const auto plugins = presetTrack.getProperty ("plugins", {});
+    auto* track = engine.getTrack (trackIndex);
+    if (!plugins.isObject() || track == nullptr)
+        return;
+    if (plugins.hasProperty ("instrument") && track->hostedInstrument != nullptr)
+        restorePluginStateFromBase64 (track->hostedInstrument,
+                                      plugins.getProperty ("instrument", {}).getProperty ("state", {}).toString());
+    if (const auto* effects = plugins.getProperty ("effects", {}).getArray())
+        for (int i = 0; i < effects->size() && i < track->effectSlots.size(); ++i)
+            if (const auto& entry = effects->getReference (i); entry.isObject())
+                if (auto* processor = track->effectSlots[i]->hostedPlugin)
+                    restorePluginStateFromBase64 (processor, entry.getProperty ("state", {}).toString());
+}

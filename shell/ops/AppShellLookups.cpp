@@ -1,0 +1,61 @@
+// Small look-ups the shell's operations share: the selected track, the track
+// a command acts on, a clip's track and whether either history can step.
+
+#include "shell/AppShell.h"
+
+#include "plugins/PluginGestureUndo.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+
+void AppShell::selectTrack (int trackIndex)
+{
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks
+        || trackIndex >= (int)store.getState().tracks.size())
+        return;
+    currentTrackIndex = trackIndex;
+    selectedTracks = {trackIndex};
+    engine.setCurrentTrack (trackIndex);
+    VirodadStore::SelectTrackAction select;
+    select.trackIndex = trackIndex;
+    select.undo = VirodadStore::makeActionUndoInfo ("Select track", false, false);
+    store.dispatch (select);
+}
+
+int AppShell::resolveTargetTrackIndex() const
+{
+    const auto& state = store.getState();
+    const int count = (int)state.tracks.size();
+    auto valid = [count] (int i) { return i >= 0 && i < count; };
+    if (!state.editorView.selectedTrackIndices.empty() && valid (state.editorView.selectedTrackIndices.front()))
+        return state.editorView.selectedTrackIndices.front();
+    if (valid (currentTrackIndex))
+        return currentTrackIndex;
+    if (valid (engine.currentTrackIndex))
+        return engine.currentTrackIndex;
+    if (const int track = findTrackIndexForContent (activeContent); valid (track))
+        return track;
+    if (!state.editorView.selectedContentIds.empty())
+        if (const auto* clip = state.findContent (state.editorView.selectedContentIds.front()); clip != nullptr
+                                                                                              && valid (clip->trackIndex))
+            return clip->trackIndex;
+    return -1;
+}
+
+int AppShell::findTrackIndexForContent (const TrackContent* clip) const
+{
+    if (clip == nullptr)
+        return -1;
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (const auto* track = engine.getTrack (i); track != nullptr && track->contents.contains (clip))
+            return i;
+    return -1;
+}
+
+bool AppShell::canUndo() const
+{
+    return store.canUndo() || Virodad::PluginGestureUndo::instance().canUndo();
+}
+
+bool AppShell::canRedo() const
+{
+    return store.canRedo() || Virodad::PluginGestureUndo::instance().canRedo();
+}

@@ -1,0 +1,130 @@
+// The shell operations' parts made once the store exists: the take recorder,
+// the undo upkeep, the first project storage folder and the folder takes
+// stream into; and the storage commands.
+
+#include "shell/AppShell.h"
+
+#include "engine/recording/TakeDiskStream.h"
+#include "plugins/PluginGestureUndo.h"
+#include "widgets/ThemedDialog.h"
+
+void AppShell::buildShellOperations()
+{
+    auto& gestures = Virodad::PluginGestureUndo::instance();
+    undoUpkeep = std::make_unique<Virodad::UndoMaintenance> (
+        store, Virodad::UndoMaintenance::GestureHistory{[&gestures] { return gestures.undoCount(); },
+                                                        [&gestures] { return gestures.redoCount(); },
+                                                        [&gestures] { return gestures.oldestUndoSerial(); },
+                                                        [&gestures] (int n) { return gestures.trimOldest (n); }});
+
+    Virodad::TakeRecorder::Services services{store, engine};
+    services.findEngineClip = [this] (juce::int64 id) -> TrackContent*
+    {
+        auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        return sync != nullptr ? sync->findEngineContent (id) : nullptr;
+    };
+    services.selectedTrack = [this] { return currentTrackIndex; };
+    services.showStatus = [this] (const juce::String& text) { showStatus (text); };
+    services.showToast = [this] (const juce::String& text) { showToast (text); };
+    services.inputLatencySamples = [this]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr ? device->getInputLatencyInSamples() : 0;
+    };
+    services.outputLatencySamples = [this]
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr ? device->getOutputLatencyInSamples() : 0;
+    };
+    services.samples = &projectSamples;
+    services.liveMidi = &liveMidiRecording;
+    services.automationPending = [this] { return !automationBuffer.isEmpty(); };
+    services.clearAutomation = [this] { automationBuffer.clear(); };
+    services.commitAutomation = [this] { automationBuffer.commit (store); };
+    services.holdHistoryTrims = [this] (bool held) { undoUpkeep->setTrimsHeld (held); };
+    services.bitDepth = values.recordingBitDepth;
+    takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
+
+    automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
+    { Virodad::commitLiveAutomationPass (store, pass); };
+    automationWriter.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)
+    { engine.publishAutomationWriteMask (std::move (entries)); };
+    automationWriter.resolveTrackIndex = [this] (juce::int64 trackId) { return store.getState().findTrackIndex (trackId); };
+
+    resetProjectStorage();
+    // Takes stream straight into the project's samples, under names no file there has.
+    Virodad::setTakeStreamTargetProvider (
+        [safe = juce::WeakReference<AppShell> (this)] (const juce::String& base)
+        {
+            // Called on the message thread when a lane is armed.
+            if (safe == nullptr || !safe->ensureProjectStorage())
+                return Virodad::TakeStreamTarget{};
+            return Virodad::TakeStreamTarget{
+                Virodad::ProjectStorage::uniqueFileIn (safe->getSamplesFolder(), base, "wav"),
+                safe->values.recordingBitDepth};
+        });
+}
+
+bool AppShell::ensureProjectStorage()
+{
+    return projectStorage.ensure();
+}
+
+void AppShell::resetProjectStorage()
+{
+    projectSamples.clear();
+    projectStorage.reset();
+}
+
+void AppShell::openProjectFolder()
+{
+    const auto folder = projectStorage.getProjectFolder();
+    if (!folder.isDirectory() && !ensureProjectStorage())
+    {
+        Virodad::ThemedDialog::showMessage ("Project Folder", "No active project storage folder is available.", this);
+        return;
+    }
+    const auto shown = projectStorage.getProjectFolder();
+    if (!shown.isDirectory())
+    {
+        Virodad::ThemedDialog::showMessage ("Project Folder", "The project folder does not exist:\n" + shown.getFullPathName(),
+                                            this);
+        return;
+    }
+    // The path is one argument of its own: no shell reads it.
+    juce::ChildProcess opener;
+    opener.start (juce::StringArray{"xdg-open", shown.getFullPathName()}, 0);
+}
+
+void AppShell::recordParameterAutomation (int trackIndex, const juce::String& targetId, float value)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), trackIndex, targetId, value]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->recordParameterAutomation (trackIndex, targetId, value);
+                                         });
+        return;
+    }
+    const auto& state = store.getState();
+    const int mode = state.project.automationMode;
+    const bool inRange = trackIndex >= -1 && trackIndex < (int)state.tracks.size();
+    if (targetId.isEmpty() || mode == 0 || !inRange)
+        return;
+    const double rate = engine.getEngineSampleRate();
+    const double beat = rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : -1.0;
+    if (beat < 0.0)
+        return;
+    if (engine.recording.load())
+    {
+        automationBuffer.add (trackIndex, targetId, beat, value);
+        return;
+    }
+    if (!engine.playing.load())
+        return;
+    automationWriter.setMode (mode);
+    const auto trackId = trackIndex >= 0 ? state.tracks[(size_t)trackIndex].trackId : juce::int64 (0);
+    const auto liveId = targetId.startsWith ("track:") ? targetId.substring (6) : targetId;
+    automationWriter.recordValue (trackIndex, liveId, beat, value, juce::Time::getMillisecondCounter(), trackId);
+}

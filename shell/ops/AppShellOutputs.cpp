@@ -1,0 +1,208 @@
+// The routing menus: a hosted instrument's extra outputs (one
+// sub-menu per bus), a track's audio input and an instrument's modulator source,
+// each choice applied to the store as it is when the user picks it.
+
+#include "shell/AppShell.h"
+
+#include "shell/ops/AuxOutputRouting.h"
+
+std::vector<std::pair<int, juce::String>> AppShell::getAudioInterfaceOutputChoices()
+{
+    auto* device = devices.getCurrentAudioDevice();
+    if (device == nullptr)
+        return {};
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    devices.getAudioDeviceSetup (setup);
+    return Virodad::audioInterfaceOutputChoices (device->getOutputChannelNames(),
+                                                 setup.useDefaultOutputChannels ? juce::BigInteger() : setup.outputChannels);
+}
+
+void AppShell::showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex)
+{
+    const int track = trackIndex >= 0 ? trackIndex : currentTrackIndex;
+    if (track < 0 || track >= HostAudioProcessor::maxTracks)
+        return;
+    engine.refreshInstrumentAuxOutputBuses (track);
+    auto* engineTrack = engine.getTrack (track);
+    if (engineTrack == nullptr || engineTrack->hostedInstrument == nullptr)
+        return;
+    auto options = juce::PopupMenu::Options();
+    if (screenArea.getWidth() > 0 && screenArea.getHeight() > 0)
+        options = options.withTargetScreenArea (screenArea);
+    juce::PopupMenu menu;
+    const int buses = juce::jmin ((int)engineTrack->auxBusCount, (int)Track::maxAuxBuses);
+    if (buses <= 0)
+    {
+        menu.addItem (1, "This instrument has no extra output buses", false);
+        menu.showMenuAsync (options);
+        return;
+    }
+    const auto& state = store.getState();
+    if (track >= (int)state.tracks.size())
+        return;
+
+    const auto targets = Virodad::instrumentOutputTargets (
+        state, track, Virodad::interfaceOutputTargets (getAudioInterfaceOutputChoices()));
+    const int busTargets = (int)Virodad::listBusTrackOutputTargets (state, track).size();
+    const auto& stored = state.tracks[(size_t)track].instrumentAuxOutputTargets;
+    auto* plugin = engineTrack->hostedInstrument;
+    juce::StringArray names;
+    for (int i = 0; i < buses; ++i)
+    {
+        const auto routing = i < (int)stored.size() ? stored[(size_t)i] : std::vector<juce::int64>{};
+        const auto* bus = plugin->getBus (false, i + 1);
+        const auto pluginName = bus != nullptr ? bus->getName() : juce::String();
+        names.add (Virodad::auxBusMenuName (pluginName, i, routing, targets, false));
+
+        juce::PopupMenu sub;
+        sub.addItem (Virodad::auxNoneItemId (i), "None", true, routing.empty());
+        sub.addSeparator();
+        for (int j = 0; j < (int)targets.size(); ++j)
+        {
+            if (j == 1 && busTargets > 0)
+                sub.addSectionHeader ("Send to Bus Track");
+            if (j == busTargets + 1)
+                sub.addSectionHeader ("Send to Audio Interface");
+            const bool ticked = std::find (routing.begin(), routing.end(), targets[(size_t)j].id) != routing.end();
+            sub.addItem (Virodad::auxTargetItemId (i, j), targets[(size_t)j].name, true, ticked);
+        }
+        sub.addSeparator();
+        sub.addItem (Virodad::auxNewBusItemId (i), "Send to a new bus track");
+        menu.addSubMenu (Virodad::auxBusMenuName (pluginName, i, routing, targets, true), sub,
+                         engineTrack->auxBusGeometry[(size_t)i].numChannels > 0);
+    }
+    menu.showMenuAsync (options,
+                        [safe = juce::WeakReference<AppShell> (this), track, targets, names] (int result)
+                        {
+                            if (safe == nullptr || result == 0)
+                                return;
+                            const auto choice = Virodad::decodeAuxMenuResult (result, (int)targets.size());
+                            Virodad::applyAuxMenuChoice (safe->store, track, choice, targets, names[choice.busIndex]);
+                        });
+}
+
+void AppShell::routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName)
+{
+    Virodad::routeInstrumentOutputToNewBus (store, trackIndex, busIndex, busName);
+}
+
+namespace
+{
+// The device's active input channels: all of them when the setup names none.
+std::vector<Virodad::InputChannelInfo> activeInputChannels (juce::AudioDeviceManager& devices)
+{
+    std::vector<Virodad::InputChannelInfo> out;
+    auto* device = devices.getCurrentAudioDevice();
+    if (device == nullptr)
+        return out;
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    devices.getAudioDeviceSetup (setup);
+    const auto names = device->getInputChannelNames();
+    for (int c = 0; c < names.size(); ++c)
+        if (setup.useDefaultInputChannels || setup.inputChannels.isZero() || setup.inputChannels[c])
+            out.push_back ({c, names[c], names[c]});
+    return out;
+}
+} // namespace
+
+void AppShell::showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea)
+{
+    const auto& tracks = store.getState().tracks;
+    if (trackIndex < 0 || trackIndex >= (int)tracks.size())
+        return;
+    const auto& track = tracks[(size_t)trackIndex];
+    const auto inputs = activeInputChannels (devices);
+    auto isActive = [&inputs] (int c)
+    { return std::any_of (inputs.begin(), inputs.end(), [c] (const auto& i) { return i.channel == c; }); };
+    auto labelOf = [&inputs] (int c)
+    {
+        for (const auto& i : inputs)
+            if (i.channel == c)
+                return i.label;
+        return juce::String ("In " + juce::String (c + 1));
+    };
+    const int channelCount = devices.getCurrentAudioDevice() != nullptr
+                                 ? devices.getCurrentAudioDevice()->getInputChannelNames().size()
+                                 : 0;
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Stereo");
+    menu.addItem (1001, "Auto", true, track.audioInputStereo && track.audioInputChannelIndex < 0);
+    int added = 0;
+    for (int c = 0; c + 1 < channelCount; c += 2)
+        if (isActive (c) || isActive (c + 1))
+        {
+            menu.addItem (2000 + c, labelOf (c) + " + " + labelOf (c + 1), true,
+                          track.audioInputStereo && track.audioInputChannelIndex == c);
+            ++added;
+        }
+    menu.addSeparator();
+    menu.addSectionHeader ("Mono");
+    menu.addItem (1002, "Auto", true, !track.audioInputStereo && track.audioInputChannelIndex < 0);
+    for (const auto& input : inputs)
+    {
+        menu.addItem (3000 + input.channel, input.label, true,
+                      !track.audioInputStereo && track.audioInputChannelIndex == input.channel);
+        ++added;
+    }
+    if (added == 0)
+    {
+        menu.addSeparator();
+        menu.addItem (0, "No active audio inputs", false);
+    }
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                        [safe = juce::WeakReference<AppShell> (this), trackIndex] (int id)
+                        {
+                            if (safe != nullptr)
+                                safe->setTrackAudioInputChannel (trackIndex, id);
+                        });
+}
+
+void AppShell::setTrackAudioInputChannel (int trackIndex, int itemId)
+{
+    Virodad::applyAudioInputItem (store, trackIndex, itemId);
+}
+
+std::vector<Virodad::ModulatorSourceEntry> AppShell::listModulatorSources (int trackIndex)
+{
+    return Virodad::listModulatorSources (store.getState(), trackIndex, activeInputChannels (devices));
+}
+
+void AppShell::showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea)
+{
+    auto* track = engine.getTrack (trackIndex);
+    if (trackIndex < 0 || track == nullptr || track->builtInInstrument == nullptr)
+        return;
+    const auto options = juce::PopupMenu::Options().withTargetScreenArea (screenArea);
+    juce::PopupMenu menu;
+    if (!track->builtInInstrument->usesModulatorInput())
+    {
+        menu.addItem (1, "This instrument has no modulator input", false);
+        menu.showMenuAsync (options);
+        return;
+    }
+    for (const auto& entry : listModulatorSources (trackIndex))
+    {
+        if (entry.header)
+        {
+            menu.addSeparator();
+            menu.addSectionHeader (entry.label);
+            continue;
+        }
+        menu.addItem (entry.id, entry.label, true, entry.selected);
+        if (entry.id == 1)
+            menu.addSeparator();
+    }
+    menu.showMenuAsync (options,
+                        [safe = juce::WeakReference<AppShell> (this), trackIndex] (int id)
+                        {
+                            if (safe != nullptr)
+                                safe->setInstrumentModulatorSource (trackIndex, id);
+                        });
+}
+
+void AppShell::setInstrumentModulatorSource (int trackIndex, int entryId)
+{
+    auto* device = devices.getCurrentAudioDevice();
+    const auto names = device != nullptr ? device->getInputChannelNames() : juce::StringArray();
+    Virodad::applyModulatorSource (store, trackIndex, entryId, [&names] (int c) { return names[c]; });
+}

@@ -1,0 +1,159 @@
+// The shell's transport and take commands: what a play command plays, the
+// stop button's second meaning, return to start's refusal during a take,
+// panic, the song length, and the record button over the take recorder.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "shell/ops/EnginePanic.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "sync/TransportCoordinator.h"
+
+using Virodad::PlaySource;
+
+namespace
+{
+VirodadStore::ActionUndoInfo noEntry (const juce::String& label)
+{
+    return VirodadStore::makeActionUndoInfo (label, false, false);
+}
+} // namespace
+
+namespace
+{
+// The panel that holds the keyboard focus: "browser", "bottom" or "tracks".
+juce::String focusedPanelName (const juce::Component& browser, const juce::Component& bottom)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto inside = [focused] (const juce::Component& area)
+    { return focused != nullptr && (focused == &area || area.isParentOf (focused)); };
+    if (inside (browser))
+        return "browser";
+    return inside (bottom) ? "bottom" : "tracks";
+}
+} // namespace
+
+Virodad::PlaySource AppShell::resolvePlaySource() const
+{
+    const auto panel = focusedPanelName (browserSlot, bottomTabs);
+    Virodad::PlaySourceInputs in;
+    in.contentEditorFocused = panel == "bottom" && bottomTabs.getCurrentTabName() == "Content";
+    in.browserActive = panel == "browser";
+    const auto& state = store.getState();
+    in.selectedClipCount = (int)state.editorView.selectedContentIds.size();
+    if (in.selectedClipCount == 1)
+        if (const auto* clip = state.findContent (state.editorView.selectedContentIds.front()))
+            in.selectedClipKind = (int)clip->type;
+    return Virodad::resolvePlaySource (in);
+}
+
+void AppShell::togglePlayback (const char* source)
+{
+    if (engine.playing.load() || (takeRecorder != nullptr && takeRecorder->isActive()))
+    {
+        stopPlayback();
+        return;
+    }
+    const auto mode = resolvePlaySource();
+    const auto& selected = store.getState().editorView.selectedContentIds;
+    const bool clipMode = mode == PlaySource::notesClip || mode == PlaySource::sampleClip || mode == PlaySource::beatsClip;
+    const juce::int64 contentId = clipMode && !selected.empty() ? selected.front() : 0;
+    Virodad::AppLog::write (juce::String ("[Play] source=") + source + " owner=" + juce::String ((int)mode)
+                            + " contentId=" + juce::String (contentId)
+                            + " activePanel=" + focusedPanelName (browserSlot, bottomTabs));
+    startPlayback (mode, contentId);
+}
+
+void AppShell::startPlayback (Virodad::PlaySource mode, juce::int64 contentId)
+{
+    if (engine.playing.load() || (takeRecorder != nullptr && takeRecorder->isActive()))
+        TransportCoordinator (engine, store).stopEngineAndSyncStore();
+    if (mode == PlaySource::none)
+        return;
+
+    const auto& state = store.getState();
+    if (mode == PlaySource::notesClip || mode == PlaySource::sampleClip || mode == PlaySource::beatsClip)
+    {
+        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        auto* clip = sync != nullptr ? sync->findEngineContent (contentId) : nullptr;
+        const auto* stored = state.findContent (contentId);
+        if (clip == nullptr || stored == nullptr)
+        {
+            startPlayback (PlaySource::song, 0); // no clip to play: the song
+            return;
+        }
+        const double bpm = state.project.bpm > 1.0e-6 ? state.project.bpm : 120.0;
+        const Virodad::LoopRange loop{state.project.loopStartBeat, state.project.loopEndBeat,
+                                      state.project.loopOwnerContentId};
+        const auto range = Virodad::computeContentPlayRange (Virodad::makeClipPreviewInfo (*clip), 60.0 / bpm, loop,
+                                                             contentId);
+        engine.previewTrackIndex.store (stored->trackIndex);
+        engine.loopState.markTrackPreview (range.first, range.second, contentId);
+    }
+    else
+    {
+        engine.loopState.stopPreview();
+        if (mode == PlaySource::browser)
+            TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
+    }
+
+    VirodadStore::SetPreviewModeAction preview;
+    preview.mode = (int)mode;
+    preview.contentId = mode == PlaySource::song || mode == PlaySource::browser ? 0 : contentId;
+    preview.undo = noEntry ("Set preview mode");
+    store.dispatch (preview);
+
+    VirodadStore::PlayAction play;
+    play.undo = noEntry ("Play");
+    store.dispatch (play);
+    // Write mode's passes start where playback started.
+    const double rate = engine.getEngineSampleRate();
+    automationWriter.playStartBeat =
+        rate > 0.0 ? engine.getTempoMap().secondsToBeat ((double)engine.positionSamples.load() / rate) : 0.0;
+}
+
+void AppShell::handleStopButton()
+{
+    const bool countingIn = takeRecorder != nullptr && takeRecorder->isCountingIn();
+    if (!engine.playing.load() && !countingIn)
+    {
+        panic(); // pressed while stopped: silence everything
+        return;
+    }
+    stopPlayback();
+}
+
+void AppShell::panic()
+{
+    Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
+    Virodad::silenceEverything (engine);
+}
+
+double AppShell::getSongLengthBeats()
+{
+    if (!songLengthDirty)
+        return songLengthBeats;
+    const auto& state = store.getState();
+    songLengthBeats = Virodad::computeSongLengthBeats (state.projectLengthBeats(), state.project.beatsPerBar);
+    songLengthDirty = false;
+    return songLengthBeats;
+}
+
+void AppShell::toggleRecordingWithCountIn()
+{
+    if (takeRecorder != nullptr)
+        takeRecorder->toggleWithCountIn (values.countInEnabled, juce::Time::getMillisecondCounterHiRes());
+}
+
+void AppShell::startRecording()
+{
+    if (takeRecorder != nullptr)
+        takeRecorder->start();
+}
+
+void AppShell::stopRecordingAndCommitTakes()
+{
+    if (takeRecorder != nullptr && takeRecorder->isActive())
+        takeRecorder->stop();
+}

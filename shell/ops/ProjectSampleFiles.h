@@ -1,0 +1,60 @@
+#pragma once
+
+// Audio files of the project's "Samples" folder: outside files copied in
+// once (and the copy remembered), new audio (takes, renders) written under
+// names no earlier file of the run took, and a clip's sample source replaced
+// as one undo step. Message thread; the write counter is shared by every
+// writer of the run.
+
+#include "shell/ops/ProjectStorage.h"
+#include "store/StateStore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+
+namespace Virodad
+{
+class ProjectSampleFiles
+{
+public:
+    explicit ProjectSampleFiles (ProjectStorage& storage) : storage (storage) {}
+
+    // Told of every file that became a project sample (the browser's project list).
+    std::function<void (const juce::File&)> onProjectSample;
+
+    // The file to use inside the project: a file in "Samples" stays, a known
+    // source reuses its copy, anything else is copied once; empty on failure.
+    juce::File importSample (const juce::File& source);
+    void rememberCopy (const juce::String& sourcePath, const juce::File& copy);
+    void registerProjectSampleFile (const juce::File& file);
+    // "<name>_r<n>.wav" in "Samples"; empty when nothing could be written.
+    juce::File writeProjectSampleFile (const juce::String& baseName, const juce::AudioBuffer<float>& audio,
+                                       double sampleRate, int bitDepth);
+    // "<name>_<content id>_r<n>.wav".
+    juce::File writeClipSampleFile (juce::int64 contentId, const juce::String& baseName,
+                                    const juce::AudioBuffer<float>& audio, double sampleRate, int bitDepth);
+    void clear() { copies.clear(); }
+
+    static juce::int64 nextWriteNumber() noexcept { return ++writeCounter; }
+
+private:
+    ProjectStorage& storage;
+    std::map<juce::String, juce::File> copies; // outside path to its copy
+    static inline std::atomic<juce::int64> writeCounter{0};
+};
+
+struct SampleSourceFlags
+{
+    juce::var sampleEditOps;
+    bool reverse = false, removeDc = false, reversePolarity = false, normalize = false;
+};
+
+// One undo step "Replace sample source" (and the rename when asked); false
+// when the clip id, the file, the rate or the length make it void.
+bool replaceSampleSourceWithFile (VirodadStore::StateStore& store, juce::int64 contentId, const juce::File& file,
+                                  double sampleRate, double lengthSeconds, const SampleSourceFlags& flags,
+                                  const juce::String& clipName, bool renameClip);
+} // namespace Virodad

@@ -1,0 +1,193 @@
+#include "shell/ops/TakeRecorder.h"
+
+#include "engine/recording/TakeDiskStream.h"
+#include "store/actions/TrackActions.h"
+#include "sync/StateStoreSync.h"
+#include "sync/TransportCoordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 128;
+using Type = VirodadStore::TrackState::Type;
+
+// A store driving the engine through the sync, the engine rendered block by
+// block with a known input, and the take's files in a scratch project folder.
+struct TakeRig
+{
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("takes-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    VirodadStore::StateStoreSync sync{engine};
+    Virodad::ProjectStorage storage{[this] { return root; }};
+    Virodad::ProjectSampleFiles samples{storage};
+    juce::String status;
+    juce::StringArray logLines;
+    int inputLatency = 0, outputLatency = 0, selected = -1;
+    std::unique_ptr<Virodad::TakeRecorder> recorder;
+    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::MidiBuffer midi;
+
+    explicit TakeRig (std::vector<Type> types, std::vector<bool> armed)
+    {
+        auto state = VirodadStore::makeDefaultAppState ((int)types.size());
+        for (size_t i = 0; i < types.size(); ++i)
+        {
+            state.tracks[i].type = types[i];
+            state.tracks[i].armed = armed[i];
+        }
+        store.replaceState (state, true);
+        store.subscribe ([this] (const VirodadStore::AppState& s) { sync.syncToEngine (s); });
+        sync.syncToEngine (store.getState());
+        engine.prepareToPlay (rate, blockSize);
+        storage.ensure();
+        Virodad::setTakeStreamTargetProvider (
+            [this] (const juce::String& base) {
+                return Virodad::TakeStreamTarget{storage.getSamplesFolder().getChildFile (base + ".wav"), 24};
+            });
+        recorder = std::make_unique<Virodad::TakeRecorder> (Virodad::TakeRecorder::Services{
+            store, engine, [this] (juce::int64 id) { return sync.findEngineContent (id); }, [this] { return selected; },
+            [this] (const juce::String& t) { status = t; }, {}, [this] { return inputLatency; },
+            [this] { return outputLatency; }, &samples, nullptr, {}, {}, {}, {}, {},
+            [this] (const juce::String& line) { logLines.add (line); }, 24, 10.0});
+    }
+
+    ~TakeRig()
+    {
+        recorder.reset();
+        Virodad::setTakeStreamTargetProvider ({});
+        root.deleteRecursively();
+    }
+
+    void render (int blocks, float level)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, level * (float)std::sin (0.05 * (double)i));
+            engine.processBlock (buffer, midi);
+        }
+    }
+
+    std::vector<juce::String> historyLabels() const
+    {
+        std::vector<juce::String> out;
+        for (const auto& item : store.getUndoHistory())
+            out.push_back (item.label);
+        return out;
+    }
+};
+} // namespace
+
+TEST (TakeRecorder, AnAudioTakeAtBeatZeroWithTenMillisecondsOfLatencyKeepsBeatZeroAndTrimsItsHead)
+{
+    TakeRig rig ({Type::Audio}, {true});
+    rig.inputLatency = 240;
+    rig.outputLatency = 240;
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    EXPECT_EQ (rig.status, "Recording to 1 track(s)...");
+    ASSERT_EQ (rig.recorder->getAudioTargets().size(), 1u);
+    const auto id = rig.recorder->getAudioTargets()[0].contentId;
+    EXPECT_EQ (rig.historyLabels().back(), "Start recording");
+
+    rig.render (375, 0.5f); // 1 s
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
+    EXPECT_EQ (rig.status, "Recording stopped");
+
+    const auto* clip = rig.store.getState().findContent (id);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_DOUBLE_EQ (clip->startBeat, 0.0);
+    EXPECT_NEAR (clip->contentStartOffset, 0.02, 1e-9) << "10 ms at 120 BPM";
+    EXPECT_EQ (clip->name, "Recording 1");
+    const juce::File file (clip->sampleFilePath);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory(), rig.storage.getSamplesFolder());
+    EXPECT_TRUE (rig.logLines.joinIntoString ("\n").contains ("ms taken off the head as a trim"));
+    EXPECT_FALSE (rig.engine.recording.load());
+}
+
+TEST (TakeRecorder, SeventeenArmedAudioTracksRecordOnSixteen)
+{
+    TakeRig rig (std::vector<Type> (17, Type::Audio), std::vector<bool> (17, true));
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    EXPECT_EQ (rig.recorder->getAudioTargets().size(), 16u);
+    EXPECT_TRUE (rig.status.endsWith ("Some armed tracks had no free capture lane.")) << rig.status;
+    EXPECT_TRUE (rig.store.getState().trackContents (16).empty()) << "the 17th take clip is gone again";
+    EXPECT_TRUE (rig.logLines.joinIntoString ("\n").contains ("1 armed sample track(s) got no capture lane"));
+    rig.render (20, 0.0f);
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::discarded);
+}
+
+TEST (TakeRecorder, ATakeWithNothingInItLeavesNoTrace)
+{
+    TakeRig rig ({Type::Instrument, Type::Audio}, {true, true});
+    VirodadStore::SetTrackNameAction rename;
+    rename.name = "Before";
+    rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
+    rig.store.dispatch (rename);
+    const auto before = rig.historyLabels();
+    const auto clipsBefore = rig.store.getState().contents.size();
+
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    EXPECT_EQ (rig.store.getState().contents.size(), clipsBefore + 2);
+    rig.render (40, 0.0f); // silence on the input, no key pressed
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::discarded);
+    EXPECT_EQ (rig.status, "Recording discarded (nothing recorded)");
+    EXPECT_EQ (rig.store.getState().contents.size(), clipsBefore);
+    EXPECT_EQ (rig.historyLabels(), before);
+    EXPECT_TRUE (Virodad::ProjectStorage::holdsNoFile (rig.storage.getSamplesFolder())) << "the streamed take went too";
+}
+
+TEST (TakeRecorder, AMidiTakeBecomesANamedNotesClip)
+{
+    TakeRig rig ({Type::Instrument}, {true});
+    TransportCoordinator (rig.engine, rig.store).startEngineOnly();
+    ASSERT_TRUE (rig.recorder->start());
+    const auto id = rig.recorder->getMidiTargets().at (0).contentId;
+    auto* engineClip = rig.sync.findEngineContent (id);
+    ASSERT_NE (engineClip, nullptr);
+    EXPECT_TRUE (engineClip->isRecording);
+    // What the live intake writes: two notes, the second one's note-off first in time order of pairing.
+    engineClip->notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0.0);
+    engineClip->notes.addEvent (juce::MidiMessage::noteOff (1, 60), 2.5);
+    EXPECT_EQ (rig.recorder->stop(), Virodad::TakeRecorder::Outcome::committed);
+    const auto* clip = rig.store.getState().findContent (id);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "Pianoroll1");
+    ASSERT_NE (clip->notesData.getArray(), nullptr);
+    EXPECT_EQ (clip->notesData.getArray()->size(), 1);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 3.0);
+}
+
+TEST (TakeRecorder, CountInLastsOneBarAndNothingArmedSaysSo)
+{
+    TakeRig rig ({Type::Instrument, Type::Drums}, {true, false});
+    auto state = rig.store.getState();
+    state.project.beatsPerBar = 3;
+    rig.store.replaceState (state, false);
+    rig.engine.publishMusicalTime (Virodad::TempoMap (120.0), state.project.buildMeterMap());
+    rig.recorder->toggleWithCountIn (true, 10000.0);
+    EXPECT_TRUE (rig.recorder->isCountingIn());
+    EXPECT_TRUE (rig.engine.countInActive.load());
+    EXPECT_DOUBLE_EQ (rig.recorder->getCountInEndMs(), 11500.0);
+    EXPECT_FALSE (rig.recorder->serviceCountIn (11499.0));
+    EXPECT_TRUE (rig.recorder->serviceCountIn (11500.0));
+    EXPECT_TRUE (rig.recorder->isActive());
+    EXPECT_FALSE (rig.engine.countInActive.load());
+    rig.recorder->stop();
+
+    TakeRig drums ({Type::Drums}, {false});
+    drums.selected = 0;
+    EXPECT_FALSE (drums.recorder->start());
+    EXPECT_EQ (drums.status, "No tracks armed for recording");
+    EXPECT_TRUE (drums.store.getState().contents.empty());
+}

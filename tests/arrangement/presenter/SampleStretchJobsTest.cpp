@@ -26,7 +26,9 @@ juce::File writeTone (const juce::String& name)
 struct StretchFixture : ::testing::Test
 {
     Harness h{2};
-    juce::File tone = writeTone ("arrangement-stretch-tone.wav");
+    // A name of its own: the test runner starts these cases in parallel processes.
+    juce::File tone = writeTone ("arrangement-stretch-tone-" + juce::Uuid().toString() + ".wav");
+    ~StretchFixture() override { tone.deleteFile(); }
     int64_t clip = 0;
 
     void SetUp() override

@@ -134,8 +134,6 @@ public:
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
     // a track that can sound plays the note (0..127, velocity 1..127).
     void auditionPianoRollNote (int note, int velocity, bool on);
-    // The engine track holding the clip, -1 for none.
-    int findTrackIndexForContent (const TrackContent* content) const;
 
     //==============================================================================
     // Toolbar operations (ToolbarCallbacks.cpp): each reads the store and

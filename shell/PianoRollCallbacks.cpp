@@ -11,16 +11,6 @@ void AppShell::wirePianoRollCallbacks()
     { auditionPianoRollNote (note, velocity, on); };
 }
 
-int AppShell::findTrackIndexForContent (const TrackContent* content) const
-{
-    if (content == nullptr)
-        return -1;
-    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
-        if (auto* track = engine.getTrack (i); track != nullptr && track->contents.contains (content))
-            return i;
-    return -1;
-}
-
 void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
 {
     note = juce::jlimit (0, 127, note);

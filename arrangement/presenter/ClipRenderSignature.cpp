@@ -16,7 +16,7 @@ juce::String clipRenderSignature (const TrackContent& clip)
 {
     juce::String s;
     s << oneLineJson (clip.sampleEditOpsToVar()) << "|" << clip.sampleFilePath << "|"
-      << clip.sourceAudio.getNumChannels() << "x" << clip.sourceAudio.getNumSamples() << "@"
+      << clip.sourceAudio->getNumChannels() << "x" << clip.sourceAudio->getNumSamples() << "@"
       << juce::String (clip.sourceSampleRate) << "|" << (clip.sampleReverse ? "1" : "0")
       << (clip.sampleRemoveDc ? "1" : "0") << (clip.sampleReversePolarity ? "1" : "0")
       << (clip.sampleNormalize ? "1" : "0") << "|"

@@ -136,7 +136,7 @@ void SampleStretchJobs::start (int trackIndex, int64_t contentId, double ratio, 
         return;
     auto* clip = owner.engineClip (trackIndex, contentId);
     if (clip == nullptr || clip->type != TrackContent::sampleKind || ! clip->sampleLoaded
-        || ! (clip->sampleLengthSeconds > 0.0) || clip->sourceAudio.getNumSamples() < 1 || ! (ratio > 0.0)
+        || ! (clip->sampleLengthSeconds > 0.0) || clip->sourceAudio->getNumSamples() < 1 || ! (ratio > 0.0)
         || std::abs (ratio - 1.0) <= 1e-6)
         return;
 
@@ -163,7 +163,7 @@ void SampleStretchJobs::start (int trackIndex, int64_t contentId, double ratio, 
     auto copy = std::make_unique<TrackContent>();
     copy->type = TrackContent::sampleKind;
     copy->sampleFilePath = clip->sampleFilePath;
-    copy->sourceAudio.makeCopyOf (clip->sourceAudio);
+    copy->sourceAudio = clip->sourceAudio; // immutable and shared: the worker only reads it
     copy->sourceSampleRate = clip->sourceSampleRate;
     copy->sourceSampleLengthSeconds = clip->sourceSampleLengthSeconds;
     copy->sampleEditOps = clip->sampleEditOps;

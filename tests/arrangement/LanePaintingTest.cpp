@@ -253,3 +253,27 @@ TEST (LanePainting, AutomationRowBelowTheClipsGolden)
     EXPECT_EQ (lane.effectiveClipAreaHeight(), 95) << "a collapsed row shows no automation";
 }
 } // namespace
+
+namespace
+{
+// A selected clip is drawn through an image; that image once took the
+// opacity of the loop's faint fill drawn just before it.
+TEST (LanePainting, ASelectedClipAloneUnderALoopIsDrawnFullyOpaque)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (1);
+    lane.trackColour = juce::Colour (0xff3d6dc7);
+    lane.setBounds (0, 0, 300, 60);
+    lane.setLoopRange (0.0, 8.0);
+    auto selected = notesClip();
+    selected.selected = true;
+    lane.setClips ({selected}, 1);
+    const auto withSelected = paintLane (lane);
+    lane.setClips ({}, 2);
+    const auto empty = paintLane (lane);
+    // Well inside the body, away from notes and the name.
+    const auto body = withSelected.getPixelAt (60, 50), lane0 = empty.getPixelAt (60, 50);
+    EXPECT_GT (body.getBrightness() - lane0.getBrightness(), 0.2f)
+        << body.toDisplayString (true) << " over " << lane0.toDisplayString (true);
+}
+} // namespace

@@ -1,7 +1,10 @@
 // The piano roll with a 10,000-note clip over 1024 beats: a full paint of
-// 1600 x 800, one drag step of every selected note with its repaint, and a
-// rubber band over all of them.
+// 1600 x 800 (plain and with the harmony guides of a chord every bar), one
+// drag step of every selected note with its repaint, a rubber band over all
+// of them, quantizing all, and opening the clip in the container.
 #include "editors/PianoRollComponent.h"
+#include "editors/PianoRollContainer.h"
+#include "engine/TrackContent.h"
 #include "support/MouseEvents.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +88,63 @@ void BM_RubberBandOverAll (benchmark::State& state)
         benchmark::DoNotOptimize (r.roll.notesInRect ({60.0f, 0.0f, 1540.0f, 800.0f}));
 }
 BENCHMARK (BM_RubberBandOverAll)->Unit (benchmark::kMillisecond);
+void BM_PaintWithGuides (benchmark::State& state)
+{
+    Roll r;
+    std::vector<Virodad::HarmonyChordEvent> chords;
+    const char* const qualities[] = {"maj", "min", "7", "min7"};
+    for (int bar = 0; bar < 256; ++bar)
+        chords.push_back ({bar + 1, bar * 4.0, 4.0, (bar * 5) % 12, qualities[bar % 4], -1, 0});
+    r.roll.setHarmony ({{0.0, 0, "major"}, {512.0, 9, "minor"}}, chords);
+    r.roll.setHarmonyGuide (3);
+    juce::Image image (juce::Image::ARGB, 1600, 800, false);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        r.roll.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_PaintWithGuides)->Unit (benchmark::kMillisecond);
+
+void BM_QuantizeAll (benchmark::State& state)
+{
+    Roll r;
+    const auto original = r.roll.getNotes();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        r.roll.setNotes (original);
+        state.ResumeTiming();
+        r.roll.quantizeNotes (0.25);
+    }
+}
+BENCHMARK (BM_QuantizeAll)->Unit (benchmark::kMillisecond);
+
+void BM_OpenInContainer (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TrackContent clip;
+    clip.lengthBeats = 1024.0;
+    for (const auto& n : bigClip())
+    {
+        clip.notes.addEvent (juce::MidiMessage::noteOn (1, n.noteNumber, (juce::uint8)n.velocity), n.start);
+        clip.notes.addEvent (juce::MidiMessage::noteOff (1, n.noteNumber), n.end);
+    }
+    clip.notes.updateMatchedPairs();
+    juce::Image image (juce::Image::ARGB, 1600, 800, false);
+    for (auto _ : state)
+    {
+        Virodad::PianoRollContainer container;
+        container.setSize (1600, 800);
+        container.contentResolver = [&clip] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+        container.setContent (clip.uniqueId);
+        container.fitHorizontal();
+        container.fitVerticalToNotes();
+        juce::Graphics g (image);
+        container.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_OpenInContainer)->Unit (benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -21,7 +21,9 @@ bool sameValue (double a, double b) noexcept
 PianoRollComponent::PianoRollComponent()
 {
     setWantsKeyboardFocus (false);
+    registerPianoRollCommands();
     updateContentLength();
+    rebuildHarmonySegments();
     updateSize();
 }
 
@@ -31,6 +33,7 @@ void PianoRollComponent::setNotes (PianoRollNoteList newNotes)
 {
     cancelGesture();
     notes = std::move (newNotes);
+    pasteRepeatCount = 0;
     // A shorter list must not leave indices behind that point past its end.
     std::erase_if (selected, [this] (int i) { return i < 0 || i >= (int)notes.size(); });
     if (hoveredNote >= (int)notes.size())
@@ -69,6 +72,7 @@ void PianoRollComponent::setClipPlacement (double clipStart, double contentOffse
         sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
         return;
     geometry = {clipStart, contentOffset, clipLength, loopLength};
+    rebuildHarmonySegments();
     repaint();
 }
 
@@ -144,6 +148,8 @@ void PianoRollComponent::setHorizontalZoom (double zoom)
     zoomX = juce::jlimit (lower, std::max (lower, 10.0), zoom);
     updateSize();
     repaint();
+    if (onZoomChanged)
+        onZoomChanged();
 }
 
 void PianoRollComponent::setVerticalZoom (double zoom)
@@ -157,6 +163,8 @@ void PianoRollComponent::setVerticalZoom (double zoom)
     zoomY = juce::jlimit (low, std::max (high, low), zoom);
     updateSize();
     repaint();
+    if (onZoomChanged)
+        onZoomChanged();
 }
 
 double PianoRollComponent::gridStepBeats() const
@@ -224,7 +232,18 @@ void PianoRollComponent::setProjectScaleType (int type)
     if (type == projectScaleType)
         return;
     projectScaleType = type;
+    rebuildHarmonySegments();
     repaint();
+}
+
+int PianoRollComponent::tonicOrDominantAt (int pitch, double beat) const noexcept
+{
+    if (auto* segment = Harmony::segmentAt (keySegments, beat))
+        return Harmony::tonicOrDominant (pitch, segment->context);
+    const int degree = ((pitch - keyRoot) % 12 + 12) % 12;
+    if (degree == 0)
+        return 1;
+    return degree == 7 && isInKey (pitch) ? 2 : 0;
 }
 
 bool PianoRollComponent::isInKey (int pitch) const noexcept
@@ -372,6 +391,7 @@ void PianoRollComponent::updateContentLength()
     if (std::abs (length - contentLength) <= 1e-6)
         return;
     contentLength = length;
+    rebuildHarmonySegments();
     updateSize();
 }
 
@@ -385,7 +405,7 @@ void PianoRollComponent::updateSize()
              juce::roundToInt (128 * rowHeight()));
 }
 
-void PianoRollComponent::setHoveredNote (int index)
+void PianoRollComponent::setHoveredNote (int index, bool notify)
 {
     if (index >= (int)notes.size())
         index = -1;
@@ -402,6 +422,88 @@ void PianoRollComponent::setHoveredNote (int index)
     };
     repaint (area (hoveredNote).getUnion (area (index)));
     hoveredNote = index;
+    if (notify && onHoveredNoteChanged)
+        onHoveredNoteChanged (index);
+}
+
+void PianoRollComponent::setChordKind (int kind)
+{
+    chordKind = juce::jlimit (0, 23, kind);
+    repaint();
+}
+
+void PianoRollComponent::setHarmonyGuide (int mode)
+{
+    mode = juce::jlimit (0, 3, mode);
+    if (std::exchange (harmonyGuide, mode) == mode)
+        return;
+    rebuildHarmonySegments();
+    repaint();
+}
+
+double PianoRollComponent::shownOrigin() const noexcept
+{
+    const double effLen = loops() ? geometry.loopLengthBeats : geometry.lengthBeats;
+    return loopIteration * effLen + geometry.startBeat;
+}
+
+void PianoRollComponent::setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
+                                     const std::vector<HarmonyChordEvent>& chordEvents)
+{
+    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) && harmonyChordEventsEqual (chordEvents, lastChordEvents))
+        return;
+    lastScaleEvents = scaleEvents;
+    lastChordEvents = chordEvents;
+    harmony.setEvents (scaleEvents, chordEvents);
+    rebuildHarmonySegments();
+}
+
+void PianoRollComponent::rebuildHarmonySegments()
+{
+    const auto origin = shownOrigin();
+    const auto mode = (Harmony::GuideMode)harmonyGuide;
+    segmentsKeyRoot = keyRoot;
+    guideSegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                                   projectScaleType, mode);
+    keySegments = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                                 projectScaleType,
+                                                 mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
+    auto labels = Harmony::chordLabelsInRange (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                               projectScaleType, mode);
+    const bool labelsChanged =
+        labels.size() != chordLabels.size() ||
+        !std::equal (labels.begin(), labels.end(), chordLabels.begin(), [] (const auto& a, const auto& b) {
+            return a.start == b.start && a.end == b.end && a.symbol == b.symbol && a.numeral == b.numeral;
+        });
+    chordLabels = std::move (labels);
+    repaint();
+    if (labelsChanged && onChordLabelsChanged)
+        onChordLabelsChanged();
+}
+
+void PianoRollComponent::setGhostNotesShown (bool shown)
+{
+    if (std::exchange (ghostNotesShown, shown) != shown)
+        repaint();
+}
+
+double PianoRollComponent::getEffectiveSnapBeats() const
+{
+    auto step = gridStepBeats();
+    return step > 0.0 ? step : 1.0;
+}
+
+void PianoRollComponent::setPreviewLoopOverlay (double startBeat, double endBeat)
+{
+    previewLoopStart = startBeat;
+    previewLoopEnd = endBeat;
+    repaint();
+}
+
+void PianoRollComponent::setPreviewLoopOverlayActive (bool active)
+{
+    if (std::exchange (previewLoopActive, active) != active)
+        repaint();
 }
 
 void PianoRollComponent::afterEdit (bool selectionMayHaveChanged)

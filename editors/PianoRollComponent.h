@@ -1,6 +1,10 @@
 #pragma once
 
 #include "editors/PianoRollNotes.h"
+#include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "editors/pianoroll/QuantizeSettings.h"
+#include "editors/pianoroll/harmony/HarmonyGuides.h"
+#include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -95,6 +99,10 @@ public:
     int keyRoot = 0;
     void setProjectScaleType (int type);
     bool isInKey (int pitch) const noexcept;
+    // 1 the key's tonic, 2 its dominant when in key, else 0.
+    int tonicOrDominantAt (int pitch, double beat) const noexcept;
+    bool isReadOnly() const noexcept { return readOnly; }
+    bool isInteractionLocked() const noexcept { return interactionLocked; }
 
     void setTrackColour (juce::Colour colour);
     juce::Colour getTrackColour() const noexcept { return trackColour; }
@@ -105,6 +113,92 @@ public:
     std::vector<int> getActiveKeys() const;
     void setPlayheadBeat (double beat);
     double getContentLength() const noexcept { return contentLength; }
+
+    // The chord the selected notes form when they start together.
+    struct SelectedChord
+    {
+        bool found = false;
+        int root = 0, bass = 0;
+        juce::String quality, symbol, numeral;
+        Harmony::ChordFit fit = Harmony::ChordFit::None;
+    };
+    SelectedChord detectSelectedChord() const;
+
+    // The project's harmony behind the notes: guide rows, note tints, chord labels.
+    void setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
+                     const std::vector<HarmonyChordEvent>& chordEvents);
+    void rebuildHarmonySegments();
+    const std::vector<Harmony::HarmonySegment>& getGuideSegments() const noexcept { return guideSegments; }
+    const std::vector<Harmony::HarmonySegment>& getKeySegments() const noexcept { return keySegments; }
+    const std::vector<Harmony::ChordLabel>& getChordLabels() const noexcept { return chordLabels; }
+    std::function<void()> onChordLabelsChanged;
+
+    // Toolbar state the surface owns and the toolbar mirrors.
+    void setChordKind (int kind);
+    int getChordKind() const noexcept { return chordKind; }
+    void setHarmonyGuide (int mode);
+    int getHarmonyGuide() const noexcept { return harmonyGuide; }
+    void setGhostNotesShown (bool shown);
+    bool areGhostNotesShown() const noexcept { return ghostNotesShown; }
+    // The snap the lane and loop bar use: the grid step, 1 beat when none.
+    double getEffectiveSnapBeats() const;
+
+    // The clip-preview loop in beats of the clip (end -1 for none).
+    void setPreviewLoopOverlay (double startBeat, double endBeat);
+    void setPreviewLoopOverlayActive (bool active);
+    std::pair<double, double> getPreviewLoopOverlay() const noexcept { return {previewLoopStart, previewLoopEnd}; }
+    bool isPreviewLoopOverlayActive() const noexcept { return previewLoopActive; }
+
+    // Note edits the commands run; each answers false when it needs a
+    // selection (paste: clipboard notes) and finds none, else an empty value.
+    juce::var shiftSelectionByBar (const juce::var& direction);
+    juce::var nudgeSelectionPitch (const juce::var& direction);
+    juce::var nudgeSelectionByGrid (const juce::var& direction);
+    juce::var transposeSelectionOctave (const juce::var& direction);
+    juce::var selectAllNotes();
+    juce::var copySelectedNotes();
+    juce::var cutSelectedNotes();
+    juce::var pasteNotes();
+    juce::var deleteSelectedNotes();
+    // The selection, or all notes without one, quantized on the grid with the options.
+    juce::var quantizeNotes (double stepBeats);
+    // quantizeNotes on the options' grid value, or the effective snap when it follows the snap.
+    juce::var quantizeSelection();
+    void setQuantizeSettings (const QuantizeSettings& settings) { quantizeSettings = Quantize::sanitize (settings); }
+    const QuantizeSettings& getQuantizeSettings() const noexcept { return quantizeSettings; }
+    static bool clipboardHasNotes();
+
+    enum StretchAnchor
+    {
+        stretchFromStart = 0,
+        stretchFromCentre = 1,
+        stretchFromEnd = 2
+    };
+    // Earliest start and latest end of the valid selected notes; false with fewer than two or no span.
+    bool getSelectionSpan (double& start, double& end) const;
+    // Starts and lengths scale about the anchor as one edit "Stretch Notes".
+    void stretchSelection (double factor, int anchor);
+    // While suspended (the arpeggiator's preview) no gesture or edit changes notes.
+    void setEditingSuspended (bool suspended);
+    bool isEditingSuspended() const noexcept { return editingSuspended; }
+    // Reports the current notes as one edit under the label.
+    void commitNotesEdit (const juce::String& label);
+    const CommandSet& getCommands() const noexcept { return commands; }
+    bool keyPressed (const juce::KeyPress& key) override;
+    // The owner answers a finer or coarser grid request and writes the step back.
+    std::function<void (bool coarser)> onGridStepRequest;
+
+    // Previews sound through onPreviewNote when set, else the engine's note hooks; none while playing.
+    void setEngineAccess (PianoRollEngineAccess access) { engine = std::move (access); }
+    // A note of fixed length, its stop posted after the duration (50..2000 ms).
+    void playNotePreview (int pitch, int velocity, int durationMs);
+
+    // The lane edits velocity and pan of these notes in place.
+    PianoRollNoteList& notesForLane() noexcept { return notes; }
+    void setPendingUndoLabel (const juce::String& label) { pendingUndoLabel = label; }
+
+    // The lane below hovers a note here without being told back.
+    void showHoveredNote (int index) { setHoveredNote (index, false); }
 
     juce::String takePendingUndoLabel() { return std::exchange (pendingUndoLabel, {}); }
     const juce::String& getPendingUndoLabel() const noexcept { return pendingUndoLabel; }
@@ -142,6 +236,8 @@ public:
     std::function<void (int pitch, int velocity, bool on)> onPreviewNote;
     std::function<bool (juce::int64 contentId)> canEditContent;
     std::function<void (int tool)> onToolChanged;
+    std::function<void()> onZoomChanged;
+    std::function<void (int index)> onHoveredNoteChanged;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -174,7 +270,14 @@ private:
     void updateSize();
     bool loops() const noexcept;
     double minDragLength() const;
-    void setHoveredNote (int index);
+    void setHoveredNote (int index, bool notify = true);
+    void registerPianoRollCommands();
+    double shownOrigin() const noexcept; // the timeline beat of the shown repeat's start
+    bool locked() const noexcept { return readOnly || interactionLocked || editingSuspended; }
+    std::vector<int> validSelection() const;
+    juce::var shiftSelection (double step, bool earlier, const char* label);
+    bool beginEditTransaction (const juce::String& label);
+    void removeSelectedNotes();
     void afterEdit (bool selectionMayHaveChanged);
     void selectOnly (std::vector<int> indices);
     void takeSnapshotOfSelection (int pressed);
@@ -212,6 +315,21 @@ private:
     bool readOnly = false, interactionLocked = false;
     int hoveredNote = -1;
     juce::String pendingUndoLabel;
+    int chordKind = 0, harmonyGuide = 1;
+    Harmony::Timeline harmony;
+    std::vector<HarmonyScaleEvent> lastScaleEvents;
+    std::vector<HarmonyChordEvent> lastChordEvents;
+    std::vector<Harmony::HarmonySegment> guideSegments, keySegments;
+    std::vector<Harmony::ChordLabel> chordLabels;
+    int segmentsKeyRoot = 0; // the owner writes keyRoot directly; paint rebuilds when it moved
+    bool ghostNotesShown = false;
+    double previewLoopStart = 0.0, previewLoopEnd = -1.0;
+    bool previewLoopActive = false;
+    int pasteRepeatCount = 0;
+    PianoRollEngineAccess engine;
+    bool editingSuspended = false;
+    QuantizeSettings quantizeSettings;
+    CommandSet commands{false};
 
     // Gesture state, cleared when a gesture ends.
     int dragMode = noDrag;

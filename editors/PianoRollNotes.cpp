@@ -7,6 +7,11 @@
 
 namespace Virodad
 {
+namespace
+{
+constexpr double maxNoteBeat = 1.0e7;
+} // namespace
+
 void parseNotesValue (const juce::var& value, PianoRollNoteList& notes)
 {
     notes.clear();
@@ -23,8 +28,9 @@ void parseNotesValue (const juce::var& value, PianoRollNoteList& notes)
         // Clamped rather than rejected: a hand-edited file still opens.
         note.noteNumber = juce::jlimit (0, 127, readJsonInt (entry, "note", 60));
         note.velocity = juce::jlimit (0, 127, readJsonInt (entry, "velocity", 100));
-        note.start = std::max (0.0, readJsonDouble (entry, "start", 0.0));
-        note.end = std::max (note.start + readJsonDouble (entry, "duration", 1.0), note.start + 0.001);
+        // Far enough for any song, near enough that a length still adds to the start.
+        note.start = juce::jlimit (0.0, maxNoteBeat, readJsonDouble (entry, "start", 0.0));
+        note.end = note.start + juce::jlimit (0.001, maxNoteBeat, readJsonDouble (entry, "duration", 1.0));
         note.pan = juce::jlimit (-1.0, 1.0, readJsonDouble (entry, "pan", 0.0));
         note.muted = readJsonBool (entry, "muted", false);
         notes.push_back (note);

@@ -25,8 +25,8 @@ using PianoRollNoteList = std::vector<PianoRollNote>;
 // A clip's notes value (a JSON array of note objects: "note", "velocity",
 // "start", "duration", "pan", "muted") into `notes`, replacing what it held.
 // Missing fields take the defaults of PianoRollNote (duration 1); numbers are
-// clamped (pitch and velocity 0..127, start >= 0, at least 0.001 beats long,
-// pan -1..1); entries that are not objects, and a value that is no array, give
+// clamped (pitch and velocity 0..127, start 0..1e7 beats, 0.001..1e7 beats
+// long, pan -1..1); entries that are not objects, and a value that is no array, give
 // no notes.
 void parseNotesValue (const juce::var& value, PianoRollNoteList& notes);
 

@@ -617,6 +617,14 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
         g.drawText (area.label, area.originX + 4, area.topY + 2, 200, 14, juce::Justification::centredLeft, true);
     }
 
+    const int h = std::max (area.height - 2, 1);
+    const float baseY = valueToY (area.baselineValue, area);
+    if (baseY > (float)area.topY + 1.0f && baseY < (float)(area.topY + h - 1))
+    {
+        g.setColour (juce::Colour (0x55ffffff));
+        g.fillRect ((float)area.originX, std::round (baseY), width, 1.0f);
+    }
+
     if (drawn != nullptr && !drawn->points.empty())
     {
         juce::Path curve;
@@ -629,8 +637,24 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
             curve.lineTo (x, valueToY (drawn->valueAtBeat (xToBeat (x, area, 0.0)), area));
         curve.lineTo (lastX, valueToY (drawn->points.back().value, area));
         curve.lineTo ((float)area.rightX, valueToY (drawn->points.back().value, area));
-        g.setColour (area.laneColour);
-        g.strokePath (curve, juce::PathStrokeType (1.5f));
+        {
+            // Past the lane's content only the points are drawn.
+            juce::Graphics::ScopedSaveState clipState (g);
+            const float contentEnd = area.contentEndX < 0 ? (float)area.rightX : (float)area.contentEndX;
+            const float xEnd = juce::jlimit ((float)area.originX, (float)area.rightX, std::max (lastX, contentEnd));
+            if (xEnd < (float)area.rightX)
+                g.reduceClipRegion ((int)std::floor ((float)area.originX), area.topY - 2,
+                                    (int)std::ceil (xEnd - (float)area.originX) + 1, h + 4);
+            // The area between the curve and the baseline, faintly.
+            auto fill = curve;
+            fill.lineTo ((float)area.rightX, baseY);
+            fill.lineTo ((float)area.originX, baseY);
+            fill.closeSubPath();
+            g.setColour (area.laneColour.withAlpha (0.12f));
+            g.fillPath (fill);
+            g.setColour (area.laneColour);
+            g.strokePath (curve, juce::PathStrokeType (1.5f));
+        }
 
         const int hovered = interactive && !groupMoveActive ? hoveredPoint : -1;
         const int dragged = interactive && pointDragActive ? dragIndex : -1;
@@ -640,6 +664,32 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
             const float r = (i == hovered || i == dragged) ? 4.5f : 3.5f;
             g.setColour (area.laneColour.brighter (i == dragged ? 0.5f : 0.2f));
             g.fillEllipse (q.x - r, q.y - r, 2.0f * r, 2.0f * r);
+        }
+
+        // The hovered point's value, in a small box beside it.
+        if (area.formatValue && hovered >= 0 && hovered < (int)drawn->points.size() && h >= 30)
+        {
+            const auto text = area.formatValue (drawn->points[(size_t)hovered].value);
+            if (text.isNotEmpty())
+            {
+                const juce::Font font (11.0f);
+                const int w = (int)std::ceil (font.getStringWidthFloat (text));
+                const auto q = pointPosition (drawn->points[(size_t)hovered], area);
+                float y = q.y - 18.0f;
+                if (y < (float)area.topY + 1.0f)
+                    y = q.y + 7.0f;
+                y = juce::jlimit ((float)area.topY + 1.0f, (float)std::max (area.topY + h - 16, area.topY + 1), y);
+                float x = q.x + 9.0f;
+                if (x + (float)w + 10.0f > (float)area.rightX)
+                    x = q.x - (float)w - 19.0f;
+                x = juce::jlimit ((float)area.originX, (float)std::max (area.rightX - w - 10, area.originX), x);
+                g.setColour (juce::Colour (0x80000000));
+                g.fillRect (x, y, (float)w + 10.0f, 15.0f);
+                g.setColour (juce::Colour (0xffeeeeee));
+                g.setFont (font);
+                g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft,
+                            true);
+            }
         }
     }
 

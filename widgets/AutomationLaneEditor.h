@@ -27,6 +27,9 @@ public:
         juce::String label;
         juce::Colour laneColour{0xff40a0ff};
         juce::uint64 laneKey = 0; // 0 = none
+        float baselineValue = 0.0f; // the value the fill under the curve reaches down to
+        int contentEndX = -1;       // right of it the lane is shaded; -1 for none
+        std::function<juce::String (float value)> formatValue; // the hovered point's tip; none without
     };
 
     struct Callbacks

@@ -3,6 +3,7 @@
 // painting. Note positions follow the pointer snapped to the grid; a release
 // reports the edit once, with the gesture's label.
 #include "editors/PianoRollComponent.h"
+#include "editors/pianoroll/harmony/ChordStamps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,22 @@ void PianoRollComponent::preview (int pitch, int velocity, bool on)
 {
     if (onPreviewNote)
         onPreviewNote (pitch, velocity, on);
+    else if (on && engine.previewNoteOn)
+        engine.previewNoteOn (pitch, velocity);
+    else if (!on && engine.previewNoteOff)
+        engine.previewNoteOff (pitch);
+}
+
+void PianoRollComponent::playNotePreview (int pitch, int velocity, int durationMs)
+{
+    if (engine.isPlaying && engine.isPlaying())
+        return;
+    preview (pitch, velocity, true);
+    juce::Component::SafePointer<PianoRollComponent> safe (this);
+    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs), [safe, pitch] {
+        if (safe != nullptr)
+            safe->preview (pitch, 0, false);
+    });
 }
 
 void PianoRollComponent::previewKeyAt (juce::Point<float> p)
@@ -132,19 +149,28 @@ void PianoRollComponent::beginRubberBand (const juce::MouseEvent& e)
 
 void PianoRollComponent::addNoteAt (juce::Point<float> p)
 {
-    PianoRollNote n;
-    n.noteNumber = juce::jlimit (0, 127, pitchForY (p.y));
+    const int root = juce::jlimit (0, 127, pitchForY (p.y));
     const double step = gridStepBeats();
     // A new note starts on the grid line at or before the pointer.
     const double raw = std::max (beatForX (p.x), 0.0);
-    n.start = step > 0.0 ? std::max (snapBeat (raw - step * 0.5 + 1e-9), 0.0) : raw;
-    n.end = n.start + (lastLength > 0.0 ? lastLength : 2.0);
-    n.velocity = lastVelocity;
-    notes.push_back (n);
-    selected = {(int)notes.size() - 1};
+    const double start = step > 0.0 ? std::max (snapBeat (raw - step * 0.5 + 1e-9), 0.0) : raw;
+    const double length = lastLength > 0.0 ? lastLength : 2.0;
+    const auto context = Harmony::harmonyContextAt (harmony, Harmony::localToTimelineBeat (start, shownOrigin(),
+                                                                                          geometry.offsetBeats),
+                                                    keyRoot, projectScaleType, Harmony::GuideMode::Both);
+    selected.clear();
+    for (auto interval : Harmony::stampIntervalsAt (chordKind, root, context))
+    {
+        PianoRollNote n;
+        n.noteNumber = juce::jlimit (0, 127, root + interval);
+        n.start = start;
+        n.end = start + length;
+        n.velocity = lastVelocity;
+        notes.push_back (n);
+        selected.push_back ((int)notes.size() - 1);
+        playNotePreview (n.noteNumber, n.velocity, 150);
+    }
     pendingUndoLabel = "Add Note";
-    preview (n.noteNumber, n.velocity, true);
-    preview (n.noteNumber, 0, false);
 }
 
 void PianoRollComponent::addNoteAndDragLength (juce::Point<float> p)
@@ -227,7 +253,7 @@ void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
         clickPending = dragMoved = false;
         return;
     }
-    if (readOnly || interactionLocked)
+    if (locked())
         return;
     if (canEditContent && !canEditContent (contentId))
         return;
@@ -337,7 +363,7 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
         previewKeyAt (e.position);
         return;
     }
-    if (readOnly || interactionLocked)
+    if (locked())
         return;
     if (dragMode == knifeDrag)
     {
@@ -456,8 +482,13 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
             if (!dragMoved)
                 return;
             const double f = snapBeat (beatForX (e.position.x));
-            notes[(size_t)anchorNote].start = anchorStart;
-            notes[(size_t)anchorNote].end = std::max (f, anchorStart + minLen);
+            // A stamped chord's notes are the selection; they all take the dragged length.
+            for (auto i : selected)
+                if (i >= 0 && i < (int)notes.size())
+                {
+                    notes[(size_t)i].start = anchorStart;
+                    notes[(size_t)i].end = std::max (f, anchorStart + minLen);
+                }
             break;
         }
         case bandDrag:

@@ -4,9 +4,12 @@
 // the clip region is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "theme/SharedColours.h"
+#include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
+#include "widgets/RulerPainters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Virodad
@@ -23,8 +26,36 @@ bool isBlackKey (int pitch) noexcept
 void PianoRollComponent::paint (juce::Graphics& g)
 {
     namespace C = PianoRollColours;
+    if (segmentsKeyRoot != keyRoot)
+        rebuildHarmonySegments();
     const auto clip = g.getClipBounds();
     const int width = getWidth();
+    const auto chordRowColour = ThemePalette::instance().harmony.fitDiatonic.withAlpha (0.16f);
+    // Each segment's light per pitch class, worked out once per paint: 3 root, 2 chord tone, 1 scale tone.
+    struct SegmentLight
+    {
+        int from, to;
+        std::array<int, 12> lightOf;
+    };
+    std::vector<SegmentLight> guideLights;
+    guideLights.reserve (guideSegments.size());
+    {
+        const auto mode = (Harmony::GuideMode)harmonyGuide;
+        for (const auto& segment : guideSegments)
+        {
+            SegmentLight light{xForBeat (segment.start), xForBeat (segment.end), {}};
+            const bool chromatic = segment.context.scalePitchClasses.size() >= 12;
+            for (int pc = 0; pc < 12; ++pc)
+            {
+                const auto l = Harmony::guideRowHighlight (pc, segment.context, mode);
+                if (Harmony::isKeyRootPitch (pc, segment.context) && mode != Harmony::GuideMode::Chords)
+                    light.lightOf[(size_t)pc] = 3;
+                else
+                    light.lightOf[(size_t)pc] = (l == 1 && chromatic) ? 0 : l;
+            }
+            guideLights.push_back (light);
+        }
+    }
     g.setColour (C::background);
     g.fillRect (clip);
 
@@ -40,7 +71,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             g.setColour (C::blackKeyRow);
             g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
         }
-        if (projectScaleType != 12) // a chromatic key lights every row: none
+        if (guideSegments.empty() && projectScaleType != 12) // a chromatic key lights every row: none
         {
             const bool root = ((p - keyRoot) % 12 + 12) % 12 == 0;
             if (root || isInKey (p))
@@ -49,6 +80,32 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 g.fillRect (keyboardWidth, top, width - keyboardWidth, h);
             }
         }
+        // The guide: each stretch of constant harmony lights its scale or chord
+        // rows; neighbours with the same light join into one rectangle.
+        int runFrom = 0, runTo = 0, runLight = 0;
+        auto flush = [&] {
+            if (runLight != 0 && runTo > runFrom)
+            {
+                g.setColour (runLight == 3 ? C::rootRow : runLight == 2 ? chordRowColour : C::inKeyRow);
+                g.fillRect (runFrom, top, runTo - runFrom, h);
+            }
+        };
+        for (size_t i = 0; i < guideSegments.size(); ++i)
+        {
+            const int from = std::max (guideLights[i].from, std::max (keyboardWidth, clip.getX()));
+            const int to = std::min (guideLights[i].to, clip.getRight());
+            if (to <= from)
+                continue;
+            const int light = guideLights[i].lightOf[(size_t)(p % 12)];
+            if (light != runLight || from > runTo)
+            {
+                flush();
+                runFrom = from;
+                runLight = light;
+            }
+            runTo = to;
+        }
+        flush();
         if (lines)
         {
             g.setColour (p % 12 == 0 ? C::octaveLine : C::rowLine);
@@ -98,6 +155,12 @@ void PianoRollComponent::paint (juce::Graphics& g)
     {
         g.setColour (C::loopBand);
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (loopStart), 0, xForBeat (loopEnd), 3));
+    }
+    if (previewLoopActive && previewLoopEnd > previewLoopStart)
+    {
+        g.setColour (loopRegionTint());
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (previewLoopStart), 0, xForBeat (previewLoopEnd),
+                                                              getHeight()));
     }
 
     for (const auto& ghost : ghostClips)

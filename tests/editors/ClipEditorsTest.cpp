@@ -57,7 +57,7 @@ TEST (PianoRollEditor, GhostOptionAndAlternateViewReportOnlyRealChanges)
 {
     PianoRollContainer container;
     int optionChanges = 0;
-    container.onGhostNotesOptionChanged = [&] { ++optionChanges; };
+    container.onGhostNotesChanged = [&] (bool) { ++optionChanges; };
     container.setGhostNotesEnabled (false);
     container.setGhostNotesEnabled (true);
     container.setGhostNotesEnabled (true);

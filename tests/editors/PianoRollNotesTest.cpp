@@ -84,3 +84,15 @@ TEST (PianoRollNotes, AnEngineSequenceGivesItsLinkedNotesOnly)
     EXPECT_DOUBLE_EQ (notes[0].start, 0.5);
     EXPECT_DOUBLE_EQ (notes[0].end, 1.5);
 }
+
+TEST (PianoRollNotesJson, AFarStartStillGivesANoteWithLength)
+{
+    Virodad::PianoRollNoteList notes;
+    Virodad::parseNotesValue (juce::JSON::parse (R"([{"note":60,"start":777777777777777777,"duration":1},
+                                                    {"note":61,"start":1,"duration":1e300}])"),
+                              notes);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_GT (notes[0].end, notes[0].start);
+    EXPECT_DOUBLE_EQ (notes[0].start, 1.0e7);
+    EXPECT_DOUBLE_EQ (notes[1].end, 1.0 + 1.0e7);
+}

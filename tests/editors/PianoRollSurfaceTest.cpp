@@ -1,10 +1,13 @@
 #include "editors/PianoRollComponent.h"
 #include "theme/SharedColours.h"
 
+#include "editors/NoteFixtures.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+
+using VirodadTest::note;
 
 using Virodad::PianoRollComponent;
 using Virodad::PianoRollNote;
@@ -60,15 +63,6 @@ juce::Point<float> at (const PianoRollComponent& roll, int pitch, double beat)
     return {(float)roll.xForBeat (beat) + 0.5f, (float)(roll.rowTop (pitch) + roll.rowBottom (pitch)) * 0.5f};
 }
 
-PianoRollNote note (int pitch, double start, double end, int velocity = 100)
-{
-    PianoRollNote n;
-    n.noteNumber = pitch;
-    n.start = start;
-    n.end = end;
-    n.velocity = velocity;
-    return n;
-}
 
 struct RollSetup
 {

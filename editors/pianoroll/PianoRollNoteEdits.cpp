@@ -1,0 +1,372 @@
+// The note surface's command edits: shifts, nudges and transposition of the
+// selection, select all, and copy, cut, paste and delete through the one
+// note clipboard of the process. Each leaves its undo label pending and
+// reports as a gesture's edit does.
+#include "editors/PianoRollComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+// The process-wide note clipboard: message thread only, like every surface.
+struct NoteClipboard
+{
+    std::vector<PianoRollNote> notes;
+    double referenceBeat = 0.0;
+};
+
+NoteClipboard& clipboard()
+{
+    static NoteClipboard board;
+    return board;
+}
+
+bool isLeft (const juce::var& v, const char* word)
+{
+    return v.toString() == word;
+}
+} // namespace
+
+bool PianoRollComponent::clipboardHasNotes()
+{
+    return !clipboard().notes.empty();
+}
+
+std::vector<int> PianoRollComponent::validSelection() const
+{
+    std::vector<int> valid;
+    for (auto i : selected)
+        if (i >= 0 && i < (int)notes.size())
+            valid.push_back (i);
+    std::sort (valid.begin(), valid.end());
+    valid.erase (std::unique (valid.begin(), valid.end()), valid.end());
+    return valid;
+}
+
+juce::var PianoRollComponent::shiftSelection (double step, bool earlier, const char* label)
+{
+    if (selected.empty())
+        return false;
+    if (locked())
+        return {};
+    auto valid = validSelection();
+    auto shift = earlier ? -step : step;
+    if (shift < 0.0 && !valid.empty())
+    {
+        double earliest = notes[(size_t)valid.front()].start;
+        for (auto i : valid)
+            earliest = std::min (earliest, notes[(size_t)i].start);
+        if (-earliest > shift)
+            shift = -earliest; // the earliest note stops at beat 0
+    }
+    if (shift == 0.0 || valid.empty())
+        return {};
+    pendingUndoLabel = label;
+    for (auto i : valid)
+    {
+        notes[(size_t)i].start += shift;
+        notes[(size_t)i].end += shift;
+    }
+    afterEdit (false);
+    return {};
+}
+
+juce::var PianoRollComponent::shiftSelectionByBar (const juce::var& direction)
+{
+    return shiftSelection ((double)std::max (beatsPerBar, 1), isLeft (direction, "left"), "Shift Bar");
+}
+
+juce::var PianoRollComponent::nudgeSelectionByGrid (const juce::var& direction)
+{
+    auto step = gridStepBeats();
+    return shiftSelection (step > 0.0 ? step : 1.0, isLeft (direction, "left"), "Nudge Note");
+}
+
+juce::var PianoRollComponent::nudgeSelectionPitch (const juce::var& direction)
+{
+    if (selected.empty())
+        return false;
+    if (locked())
+        return {};
+    const bool up = isLeft (direction, "up");
+    auto valid = validSelection();
+    auto canMove = [up] (const PianoRollNote& n) { return up ? n.noteNumber < 127 : n.noteNumber > 0; };
+    if (std::none_of (valid.begin(), valid.end(), [&] (int i) { return canMove (notes[(size_t)i]); }))
+        return {};
+    pendingUndoLabel = "Nudge Note";
+    for (auto i : valid)
+        if (canMove (notes[(size_t)i]))
+            notes[(size_t)i].noteNumber += up ? 1 : -1;
+    afterEdit (false);
+    return {};
+}
+
+juce::var PianoRollComponent::transposeSelectionOctave (const juce::var& direction)
+{
+    if (selected.empty())
+        return false;
+    if (locked())
+        return {};
+    const int delta = isLeft (direction, "up") ? 12 : -12;
+    auto valid = validSelection();
+    auto moved = [delta] (const PianoRollNote& n) { return juce::jlimit (0, 127, n.noteNumber + delta); };
+    if (std::none_of (valid.begin(), valid.end(),
+                      [&] (int i) { return moved (notes[(size_t)i]) != notes[(size_t)i].noteNumber; }))
+        return {};
+    pendingUndoLabel = "Transpose";
+    for (auto i : valid)
+        notes[(size_t)i].noteNumber = moved (notes[(size_t)i]);
+    afterEdit (false);
+    return {};
+}
+
+juce::var PianoRollComponent::selectAllNotes()
+{
+    selected.clear();
+    for (int i = 0; i < (int)notes.size(); ++i)
+        selected.push_back (i);
+    if (onSelectionChanged)
+        onSelectionChanged (selected);
+    repaint();
+    return {};
+}
+
+juce::var PianoRollComponent::copySelectedNotes()
+{
+    if (selected.empty())
+        return false;
+    auto valid = validSelection();
+    if (valid.empty())
+        return {};
+    auto& board = clipboard();
+    board.notes.clear();
+    board.referenceBeat = notes[(size_t)valid.front()].start;
+    for (auto i : valid)
+    {
+        board.notes.push_back (notes[(size_t)i]);
+        board.referenceBeat = std::min (board.referenceBeat, notes[(size_t)i].start);
+    }
+    pasteRepeatCount = 0;
+    return {};
+}
+
+bool PianoRollComponent::beginEditTransaction (const juce::String& label)
+{
+    if (eraseTransaction || muteTransaction || addTransaction)
+        return false; // a gesture already holds one open
+    if (onBeginUndoTransaction)
+        onBeginUndoTransaction (label);
+    return true;
+}
+
+void PianoRollComponent::removeSelectedNotes()
+{
+    auto valid = validSelection();
+    for (auto it = valid.rbegin(); it != valid.rend(); ++it)
+        notes.erase (notes.begin() + *it);
+    selected.clear();
+    if (hoveredNote >= (int)notes.size())
+        hoveredNote = -1;
+}
+
+juce::var PianoRollComponent::cutSelectedNotes()
+{
+    if (locked())
+        return {};
+    if (selected.empty())
+        return false;
+    const bool opened = beginEditTransaction ("Cut notes");
+    if (!validSelection().empty())
+    {
+        copySelectedNotes();
+        pendingUndoLabel = "Cut Notes";
+        removeSelectedNotes();
+    }
+    afterEdit (true);
+    if (opened && onEndUndoTransaction)
+        onEndUndoTransaction();
+    return {};
+}
+
+juce::var PianoRollComponent::pasteNotes()
+{
+    if (locked())
+        return {};
+    const auto& board = clipboard();
+    if (board.notes.empty())
+        return false;
+    if (!std::isfinite (board.referenceBeat))
+        return {};
+    const bool opened = beginEditTransaction ("Paste notes");
+    pendingUndoLabel = "Paste Notes";
+    auto grid = gridStepBeats();
+    if (grid <= 0.0)
+        grid = 1.0;
+    auto latest = board.referenceBeat;
+    for (const auto& n : board.notes)
+        latest = std::max (latest, n.end);
+    const auto offset = (std::max (latest - board.referenceBeat, 0.0) + grid) * (pasteRepeatCount + 1);
+    selected.clear();
+    for (auto n : board.notes)
+    {
+        n.start += offset;
+        n.end += offset;
+        notes.push_back (n);
+        selected.push_back ((int)notes.size() - 1);
+    }
+    ++pasteRepeatCount;
+    afterEdit (true);
+    if (opened && onEndUndoTransaction)
+        onEndUndoTransaction();
+    return {};
+}
+
+juce::var PianoRollComponent::deleteSelectedNotes()
+{
+    if (locked())
+        return {};
+    if (selected.empty())
+        return false;
+    const bool opened = beginEditTransaction ("Delete notes");
+    pendingUndoLabel = "Delete Notes";
+    removeSelectedNotes();
+    afterEdit (true);
+    if (opened && onEndUndoTransaction)
+        onEndUndoTransaction();
+    return {};
+}
+
+juce::var PianoRollComponent::quantizeNotes (double stepBeats)
+{
+    if (locked() || stepBeats <= 0.0 || notes.empty())
+        return {};
+    auto targets = validSelection();
+    if (targets.empty())
+        for (int i = 0; i < (int)notes.size(); ++i)
+            targets.push_back (i);
+    bool changed = false;
+    for (auto i : targets)
+    {
+        auto& n = notes[(size_t)i];
+        const auto [start, end] = Quantize::quantizeNoteRange (n.start, n.end, stepBeats, quantizeSettings);
+        if (std::abs (start - n.start) > 1e-9 || std::abs (end - n.end) > 1e-9)
+        {
+            n.start = start;
+            n.end = end;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return {};
+    pendingUndoLabel = "Quantize";
+    afterEdit (false);
+    return {};
+}
+
+juce::var PianoRollComponent::quantizeSelection()
+{
+    const auto value = quantizeSettings.value;
+    return quantizeNotes (value != 0 ? Quantize::gridBeats (value, beatsPerBar) : getEffectiveSnapBeats());
+}
+} // namespace Virodad
+
+namespace Virodad
+{
+bool PianoRollComponent::getSelectionSpan (double& start, double& end) const
+{
+    auto valid = validSelection();
+    if (valid.size() < 2)
+        return false;
+    start = notes[(size_t)valid.front()].start;
+    end = notes[(size_t)valid.front()].end;
+    for (auto i : valid)
+    {
+        start = std::min (start, notes[(size_t)i].start);
+        end = std::max (end, notes[(size_t)i].end);
+    }
+    return end - start > 1e-6;
+}
+
+void PianoRollComponent::stretchSelection (double factor, int anchor)
+{
+    double start = 0.0, end = 0.0;
+    if (!(factor > 0.0) || locked() || !getSelectionSpan (start, end))
+        return;
+    const auto pivot = anchor == stretchFromCentre ? (start + end) / 2.0 : anchor == stretchFromEnd ? end : start;
+    if (pivot > start)
+        factor = std::min (factor, pivot / (pivot - start)); // no note before beat 0
+    if (std::abs (factor - 1.0) <= 1e-9)
+        return;
+    for (auto i : validSelection())
+    {
+        auto& n = notes[(size_t)i];
+        const auto length = n.end - n.start;
+        n.start = pivot + (n.start - pivot) * factor;
+        n.end = n.start + length * factor;
+    }
+    pendingUndoLabel = "Stretch Notes";
+    afterEdit (false);
+}
+
+void PianoRollComponent::setEditingSuspended (bool suspended)
+{
+    if (suspended && dragMode != noDrag)
+        cancelGesture();
+    editingSuspended = suspended;
+}
+
+void PianoRollComponent::commitNotesEdit (const juce::String& label)
+{
+    pendingUndoLabel = label;
+    afterEdit (true);
+}
+} // namespace Virodad
+
+namespace Virodad
+{
+PianoRollComponent::SelectedChord PianoRollComponent::detectSelectedChord() const
+{
+    SelectedChord chord;
+    std::vector<int> pitches;
+    double firstStart = 0.0;
+    for (auto i : selected)
+    {
+        if (i < 0 || i >= (int)notes.size())
+            continue;
+        const auto& n = notes[(size_t)i];
+        if (pitches.empty())
+            firstStart = n.start;
+        else if (std::abs (n.start - firstStart) > 1e-6)
+            return chord; // not one chord: the notes do not start together
+        pitches.push_back (n.noteNumber);
+    }
+    if (pitches.empty())
+        return chord;
+
+    const int lowest = *std::min_element (pitches.begin(), pitches.end());
+    chord.bass = Harmony::normalizePitchClass (lowest);
+    int root = chord.bass;
+    juce::String quality;
+    const bool identified = Harmony::identifyChord (pitches, root, quality);
+    std::vector<int> intervals;
+    if (identified)
+        intervals = Harmony::chordIntervals (quality);
+    else
+        for (auto p : pitches)
+            intervals.push_back (p - lowest);
+
+    const auto context = Harmony::harmonyContextAt (
+        harmony, Harmony::localToTimelineBeat (firstStart, shownOrigin(), geometry.offsetBeats), keyRoot,
+        projectScaleType, (Harmony::GuideMode)harmonyGuide);
+    chord.found = true;
+    chord.root = root;
+    chord.quality = quality;
+    chord.symbol = Harmony::chordLabelText (root, quality, chord.bass);
+    chord.numeral = Harmony::romanNumeralInContext (root, quality, context);
+    chord.fit = Harmony::classifyChordFit (identified ? root : lowest, intervals, context);
+    return chord;
+}
+} // namespace Virodad

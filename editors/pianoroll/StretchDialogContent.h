@@ -1,0 +1,37 @@
+#pragma once
+
+// The "Stretch Notes" dialog's content: a free factor and the anchor the
+// selection scales about. Message thread.
+
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
+
+#include <functional>
+
+namespace Virodad
+{
+class StretchDialogContent : public juce::Component
+{
+public:
+    StretchDialogContent (int selectedNotes, double spanBeats);
+
+    // anchor: 0 start, 1 centre, 2 end.
+    std::function<void (double factor, int anchor)> onStretch;
+
+    // Applies the factor when it is positive and closes the window; else keeps the field focused.
+    void commit();
+    juce::TextEditor& getFactorField() noexcept { return factor; }
+    juce::ComboBox& getAnchorBox() noexcept { return anchor; }
+
+    void resized() override;
+    void visibilityChanged() override;
+
+private:
+    void closeWindow (int result);
+
+    juce::Label info, factorLabel{{}, "Factor:"}, anchorLabel{{}, "Anchor:"};
+    juce::TextEditor factor;
+    ThemedControls::ComboBox anchor;
+    juce::TextButton stretch, cancel;
+};
+} // namespace Virodad

@@ -1,0 +1,211 @@
+#include "editors/PianoRollContainer.h"
+#include "editors/beats/Arpeggiator.h"
+#include "editors/pianoroll/PianoRollUiPath.h"
+#include "engine/TrackContent.h"
+
+#include "editors/NoteFixtures.h"
+
+#include <gtest/gtest.h>
+
+using VirodadTest::note;
+
+using namespace Virodad;
+
+namespace
+{
+// A container showing one notes clip, with its edits recorded as the store binding would.
+struct Shown
+{
+    TrackContent clip;
+    PianoRollContainer container;
+    juce::StringArray edits;
+
+    Shown()
+    {
+        container.setSize (1000, 600);
+        container.contentResolver = [this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+        container.setContent (clip.uniqueId);
+        container.setOnNotesChanged ([this] { edits.add (container.getRoll().takePendingUndoLabel()); });
+    }
+};
+} // namespace
+
+TEST (PianoRollStretch, AnchorsAndLimits)
+{
+    Shown s;
+    auto& roll = s.container.getRoll();
+    s.container.replaceNotes ({note (60, 2.0, 3.0), note (62, 3.0, 4.0)});
+    roll.setSelectedNotes ({0, 1});
+    roll.stretchSelection (3.0, PianoRollComponent::stretchFromEnd); // lowered to 2: nothing before beat 0
+    EXPECT_DOUBLE_EQ (roll.getNotes()[0].start, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 4.0);
+    roll.stretchSelection (1.0000000001, PianoRollComponent::stretchFromStart);
+    EXPECT_EQ (s.edits.joinIntoString ("|"), "Stretch Notes");
+
+    s.container.replaceNotes ({note (60, 1.0, 3.0), note (62, 3.0, 5.0)});
+    roll.setSelectedNotes ({0, 1});
+    s.container.handleStretchMenuResult (6); // half time from the start
+    EXPECT_DOUBLE_EQ (roll.getNotes()[1].end, 3.0);
+    roll.setSelectedNotes ({0});
+    double a = 0.0, b = 0.0;
+    EXPECT_FALSE (roll.getSelectionSpan (a, b));
+}
+
+TEST (PianoRollArp, PreviewCloseAndApply)
+{
+    Shown s;
+    auto& roll = s.container.getRoll();
+    const PianoRollNoteList before{note (60, 0.0, 1.0), note (64, 0.0, 1.0), note (67, 0.0, 1.0), note (72, 2.0, 3.0)};
+    s.container.replaceNotes (before);
+    roll.setSelectedNotes ({0, 1, 2});
+    juce::Array<bool> panel;
+    s.container.onShowSidePanel = [&] (juce::Component* c, bool show) { panel.add (show && c != nullptr); };
+
+    s.container.openArp();
+    ASSERT_TRUE (s.container.isArpOpen());
+    EXPECT_EQ (roll.getNotes().front().noteNumber, 72); // the unselected note first
+    EXPECT_EQ (roll.getNotes().size(), 1u + 4u);        // four 1/16 steps over one beat
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2, 3, 4}));
+    ArpParams down;
+    down.pattern = 1;
+    down.rateBeats = 0.5;
+    s.container.applyArpParams (down);
+    EXPECT_EQ (roll.getNotes()[1].noteNumber, 67);
+    roll.quantizeNotes (1.0); // suspended: nothing
+    s.container.closeArp();
+    EXPECT_FALSE (noteListsDiffer (roll.getNotes(), before));
+    EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE (s.edits.isEmpty());
+
+    s.container.openArp();
+    s.container.commitArp();
+    EXPECT_EQ (s.edits.joinIntoString ("|"), "Arpeggiator");
+    EXPECT_FALSE (s.container.isArpOpen());
+    EXPECT_EQ (panel, juce::Array<bool> (true, false, true, false));
+
+    EXPECT_TRUE (arpeggiateNotes ({}, {}, {}).empty());
+}
+
+TEST (PianoRollDrops, OnlyMidiFilesOverANotesClip)
+{
+    Shown s;
+    juce::TemporaryFile midi (".midi");
+    midi.getFile().replaceWithText ("MThd");
+    juce::Array<juce::File> dropped;
+    s.container.onMidiFileDropped = [&] (juce::int64 id, const juce::File& f) {
+        EXPECT_EQ (id, s.clip.uniqueId);
+        dropped.add (f);
+    };
+    EXPECT_TRUE (s.container.isInterestedInFileDrag ({"song.MID"}));
+    EXPECT_FALSE (s.container.isInterestedInFileDrag ({"a.wav"}));
+    s.container.fileDragEnter ({}, 0, 0);
+    EXPECT_TRUE (s.container.isDropHighlighted());
+    s.container.filesDropped ({"/nowhere/a.wav", midi.getFile().getFullPathName()}, 0, 0);
+    EXPECT_FALSE (s.container.isDropHighlighted());
+    EXPECT_EQ (dropped, juce::Array<juce::File> (midi.getFile()));
+
+    auto* payload = new juce::DynamicObject();
+    payload->setProperty ("type", "browser_sample");
+    juce::DragAndDropTarget::SourceDetails sample (juce::var (payload), nullptr, {});
+    EXPECT_FALSE (s.container.isInterestedInDragSource (sample));
+    auto* missing = new juce::DynamicObject();
+    missing->setProperty ("type", "browser_midi");
+    missing->setProperty ("path", "/nowhere/x.mid");
+    juce::DragAndDropTarget::SourceDetails gone (juce::var (missing), nullptr, {});
+    EXPECT_TRUE (s.container.isInterestedInDragSource (gone));
+    s.container.itemDropped (gone);
+    EXPECT_EQ (dropped.size(), 1);
+
+    s.clip.type = TrackContent::sampleKind;
+    EXPECT_FALSE (s.container.isInterestedInFileDrag ({"song.mid"}));
+    s.container.setContent (0);
+    EXPECT_FALSE (s.container.isInterestedInFileDrag ({"song.mid"}));
+}
+
+TEST (PianoRollUiPaths, ParseTable)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        int kind;
+        int pitch;
+        double beat, length;
+        int edge;
+    };
+    const Case cases[] = {
+        {"pianoroll/tool/knife", true, 0, 0, 0.0, 1.0, 0},
+        {"pianoroll/quantize/options", true, 0, 0, 0.0, 1.0, 0},
+        {"pianoroll/key/60", true, 1, 60, 0.0, 1.0, 0},
+        {"pianoroll/grid/64/beat/2.5", true, 2, 64, 2.5, 1.0, 0},
+        {"pianoroll/velocity/60/beat/1", true, 5, 60, 1.0, 1.0, 0},
+        {"pianoroll/note/60/beat/1/len/0.5", true, 3, 60, 1.0, 0.5, 0},
+        {"pianoroll/note/60/beat/1/right", true, 4, 60, 1.0, 1.0, 2},
+        {"pianoroll/note/60/beat/1/len/0", false, 0, 0, 0.0, 1.0, 0},
+        {"pianoroll/note/6x/beat/1", false, 0, 0, 0.0, 1.0, 0},
+        {"pianoroll/key/", false, 0, 0, 0.0, 1.0, 0},
+        {"pianoroll/tool/brush", false, 0, 0, 0.0, 1.0, 0},
+        {"mixer/key/60", false, 0, 0, 0.0, 1.0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        auto p = parsePianoRollUiPath (c.text);
+        ASSERT_EQ (p.valid, c.valid) << c.text;
+        if (!p.valid)
+            continue;
+        EXPECT_EQ (p.kind, c.kind) << c.text;
+        EXPECT_EQ (p.pitch, c.pitch) << c.text;
+        EXPECT_DOUBLE_EQ (p.beat, c.beat) << c.text;
+        EXPECT_DOUBLE_EQ (p.length, c.length) << c.text;
+        EXPECT_EQ (p.edgePart, c.edge) << c.text;
+    }
+}
+
+TEST (PianoRollUiPaths, ResolveAgainstTheView)
+{
+    Shown s;
+    auto& roll = s.container.getRoll();
+    s.container.replaceNotes ({note (60, 1.0, 2.0)});
+    s.container.getViewport().setViewPosition (0, roll.rowTop (72));
+    juce::Component* c = nullptr;
+    juce::Rectangle<float> r;
+    ASSERT_TRUE (s.container.resolveUiPath ("pianoroll/quantize/options", c, r));
+    EXPECT_EQ (c, &s.container.getQuantizeButton());
+    EXPECT_FLOAT_EQ (r.getX(), 92.0f - 18.0f);
+    ASSERT_TRUE (s.container.resolveUiPath ("pianoroll/note/60/beat/1", c, r));
+    EXPECT_EQ (c, &roll);
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/note/20/beat/900", c, r)); // off screen still resolves
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/key/66", c, r));
+    EXPECT_FALSE (s.container.resolveUiPath ("pianoroll/key/5", c, r)); // scrolled out of view
+    EXPECT_EQ (c, nullptr);
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/velocity/60/beat/1", c, r));
+    EXPECT_EQ (c, &s.container.getLane());
+    EXPECT_FALSE (s.container.resolveUiPath ("pianoroll/velocity/61/beat/1", c, r));
+    s.container.getZoomSlider (true).setVisible (false);
+    EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/zoomfit", c, r));
+}
+
+TEST (PianoRollZoom, FitTogglesBackAndRequestsWaitForLayout)
+{
+    Shown s;
+    auto& roll = s.container.getRoll();
+    auto& viewport = s.container.getViewport();
+    s.container.replaceNotes ({note (60, 4.0, 6.0), note (64, 6.0, 8.0)});
+    roll.setSelectedNotes ({0, 1});
+    const auto zoomBefore = roll.getHorizontalZoom();
+    const auto viewBefore = viewport.getViewPosition();
+    s.container.toggleZoomFit();
+    EXPECT_TRUE (s.container.isZoomFitActive());
+    EXPECT_NEAR (roll.pixelsPerBeat(), (viewport.getWidth() - 60) / 4.4, 1e-6);
+    s.container.toggleZoomFit();
+    EXPECT_DOUBLE_EQ (roll.getHorizontalZoom(), zoomBefore);
+    EXPECT_EQ (viewport.getViewPosition(), viewBefore);
+
+    PianoRollContainer unsized;
+    unsized.requestZoom (0.0, 16.0, 60, 50);
+    EXPECT_DOUBLE_EQ (unsized.getRoll().getHorizontalZoom(), 1.0); // waits for a usable viewport
+    unsized.setSize (900, 500);
+    EXPECT_NEAR (unsized.getRoll().pixelsPerBeat(), (unsized.getViewport().getWidth() - 60) / 16.0, 1e-6);
+    unsized.requestZoom (8.0, 8.0, 60, 50); // at least a quarter beat: the zoom's upper bound
+    EXPECT_DOUBLE_EQ (unsized.getRoll().getHorizontalZoom(), 10.0);
+}

@@ -101,31 +101,31 @@ Clip loopedClip()
     return c;
 }
 
-TEST (LanePainting, LaneGolden)
+// The scene of the lane golden on track 1.
+void setUpGoldenLane (TrackLaneComponent& lane)
 {
     ThemePalette::resetToDefaultsForTesting();
-    TrackLaneComponent lane (1);
     lane.trackColour = juce::Colour (0xff3d6dc7);
     lane.setBounds (0, 0, 520, 70);
     lane.setSongEndBeat (24.0);
     lane.setLoopRange (4.0, 8.0);
     lane.setPlayheadBeat (12.5);
     lane.setClips ({notesClip(), drumClip(), audioClip (true), loopedClip()}, 1);
+}
+
+TEST (LanePainting, LaneGolden)
+{
+    TrackLaneComponent lane (1);
+    setUpGoldenLane (lane);
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
 }
 
 TEST (LanePainting, TheGoldenThroughTheTileCacheColdAndWarm)
 {
-    ThemePalette::resetToDefaultsForTesting();
     LaneTileCache tiles;
     TrackLaneComponent lane (1);
     lane.tileCache = &tiles;
-    lane.trackColour = juce::Colour (0xff3d6dc7);
-    lane.setBounds (0, 0, 520, 70);
-    lane.setSongEndBeat (24.0);
-    lane.setLoopRange (4.0, 8.0);
-    lane.setPlayheadBeat (12.5);
-    lane.setClips ({notesClip(), drumClip(), audioClip (true), loopedClip()}, 1);
+    setUpGoldenLane (lane);
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
     EXPECT_EQ (tiles.tileCount(), 3); // 520 px in 256 px tiles
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));

@@ -36,7 +36,7 @@ void TrackLaneComponent::setAutomationRows (std::vector<AutomationRow> rows)
     automationLanes.clear();
     for (const auto& r : automationRows)
         automationLanes.push_back ({r.parameterId, true});
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::drawAutomationLanes (juce::Graphics& g)

@@ -14,7 +14,11 @@ TrackLaneComponent::TrackLaneComponent (int index) : trackIndex (index)
     setOpaque (true);
 }
 
-TrackLaneComponent::~TrackLaneComponent() = default;
+TrackLaneComponent::~TrackLaneComponent()
+{
+    if (tileCache != nullptr)
+        tileCache->forget (this);
+}
 
 std::array<juce::Colour, 12>& TrackLaneComponent::trackColourCycle()
 {
@@ -48,7 +52,7 @@ void TrackLaneComponent::setClips (const std::vector<ClipVM>& list, juce::uint64
     if (gesture.active && findClip (gesture.clipId) == nullptr)
         gesture = {};
     pruneWaveCache();
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::clearClips()
@@ -59,7 +63,7 @@ void TrackLaneComponent::clearClips()
     clipsHash = 0;
     hasClips = false;
     previewClip.reset();
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::endInteraction()
@@ -92,7 +96,7 @@ void TrackLaneComponent::setPreviewClip (std::optional<ClipVM> preview)
                 hasClips = false; // the next list applies even with an unchanged hash
             }
     if (changed)
-        repaint();
+        repaintLane();
 }
 
 void TrackLaneComponent::setSuspended (bool s)
@@ -100,7 +104,7 @@ void TrackLaneComponent::setSuspended (bool s)
     suspended = s;
     if (s)
         clearClips();
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::setCollapsed (bool c)
@@ -108,7 +112,7 @@ void TrackLaneComponent::setCollapsed (bool c)
     if (collapsed == c)
         return;
     collapsed = c;
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::setGreyedOut (bool g)
@@ -116,7 +120,7 @@ void TrackLaneComponent::setGreyedOut (bool g)
     if (greyedOut != g)
     {
         greyedOut = g;
-        repaint();
+        repaintLane();
     }
 }
 
@@ -125,7 +129,7 @@ void TrackLaneComponent::setGroupDragActive (bool a)
     if (groupDragActive != a)
     {
         groupDragActive = a;
-        repaint();
+        repaintLane();
     }
 }
 
@@ -135,7 +139,7 @@ void TrackLaneComponent::setLoopRange (double start, double end)
         return;
     loopStartBeat = start;
     loopEndBeat = end;
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::setSongEndBeat (double beat)
@@ -143,7 +147,7 @@ void TrackLaneComponent::setSongEndBeat (double beat)
     if (beat == songEndBeat)
         return;
     songEndBeat = beat;
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::setTempoBpm (double bpm)
@@ -152,7 +156,7 @@ void TrackLaneComponent::setTempoBpm (double bpm)
     if (std::abs (bpm - tempoBpm) < 1e-6)
         return;
     tempoBpm = bpm;
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::setPlayheadBeat (double beat)
@@ -170,7 +174,7 @@ void TrackLaneComponent::selectAllClips()
 {
     for (auto& c : clips)
         c.selected = true;
-    repaint();
+    repaintLane();
 }
 
 void TrackLaneComponent::selectClipsInRect (juce::Rectangle<int> area, bool replace)
@@ -187,7 +191,7 @@ void TrackLaneComponent::selectClipsInRect (juce::Rectangle<int> area, bool repl
         else if (replace)
             c.selected = false;
     }
-    repaint();
+    repaintLane();
 }
 
 // ---- queries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/PeakPyramid.h"
+#include "arrangement/tracklane/LaneTileCache.h"
 #include "arrangement/presenter/ArrangementViewModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +40,9 @@ public:
     bool clipEdgeSnap = true;
     bool loopOnEdgeDrag = true;
     int tintStrength = 30; // "trackLaneTintStrength", 0..100
+    // Where the lane keeps pictures of its grid and clips (the panel's; it
+    // outlives its lanes). None: every paint draws them.
+    LaneTileCache* tileCache = nullptr;
 
     // First form of the automation rows: which parameters have one and
     // whether it is open.
@@ -192,6 +196,13 @@ public:
     static std::array<juce::Colour, 12>& trackColourCycle();
 
 private:
+    void paintTimeline (juce::Graphics& g);
+    void paintTiles (juce::Graphics& g);
+    // Everything the timeline's picture depends on, hashed.
+    juce::uint64 tileKey() const;
+    // Every change of state but the playhead's: the pictures are stale.
+    void repaintLane();
+    juce::uint64 laneGeneration = 0;
     void drawGrid (juce::Graphics& g, juce::Colour songBase, float right);
     void drawClipBody (juce::Graphics& g, const ClipVM& clip, double startBeat, bool withName);
     void drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k);

@@ -47,7 +47,7 @@ void TrackLaneComponent::fileDragEnter (const juce::StringArray& files, int x, i
     fileDrag.beat = snapBeatAtX ((float) x);
     fileDrag.lengthBeats = estimateDropLengthBeats ? estimateDropLengthBeats (first, midi) : 4.0;
     fileDrag.text = midi ? TRANS ("Drop MIDI clip") : TRANS ("Drop sample clip");
-    repaint();
+    repaint(); // the ghost is an overlay
 }
 
 void TrackLaneComponent::fileDragMove (const juce::StringArray& files, int x, int y)

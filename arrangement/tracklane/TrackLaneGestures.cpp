@@ -138,7 +138,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
     if (splitHoverBeat >= 0.0)
     {
         splitHoverBeat = -1.0;
-        repaint();
+        repaintLane();
     }
     const auto p = e.position;
     const auto mods = e.mods;
@@ -178,7 +178,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
             // Dragged instead of clicked, the same press sets an audio clip's gain.
             if (c->kind == audioKind)
                 beginGesture (*c, 7);
-            repaint();
+            repaintLane();
         }
         return;
     }
@@ -196,7 +196,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                 c->selected = true;
             if (onClipPressed)
                 onClipPressed (trackIndex, id);
-            repaint();
+            repaintLane();
             return;
         }
 
@@ -214,7 +214,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                     c->selected = true;
                 if (onClipPressed)
                     onClipPressed (trackIndex, id);
-                repaint();
+                repaintLane();
             }
             return;
         }
@@ -235,7 +235,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
             if ((c = const_cast<ClipVM*> (findClip (id))) == nullptr)
                 return;
             c->selected = ctrl ? ! c->selected : true;
-            repaint();
+            repaintLane();
             if ((shift || ctrl) && onClipSelectionChanged)
                 onClipSelectionChanged (trackIndex);
             if (! c->selected)
@@ -350,7 +350,7 @@ void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
     if (gesture.active)
     {
         updateGesture (e);
-        repaint();
+        repaintLane();
         return;
     }
     if (drag.active)
@@ -370,7 +370,7 @@ void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
             drag.rowOffset = (int) std::floor ((float) e.y / (float) std::max (1, getHeight()));
         if (onClipDragPreview)
             onClipDragPreview (trackIndex, drag.clipId, trackIndex + drag.rowOffset, drag.startBeat + drag.delta);
-        repaint();
+        repaintLane();
         return;
     }
     if (emptyAreaPress && onEmptyAreaDragged)
@@ -392,7 +392,7 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
             if (splitClipId != 0 && onSplitClip)
                 onSplitClip (trackIndex, splitClipId, splitBeat, splitAll);
             locateBeat = -1.0;
-            repaint();
+            repaintLane();
             return;
         }
         splitClipId = 0;
@@ -417,7 +417,7 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
             onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.contentStartOffset);
         if (g.kind == 7 && std::abs (b.sampleGain - a.sampleGain) > 1e-5f && onClipGainCommitted)
             onClipGainCommitted (trackIndex, g.clipId, a.sampleGain);
-        repaint();
+        repaintLane();
         return;
     }
     if (drag.active)
@@ -444,7 +444,7 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
         copyDrag = aliasCopy = false;
         if (onClipDragPreview)
             onClipDragPreview (trackIndex, 0, -1, 0.0);
-        repaint();
+        repaintLane();
         return;
     }
     if (emptyAreaPress)
@@ -483,7 +483,7 @@ void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
     if (hover != splitHoverBeat)
     {
         splitHoverBeat = hover;
-        repaint();
+        repaint(); // an overlay: the pictures stay
     }
     if (alt && c != nullptr)
         setMouseCursor (juce::MouseCursor::IBeamCursor);

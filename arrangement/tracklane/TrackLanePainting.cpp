@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -30,6 +31,57 @@ void vline (juce::Graphics& g, float x, float h)
 } // namespace
 
 void TrackLaneComponent::paint (juce::Graphics& g)
+{
+    const auto& theme = ThemePalette::instance();
+    const auto& tracks = theme.app.tracks;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const double z = pixelsPerBeat;
+
+    // A gesture redraws its clips every step: those paint directly.
+    const bool live = drag.active || gesture.active || previewClip.has_value() || groupDragActive;
+    if (tileCache != nullptr && ! live)
+        paintTiles (g);
+    else
+        paintTimeline (g);
+
+    if (splitHoverBeat >= 0.0)
+    {
+        const float x = (float) (splitHoverBeat * z);
+        if (x >= 0.0f && x <= w)
+        {
+            const float f = std::max (h - 3.0f, 4.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
+            g.fillRect (x - 0.5f, 3.0f, 1.0f, f - 3.0f);
+            g.fillRect (x - 2.5f, 3.0f, 5.0f, 2.0f);
+            g.fillRect (x - 2.5f, f - 2.0f, 5.0f, 2.0f);
+        }
+    }
+
+    drawAutomationLanes (g);
+
+    if (playheadBeat >= 0.0)
+    {
+        const int x = (int) (playheadBeat * z);
+        if (x >= 0 && x < getWidth())
+        {
+            g.setColour (theme.playheadColour());
+            vline (g, (float) x, h);
+        }
+    }
+
+    drawFileDrop (g);
+
+    g.setColour (theme.app.splitter.background.darker (0.65f));
+    g.fillRect (0.0f, h - 1.0f, w, 1.0f);
+    if (selected)
+    {
+        g.setColour (tracks.selectionBorder);
+        g.drawRect (getLocalBounds(), 1);
+    }
+}
+
+// The grid, the loop and song-end marks and the clips: what the tiles hold.
+void TrackLaneComponent::paintTimeline (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     const auto& tracks = theme.app.tracks;
@@ -107,41 +159,73 @@ void TrackLaneComponent::paint (juce::Graphics& g)
                 g.endTransparencyLayer();
             }
     }
+}
 
-    if (splitHoverBeat >= 0.0)
+void TrackLaneComponent::paintTiles (juce::Graphics& g)
+{
+    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
+    if (area.isEmpty())
+        return;
+    const int tw = LaneTileCache::tileWidth;
+    const auto key = tileKey();
+    const auto behind = ThemePalette::instance().app.tracks.laneBgDark; // what the panel paints under a lane
+    for (int column = area.getX() / tw; column * tw < area.getRight(); ++column)
     {
-        const float x = (float) (splitHoverBeat * z);
-        if (x >= 0.0f && x <= w)
+        const auto* image = tileCache->find (this, column, key);
+        if (image == nullptr)
         {
-            const float f = std::max (h - 3.0f, 4.0f);
-            g.setColour (juce::Colours::white.withAlpha (0.85f));
-            g.fillRect (x - 0.5f, 3.0f, 1.0f, f - 3.0f);
-            g.fillRect (x - 2.5f, 3.0f, 5.0f, 2.0f);
-            g.fillRect (x - 2.5f, f - 2.0f, 5.0f, 2.0f);
+            auto& fresh = tileCache->store (this, column, key, getHeight());
+            juce::Graphics tg (fresh);
+            tg.fillAll (behind);
+            tg.setOrigin ({-column * tw, 0});
+            paintTimeline (tg);
+            image = &fresh;
         }
+        g.setOpacity (1.0f);
+        g.drawImageAt (*image, column * tw, 0);
     }
+}
 
-    drawAutomationLanes (g);
-
-    if (playheadBeat >= 0.0)
+juce::uint64 TrackLaneComponent::tileKey() const
+{
+    juce::uint64 h = 1469598103934665603ull;
+    const auto mix = [&h] (juce::uint64 v)
     {
-        const int x = (int) (playheadBeat * z);
-        if (x >= 0 && x < getWidth())
-        {
-            g.setColour (theme.playheadColour());
-            vline (g, (float) x, h);
-        }
-    }
-
-    drawFileDrop (g);
-
-    g.setColour (theme.app.splitter.background.darker (0.65f));
-    g.fillRect (0.0f, h - 1.0f, w, 1.0f);
-    if (selected)
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 1099511628211ull;
+    };
+    const auto real = [&mix] (double v)
     {
-        g.setColour (tracks.selectionBorder);
-        g.drawRect (getLocalBounds(), 1);
-    }
+        juce::uint64 bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        mix (bits);
+    };
+    mix (laneGeneration);
+    mix (clipsHash);
+    mix (ThemePalette::instance().generation);
+    mix ((juce::uint64) getWidth() << 32 | (juce::uint32) getHeight());
+    real (pixelsPerBeat);
+    real (tempoBpm);
+    real (songEndBeat);
+    real (loopStartBeat);
+    real (loopEndBeat);
+    mix ((juce::uint64) (juce::uint32) trackIndex << 32 | (juce::uint32) trackKind);
+    mix ((juce::uint64) (juce::uint32) beatsPerBar << 32 | (juce::uint32) tintStrength);
+    mix (trackColour.getARGB());
+    mix ((selected ? 1u : 0u) | (adaptiveGrid ? 2u : 0u) | (suspended ? 4u : 0u) | (collapsed ? 8u : 0u)
+         | (greyedOut ? 16u : 0u));
+    mix ((juce::uint64) effectiveClipAreaHeight());
+    // A recording grows its buffer under the same clip list.
+    for (const auto& c : clips)
+        if (c.audio != nullptr)
+            mix ((juce::uint64) c.audio->getNumSamples());
+    return h;
+}
+
+void TrackLaneComponent::repaintLane()
+{
+    ++laneGeneration;
+    repaint();
 }
 
 void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float right)
@@ -257,6 +341,8 @@ void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double
                 *p = replaced;
             }
     }
+    // Images take the opacity of the colour last set (a loop's faint fill, say).
+    g.setOpacity (1.0f);
     g.drawImageAt (image, visible.getX(), visible.getY());
     drawClipName (g, clip, body);
 }

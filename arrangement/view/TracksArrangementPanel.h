@@ -132,6 +132,7 @@ private:
     // Before the rows: the lanes' callbacks ask it while they live.
     Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
     Virodad::Arrangement::ArrangementRows rows;
+    LaneTileCache laneTiles; // before the lanes, which forget their tiles when they go
     std::vector<std::unique_ptr<TrackInfoComponent>> headers;
     std::vector<std::unique_ptr<TrackLaneComponent>> lanes;
     std::unique_ptr<TrackInfoComponent> masterHeader;

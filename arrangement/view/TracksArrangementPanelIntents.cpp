@@ -1,6 +1,7 @@
 // What leaves the panel (every gesture as one intent) and what comes in
 // (the presenter's timeline and view model).
 
+#include "arrangement/view/OpaqueComponentCache.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include "arrangement/view/ArrangementGrid.h"
@@ -25,6 +26,7 @@ void TracksArrangementPanel::collectSnapCandidates (TrackLaneComponent& asking, 
 
 void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
 {
+    lane.tileCache = &laneTiles;
     auto* l = &lane;
     lane.trackIndexAtY = [this, l] (int y) { return rows.trackIndexAtY (l->getY() + y); };
     lane.collectSnapBeats = [this, l] (const std::vector<juce::int64>& ids) { collectSnapCandidates (*l, ids); };
@@ -131,6 +133,9 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
 
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
 {
+    // Headers are translucent over the column's plain fill: kept as opaque pictures.
+    header.setCachedComponentImage (
+        new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.laneBgDark; }));
     header.onSelect = [this] (int track, juce::ModifierKeys)
     {
         if (track >= 0)

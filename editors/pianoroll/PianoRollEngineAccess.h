@@ -4,16 +4,13 @@
 // (note previews, tempo and meter, transport, the clip-preview loop). Every
 // member is optional; a caller falls back when one is empty. Message thread.
 
+#include "Common/PianoRollInteractionSettings.h"
+
 #include <functional>
 #include <utility>
 
 namespace Virodad
 {
-// The interaction preferences the note surface reads; none are kept yet.
-struct PianoRollInteractionSettings
-{
-};
-
 struct PianoRollEngineAccess
 {
     std::function<void (int note, int velocity)> previewNoteOn;
@@ -22,12 +19,12 @@ struct PianoRollEngineAccess
     std::function<int()> getBeatsPerBar;
     std::function<bool()> isPlaying;
     std::function<bool()> getEngineFlag; // the clip-preview loop runs
-    std::function<void()> raiseEngineRequest; // restart that preview
+    std::function<void()> raiseEngineRequest; // the next block treats the position as jumped
     std::function<PianoRollInteractionSettings()> getInteractionSettings;
     std::function<void (double seconds)> setRangeStart;
     std::function<void (double seconds)> setRangeEnd; // -1 for none
-    std::function<std::pair<double, double>()> getSnapshotRange;
-    std::function<std::pair<double, double>()> getEngineRange;
+    std::function<std::pair<double, double>()> getSnapshotRange; // as last published by the audio thread
+    std::function<std::pair<double, double>()> getEngineRange;   // as set, at once
 
     double tempoOr120() const
     {

@@ -101,17 +101,35 @@ Clip loopedClip()
     return c;
 }
 
-TEST (LanePainting, LaneGolden)
+// The scene of the lane golden on track 1.
+void setUpGoldenLane (TrackLaneComponent& lane)
 {
     ThemePalette::resetToDefaultsForTesting();
-    TrackLaneComponent lane (1);
     lane.trackColour = juce::Colour (0xff3d6dc7);
     lane.setBounds (0, 0, 520, 70);
     lane.setSongEndBeat (24.0);
     lane.setLoopRange (4.0, 8.0);
     lane.setPlayheadBeat (12.5);
     lane.setClips ({notesClip(), drumClip(), audioClip (true), loopedClip()}, 1);
+}
+
+TEST (LanePainting, LaneGolden)
+{
+    TrackLaneComponent lane (1);
+    setUpGoldenLane (lane);
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
+}
+
+TEST (LanePainting, TheGoldenThroughTheTileCacheColdAndWarm)
+{
+    LaneTileCache tiles;
+    TrackLaneComponent lane (1);
+    lane.tileCache = &tiles;
+    setUpGoldenLane (lane);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
+    EXPECT_EQ (tiles.tileCount(), 3); // 520 px in 256 px tiles
+    EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("lane.png")));
+    EXPECT_EQ (tiles.tileCount(), 3);
 }
 
 TEST (LanePainting, SelectedLaneWithCollapsedHeightGolden)
@@ -233,5 +251,29 @@ TEST (LanePainting, AutomationRowBelowTheClipsGolden)
     EXPECT_TRUE (VirodadTest::matchesGolden (paintLane (lane), goldenFolder().getChildFile ("laneAutomationRow.png")));
     lane.setCollapsed (true);
     EXPECT_EQ (lane.effectiveClipAreaHeight(), 95) << "a collapsed row shows no automation";
+}
+} // namespace
+
+namespace
+{
+// A selected clip is drawn through an image; that image once took the
+// opacity of the loop's faint fill drawn just before it.
+TEST (LanePainting, ASelectedClipAloneUnderALoopIsDrawnFullyOpaque)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    TrackLaneComponent lane (1);
+    lane.trackColour = juce::Colour (0xff3d6dc7);
+    lane.setBounds (0, 0, 300, 60);
+    lane.setLoopRange (0.0, 8.0);
+    auto selected = notesClip();
+    selected.selected = true;
+    lane.setClips ({selected}, 1);
+    const auto withSelected = paintLane (lane);
+    lane.setClips ({}, 2);
+    const auto empty = paintLane (lane);
+    // Well inside the body, away from notes and the name.
+    const auto body = withSelected.getPixelAt (60, 50), lane0 = empty.getPixelAt (60, 50);
+    EXPECT_GT (body.getBrightness() - lane0.getBrightness(), 0.2f)
+        << body.toDisplayString (true) << " over " << lane0.toDisplayString (true);
 }
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace Virodad
+{
+// The user's piano-roll interaction preferences, as the engine keeps a copy
+// for the piano roll and "settings.xml" stores them (element
+// "PianoRollInteraction"). The enumerations' values are the piano roll's.
+struct PianoRollInteractionSettings
+{
+    int32_t defaultTool = 0;          // "defaultTool"
+    int32_t bareClickEmpty = 0;       // "bareClickEmpty"
+    int32_t dragEmpty = 0;            // "dragEmpty"
+    int32_t momentaryPencilB = 0;     // "momentaryPencilB", a bool
+    int32_t doubleClickEmpty = 0;     // "doubleClickEmpty"
+    int32_t doubleClickNote = 0;      // "doubleClickNote"
+    juce::String activePreset;        // "activePreset"
+    bool showVelocityLine = false;    // "showVelocityLine"
+    bool dimNotesByVelocity = false;  // "dimNotesByVelocity"
+    bool showNoteNames = false;       // "showNoteNames"
+};
+
+// From the element "PianoRollInteraction" (null or missing attributes: the defaults).
+inline PianoRollInteractionSettings pianoRollInteractionFromXml (const juce::XmlElement* e)
+{
+    PianoRollInteractionSettings s;
+    if (e == nullptr)
+        return s;
+    s.defaultTool = e->getIntAttribute ("defaultTool", s.defaultTool);
+    s.bareClickEmpty = e->getIntAttribute ("bareClickEmpty", s.bareClickEmpty);
+    s.dragEmpty = e->getIntAttribute ("dragEmpty", s.dragEmpty);
+    s.momentaryPencilB = e->getBoolAttribute ("momentaryPencilB", s.momentaryPencilB != 0) ? 1 : 0;
+    s.doubleClickEmpty = e->getIntAttribute ("doubleClickEmpty", s.doubleClickEmpty);
+    s.doubleClickNote = e->getIntAttribute ("doubleClickNote", s.doubleClickNote);
+    s.activePreset = e->getStringAttribute ("activePreset", s.activePreset);
+    s.showVelocityLine = e->getBoolAttribute ("showVelocityLine", s.showVelocityLine);
+    s.dimNotesByVelocity = e->getBoolAttribute ("dimNotesByVelocity", s.dimNotesByVelocity);
+    s.showNoteNames = e->getBoolAttribute ("showNoteNames", s.showNoteNames);
+    return s;
+}
+} // namespace Virodad

@@ -1,0 +1,132 @@
+#include "engine/HostAudioProcessor.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<juce::MidiMessage> queuedLiveMidi (HostAudioProcessor& engine)
+{
+    const juce::ScopedLock lock (engine.liveMidiLock);
+    std::vector<juce::MidiMessage> out;
+    for (const auto m : engine.liveMidiBuffer)
+        out.push_back (m.getMessage());
+    return out;
+}
+
+void runBlocks (HostAudioProcessor& engine, int count)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+        engine.processBlock (buffer, midi);
+}
+
+TEST (PianoRollEngineAccess, BeforeTheFirstBlockTheDefaultsThenWhatTheEnginePublished)
+{
+    HostAudioProcessor engine;
+    const Virodad::PianoRollInteractionSettings settings;
+    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    EXPECT_DOUBLE_EQ (access.getTempo(), 120.0);
+    EXPECT_EQ (access.getBeatsPerBar(), 4);
+    EXPECT_EQ (access.getSnapshotRange(), (std::pair{0.0, -1.0}));
+    EXPECT_FALSE (access.isPlaying());
+    EXPECT_FALSE (access.getEngineFlag());
+}
+
+TEST (PianoRollEngineAccess, LoopEndsAreSetOneAtATimeAndPublishedWithTheNextBlock)
+{
+    HostAudioProcessor engine;
+    engine.prepareToPlay (48000.0, 64);
+    const Virodad::PianoRollInteractionSettings settings;
+    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    int told = 0;
+    engine.loopState.onLoopChanged = [&told] { ++told; };
+
+    access.setRangeEnd (4.0);
+    access.setRangeStart (1.5);
+    EXPECT_EQ (access.getEngineRange(), (std::pair{1.5, 4.0})) << "the end stays";
+    EXPECT_EQ (told, 2);
+    EXPECT_EQ (access.getSnapshotRange(), (std::pair{0.0, -1.0})) << "not yet published";
+    runBlocks (engine, 5); // past the ring's four slots
+    EXPECT_EQ (access.getSnapshotRange(), (std::pair{1.5, 4.0}));
+
+    access.setRangeEnd (-3.0); // any negative end: none
+    EXPECT_EQ (access.getEngineRange(), (std::pair{1.5, -1.0}));
+}
+
+TEST (PianoRollEngineAccess, NotesGoToTheLiveQueueOnChannelOne)
+{
+    HostAudioProcessor engine;
+    const Virodad::PianoRollInteractionSettings settings;
+    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    access.previewNoteOn (64, 100);
+    access.previewNoteOff (64);
+    access.previewNoteOn (300, 900); // out of range: clamped, never a malformed message
+    const auto queued = queuedLiveMidi (engine);
+    ASSERT_EQ (queued.size(), 3u);
+    EXPECT_TRUE (queued[0].isNoteOn());
+    EXPECT_EQ (queued[0].getChannel(), 1);
+    EXPECT_EQ (queued[0].getNoteNumber(), 64);
+    EXPECT_EQ (queued[0].getVelocity(), 100);
+    EXPECT_TRUE (queued[1].isNoteOff());
+    EXPECT_EQ (queued[1].getChannel(), 1);
+    EXPECT_EQ (queued[1].getNoteNumber(), 64);
+    EXPECT_EQ (queued[2].getNoteNumber(), 127);
+    EXPECT_EQ (queued[2].getVelocity(), 127);
+}
+
+TEST (PianoRollEngineAccess, TransportPreviewLoopDiscontinuityAndSettings)
+{
+    HostAudioProcessor engine;
+    Virodad::PianoRollInteractionSettings settings;
+    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+
+    engine.playing.store (true);
+    EXPECT_TRUE (access.isPlaying());
+
+    engine.loopState.startMidiPreview (0.0, 2.0, juce::MidiBuffer(), 42);
+    EXPECT_TRUE (access.getEngineFlag());
+    access.setRangeStart (0.5); // moving the loop keeps the preview running
+    EXPECT_TRUE (access.getEngineFlag());
+    engine.loopState.stopPreview();
+    EXPECT_FALSE (access.getEngineFlag());
+
+    engine.transportDiscontinuity.store (false);
+    access.raiseEngineRequest();
+    EXPECT_TRUE (engine.transportDiscontinuity.load());
+
+    settings.showNoteNames = true;
+    settings.activePreset = "Compact";
+    const auto copy = access.getInteractionSettings();
+    EXPECT_TRUE (copy.showNoteNames) << "read when asked, not when made";
+    EXPECT_EQ (copy.activePreset, "Compact");
+}
+
+TEST (PianoRollEngineAccess, InteractionSettingsFromTheSettingsElement)
+{
+    EXPECT_EQ (Virodad::pianoRollInteractionFromXml (nullptr).defaultTool, 0);
+    const auto xml = juce::parseXML (R"(<PianoRollInteraction defaultTool="2" bareClickEmpty="1" dragEmpty="3"
+        momentaryPencilB="1" doubleClickEmpty="4" doubleClickNote="5" activePreset="Classic"
+        showVelocityLine="1" dimNotesByVelocity="0" showNoteNames="1"/>)");
+    ASSERT_NE (xml, nullptr);
+    const auto s = Virodad::pianoRollInteractionFromXml (xml.get());
+    EXPECT_EQ (s.defaultTool, 2);
+    EXPECT_EQ (s.bareClickEmpty, 1);
+    EXPECT_EQ (s.dragEmpty, 3);
+    EXPECT_EQ (s.momentaryPencilB, 1);
+    EXPECT_EQ (s.doubleClickEmpty, 4);
+    EXPECT_EQ (s.doubleClickNote, 5);
+    EXPECT_EQ (s.activePreset, "Classic");
+    EXPECT_TRUE (s.showVelocityLine);
+    EXPECT_FALSE (s.dimNotesByVelocity);
+    EXPECT_TRUE (s.showNoteNames);
+
+    // Missing attributes keep the defaults.
+    const auto partial = juce::parseXML ("<PianoRollInteraction showNoteNames=\"1\"/>");
+    const auto p = Virodad::pianoRollInteractionFromXml (partial.get());
+    EXPECT_EQ (p.defaultTool, 0);
+    EXPECT_TRUE (p.activePreset.isEmpty());
+    EXPECT_TRUE (p.showNoteNames);
+}
+} // namespace

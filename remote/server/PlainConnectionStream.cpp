@@ -1,0 +1,56 @@
+#include "remote/server/ConnectionStream.h"
+
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/ssl.h>
+
+namespace Virodad
+{
+namespace
+{
+// Mbed TLS's socket calls are the portable non-blocking ones; the JUCE socket
+// keeps owning (and closing) the handle, so the net context is never freed.
+class PlainConnectionStream final : public ConnectionStream
+{
+public:
+    explicit PlainConnectionStream (std::unique_ptr<juce::StreamingSocket> s) : socket (std::move (s))
+    {
+        net.fd = socket->getRawSocketHandle();
+        mbedtls_net_set_nonblock (&net);
+    }
+
+    int read (void* buffer, int maxBytes) override
+    {
+        const int n = mbedtls_net_recv (&net, static_cast<unsigned char*> (buffer), static_cast<size_t> (maxBytes));
+        if (n > 0)
+            return n;
+        return n == MBEDTLS_ERR_SSL_WANT_READ ? 0 : -1;
+    }
+
+    int write (const void* data, int size) override
+    {
+        const int n = mbedtls_net_send (&net, static_cast<const unsigned char*> (data), static_cast<size_t> (size));
+        if (n > 0)
+            return n;
+        return n == MBEDTLS_ERR_SSL_WANT_WRITE ? 0 : -1;
+    }
+
+    int waitUntilReady (bool forReading, int timeoutMs) override
+    {
+        const int r = mbedtls_net_poll (&net, forReading ? MBEDTLS_NET_POLL_READ : MBEDTLS_NET_POLL_WRITE,
+                                        static_cast<uint32_t> (juce::jmax (0, timeoutMs)));
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+
+    juce::String getPeerAddress() const override { return socket->getHostName(); }
+
+private:
+    std::unique_ptr<juce::StreamingSocket> socket;
+    mbedtls_net_context net {};
+};
+} // namespace
+
+std::unique_ptr<ConnectionStream> makePlainConnectionStream (std::unique_ptr<juce::StreamingSocket> socket)
+{
+    return std::make_unique<PlainConnectionStream> (std::move (socket));
+}
+} // namespace Virodad

@@ -6,6 +6,7 @@
 // wait, the waits are explicit and bounded.
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace Virodad
@@ -24,4 +25,15 @@ public:
 
 // Over the accepted socket, which it owns and closes.
 std::unique_ptr<ConnectionStream> makePlainConnectionStream (std::unique_ptr<juce::StreamingSocket> socket);
+
+// Mbed TLS's send for a socket, without the broken-pipe signal a closed
+// peer would raise.
+int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size_t size);
+
+struct TlsCredentials;
+// A TLS 1.2+ server session over the socket, its handshake done within the
+// time limit; empty with the reason in error otherwise.
+std::unique_ptr<ConnectionStream> makeTlsConnectionStream (std::unique_ptr<juce::StreamingSocket> socket,
+                                                           const TlsCredentials& credentials, int timeLimitMs,
+                                                           const std::function<bool()>& shouldStop, juce::String& error);
 } // namespace Virodad

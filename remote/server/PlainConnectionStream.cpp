@@ -3,8 +3,28 @@
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/ssl.h>
 
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <sys/socket.h>
+#endif
+
 namespace Virodad
 {
+int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size_t size)
+{
+#if defined (MSG_NOSIGNAL)
+    const int fd = static_cast<mbedtls_net_context*> (netContext)->fd;
+    const auto n = ::send (fd, data, size, MSG_NOSIGNAL);
+    if (n >= 0)
+        return static_cast<int> (n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return MBEDTLS_ERR_SSL_WANT_WRITE;
+    return errno == EPIPE || errno == ECONNRESET ? MBEDTLS_ERR_NET_CONN_RESET : MBEDTLS_ERR_NET_SEND_FAILED;
+#else
+    return mbedtls_net_send (netContext, data, size);
+#endif
+}
+
 namespace
 {
 // Mbed TLS's socket calls are the portable non-blocking ones; the JUCE socket
@@ -28,7 +48,7 @@ public:
 
     int write (const void* data, int size) override
     {
-        const int n = mbedtls_net_send (&net, static_cast<const unsigned char*> (data), static_cast<size_t> (size));
+        const int n = sendOnSocketWithoutSignal (&net, static_cast<const unsigned char*> (data), static_cast<size_t> (size));
         if (n > 0)
             return n;
         return n == MBEDTLS_ERR_SSL_WANT_WRITE ? 0 : -1;

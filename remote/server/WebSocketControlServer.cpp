@@ -45,10 +45,10 @@ juce::uint32 nowMs() { return juce::Time::getMillisecondCounter(); }
 class WebSocketControlServer::Connection final : public juce::Thread, private ControlSession::Hooks
 {
 public:
-    Connection (WebSocketControlServer& s, std::unique_ptr<ConnectionStream> st)
-        : juce::Thread ("WS-Client"), server (s), stream (std::move (st))
+    Connection (WebSocketControlServer& s, std::unique_ptr<juce::StreamingSocket> accepted)
+        : juce::Thread ("WS-Client"), server (s), socket (std::move (accepted))
     {
-        peer = stream->getPeerAddress();
+        peer = socket->getHostName();
     }
 
     ~Connection() override { stopThread (1500); }
@@ -71,7 +71,7 @@ private:
 
     void run() override
     {
-        const bool upgraded = handshake();
+        const bool upgraded = wrapSocket() && handshake();
         server.handshakesRunning.fetch_sub (1);
         if (upgraded)
         {
@@ -82,6 +82,7 @@ private:
             server.log ("[WS CONTROL] Client disconnected");
         }
         stream.reset();
+        socket.reset();
         finished = true;
     }
 
@@ -136,6 +137,27 @@ private:
     void sendHttpText (int status, const juce::String& body)
     {
         sendHttp (status, "text/plain; charset=utf-8", body.toRawUTF8(), body.getNumBytesAsUTF8());
+    }
+
+    bool wrapSocket()
+    {
+        if (! server.tlsEnabled)
+        {
+            stream = makePlainConnectionStream (std::move (socket));
+            return true;
+        }
+        const auto credentials = server.getTlsCredentials();
+        if (! credentials.isValid())
+        {
+            server.log ("[WS CONTROL] TLS credentials unavailable - rejecting connection");
+            return false;
+        }
+        juce::String error;
+        stream = makeTlsConnectionStream (std::move (socket), credentials, handshakeTimeLimitMs,
+                                          [this] { return shouldEnd(); }, error);
+        if (stream == nullptr)
+            server.log ("[WS CONTROL] TLS handshake failed: " + error);
+        return stream != nullptr;
     }
 
     bool handshake()
@@ -376,6 +398,7 @@ private:
     void log (const juce::String& line) override { server.log (line); }
 
     WebSocketControlServer& server;
+    std::unique_ptr<juce::StreamingSocket> socket; // until wrapped into the stream
     std::unique_ptr<ConnectionStream> stream;
     juce::String peer;
     WebSocketFrameReader reader;
@@ -453,7 +476,7 @@ void WebSocketControlServer::run()
             continue;
         }
         handshakesRunning.fetch_add (1);
-        auto connection = std::make_unique<Connection> (*this, makePlainConnectionStream (std::move (accepted)));
+        auto connection = std::make_unique<Connection> (*this, std::move (accepted));
         connection->startThread();
         std::lock_guard<std::mutex> lock (connectionsLock);
         connections.push_back (std::move (connection));
@@ -488,6 +511,19 @@ int WebSocketControlServer::getConnectionCount() const
     for (const auto& connection : connections)
         live += connection->finished.load() ? 0 : 1;
     return live;
+}
+
+TlsCredentials WebSocketControlServer::getTlsCredentials()
+{
+    std::lock_guard<std::mutex> lock (credentialsLock);
+    if (! credentials.isValid())
+    {
+        auto folder = credentialsFolder;
+        if (! folder.isDirectory())
+            folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Virodad");
+        credentials = loadOrCreateTlsCredentials (folder, currentLocalAddresses(), [this] (const juce::String& line) { log (line); });
+    }
+    return credentials;
 }
 
 void WebSocketControlServer::log (const juce::String& line) const

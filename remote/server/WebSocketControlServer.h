@@ -11,6 +11,7 @@
 // its socket. Other threads hand it work through the topic store and the
 // connection's bounded frame queue, and never wait on a socket.
 #include "remote/server/ConnectionStream.h"
+#include "remote/server/TlsCredentials.h"
 
 #include <juce_core/juce_core.h>
 
@@ -37,6 +38,7 @@ public:
     std::function<void (bool)> onMonitorStreamActiveChanged; // called on a client thread; post onwards
     std::function<juce::var()> monitorStreamFormatProvider;
     bool allowNetworkAccess = false;
+    bool tlsEnabled = true; // only tests of the plain protocol turn it off
     int authFailureDelayStepMs = 1000; // each failed sign-in delays its answer one step more
 
     static constexpr int maxConnections = 32;
@@ -82,6 +84,8 @@ private:
     };
 
     void run() override;
+    // The first connection of a run loads or makes them; later ones copy.
+    TlsCredentials getTlsCredentials();
     void reapFinishedConnections();
     void log (const juce::String& line) const;
     bool isAuthRequired() const;
@@ -98,6 +102,9 @@ private:
     int port = 5555;
     juce::StringArray ownHostNames; // fixed at startListening
     std::atomic<bool> stopping {false};
+
+    std::mutex credentialsLock;
+    TlsCredentials credentials;
 
     mutable std::mutex passwordLock;
     juce::String password;

@@ -27,6 +27,7 @@ struct Fixture
     Fixture()
     {
         server.authFailureDelayStepMs = 20;
+        server.tlsEnabled = false; // the protocol itself; TLS has its own tests
         server.onLog = [this] (const juce::String& line)
         {
             const std::lock_guard<std::mutex> lock (linesLock);

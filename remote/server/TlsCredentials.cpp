@@ -5,6 +5,7 @@
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/platform_util.h>
 #include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
 
@@ -14,6 +15,7 @@
  #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <vector>
 
 namespace Virodad

@@ -121,3 +121,32 @@ TEST (ControlServerStart, AClientThatNeverReadsIsDroppedWhileAnotherIsAnswered)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (ControlServerStart, AnAddressWithTwentyFailedSignInsIsRefusedUnheard)
+{
+    WebSocketControlServer server;
+    server.tlsEnabled = false;
+    server.authFailureDelayStepMs = 1;
+    server.setPassword ("right");
+    const int port = listenOnFirstFreePort (server, freeRangeStart(), [] (const juce::String&, bool) {});
+    ASSERT_GT (port, 0);
+    for (int connection = 0; connection < 4; ++connection)
+    {
+        ControlTest::ControlTestClient client;
+        ASSERT_TRUE (client.upgrade (port)) << connection;
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            client.sendText (R"({"type":"auth","password":"wrong"})");
+            EXPECT_EQ (client.readJson()["error"]["code"], juce::var ("AUTH_FAILED"));
+        }
+        EXPECT_TRUE (client.waitForClose (1000));
+    }
+    ControlTest::ControlTestClient refused;
+    EXPECT_FALSE (refused.upgrade (port));
+}
+} // namespace
+} // namespace Virodad

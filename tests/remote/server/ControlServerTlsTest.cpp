@@ -175,3 +175,32 @@ TEST (ControlServerTls, MbedTlsErrorTextNamesTheCode)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (ControlServerTls, TheBrowserInterfaceIsServedOverHttps)
+{
+    TlsFixture f;
+    f.server.webRoot = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("remote/web");
+    ASSERT_GT (f.start(), 0);
+    const auto base = "https://localhost:" + juce::String (f.port);
+    juce::String out;
+    // Made beforehand so curl can be told to trust only this certificate; the server loads it.
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    for (const auto& [path, needle] : {std::pair {"/", "Virodad Remote"}, std::pair {"/tracks/2", "Virodad Remote"},
+                                       std::pair {"/app.js", "wss://"}, std::pair {"/app.css", "#tracks"}})
+    {
+        EXPECT_EQ (runTool ({"curl", "-sS", "-i", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
+                             base + path}, out), 0) << path;
+        EXPECT_TRUE (out.startsWith ("HTTP/1.1 200")) << path << out;
+        EXPECT_TRUE (out.contains (needle)) << path;
+        EXPECT_FALSE (out.containsIgnoreCase ("Access-Control-Allow-Origin")) << path;
+    }
+    EXPECT_EQ (runTool ({"curl", "-sS", "-i", "--path-as-is", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
+                         base + "/../../CMakeLists.txt"}, out), 0);
+    EXPECT_TRUE (out.startsWith ("HTTP/1.1 403")) << out;
+}
+} // namespace
+} // namespace Virodad

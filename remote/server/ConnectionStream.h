@@ -30,6 +30,9 @@ std::unique_ptr<ConnectionStream> makePlainConnectionStream (std::unique_ptr<juc
 // peer would raise.
 int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size_t size);
 
+// Waits on the socket of an Mbed TLS net context: 1 ready, 0 time-out, -1 error.
+int pollSocket (void* netContext, bool forReading, int timeoutMs);
+
 struct TlsCredentials;
 // A TLS 1.2+ server session over the socket, its handshake done within the
 // time limit; empty with the reason in error otherwise.

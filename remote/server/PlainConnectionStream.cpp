@@ -25,6 +25,14 @@ int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size
 #endif
 }
 
+int pollSocket (void* netContext, bool forReading, int timeoutMs)
+{
+    const int r = mbedtls_net_poll (static_cast<mbedtls_net_context*> (netContext),
+                                    forReading ? MBEDTLS_NET_POLL_READ : MBEDTLS_NET_POLL_WRITE,
+                                    static_cast<uint32_t> (juce::jmax (0, timeoutMs)));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
 namespace
 {
 // Mbed TLS's socket calls are the portable non-blocking ones; the JUCE socket
@@ -54,12 +62,7 @@ public:
         return n == MBEDTLS_ERR_SSL_WANT_WRITE ? 0 : -1;
     }
 
-    int waitUntilReady (bool forReading, int timeoutMs) override
-    {
-        const int r = mbedtls_net_poll (&net, forReading ? MBEDTLS_NET_POLL_READ : MBEDTLS_NET_POLL_WRITE,
-                                        static_cast<uint32_t> (juce::jmax (0, timeoutMs)));
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    }
+    int waitUntilReady (bool forReading, int timeoutMs) override { return pollSocket (&net, forReading, timeoutMs); }
 
     juce::String getPeerAddress() const override { return socket->getHostName(); }
 

@@ -102,7 +102,7 @@ public:
                                                        : "TLS handshake timed out waiting for write";
                 return false;
             }
-            mbedtls_net_poll (&net, r == MBEDTLS_ERR_SSL_WANT_READ ? MBEDTLS_NET_POLL_READ : MBEDTLS_NET_POLL_WRITE, 25);
+            pollSocket (&net, r == MBEDTLS_ERR_SSL_WANT_READ, 25);
         }
     }
 
@@ -127,9 +127,7 @@ public:
         // Bytes the session already decrypted count as input.
         if (forReading && mbedtls_ssl_get_bytes_avail (&ssl) > 0)
             return 1;
-        const int r = mbedtls_net_poll (&net, forReading ? MBEDTLS_NET_POLL_READ : MBEDTLS_NET_POLL_WRITE,
-                                        static_cast<uint32_t> (juce::jmax (0, timeoutMs)));
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        return pollSocket (&net, forReading, timeoutMs);
     }
 
     juce::String getPeerAddress() const override { return socket->getHostName(); }

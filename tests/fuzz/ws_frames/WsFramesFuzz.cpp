@@ -4,6 +4,7 @@
 // limit, and every reply has the envelope's shape.
 
 #include "fuzz/FuzzInput.h"
+#include "remote/ControlReplies.h"
 #include "remote/server/ControlSession.h"
 #include "remote/server/WebSocketFrames.h"
 
@@ -17,10 +18,8 @@ struct Hooks : Virodad::ControlSession::Hooks
     bool hasCommandHandler() override { return true; }
     juce::var runCommand (const juce::String&, const juce::var& params) override
     {
-        auto* reply = new juce::DynamicObject();
-        reply->setProperty ("ok", params.isObject());
-        reply->setProperty ("data", params);
-        return juce::var (reply);
+        return params.isObject() ? Virodad::makeControlSuccess (params)
+                                 : Virodad::makeControlError ("INVALID_PARAM", "params must be an object");
     }
     bool startMonitorStream (bool, juce::var& format) override
     {

@@ -1,4 +1,5 @@
 #include "ControlTestClient.h"
+#include "remote/ControlReplies.h"
 #include "remote/server/WebSocketControlServer.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +13,19 @@ namespace
 {
 using namespace ControlTest;
 
-// A port of its own for each server, away from the usual 5555 range.
-int startOnFreePort (WebSocketControlServer& server)
-{
-    static int next = 42000 + static_cast<int> (juce::Time::currentTimeMillis() % 5000);
-    for (int attempt = 0; attempt < 50; ++attempt)
-        if (server.startListening (++next))
-            return next;
-    return -1;
-}
-
 struct Fixture
 {
     Fixture()
     {
         server.authFailureDelayStepMs = 20;
         server.tlsEnabled = false; // the protocol itself; TLS has its own tests
-        server.onLog = [this] (const juce::String& line)
-        {
-            const std::lock_guard<std::mutex> lock (linesLock);
-            lines.add (line);
-        };
+        serverLog.attach (server);
         server.commandHandler = [] (const juce::String& method, const juce::var& params)
         {
             auto* data = new juce::DynamicObject();
             data->setProperty ("method", method);
             data->setProperty ("echo", params);
-            auto* reply = new juce::DynamicObject();
-            reply->setProperty ("ok", true);
-            reply->setProperty ("data", juce::var (data));
-            return juce::var (reply);
+            return makeControlSuccess (juce::var (data));
         };
     }
     int start()
@@ -49,14 +33,9 @@ struct Fixture
         port = startOnFreePort (server);
         return port;
     }
-    juce::String log()
-    {
-        const std::lock_guard<std::mutex> lock (linesLock);
-        return lines.joinIntoString ("\n");
-    }
+    juce::String log() const { return serverLog.text(); }
 
-    std::mutex linesLock;
-    juce::StringArray lines;
+    ServerLog serverLog;
     WebSocketControlServer server;
     int port = -1;
 };

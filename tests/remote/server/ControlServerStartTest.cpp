@@ -12,16 +12,9 @@ namespace
 {
 using namespace ControlTest;
 
-int freeRangeStart()
-{
-    static int next = 51000 + static_cast<int> (juce::Time::currentTimeMillis() % 4000) * 2;
-    next += 20;
-    return next;
-}
-
 TEST (ControlServerStart, TakenPortsAreSkippedAndLogged)
 {
-    const int first = freeRangeStart();
+    const int first = freshPortRange();
     juce::StreamingSocket takenA, takenB;
     ASSERT_TRUE (takenA.createListener (first, "127.0.0.1"));
     ASSERT_TRUE (takenB.createListener (first + 1, "127.0.0.1"));
@@ -64,7 +57,7 @@ TEST (ControlServerStart, TheThirtyThirdConnectionIsClosedAtOnce)
 {
     WebSocketControlServer server;
     server.tlsEnabled = false;
-    const int port = listenOnFirstFreePort (server, freeRangeStart(), [] (const juce::String&, bool) {});
+    const int port = listenOnFirstFreePort (server, freshPortRange(), [] (const juce::String&, bool) {});
     ASSERT_GT (port, 0);
     std::vector<std::unique_ptr<ControlTestClient>> clients;
     for (int i = 0; i < WebSocketControlServer::maxConnections; ++i)
@@ -86,7 +79,7 @@ TEST (ControlServerStart, AClientThatNeverReadsIsDroppedWhileAnotherIsAnswered)
     server.commandHandler = [] (const juce::String&, const juce::var&) { return juce::JSON::parse (R"({"ok":true})"); };
     std::atomic<int> stuck {0};
     server.onLog = [&] (const juce::String& line) { stuck += line.contains ("write stuck") ? 1 : 0; };
-    const int port = listenOnFirstFreePort (server, freeRangeStart(), [] (const juce::String&, bool) {});
+    const int port = listenOnFirstFreePort (server, freshPortRange(), [] (const juce::String&, bool) {});
     ASSERT_GT (port, 0);
 
     ControlTestClient deaf, busy;
@@ -132,7 +125,7 @@ TEST (ControlServerStart, AnAddressWithTwentyFailedSignInsIsRefusedUnheard)
     server.tlsEnabled = false;
     server.authFailureDelayStepMs = 1;
     server.setPassword ("right");
-    const int port = listenOnFirstFreePort (server, freeRangeStart(), [] (const juce::String&, bool) {});
+    const int port = listenOnFirstFreePort (server, freshPortRange(), [] (const juce::String&, bool) {});
     ASSERT_GT (port, 0);
     for (int connection = 0; connection < 4; ++connection)
     {

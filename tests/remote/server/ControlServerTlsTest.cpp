@@ -30,11 +30,7 @@ struct TlsFixture
         folder = juce::File::createTempFile ("controltls");
         folder.createDirectory();
         server.credentialsFolder = folder;
-        server.onLog = [this] (const juce::String& line)
-        {
-            const std::lock_guard<std::mutex> lock (linesLock);
-            lines.add (line);
-        };
+        serverLog.attach (server);
         server.commandHandler = [] (const juce::String&, const juce::var&) { return juce::JSON::parse (R"({"ok":true,"data":42})"); };
     }
     ~TlsFixture()
@@ -42,24 +38,12 @@ struct TlsFixture
         server.stop();
         folder.deleteRecursively();
     }
-    int start()
-    {
-        static int next = 47000 + static_cast<int> (juce::Time::currentTimeMillis() % 3000);
-        for (int attempt = 0; attempt < 50; ++attempt)
-            if (server.startListening (++next))
-                return port = next;
-        return -1;
-    }
-    juce::String log()
-    {
-        const std::lock_guard<std::mutex> lock (linesLock);
-        return lines.joinIntoString ("\n");
-    }
+    int start() { return port = startOnFreePort (server); }
+    juce::String log() const { return serverLog.text(); }
     juce::File cert() const { return folder.getChildFile ("control-cert.pem"); }
 
     juce::File folder;
-    std::mutex linesLock;
-    juce::StringArray lines;
+    ServerLog serverLog;
     WebSocketControlServer server;
     int port = -1;
 };

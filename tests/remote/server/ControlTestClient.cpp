@@ -1,8 +1,43 @@
 #include "ControlTestClient.h"
 
+#include <atomic>
+
 namespace Virodad::ControlTest
 {
 juce::var json (const juce::String& text) { return juce::JSON::parse (text); }
+
+void ServerLog::attach (WebSocketControlServer& server)
+{
+    server.onLog = [this] (const juce::String& line)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        lines.add (line);
+    };
+}
+
+juce::String ServerLog::text() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return lines.joinIntoString ("\n");
+}
+
+namespace
+{
+std::atomic<int> nextPort {42000 + static_cast<int> (juce::Time::currentTimeMillis() % 8000)};
+}
+
+int freshPortRange() { return nextPort.fetch_add (20) + 20; }
+
+int startOnFreePort (WebSocketControlServer& server)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        const int port = nextPort.fetch_add (1) + 1;
+        if (server.startListening (port))
+            return port;
+    }
+    return -1;
+}
 
 bool ControlTestClient::connect (int port) { return socket.connect ("127.0.0.1", port, 1000); }
 

@@ -2,10 +2,13 @@
 
 // A plain loopback client of the control server for tests: the upgrade
 // request, masked frames out, server frames in, all with bounded waits.
+#include "remote/server/WebSocketControlServer.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Virodad::ControlTest
@@ -39,4 +42,19 @@ private:
 };
 
 juce::var json (const juce::String& text);
+
+// Lines a server logs from its threads, collected for assertions.
+struct ServerLog
+{
+    void attach (WebSocketControlServer& server);
+    juce::String text() const;
+
+    mutable std::mutex lock;
+    juce::StringArray lines;
+};
+
+// Ports of their own for each test server, away from the usual 5555 range;
+// the port in use or -1.
+int startOnFreePort (WebSocketControlServer& server);
+int freshPortRange();
 } // namespace Virodad::ControlTest

@@ -315,7 +315,11 @@ private:
         if (message.kind == Kind::pong)
             return true;
         if (message.kind == Kind::ping)
-            {
+        {
+            // The PONG frame standard clients wait for, then the protocol's own pong message.
+            const auto frame = makeWebSocketFrame (10, message.payload.data(), message.payload.size());
+            if (! writeAll (frame.data(), frame.size()))
+                return false;
             auto* pong = new juce::DynamicObject();
             pong->setProperty ("type", "pong");
             return sendText (serialise (juce::var (pong)));

@@ -53,6 +53,9 @@ TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
     EXPECT_FALSE (static_cast<bool> (hello["data"]["authRequired"]));
 
     client.sendFrame (9, "x", 1);
+    std::vector<std::uint8_t> echoed;
+    EXPECT_EQ (client.readFrame (echoed), 10);
+    EXPECT_EQ (echoed, std::vector<std::uint8_t> {'x'});
     EXPECT_EQ (client.readJson()["type"], juce::var ("pong"));
 
     client.sendText (R"({"id":3,"method":"transport.getState","params":{"a":1}})");

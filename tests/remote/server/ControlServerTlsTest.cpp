@@ -188,3 +188,25 @@ TEST (ControlServerTls, TheBrowserInterfaceIsServedOverHttps)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (ControlServerTls, AStandardWebSocketClientSpeaksTheProtocol)
+{
+    juce::String out;
+    if (runTool ({"/usr/bin/python3", "-c", "import websockets"}, out) != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    TlsFixture f;
+    f.server.setPassword ("pass word");
+    f.server.authFailureDelayStepMs = 10;
+    ASSERT_GT (f.start(), 0);
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/remote/server/websockets_client.py");
+    EXPECT_EQ (runTool ({"/usr/bin/python3", script.getFullPathName(), juce::String (f.port), f.cert().getFullPathName(),
+                         "pass word"}, out, 30000), 0) << out << "\n" << f.log();
+    EXPECT_FALSE (f.log().contains ("pass word"));
+}
+} // namespace
+} // namespace Virodad

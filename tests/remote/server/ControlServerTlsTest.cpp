@@ -93,6 +93,7 @@ TEST (ControlServerTls, RealToolsTrustOnlyTheGeneratedLeaf)
 TEST (ControlServerTls, WebSocketRunsInsideTlsAndPlainHttpGetsNoAnswer)
 {
     TlsFixture f;
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
     ASSERT_GT (f.start(), 0);
     juce::String out;
     // A plain request on the TLS port: the handshake fails, no HTTP answer.
@@ -101,6 +102,8 @@ TEST (ControlServerTls, WebSocketRunsInsideTlsAndPlainHttpGetsNoAnswer)
     const juce::String request = "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n";
     plain.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
     EXPECT_FALSE (plain.readAll (3000).contains ("HTTP/1.1"));
+    for (int i = 0; i < 100 && ! f.log().contains ("TLS handshake failed"); ++i)
+        juce::Thread::sleep (20);
     EXPECT_TRUE (f.log().contains ("TLS handshake failed")) << f.log();
 
     // The upgrade through curl over TLS, trusting only our certificate.

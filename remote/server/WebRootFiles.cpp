@@ -63,4 +63,22 @@ juce::String mimeTypeForExtension (const juce::File& file)
             return type;
     return "application/octet-stream";
 }
+juce::String controlDiagnosticPage (int port)
+{
+    const auto address = "wss://127.0.0.1:" + juce::String (port) + "/v1/control";
+    return "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Virodad WebSocket Control</title>"
+           "<style>body{font-family:Segoe UI,Arial,sans-serif;margin:32px;line-height:1.45;max-width:820px}"
+           "code,pre{background:#f4f4f4;border-radius:4px}code{padding:2px 4px}pre{padding:12px;overflow:auto}"
+           "</style></head><body>"
+           "<h1>Virodad WebSocket Control</h1>"
+           "<p>This port is the WebSocket control endpoint. Typing the URL in a browser address bar sends a normal "
+           "HTTP request, not a WebSocket command.</p>"
+           "<p>Use JavaScript or a WebSocket client to connect to <code>" + address + "</code>.</p>"
+           "<pre>const ws = new WebSocket(\"" + address + "\");\n"
+           "ws.onopen = () =&gt; ws.send(JSON.stringify({\"type\":\"hello\",\"id\":\"hello-1\"}));\n"
+           "ws.onmessage = event =&gt; console.log(JSON.parse(event.data));</pre>"
+           "<p>The browser web UI bundle was not found. Build it with <code>./build.sh web</code>, or copy it to a "
+           "<code>web</code> directory next to the executable.</p>"
+           "</body></html>\n";
+}
 } // namespace Virodad

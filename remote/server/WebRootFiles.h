@@ -14,4 +14,7 @@ struct WebRootAnswer
 
 WebRootAnswer resolveWebRootFile (const juce::File& webRoot, const juce::String& requestPath);
 juce::String mimeTypeForExtension (const juce::File& file);
+
+// The page served while no browser-interface folder exists.
+juce::String controlDiagnosticPage (int port);
 } // namespace Virodad

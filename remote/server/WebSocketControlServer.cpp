@@ -234,7 +234,14 @@ private:
     {
         if (! server.webRoot.isDirectory())
         {
-            sendHttpText (404, "Not Found");
+            if (path == "/favicon.ico")
+            {
+                sendHttpText (404, "Not Found");
+                return;
+            }
+            const auto page = controlDiagnosticPage (server.port);
+            server.log ("[WS HTTP] 200 " + path + " -> diagnostic page (no webRoot)");
+            sendHttp (200, "text/html; charset=utf-8", page.toRawUTF8(), page.getNumBytesAsUTF8());
             return;
         }
         const auto answer = resolveWebRootFile (server.webRoot, path);
@@ -392,8 +399,18 @@ private:
     bool hasCommandHandler() override { return static_cast<bool> (server.commandHandler); }
     juce::var runCommand (const juce::String& method, const juce::var& params) override
     {
+        const auto start = juce::Time::getHighResolutionTicks();
+        // Measured even when the handler throws: the time was spent.
+        struct Measure
+        {
+            ~Measure() { server.addCommandTime (name, juce::Time::getHighResolutionTicks() - start); }
+            WebSocketControlServer& server;
+            const juce::String& name;
+            juce::int64 start;
+        } measure {server, method.isEmpty() ? noMethod : method, start};
         return server.commandHandler (method, params);
     }
+    const juce::String noMethod {"(no method)"};
     bool startMonitorStream (bool alreadySubscribed, juce::var& format) override
     {
         return server.monitorStreamStarted (alreadySubscribed, format);
@@ -412,7 +429,20 @@ private:
 };
 
 //==============================================================================
-WebSocketControlServer::WebSocketControlServer() : juce::Thread ("WebSocketControlServer") {}
+WebSocketControlServer::WebSocketControlServer()
+    : juce::Thread ("WebSocketControlServer"), loadWindowStart (juce::Time::getHighResolutionTicks())
+{
+}
+
+juce::StringArray controlWebUiAddresses (bool networkAccessAllowed, const juce::StringArray& machineAddresses)
+{
+    juce::StringArray list {"127.0.0.1"};
+    if (networkAccessAllowed)
+        for (const auto& address : machineAddresses)
+            if (address.isNotEmpty())
+                list.addIfNotAlreadyThere (address);
+    return list;
+}
 
 WebSocketControlServer::~WebSocketControlServer() { stop(); }
 
@@ -506,6 +536,30 @@ void WebSocketControlServer::reapFinishedConnections()
         }
     }
     done.clear(); // joins threads that have already ended their run
+}
+
+void WebSocketControlServer::addCommandTime (const juce::String& method, juce::int64 ticks)
+{
+    const auto rate = juce::Time::getHighResolutionTicksPerSecond();
+    if (rate <= 0)
+        return;
+    std::lock_guard<std::mutex> lock (loadLock);
+    commandTimeByMethod[method] += static_cast<double> (ticks) * 1.0e9 / static_cast<double> (rate);
+}
+
+std::vector<std::pair<juce::String, float>> WebSocketControlServer::takeCommandLoadShares()
+{
+    std::lock_guard<std::mutex> lock (loadLock);
+    std::vector<std::pair<juce::String, float>> shares;
+    const auto now = juce::Time::getHighResolutionTicks();
+    const auto rate = juce::Time::getHighResolutionTicksPerSecond();
+    const double window = rate > 0 ? static_cast<double> (now - loadWindowStart) / static_cast<double> (rate) : 0.0;
+    if (rate > 0 && window > 1.0e-6)
+        for (const auto& [method, nanoseconds] : commandTimeByMethod)
+            shares.emplace_back (method, static_cast<float> (juce::jlimit (0.0, 1.0, nanoseconds / 1.0e9 / window)));
+    commandTimeByMethod.clear();
+    loadWindowStart = now;
+    return shares;
 }
 
 int WebSocketControlServer::getConnectionCount() const

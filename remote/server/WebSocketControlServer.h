@@ -74,6 +74,10 @@ public:
 
     int getConnectionCount() const;
 
+    // Share of the window since the last call that each method's commands
+    // took (0..1), then a new window starts. Any thread.
+    std::vector<std::pair<juce::String, float>> takeCommandLoadShares();
+
 private:
     class Connection;
     friend class Connection;
@@ -87,6 +91,7 @@ private:
     // The first connection of a run loads or makes them; later ones copy.
     TlsCredentials getTlsCredentials();
     void reapFinishedConnections();
+    void addCommandTime (const juce::String& method, juce::int64 ticks);
     void log (const juce::String& line) const;
     bool isAuthRequired() const;
     bool passwordMatches (const juce::String& candidate) const;
@@ -122,6 +127,10 @@ private:
     std::mutex monitorLock; // orders the stream's on/off notices
     int monitorSubscribers = 0;
 
+    std::mutex loadLock;
+    std::map<juce::String, double> commandTimeByMethod; // nanoseconds in the current window
+    juce::int64 loadWindowStart;
+
     std::mutex banLock;
     std::map<juce::String, std::vector<juce::uint32>> authFailuresByAddress;
     std::map<juce::String, juce::uint32> bannedUntil;
@@ -130,5 +139,8 @@ private:
 // Host names the server answers to: the loopback names, the certificate's
 // local name and, with network access, the machine's addresses.
 juce::StringArray controlServerHostNames (bool networkAccessAllowed);
+// The addresses the preferences show as "https://" + address + ":" + port:
+// 127.0.0.1, and with network access the machine's addresses.
+juce::StringArray controlWebUiAddresses (bool networkAccessAllowed, const juce::StringArray& machineAddresses);
 extern const char* const controlServerLocalHostName;
 } // namespace Virodad

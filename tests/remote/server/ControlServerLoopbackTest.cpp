@@ -273,3 +273,67 @@ TEST (ControlServerLoopback, TakenPortIsRefused)
 }
 } // namespace
 } // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+using namespace ControlTest;
+
+TEST (ControlServerLoopback, WithoutAWebFolderTheDiagnosticPageNamesThePort)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    for (const auto& [path, status] : {std::pair {"/", "HTTP/1.1 200"}, std::pair {"/favicon.ico", "HTTP/1.1 404"}})
+    {
+        ControlTestClient client;
+        ASSERT_TRUE (client.connect (f.port));
+        const auto request = juce::String ("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + juce::String (f.port) + "\r\n\r\n";
+        client.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
+        const auto answer = client.readAll (1000);
+        EXPECT_TRUE (answer.startsWith (status)) << answer;
+        if (juce::String (path) == "/")
+        {
+            EXPECT_EQ (answer.fromFirstOccurrenceOf ("wss://127.0.0.1:" + juce::String (f.port), false, false)
+                           .contains ("wss://127.0.0.1:" + juce::String (f.port)),
+                       true); // both places
+        }
+    }
+}
+
+TEST (ControlServerLoopback, CommandLoadSharesCoverTheWindow)
+{
+    Fixture f;
+    EXPECT_TRUE (f.server.takeCommandLoadShares().empty());
+    f.server.commandHandler = [] (const juce::String&, const juce::var&)
+    {
+        juce::Thread::sleep (60);
+        return makeControlSuccess();
+    };
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    f.server.takeCommandLoadShares();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 3; ++i)
+    {
+        client.sendText (R"({"method":"slow"})");
+        client.readJson();
+    }
+    juce::Thread::sleep (100);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto shares = f.server.takeCommandLoadShares();
+    ASSERT_EQ (shares.size(), 1u);
+    EXPECT_EQ (shares[0].first, "slow");
+    EXPECT_NEAR (shares[0].second, 180.0 / elapsed, 0.08);
+    EXPECT_TRUE (f.server.takeCommandLoadShares().empty());
+}
+
+TEST (ControlServerLoopback, WebUiAddressesListLoopbackFirst)
+{
+    EXPECT_EQ (controlWebUiAddresses (false, {"10.0.0.2"}), juce::StringArray ({"127.0.0.1"}));
+    EXPECT_EQ (controlWebUiAddresses (true, {"10.0.0.2", "", "127.0.0.1", "10.0.0.2"}),
+               juce::StringArray ({"127.0.0.1", "10.0.0.2"}));
+}
+} // namespace
+} // namespace Virodad

@@ -59,7 +59,7 @@ TEST (ControlServerTls, RealToolsTrustOnlyTheGeneratedLeaf)
     EXPECT_NE (runTool ({"curl", "-sS", "--max-time", "10", url}, out), 0);
     ASSERT_TRUE (f.cert().existsAsFile()) << f.log();
     EXPECT_EQ (runTool ({"curl", "-sS", "--max-time", "10", "--cacert", f.cert().getFullPathName(), url}, out), 0) << out;
-    EXPECT_TRUE (out.contains ("Not Found")); // no web folder
+    EXPECT_TRUE (out.contains ("Virodad WebSocket Control")); // no web folder: the diagnostic page
     EXPECT_EQ (runTool ({"curl", "-sS", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
                          "https://localhost:" + juce::String (f.port) + "/"}, out), 0) << out;
 

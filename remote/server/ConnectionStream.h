@@ -30,6 +30,9 @@ std::unique_ptr<ConnectionStream> makePlainConnectionStream (std::unique_ptr<juc
 // peer would raise.
 int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size_t size);
 
+// Switches an accepted socket to non-blocking, without send coalescing.
+void prepareControlSocket (void* netContext);
+
 // Waits on the socket of an Mbed TLS net context: 1 ready, 0 time-out, -1 error.
 int pollSocket (void* netContext, bool forReading, int timeoutMs);
 

@@ -3,8 +3,12 @@
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/ssl.h>
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+ #include <winsock2.h>
+#else
  #include <cerrno>
+ #include <netinet/in.h>
+ #include <netinet/tcp.h>
  #include <sys/socket.h>
 #endif
 
@@ -25,6 +29,15 @@ int sendOnSocketWithoutSignal (void* netContext, const unsigned char* data, size
 #endif
 }
 
+void prepareControlSocket (void* netContext)
+{
+    auto* net = static_cast<mbedtls_net_context*> (netContext);
+    mbedtls_net_set_nonblock (net);
+    // Replies are small and answer requests: waiting to coalesce them only adds delay.
+    int on = 1;
+    ::setsockopt (net->fd, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*> (&on), sizeof (on));
+}
+
 int pollSocket (void* netContext, bool forReading, int timeoutMs)
 {
     const int r = mbedtls_net_poll (static_cast<mbedtls_net_context*> (netContext),
@@ -43,7 +56,7 @@ public:
     explicit PlainConnectionStream (std::unique_ptr<juce::StreamingSocket> s) : socket (std::move (s))
     {
         net.fd = socket->getRawSocketHandle();
-        mbedtls_net_set_nonblock (&net);
+        prepareControlSocket (&net);
     }
 
     int read (void* buffer, int maxBytes) override

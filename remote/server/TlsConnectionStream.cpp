@@ -28,7 +28,7 @@ public:
         mbedtls_ctr_drbg_init (&drbg);
         mbedtls_entropy_init (&entropy);
         net.fd = socket->getRawSocketHandle();
-        mbedtls_net_set_nonblock (&net);
+        prepareControlSocket (&net);
     }
 
     ~TlsConnectionStream() override

@@ -185,7 +185,8 @@ void reportPercentiles (benchmark::State& state, std::vector<double>& ms)
     state.counters["p99_ms"] = ms[std::min (ms.size() - 1, ms.size() * 99 / 100)];
 }
 
-void BM_PingRoundTrip (benchmark::State& state)
+// One request at a time: each waits for its reply before the next goes.
+void roundTrips (benchmark::State& state, const char* request)
 {
     auto& s = BenchServer::get();
     TlsClient client;
@@ -196,32 +197,20 @@ void BM_PingRoundTrip (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        client.sendText (R"({"type":"ping","id":"p"})");
+        client.sendText (request);
         if (! client.readMessage (reply))
             return state.SkipWithError ("read failed");
         ms.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
     reportPercentiles (state, ms);
 }
+
+void BM_PingRoundTrip (benchmark::State& state) { roundTrips (state, R"({"type":"ping","id":"p"})"); }
 BENCHMARK (BM_PingRoundTrip)->UseRealTime();
 
 void BM_CommandRoundTrip (benchmark::State& state)
 {
-    auto& s = BenchServer::get();
-    TlsClient client;
-    if (! client.connect (s.port, s.certificate))
-        return state.SkipWithError ("connect failed");
-    std::vector<double> ms;
-    std::string reply;
-    for (auto _ : state)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        client.sendText (R"({"id":"c","method":"transport.getState","params":{}})");
-        if (! client.readMessage (reply))
-            return state.SkipWithError ("read failed");
-        ms.push_back (juce::Time::getMillisecondCounterHiRes() - start);
-    }
-    reportPercentiles (state, ms);
+    roundTrips (state, R"({"id":"c","method":"transport.getState","params":{}})");
 }
 BENCHMARK (BM_CommandRoundTrip)->UseRealTime();
 

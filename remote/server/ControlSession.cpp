@@ -80,8 +80,10 @@ juce::StringArray ControlSession::normaliseTopics (const juce::var& topics)
 ControlSession::Outcome ControlSession::handlePayload (const void* data, std::size_t size, Hooks& hooks)
 {
     juce::var message;
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (size));
-    if (! parseJsonSafely (text, message) || message.isVoid())
+    const auto* bytes = static_cast<const char*> (data);
+    const bool validText = juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size));
+    if (! validText || ! parseJsonSafely (juce::String::fromUTF8 (bytes, static_cast<int> (size)), message)
+        || message.isVoid())
     {
         hooks.log ("[WS CONTROL] INVALID_JSON: payload size=" + juce::String ((juce::int64) size));
         return {makeError ({}, "INVALID_JSON", "Failed to parse JSON payload")};

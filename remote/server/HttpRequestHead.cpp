@@ -25,7 +25,9 @@ bool parseHttpRequestHead (const void* data, std::size_t size, HttpRequestHead& 
         if (c < 0x20 && c != '\r' && c != '\n' && c != '\t')
             return false;
     }
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        return false;
+    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (size));
     juce::StringArray lines;
     lines.addTokens (text.replace ("\r\n", "\n"), "\n", {});
     while (lines.size() > 0 && lines[lines.size() - 1].isEmpty())

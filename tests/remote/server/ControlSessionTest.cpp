@@ -52,6 +52,7 @@ TEST (ControlSession, AnswersWithTheEnvelopeAndEchoesIdsAsText)
         {"[1,2]", R"({"type": "error", "ok": false, "error": {"code": "INVALID_MESSAGE", "message": "JSON root must be an object"}})"},
         {"null", R"({"type": "error", "ok": false, "error": {"code": "INVALID_JSON", "message": "Failed to parse JSON payload"}})"},
         {"abc", R"({"type": "error", "ok": false, "error": {"code": "INVALID_JSON", "message": "Failed to parse JSON payload"}})"},
+        {"{\"type\":\"ping\",\"id\":\"\xff\"}", R"({"type": "error", "ok": false, "error": {"code": "INVALID_JSON", "message": "Failed to parse JSON payload"}})"},
         {R"({"method":"x.y","id":"1"})", R"({"type": "error", "id": "1", "ok": false, "error": {"code": "NOT_READY", "message": "No command handler configured"}})"},
     };
     for (const auto& c : cases)

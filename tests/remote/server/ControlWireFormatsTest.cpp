@@ -130,8 +130,9 @@ TEST (HttpRequestHead, ParsesTheUpgradeRequestAndItsAcceptValue)
     EXPECT_EQ (request.header ("host"), "127.0.0.1:5555");
     EXPECT_EQ (webSocketAcceptFor (request.webSocketKey()), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 
-    const std::string bad = "GET / HTTP/1.1\r\nno colon here\r\n\r\n";
-    EXPECT_FALSE (parseHttpRequestHead (bad.data(), bad.size(), request));
+    for (const std::string bad : {"GET / HTTP/1.1\r\nno colon here\r\n\r\n", "GET /\xc3 HTTP/1.1\r\n\r\n",
+                                  "GET /\x01 HTTP/1.1\r\n\r\n", "GET\r\n\r\n"})
+        EXPECT_FALSE (parseHttpRequestHead (bad.data(), bad.size(), request)) << bad;
     EXPECT_EQ (findHttpHeadEnd ("GET / HTTP/1.1\r\n", 16), 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "remote/server/ControlSession.h"
 
 #include "Common/SafeJson.h"
+#include "remote/server/StrictUtf8.h"
 
 #include <exception>
 
@@ -81,7 +82,7 @@ ControlSession::Outcome ControlSession::handlePayload (const void* data, std::si
 {
     juce::var message;
     const auto* bytes = static_cast<const char*> (data);
-    const bool validText = juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size));
+    const bool validText = isStrictUtf8 (bytes, size);
     if (! validText || ! parseJsonSafely (juce::String::fromUTF8 (bytes, static_cast<int> (size)), message)
         || message.isVoid())
     {

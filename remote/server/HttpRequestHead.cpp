@@ -19,15 +19,14 @@ bool parseHttpRequestHead (const void* data, std::size_t size, HttpRequestHead& 
 {
     head = {};
     const auto* bytes = static_cast<const char*> (data);
+    // Request heads are ASCII text; anything else is refused before it becomes a string.
     for (std::size_t i = 0; i < size; ++i)
     {
         const auto c = static_cast<unsigned char> (bytes[i]);
-        if (c < 0x20 && c != '\r' && c != '\n' && c != '\t')
+        if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c >= 0x7f)
             return false;
     }
-    if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
-        return false;
-    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (size));
+    const auto text = juce::String (juce::CharPointer_ASCII (bytes), size);
     juce::StringArray lines;
     lines.addTokens (text.replace ("\r\n", "\n"), "\n", {});
     while (lines.size() > 0 && lines[lines.size() - 1].isEmpty())

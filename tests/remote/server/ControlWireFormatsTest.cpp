@@ -1,9 +1,12 @@
 #include "remote/server/ControlSession.h"
 #include "remote/server/HttpRequestHead.h"
+#include "remote/server/StrictUtf8.h"
 #include "remote/server/WebRootFiles.h"
 #include "remote/server/WebSocketFrames.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace Virodad
 {
@@ -207,6 +210,18 @@ TEST (ControlSession, ConstantTimeEqualsComparesWholeByteStrings)
     EXPECT_FALSE (constantTimeEquals ("abc", "abcd"));
     EXPECT_FALSE (constantTimeEquals ("", "a"));
     EXPECT_TRUE (constantTimeEquals ("", ""));
+}
+TEST (StrictUtf8, RefusesOverlongSurrogateAndTruncatedForms)
+{
+    struct Case { const char* bytes; bool valid; };
+    const Case cases[] {
+        {"plain", true}, {"\xc3\xa9", true}, {"\xe2\x82\xac", true}, {"\xf0\x9f\x8e\xb5", true},
+        {"\xc1\x9e", false}, {"\xc0\x80", false}, {"\xe0\x80\xaf", false}, {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false}, {"\xc3", false}, {"\x80", false}, {"\xff", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isStrictUtf8 (c.bytes, std::strlen (c.bytes)), c.valid) << c.bytes;
+    EXPECT_FALSE (isStrictUtf8 ("a\0b", 3));
 }
 } // namespace
 } // namespace Virodad

@@ -99,8 +99,8 @@ private:
     void noteAuthFailure (const juce::String& address);
     bool monitorStreamStarted (bool alreadySubscribed, juce::var& format);
     void monitorStreamStopped();
-    // Copies of the topics due for a client: newer than it has seen, and not
-    // sent to it in the last 50 ms.
+    // A copy of a topic's newest event text and its version; each connection
+    // thread decides itself whether it is newer than what it sent and due.
     bool readTopic (const juce::String& topic, TopicValue& out) const;
 
     std::unique_ptr<juce::StreamingSocket> listener; // accept thread only, once started
@@ -108,6 +108,8 @@ private:
     juce::StringArray ownHostNames; // fixed at startListening
     std::atomic<bool> stopping {false};
 
+    // Loaded or made once, by the first connection thread that needs them;
+    // every connection copies the texts under the lock.
     std::mutex credentialsLock;
     TlsCredentials credentials;
 
@@ -120,6 +122,8 @@ private:
     std::vector<std::unique_ptr<Connection>> connections;
     std::atomic<int> handshakesRunning {0};
 
+    // Newest value per topic: replaced in place by setNamedValue (any thread),
+    // copied out by the connection threads; an old text is retired when replaced.
     mutable std::mutex topicsLock;
     std::map<juce::String, TopicValue> topics;
     std::uint64_t topicVersion = 0;
@@ -131,6 +135,8 @@ private:
     std::map<juce::String, double> commandTimeByMethod; // nanoseconds in the current window
     juce::int64 loadWindowStart;
 
+    // Failed sign-ins per peer address, written by connection threads, read
+    // by the accept thread; entries older than 10 minutes are dropped.
     std::mutex banLock;
     std::map<juce::String, std::vector<juce::uint32>> authFailuresByAddress;
     std::map<juce::String, juce::uint32> bannedUntil;

@@ -15,7 +15,7 @@ PACKAGES=(
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev
   libmysofa1 libmysofa-dev
   libebur128-dev
-  lame
+  lame openssl curl python3-websockets
   xvfb xauth x11-utils xdotool scrot
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
 )

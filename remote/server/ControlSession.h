@@ -1,0 +1,65 @@
+#pragma once
+
+// One WebSocket connection's side of the JSON control protocol: its sign-in
+// state, topic subscriptions and monitor-stream mark, and the handling of
+// each message into the reply that goes back. Owned and used only by the
+// connection's own thread; what it needs of the server comes through Hooks.
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <set>
+
+namespace Virodad
+{
+class ControlSession
+{
+public:
+    struct Hooks
+    {
+        virtual ~Hooks() = default;
+        virtual bool isAuthRequired() = 0;
+        // Constant-time comparison with the current password.
+        virtual bool passwordMatches (const juce::String& candidate) = 0;
+        virtual int getPort() = 0;
+        // Runs a command the server does not answer itself; an empty result
+        // means no handler is installed.
+        virtual bool hasCommandHandler() = 0;
+        virtual juce::var runCommand (const juce::String& method, const juce::var& params) = 0;
+        // False when the monitor stream is not wired; else its format. A
+        // connection that already has the stream is not counted again.
+        virtual bool startMonitorStream (bool alreadySubscribed, juce::var& format) = 0;
+        virtual void stopMonitorStream() = 0;
+        virtual void log (const juce::String& line) = 0;
+    };
+
+    struct Outcome
+    {
+        juce::var reply;
+        bool authFailed = false; // the caller throttles and counts
+    };
+
+    // The reply to one message payload (text or binary frame).
+    Outcome handlePayload (const void* data, std::size_t size, Hooks& hooks);
+    Outcome handleMessage (const juce::var& message, Hooks& hooks);
+
+    bool isAuthenticated() const { return authenticated; }
+    const std::set<juce::String>& getSubscriptions() const { return subscriptions; }
+    bool wantsMonitorStream() const { return monitorStream; }
+    // Ends the monitor stream of a closing connection.
+    void leave (Hooks& hooks);
+
+    static juce::var makeResult (const juce::String& id, const juce::var& data);
+    static juce::var makeError (const juce::String& id, const juce::String& code, const juce::String& message);
+    static juce::var makeEvent (const juce::String& topic, const juce::var& value);
+    static juce::StringArray normaliseTopics (const juce::var& topics);
+
+private:
+    bool authenticated = false;
+    bool monitorStream = false;
+    std::set<juce::String> subscriptions;
+};
+
+// Equal only when both byte strings are equal; the time taken depends on
+// their lengths only.
+bool constantTimeEquals (const juce::String& a, const juce::String& b);
+} // namespace Virodad

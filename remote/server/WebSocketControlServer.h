@@ -1,0 +1,152 @@
+#pragma once
+
+// The local control server: one TCP port on which clients upgrade to
+// WebSocket and speak the JSON control protocol. It knows nothing of the
+// application: commands go to commandHandler, topic values come in through
+// setNamedValue, monitor audio through writeMonitorStreamFrame.
+//
+// Threads: the accept thread ("WebSocketControlServer") only accepts and
+// refuses; every connection runs its handshake, reads, replies, events and
+// monitor frames on its own "WS-Client" thread, the only thread that touches
+// its socket. Other threads hand it work through the topic store and the
+// connection's bounded frame queue, and never wait on a socket.
+#include "remote/server/ConnectionStream.h"
+#include "remote/server/TlsCredentials.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Virodad
+{
+class WebSocketControlServer : private juce::Thread
+{
+public:
+    using CommandHandler = std::function<juce::var (const juce::String& method, const juce::var& params)>;
+
+    // Set before startListening and left alone while the server runs: the
+    // server threads read them without a lock (thread start orders the writes).
+    CommandHandler commandHandler;
+    std::function<void (const juce::String&)> onLog;
+    juce::File webRoot;
+    juce::File credentialsFolder;
+    std::function<void (bool)> onMonitorStreamActiveChanged; // called on a client thread; post onwards
+    std::function<juce::var()> monitorStreamFormatProvider;
+    bool allowNetworkAccess = false;
+    bool tlsEnabled = true; // only tests of the plain protocol turn it off
+    int authFailureDelayStepMs = 1000; // each failed sign-in delays its answer one step more
+
+    static constexpr int maxConnections = 32;
+    static constexpr int maxConcurrentHandshakes = 8;
+    static constexpr std::uint64_t maxMessageBytesBeforeAuth = 64 * 1024;
+    static constexpr std::uint64_t maxMessageBytesAfterAuth = 16 * 1024 * 1024;
+    static constexpr int topicIntervalMs = 50;
+    static constexpr int maxQueuedMonitorFrames = 8;
+    static constexpr int stuckWriteLimitMs = 2000;
+    static constexpr int handshakeTimeLimitMs = 1500;
+
+    WebSocketControlServer();
+    ~WebSocketControlServer() override;
+
+    static juce::String bindAddress (bool networkAccessAllowed);
+
+    bool startListening (int port);
+    void stop();
+    int getPort() const { return port; }
+
+    // Any thread; a password change leaves signed-in connections signed in.
+    void setPassword (const juce::String& password);
+
+    // Any thread. The newest value per topic (trimmed; empty ignored) is kept;
+    // each subscribed client's thread sends it at most once per 50 ms.
+    void setNamedValue (const juce::String& topic, const juce::var& value);
+    bool hasSubscribers (const juce::String& topic) const;
+
+    bool hasMonitorStreamSubscribers() const;
+    // Queues one binary frame to each subscriber (at most 8 waiting; the
+    // oldest is dropped); never waits on a socket.
+    void writeMonitorStreamFrame (const void* bytes, std::size_t count);
+
+    int getConnectionCount() const;
+
+    // Share of the window since the last call that each method's commands
+    // took (0..1), then a new window starts. Any thread.
+    std::vector<std::pair<juce::String, float>> takeCommandLoadShares();
+
+private:
+    class Connection;
+    friend class Connection;
+    struct TopicValue
+    {
+        juce::String json;
+        std::uint64_t version = 0;
+    };
+
+    void run() override;
+    // The first connection of a run loads or makes them; later ones copy.
+    TlsCredentials getTlsCredentials();
+    void reapFinishedConnections();
+    void addCommandTime (const juce::String& method, juce::int64 ticks);
+    void log (const juce::String& line) const;
+    bool isAuthRequired() const;
+    bool passwordMatches (const juce::String& candidate) const;
+    bool isAddressBanned (const juce::String& address);
+    void noteAuthFailure (const juce::String& address);
+    bool monitorStreamStarted (bool alreadySubscribed, juce::var& format);
+    void monitorStreamStopped();
+    // A copy of a topic's newest event text and its version; each connection
+    // thread decides itself whether it is newer than what it sent and due.
+    bool readTopic (const juce::String& topic, TopicValue& out) const;
+
+    std::unique_ptr<juce::StreamingSocket> listener; // accept thread only, once started
+    int port = 5555;
+    juce::StringArray ownHostNames; // fixed at startListening
+    std::atomic<bool> stopping {false};
+
+    // Loaded or made once, by the first connection thread that needs them;
+    // every connection copies the texts under the lock.
+    std::mutex credentialsLock;
+    TlsCredentials credentials;
+
+    mutable std::mutex passwordLock;
+    juce::String password;
+
+    // Owned here, created and deleted by the accept thread and stop() only;
+    // other threads read the list under the lock and never keep a pointer.
+    mutable std::mutex connectionsLock;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::atomic<int> handshakesRunning {0};
+
+    // Newest value per topic: replaced in place by setNamedValue (any thread),
+    // copied out by the connection threads; an old text is retired when replaced.
+    mutable std::mutex topicsLock;
+    std::map<juce::String, TopicValue> topics;
+    std::uint64_t topicVersion = 0;
+
+    std::mutex monitorLock; // orders the stream's on/off notices
+    int monitorSubscribers = 0;
+
+    std::mutex loadLock;
+    std::map<juce::String, double> commandTimeByMethod; // nanoseconds in the current window
+    juce::int64 loadWindowStart;
+
+    // Failed sign-ins per peer address, written by connection threads, read
+    // by the accept thread; entries older than 10 minutes are dropped.
+    std::mutex banLock;
+    std::map<juce::String, std::vector<juce::uint32>> authFailuresByAddress;
+    std::map<juce::String, juce::uint32> bannedUntil;
+};
+
+// Host names the server answers to: the loopback names, the certificate's
+// local name and, with network access, the machine's addresses.
+juce::StringArray controlServerHostNames (bool networkAccessAllowed);
+// The addresses the preferences show as "https://" + address + ":" + port:
+// 127.0.0.1, and with network access the machine's addresses.
+juce::StringArray controlWebUiAddresses (bool networkAccessAllowed, const juce::StringArray& machineAddresses);
+extern const char* const controlServerLocalHostName;
+} // namespace Virodad

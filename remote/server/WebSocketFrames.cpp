@@ -1,0 +1,174 @@
+#include "remote/server/WebSocketFrames.h"
+
+#include <cstring>
+
+namespace Virodad
+{
+namespace
+{
+juce::String hexOpcode (int opcode) { return juce::String::toHexString (opcode); }
+} // namespace
+
+void WebSocketFrameReader::feed (const void* data, std::size_t size)
+{
+    if (failed || size == 0)
+        return;
+    // Drop what was consumed before growing, so the buffer holds at most one
+    // frame plus one read's worth.
+    if (readPosition > 0)
+    {
+        buffer.erase (buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t> (readPosition));
+        readPosition = 0;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    buffer.insert (buffer.end(), bytes, bytes + size);
+}
+
+WebSocketFrameReader::Status WebSocketFrameReader::fail (const juce::String& text)
+{
+    failed = true;
+    error = text;
+    buffer.clear();
+    readPosition = 0;
+    fragments.clear();
+    return Status::failed;
+}
+
+WebSocketFrameReader::Status WebSocketFrameReader::next (WebSocketMessage& message)
+{
+    while (! failed)
+    {
+        const auto available = buffer.size() - readPosition;
+        const auto* p = buffer.data() + readPosition;
+        if (available < 2)
+            return Status::needMore;
+
+        const bool fin = (p[0] & 0x80) != 0;
+        const int opcode = p[0] & 0x0f;
+        const bool masked = (p[1] & 0x80) != 0;
+        std::uint64_t length = p[1] & 0x7f;
+        std::size_t header = 2;
+        if (length == 126)
+        {
+            if (available < 4)
+                return Status::needMore;
+            length = (std::uint64_t (p[2]) << 8) | p[3];
+            header = 4;
+        }
+        else if (length == 127)
+        {
+            if (available < 10)
+                return Status::needMore;
+            length = 0;
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | p[2 + i];
+            header = 10;
+        }
+
+        if (! masked)
+            return fail ("rejecting unmasked client frame (opcode=0x" + hexOpcode (opcode) + ")");
+        const bool control = (opcode & 0x08) != 0;
+        if (control && ! fin)
+            return fail ("rejecting fragmented control frame (opcode=0x" + hexOpcode (opcode) + ")");
+        if (control && length > 125)
+            return fail ("rejecting oversized control frame (" + juce::String ((juce::int64) length)
+                         + " bytes > 125, opcode=0x" + hexOpcode (opcode) + ")");
+        if (! control && opcode != 0 && opcode != 1 && opcode != 2)
+            return fail ("unknown opcode 0x" + hexOpcode (opcode));
+        const std::uint64_t already = (! control && inFragments) ? fragments.size() : 0;
+        if (! control && length > messageLimit - std::min (already, messageLimit))
+            return fail ("payload too large (" + juce::String ((juce::int64) (already + length)) + " bytes > "
+                         + juce::String ((juce::int64) messageLimit) + " byte cap) - dropping connection");
+
+        header += 4;
+        if (available < header || available - header < length)
+            return Status::needMore;
+
+        const std::uint8_t* key = p + header - 4;
+        const std::uint8_t* payload = p + header;
+        const auto size = static_cast<std::size_t> (length);
+        readPosition += header + size;
+
+        auto unmaskInto = [&] (std::vector<std::uint8_t>& out)
+        {
+            const auto start = out.size();
+            out.resize (start + size);
+            for (std::size_t i = 0; i < size; ++i)
+                out[start + i] = static_cast<std::uint8_t> (payload[i] ^ key[i & 3]);
+        };
+
+        if (control)
+        {
+            if (opcode == 8 || opcode == 9 || opcode == 10)
+            {
+                message.kind = opcode == 8 ? WebSocketMessage::Kind::close
+                             : opcode == 9 ? WebSocketMessage::Kind::ping
+                                           : WebSocketMessage::Kind::pong;
+                message.payload.clear();
+                unmaskInto (message.payload);
+                return Status::message;
+            }
+            return fail ("unknown control opcode 0x" + hexOpcode (opcode));
+        }
+
+        if (! inFragments)
+        {
+            if (opcode == 0)
+                return fail ("continuation frame without a message to continue - protocol error");
+            const auto kind = opcode == 1 ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary;
+            if (fin)
+            {
+                message.kind = kind;
+                message.payload.clear();
+                unmaskInto (message.payload);
+                return Status::message;
+            }
+            inFragments = true;
+            fragmentKind = kind;
+            fragments.clear();
+            unmaskInto (fragments);
+            continue;
+        }
+
+        if (opcode != 0)
+            return fail ("expected continuation (0x0), got 0x" + hexOpcode (opcode)
+                         + " - protocol error, dropping connection");
+        unmaskInto (fragments);
+        if (fin)
+        {
+            inFragments = false;
+            message.kind = fragmentKind;
+            message.payload = std::move (fragments);
+            fragments = {};
+            return Status::message;
+        }
+    }
+    return Status::failed;
+}
+
+std::vector<std::uint8_t> makeWebSocketFrame (int opcode, const void* payload, std::size_t size)
+{
+    std::vector<std::uint8_t> frame;
+    frame.reserve (size + 10);
+    frame.push_back (static_cast<std::uint8_t> (0x80 | (opcode & 0x0f)));
+    if (size <= 125)
+    {
+        frame.push_back (static_cast<std::uint8_t> (size));
+    }
+    else if (size <= 65535)
+    {
+        frame.push_back (126);
+        frame.push_back (static_cast<std::uint8_t> (size >> 8));
+        frame.push_back (static_cast<std::uint8_t> (size));
+    }
+    else
+    {
+        frame.push_back (127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.push_back (static_cast<std::uint8_t> (static_cast<std::uint64_t> (size) >> shift));
+    }
+    const auto* bytes = static_cast<const std::uint8_t*> (payload);
+    frame.insert (frame.end(), bytes, bytes + size);
+    return frame;
+}
+} // namespace Virodad

@@ -1,0 +1,53 @@
+#pragma once
+
+// Client-to-server WebSocket framing (RFC 6455): an incremental reader that
+// takes the bytes as they arrive and hands out whole messages, and the
+// writer of the server's own unmasked frames. Pure byte work, one owner (the
+// connection's thread); no sockets here.
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Virodad
+{
+struct WebSocketMessage
+{
+    enum class Kind { text, binary, ping, pong, close };
+    Kind kind = Kind::text;
+    std::vector<std::uint8_t> payload;
+};
+
+class WebSocketFrameReader
+{
+public:
+    enum class Status { needMore, message, failed };
+
+    // The largest message (one frame or reassembled fragments) accepted; a
+    // header announcing more fails before its payload is read.
+    void setMessageLimit (std::uint64_t bytes) { messageLimit = bytes; }
+    std::uint64_t getMessageLimit() const { return messageLimit; }
+
+    void feed (const void* data, std::size_t size);
+    // Takes the next whole message out of what was fed. After a failure the
+    // reader stays failed: the connection must end.
+    Status next (WebSocketMessage& message);
+    const juce::String& getError() const { return error; }
+    std::size_t getBufferedBytes() const { return buffer.size() - readPosition; }
+
+private:
+    Status fail (const juce::String& text);
+
+    std::vector<std::uint8_t> buffer;
+    std::size_t readPosition = 0;
+    std::uint64_t messageLimit = 64 * 1024;
+    bool inFragments = false;
+    WebSocketMessage::Kind fragmentKind = WebSocketMessage::Kind::text;
+    std::vector<std::uint8_t> fragments;
+    bool failed = false;
+    juce::String error;
+};
+
+// One unmasked, unfragmented server frame: 0x81 text, 0x82 binary, 0x88 close.
+std::vector<std::uint8_t> makeWebSocketFrame (int opcode, const void* payload, std::size_t size);
+} // namespace Virodad

@@ -1,0 +1,339 @@
+#include "ControlTestClient.h"
+#include "remote/ControlReplies.h"
+#include "remote/server/WebSocketControlServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace Virodad
+{
+namespace
+{
+using namespace ControlTest;
+
+struct Fixture
+{
+    Fixture()
+    {
+        server.authFailureDelayStepMs = 20;
+        server.tlsEnabled = false; // the protocol itself; TLS has its own tests
+        serverLog.attach (server);
+        server.commandHandler = [] (const juce::String& method, const juce::var& params)
+        {
+            auto* data = new juce::DynamicObject();
+            data->setProperty ("method", method);
+            data->setProperty ("echo", params);
+            return makeControlSuccess (juce::var (data));
+        };
+    }
+    int start()
+    {
+        port = startOnFreePort (server);
+        return port;
+    }
+    juce::String log() const { return serverLog.text(); }
+
+    ServerLog serverLog;
+    WebSocketControlServer server;
+    int port = -1;
+};
+
+TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port, "Origin: https://localhost:" + juce::String (f.port) + "\r\n"));
+
+    client.sendText (R"({"type":"hello","id":"h"})");
+    const auto hello = client.readJson();
+    EXPECT_EQ (static_cast<int> (hello["data"]["port"]), f.port);
+    EXPECT_FALSE (static_cast<bool> (hello["data"]["authRequired"]));
+
+    client.sendFrame (9, "x", 1);
+    std::vector<std::uint8_t> echoed;
+    EXPECT_EQ (client.readFrame (echoed), 10);
+    EXPECT_EQ (echoed, std::vector<std::uint8_t> {'x'});
+    EXPECT_EQ (client.readJson()["type"], juce::var ("pong"));
+
+    client.sendText (R"({"id":3,"method":"transport.getState","params":{"a":1}})");
+    const auto reply = client.readJson();
+    EXPECT_EQ (reply["id"], juce::var ("3"));
+    EXPECT_EQ (reply["data"]["method"], juce::var ("transport.getState"));
+    EXPECT_EQ (static_cast<int> (reply["data"]["echo"]["a"]), 1);
+}
+
+TEST (ControlServerLoopback, WrongPasswordIsRefusedAndFiveFailuresClose)
+{
+    Fixture f;
+    f.server.setPassword ("correct horse");
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    client.sendText (R"({"method":"x"})");
+    EXPECT_EQ (client.readJson()["error"]["code"], juce::var ("AUTH_REQUIRED"));
+
+    for (int attempt = 1; attempt <= 4; ++attempt)
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        client.sendText (R"({"type":"auth","password":"wrong"})");
+        EXPECT_EQ (client.readJson (3000)["error"]["code"], juce::var ("AUTH_FAILED"));
+        // Each failure waits one step more before it is answered.
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - before, attempt * 20 - 5);
+    }
+    client.sendText (R"({"type":"auth","password":"wrong"})");
+    EXPECT_EQ (client.readJson (3000)["error"]["code"], juce::var ("AUTH_FAILED"));
+    EXPECT_TRUE (client.waitForClose (2000));
+
+    ControlTestClient good;
+    ASSERT_TRUE (good.upgrade (f.port));
+    good.sendText (R"({"type":"auth","params":{"password":"correct horse"}})");
+    EXPECT_TRUE (static_cast<bool> (good.readJson()["data"]["authenticated"]));
+    good.sendText (R"({"method":"x"})");
+    EXPECT_TRUE (static_cast<bool> (good.readJson()["ok"]));
+    EXPECT_FALSE (f.log().contains ("correct horse"));
+}
+
+TEST (ControlServerLoopback, WithNetworkAccessAnEmptyPasswordLetsNobodyIn)
+{
+    Fixture f;
+    f.server.allowNetworkAccess = true;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    client.sendText (R"({"type":"auth","password":""})");
+    EXPECT_EQ (client.readJson (3000)["error"]["code"], juce::var ("AUTH_FAILED"));
+    client.sendText (R"({"method":"x"})");
+    EXPECT_EQ (client.readJson()["error"]["code"], juce::var ("AUTH_REQUIRED"));
+}
+
+TEST (ControlServerLoopback, ForeignOriginOrHostGets403)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    for (const auto& head : {juce::String ("Host: 127.0.0.1:") + juce::String (f.port) + "\r\nOrigin: https://evil.example\r\n",
+                             juce::String ("Host: evil.example:") + juce::String (f.port) + "\r\n"})
+    {
+        ControlTestClient client;
+        ASSERT_TRUE (client.connect (f.port));
+        const auto answer = client.sendRequest ("GET /v1/control HTTP/1.1\r\n" + head
+                                                + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        EXPECT_TRUE (answer.startsWith ("HTTP/1.1 403")) << answer;
+        EXPECT_FALSE (answer.containsIgnoreCase ("Access-Control-Allow-Origin"));
+        EXPECT_TRUE (client.waitForClose (1000));
+    }
+}
+
+TEST (ControlServerLoopback, SilentClientIsDroppedAndOthersGoOn)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient silent;
+    ASSERT_TRUE (silent.connect (f.port));
+    ControlTestClient other;
+    ASSERT_TRUE (other.upgrade (f.port));
+    other.sendText (R"({"type":"ping"})");
+    EXPECT_EQ (other.readJson (500)["data"], juce::var ("pong"));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (silent.waitForClose (3000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2500.0);
+}
+
+TEST (ControlServerLoopback, OversizedAndUnmaskedFramesEndTheConnection)
+{
+    Fixture f;
+    f.server.setPassword ("pw");
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient big;
+    ASSERT_TRUE (big.upgrade (f.port));
+    // Before sign-in 64 KiB is the most; the header alone ends it.
+    const std::uint8_t header[] {0x81, 0xff, 0, 0, 0, 0, 0, 1, 0, 1, 1, 2, 3, 4};
+    big.sendRaw (header, sizeof (header));
+    EXPECT_TRUE (big.waitForClose (1000));
+
+    ControlTestClient unmasked;
+    ASSERT_TRUE (unmasked.upgrade (f.port));
+    unmasked.sendFrame (1, "{}", 2, true, false);
+    EXPECT_TRUE (unmasked.waitForClose (1000));
+}
+
+TEST (ControlServerLoopback, StopWhileAClientIdlesFinishesWithinASecond)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient idle;
+    ASSERT_TRUE (idle.upgrade (f.port));
+    ControlTestClient handshaking;
+    ASSERT_TRUE (handshaking.connect (f.port));
+    juce::Thread::sleep (50);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    f.server.stop();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_TRUE (idle.waitForClose (500));
+}
+
+TEST (ControlServerLoopback, TopicsAreThrottledToTheNewestValue)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    EXPECT_FALSE (f.server.hasSubscribers ("transport.state"));
+    client.sendText (R"({"method":"state.subscribe","params":{"topics":["transport.state"]}})");
+    client.readJson();
+    EXPECT_TRUE (f.server.hasSubscribers (" transport.state "));
+
+    for (int i = 0; i < 10; ++i)
+    {
+        f.server.setNamedValue (" transport.state ", i);
+        juce::Thread::sleep (4);
+    }
+    f.server.setNamedValue ("other", 1);
+    juce::Array<int> values;
+    for (;;)
+    {
+        const auto event = client.readJson (300);
+        if (event.isVoid())
+            break;
+        EXPECT_EQ (event["method"], juce::var ("transport.state"));
+        values.add (static_cast<int> (event["params"]));
+    }
+    ASSERT_GE (values.size(), 1);
+    EXPECT_LE (values.size(), 2);
+    EXPECT_EQ (values.getLast(), 9);
+}
+
+TEST (ControlServerLoopback, MonitorFramesQueueBoundedAndSwitchTheStream)
+{
+    Fixture f;
+    std::atomic<int> on {0}, off {0};
+    f.server.onMonitorStreamActiveChanged = [&] (bool active) { (active ? on : off)++; };
+    f.server.monitorStreamFormatProvider = [] { return juce::JSON::parse (R"({"channels":2})"); };
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient a, b;
+    ASSERT_TRUE (a.upgrade (f.port));
+    ASSERT_TRUE (b.upgrade (f.port));
+    for (auto* c : {&a, &b})
+    {
+        c->sendText (R"({"method":"mixer.startMonitorStream"})");
+        EXPECT_EQ (static_cast<int> (c->readJson()["data"]["channels"]), 2);
+    }
+    EXPECT_EQ (on.load(), 1);
+    EXPECT_TRUE (f.server.hasMonitorStreamSubscribers());
+    const float samples[4] {0.5f, -0.5f, 0.25f, -0.25f};
+    f.server.writeMonitorStreamFrame (samples, sizeof (samples));
+    std::vector<std::uint8_t> payload;
+    EXPECT_EQ (a.readFrame (payload), 2);
+    ASSERT_EQ (payload.size(), sizeof (samples));
+    EXPECT_EQ (std::memcmp (payload.data(), samples, sizeof (samples)), 0);
+
+    a.socket.close();
+    b.sendText (R"({"method":"mixer.stopMonitorStream"})");
+    b.readJson();
+    for (int i = 0; i < 40 && off.load() == 0; ++i)
+        juce::Thread::sleep (25);
+    EXPECT_EQ (off.load(), 1);
+}
+
+TEST (ControlServerLoopback, ServesWebFilesAndRefusesEscapes)
+{
+    Fixture f;
+    const auto root = juce::File::createTempFile ("web");
+    root.createDirectory();
+    root.getChildFile ("index.html").replaceWithText ("<p>hi</p>");
+    f.server.webRoot = root;
+    ASSERT_GT (f.start(), 0);
+    struct Case { const char* path; const char* status; };
+    for (const auto& c : {Case {"/", "HTTP/1.1 200"}, Case {"/app/x?y=1", "HTTP/1.1 200"}, Case {"/../etc/passwd", "HTTP/1.1 403"}})
+    {
+        ControlTestClient client;
+        ASSERT_TRUE (client.connect (f.port));
+        const auto request = juce::String ("GET ") + c.path + " HTTP/1.1\r\nHost: localhost:" + juce::String (f.port) + "\r\n\r\n";
+        client.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
+        const auto answer = client.readAll (1000);
+        EXPECT_TRUE (answer.startsWith (c.status)) << c.path << "\n" << answer;
+        EXPECT_FALSE (answer.containsIgnoreCase ("Access-Control-Allow-Origin"));
+        if (juce::String (c.status).contains ("200"))
+        {
+            EXPECT_TRUE (answer.endsWith ("<p>hi</p>"));
+        }
+    }
+    f.server.stop();
+    root.deleteRecursively();
+}
+
+TEST (ControlServerLoopback, TakenPortIsRefused)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    WebSocketControlServer second;
+    EXPECT_FALSE (second.startListening (f.port));
+}
+} // namespace
+} // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+using namespace ControlTest;
+
+TEST (ControlServerLoopback, WithoutAWebFolderTheDiagnosticPageNamesThePort)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    for (const auto& [path, status] : {std::pair {"/", "HTTP/1.1 200"}, std::pair {"/favicon.ico", "HTTP/1.1 404"}})
+    {
+        ControlTestClient client;
+        ASSERT_TRUE (client.connect (f.port));
+        const auto request = juce::String ("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + juce::String (f.port) + "\r\n\r\n";
+        client.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
+        const auto answer = client.readAll (1000);
+        EXPECT_TRUE (answer.startsWith (status)) << answer;
+        if (juce::String (path) == "/")
+        {
+            EXPECT_EQ (answer.fromFirstOccurrenceOf ("wss://127.0.0.1:" + juce::String (f.port), false, false)
+                           .contains ("wss://127.0.0.1:" + juce::String (f.port)),
+                       true); // both places
+        }
+    }
+}
+
+TEST (ControlServerLoopback, CommandLoadSharesCoverTheWindow)
+{
+    Fixture f;
+    EXPECT_TRUE (f.server.takeCommandLoadShares().empty());
+    f.server.commandHandler = [] (const juce::String&, const juce::var&)
+    {
+        juce::Thread::sleep (60);
+        return makeControlSuccess();
+    };
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    f.server.takeCommandLoadShares();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 3; ++i)
+    {
+        client.sendText (R"({"method":"slow"})");
+        client.readJson();
+    }
+    juce::Thread::sleep (100);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto shares = f.server.takeCommandLoadShares();
+    ASSERT_EQ (shares.size(), 1u);
+    EXPECT_EQ (shares[0].first, "slow");
+    EXPECT_NEAR (shares[0].second, 180.0 / elapsed, 0.08);
+    EXPECT_TRUE (f.server.takeCommandLoadShares().empty());
+}
+
+TEST (ControlServerLoopback, WebUiAddressesListLoopbackFirst)
+{
+    EXPECT_EQ (controlWebUiAddresses (false, {"10.0.0.2"}), juce::StringArray ({"127.0.0.1"}));
+    EXPECT_EQ (controlWebUiAddresses (true, {"10.0.0.2", "", "127.0.0.1", "10.0.0.2"}),
+               juce::StringArray ({"127.0.0.1", "10.0.0.2"}));
+}
+} // namespace
+} // namespace Virodad

@@ -1,0 +1,215 @@
+#include "ControlTestClient.h"
+#include "remote/server/TlsCredentials.h"
+#include "remote/server/WebSocketControlServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace Virodad
+{
+namespace
+{
+using namespace ControlTest;
+
+// Runs a tool and gives its output and exit code.
+int runTool (const juce::StringArray& command, juce::String& output, int timeoutMs = 10000)
+{
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (timeoutMs);
+    return static_cast<int> (process.getExitCode());
+}
+
+struct TlsFixture
+{
+    TlsFixture()
+    {
+        folder = juce::File::createTempFile ("controltls");
+        folder.createDirectory();
+        server.credentialsFolder = folder;
+        serverLog.attach (server);
+        server.commandHandler = [] (const juce::String&, const juce::var&) { return juce::JSON::parse (R"({"ok":true,"data":42})"); };
+    }
+    ~TlsFixture()
+    {
+        server.stop();
+        folder.deleteRecursively();
+    }
+    int start() { return port = startOnFreePort (server); }
+    juce::String log() const { return serverLog.text(); }
+    juce::File cert() const { return folder.getChildFile ("control-cert.pem"); }
+
+    juce::File folder;
+    ServerLog serverLog;
+    WebSocketControlServer server;
+    int port = -1;
+};
+
+TEST (ControlServerTls, RealToolsTrustOnlyTheGeneratedLeaf)
+{
+    TlsFixture f;
+    ASSERT_GT (f.start(), 0);
+    const auto url = "https://127.0.0.1:" + juce::String (f.port) + "/";
+
+    // Without the certificate curl refuses; with it (never -k) the page loads.
+    juce::String out;
+    EXPECT_NE (runTool ({"curl", "-sS", "--max-time", "10", url}, out), 0);
+    ASSERT_TRUE (f.cert().existsAsFile()) << f.log();
+    EXPECT_EQ (runTool ({"curl", "-sS", "--max-time", "10", "--cacert", f.cert().getFullPathName(), url}, out), 0) << out;
+    EXPECT_TRUE (out.contains ("Virodad WebSocket Control")); // no web folder: the diagnostic page
+    EXPECT_EQ (runTool ({"curl", "-sS", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
+                         "https://localhost:" + juce::String (f.port) + "/"}, out), 0) << out;
+
+    EXPECT_EQ (runTool ({"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + juce::String (f.port)
+                                         + " -verify_return_error -CAfile " + f.cert().getFullPathName().quoted()
+                                         + " -tls1_2"}, out), 0) << out;
+    EXPECT_TRUE (out.contains ("Verify return code: 0 (ok)")) << out;
+    // Below TLS 1.2 nothing is offered.
+    EXPECT_NE (runTool ({"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + juce::String (f.port)
+                                         + " -tls1_1 -cipher DEFAULT@SECLEVEL=0"}, out), 0);
+
+    EXPECT_EQ (runTool ({"openssl", "x509", "-in", f.cert().getFullPathName(), "-noout", "-text"}, out), 0);
+    EXPECT_TRUE (out.contains ("CA:FALSE")) << out;
+    EXPECT_TRUE (out.contains ("Digital Signature, Key Encipherment")) << out;
+    EXPECT_TRUE (out.contains ("TLS Web Server Authentication")) << out;
+    EXPECT_TRUE (out.contains ("DNS:localhost")) << out;
+    EXPECT_TRUE (out.contains ("IP Address:127.0.0.1")) << out;
+    EXPECT_TRUE (out.contains ("IP Address:0:0:0:0:0:0:0:1")) << out;
+    EXPECT_EQ (runTool ({"openssl", "x509", "-in", f.cert().getFullPathName(), "-noout", "-checkend",
+                         juce::String (396 * 86400)}, out), 0);
+    EXPECT_NE (runTool ({"openssl", "x509", "-in", f.cert().getFullPathName(), "-noout", "-checkend",
+                         juce::String (398 * 86400)}, out), 0);
+
+    struct stat keyStat {}, folderStat {};
+    ASSERT_EQ (::stat (f.folder.getChildFile ("control-key.pem").getFullPathName().toRawUTF8(), &keyStat), 0);
+    ASSERT_EQ (::stat (f.folder.getFullPathName().toRawUTF8(), &folderStat), 0);
+    EXPECT_EQ (keyStat.st_mode & 0777, 0600u);
+    EXPECT_EQ (folderStat.st_mode & 0777, 0700u);
+}
+
+TEST (ControlServerTls, WebSocketRunsInsideTlsAndPlainHttpGetsNoAnswer)
+{
+    TlsFixture f;
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    ASSERT_GT (f.start(), 0);
+    juce::String out;
+    // A plain request on the TLS port: the handshake fails, no HTTP answer.
+    ControlTestClient plain;
+    ASSERT_TRUE (plain.connect (f.port));
+    const juce::String request = "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    plain.sendRaw (request.toRawUTF8(), request.getNumBytesAsUTF8());
+    EXPECT_FALSE (plain.readAll (3000).contains ("HTTP/1.1"));
+    for (int i = 0; i < 100 && ! f.log().contains ("TLS handshake failed"); ++i)
+        juce::Thread::sleep (20);
+    EXPECT_TRUE (f.log().contains ("TLS handshake failed")) << f.log();
+
+    // The upgrade through curl over TLS, trusting only our certificate.
+    EXPECT_EQ (runTool ({"curl", "-sS", "-i", "--max-time", "3", "--http1.1", "--cacert", f.cert().getFullPathName(),
+                         "-H", "Connection: Upgrade", "-H", "Upgrade: websocket", "-H", "Sec-WebSocket-Version: 13",
+                         "-H", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==",
+                         "https://127.0.0.1:" + juce::String (f.port) + "/v1/control"}, out), 28); // kept open: time-out
+    EXPECT_TRUE (out.contains ("101 Switching Protocols")) << out;
+    EXPECT_TRUE (out.contains ("s3pPLMBiTxaQ9kYGzzhZRbK+xOo=")) << out;
+}
+
+TEST (ControlServerTls, StoredCredentialsAreReusedAndBadOnesRenewed)
+{
+    const auto folder = juce::File::createTempFile ("controlcreds");
+    folder.createDirectory();
+    juce::StringArray lines;
+    auto log = [&] (const juce::String& line) { lines.add (line); };
+    const juce::StringArray addresses {"127.0.0.1", "::1"};
+
+    const auto first = loadOrCreateTlsCredentials (folder, addresses, log);
+    ASSERT_TRUE (first.isValid());
+    const auto second = loadOrCreateTlsCredentials (folder, addresses, log);
+    EXPECT_EQ (second.certificatePem, first.certificatePem) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("Loaded TLS credentials"));
+
+    // A new address: a new certificate that still names the old ones.
+    const auto third = loadOrCreateTlsCredentials (folder, {"127.0.0.1", "::1", "10.1.2.3"}, log);
+    EXPECT_NE (third.certificatePem, first.certificatePem);
+    juce::String out;
+    runTool ({"openssl", "x509", "-in", folder.getChildFile ("control-cert.pem").getFullPathName(), "-noout", "-text"}, out);
+    EXPECT_TRUE (out.contains ("IP Address:10.1.2.3")) << out;
+    EXPECT_EQ (folder.getChildFile ("control-cert-sans.txt").loadFileAsString(), "127.0.0.1\r\n::1\r\n10.1.2.3");
+
+    // An old-style CA certificate of 20 years is replaced by a leaf.
+    const auto certPath = folder.getChildFile ("control-cert.pem").getFullPathName();
+    const auto keyPath = folder.getChildFile ("control-key.pem").getFullPathName();
+    ASSERT_EQ (runTool ({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath, "-out", certPath,
+                         "-days", "7300", "-subj", "/CN=Old", "-addext", "basicConstraints=critical,CA:TRUE"}, out), 0) << out;
+    lines.clear();
+    const auto renewed = loadOrCreateTlsCredentials (folder, {"127.0.0.1", "::1", "10.1.2.3"}, log);
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("is a CA - regenerating")) << lines.joinIntoString ("\n");
+    runTool ({"openssl", "x509", "-in", certPath, "-noout", "-text"}, out);
+    EXPECT_TRUE (out.contains ("CA:FALSE"));
+
+    // Garbage in the key file.
+    folder.getChildFile ("control-key.pem").replaceWithText ("garbage");
+    lines.clear();
+    EXPECT_TRUE (loadOrCreateTlsCredentials (folder, addresses, log).isValid());
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("unreadable - regenerating"));
+    folder.deleteRecursively();
+}
+
+TEST (ControlServerTls, MbedTlsErrorTextNamesTheCode)
+{
+    EXPECT_EQ (mbedTlsErrorText (-0x7780), "mbedTLS error -30592 (-0x7780)");
+}
+} // namespace
+} // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (ControlServerTls, TheBrowserInterfaceIsServedOverHttps)
+{
+    TlsFixture f;
+    f.server.webRoot = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("remote/web");
+    ASSERT_GT (f.start(), 0);
+    const auto base = "https://localhost:" + juce::String (f.port);
+    juce::String out;
+    // Made beforehand so curl can be told to trust only this certificate; the server loads it.
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    for (const auto& [path, needle] : {std::pair {"/", "Virodad Remote"}, std::pair {"/tracks/2", "Virodad Remote"},
+                                       std::pair {"/app.js", "wss://"}, std::pair {"/app.css", "#tracks"}})
+    {
+        EXPECT_EQ (runTool ({"curl", "-sS", "-i", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
+                             base + path}, out), 0) << path;
+        EXPECT_TRUE (out.startsWith ("HTTP/1.1 200")) << path << out;
+        EXPECT_TRUE (out.contains (needle)) << path;
+        EXPECT_FALSE (out.containsIgnoreCase ("Access-Control-Allow-Origin")) << path;
+    }
+    EXPECT_EQ (runTool ({"curl", "-sS", "-i", "--path-as-is", "--max-time", "10", "--cacert", f.cert().getFullPathName(),
+                         base + "/../../CMakeLists.txt"}, out), 0);
+    EXPECT_TRUE (out.startsWith ("HTTP/1.1 403")) << out;
+}
+} // namespace
+} // namespace Virodad
+
+namespace Virodad
+{
+namespace
+{
+TEST (ControlServerTls, AStandardWebSocketClientSpeaksTheProtocol)
+{
+    juce::String out;
+    if (runTool ({"/usr/bin/python3", "-c", "import websockets"}, out) != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    TlsFixture f;
+    f.server.setPassword ("pass word");
+    f.server.authFailureDelayStepMs = 10;
+    ASSERT_GT (f.start(), 0);
+    ASSERT_TRUE (loadOrCreateTlsCredentials (f.folder, currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/remote/server/websockets_client.py");
+    EXPECT_EQ (runTool ({"/usr/bin/python3", script.getFullPathName(), juce::String (f.port), f.cert().getFullPathName(),
+                         "pass word"}, out, 30000), 0) << out << "\n" << f.log();
+    EXPECT_FALSE (f.log().contains ("pass word"));
+}
+} // namespace
+} // namespace Virodad

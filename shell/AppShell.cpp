@@ -8,8 +8,11 @@
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsFormat.h"
 #include "dialogs/ProjectInfoDialog.h"
+#include "remote/server/ControlServerStart.h"
+#include "widgets/ThemedDialog.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "sync/TransportCoordinator.h"
@@ -131,6 +134,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         testServer = std::make_unique<Virodad::TestStateServer>();
         testServer->start();
     }
+    startControlServer();
     write ("[STARTUP] AppShell: initCallbacksPart2 returned");
 
     // Phase 6: files named on the command line. Loading plug-ins and MIDI
@@ -206,6 +210,7 @@ void AppShell::tearDown()
     // Control commands waiting on another thread are answered at once from here on.
     if (controlHost != nullptr)
         controlHost->beginShutdown();
+    controlServer.reset();
     clockTasks.clear();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
@@ -590,3 +595,26 @@ double AppShell::currentDisplayRefreshRate() const
 }
 
 void AppShell::timerCallback() { serviceGlYield(); }
+
+void AppShell::startControlServer()
+{
+    if (! values.remoteEnabled || controlHost == nullptr)
+        return;
+    auto password = getRemotePassword();
+    if (password.isEmpty() && ! testMode)
+    {
+        password = Virodad::generateRemotePassword();
+        setRemotePassword (password);
+    }
+    Virodad::ShellControlServer::Options options;
+    options.port = values.remotePort;
+    options.allowNetworkAccess = values.remoteAllowNetwork;
+    options.password = password;
+    options.credentialsFolder = Virodad::settingsFile().getParentDirectory();
+    controlServer = Virodad::ShellControlServer::start (*controlHost, options);
+    if (controlServer == nullptr && ! testMode)
+        Virodad::ThemedDialog::showMessage ("WebSocket Control Server",
+                                            "Remote control could not start: no free port from "
+                                                + juce::String (options.port) + ".",
+                                            this);
+}

@@ -32,6 +32,7 @@
 #include "shell/ShellTitleBar.h"
 #include "shell/ShellStateListener.h"
 #include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
 #include "shell/StateSyncShell.h"
 #include "shell/StateUiApplier.h"
 #include "shell/TestStateServer.h"
@@ -166,6 +167,8 @@ public:
     juce::var executeControlCommand (const juce::String& method, const juce::var& params);
     // The host the control server's threads reach the commands through (null once shutting down).
     Virodad::ShellControlHost* getControlHost() noexcept { return controlHost.get(); }
+    // The port remote control listens on; -1 while it is off.
+    int getControlServerPort() const noexcept { return controlServer != nullptr ? controlServer->getPort() : -1; }
     bool performRedo();
     // The undo history list's pick: walks there step by step, syncs the
     // engine and refreshes the views that show the history.
@@ -542,6 +545,7 @@ public:
     juce::File makeTrackRenderFile (int trackIndex, const juce::String& prefix);
     // The fifteen clock tasks, in registration order (shell/ops/AppShellClockTasks.cpp).
     void registerUiClockTasks();
+    void startControlServer();
     const Virodad::EngineStatusView::Status& engineTelemetry();
     void uiTickEngineDrains();
     void uiTickCollab();
@@ -694,6 +698,8 @@ private:
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;
     // The control commands' way in: after the store and the lifecycle, gone before them.
     std::unique_ptr<Virodad::ShellControlHost> controlHost;
+    // Remote access: after the host it sends commands to, stopped first.
+    std::unique_ptr<Virodad::ShellControlServer> controlServer;
     friend class Virodad::ShellControlHost;
 
     // The window's parts: the tooltip window, the toolbar, the status line

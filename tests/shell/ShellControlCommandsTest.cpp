@@ -157,3 +157,38 @@ TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
     EXPECT_EQ (reply["data"]["count"], juce::var (static_cast<int> (shell->getStore().getState().tracks.size())));
 }
 } // namespace
+
+namespace
+{
+class ShellRemoteControl : public VirodadTest::ShellHomeFixture
+{
+};
+
+TEST_F (ShellRemoteControl, RemoteAccessListensOnLoopbackAndStopsWithTheShell)
+{
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    // a port range of this process's own, so parallel test runs do not meet
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    ASSERT_LT (port, wanted + 10);
+    juce::StreamingSocket client;
+    EXPECT_TRUE (client.connect ("127.0.0.1", port, 1000));
+    client.close();
+
+    shell.reset();
+    VirodadTest::pumpMessages (20);
+    juce::StreamingSocket late;
+    EXPECT_FALSE (late.connect ("127.0.0.1", port, 300));
+}
+
+TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)
+{
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    EXPECT_EQ (shell->getControlServerPort(), -1);
+}
+} // namespace

@@ -11,9 +11,9 @@ inline std::unique_ptr<AppShell> makeShell (HostAudioProcessor& engine, juce::Au
                                             bool testMode,
                                             Virodad::GpuStartupOverride gpu = Virodad::GpuStartupOverride::none,
                                             const juce::String& replay = {}, const juce::String& project = {},
-                                            const juce::String& midi = {}, int port = 5555)
+                                            const juce::String& midi = {}, int port = 5555, bool remote = false)
 {
     return std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), midi, false, replay, testMode,
-                                       false, port, gpu, project);
+                                       remote, port, gpu, project);
 }
 } // namespace VirodadTest

@@ -3,6 +3,8 @@
 #include "widgets/ThemedDialogLookAndFeel.h"
 #include "widgets/ThemedDialogStyles.h"
 
+#include <functional>
+
 namespace Virodad::HarmonyEditors
 {
 namespace
@@ -29,6 +31,38 @@ int rowOf (const std::vector<std::pair<juce::String, juce::String>>& rows, const
             return (int) i;
     return 0;
 }
+
+// What both edit call-outs end with: the labels, the title line, and Apply and
+// Delete, each of which closes the call-out after its callback.
+void addLabelsAndButtons (juce::Component& popup, std::initializer_list<juce::Label*> labels, juce::Label& title,
+                          juce::TextButton& apply, juce::TextButton& remove, const juce::String& removeTip,
+                          bool existing, std::function<void()> applied, std::function<void()> removed)
+{
+    for (auto* label : labels)
+    {
+        ThemedDialog::styleLabel (*label, 0);
+        popup.addAndMakeVisible (label);
+    }
+    ThemedDialog::styleLabel (title, 3);
+    title.setJustificationType (juce::Justification::centred);
+    popup.addAndMakeVisible (title);
+    ThemedDialog::styleSecondaryButton (apply);
+    ThemedDialog::styleSecondaryButton (remove);
+    remove.setTooltip (removeTip);
+    apply.onClick = [&popup, applied]
+    {
+        applied();
+        dismissCallOut (popup);
+    };
+    remove.onClick = [&popup, removed]
+    {
+        removed();
+        dismissCallOut (popup);
+    };
+    popup.addAndMakeVisible (apply);
+    popup.addChildComponent (remove);
+    remove.setVisible (existing);
+}
 } // namespace
 
 ChordEditPopup::ChordEditPopup (const HarmonyChordEvent& chord, const HarmonyLaneNaming& n, bool existing)
@@ -49,32 +83,9 @@ ChordEditPopup::ChordEditPopup (const HarmonyChordEvent& chord, const HarmonyLan
         box->onChange = [this] { readControls(); };
         addAndMakeVisible (box);
     }
-    for (auto* label : {&rootLabel, &qualityLabel, &bassLabel})
-    {
-        ThemedDialog::styleLabel (*label, 0);
-        addAndMakeVisible (label);
-    }
-    ThemedDialog::styleLabel (symbolLabel, 3);
-    symbolLabel.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (symbolLabel);
-    ThemedDialog::styleSecondaryButton (applyButton);
-    ThemedDialog::styleSecondaryButton (deleteButton);
-    deleteButton.setTooltip ("Delete chord");
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply (working);
-        dismissCallOut (*this);
-    };
-    deleteButton.onClick = [this]
-    {
-        if (onDelete)
-            onDelete();
-        dismissCallOut (*this);
-    };
-    addAndMakeVisible (applyButton);
-    addChildComponent (deleteButton);
-    deleteButton.setVisible (existing);
+    addLabelsAndButtons (
+        *this, {&rootLabel, &qualityLabel, &bassLabel}, symbolLabel, applyButton, deleteButton, "Delete chord", existing,
+        [this] { if (onApply) onApply (working); }, [this] { if (onDelete) onDelete(); });
     symbolLabel.setText (naming.symbolOf (working), juce::dontSendNotification);
     setSize (300, 150);
 }
@@ -125,32 +136,9 @@ ScaleEditPopup::ScaleEditPopup (const HarmonyScaleEvent& scale, const HarmonyLan
         box->onChange = [this] { readControls(); };
         addAndMakeVisible (box);
     }
-    for (auto* label : {&rootLabel, &scaleLabel})
-    {
-        ThemedDialog::styleLabel (*label, 0);
-        addAndMakeVisible (label);
-    }
-    ThemedDialog::styleLabel (nameLabel, 3);
-    nameLabel.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (nameLabel);
-    ThemedDialog::styleSecondaryButton (applyButton);
-    ThemedDialog::styleSecondaryButton (deleteButton);
-    deleteButton.setTooltip ("Delete scale change");
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply (working);
-        dismissCallOut (*this);
-    };
-    deleteButton.onClick = [this]
-    {
-        if (onDelete)
-            onDelete();
-        dismissCallOut (*this);
-    };
-    addAndMakeVisible (applyButton);
-    addChildComponent (deleteButton);
-    deleteButton.setVisible (existing);
+    addLabelsAndButtons (
+        *this, {&rootLabel, &scaleLabel}, nameLabel, applyButton, deleteButton, "Delete scale change", existing,
+        [this] { if (onApply) onApply (working); }, [this] { if (onDelete) onDelete(); });
     nameLabel.setText (naming.scaleNameOf (working), juce::dontSendNotification);
     setSize (280, 120);
 }

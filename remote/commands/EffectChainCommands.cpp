@@ -190,6 +190,24 @@ juce::var setState (ControlCommandHost& host, const juce::var& params, bool midi
     dispatchSetInternalEffectStateAction (store, {index, slot, newState, makeActionUndoInfo ("Update internal effect", true, true)});
     return makeControlResult (effectSlotSummaryToVar (trackAt (host, index).effects[static_cast<size_t> (slot)], slot));
 }
+
+// Resolves the call's track and an existing audio-effect slot, then runs
+// body (params, track index, slot index) -> reply.
+template <typename Body>
+ControlCommandExecutor::Handler onEffectSlot (ControlCommandHost& host, Body body)
+{
+    return [&host, body] (const ControlCall& call) -> juce::var
+    {
+        const auto target = trackOf (host, call.params);
+        if (target.trackIndex < 0)
+            return target.error;
+        juce::var error;
+        const auto slot = readExistingSlot (call.params, static_cast<int> (trackAt (host, target.trackIndex).effects.size()), error);
+        if (slot < 0)
+            return error;
+        return body (call.params, target.trackIndex, slot);
+    };
+}
 } // namespace
 
 void addEffectChainCommands (ControlCommandExecutor& executor)
@@ -242,33 +260,19 @@ void addEffectChainCommands (ControlCommandExecutor& executor)
         return midiChain (host, load.trackIndex);
     });
 
-    executor.add ("effect.setMute", [&host] (const ControlCall& call)
+    executor.add ("effect.setMute", onEffectSlot (host, [&host] (const juce::var& params, int track, int slot)
     {
-        const auto target = trackOf (host, call.params);
-        if (target.trackIndex < 0)
-            return target.error;
-        juce::var error;
-        const auto slot = readExistingSlot (call.params, static_cast<int> (trackAt (host, target.trackIndex).effects.size()), error);
-        if (slot < 0)
-            return error;
         bool mute = false;
-        if (! readControlBoolValue (call.params, mute))
+        if (! readControlBoolValue (params, mute))
             return makeControlError ("INVALID_PARAM", "value must be bool");
-        dispatchSetEffectMuteAction (host.getControlStore(), {target.trackIndex, slot, mute, makeActionUndoInfo ("Toggle effect mute", true, false)});
-        return makeControlResult (effectSlotSummaryToVar (trackAt (host, target.trackIndex).effects[static_cast<size_t> (slot)], slot));
-    });
+        dispatchSetEffectMuteAction (host.getControlStore(), {track, slot, mute, makeActionUndoInfo ("Toggle effect mute", true, false)});
+        return makeControlResult (effectSlotSummaryToVar (trackAt (host, track).effects[static_cast<size_t> (slot)], slot));
+    }));
 
-    executor.add ("effect.remove", [&host] (const ControlCall& call)
+    executor.add ("effect.remove", onEffectSlot (host, [&host] (const juce::var&, int track, int slot)
     {
-        const auto target = trackOf (host, call.params);
-        if (target.trackIndex < 0)
-            return target.error;
-        juce::var error;
-        const auto slot = readExistingSlot (call.params, static_cast<int> (trackAt (host, target.trackIndex).effects.size()), error);
-        if (slot < 0)
-            return error;
-        dispatchRemoveEffectAction (host.getControlStore(), {target.trackIndex, slot, makeActionUndoInfo ("Remove effect", true, false)});
-        return makeControlResult (effectChainToVar (trackAt (host, target.trackIndex), target.trackIndex));
-    });
+        dispatchRemoveEffectAction (host.getControlStore(), {track, slot, makeActionUndoInfo ("Remove effect", true, false)});
+        return makeControlResult (effectChainToVar (trackAt (host, track), track));
+    }));
 }
 } // namespace Virodad

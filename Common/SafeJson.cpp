@@ -1,6 +1,9 @@
 #include "Common/SafeJson.h"
 
+#include "Common/StrictUtf8.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace Virodad
 {
@@ -60,6 +63,10 @@ int deepestNesting (const char* text, int stopAbove)
 juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
 {
     result = juce::var();
+
+    // Overlong UTF-8 passes JUCE's own check, and its string code then reads past the text's end.
+    if (const auto* raw = text.toRawUTF8(); !isStrictUtf8 (raw, std::strlen (raw)))
+        return juce::Result::fail ("the text is not well-formed UTF-8");
 
     if (deepestNesting (text.toRawUTF8(), maxJsonNestingDepth) > maxJsonNestingDepth)
         return juce::Result::fail ("JSON nested deeper than " + juce::String (maxJsonNestingDepth) + " levels");

@@ -189,7 +189,8 @@ ModulatorSlots modulatorSlotsFromVar (const juce::var& array)
         {
             const auto& element = list->getReference (j);
             int index = j;
-            if (element.isObject() && element.getDynamicObject()->hasProperty ("slot"))
+            // An object that is not a property set (a method, say) has no "slot".
+            if (auto* object = element.getDynamicObject(); object != nullptr && object->hasProperty ("slot"))
                 index = Virodad::readJsonInt (element, "slot", -1);
             if (index < 0 || index >= modulatorSlotCount)
                 continue;

@@ -1,6 +1,9 @@
 #include "editors/pianoroll/PianoRollUiPath.h"
 
+#include "Common/StrictUtf8.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace Virodad
 {
@@ -34,7 +37,8 @@ bool readNumber (const juce::String& text, double& out)
 PianoRollUiPath parsePianoRollUiPath (const juce::String& path)
 {
     PianoRollUiPath result;
-    if (!path.startsWith ("pianoroll/"))
+    // Malformed text from outside makes JUCE's string code read past its end.
+    if (!isStrictUtf8 (path.toRawUTF8(), std::strlen (path.toRawUTF8())) || !path.startsWith ("pianoroll/"))
         return result;
     const auto rest = path.substring (10);
     for (auto* name : anchorNames)

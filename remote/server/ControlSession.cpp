@@ -1,7 +1,7 @@
 #include "remote/server/ControlSession.h"
 
 #include "Common/SafeJson.h"
-#include "remote/server/StrictUtf8.h"
+#include "Common/StrictUtf8.h"
 
 #include <exception>
 

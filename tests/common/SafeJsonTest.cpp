@@ -138,3 +138,14 @@ TEST (SafeJson, PassesOnTheParsersOwnErrors)
     }
 }
 } // namespace
+
+TEST (SafeJson, OverlongUtf8IsRefusedBeforeParsing)
+{
+    // "{"a": "/"}" with the slash written as an overlong two-byte form
+    const char bytes[] = {'{', '"', 'a', '"', ':', ' ', '"', char (0xC0), char (0xAF), '"', '}', 0};
+    juce::var parsed (5);
+    const auto outcome = Virodad::parseJsonSafely (juce::String::createStringFromData (bytes, (int) sizeof (bytes) - 1), parsed);
+    EXPECT_TRUE (outcome.failed());
+    EXPECT_TRUE (parsed.isVoid());
+    EXPECT_TRUE (Virodad::parseJsonSafely (juce::String (juce::CharPointer_UTF8 ("{\"a\": \"\xc3\xa9\"}")), parsed).wasOk());
+}

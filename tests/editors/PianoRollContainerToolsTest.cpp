@@ -209,3 +209,12 @@ TEST (PianoRollZoom, FitTogglesBackAndRequestsWaitForLayout)
     unsized.requestZoom (8.0, 8.0, 60, 50); // at least a quarter beat: the zoom's upper bound
     EXPECT_DOUBLE_EQ (unsized.getRoll().getHorizontalZoom(), 10.0);
 }
+
+TEST (PianoRollUiPaths, MalformedTextIsNoPath)
+{
+    const char overlong[] = {'p', 'i', 'a', 'n', 'o', 'r', 'o', 'l', 'l', '/', 'c', 'u', 't', char (0xE0), char (0x80),
+                             char (0xAF), 0};
+    const auto text = juce::String::createStringFromData (overlong, (int) sizeof (overlong) - 1);
+    EXPECT_FALSE (Virodad::parsePianoRollUiPath (text).valid);
+    EXPECT_TRUE (Virodad::parsePianoRollUiPath ("pianoroll/cut").valid);
+}

@@ -123,3 +123,13 @@ TEST (ModulatorSlot, PolarityAndKindDefaults)
     EXPECT_EQ (t.rateHz, 8.0f);
     EXPECT_EQ (t.syncDivision, 64);
 }
+
+TEST (ModulatorSlot, AnObjectThatIsNoPropertySetReadsAsAPlainSlot)
+{
+    // a var may hold an object that is not a property set; it names no "slot"
+    juce::Array<juce::var> list;
+    list.add (juce::var (new juce::DynamicObject()));
+    list.add (juce::var (juce::var::NativeFunction ([] (const juce::var::NativeFunctionArgs&) { return juce::var(); })));
+    const auto slots = modulatorSlotsFromVar (juce::var (list));
+    EXPECT_EQ (slots.size(), (size_t) modulatorSlotCount);
+}

@@ -1,8 +1,10 @@
 #include "editors/pianoroll/harmony/HarmonyTables.h"
 
 #include "Common/ProjectScales.h"
+#include "Common/StrictUtf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Virodad::Harmony
 {
@@ -226,6 +228,9 @@ juce::String romanNumeral (const HarmonyChordEvent& chord, const HarmonyScaleEve
 
 bool parseChordName (const juce::String& input, int& root, juce::String& qualityId, int& bass)
 {
+    // Malformed text from outside makes JUCE's string code read past its end.
+    if (!isStrictUtf8 (input.toRawUTF8(), std::strlen (input.toRawUTF8())))
+        return false;
     auto text = input.trim();
     int parsedRoot = 0;
     auto used = readNoteName (text, 0, parsedRoot);

@@ -179,3 +179,17 @@ TEST (ChordNames, IdentifyFromNotes)
     EXPECT_EQ (matchChordQuality ({4, 7}), "");
     EXPECT_EQ (matchChordQuality ({}), "");
 }
+
+// Bytes from outside that are not well-formed UTF-8 (an overlong "/") are no chord
+// name and no UI path: JUCE's string code would read past their end.
+TEST (ChordNames, MalformedTextIsRefusedBeforeParsing)
+{
+    const char overlong[] = {'C', 'm', '7', char (0xC0), char (0xAF), 'E', 0};
+    const auto text = juce::String::createStringFromData (overlong, (int) sizeof (overlong) - 1);
+    int root = -100, bass = -100;
+    juce::String quality ("unset");
+    EXPECT_FALSE (parseChordName (text, root, quality, bass));
+    EXPECT_EQ (root, -100);
+    EXPECT_EQ (quality, "unset");
+    EXPECT_TRUE (parseChordName ("F#m7/A", root, quality, bass));
+}

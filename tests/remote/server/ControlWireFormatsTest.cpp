@@ -1,6 +1,6 @@
 #include "remote/server/ControlSession.h"
 #include "remote/server/HttpRequestHead.h"
-#include "remote/server/StrictUtf8.h"
+#include "Common/StrictUtf8.h"
 #include "remote/server/WebRootFiles.h"
 #include "remote/server/WebSocketFrames.h"
 

@@ -1,4 +1,4 @@
-#include "remote/server/StrictUtf8.h"
+#include "Common/StrictUtf8.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Whether bytes from a client are well-formed UTF-8 (RFC 3629: no overlong
+// Whether bytes from outside are well-formed UTF-8 (RFC 3629: no overlong
 // forms, no surrogates, nothing above U+10FFFF). JUCE's own check lets
 // overlong forms through, which its string code then measures unevenly, so
-// client text is tested here before it becomes a juce::String.
+// outside text is tested here before it becomes, or is parsed as, a juce::String.
 #include <cstddef>
 
 namespace Virodad

@@ -1,6 +1,7 @@
 #include "Common/SampleFileReading.h"
 
 #include "Common/RegularFile.h"
+#include "Common/StrictUtf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +13,8 @@ namespace
 {
 // A file of tiny chunks before the data chunk is not a recording.
 constexpr int maxWavChunks = 10000;
+// Metadata text beyond this is not a take's notes.
+constexpr juce::int64 maxTextChunkBytes = juce::int64 (16) << 20;
 
 bool readTag (juce::InputStream& in, char (&tag)[4])
 {
@@ -78,6 +81,17 @@ WavDataExtent readWavDataExtent (juce::InputStream& in)
             extent.oversizedChunk = true;
             return extent;
         }
+        else if (tagIs (tag, "iXML") || tagIs (tag, "axml"))
+        {
+            juce::MemoryBlock text;
+            const auto readable = std::min<juce::int64> (size, total - bodyStart);
+            if (readable > maxTextChunkBytes || in.readIntoMemoryBlock (text, (ssize_t)readable) != (size_t)readable
+                || !isStrictUtf8 (text.getData(), text.getSize()))
+            {
+                extent.unreadableTextChunk = true;
+                return extent;
+            }
+        }
         position = bodyStart + size + (size & 1);
     }
     return extent;
@@ -128,11 +142,13 @@ std::unique_ptr<juce::AudioFormatReader> openSampleFileReader (juce::AudioFormat
         return nullptr;
     }
 
-    if (juce::FileInputStream in (file); in.openedOk() && readWavDataExtent (in).oversizedChunk)
-    {
-        why = "a damaged WAV header (a chunk larger than the file)";
-        return nullptr;
-    }
+    if (juce::FileInputStream in (file); in.openedOk())
+        if (const auto extent = readWavDataExtent (in); extent.refused())
+        {
+            why = extent.oversizedChunk ? "a damaged WAV header (a chunk larger than the file)"
+                                        : "a damaged WAV header (a text chunk that is not UTF-8)";
+            return nullptr;
+        }
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->numChannels < 1 || !(reader->sampleRate > 0.0))

@@ -1,6 +1,8 @@
 #include "Common/SampleFileReading.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -70,7 +72,7 @@ TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsI
         const auto bytes = makeWav (1000, c.tag, c.declared, body, c.before);
         juce::MemoryInputStream stream (bytes, false);
         const auto extent = Virodad::readWavDataExtent (stream);
-        EXPECT_EQ (extent.oversizedChunk, c.refused) << c.name;
+        EXPECT_EQ (extent.refused(), c.refused) << c.name;
         EXPECT_TRUE (extent.found || c.before) << c.name;
 
         juce::TemporaryFile temp (".wav");
@@ -83,6 +85,37 @@ TEST (SampleFileReading, AChunkDeclaringMoreThanTheFileIsRefusedBeforeJuceReadsI
         {
             EXPECT_TRUE (why.contains ("damaged WAV header")) << c.name << ": " << why;
         }
+    }
+}
+
+TEST (SampleFileReading, ATextChunkThatIsNotUtf8IsRefusedBeforeJuceReadsIt)
+{
+    struct TextCase
+    {
+        const char* name;
+        const char* tag;
+        std::vector<unsigned char> text;
+        bool refused;
+    };
+    const TextCase cases[] = {
+        // even lengths: a chunk of odd length is followed by a pad byte the test would have to write
+        {"iXML of plain text", "iXML", {'<', 'B', 'W', 'F', '>', 0xc3, 0xa9, '<', '/', 'B', 'W', 'F', '>', ' '}, false},
+        {"iXML with an overlong slash", "iXML", {'<', 'a', 0xc0, 0xaf, '>', ' '}, true},
+        {"axml cut inside a character", "axml", {'a', 'b', 0xe2, 0x82}, true},
+        {"a junk chunk may hold anything", "junk", {0xc0, 0xaf, 0xff, 0xfe}, false},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::MemoryBlock body (c.text.data(), c.text.size());
+        const auto bytes = makeWav (1000, c.tag, (juce::uint32) c.text.size(), body, true);
+        juce::MemoryInputStream stream (bytes, false);
+        EXPECT_EQ (Virodad::readWavDataExtent (stream).refused(), c.refused) << c.name;
+
+        juce::TemporaryFile temp (".wav");
+        ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
+        Virodad::SampleFileAudio audio;
+        juce::String why;
+        EXPECT_EQ (Virodad::readWholeSampleFile (temp.getFile(), audio, why), !c.refused) << c.name << ": " << why;
     }
 }
 } // namespace

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     // The sample reader refuses these before JUCE's reader sees them.
-    if (extent.oversizedChunk)
+    if (extent.refused())
         return 0;
 
     juce::WavAudioFormat wav;

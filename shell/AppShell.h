@@ -714,8 +714,7 @@ private:
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
-    Virodad::EmptyPanelPage rackPage{"Rack"}, mixerPage{"Mixer"}, visualMixerPage{"Visual Mixer"},
-        inputsPage{"Inputs"}, eqPage{"EQ"}, routingPage{"Routing"};
+    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, eqPage{"EQ"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;

@@ -57,7 +57,7 @@ void AppShell::buildTabPopOuts()
         spec.name = bottomTabs.getTabNames()[i];
         spec.content = page;
         spec.preferredContentHeight = bottomWindowContentHeight;
-        if (page == &rackPage)
+        if (page == &rackTab)
         {
             spec.makeHeaderControl = [this] { return makeRackHeaderControl(); };
             spec.updateHeaderControl = [this] (juce::Component& c)

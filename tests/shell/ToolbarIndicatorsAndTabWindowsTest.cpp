@@ -6,6 +6,7 @@
 #include "shell/ToolbarIndicators.h"
 #include "support/MessagePump.h"
 #include "widgets/OutputVisualizer.h"
+#include "widgets/PoppableTabSet.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,27 @@ TEST_F (ShellWindowsFixture, ABottomTabPopsOutIntoAWindowAndItsCloseButtonDocksI
     EXPECT_TRUE (shell->dockPoppedOutTab ("Mixer"));
     EXPECT_TRUE (floatingWindows().empty());
     EXPECT_FALSE (shell->dockPoppedOutTab ("Mixer"));
+}
+
+TEST_F (ShellWindowsFixture, TheRackWindowCarriesItsChainSwitch)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    ASSERT_TRUE (shell->getBottomTabs().popOut ("Rack"));
+    ASSERT_EQ (floatingWindows().size(), 1u);
+    const std::function<Virodad::PoppableTabsDetail::TabWindowHost* (juce::Component&)> findHost =
+        [&] (juce::Component& c) -> Virodad::PoppableTabsDetail::TabWindowHost*
+    {
+        if (auto* host = dynamic_cast<Virodad::PoppableTabsDetail::TabWindowHost*> (&c))
+            return host;
+        for (auto* child : c.getChildren())
+            if (auto* host = findHost (*child))
+                return host;
+        return nullptr;
+    };
+    auto* host = findHost (*floatingWindows().front());
+    ASSERT_NE (host, nullptr);
+    EXPECT_NE (host->headerControl, nullptr) << "the Rack window has its FX switch";
+    EXPECT_TRUE (shell->dockPoppedOutTab ("Rack"));
 }
 
 TEST_F (ShellWindowsFixture, RoutingPopsOutOfTheTracksAreaAndAWindowClosedDuringShutdownDoesNothing)

@@ -44,9 +44,21 @@ TEST (SyntheticPointer, ClicksATestButtonAndNeverTheRootWindow)
     EXPECT_EQ (clickSystemPointerOverOwnWindow(), 2);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return button.clicks == 1; }, 3000));
 
-    // Over the bare root window the click is skipped.
-    moveSystemPointerTo (1500, 900);
-    VirodadTest::pumpMessages (100);
+    // Over the bare root window the click is skipped. Other test programs share the display, so a
+    // spot with no window on it is looked for first.
+    bool bare = false;
+    for (const auto& spot : {juce::Point<int> (1500, 900), juce::Point<int> (1900, 1060), juce::Point<int> (5, 1060),
+                             juce::Point<int> (1900, 5), juce::Point<int> (960, 1060)})
+    {
+        moveSystemPointerTo (spot.x, spot.y);
+        VirodadTest::pumpMessages (100);
+        if (topLevelWindowUnderPointer() == 0u)
+        {
+            bare = true;
+            break;
+        }
+    }
+    EXPECT_TRUE (bare) << "no spot of the display is free of windows";
     EXPECT_EQ (topLevelWindowUnderPointer(), 0u);
     EXPECT_EQ (clickSystemPointerOverOwnWindow(), 0);
     VirodadTest::pumpMessages (100);

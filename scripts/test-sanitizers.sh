@@ -38,7 +38,7 @@ run_ctest() {
 }
 
 configure() {
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" \
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRODAD_WERROR="${VIRODAD_WERROR:-OFF}" -DVIRODAD_DEBUG_LINES="${VIRODAD_DEBUG_LINES:-OFF}" \
         -DVIRODAD_BUILD_BENCH=OFF -DVIRODAD_SANITIZE="$2"
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Virodad
@@ -78,6 +79,63 @@ enum class RegisteredCommandOutcome
     notRegistered,
     notHandled, // missing at run time, disabled, or it answered false
     handled     // value holds what it returned
+};
+
+// A built-in instrument of the registry, in its order.
+struct InternalInstrumentListing
+{
+    juce::String id, name;
+};
+
+// One entry of the plug-in database as the commands list it.
+struct PluginDatabaseRow
+{
+    juce::String name, path, type;
+    juce::StringArray tags;
+    int uid = 0;
+    int presetCount = 0;
+};
+
+struct PluginDatabaseListing
+{
+    std::vector<PluginDatabaseRow> rows;
+    juce::String databasePath;
+};
+
+// The parameters of a track's hosted instrument plug-in, by 0-based index,
+// values normalised to 0..1. Lent for one call on the message thread.
+class HostedParameters
+{
+public:
+    virtual ~HostedParameters() = default;
+    virtual int count() const = 0;
+    virtual bool exists (int index) const = 0; // false: no parameter object there
+    virtual juce::String name (int index) const = 0;
+    virtual double value (int index) const = 0;
+    // The setter a host uses for its own changes: the parameter's listeners hear it.
+    virtual void setNotifying (int index, float value) = 0;
+};
+
+enum class HostedInstrumentLookup
+{
+    found,
+    noTrack, // the engine has no track at that index
+    noPlugin // the track holds no hosted instrument plug-in
+};
+
+// The plug-in editors the shell records as open, in their sets' order.
+struct OpenPluginEditors
+{
+    std::vector<int> instrumentTracks;                      // ascending
+    std::vector<std::pair<int, juce::String>> effectEditors; // by track, then uid
+};
+
+// What opening a menu of a panel gave.
+enum class PanelMenuOutcome
+{
+    opened,
+    noPanel, // the panel is not there
+    noTarget // the panel has nothing at that place
 };
 
 class ControlCommandHost
@@ -285,6 +343,89 @@ public:
     {
         juce::ignoreUnused (trackIndex);
         return {};
+    }
+
+    // Built-in instruments: the registry's available entries; a new instance's
+    // state (nullopt when the id is not registered).
+    virtual std::vector<InternalInstrumentListing> listInternalInstruments() { return {}; }
+    virtual std::optional<juce::var> makeDefaultInternalInstrumentState (const juce::String& instrumentId)
+    {
+        juce::ignoreUnused (instrumentId);
+        return std::nullopt;
+    }
+    // The built-in instrument of the engine track at that index: its id, or
+    // empty when the engine has no track there or it holds none.
+    virtual juce::String getInternalInstrumentId (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return {};
+    }
+    virtual juce::var getInternalInstrumentState (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return {};
+    }
+    virtual void setInternalInstrumentState (int trackIndex, const juce::var& state) { juce::ignoreUnused (trackIndex, state); }
+    // The rack's instrument panel for the track, when it shows one: its controls
+    // re-read, its modulator strip driven.
+    virtual void refreshInstrumentPanelControls (int trackIndex) { juce::ignoreUnused (trackIndex); }
+    virtual void showInstrumentModulators (int trackIndex, const juce::var& modulators, bool open, int expandSlot)
+    {
+        juce::ignoreUnused (trackIndex, modulators, open, expandSlot);
+    }
+    virtual void showModulatorTypeMenu (int trackIndex, int slot) { juce::ignoreUnused (trackIndex, slot); }
+    virtual void setModulatorWireVisible (int trackIndex, int slot, bool visible) { juce::ignoreUnused (trackIndex, slot, visible); }
+    // False when the rack does not show the ambient instrument's panel.
+    virtual bool showAmbientThemeMenu() { return false; }
+    virtual void closeAllPopupMenus() {}
+    // The tutorial's floating panel, hidden while a menu opens and shown again after.
+    virtual void hideTutorialPanel() {}
+    virtual void reshowTutorialPanel() {}
+    // The plug-in catalogue; an empty type lists every entry.
+    virtual PluginDatabaseListing listPluginDatabase (const juce::String& type)
+    {
+        juce::ignoreUnused (type);
+        return {};
+    }
+
+    // Automation lanes and menus.
+    // True when a lane can be shown for the track: the arrangement panel and the engine track are there.
+    virtual bool canShowAutomationLane (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return false;
+    }
+    virtual void dismissModalComponents() {}
+    virtual PanelMenuOutcome showTrackAutomationMenu (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return PanelMenuOutcome::noPanel;
+    }
+    // The morph knob's menu of the terrain instrument panel the rack shows.
+    virtual bool showTerrainMorphKnobMenu() { return false; }
+    // The open automation parameter picker (at most one).
+    virtual bool hasOpenAutomationPicker() { return false; }
+    virtual void setAutomationPickerSearchText (const juce::String& text) { juce::ignoreUnused (text); }
+    // Chooses the first option row whose lower-cased label contains the text; false when none does.
+    virtual bool pickAutomationPickerRow (const juce::String& lowerCaseText)
+    {
+        juce::ignoreUnused (lowerCaseText);
+        return false;
+    }
+
+    // Plug-in editors: recording one as open makes no window; closing removes its window.
+    virtual OpenPluginEditors getOpenPluginEditors() { return {}; }
+    virtual void setInstrumentEditorOpen (int trackIndex, bool open) { juce::ignoreUnused (trackIndex, open); }
+    virtual void setEffectEditorOpen (int trackIndex, const juce::String& uid, bool open)
+    {
+        juce::ignoreUnused (trackIndex, uid, open);
+    }
+    // Runs body with the parameters of the engine track's hosted instrument.
+    virtual HostedInstrumentLookup withHostedInstrumentParameters (int trackIndex,
+                                                                   const std::function<void (HostedParameters&)>& body)
+    {
+        juce::ignoreUnused (trackIndex, body);
+        return HostedInstrumentLookup::noTrack;
     }
 
     // Undo and redo with the panels brought in line; false when nothing was there.

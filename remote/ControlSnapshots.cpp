@@ -371,4 +371,29 @@ juce::var controllerMappingsToVar (const VirodadStore::AppState& state)
     document->setProperty ("mappings", mappings);
     return juce::var (document);
 }
+juce::var pluginDatabaseListToVar (const PluginDatabaseListing& listing)
+{
+    juce::Array<juce::var> plugins;
+    for (size_t i = 0; i < listing.rows.size(); ++i)
+    {
+        const auto& row = listing.rows[i];
+        juce::Array<juce::var> tags;
+        for (const auto& tag : row.tags)
+            tags.add (tag);
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("index", static_cast<int> (i));
+        entry->setProperty ("name", row.name);
+        entry->setProperty ("path", row.path);
+        entry->setProperty ("uid", row.uid);
+        entry->setProperty ("type", row.type);
+        entry->setProperty ("tags", tags);
+        entry->setProperty ("presetCount", row.presetCount);
+        plugins.add (juce::var (entry));
+    }
+    auto* data = new juce::DynamicObject();
+    data->setProperty ("count", plugins.size());
+    data->setProperty ("plugins", plugins);
+    data->setProperty ("databasePath", listing.databasePath);
+    return juce::var (data);
+}
 } // namespace Virodad

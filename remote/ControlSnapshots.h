@@ -2,6 +2,7 @@
 
 // The JSON documents that describe the state to control clients; keys in a
 // fixed order, ids as 64-bit integers, single-precision values widened.
+#include "remote/ControlCommandHost.h"
 #include "store/AppState.h"
 #include "store/StateStore.h"
 
@@ -45,6 +46,9 @@ juce::var effectChainToVar (const VirodadStore::TrackState& track, int trackInde
 // Liveness per slot from the engine: (live, produces MIDI).
 juce::var midiEffectChainToVar (const VirodadStore::TrackState& track, int trackIndex,
                                 const std::function<std::pair<bool, bool> (int slotIndex)>& liveness);
+
+// {"count", "plugins": [{"index", "name", "path", "uid", "type", "tags", "presetCount"}], "databasePath"}.
+juce::var pluginDatabaseListToVar (const PluginDatabaseListing& listing);
 
 // {"count", "mappings"}: each mapping in the project file's form.
 juce::var controllerMappingsToVar (const VirodadStore::AppState& state);

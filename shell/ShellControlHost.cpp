@@ -1,10 +1,15 @@
 #include "shell/ShellControlHost.h"
 
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "plugins/PluginCatalog.h"
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
+
+#include <algorithm>
 
 namespace Virodad
 {
@@ -178,5 +183,154 @@ void ShellControlHost::setWindowSize (int width, int height)
     if (auto* window = shell.findParentComponentOfClass<juce::DocumentWindow>())
         window->setSize (width, height);
     shell.setSize (width, height);
+}
+
+std::vector<InternalInstrumentListing> ShellControlHost::listInternalInstruments()
+{
+    std::vector<InternalInstrumentListing> list;
+    for (const auto& [id, name] : InternalInstrumentRegistry::instance().listAvailable())
+        list.push_back ({id, name});
+    return list;
+}
+
+std::optional<juce::var> ShellControlHost::makeDefaultInternalInstrumentState (const juce::String& instrumentId)
+{
+    auto& registry = InternalInstrumentRegistry::instance();
+    if (registry.find (instrumentId) == registry.end())
+        return std::nullopt;
+    auto instance = registry.create (instrumentId);
+    return instance != nullptr ? instance->getState() : juce::var();
+}
+
+juce::String ShellControlHost::getInternalInstrumentId (int trackIndex)
+{
+    const auto* track = shell.engine.getTrack (trackIndex);
+    return track != nullptr && track->builtInInstrument != nullptr ? track->builtInInstrumentId : juce::String();
+}
+
+juce::var ShellControlHost::getInternalInstrumentState (int trackIndex)
+{
+    const auto* track = shell.engine.getTrack (trackIndex);
+    return track != nullptr && track->builtInInstrument != nullptr ? track->builtInInstrument->getState() : juce::var();
+}
+
+void ShellControlHost::setInternalInstrumentState (int trackIndex, const juce::var& state)
+{
+    if (auto* track = shell.engine.getTrack (trackIndex); track != nullptr && track->builtInInstrument != nullptr)
+        track->builtInInstrument->setState (state);
+}
+
+void ShellControlHost::closeAllPopupMenus() { juce::PopupMenu::dismissAllActiveMenus(); }
+
+PluginDatabaseListing ShellControlHost::listPluginDatabase (const juce::String& type)
+{
+    PluginDatabaseListing listing;
+    listing.databasePath = PluginCatalog::databaseFile().getFullPathName();
+    for (const auto& entry : PluginCatalog::findEntries (type))
+        listing.rows.push_back ({entry.name, entry.path, entry.type, entry.categories, entry.uid, static_cast<int> (entry.presets.size())});
+    return listing;
+}
+
+// The exact entry only: a path the database lists once, or the one with that uid.
+bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, bool, juce::String& name)
+{
+    const auto entry = PluginCatalog::findByIdentifier (path, uid);
+    if (entry.isEmpty() || (uid != 0 && entry.uid != uid))
+        return false;
+    name = entry.name;
+    return true;
+}
+
+bool ShellControlHost::canShowAutomationLane (int trackIndex) { return shell.engine.getTrack (trackIndex) != nullptr; }
+
+void ShellControlHost::dismissModalComponents()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* component = modal.getModalComponent (i))
+            component->exitModalState (0);
+}
+
+PanelMenuOutcome ShellControlHost::showTrackAutomationMenu (int trackIndex)
+{
+    auto* header = shell.arrangementPanel.getHeader (trackIndex);
+    if (header == nullptr)
+        return PanelMenuOutcome::noTarget;
+    if (header->onOpenAutomationPicker)
+        header->onOpenAutomationPicker (trackIndex);
+    return PanelMenuOutcome::opened;
+}
+
+OpenPluginEditors ShellControlHost::getOpenPluginEditors()
+{
+    const auto& windows = shell.getEditorWindows();
+    OpenPluginEditors open;
+    open.instrumentTracks = windows.openInstrumentEditors;
+    std::sort (open.instrumentTracks.begin(), open.instrumentTracks.end());
+    open.instrumentTracks.erase (std::unique (open.instrumentTracks.begin(), open.instrumentTracks.end()), open.instrumentTracks.end());
+    open.effectEditors = windows.openEffectEditors;
+    std::sort (open.effectEditors.begin(), open.effectEditors.end());
+    open.effectEditors.erase (std::unique (open.effectEditors.begin(), open.effectEditors.end()), open.effectEditors.end());
+    return open;
+}
+
+void ShellControlHost::setInstrumentEditorOpen (int trackIndex, bool open)
+{
+    auto& windows = shell.getEditorWindows();
+    auto& list = windows.openInstrumentEditors;
+    list.erase (std::remove (list.begin(), list.end(), trackIndex), list.end());
+    if (open)
+        list.push_back (trackIndex);
+    else
+        windows.instrumentWindows.erase (trackIndex);
+}
+
+void ShellControlHost::setEffectEditorOpen (int trackIndex, const juce::String& uid, bool open)
+{
+    auto& windows = shell.getEditorWindows();
+    const PluginEditorWindows::SlotKey key {trackIndex, uid};
+    auto& list = windows.openEffectEditors;
+    list.erase (std::remove (list.begin(), list.end(), key), list.end());
+    if (open)
+        list.push_back (key);
+    else
+        windows.effectWindows.erase (key);
+}
+
+namespace
+{
+// A hosted plug-in's parameter list, lent for one command.
+class PluginParameters final : public HostedParameters
+{
+public:
+    explicit PluginParameters (juce::AudioPluginInstance& pluginToUse) : plugin (pluginToUse) {}
+
+    int count() const override { return plugin.getParameters().size(); }
+    bool exists (int index) const override { return parameter (index) != nullptr; }
+    juce::String name (int index) const override { return exists (index) ? parameter (index)->getName (1024) : juce::String(); }
+    double value (int index) const override { return exists (index) ? parameter (index)->getValue() : 0.0; }
+    void setNotifying (int index, float value) override
+    {
+        if (auto* p = parameter (index))
+            p->setValueNotifyingHost (value);
+    }
+
+private:
+    juce::AudioProcessorParameter* parameter (int index) const { return plugin.getParameters()[index]; }
+    juce::AudioPluginInstance& plugin;
+};
+} // namespace
+
+HostedInstrumentLookup ShellControlHost::withHostedInstrumentParameters (int trackIndex,
+                                                                         const std::function<void (HostedParameters&)>& body)
+{
+    auto* track = shell.engine.getTrack (trackIndex);
+    if (track == nullptr)
+        return HostedInstrumentLookup::noTrack;
+    if (track->hostedInstrument == nullptr)
+        return HostedInstrumentLookup::noPlugin;
+    PluginParameters parameters (*track->hostedInstrument);
+    body (parameters);
+    return HostedInstrumentLookup::found;
 }
 } // namespace Virodad

@@ -53,6 +53,25 @@ public:
     std::optional<juce::Rectangle<int>> getWindowBounds() override;
     void setWindowSize (int width, int height) override;
 
+    std::vector<InternalInstrumentListing> listInternalInstruments() override;
+    std::optional<juce::var> makeDefaultInternalInstrumentState (const juce::String& instrumentId) override;
+    juce::String getInternalInstrumentId (int trackIndex) override;
+    juce::var getInternalInstrumentState (int trackIndex) override;
+    void setInternalInstrumentState (int trackIndex, const juce::var& state) override;
+    void closeAllPopupMenus() override;
+    PluginDatabaseListing listPluginDatabase (const juce::String& type) override;
+    bool findPluginInDatabase (const juce::String& path, int uid, bool midiEffect, juce::String& name) override;
+
+    bool canShowAutomationLane (int trackIndex) override;
+    void dismissModalComponents() override;
+    PanelMenuOutcome showTrackAutomationMenu (int trackIndex) override;
+
+    OpenPluginEditors getOpenPluginEditors() override;
+    void setInstrumentEditorOpen (int trackIndex, bool open) override;
+    void setEffectEditorOpen (int trackIndex, const juce::String& uid, bool open) override;
+    HostedInstrumentLookup withHostedInstrumentParameters (int trackIndex,
+                                                           const std::function<void (HostedParameters&)>& body) override;
+
 private:
     AppShell& shell;
     std::atomic<bool> shuttingDown {false};

@@ -1,12 +1,15 @@
 #include "remote/commands/DocumentCommands.h"
 
 #include "remote/commands/AudioImportCommands.h"
+#include "remote/commands/AutomationCommands.h"
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/EffectChainCommands.h"
 #include "remote/commands/HostCommands.h"
+#include "remote/commands/InstrumentCommands.h"
 #include "remote/commands/LiveMidiCommands.h"
+#include "remote/commands/PluginEditorCommands.h"
 #include "remote/commands/ProjectCommands.h"
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
@@ -33,5 +36,8 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addLiveMidiCommands (executor);
     addProjectCommands (executor);
     addSendCommands (executor);
+    addInstrumentCommands (executor);
+    addAutomationCommands (executor);
+    addPluginEditorCommands (executor);
 }
 } // namespace Virodad

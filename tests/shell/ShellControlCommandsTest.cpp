@@ -141,6 +141,40 @@ TEST_F (ShellControlCommands, AFailedLoadLeavesTheProjectPlaying)
     EXPECT_EQ (answer["data"]["fileName"].toString(), "saved.kelv");
 }
 
+TEST_F (ShellControlCommands, InstrumentCommandsReachTheEngineTrack)
+{
+    const auto file = folder.getChildFile ("inst.kelv");
+    file.replaceWithText (projectJson ({TrackFile {5150, 1, 1.0f}, TrackFile {6160, 1, 1.0f}}));
+    ASSERT_TRUE (load (file));
+
+    const auto list = run ("internal.instrument.list")["data"];
+    ASSERT_GT (static_cast<int> (list["count"]), 0);
+    const auto id = list["instruments"][0]["id"].toString();
+
+    EXPECT_EQ (run ("internal.instrument.getState", R"({"trackId": 6160})")["error"]["code"].toString(), "NO_PLUGIN");
+    const auto loaded = run ("internal.instrument.load", R"({"trackId": 6160, "instrumentId": ")" + id + R"("})");
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    pumpMessagesUntil ([&] { return engine.getTrack (1) != nullptr && engine.getTrack (1)->builtInInstrument != nullptr; });
+    const auto state = run ("internal.instrument.getState", R"({"trackId": 6160})");
+    ASSERT_TRUE (static_cast<bool> (state["ok"])) << juce::JSON::toString (state);
+    EXPECT_EQ (state["data"]["instrumentId"].toString(), id);
+    EXPECT_EQ (state["data"]["trackIndex"], juce::var (1));
+
+    // hosted plug-ins load only from the database; a plain path is never opened
+    EXPECT_EQ (run ("plugin.loadInstrument", R"({"trackIndex": 0, "path": "/tmp/not-listed.vst3"})")["error"]["code"].toString(), "NO_PLUGIN");
+    EXPECT_EQ (run ("plugin.getParamCount", R"({"trackIndex": 0})")["error"]["code"].toString(), "NO_PLUGIN");
+    EXPECT_EQ (run ("plugin.getPluginName", R"({"trackIndex": 1})")["data"]["name"].toString(), id);
+
+    ASSERT_TRUE (static_cast<bool> (run ("automation.addLane", R"({"trackIndex": 0, "param": "volume"})")["ok"]));
+    const auto& lanes = shell->getStore().getState().tracks[0].automationLanes;
+    EXPECT_TRUE (std::any_of (lanes.begin(), lanes.end(), [] (const auto& lane) { return lane.parameterId == "volume"; }));
+
+    run ("plugin.editor.setOpen", R"({"trackIndex": 1, "value": true})");
+    EXPECT_EQ (run ("plugin.editor.getState")["data"]["instrumentEditorCount"], juce::var (1));
+    run ("plugin.editor.setOpen", R"({"trackIndex": 1, "value": false})");
+    EXPECT_EQ (run ("plugin.editor.getState")["data"]["instrumentEditorCount"], juce::var (0));
+}
+
 TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
 {
     juce::var reply;

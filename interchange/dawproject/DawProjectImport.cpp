@@ -1,52 +1,11 @@
 #include "interchange/dawproject/DawProjectImport.h"
 
 #include "interchange/dawproject/DawProjectArchive.h"
+#include "interchange/project/ImportedProjectFiles.h"
 #include "plugins/PluginCatalog.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <map>
 
 namespace Virodad
 {
-namespace
-{
-// Media are copied only when they open as audio: an archive cannot plant
-// other files in the project folder.
-bool opensAsAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    return reader != nullptr;
-}
-
-void replaceSamplePaths (const juce::var& project, const std::map<juce::String, juce::String>& extracted)
-{
-    if (const auto* contents = project.getProperty ("contents", {}).getArray())
-        for (const auto& clip : *contents)
-            if (auto* object = clip.getDynamicObject())
-            {
-                const auto at = extracted.find (object->getProperty ("sampleFilePath").toString());
-                if (object->hasProperty ("sampleFilePath") && at != extracted.end())
-                    object->setProperty ("sampleFilePath", at->second);
-            }
-}
-} // namespace
-
-juce::File uniqueProjectFolder (const juce::File& destination, const juce::String& baseName)
-{
-    auto folder = destination.getChildFile (baseName);
-    for (int n = 2; folder.exists(); ++n)
-        folder = destination.getChildFile (baseName + " (" + juce::String (n) + ")");
-    return folder;
-}
-
-bool writeProjectDocument (const juce::var& project, const juce::File& file)
-{
-    return file.replaceWithText (juce::JSON::toString (project, false, 15), false, false, "\r\n");
-}
-
 DawProjectImportResult importDawProject (const juce::File& archiveFile, const juce::File& destinationFolder)
 {
     std::vector<PluginCandidate> candidates;
@@ -84,7 +43,7 @@ DawProjectImportResult importDawProject (const juce::File& archiveFile, const ju
         return result;
     }
 
-    std::map<juce::String, juce::String> extracted;
+    juce::StringPairArray extracted (false);
     for (const auto& path : parsed.sampleFiles)
     {
         juce::String reason;
@@ -93,7 +52,7 @@ DawProjectImportResult importDawProject (const juce::File& archiveFile, const ju
         {
             if (opensAsAudio (juce::File (file)))
             {
-                extracted[path] = file;
+                extracted.set (path, file);
                 continue;
             }
             juce::File (file).deleteFile();

@@ -41,9 +41,4 @@ double readDawProjectVolume (const juce::XmlElement* volume);
 double readDawProjectPan (const juce::XmlElement* pan);
 bool readDawProjectBool (const juce::XmlElement* element);
 juce::String convertDawProjectColour (const juce::String& colour);
-
-// A new folder named after the base in the destination: "name", then "name (2)", "name (3)" ...
-juce::File uniqueProjectFolder (const juce::File& destination, const juce::String& baseName);
-// The document as the loader reads it: multi-line JSON, UTF-8 without BOM, CR LF.
-bool writeProjectDocument (const juce::var& project, const juce::File& file);
 } // namespace Virodad

@@ -102,6 +102,7 @@ juce::MemoryBlock DawProjectArchive::readEntry (const juce::String& name, juce::
     // The stored size may lie: never read more than the limit.
     juce::MemoryBlock bytes;
     juce::MemoryOutputStream out (bytes, false);
+    out.preallocate ((size_t) juce::jmin ((juce::int64) entry->uncompressedSize, limit) + 1);
     if (out.writeFromInputStream (*in, limit + 1) > limit)
         return {};
     out.flush();

@@ -19,6 +19,11 @@ const juce::XmlElement* childNamed (const juce::XmlElement* parent, const char* 
     return nullptr;
 }
 
+juce::XmlElement* childNamed (juce::XmlElement* parent, const char* tag)
+{
+    return const_cast<juce::XmlElement*> (childNamed (static_cast<const juce::XmlElement*> (parent), tag));
+}
+
 bool isTag (const juce::XmlElement& e, const char* tag)
 {
     return e.getTagName().equalsIgnoreCase (tag);
@@ -217,7 +222,7 @@ void importClip (const juce::XmlElement& clip, const juce::String& trackId, DawP
                               + " was skipped (clip automation is not imported).");
 }
 
-void importArrangement (const juce::XmlElement& element, const juce::String& inheritedTrackId,
+void importArrangement (juce::XmlElement& element, const juce::String& inheritedTrackId,
                         DawProjectImportContext& context, int depth)
 {
     if (depth > 64)
@@ -229,7 +234,11 @@ void importArrangement (const juce::XmlElement& element, const juce::String& inh
         {
             for (auto* clip : child->getChildIterator())
                 if (isTag (*clip, "Clip"))
+                {
                     importClip (*clip, trackId, context);
+                    // Read once: the notes leave the tree as they enter the document, so the two never both hold them.
+                    clip->deleteAllChildElements();
+                }
         }
         else if (isTag (*child, "Points"))
             importAutomationPoints (*child, context);
@@ -288,14 +297,21 @@ juce::String convertDawProjectColour (const juce::String& colour)
 DawProjectParseResult parseDawProjectDocument (const juce::String& projectXml, const juce::String& metadataXml,
                                                DawProjectResolver* resolver)
 {
+    return parseDawProjectDocument (juce::String (projectXml), metadataXml, resolver);
+}
+
+DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const juce::String& metadataXml,
+                                               DawProjectResolver* resolver)
+{
     DawProjectParseResult result;
-    const auto root = parseOutsideXml (projectXml);
+    auto root = parseOutsideXml (projectXml);
+    projectXml = {}; // the text is not needed once the tree exists
     if (root == nullptr)
     {
         result.error = "project.xml could not be parsed as XML.";
         return result;
     }
-    if (!root->hasTagName ("Project") && !root->getTagName().equalsIgnoreCase ("Project"))
+    if (!root->getTagName().equalsIgnoreCase ("Project"))
     {
         result.error = "project.xml root is <" + root->getTagName() + ">, expected <Project>.";
         return result;
@@ -323,7 +339,7 @@ DawProjectParseResult parseDawProjectDocument (const juce::String& projectXml, c
 
     if (const auto* structure = childNamed (root.get(), "Structure"))
         importStructureTracks (*structure, 0, context, 0);
-    if (const auto* arrangement = childNamed (root.get(), "Arrangement"))
+    if (auto* arrangement = childNamed (root.get(), "Arrangement"))
         importArrangement (*arrangement, {}, context, 0);
     else
         context.warnings.add ("No <Arrangement> found - imported tracks will be empty.");
@@ -349,6 +365,7 @@ DawProjectParseResult parseDawProjectDocument (const juce::String& projectXml, c
     if (!context.tempoPoints.isEmpty())
         info.tempoPoints = context.tempoPoints;
 
+    root.reset();
     result.project = context.buildProject (info);
     result.sampleFiles = context.sampleFiles;
     result.warnings = context.warnings;

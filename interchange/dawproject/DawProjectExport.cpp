@@ -2,8 +2,10 @@
 
 #include "interchange/dawproject/Vst3Preset.h"
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace Virodad
 {
@@ -21,6 +23,31 @@ juce::String pluginBaseName (const juce::String& path)
 {
     const auto file = path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
     return file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
+}
+
+// One clip's "Notes". Reads only the constant state and makes its elements
+// from identifiers, which take no lock: safe on several threads at once.
+std::unique_ptr<juce::XmlElement> makeNotesElement (const ContentState& c)
+{
+    static const juce::Identifier notesTag ("Notes"), noteTag ("Note"), start ("start"), duration ("duration"),
+        noteId ("note"), velocity ("velocity"), time ("time"), channel ("channel"), key ("key"), vel ("vel");
+    auto notes = std::make_unique<juce::XmlElement> (notesTag);
+    if (const auto* list = c.notesData.getArray())
+        for (const auto& n : *list)
+        {
+            auto* o = n.getDynamicObject();
+            if (o == nullptr)
+                continue;
+            const auto& p = o->getProperties();
+            auto* note = new juce::XmlElement (noteTag);
+            note->setAttribute (time, (double) p.getWithDefault (start, 0.0));
+            note->setAttribute (duration, (double) p.getWithDefault (duration, 0.0));
+            note->setAttribute (channel, 0);
+            note->setAttribute (key, juce::jlimit (0, 127, (int) p.getWithDefault (noteId, 60)));
+            note->setAttribute (vel, juce::jlimit (0.0, 1.0, (int) p.getWithDefault (velocity, 100) / 127.0));
+            notes->addChildElement (note);
+        }
+    return notes;
 }
 
 struct Builder
@@ -76,18 +103,13 @@ struct Builder
     {
         auto* clip = clips.createNewChildElement ("Clip");
         clipHead (*clip, c);
-        auto* notes = clip->createNewChildElement ("Notes");
-        if (const auto* list = notesSource (c).notesData.getArray())
-            for (const auto& n : *list)
-            {
-                auto* note = notes->createNewChildElement ("Note");
-                note->setAttribute ("time", (double) n.getProperty ("start", 0.0));
-                note->setAttribute ("duration", (double) n.getProperty ("duration", 0.0));
-                note->setAttribute ("channel", 0);
-                note->setAttribute ("key", juce::jlimit (0, 127, (int) n.getProperty ("note", 60)));
-                note->setAttribute ("vel", juce::jlimit (0.0, 1.0, (int) n.getProperty ("velocity", 100) / 127.0));
-            }
+        const auto found = prebuiltNotes.find (c.id);
+        auto notes = found != prebuiltNotes.end() && found->second != nullptr ? std::move (found->second)
+                                                                               : makeNotesElement (notesSource (c));
+        clip->addChildElement (notes.release());
     }
+
+    std::map<juce::int64, std::unique_ptr<juce::XmlElement>> prebuiltNotes;
 
     void audioClip (juce::XmlElement& clips, const ContentState& c, const TrackState& t)
     {
@@ -210,12 +232,42 @@ struct Builder
                               + "' step data was not exported (no v1 dawproject mapping).");
     }
 };
+// The notes of big projects are most of the document: their elements are made
+// on a few threads first, each clip's by one thread, and placed in order later.
+void prebuildNotes (Builder& b)
+{
+    std::vector<const ContentState*> clips;
+    for (const auto& t : b.state.tracks)
+        if (t.type != TrackState::Type::Bus)
+            for (const auto id : t.contentIds)
+                if (const auto* c = b.state.findContent (id); c != nullptr && c->type == ContentState::Type::Notes)
+                    clips.push_back (c);
+    const auto threads = (size_t) juce::jlimit (1, 8, juce::SystemStats::getNumCpus());
+    if (clips.size() < 64 || threads < 2)
+        return;
+    std::vector<std::unique_ptr<juce::XmlElement>> built (clips.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&]
+    {
+        for (size_t i = next++; i < clips.size(); i = next++)
+            built[i] = makeNotesElement (b.notesSource (*clips[i]));
+    };
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i)
+        pool.emplace_back (work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    for (size_t i = 0; i < clips.size(); ++i)
+        b.prebuiltNotes[clips[i]->id] = std::move (built[i]);
+}
 } // namespace
 
 DawProjectXmlBuild buildDawProjectXml (const VirodadStore::AppState& state, const std::vector<juce::uint32>& palette,
                                        const juce::var& pluginStates)
 {
-    Builder b{state, palette, pluginStates, {}, {}, {}};
+    Builder b{state, palette, pluginStates, {}, {}, {}, {}};
+    prebuildNotes (b);
     juce::XmlElement project ("Project");
     project.setAttribute ("version", "1.0");
     auto* application = project.createNewChildElement ("Application");
@@ -280,7 +332,8 @@ juce::String writeDawProjectArchive (const juce::File& target, const juce::Strin
         if (!entry.data.isEmpty())
             zip.addEntry (new juce::MemoryInputStream (entry.data, true), 9, entry.archivePath, now);
         else if (const juce::File source (entry.sourceFile); source.existsAsFile())
-            zip.addFile (source, 9, entry.archivePath);
+            // Audio barely shrinks past zlib's default level, and level 9 takes ten times as long on it.
+            zip.addFile (source, 6, entry.archivePath);
     }
 
     // Never over a folder: replacing one would remove what it holds.

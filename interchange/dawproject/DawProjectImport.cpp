@@ -25,7 +25,7 @@ DawProjectImportResult importDawProject (const juce::File& archiveFile, const ju
         return result;
     }
     ArchiveBackedResolver resolver (archive, std::move (candidates));
-    auto parsed = parseDawProjectDocument (archive.projectXml, archive.metadataXml, &resolver);
+    auto parsed = parseDawProjectDocument (std::move (archive.projectXml), archive.metadataXml, &resolver);
     if (!parsed.ok)
     {
         result.error = parsed.error.isNotEmpty() ? parsed.error : juce::String ("Could not parse project.xml.");

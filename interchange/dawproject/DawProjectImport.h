@@ -36,6 +36,9 @@ DawProjectImportResult importDawProject (const juce::File& archive, const juce::
 
 DawProjectParseResult parseDawProjectDocument (const juce::String& projectXml, const juce::String& metadataXml,
                                                DawProjectResolver* resolver);
+// The same, letting go of the text as soon as its tree is built (the import's peak memory).
+DawProjectParseResult parseDawProjectDocument (juce::String&& projectXml, const juce::String& metadataXml,
+                                               DawProjectResolver* resolver);
 
 double readDawProjectVolume (const juce::XmlElement* volume);
 double readDawProjectPan (const juce::XmlElement* pan);

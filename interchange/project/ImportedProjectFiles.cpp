@@ -14,7 +14,19 @@ juce::File uniqueProjectFolder (const juce::File& destination, const juce::Strin
 
 bool writeProjectDocument (const juce::var& project, const juce::File& file)
 {
-    return file.replaceWithText (juce::JSON::toString (project, false, 15), false, false, "\r\n");
+    // Streamed, not built as one text first: a big project's text is as large as its tree.
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile(), 1 << 16);
+        if (!out.openedOk())
+            return false;
+        out.setNewLineString ("\r\n");
+        juce::JSON::writeToStream (out, project, false, 15);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 bool opensAsAudio (const juce::File& file)

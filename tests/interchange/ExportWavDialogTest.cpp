@@ -2,6 +2,7 @@
 
 #include "app/headless/HeadlessProjectLoad.h"
 #include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/RoutedProjects.h"
 #include "theme/ThemePalette.h"
@@ -179,5 +180,28 @@ TEST_F (ExportWavDialogTest, ASuccessfulExportListsEveryFile)
     EXPECT_EQ (outcome->second, "Exported 4 files:\n" + files.joinIntoString ("\n"));
     for (const auto& f : files)
         EXPECT_TRUE (juce::File (f).existsAsFile()) << f;
+}
+// Two states a user sees: the plain export, and stems in MP3 with the list shown.
+TEST_F (ExportWavDialogTest, Goldens)
+{
+    load (5);
+    struct Case
+    {
+        const char* name;
+        bool stems;
+        int formatId;
+    };
+    for (const auto& c : {Case{"exportDialog", false, 1}, Case{"exportDialogStemsMp3", true, 3}})
+    {
+        auto d = make();
+        d->pathEditor.setText ("/music/Mix.wav", false);
+        if (c.stems)
+            click (d->separateTracksButton);
+        d->formatBox.setSelectedId (c.formatId, juce::sendNotificationSync);
+        const auto image = d->createComponentSnapshot (d->getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE (VirodadTest::matchesGolden (
+            image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/interchange/golden").getChildFile (c.name + juce::String (".png"))))
+            << c.name;
+    }
 }
 } // namespace

@@ -4,11 +4,20 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace Virodad
 {
 namespace
 {
+// Entry names are outside bytes, kept as JUCE read them: a name that is not
+// well-formed UTF-8 would send JUCE's string code past its end, so it names no entry.
+bool wellFormed (const juce::String& name)
+{
+    const char* raw = name.toRawUTF8();
+    return isStrictUtf8 (raw, std::strlen (raw));
+}
+
 juce::String lastComponent (const juce::String& path)
 {
     return path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
@@ -73,17 +82,18 @@ bool DawProjectArchive::open (const juce::File& archive)
 
 int DawProjectArchive::findEntry (const juce::String& name) const
 {
-    if (zip == nullptr || name.isEmpty())
+    if (zip == nullptr || name.isEmpty() || !wellFormed (name))
         return -1;
     const int count = zip->getNumEntries();
     for (int i = 0; i < count; ++i)
-        if (zip->getEntry (i)->filename.equalsIgnoreCase (name))
+        if (const auto& stored = zip->getEntry (i)->filename; wellFormed (stored) && stored.equalsIgnoreCase (name))
             return i;
     const auto last = lastComponent (name);
     if (last.isEmpty())
         return -1;
     for (int i = 0; i < count; ++i)
-        if (lastComponent (zip->getEntry (i)->filename).equalsIgnoreCase (last))
+        if (const auto& stored = zip->getEntry (i)->filename;
+            wellFormed (stored) && lastComponent (stored).equalsIgnoreCase (last))
             return i;
     return -1;
 }

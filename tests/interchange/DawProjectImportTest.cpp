@@ -301,6 +301,16 @@ TEST_F (DawProjectArchiveImport, HostileArchivesEndInWarningsOrErrorsWithNothing
         EXPECT_EQ (r.error, c.error);
         EXPECT_TRUE (r.projectFile.isEmpty());
     }
+    // A project.xml stated larger than 256 MiB is refused before it is read.
+    writeZip (archive, {{"project.xml", textBytes ("<Project/>")}}, {}, {{"project.xml", 300u * 1024 * 1024}});
+    EXPECT_EQ (Virodad::importDawProject (archive, destination, {}).error,
+               "The project.xml in the archive is larger than 256 MiB.");
+    // One stated smaller than it is never yields more than it states.
+    writeZip (archive, {{"project.xml", textBytes ("<Project><Arrangement/></Project>")}}, {}, {{"project.xml", 4u}});
+    Virodad::DawProjectArchive lying;
+    lying.open (archive);
+    EXPECT_LE (lying.readEntry ("project.xml", 8).getSize(), 8u);
+
     archive.replaceWithText ("PK but not a zip at all");
     EXPECT_EQ (Virodad::importDawProject (archive, destination, {}).error,
                "The file is not a readable .dawproject (ZIP) archive.");

@@ -36,7 +36,9 @@ inline juce::MemoryBlock wavBytes (float level = 0.5f, int samples = 4410, doubl
     return block;
 }
 
-inline void writeZip (const juce::File& file, const std::vector<Entry>& entries, const juce::StringArray& links = {})
+// `claimed`: entries whose stored (uncompressed) size is rewritten, as a hostile archive may state it.
+inline void writeZip (const juce::File& file, const std::vector<Entry>& entries, const juce::StringArray& links = {},
+                      const std::vector<std::pair<juce::String, uint32_t>>& claimed = {})
 {
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
@@ -44,7 +46,7 @@ inline void writeZip (const juce::File& file, const std::vector<Entry>& entries,
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     juce::MemoryBlock zip = out.getMemoryBlock();
-    // Central directory headers: external attributes at offset 38, the name at 46.
+    // Central directory headers: the uncompressed size at offset 24, external attributes at 38, the name at 46.
     auto* bytes = static_cast<uint8_t*> (zip.getData());
     for (size_t i = 0; i + 46 < zip.getSize(); ++i)
     {
@@ -52,6 +54,10 @@ inline void writeZip (const juce::File& file, const std::vector<Entry>& entries,
             continue;
         const int nameLength = bytes[i + 28] | (bytes[i + 29] << 8);
         const juce::String name (juce::CharPointer_UTF8 ((const char*) bytes + i + 46), (size_t) nameLength);
+        for (const auto& [claimedName, size] : claimed)
+            if (claimedName == name)
+                for (int b = 0; b < 4; ++b)
+                    bytes[i + 24 + (size_t) b] = (uint8_t) (size >> (8 * b));
         if (links.contains (name))
         {
             const uint32_t attributes = 0xA1FFu << 16; // a link, rwx for all

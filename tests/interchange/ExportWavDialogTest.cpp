@@ -181,6 +181,58 @@ TEST_F (ExportWavDialogTest, ASuccessfulExportListsEveryFile)
     for (const auto& f : files)
         EXPECT_TRUE (juce::File (f).existsAsFile()) << f;
 }
+TEST_F (ExportWavDialogTest, ClosingWhileExportingNeverWaitsForTheThread)
+{
+    load (2);
+    auto d = make();
+    d->realtimeButton.setToggleState (true, juce::dontSendNotification);
+    d->launchExportThread (folder.getChildFile ("Long.wav"), 0);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&d] { return d->progress->load() > 0.01; }, 5000));
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    d.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 50.0) << "a waiter joins the thread";
+    // The waiter stops the render; the engine is free again soon after.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([this] { return !set.engine.exportInProgress.load(); }, 5000));
+    EXPECT_FALSE (folder.getChildFile ("Long.wav").exists()) << "a cancelled render leaves no file";
+}
+
+TEST_F (ExportWavDialogTest, RenderChecksTheChoicesFirst)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    load (1);
+    struct Case
+    {
+        const char* path;
+        bool master, stems, anyTrack;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"  ", true, false, true, false},   // "Invalid file"
+        {"a.wav", false, false, true, false}, // "Nothing to export"
+        {"a.wav", false, true, false, false}, // "No tracks selected"
+        {"a.wav", false, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto d = make();
+        d->pathEditor.setText (c.path, false);
+        d->masterMixButton.setToggleState (c.master, juce::dontSendNotification);
+        d->separateTracksButton.setToggleState (c.stems, juce::dontSendNotification);
+        for (auto* b : d->trackList.boxes)
+            b->setToggleState (c.anyTrack, juce::dontSendNotification);
+        const auto before = DialogTest::openDialogs().size();
+        d->startExport();
+        EXPECT_EQ (d->exporting, c.starts) << c.path << c.master << c.stems;
+        EXPECT_EQ (DialogTest::openDialogs().size(), before + (c.starts ? 0u : 1u)) << "a message says why";
+        if (d->exporting)
+        {
+            ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&d] { return !d->exporting; }, 10000));
+        }
+        DialogTest::closeAll();
+    }
+}
+
 // Two states a user sees: the plain export, and stems in MP3 with the list shown.
 TEST_F (ExportWavDialogTest, Goldens)
 {

@@ -11,11 +11,6 @@ namespace Virodad
 {
 namespace
 {
-juce::String extensionOf (int format)
-{
-    return format == 1 ? ".flac" : format == 2 ? ".mp3" : ".wav";
-}
-
 juce::String formatName (int format)
 {
     return format == 1 ? "FLAC" : format == 2 ? "MP3" : "WAV";
@@ -26,6 +21,11 @@ ExportFold foldOf (int mode)
     return mode == 1 ? ExportFold::StereoFold : mode == 2 ? ExportFold::Binaural : ExportFold::Discrete;
 }
 } // namespace
+
+juce::String exportExtension (int format)
+{
+    return format == 1 ? ".flac" : format == 2 ? ".mp3" : ".wav";
+}
 
 std::vector<AudioExportJob> buildAudioExportJobs (const AudioExportSettings& settings,
                                                   const std::vector<StemTrackEntry>& stemTracks)
@@ -40,7 +40,7 @@ std::vector<AudioExportJob> buildAudioExportJobs (const AudioExportSettings& set
     auto folder = settings.outputFile.getParentDirectory();
     if (settings.stemsSubfolder)
         folder = folder.getChildFile (base + " Stems");
-    const auto extension = extensionOf (settings.format);
+    const auto extension = exportExtension (settings.format);
     for (const auto& stem : stemTracks)
     {
         const auto name = stem.name.isNotEmpty() ? stem.name : "Track" + juce::String (stem.trackIndex + 1);
@@ -52,7 +52,7 @@ std::vector<AudioExportJob> buildAudioExportJobs (const AudioExportSettings& set
 
 juce::File withExportExtension (const juce::File& file, int format)
 {
-    const auto extension = extensionOf (format);
+    const auto extension = exportExtension (format);
     if (file.getFileExtension().equalsIgnoreCase (extension))
         return file;
     return file.withFileExtension (extension);

@@ -49,7 +49,9 @@ struct AudioExportJob
 std::vector<AudioExportJob> buildAudioExportJobs (const AudioExportSettings& settings,
                                                   const std::vector<StemTrackEntry>& stemTracks);
 
-// The file with ".wav", ".flac" or ".mp3" for format 0, 1, 2 (anything else ".wav").
+// ".wav", ".flac" or ".mp3" for format 0, 1, 2 (anything else ".wav").
+juce::String exportExtension (int format);
+// The file with its format's extension.
 juce::File withExportExtension (const juce::File& file, int format);
 
 // Message thread: whether a track is offered and rendered as a stem.

@@ -25,9 +25,9 @@ std::unique_ptr<juce::XmlElement> projectOf (const Virodad::DawProjectXmlBuild& 
 
 TEST (DawProjectExportXml, TrackIdsColoursDevicesAndWarnings)
 {
-    juce::TemporaryFile kickA ("kick.wav"), kickB ("kick.wav");
-    const auto folderA = kickA.getFile().getSiblingFile ("a-" + juce::String (juce::Random::getSystemRandom().nextInt()));
-    const auto folderB = folderA.getSiblingFile (folderA.getFileName() + "b");
+    const juce::TemporaryFile scratch;
+    const auto folderA = scratch.getFile().getChildFile ("a");
+    const auto folderB = scratch.getFile().getChildFile ("b");
     folderA.createDirectory();
     folderB.createDirectory();
     folderA.getChildFile ("kick.wav").replaceWithText ("a");
@@ -134,8 +134,7 @@ TEST (DawProjectExportXml, TrackIdsColoursDevicesAndWarnings)
     EXPECT_EQ (build.media.size(), 2u);
     EXPECT_TRUE (build.metadataXml.contains ("<MetaData/>"));
 
-    folderA.deleteRecursively();
-    folderB.deleteRecursively();
+    scratch.getFile().deleteRecursively();
 }
 
 TEST (DawProjectExportXml, AMissingSampleIsNamedWithItsPath)

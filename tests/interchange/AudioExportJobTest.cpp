@@ -240,6 +240,33 @@ TEST_F (AudioExportJob, ACancelInsideAFileKeepsTheOlderFileOfThatName)
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST_F (AudioExportJob, Mp3MasterAndStemsInASubfolder)
+{
+    juce::StringArray searched;
+    if (Virodad::findMp3Encoder (searched) == juce::File())
+        GTEST_SKIP() << "no MP3 encoder here";
+    auto s = settings ("Song.mp3");
+    s.format = 2;
+    s.mp3Bitrate = 192000;
+    s.stems = true;
+    s.stemsSubfolder = true;
+    s.trackIndices = {2};
+    AudioExportThread job (nullptr, set.engine, s, names);
+    runToEnd (job);
+    ASSERT_TRUE (job.succeeded) << job.resultMessage;
+    const auto out = folder.getChildFile ("out");
+    juce::StringArray expected;
+    expected.add (out.getChildFile ("Song.mp3").getFullPathName());
+    expected.add (out.getChildFile ("Song Stems/Song_Track3.mp3").getFullPathName());
+    EXPECT_EQ (job.exportedFiles, expected);
+    for (const auto& path : job.exportedFiles)
+    {
+        const auto audio = readAudio (juce::File (path));
+        EXPECT_NEAR (audio.getNumSamples(), 4 * rate, 0.05 * rate) << path;
+        EXPECT_GT (audio.getMagnitude (0, (int) rate / 2, (int) rate), 0.05f) << path;
+    }
+}
+
 TEST (AudioExportReport, LinesFollowTheSettings)
 {
     HostAudioProcessor engine;

@@ -8,6 +8,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/DialogTestWindows.h"
 #include "widgets/ThemedDialog.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,39 @@ TEST_F (ExportWavDialogTest, RenderChecksTheChoicesFirst)
         if (d->exporting)
         {
             ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&d] { return !d->exporting; }, 10000));
+        }
+        DialogTest::closeAll();
+    }
+}
+
+TEST_F (ExportWavDialogTest, AnExistingMasterFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    load (1);
+    const auto target = folder.getChildFile ("Mix.wav");
+    target.replaceWithText ("older");
+    for (const bool replace : {false, true})
+    {
+        auto d = make();
+        bool completed = false;
+        d->onComplete = [&completed] (bool, const juce::String&, const juce::StringArray&) { completed = true; };
+        d->startExport();
+        EXPECT_FALSE (d->exporting);
+        auto* ask = DialogTest::lastOpened<Virodad::ThemedDialog::detail::OkCancelDialogContent>();
+        ASSERT_NE (ask, nullptr);
+        EXPECT_EQ (ask->okButton.getButtonText(), "Replace");
+        click (replace ? ask->okButton : ask->cancelButton);
+        if (replace)
+        {
+            ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&completed] { return completed; }, 10000));
+            EXPECT_NE (target.loadFileAsString(), "older");
+        }
+        else
+        {
+            VirodadTest::pumpMessages (50);
+            EXPECT_FALSE (d->exporting);
+            EXPECT_EQ (target.loadFileAsString(), "older");
         }
         DialogTest::closeAll();
     }

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzInput.h"
 
 #include "interchange/rpp/ReaperItems.h"
+#include "interchange/rpp/ReaperProjectMapping.h"
 #include "interchange/rpp/ReaperTempoMap.h"
 
 #include <cmath>
@@ -57,6 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         readItems (result.root, counters);
         const auto tempo = Virodad::readReaperTempo (result.root);
         VirodadFuzz::check (std::isfinite (tempo.map.secondsToBeats (60.0)), "beats are finite");
+
+        // The whole mapping: a document the JSON writer can write, with values in range.
+        const auto mapped = Virodad::mapReaperProject (VirodadFuzz::textFromBytes (data, size), "Fuzz");
+        VirodadFuzz::check (mapped.ok == (result.root.tag == "REAPER_PROJECT"), "only the root tag refuses a parsed text");
+        if (mapped.ok)
+        {
+            for (const auto& t : *mapped.project["tracks"].getArray())
+                VirodadFuzz::check ((double) t["volume"] >= 0.0 && (double) t["volume"] <= 2.0, "volume within 0..2");
+            for (const auto& c : *mapped.project["contents"].getArray())
+                VirodadFuzz::check (std::isfinite ((double) c["startBeat"]) && (double) c["lengthBeats"] > 0.0,
+                                    "clips have a finite place and a length");
+            juce::JSON::toString (mapped.project, false, 15);
+        }
     }
     else
         VirodadFuzz::check (result.error.startsWith ("Line "), "a failure names its line");

@@ -1,0 +1,156 @@
+#include "interchange/dawproject/DawProjectExport.h"
+
+#include <gtest/gtest.h>
+
+// The documents the export builds from a state copy, read back as XML.
+namespace
+{
+using VirodadStore::AppState;
+using VirodadStore::ContentState;
+using VirodadStore::TrackState;
+
+TrackState makeTrack (int index, TrackState::Type type, const juce::String& name)
+{
+    TrackState t;
+    t.index = index;
+    t.type = type;
+    t.name = name;
+    return t;
+}
+
+std::unique_ptr<juce::XmlElement> projectOf (const Virodad::DawProjectXmlBuild& build)
+{
+    return juce::parseXML (build.projectXml);
+}
+
+TEST (DawProjectExportXml, TrackIdsColoursDevicesAndWarnings)
+{
+    const juce::TemporaryFile scratch;
+    const auto folderA = scratch.getFile().getChildFile ("a");
+    const auto folderB = scratch.getFile().getChildFile ("b");
+    folderA.createDirectory();
+    folderB.createDirectory();
+    folderA.getChildFile ("kick.wav").replaceWithText ("a");
+    folderB.getChildFile ("kick.wav").replaceWithText ("b");
+
+    AppState state;
+    state.tracks.push_back (makeTrack (0, TrackState::Type::Bus, ""));
+    auto inst = makeTrack (1, TrackState::Type::Instrument, "Keys");
+    inst.colorIndex = 13;
+    inst.internalInstrumentId = "piano";
+    inst.instrumentPluginPath = "/p/Synth.vst3";
+    VirodadStore::EffectSlotState builtIn;
+    builtIn.isInternal = true;
+    builtIn.internalPluginId = "reverb";
+    VirodadStore::EffectSlotState hosted;
+    hosted.pluginPath = "/p/Gain.vst3";
+    inst.effects = {builtIn, hosted};
+    inst.contentIds = {10, 11, 99};
+    state.tracks.push_back (inst);
+    auto drums = makeTrack (2, TrackState::Type::Drums, "");
+    drums.colorIndex = -1;
+    drums.contentIds = {12, 13, 14, 15};
+    state.tracks.push_back (drums);
+
+    ContentState notes;
+    notes.id = 10;
+    notes.startBeat = 1.0;
+    notes.lengthBeats = 2.0;
+    notes.name = "N";
+    juce::DynamicObject::Ptr high = new juce::DynamicObject();
+    high->setProperty ("note", 130);
+    high->setProperty ("velocity", 127);
+    juce::DynamicObject::Ptr plain = new juce::DynamicObject();
+    notes.notesData = juce::Array<juce::var>{juce::var (high.get()), juce::var (plain.get())};
+    state.contents[10] = notes;
+    ContentState beats;
+    beats.id = 11;
+    beats.type = ContentState::Type::Beats;
+    state.contents[11] = beats;
+    const auto sample = [&state] (juce::int64 id, const juce::String& path)
+    {
+        ContentState c;
+        c.id = id;
+        c.type = ContentState::Type::Sample;
+        c.name = "S" + juce::String (id);
+        c.sampleFilePath = path;
+        state.contents[id] = c;
+    };
+    sample (12, folderA.getChildFile ("kick.wav").getFullPathName());
+    sample (13, folderA.getChildFile ("kick.wav").getFullPathName());
+    sample (14, folderB.getChildFile ("kick.wav").getFullPathName());
+    sample (15, "relative/kick.wav");
+
+    // The gain's state is no VST3 state: a device without "State", and no warning.
+    juce::DynamicObject::Ptr fx = new juce::DynamicObject();
+    fx->setProperty ("state", "not base64");
+    juce::DynamicObject::Ptr entry = new juce::DynamicObject();
+    entry->setProperty ("effects", juce::Array<juce::var>{juce::var(), juce::var (fx.get())});
+    juce::DynamicObject::Ptr plugins = new juce::DynamicObject();
+    plugins->setProperty ("1", juce::var (entry.get()));
+
+    std::vector<juce::uint32> palette;
+    for (juce::uint32 i = 0; i < 12; ++i)
+        palette.push_back (0xff0000a0u + i);
+    const auto build = Virodad::buildDawProjectXml (state, palette, juce::var (plugins.get()));
+    EXPECT_EQ (build.warnings, juce::StringArray ({
+        "Bus track 'Track 1' was not exported (bus routing has no v1 mapping).",
+        "Internal instrument 'piano' on track 'Keys' has no dawproject equivalent (exported without an instrument).",
+        "Internal effect 'reverb' on track 'Keys' was not exported.",
+        "Sample clip 'S15' on track 'Track 3' has no usable source path and was skipped.",
+        "Beats track 'Track 3' step data was not exported (no v1 dawproject mapping).",
+    })) << build.warnings.joinIntoString ("\n");
+
+    const auto project = projectOf (build);
+    ASSERT_NE (project, nullptr);
+    juce::StringArray children;
+    for (auto* c : project->getChildIterator())
+        children.add (c->getTagName());
+    EXPECT_EQ (children.joinIntoString (","), "Application,Transport,Structure,Arrangement");
+    const auto* structure = project->getChildByName ("Structure");
+    ASSERT_EQ (structure->getNumChildElements(), 3);
+    const auto* keys = structure->getChildElement (1);
+    EXPECT_EQ (keys->getStringAttribute ("id"), "track-1");
+    EXPECT_EQ (keys->getStringAttribute ("color"), "#ff0000a1");
+    EXPECT_FALSE (structure->getChildElement (2)->hasAttribute ("color"));
+    const auto* devices = keys->getChildByName ("Channel")->getChildByName ("Devices");
+    ASSERT_NE (devices, nullptr);
+    ASSERT_EQ (devices->getNumChildElements(), 1) << "no instrument device beside a built-in instrument";
+    EXPECT_EQ (devices->getChildElement (0)->getStringAttribute ("deviceName"), "Gain");
+    EXPECT_EQ (devices->getChildElement (0)->getChildByName ("State"), nullptr);
+
+    const auto* lanes = project->getChildByName ("Arrangement")->getChildByName ("Lanes");
+    const auto* keyNotes = lanes->getChildElement (0)->getChildByName ("Clips")->getChildElement (0)->getChildByName ("Notes");
+    EXPECT_EQ (keyNotes->getChildElement (0)->getIntAttribute ("key"), 127);
+    EXPECT_EQ (keyNotes->getChildElement (0)->getDoubleAttribute ("vel"), 1.0);
+    EXPECT_NEAR (keyNotes->getChildElement (1)->getDoubleAttribute ("vel"), 100.0 / 127.0, 1.0e-9);
+    const auto* drumClips = lanes->getChildElement (1)->getChildByName ("Clips");
+    ASSERT_EQ (drumClips->getNumChildElements(), 3);
+    const auto pathOf = [drumClips] (int i)
+    { return drumClips->getChildElement (i)->getChildByName ("Audio")->getChildByName ("File")->getStringAttribute ("path"); };
+    EXPECT_EQ (pathOf (0), "audio/kick.wav");
+    EXPECT_EQ (pathOf (1), "audio/kick.wav");
+    EXPECT_EQ (pathOf (2), "audio/kick-2.wav");
+    EXPECT_EQ (build.media.size(), 2u);
+    EXPECT_TRUE (build.metadataXml.contains ("<MetaData/>"));
+
+    scratch.getFile().deleteRecursively();
+}
+
+TEST (DawProjectExportXml, AMissingSampleIsNamedWithItsPath)
+{
+    AppState state;
+    auto audio = makeTrack (0, TrackState::Type::Audio, "A");
+    audio.contentIds = {1};
+    state.tracks.push_back (audio);
+    ContentState c;
+    c.id = 1;
+    c.type = ContentState::Type::Sample;
+    c.name = "Gone";
+    c.sampleFilePath = "/no/such/file.wav";
+    state.contents[1] = c;
+    const auto build = Virodad::buildDawProjectXml (state, {}, {});
+    EXPECT_EQ (build.warnings,
+               juce::StringArray ("Sample file for clip 'Gone' is missing on disk and was skipped: /no/such/file.wav"));
+}
+} // namespace

@@ -132,6 +132,8 @@ juce::var ControlCommandExecutor::run (const Entry& entry, const juce::String& m
 
 juce::var ControlCommandExecutor::execute (const juce::String& method, const juce::var& params)
 {
+    if (isTestOnlyControlMethod (method) && ! host.isTestMode())
+        return makeControlError ("METHOD_NOT_FOUND", "Unsupported method: " + method);
     if (host.isAudioExportRunning() && ! isReadOnlyControlMethod (method))
         return replyExportInProgress();
 

@@ -138,6 +138,21 @@ enum class PanelMenuOutcome
     noTarget // the panel has nothing at that place
 };
 
+// What capturing a surface of the window gave.
+struct SurfaceCapture
+{
+    enum class Outcome
+    {
+        unknown,    // no such surface, or its panel was never made
+        notShowing, // made but not on screen
+        failed,     // the writer's message is in error
+        written
+    };
+    Outcome outcome = Outcome::unknown;
+    juce::String error;
+    int width = 0, height = 0;
+};
+
 class ControlCommandHost
 {
 public:
@@ -156,6 +171,8 @@ public:
     virtual bool isAudioExportRunning() = 0;
     // Set once when the host's destruction begins; read from any thread.
     virtual bool isShuttingDown() const = 0;
+    // Started with "--test": the test-only methods answer.
+    virtual bool isTestMode() const { return false; }
 
     // The "ui." control-surface registry: false when it does not know the method.
     virtual bool runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
@@ -426,6 +443,13 @@ public:
     {
         juce::ignoreUnused (trackIndex, body);
         return HostedInstrumentLookup::noTrack;
+    }
+
+    // Renders a named part of the window into a PNG file.
+    virtual SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file)
+    {
+        juce::ignoreUnused (surfaceName, file);
+        return {};
     }
 
     // Undo and redo with the panels brought in line; false when nothing was there.

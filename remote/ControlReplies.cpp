@@ -30,6 +30,12 @@ juce::var replyExportInProgress()
                              "Audio export is in progress; websocket control changes are temporarily disabled.");
 }
 
+bool isTestOnlyControlMethod (const juce::String& method)
+{
+    return method.startsWith ("test.") || method == "cloud.setSessionToken" || method == "ui.captureSurface"
+           || method == "ui.compareImage";
+}
+
 bool isReadOnlyControlMethod (const juce::String& method)
 {
     static constexpr std::array<const char*, 28> readOnly {

@@ -19,6 +19,9 @@ juce::var replyExportInProgress();
 // Exactly the methods that may still run while an audio export is going;
 // compared whole and case-sensitively.
 bool isReadOnlyControlMethod (const juce::String& method);
+// Methods only a program started with "--test" answers: the test harness,
+// signing in with a given token, writing and reading image files.
+bool isTestOnlyControlMethod (const juce::String& method);
 
 // An integer, a 64-bit integer or a double; texts and booleans are not.
 bool isJsonNumber (const juce::var& value);

@@ -6,6 +6,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/ComponentPngCapture.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
 
@@ -332,5 +333,41 @@ HostedInstrumentLookup ShellControlHost::withHostedInstrumentParameters (int tra
     PluginParameters parameters (*track->hostedInstrument);
     body (parameters);
     return HostedInstrumentLookup::found;
+}
+
+bool ShellControlHost::isTestMode() const { return shell.testMode; }
+
+juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfaceName)
+{
+    if (surfaceName == "window")
+        return &shell;
+    if (surfaceName == "tracks")
+        return &shell.arrangementPanel;
+    if (surfaceName == "mixer")
+        return shell.mixer != nullptr ? &shell.mixer->getPanel() : nullptr;
+    if (surfaceName == "rack")
+        return &shell.rackTab;
+    if (surfaceName == "editor-tabs")
+        return &shell.bottomTabs;
+    // The visual mixer, routing and browser panels are not made yet.
+    return nullptr;
+}
+
+SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName, const juce::File& file)
+{
+    SurfaceCapture result;
+    auto* surface = findCaptureSurface (surfaceName);
+    if (surface == nullptr)
+        return result;
+    if (surface != &shell && ! surface->isShowing())
+    {
+        result.outcome = SurfaceCapture::Outcome::notShowing;
+        return result;
+    }
+    result.width = surface->getWidth();
+    result.height = surface->getHeight();
+    result.outcome = captureComponentToPng (*surface, file, result.error) ? SurfaceCapture::Outcome::written
+                                                                          : SurfaceCapture::Outcome::failed;
+    return result;
 }
 } // namespace Virodad

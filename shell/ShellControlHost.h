@@ -5,6 +5,8 @@
 // Made once the store and the project lifecycle exist; gone before either.
 #include "remote/ControlCommandExecutor.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
 
 class AppShell;
@@ -25,6 +27,10 @@ public:
     int getSelectedTrackIndex() override;
     bool isAudioExportRunning() override;
     bool isShuttingDown() const override { return shuttingDown.load(); }
+    bool isTestMode() const override;
+    SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file) override;
+    // The capture surface table: null for any other name or a panel never made.
+    juce::Component* findCaptureSurface (const juce::String& surfaceName);
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
 
     bool isRecording() override;

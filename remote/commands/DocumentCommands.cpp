@@ -2,6 +2,7 @@
 
 #include "remote/commands/AudioImportCommands.h"
 #include "remote/commands/AutomationCommands.h"
+#include "remote/commands/CaptureCommands.h"
 #include "remote/commands/ClipContentCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
@@ -39,5 +40,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addInstrumentCommands (executor);
     addAutomationCommands (executor);
     addPluginEditorCommands (executor);
+    addCaptureCommands (executor);
 }
 } // namespace Virodad

@@ -175,6 +175,28 @@ TEST_F (ShellControlCommands, InstrumentCommandsReachTheEngineTrack)
     EXPECT_EQ (run ("plugin.editor.getState")["data"]["instrumentEditorCount"], juce::var (0));
 }
 
+TEST_F (ShellControlCommands, CapturesAreForTestModeOnly)
+{
+    const auto shot = home.getChildFile ("shots/window.png");
+    juce::var params (new juce::DynamicObject());
+    params.getDynamicObject()->setProperty ("path", shot.getFullPathName());
+    EXPECT_EQ (shell->executeControlCommand ("ui.captureSurface", params)["error"]["code"].toString(), "METHOD_NOT_FOUND");
+    EXPECT_FALSE (shot.exists());
+
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (900, 640);
+    const auto reply = shell->executeControlCommand ("ui.captureSurface", params);
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_EQ (reply["data"]["width"], juce::var (900));
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 900);
+    EXPECT_EQ (image.getHeight(), 640);
+    // the window paints its own background: nothing is left transparent
+    EXPECT_EQ (image.getPixelAt (450, 320).getAlpha(), 255);
+}
+
 TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
 {
     juce::var reply;

@@ -337,6 +337,8 @@ HostedInstrumentLookup ShellControlHost::withHostedInstrumentParameters (int tra
 
 bool ShellControlHost::isTestMode() const { return shell.testMode; }
 
+MonitorTap& ShellControlHost::getMonitorTap() noexcept { return shell.engine.monitorTap; }
+
 juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfaceName)
 {
     if (surfaceName == "window")

@@ -5,6 +5,8 @@
 // Made once the store and the project lifecycle exist; gone before either.
 #include "remote/ControlCommandExecutor.h"
 
+#include "engine/metering/OutputTaps.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@ public:
     ~ShellControlHost() override;
 
     ControlCommandExecutor& getExecutor() noexcept { return executor; }
+    MonitorTap& getMonitorTap() noexcept;
     // Set at the start of the shell's tear-down; read from any thread.
     void beginShutdown() noexcept { shuttingDown.store (true); }
 

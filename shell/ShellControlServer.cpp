@@ -26,6 +26,21 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
     { return executeControlCommandOnMessageThread (host, method, params); };
     server.setPassword (options.password);
 
+    owner->monitor = std::make_unique<MonitorStreamPump> (
+        host.getMonitorTap(),
+        MonitorStreamPump::Listeners {[&server] { return server.hasMonitorStreamSubscribers(); },
+                                      [&server] (const void* bytes, std::size_t count) { server.writeMonitorStreamFrame (bytes, count); }});
+    server.monitorStreamFormatProvider = [pump = owner->monitor.get()] { return pump->describe(); };
+    // A client thread asks; the message thread switches the tap.
+    server.onMonitorStreamActiveChanged = [weak = juce::WeakReference<ShellControlServer> (owner.get())] (bool active)
+    {
+        juce::MessageManager::callAsync ([weak, active]
+                                         {
+                                             if (auto* self = weak.get())
+                                                 self->monitor->setActive (active);
+                                         });
+    };
+
     const auto port = listenOnFirstFreePort (server, options.port, [] (const juce::String& line, bool verbose)
     {
         if (verbose)
@@ -43,5 +58,9 @@ std::unique_ptr<ShellControlServer> ShellControlServer::start (ShellControlHost&
     return owner;
 }
 
-ShellControlServer::~ShellControlServer() { server.stop(); }
+ShellControlServer::~ShellControlServer()
+{
+    server.stop();
+    monitor.reset();
+}
 } // namespace Virodad

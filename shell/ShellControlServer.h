@@ -5,6 +5,7 @@
 // Stopped before the host goes; the host reports shutting down first, so a
 // client thread waiting for the message thread lets go.
 #include "remote/server/WebSocketControlServer.h"
+#include "shell/MonitorStreamPump.h"
 #include "shell/ShellControlHost.h"
 
 #include <memory>
@@ -27,10 +28,16 @@ public:
     ~ShellControlServer();
 
     WebSocketControlServer& getServer() noexcept { return server; }
+    MonitorStreamPump& getMonitorStream() noexcept { return *monitor; }
     int getPort() const noexcept { return server.getPort(); }
 
 private:
     ShellControlServer() = default;
     WebSocketControlServer server;
+    // Made before listening and gone after the server stops; its start and
+    // stop requests come from client threads as posted messages that hold a
+    // weak reference, so none reaches a server already gone.
+    std::unique_ptr<MonitorStreamPump> monitor;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ShellControlServer)
 };
 } // namespace Virodad

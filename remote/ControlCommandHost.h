@@ -138,6 +138,38 @@ enum class PanelMenuOutcome
     noTarget // the panel has nothing at that place
 };
 
+// The test audio device: a sound card whose input a test fills and whose
+// output it reads. Each call takes the device's own lock.
+struct TestAudioFacts
+{
+    bool enabled = false;
+    double sampleRate = 48000.0;
+    int bufferSize = 0, inputChannels = 0, outputChannels = 0;
+    juce::int64 callbackCount = 0, capturedSamples = 0;
+    double peak = 0.0, rms = 0.0;
+};
+
+class TestAudioAccess
+{
+public:
+    virtual ~TestAudioAccess() = default;
+    virtual TestAudioFacts getState() = 0;
+    // The newest samples per output channel, at most maxSamples, oldest first.
+    virtual std::vector<std::vector<float>> readCapture (int maxSamples) = 0;
+    virtual void clearCapture() = 0;
+    virtual void clearInput() = 0;
+    // Appends to the input queue of that channel, or of every input channel when negative.
+    virtual void pushInputSine (double frequency, double seconds, float gain, int channel) = 0;
+};
+
+// One capture lane of the engine's audio recording.
+struct RecordingLaneFacts
+{
+    int trackIndex = -1;
+    int recordedSamples = 0;
+    juce::File activeFile, takeFile;
+};
+
 // What capturing a surface of the window gave.
 struct SurfaceCapture
 {
@@ -444,6 +476,19 @@ public:
         juce::ignoreUnused (trackIndex, body);
         return HostedInstrumentLookup::noTrack;
     }
+
+    // The test harness (test mode only).
+    virtual TestAudioAccess* getTestAudio() { return nullptr; }
+    virtual bool isEngineRecording() { return false; }
+    virtual std::vector<RecordingLaneFacts> getRecordingLanes() { return {}; }
+    // Delivers a message as a MIDI input device would; false when no input handler is live.
+    virtual bool deliverTestMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
+    {
+        juce::ignoreUnused (message, sourceName, sourcePort);
+        return false;
+    }
+    // The notes the piano roll's keyboard shows as sounding, ascending.
+    virtual std::vector<int> getPianoRollActiveNotes() { return {}; }
 
     // Renders a named part of the window into a PNG file.
     virtual SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file)

@@ -4,6 +4,7 @@
 #include "shell/ShellBackground.h"
 
 #include "Common/AppLog.h"
+#include "Common/MidiTrafficLog.h"
 #include "app/FramePacing.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
@@ -52,8 +53,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // settings load, which opens the configured inputs.
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
     midiController = std::make_unique<MidiController>();
-    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int)
-    { handleIncomingMidi (message, name); };
+    midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
+    {
+        Virodad::midiTrafficLog().append ("input", name, port, message);
+        handleIncomingMidi (message, name);
+    };
     midiController->onOpenFailed = [this] (const juce::String& text)
     {
         write ("[Controllers] " + text.replace ("\n", " "));

@@ -1,5 +1,6 @@
 #include "shell/ShellControlHost.h"
 
+#include "app/audio/TestAudioDevice.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/PluginCatalog.h"
@@ -371,5 +372,56 @@ SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName
     result.outcome = captureComponentToPng (*surface, file, result.error) ? SurfaceCapture::Outcome::written
                                                                           : SurfaceCapture::Outcome::failed;
     return result;
+}
+
+namespace
+{
+// The test audio device's bus, behind the commands' interface.
+class TestBusAccess final : public TestAudioAccess
+{
+public:
+    TestAudioFacts getState() override
+    {
+        const auto state = TestHostIo::getBus().getState();
+        return {TestHostIo::isFakeAudioEnabled(), state.sampleRate, state.bufferSize, state.inputChannels,
+                state.outputChannels, state.blocksRendered, state.capturedSamples, state.peak, state.rms};
+    }
+    std::vector<std::vector<float>> readCapture (int maxSamples) override { return TestHostIo::getBus().readCapture (maxSamples); }
+    void clearCapture() override { TestHostIo::getBus().clearCapture(); }
+    void clearInput() override { TestHostIo::getBus().clearInput(); }
+    void pushInputSine (double frequency, double seconds, float gain, int channel) override
+    {
+        TestHostIo::getBus().pushInputSine (frequency, seconds, gain, channel);
+    }
+};
+} // namespace
+
+TestAudioAccess* ShellControlHost::getTestAudio()
+{
+    if (testAudio == nullptr)
+        testAudio = std::make_unique<TestBusAccess>();
+    return testAudio.get();
+}
+
+bool ShellControlHost::isEngineRecording() { return shell.engine.recordingActive.load(); }
+
+std::vector<RecordingLaneFacts> ShellControlHost::getRecordingLanes()
+{
+    std::vector<RecordingLaneFacts> lanes;
+    auto& engine = shell.engine;
+    for (int lane = 0; lane < engine.captureLaneCount && lane < HostAudioProcessor::maxCaptureLanes; ++lane)
+        lanes.push_back ({engine.getCaptureLaneTrackIndex (lane), engine.getCaptureLaneLength (lane),
+                          engine.getCaptureLaneStreamFile (lane), engine.getCaptureLaneTakeFile (lane)});
+    return lanes;
+}
+
+// As a MIDI input device delivers: the shell's input handler logs and routes it.
+bool ShellControlHost::deliverTestMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort)
+{
+    auto* controller = shell.getMidiController();
+    if (controller == nullptr || ! controller->onMessageFromDevice)
+        return false;
+    controller->onMessageFromDevice (message, sourceName, std::max (1, sourcePort));
+    return true;
 }
 } // namespace Virodad

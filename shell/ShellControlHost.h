@@ -31,6 +31,10 @@ public:
     bool isAudioExportRunning() override;
     bool isShuttingDown() const override { return shuttingDown.load(); }
     bool isTestMode() const override;
+    TestAudioAccess* getTestAudio() override;
+    bool isEngineRecording() override;
+    std::vector<RecordingLaneFacts> getRecordingLanes() override;
+    bool deliverTestMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort) override;
     SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file) override;
     // The capture surface table: null for any other name or a panel never made.
     juce::Component* findCaptureSurface (const juce::String& surfaceName);
@@ -84,6 +88,7 @@ public:
 private:
     AppShell& shell;
     std::atomic<bool> shuttingDown {false};
+    std::unique_ptr<TestAudioAccess> testAudio;
     ControlCommandExecutor executor {*this};
 };
 } // namespace Virodad

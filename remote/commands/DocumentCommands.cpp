@@ -13,6 +13,7 @@
 #include "remote/commands/PluginEditorCommands.h"
 #include "remote/commands/ProjectCommands.h"
 #include "remote/commands/SendCommands.h"
+#include "remote/commands/TestHarnessCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
 #include "remote/commands/TransportCommands.h"
@@ -41,5 +42,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addAutomationCommands (executor);
     addPluginEditorCommands (executor);
     addCaptureCommands (executor);
+    addTestHarnessCommands (executor);
 }
 } // namespace Virodad

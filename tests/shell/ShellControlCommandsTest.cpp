@@ -197,6 +197,21 @@ TEST_F (ShellControlCommands, CapturesAreForTestModeOnly)
     EXPECT_EQ (image.getPixelAt (450, 320).getAlpha(), 255);
 }
 
+TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)
+{
+    EXPECT_EQ (run ("test.midi.inject", R"({"note": 60})")["error"]["code"].toString(), "METHOD_NOT_FOUND");
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    run ("test.midi.clear");
+    const auto reply = run ("test.midi.inject", R"({"messages": [{"note": 64, "velocity": 90, "sourceName": "Keys", "sourcePort": 2}]})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    ASSERT_EQ (reply["data"]["count"], juce::var (1));
+    EXPECT_EQ (reply["data"]["events"][0]["device"].toString(), "Keys");
+    EXPECT_EQ (reply["data"]["events"][0]["port"], juce::var (2));
+    EXPECT_EQ (reply["data"]["events"][0]["data1"], juce::var (64));
+    EXPECT_TRUE (static_cast<bool> (run ("test.audio.getState")["ok"]));
+}
+
 TEST_F (ShellControlCommands, AServerThreadsCommandRunsOnTheMessageThread)
 {
     juce::var reply;

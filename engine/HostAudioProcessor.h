@@ -542,6 +542,8 @@ public:
     std::pair<float, float> getMasterVuLevels() const noexcept { return meterBank.getMasterRmsFast(); }
     std::pair<float, float> getTrackRmsLevels (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
     std::pair<float, float> getTrackVuLevels (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    // Changes whenever MIDI reaches the track; only changes mean anything.
+    int32_t getTrackMidiActivity (int t) const noexcept { return meterBank.getTrackMidiActivity (t); }
     // The master bus's per-speaker peaks (linear); returns how many it wrote, at most `capacity`.
     int getMasterChannelLevels (float* destination, int capacity) const noexcept
     {

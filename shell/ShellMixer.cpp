@@ -54,12 +54,28 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.setStripMeterMode = [this] (StripMeterMode mode) {
         panel->meterMode = mode;
         panel->repaint();
+        if (routing != nullptr)
+            routing->setMeterMode ((int)mode);
     };
     hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
+
+    hooks.selectRoutingTrack = selectTrack;
+    hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
+    hooks.midiOutputs = [] {
+        std::vector<std::pair<juce::String, juce::String>> devices;
+        for (const auto& d : juce::MidiOutput::getAvailableDevices())
+            devices.emplace_back (d.identifier, d.name);
+        return devices;
+    };
 
     presenter = std::make_unique<MixerPresenter> (std::move (hooks));
     panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
     presenter->attach (*panel);
+    routing = std::make_unique<RoutingGraphPanel> (engine, store, trackPalette());
+    presenter->attach (*routing);
+    routing->refresh();
+    visual = std::make_unique<VisualMixerPanel> (engine, store);
+    presenter->attach (*visual);
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
     inputs->onTrackClicked = selectTrack;

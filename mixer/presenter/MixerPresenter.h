@@ -14,6 +14,7 @@
 class HostAudioProcessor;
 class MixerPanel;
 class RoutingGraphPanel;
+class VisualMixerPanel;
 namespace VirodadStore
 {
 class StateStore;
@@ -98,6 +99,8 @@ public:
 
     // Fills the routing graph panel's intent sink and providers.
     void attach (RoutingGraphPanel& panel);
+    // Fills the visual mixer's intent sink and view model.
+    void attach (VisualMixerPanel& panel);
     // Brings the routing snapshot up to date; true when it was rebuilt.
     bool validateRoutingSnapshot();
     const RoutingGraph::Snapshot& getRoutingSnapshot() const noexcept { return routingSnapshot; }

@@ -3,6 +3,7 @@
 #include "remote/ControlTargets.h"
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
+#include "shell/ShellRoutingControl.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
 
@@ -165,6 +166,13 @@ bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)
 }
 
 juce::Rectangle<int> ShellControlHost::getShellBounds() { return shell.getLocalBounds(); }
+
+RoutingControl* ShellControlHost::getRoutingControl()
+{
+    if (routing == nullptr && shell.mixer != nullptr)
+        routing = std::make_unique<ShellRoutingControl> (shell.mixer->getRoutingPanel());
+    return routing.get();
+}
 
 std::optional<juce::Rectangle<int>> ShellControlHost::getWindowBounds()
 {

@@ -6,6 +6,7 @@
 #include "remote/ControlCommandExecutor.h"
 
 #include <atomic>
+#include <memory>
 
 class AppShell;
 
@@ -52,9 +53,11 @@ public:
     juce::Rectangle<int> getShellBounds() override;
     std::optional<juce::Rectangle<int>> getWindowBounds() override;
     void setWindowSize (int width, int height) override;
+    RoutingControl* getRoutingControl() override;
 
 private:
     AppShell& shell;
+    std::unique_ptr<RoutingControl> routing;
     std::atomic<bool> shuttingDown {false};
     ControlCommandExecutor executor {*this};
 };

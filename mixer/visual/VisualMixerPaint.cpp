@@ -1,6 +1,7 @@
 #include "mixer/visual/VisualMixerPanel.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "mixer/visual/MixGuideProfiles.h"
 #include "theme/PeakMeter.h"
 #include "theme/ThemePalette.h"
 
@@ -152,6 +153,27 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
         g.drawText (hz >= 1000 ? juce::String ((int)(hz / 1000)) + " kHz" : juce::String ((int)hz) + " Hz",
                     juce::Rectangle<float> (a.x - 44, a.y - 6, 40, 12), juce::Justification::centredRight);
     }
+    // The guide's zones: boxes in pan, frequency and depth, labelled on their near face.
+    const auto& guide = V::mixGuideProfileAt (guideProfile);
+    for (int z = 0; z < guide.zoneCount; ++z)
+    {
+        const auto& zone = guide.zones[z];
+        const float y0 = V::frequencyToRoomHeight (zone.lowHz), y1 = V::frequencyToRoomHeight (zone.highHz);
+        auto at = [&] (int i) {
+            return V::projectRoomPoint (camera, room, (i & 1) ? zone.panMax : zone.panMin, (i & 2) ? y1 : y0,
+                                        (i & 4) ? zone.depthMax : zone.depthMin).screen;
+        };
+        const auto colour = pal().accent.primary.withAlpha (0.35f * guideOpacity);
+        g.setColour (colour);
+        for (int i = 0; i < 8; ++i)
+            for (int bit : {1, 2, 4})
+                if ((i & bit) == 0)
+                    g.drawLine (juce::Line<float> (at (i), at (i | bit)), 1.0f);
+        g.setColour (pal().accent.primary.withAlpha (0.8f * guideOpacity));
+        const auto centre = (at (0) + at (3)) * 0.5f;
+        g.drawText (zone.label, juce::Rectangle<float> (centre.x - 50, centre.y - 6, 100, 12), juce::Justification::centred);
+    }
+
     struct Puck
     {
         const ChannelVM* c;

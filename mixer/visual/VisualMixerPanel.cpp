@@ -1,6 +1,7 @@
 #include "mixer/visual/VisualMixerPanel.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "mixer/visual/MixGuideProfiles.h"
 #include "store/StateStore.h"
 
 #include <cmath>
@@ -105,6 +106,12 @@ void VisualMixerPanel::setCameraMode (int mode)
     if (mode > 0)
         cameraTarget = V::roomCameraPreset (mode);
     updateAnalysisTaps (isShowing());
+    repaint();
+}
+
+void VisualMixerPanel::setGuideProfile (int index)
+{
+    guideProfile = &V::mixGuideProfileAt (index) == &V::mixGuideProfileAt (0) ? 0 : index;
     repaint();
 }
 
@@ -353,6 +360,10 @@ juce::PopupMenu VisualMixerPanel::makeContextMenu()
     m.addSeparator();
     m.addItem ("Show ghosts", true, ghostsShown, [safe] { if (safe) safe->setGhostsShown (!safe->ghostsShown); });
     m.addItem ("Show pan energy", true, panEnergyShown, [safe] { if (safe) safe->setPanEnergyShown (!safe->panEnergyShown); });
+    juce::PopupMenu guides;
+    for (int i = 0; i < V::mixGuideProfileCount(); ++i)
+        guides.addItem (V::mixGuideProfileAt (i).name, true, guideProfile == i, [safe, i] { if (safe) safe->setGuideProfile (i); });
+    m.addSubMenu ("Guide", guides);
     m.addItem ("Reset all widths", !widthOverrides.empty(), false, [safe] { if (safe) safe->resetAllWidths(); });
     juce::PopupMenu tracks;
     for (const auto& c : channels())

@@ -57,6 +57,9 @@ public:
     int getCameraMode() const noexcept { return cameraMode; }
     void setPanEnergyShown (bool shown);
     void setGhostsShown (bool shown) { ghostsShown = shown; repaint(); }
+    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none).
+    void setGuideProfile (int index);
+    int getGuideProfile() const noexcept { return guideProfile; }
 
     // Geometry, local coordinates.
     juce::Rectangle<int> plotBounds() const;
@@ -139,6 +142,8 @@ private:
     int cameraMode = 0;
     Virodad::VisualMixer::Camera camera, cameraTarget;
     bool panEnergyShown = false, ghostsShown = true;
+    int guideProfile = 0;
+    float guideOpacity = 0.7f;
     double lastTickMs = -1.0;
 
     DragKind drag = DragKind::none;

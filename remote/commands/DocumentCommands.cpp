@@ -8,6 +8,7 @@
 #include "remote/commands/HostCommands.h"
 #include "remote/commands/LiveMidiCommands.h"
 #include "remote/commands/ProjectCommands.h"
+#include "remote/commands/RoutingCommands.h"
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TimelineCommands.h"
 #include "remote/commands/TrackListCommands.h"
@@ -33,5 +34,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addLiveMidiCommands (executor);
     addProjectCommands (executor);
     addSendCommands (executor);
+    addRoutingCommands (executor);
 }
 } // namespace Virodad

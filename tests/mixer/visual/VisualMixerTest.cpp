@@ -228,9 +228,36 @@ TEST (VisualMixerGolden, VolumePlotAndRoom)
             block[i] = levels[t] * (float)std::sin (2.0 * juce::MathConstants<double>::pi * tones[t] * (double)i / 48000.0);
         rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
     }
+    rig.panel->setGuideProfile (5);
     for (int i = 0; i < 120; ++i)
         rig.panel->tick (1000.0 + i * 33.0, true); // the camera settles on "Orbit"
     ASSERT_NE (rig.panel->analysisOf (rig.state().tracks[2].trackId), nullptr);
     EXPECT_TRUE (rig.panel->analysisOf (rig.state().tracks[2].trackId)->valid);
     EXPECT_TRUE (VirodadTest::matchesGolden (paint(), folder.getChildFile ("room-orbit.png")));
+}
+
+#include "mixer/visual/MixGuideProfiles.h"
+
+TEST (MixGuideProfiles, SixProfilesWithSoundZones)
+{
+    EXPECT_EQ (V::mixGuideProfileCount(), 6);
+    EXPECT_EQ (V::findMixGuideProfile ("rock"), std::optional<int> (1));
+    EXPECT_FALSE (V::findMixGuideProfile ("Rock").has_value());
+    EXPECT_STREQ (V::mixGuideProfileAt (6).id, "none");
+    EXPECT_STREQ (V::mixGuideProfileAt (-1).id, "none");
+    EXPECT_EQ (V::mixGuideProfileAt (0).zoneCount, 0);
+    const int counts[] = {0, 12, 12, 10, 11, 5};
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& p = V::mixGuideProfileAt (i);
+        EXPECT_EQ (p.zoneCount, counts[i]) << p.id;
+        for (int z = 0; z < p.zoneCount; ++z)
+        {
+            const auto& zone = p.zones[z];
+            EXPECT_LT (zone.panMin, zone.panMax) << zone.label;
+            EXPECT_LT (zone.lowHz, zone.highHz) << zone.label;
+            EXPECT_LT (zone.depthMin, zone.depthMax) << zone.label;
+        }
+    }
+    EXPECT_STREQ (V::mixGuideProfileAt (2).name, "Club / EDM");
 }

@@ -136,11 +136,28 @@ static void BM_RoutingCanvasFullPaint (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
     for (auto _ : state)
     {
+        v.routing->getCanvas().invalidateLayer();
         juce::Graphics g (image);
         v.routing->getCanvas().paintEntireComponent (g, true);
     }
 }
 BENCHMARK (BM_RoutingCanvasFullPaint)->Unit (benchmark::kMillisecond);
+
+// A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
+static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
+{
+    Views v;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        v.feedTracks();
+        v.routing->refreshActivity();
+        juce::Graphics g (image);
+        v.routing->getCanvas().paintEntireComponent (g, true);
+    }
+    state.counters["layerRenders"] = v.routing->getCanvas().getLayerRenderCount();
+}
+BENCHMARK (BM_RoutingCanvasMeterFrame)->Unit (benchmark::kMillisecond);
 
 static void BM_RoutingWireDragFrame (benchmark::State& state)
 {
@@ -202,14 +219,19 @@ static void BM_VisualMixerIdle (benchmark::State& state)
     Views v;
     v.visual->addToDesktop (0);
     v.visual->setVisible (true);
+    const auto settle = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - settle < 1000.0) // the window's first paints
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     for (auto _ : state)
     {
+        const int paints = v.visual->getPaintCount();
         const auto cpu0 = std::clock();
         const auto wall0 = juce::Time::getMillisecondCounterHiRes();
         while (juce::Time::getMillisecondCounterHiRes() - wall0 < 3000.0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         const double cpuMs = 1000.0 * (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
         state.counters["idleCpuPercent"] = 100.0 * cpuMs / (juce::Time::getMillisecondCounterHiRes() - wall0);
+        state.counters["idlePaints"] = v.visual->getPaintCount() - paints;
         state.counters["tapsArmedShown"] = v.engine.analysisTap.isEnabled() ? 1 : 0;
         v.visual->setCameraMode (1);
         v.visual->updateAnalysisTaps (true);

@@ -33,7 +33,10 @@ bool RoutingGraphPanel::Canvas::MeterFrame::sameLevels (const MeterFrame& o) con
 const RoutingGraphPanel::Canvas::Layout& RoutingGraphPanel::Canvas::getLayout()
 {
     if (!layoutCache)
+    {
         layoutCache = RG::computeLayout (snapshot, nodePositions);
+        ++layoutSerial;
+    }
     return *layoutCache;
 }
 
@@ -42,6 +45,10 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
     snapshot.nodes = std::move (next.nodes);
     snapshot.edges = std::move (next.edges);
     trackColours = colours;
+    ++snapshotSerial;
+    nodeIndex.clear();
+    for (size_t i = 0; i < snapshot.nodes.size(); ++i)
+        nodeIndex.emplace (snapshot.nodes[i].id, i);
     layoutCache.reset();
     parallelEdgeSlots = RG::computeParallelEdgeSlots (snapshot);
 
@@ -97,6 +104,8 @@ void RoutingGraphPanel::Canvas::setSnapshot (Snapshot&& next, const std::array<j
 void RoutingGraphPanel::Canvas::setMeterFrame (MeterFrame&& frame, bool forceRepaint)
 {
     const bool same = frame.sameLevels (meterFrame);
+    if (!same)
+        ++activitySerial;
     meterFrame = std::move (frame);
     if (!meterRepaintPending && same && !forceRepaint)
         return;
@@ -175,7 +184,7 @@ juce::String RoutingGraphPanel::Canvas::nodeAt (juce::Point<int> p)
 
 juce::Point<float> RoutingGraphPanel::Canvas::portPositionOf (const PortRef& port)
 {
-    const auto* node = snapshot.findNode (port.nodeId);
+    const auto* node = nodeOfEntry (port.nodeId);
     if (node == nullptr)
         return {};
     return RG::portPosition (RG::layoutBoundsOf (getLayout(), port.nodeId), *node, port.portKind);
@@ -203,7 +212,18 @@ float RoutingGraphPanel::Canvas::parallelEdgeOffset (const Edge& edge) const
 
 RoutingGraphPanel::Canvas::EdgeGeometry RoutingGraphPanel::Canvas::edgeGeometry (const Edge& edge)
 {
-    return RG::edgeGeometry (snapshot, edge, getLayout(), edge.source == edge.target ? 0.0f : parallelEdgeOffset (edge));
+    const auto& layout = getLayout();
+    return RG::edgeGeometry (edge, nodeOfEntry (edge.source), nodeOfEntry (edge.target), RG::layoutBoundsOf (layout, edge.source),
+                             RG::layoutBoundsOf (layout, edge.target), edge.source == edge.target ? 0.0f : parallelEdgeOffset (edge));
+}
+
+RoutingGraphPanel::Canvas::EdgeGeometry RoutingGraphPanel::Canvas::edgeGeometryAt (size_t k)
+{
+    const auto& e = snapshot.edges[k];
+    const auto& layout = getLayout();
+    const float q = e.source == e.target || k >= parallelEdgeSlots.size() ? 0.0f : RG::parallelOffsetFor (parallelEdgeSlots[k]);
+    return RG::edgeGeometry (e, nodeOfEntry (e.source), nodeOfEntry (e.target), RG::layoutBoundsOf (layout, e.source),
+                             RG::layoutBoundsOf (layout, e.target), q);
 }
 
 std::optional<RoutingGraphPanel::Edge> RoutingGraphPanel::Canvas::hitTestEdge (juce::Point<float> p)
@@ -216,10 +236,7 @@ std::optional<RoutingGraphPanel::Edge> RoutingGraphPanel::Canvas::hitTestEdge (j
         const auto& e = snapshot.edges[k];
         if (e.type == RG::EdgeType::sidechain && !showSidechains)
             continue;
-        const auto g = RG::edgeGeometry (snapshot, e, getLayout(),
-                                         e.source == e.target || k >= parallelEdgeSlots.size()
-                                             ? 0.0f
-                                             : RG::parallelOffsetFor (parallelEdgeSlots[k]));
+        const auto g = edgeGeometryAt (k);
         if (!g.valid)
             continue;
         juce::Point<float> nearest;

@@ -96,6 +96,8 @@ public:
     std::optional<PortRef> hitTestPort (juce::Point<float> p, float radius);
     std::optional<Edge> hitTestEdge (juce::Point<float> p);
     EdgeGeometry edgeGeometry (const Edge& edge);
+    // The geometry of the snapshot's edge k, with its parallel slot.
+    EdgeGeometry edgeGeometryAt (size_t k);
     float parallelEdgeOffset (const Edge& edge) const;
     Area nodeScreenArea (const juce::String& nodeId);
     std::optional<juce::Point<float>> edgeClickPoint (const Edge& edge);
@@ -127,16 +129,23 @@ private:
     };
 
     void clampPan();
-    const Node* nodeOfEntry (const juce::String& id) const { return snapshot.findNode (id); }
+    const Node* nodeOfEntry (const juce::String& id) const
+    {
+        const auto it = nodeIndex.find (id);
+        return it == nodeIndex.end() ? nullptr : &snapshot.nodes[it->second];
+    }
     float wireActivity (const Edge& edge) const;
     Emphasis wireEmphasis (const Edge& edge) const;
     juce::Colour wireColour (Virodad::RoutingGraph::EdgeType type, bool dimmed, float activity) const;
     juce::Colour nodeColour (const Node& node) const;
     void drawHeader (juce::Graphics&);
-    void drawWire (juce::Graphics&, const Edge&);
-    void drawSidechainWire (juce::Graphics&, const Edge&);
+    void drawWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
+    void drawSidechainWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
+    const juce::Image& backgroundImage();
     void drawWireLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, juce::Colour, const Emphasis&);
-    void drawNode (juce::Graphics&, const Node&, Area);
+    void drawNode (juce::Graphics&, const Node&, Area, bool withMeter = true);
+    void drawNodeMeter (juce::Graphics&, const Node&, Area);
+    void paintLayer (juce::Graphics&);
     void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
     void drawPorts (juce::Graphics&, const Node&, Area);
@@ -145,6 +154,34 @@ private:
     const StereoMeterState* meterFor (const juce::String& nodeId) const;
 
     Snapshot snapshot;
+    std::map<juce::String, size_t> nodeIndex;
+    // The base fill and gradient, kept for the size and palette it was made with.
+    juce::Image background;
+    juce::uint64 backgroundGeneration = ~juce::uint64{0};
+    // Grid, wires and cards (all but their meters) for one view, hover, selection and activity;
+    // meters, ports and the dragged wire go over it each frame.
+    struct LayerKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f, zoom = 0.0f, panX = 0.0f, panY = 0.0f;
+        juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0, paletteGeneration = 0;
+        juce::String hoveredNode, litNode;
+        int hoveredEdge = -1, selectedEdge = -1;
+        bool showSidechains = true;
+        bool operator== (const LayerKey&) const = default;
+    };
+    LayerKey layerKey;
+    juce::Image layer;
+    bool layerValid = false;
+    juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0;
+    int layerRenders = 0;
+
+public:
+    int getLayerRenderCount() const noexcept { return layerRenders; }
+    // The next paint draws everything afresh (theme reloads call it too).
+    void invalidateLayer() noexcept { layerValid = false; }
+
+private:
     std::array<juce::Colour, 12> trackColours{};
     MeterFrame meterFrame;
     bool meterRepaintPending = false;

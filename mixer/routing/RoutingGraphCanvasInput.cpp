@@ -20,7 +20,7 @@ void RoutingGraphPanel::Canvas::updateHover (juce::Point<float> p)
     const auto pi = p.roundToInt();
     juce::String node;
     const auto under = nodeAt (pi);
-    if (const auto* n = snapshot.findNode (under); n != nullptr && (n->kind == RG::NodeKind::track || n->kind == RG::NodeKind::bus))
+    if (const auto* n = nodeOfEntry (under); n != nullptr && (n->kind == RG::NodeKind::track || n->kind == RG::NodeKind::bus))
         node = n->id;
     if (node != hoveredNodeId)
     {
@@ -81,7 +81,7 @@ void RoutingGraphPanel::Canvas::beginConnectionDrag (const PortRef& output, juce
 {
     ConnectionDrag drag;
     drag.sourceNodeId = output.nodeId;
-    if (const auto* n = snapshot.findNode (output.nodeId))
+    if (const auto* n = nodeOfEntry (output.nodeId))
         drag.sourceKey = RG::positionKeyFor (*n);
     drag.pointer = p;
     drag.candidates = validDropTargets (output.nodeId);
@@ -176,7 +176,7 @@ void RoutingGraphPanel::Canvas::mouseDown (const juce::MouseEvent& e)
     if (const auto id = nodeAt (pi); id.isNotEmpty())
     {
         draggedNodeId = id;
-        draggedNodeKey = RG::positionKeyFor (*snapshot.findNode (id));
+        draggedNodeKey = RG::positionKeyFor (*nodeOfEntry (id));
         draggedNodeOrigin = RG::layoutBoundsOf (getLayout(), id).getTopLeft();
         return;
     }
@@ -218,7 +218,7 @@ void RoutingGraphPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
             isDraggingNode = true;
             setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         }
-        if (snapshot.findNode (draggedNodeId) == nullptr)
+        if (nodeOfEntry (draggedNodeId) == nullptr)
             return;
         nodePositions[draggedNodeKey] = draggedNodeOrigin
                                         + juce::Point<int> (juce::roundToInt (offset.x / zoom), juce::roundToInt (offset.y / zoom));
@@ -281,7 +281,7 @@ void RoutingGraphPanel::Canvas::mouseUp (const juce::MouseEvent& e)
     }
     const auto clicked = isDraggingNode ? juce::String() : draggedNodeId;
     resetNodeDrag();
-    if (const auto* n = snapshot.findNode (clicked))
+    if (const auto* n = nodeOfEntry (clicked))
     {
         if (n->kind == RG::NodeKind::master)
         {

@@ -162,9 +162,8 @@ void RoutingGraphPanel::Canvas::drawWireLabel (juce::Graphics& g, const juce::St
     fitText (g, text, r.reduced (4.0f, 0.0f), juce::Justification::centred);
 }
 
-void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e)
+void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
 {
-    const auto geo = edgeGeometry (e);
     if (!geo.valid)
         return;
     const float activity = wireActivity (e);
@@ -194,9 +193,8 @@ void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e)
     drawWireLabel (g, e.label, label, colour, m);
 }
 
-void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const Edge& e)
+void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
 {
-    const auto geo = edgeGeometry (e);
     if (!geo.valid)
         return;
     const float activity = wireActivity (e);
@@ -299,12 +297,22 @@ void RoutingGraphPanel::Canvas::drawNodeBadges (juce::Graphics& g, const Node& n
         g.fillRoundedRectangle (Area (x, area.getY(), bw, area.getHeight()).toFloat(), 3.0f);
         g.setColour (pal().text.label.withAlpha (0.78f));
         g.setFont (juce::Font (7.8f));
-        g.drawFittedText (badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, 1);
+        g.drawText (badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, true);
         x += bw + 3;
     }
 }
 
-void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area r)
+void RoutingGraphPanel::Canvas::drawNodeMeter (juce::Graphics& g, const Node& n, Area r)
+{
+    const auto* meter = meterFor (n.id);
+    if (meter == nullptr || (n.kind != RG::NodeKind::track && n.kind != RG::NodeKind::bus && n.kind != RG::NodeKind::master))
+        return;
+    const int x = r.getX() + std::min (5, r.getWidth()), w = r.getWidth() - std::min (5, r.getWidth());
+    drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+                         PeakMeterBallistics::nowMs());
+}
+
+void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area r, bool withMeter)
 {
     const auto c = nodeColour (n);
     const bool dim = n.mute;
@@ -329,7 +337,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     const int x = r.getX() + s, w = r.getWidth() - s;
     const auto* meter = meterFor (n.id);
     const bool meterKind = n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus || n.kind == RG::NodeKind::master;
-    if (meter != nullptr && meterKind)
+    if (meter != nullptr && meterKind && withMeter)
         drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
                              PeakMeterBallistics::nowMs());
     const int tx = x + 12, ty = r.getY() + 6;
@@ -339,7 +347,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     const int th = std::max (0, r.getHeight() - 12), tt = std::min (17, th);
     g.setColour (dim ? pal().text.muted : pal().text.bright);
     g.setFont (juce::Font (12.5f, juce::Font::bold));
-    g.drawFittedText (n.label, tx, ty, tw, tt, juce::Justification::centredLeft, 1, 1.0f);
+    g.drawText (n.label, tx, ty, tw, tt, juce::Justification::centredLeft, true);
     if (n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus)
     {
         drawStatusChips (g, n, c, Area (tx, ty + tt, tw, th - tt).toFloat());
@@ -349,7 +357,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     {
         g.setColour (pal().text.muted);
         g.setFont (juce::Font (10.5f));
-        g.drawFittedText (n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, 1, 1.0f);
+        g.drawText (n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, true);
     }
 }
 
@@ -431,7 +439,7 @@ void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
 {
     if (!connectionDrag)
         return;
-    const auto* source = snapshot.findNode (connectionDrag->sourceNodeId);
+    const auto* source = nodeOfEntry (connectionDrag->sourceNodeId);
     const auto sr = RG::layoutBoundsOf (getLayout(), connectionDrag->sourceNodeId);
     if (source == nullptr || sr.isEmpty())
         return;
@@ -441,7 +449,7 @@ void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
     juce::String text;
     if (const auto& target = connectionDrag->target)
     {
-        if (const auto* tn = snapshot.findNode (target->nodeId))
+        if (const auto* tn = nodeOfEntry (target->nodeId))
             if (const auto tr = RG::layoutBoundsOf (getLayout(), target->nodeId); !tr.isEmpty())
                 e = RG::portPosition (tr, *tn, target->portKind);
         using K = Request::Kind;
@@ -531,40 +539,106 @@ void RoutingGraphPanel::Canvas::drawHeader (juce::Graphics& g)
     }
 }
 
+const juce::Image& RoutingGraphPanel::Canvas::backgroundImage()
+{
+    const auto& p = pal();
+    if (background.getWidth() != getWidth() || background.getHeight() != getHeight() || backgroundGeneration != p.generation)
+    {
+        background = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
+        juce::Graphics bg (background);
+        bg.fillAll (canvasBase());
+        bg.setGradientFill (juce::ColourGradient (p.app.tracks.laneBgEven.darker (0.25f), 0, 0,
+                                                  p.app.tracks.laneBgDark.darker (0.25f), 0, (float)getHeight(), false));
+        bg.fillAll();
+        backgroundGeneration = p.generation;
+    }
+    return background;
+}
+
+void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g)
+{
+    const auto& p = pal();
+    g.drawImageAt (backgroundImage(), 0, 0);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (viewTransform());
+    const auto& layout = getLayout();
+    const int gw = RG::gridWidth (layout), ch = RG::contentHeight (layout);
+    g.setColour (p.app.grid.beatLineFaded.withAlpha (0.22f));
+    for (int x = 0; x <= gw; x += RG::gridCell)
+        g.drawVerticalLine (x, 0.0f, (float)ch);
+    for (int y = 50; y <= ch; y += RG::gridCell)
+        g.drawHorizontalLine (y, 0.0f, (float)gw);
+    const auto visible = g.getClipBounds();
+    for (size_t k = 0; k < snapshot.edges.size(); ++k)
+    {
+        const auto& e = snapshot.edges[k];
+        if (e.type == RG::EdgeType::sidechain && !showSidechains)
+            continue;
+        const auto geo = edgeGeometryAt (k);
+        if (!geo.valid || !geo.path.getBounds().expanded (40.0f).toNearestIntEdges().intersects (visible))
+            continue;
+        if (e.type == RG::EdgeType::sidechain)
+            drawSidechainWire (g, e, geo);
+        else
+            drawWire (g, e, geo);
+    }
+    for (const auto& [id, r] : layout.entries)
+        if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
+            drawNode (g, *n, r, false);
+}
+
 void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
 {
     ++paintCount;
     const auto& p = pal();
-    g.fillAll (canvasBase());
-    g.setGradientFill (juce::ColourGradient (p.app.tracks.laneBgEven.darker (0.25f), 0, 0,
-                                             p.app.tracks.laneBgDark.darker (0.25f), 0, (float)getHeight(), false));
-    g.fillRect (getLocalBounds());
+    auto indexOf = [this] (const std::optional<Edge>& edge) {
+        if (edge)
+            for (size_t k = 0; k < snapshot.edges.size(); ++k)
+                if (snapshot.edges[k].sameRoute (*edge))
+                    return (int)k;
+        return -1;
+    };
+    const auto& layout = getLayout();
+    LayerKey key;
+    key.width = getWidth();
+    key.height = getHeight();
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.zoom = zoom;
+    key.panX = panX;
+    key.panY = panY;
+    key.snapshotSerial = snapshotSerial;
+    key.layoutSerial = layoutSerial;
+    key.activitySerial = activitySerial;
+    key.paletteGeneration = p.generation;
+    key.hoveredNode = hoveredNodeId;
+    key.litNode = connectionDrag && connectionDrag->target ? connectionDrag->target->nodeId : juce::String();
+    key.hoveredEdge = indexOf (hoveredEdge);
+    key.selectedEdge = indexOf (selectedEdge);
+    key.showSidechains = showSidechains;
+    if (!layerValid || !(key == layerKey))
+    {
+        const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
+        const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
+        if (layer.getWidth() != w || layer.getHeight() != h)
+            layer = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics lg (layer);
+        lg.addTransform (juce::AffineTransform::scale (key.scale));
+        paintLayer (lg);
+        layerKey = key;
+        layerValid = true;
+        ++layerRenders;
+    }
+    g.drawImage (layer, getLocalBounds().toFloat());
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (viewTransform());
-        const auto& layout = getLayout();
-        const int gw = RG::gridWidth (layout), ch = RG::contentHeight (layout);
-        g.setColour (p.app.grid.beatLineFaded.withAlpha (0.22f));
-        for (int x = 0; x <= gw; x += RG::gridCell)
-            g.drawVerticalLine (x, 0.0f, (float)ch);
-        for (int y = 50; y <= ch; y += RG::gridCell)
-            g.drawHorizontalLine (y, 0.0f, (float)gw);
-        for (const auto& e : snapshot.edges)
-        {
-            if (e.type == RG::EdgeType::sidechain)
+        const auto visible = g.getClipBounds();
+        for (const auto& [id, r] : layout.entries)
+            if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
             {
-                if (showSidechains)
-                    drawSidechainWire (g, e);
-            }
-            else
-                drawWire (g, e);
-        }
-        for (const auto& [id, r] : layout.entries)
-            if (const auto* n = nodeOfEntry (id))
-                drawNode (g, *n, r);
-        for (const auto& [id, r] : layout.entries)
-            if (const auto* n = nodeOfEntry (id))
+                drawNodeMeter (g, *n, r);
                 drawPorts (g, *n, r);
+            }
         drawAddTrackButton (g, layout.addTrackButton);
         drawDragPreview (g);
     }

@@ -219,10 +219,15 @@ std::vector<std::pair<int, int>> computeParallelEdgeSlots (const Snapshot& snap)
 
 EdgeGeometry edgeGeometry (const Snapshot& snap, const Edge& edge, const Layout& layout, float q)
 {
+    return edgeGeometry (edge, snap.findNode (edge.source), snap.findNode (edge.target), layoutBoundsOf (layout, edge.source),
+                         layoutBoundsOf (layout, edge.target), q);
+}
+
+EdgeGeometry edgeGeometry (const Edge& edge, const Node* source, const Node* target, juce::Rectangle<int> S,
+                           juce::Rectangle<int> T, float q)
+{
     EdgeGeometry g;
-    const auto S = layoutBoundsOf (layout, edge.source), T = layoutBoundsOf (layout, edge.target);
-    const auto* target = snap.findNode (edge.target);
-    if (S.isEmpty() || T.isEmpty() || snap.findNode (edge.source) == nullptr || target == nullptr)
+    if (S.isEmpty() || T.isEmpty() || source == nullptr || target == nullptr)
         return g;
     g.valid = true;
     const auto sf = S.toFloat(), tf = T.toFloat();

@@ -50,4 +50,7 @@ inline float parallelOffsetFor (std::pair<int, int> slot)
     return ((float)slot.first - (float)(slot.second - 1) * 0.5f) * 16.0f;
 }
 EdgeGeometry edgeGeometry (const Snapshot& snapshot, const Edge& edge, const Layout& layout, float parallelOffset);
+// The same with the end nodes and their rectangles already looked up (null: missing).
+EdgeGeometry edgeGeometry (const Edge& edge, const Node* source, const Node* target, juce::Rectangle<int> sourceBounds,
+                           juce::Rectangle<int> targetBounds, float parallelOffset);
 } // namespace Virodad::RoutingGraph

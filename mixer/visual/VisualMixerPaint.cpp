@@ -253,8 +253,14 @@ void VisualMixerPanel::paintMasterStrip (juce::Graphics& g, juce::Rectangle<int>
 void VisualMixerPanel::paint (juce::Graphics& g)
 {
     ++paintCount;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e2e), 0, 0, juce::Colour (0xff121212), 0, (float)getHeight(), false));
-    g.fillAll();
+    if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
+    {
+        backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
+        juce::Graphics bg (backdrop);
+        bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff2e2e2e), 0, 0, juce::Colour (0xff121212), 0, (float)getHeight(), false));
+        bg.fillAll();
+    }
+    g.drawImageAt (backdrop, 0, 0);
     paintMasterStrip (g, masterStripBounds());
     const auto plot = plotBounds();
     if (plot.isEmpty())

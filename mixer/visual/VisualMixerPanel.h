@@ -169,4 +169,5 @@ private:
     std::set<juce::int64> hiddenTracks;
     int paintCount = 0;
     juce::int64 paintedVersion = -2;
+    juce::Image backdrop; // the panel's gradient, made once per size
 };

@@ -277,3 +277,31 @@ TEST (RoutingGraphPanel, MenusOfferWhatTheirNodeAndWireAllow)
         }
     }
 }
+
+TEST (RoutingGraphPanel, ActivityFeedsCardMetersAndRepaintsOnlyOnChange)
+{
+    PanelRig rig;
+    rig.load (routedProject (rig.state()));
+    auto& bank = rig.engine.meterBank;
+    bank.beginMeterBlock (48000.0, 512);
+    bank.updateTrackPeaks (0, 0.8f, 0.6f);
+    bank.publishMeterBlock();
+    rig.panel->refreshActivity();
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    {
+        juce::Graphics g (image);
+        rig.canvas().paintEntireComponent (g, true);
+    }
+    const int layers = rig.canvas().getLayerRenderCount();
+    // The same levels again: the cached layer is kept and drawn under the meters.
+    rig.panel->refreshActivity();
+    {
+        juce::Graphics g (image);
+        rig.canvas().paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (rig.canvas().getLayerRenderCount(), layers);
+    // The first meter bar of track 0's card lights up.
+    const auto card = RG::layoutBoundsOf (rig.canvas().getLayout(), "track:0");
+    const auto bar = rig.shown ({(float)card.getRight() - 18.0f, (float)card.getBottom() - 10.0f}).roundToInt();
+    EXPECT_GT (image.getPixelAt (bar.x, bar.y).getBrightness(), 0.2f);
+}

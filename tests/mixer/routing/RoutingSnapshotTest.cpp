@@ -281,3 +281,39 @@ TEST (RoutingSnapshot, SmallFunctionsAnswerTheirTables)
     EXPECT_FALSE (a.sameRoute (b));
     EXPECT_EQ (sendLevelLabel (0.125f), "12%"); // a half goes to the even neighbour
 }
+
+TEST (RoutingSnapshot, AnchorPathsAcceptOnlyTheirFourShapes)
+{
+    struct Case
+    {
+        const char* path;
+        bool valid;
+        int kind;
+    } cases[] = {{"routing/add", true, 3},
+                 {"routing/node/track:3", true, 0},
+                 {"routing/node/Track:3", false, 0},
+                 {"routing/port/bus:2/key", true, 1},
+                 {"routing/port/bus:2/sideways", false, 0},
+                 {"routing/edge/track:0/master", true, 2},
+                 {"routing/edge/track:0/master/main-output", true, 2},
+                 {"routing/edge/track:0/master/nothing", false, 0},
+                 {"routing/edge/track:0", false, 0},
+                 {"routing/add/more", false, 0},
+                 {"mixer/node/master", false, 0},
+                 {"", false, 0},
+                 {"routing//node", false, 0},
+                 {"routing/node/midi-out:a/b", false, 0}};
+    for (const auto& c : cases)
+    {
+        const auto a = parseAnchorPath (c.path);
+        EXPECT_EQ (a.valid, c.valid) << c.path;
+        if (a.valid)
+        {
+            EXPECT_EQ (a.kind, c.kind) << c.path;
+        }
+    }
+    const auto edge = parseAnchorPath ("routing/edge/hw:1/midi-out:dev/beats-midi-out");
+    EXPECT_EQ (edge.nodeId, "hw:1");
+    EXPECT_EQ (edge.targetId, "midi-out:dev");
+    EXPECT_EQ (edge.role, "beats-midi-out");
+}

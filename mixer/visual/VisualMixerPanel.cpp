@@ -163,7 +163,7 @@ void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
     endGesture();
     if (e.mods.isPopupMenu())
     {
-        makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+        makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withMousePosition());
         return;
     }
     lastDrag = e.position;

@@ -43,8 +43,6 @@ HostAudioProcessor::HostAudioProcessor()
     nodeRetireBin.blocksCompletedProvider = blocksCompletedProvider;
     loopState.blocksCompletedProvider = blocksCompletedProvider;
     loopState.sampleRateProvider = [this] { return getSampleRate(); };
-    for (auto& width : visualMixerWidths)
-        width.store (1.0f);
 
     idleSkipEnabled = !idleSkipSwitchedOff();
 

@@ -15,6 +15,7 @@
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
 #include "engine/metering/TrackAnalysisTap.h"
+#include "engine/metering/TrackStereoWidthTable.h"
 #include "engine/midi/LiveMidiInput.h"
 #include "engine/playback/LoopStateManager.h"
 #include "engine/playback/PreviewTrackSlot.h"
@@ -208,8 +209,10 @@ public:
     std::atomic<uint64_t> previewMaskWritten{0};
     std::atomic<uint64_t> previewMaskConsumed{0};
 
-    // The visual mixer's picture of every track's output, fed by the mixdown.
+    // The visual mixer's picture of every track's output, fed by the mixdown,
+    // and the widths it narrows tracks to (their hand-offs are in their headers).
     TrackAnalysisTap analysisTap;
+    TrackStereoWidthTable stereoWidths;
 
     //==============================================================================
     // Live MIDI (engine/midi/). Hand-off: the live buffer, the device queue
@@ -506,10 +509,7 @@ public:
     // Per track: whether its surround gains of the last block may be ramped from.
     std::array<bool, maxTracks> surroundGainsValid{};
 
-    // The stereo widths the visual mixer sets per track slot (1 = as it is,
-    // 0 = mono); the mixdown ramps to a new width across one segment.
-    // Hand-off: single atomic floats, written by the visual mixer, read once
-    // per segment; nothing to retire.
+    // The stereo widths of `stereoWidths`; the mixdown ramps to a new width across one segment.
     void setTrackStereoWidth (int trackIndex, float width) noexcept;
     // 1.0 for an index outside 0..127.
     float getTrackStereoWidth (int trackIndex) const noexcept;
@@ -542,6 +542,8 @@ public:
     std::pair<float, float> getMasterVuLevels() const noexcept { return meterBank.getMasterRmsFast(); }
     std::pair<float, float> getTrackRmsLevels (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
     std::pair<float, float> getTrackVuLevels (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
+    // Changes whenever MIDI reaches the track; only changes mean anything.
+    int32_t getTrackMidiActivity (int t) const noexcept { return meterBank.getTrackMidiActivity (t); }
     // The master bus's per-speaker peaks (linear); returns how many it wrote, at most `capacity`.
     int getMasterChannelLevels (float* destination, int capacity) const noexcept
     {
@@ -800,7 +802,6 @@ private:
     void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
                            float level, const Virodad::SurroundPanGains& from,
                            const Virodad::SurroundPanGains& to) noexcept;
-    std::array<std::atomic<float>, maxTracks> visualMixerWidths{};
     void trimAndMeterInputs (juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
     void buildMonitorBus (const juce::AudioBuffer<float>& buffer, int channels, int n, bool offline) noexcept;
     void mixMonitorBus (int n) noexcept;

@@ -56,7 +56,8 @@ constexpr std::array methodOrder {
     "track.preset.save", "track.preset.load",
     // views
     "mixer.getPeaks", "ui.listCommands", "ui.getSnapMode", "ui.getViewState", "ui.getGuiLoad",
-    "ui.routing.getGraph", "ui.routing.getOutputChoices", "ui.setFollowPlayheadMode", "ui.arrangement.frameBeats",
+    "ui.routing.getGraph", "ui.routing.getOutputChoices", "ui.routing.connect", "ui.routing.disconnect",
+    "ui.routing.setLevel", "ui.routing.fit", "ui.setFollowPlayheadMode", "ui.arrangement.frameBeats",
     "ui.getWindowState", "ui.setSnapMode", "ui.setZoom", "ui.setScrollPosition", "ui.setWindowSize",
     "plugin.editor.getState", "plugin.editor.setOpen",
     // tracks, markers, undo, plug-in parameters, MIDI, audio import and gestures

@@ -2,6 +2,7 @@
 
 // What the control commands need of the running program. The shell implements
 // it; tests implement it with a real store and engine and stand-ins for views.
+#include "remote/RoutingControl.h"
 #include "store/StateStore.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -383,6 +384,8 @@ public:
     // {"id", "name", "category"} of every registered shell command, by id.
     virtual juce::Array<juce::var> listShellCommands() { return {}; }
     virtual std::optional<juce::var> describeRoutingGraph() { return std::nullopt; }
+    // The routing graph view's control side; null while there is none.
+    virtual RoutingControl* getRoutingControl() { return nullptr; }
     // The shell component's size, and its document window's when it has one.
     virtual juce::Rectangle<int> getShellBounds() { return {}; }
     virtual std::optional<juce::Rectangle<int>> getWindowBounds() { return std::nullopt; }

@@ -75,7 +75,7 @@ void AppShell::buildTabPopOuts()
     auto tracks = makeSet (tracksTabs, false);
     Virodad::PoppableTabSet::Spec routing;
     routing.name = "Routing";
-    routing.content = &routingPage;
+    routing.content = &mixer->getRoutingPanel();
     tracks->add (std::move (routing));
     tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (tracks)));
 

@@ -36,16 +36,16 @@ void AppShell::buildWindowParts()
 
 void AppShell::buildPanels()
 {
+    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
     tracksTabs.addPage ("Tracks", arrangementPanel);
-    tracksTabs.addPage ("Routing", routingPage);
+    tracksTabs.addPage ("Routing", mixer->getRoutingPanel());
     addAndMakeVisible (tracksTabs);
 
     bottomTabs.addPage ("Content", contentEditors);
     wireRack();
     bottomTabs.addPage ("Rack", rackTab);
-    mixer = std::make_unique<Virodad::ShellMixer> (*this, engine, store, devices);
     bottomTabs.addPage ("Mixer", mixer->getPanel());
-    bottomTabs.addPage ("Visual Mixer", visualMixerPage);
+    bottomTabs.addPage ("Visual Mixer", mixer->getVisualMixer());
     bottomTabs.addPage ("Inputs", mixer->getInputsPanel());
     bottomTabs.addPage ("EQ", eqPage);
     addAndMakeVisible (bottomTabs);

@@ -8,6 +8,7 @@
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ComponentPngCapture.h"
+#include "shell/ShellRoutingControl.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
 
@@ -172,6 +173,13 @@ bool ShellControlHost::frameBeatRange (double startBeat, double endBeat)
 }
 
 juce::Rectangle<int> ShellControlHost::getShellBounds() { return shell.getLocalBounds(); }
+
+RoutingControl* ShellControlHost::getRoutingControl()
+{
+    if (routing == nullptr && shell.mixer != nullptr)
+        routing = std::make_unique<ShellRoutingControl> (shell.mixer->getRoutingPanel());
+    return routing.get();
+}
 
 std::optional<juce::Rectangle<int>> ShellControlHost::getWindowBounds()
 {

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <memory>
 
 class AppShell;
 
@@ -65,6 +66,7 @@ public:
     juce::Rectangle<int> getShellBounds() override;
     std::optional<juce::Rectangle<int>> getWindowBounds() override;
     void setWindowSize (int width, int height) override;
+    RoutingControl* getRoutingControl() override;
 
     std::vector<InternalInstrumentListing> listInternalInstruments() override;
     std::optional<juce::var> makeDefaultInternalInstrumentState (const juce::String& instrumentId) override;
@@ -87,6 +89,7 @@ public:
 
 private:
     AppShell& shell;
+    std::unique_ptr<RoutingControl> routing;
     std::atomic<bool> shuttingDown {false};
     std::unique_ptr<TestAudioAccess> testAudio;
     ControlCommandExecutor executor {*this};

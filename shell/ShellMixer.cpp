@@ -54,12 +54,44 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.setStripMeterMode = [this] (StripMeterMode mode) {
         panel->meterMode = mode;
         panel->repaint();
+        if (routing != nullptr)
+            routing->setMeterMode ((int)mode);
     };
     hooks.setMasterMuteLook = [this] (bool muted) { panel->masterMuteLook = muted; };
+
+    hooks.selectRoutingTrack = selectTrack;
+    hooks.selectRoutingMaster = [sh] { sh->setRackShowsMaster (true); };
+    // A hosted instrument's extra output buses, as the engine last read them from the plug-in.
+    hooks.auxOutputs = [&engine, s] (juce::int64 trackId) {
+        std::vector<RoutingEditRules::AuxOutputInfo> outputs;
+        const int index = s->getState().findTrackIndex (trackId);
+        auto* track = index >= 0 && index < HostAudioProcessor::maxTracks ? engine.getTrack (index) : nullptr;
+        if (track == nullptr || track->hostedInstrument == nullptr)
+            return outputs;
+        const int buses = juce::jmin ((int)track->auxBusCount, (int)Track::maxAuxBuses);
+        for (int i = 0; i < buses; ++i)
+        {
+            const auto* bus = track->hostedInstrument->getBus (false, i + 1);
+            outputs.push_back ({i, bus != nullptr ? bus->getName() : juce::String(),
+                                track->auxBusGeometry[(size_t)i].numChannels > 0});
+        }
+        return outputs;
+    };
+    hooks.midiOutputs = [] {
+        std::vector<std::pair<juce::String, juce::String>> devices;
+        for (const auto& d : juce::MidiOutput::getAvailableDevices())
+            devices.emplace_back (d.identifier, d.name);
+        return devices;
+    };
 
     presenter = std::make_unique<MixerPresenter> (std::move (hooks));
     panel = std::make_unique<MixerPanel> (engine, store, trackPalette());
     presenter->attach (*panel);
+    routing = std::make_unique<RoutingGraphPanel> (engine, store, trackPalette());
+    presenter->attach (*routing);
+    routing->refresh();
+    visual = std::make_unique<VisualMixerPanel> (engine, store);
+    presenter->attach (*visual);
 
     inputs = std::make_unique<InputsPanel> (engine, store, trackPalette(), devices);
     inputs->onTrackClicked = selectTrack;

@@ -3,6 +3,8 @@
 #include "mixer/inputs/InputsPanel.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/presenter/MixerPresenter.h"
+#include "mixer/routing/RoutingGraphPanel.h"
+#include "mixer/visual/VisualMixerPanel.h"
 
 #include <array>
 #include <memory>
@@ -12,7 +14,7 @@ class AppShell;
 namespace Virodad
 {
 // The shell's mixer: the presenter built from the shell's hooks, the one
-// mixer panel attached to it and the inputs panel. Owned by the shell after its store, so it goes
+// mixer panel attached to it, the inputs panel, the routing graph and the visual mixer. Owned by the shell after its store, so it goes
 // before the store does. Message thread.
 class ShellMixer
 {
@@ -23,6 +25,8 @@ public:
     MixerPanel& getPanel() noexcept { return *panel; }
     MixerPresenter& getPresenter() noexcept { return *presenter; }
     InputsPanel& getInputsPanel() noexcept { return *inputs; }
+    RoutingGraphPanel& getRoutingPanel() noexcept { return *routing; }
+    VisualMixerPanel& getVisualMixer() noexcept { return *visual; }
 
     // The 12 track colours a track's colour index picks from.
     static const std::array<juce::Colour, 12>& trackPalette();
@@ -31,5 +35,7 @@ private:
     std::unique_ptr<MixerPresenter> presenter;
     std::unique_ptr<MixerPanel> panel;
     std::unique_ptr<InputsPanel> inputs;
+    std::unique_ptr<RoutingGraphPanel> routing;
+    std::unique_ptr<VisualMixerPanel> visual;
 };
 } // namespace Virodad

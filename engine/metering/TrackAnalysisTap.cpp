@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 void TrackAnalysisTap::push (int trackIndex, const float* left, const float* right, int numSamples, float leftGain,
                              float rightGain) noexcept
@@ -39,7 +41,8 @@ void TrackAnalysisTap::ensureRings (int count)
     Virodad::warnIfOnRenderPath ("TrackAnalysisTap::ensureRings");
     for (int t = 0; t < std::min (count, maxTracks); ++t)
         if (rings[(size_t)t].load() == nullptr)
-            rings[(size_t)t].store (new TrackAnalysisRing(), std::memory_order_release);
+            if (auto* fresh = new (std::nothrow) TrackAnalysisRing()) // zeroed before it is published
+                rings[(size_t)t].store (fresh, std::memory_order_release);
 }
 
 const TrackAnalysisRing* TrackAnalysisTap::ring (int trackIndex) const noexcept
@@ -52,4 +55,44 @@ void TrackAnalysisTap::freeRings() noexcept
 {
     for (auto& r : rings)
         delete r.exchange (nullptr);
+}
+
+uint64_t TrackAnalysisTap::writePosition (int trackIndex) const noexcept
+{
+    const auto* r = ring (trackIndex);
+    return r != nullptr ? (uint64_t)r->writeCount.load (std::memory_order_acquire) : 0;
+}
+
+uint64_t TrackAnalysisTap::lastActivePosition (int trackIndex) const noexcept
+{
+    const auto* r = ring (trackIndex);
+    return r != nullptr ? (uint64_t)r->lastLoudWriteCount.load (std::memory_order_acquire) : 0;
+}
+
+uint64_t TrackAnalysisTap::readLatest (int trackIndex, int frames, float* outLeft, float* outRight) const noexcept
+{
+    if ((unsigned)trackIndex >= (unsigned)maxTracks || outLeft == nullptr || outRight == nullptr)
+        return 0;
+    frames = std::clamp (frames, 0, TrackAnalysisRing::frames);
+    const auto* r = ring (trackIndex);
+    if (r == nullptr)
+    {
+        std::fill (outLeft, outLeft + frames, 0.0f);
+        std::fill (outRight, outRight + frames, 0.0f);
+        return 0;
+    }
+    const auto w = (uint64_t)r->writeCount.load (std::memory_order_acquire);
+    const int k = (int)std::min<uint64_t> ((uint64_t)frames, w);
+    const int lead = frames - k;
+    std::fill (outLeft, outLeft + lead, 0.0f);
+    std::fill (outRight, outRight + lead, 0.0f);
+    constexpr uint64_t mask = TrackAnalysisRing::frames - 1;
+    // At most two runs: up to the ring's end, then from its start.
+    const uint64_t from = w - (uint64_t)k;
+    const int first = (int)std::min<uint64_t> ((uint64_t)k, TrackAnalysisRing::frames - (from & mask));
+    std::memcpy (outLeft + lead, r->left.data() + (from & mask), sizeof (float) * (size_t)first);
+    std::memcpy (outRight + lead, r->right.data() + (from & mask), sizeof (float) * (size_t)first);
+    std::memcpy (outLeft + lead + first, r->left.data(), sizeof (float) * (size_t)(k - first));
+    std::memcpy (outRight + lead + first, r->right.data(), sizeof (float) * (size_t)(k - first));
+    return w;
 }

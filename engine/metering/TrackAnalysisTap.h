@@ -40,15 +40,28 @@ public:
 
     void setEnabled (int32_t on) noexcept { enabled.store (on); }
     bool isEnabled() const noexcept { return enabled.load (std::memory_order_relaxed) != 0; }
-    void setThreshold (float linear) noexcept { threshold.store (linear); }
+    // A block counts as active when its peak is above this linear amplitude (never negative).
+    void setActivityThreshold (float linear) noexcept { threshold.store (linear > 0.0f ? linear : 0.0f); }
+    void setThreshold (float linear) noexcept { setActivityThreshold (linear); }
+    float getActivityThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
 
     // Message thread: creates the rings of tracks 0..count - 1 that have none.
     void ensureRings (int count);
     const TrackAnalysisRing* ring (int trackIndex) const noexcept;
     void freeRings() noexcept;
 
+    // Readers, any thread but the writer's, without locks. Frames written
+    // since the ring was created, and that count after the last active block;
+    // 0 for a slot outside 0..127 or without a ring.
+    uint64_t writePosition (int trackIndex) const noexcept;
+    uint64_t lastActivePosition (int trackIndex) const noexcept;
+    // The newest min(frames, 16384) frames, oldest first, right-aligned in both
+    // outputs after leading zeros; returns the write position read. Frames the
+    // writer overwrites meanwhile are taken as they are.
+    uint64_t readLatest (int trackIndex, int frames, float* outLeft, float* outRight) const noexcept;
+
 private:
     std::array<std::atomic<TrackAnalysisRing*>, maxTracks> rings{};
     std::atomic<int32_t> enabled{0};
-    std::atomic<float> threshold{0.0f};
+    std::atomic<float> threshold{0.0001f}; // -80 dBFS
 };

@@ -66,14 +66,10 @@ void snapshotPluginParameters (std::vector<float>& values, juce::AudioPluginInst
 
 void HostAudioProcessor::setTrackStereoWidth (int trackIndex, float width) noexcept
 {
-    if ((unsigned)trackIndex < (unsigned)maxTracks)
-        visualMixerWidths[(size_t)trackIndex].store (std::isfinite (width) ? std::max (width, 0.0f) : 1.0f,
-                                                     std::memory_order_relaxed);
+    stereoWidths.setWidth (trackIndex, width);
 }
 
 float HostAudioProcessor::getTrackStereoWidth (int trackIndex) const noexcept
 {
-    if ((unsigned)trackIndex >= (unsigned)maxTracks)
-        return 1.0f;
-    return visualMixerWidths[(size_t)trackIndex].load (std::memory_order_relaxed);
+    return stereoWidths.width (trackIndex);
 }

@@ -231,8 +231,8 @@ struct MixerPresenter::Handlers
         const int index = state().findTrackIndex (i.sourceTrackId);
         if (index < 0)
             return;
-        const auto rule = RoutingEditRules::canConnectAudio (state(), i.sourceTrackId, i.targetId);
-        if (!rule.ok)
+        const auto rule = RoutingEditRules::checkMainOutputTarget (state(), i.sourceTrackId, i.targetId);
+        if (!rule.allowed)
             return reject (rule.rejection);
         store().dispatch (S::AddEffectOutputBusTargetAction{index, i.targetId,
                                                             undoInfo ("Add effect output bus target", true, false)});
@@ -282,7 +282,7 @@ struct MixerPresenter::Handlers
         {
             // Also refuses a route that closes a loop of MIDI routes, keys or audio.
             const auto rule = RoutingEditRules::canConnectMidi (state(), i.sourceTrackId, i.targetTrackUid);
-            if (!rule.ok)
+            if (!rule.allowed)
                 return reject (rule.rejection);
             for (const auto& t : state().tracks)
                 if (t.trackUid == i.targetTrackUid)
@@ -342,7 +342,7 @@ struct MixerPresenter::Handlers
         if (i.sidechainSourceId > 0)
         {
             const auto rule = RoutingEditRules::canSetSidechain (state(), i.trackId, i.sidechainSourceId);
-            if (!rule.ok)
+            if (!rule.allowed)
                 return reject (rule.rejection);
         }
         if (i.slotIndex < 0)
@@ -377,8 +377,8 @@ struct MixerPresenter::Handlers
         const int index = state().findTrackIndex (i.sourceTrackId);
         if (index < 0 || i.auxOutputIndex < 0 || i.auxOutputIndex > 15)
             return;
-        const auto rule = RoutingEditRules::canConnectAux (state(), i.sourceTrackId, i.targetId);
-        if (!rule.ok)
+        const auto rule = RoutingEditRules::checkAuxOutputTarget (state(), i.sourceTrackId, i.auxOutputIndex, i.targetId);
+        if (!rule.allowed)
             return reject (rule.rejection);
         const auto& aux = state().tracks[(size_t)index].instrumentAuxOutputTargets;
         auto targets = i.auxOutputIndex < (int)aux.size() ? aux[(size_t)i.auxOutputIndex] : std::vector<juce::int64>{};

@@ -2,6 +2,8 @@
 
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
+#include "mixer/routing/RoutingEditRules.h"
+#include "mixer/routing/RoutingGraph.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,6 +13,8 @@
 
 class HostAudioProcessor;
 class MixerPanel;
+class RoutingGraphPanel;
+class VisualMixerPanel;
 namespace VirodadStore
 {
 class StateStore;
@@ -74,6 +78,12 @@ public:
         std::function<void (int, Area)> showInstrumentOutputsMenu;
         std::function<std::vector<std::pair<int, juce::String>>()> outputChannelChoices;
         std::function<juce::String (int)> audioInputLabel;
+        // The routing graph's readers; while empty, built-in keyed effects
+        // count as sidechain inputs and no device or aux output is listed.
+        std::function<std::vector<Mixer::SidechainTargetOption> (juce::int64 trackId)> sidechainTargets;
+        std::function<std::vector<std::pair<juce::String, juce::String>>()> midiOutputs;
+        std::function<std::vector<RoutingEditRules::AuxOutputInfo> (juce::int64 trackId)> auxOutputs;
+        std::function<float (int trackIndex, int slotIndex)> routerActivity;
         // The track-limit message; the themed message box while empty.
         std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     };
@@ -86,6 +96,16 @@ public:
 
     // Fills the panel's intent sink and view-model providers.
     void attach (MixerPanel& panel);
+
+    // Fills the routing graph panel's intent sink and providers.
+    void attach (RoutingGraphPanel& panel);
+    // Fills the visual mixer's intent sink and view model.
+    void attach (VisualMixerPanel& panel);
+    // Brings the routing snapshot up to date; true when it was rebuilt.
+    bool validateRoutingSnapshot();
+    const RoutingGraph::Snapshot& getRoutingSnapshot() const noexcept { return routingSnapshot; }
+    std::vector<Mixer::SidechainTargetOption> sidechainTargetsOf (juce::int64 trackId) const;
+    std::uint64_t routingSignature() const;
 
     // Brings the cached view model up to date; true when it was rebuilt.
     bool refreshViewModel();
@@ -115,5 +135,8 @@ private:
 
     ShellHooks hooks;
     Mixer::MixerViewModel viewModel;
+    RoutingGraph::Snapshot routingSnapshot;
+    std::uint64_t routingSnapshotSignature = 0;
+    bool routingSnapshotBuilt = false;
 };
 } // namespace Virodad

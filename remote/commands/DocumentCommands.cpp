@@ -12,6 +12,7 @@
 #include "remote/commands/LiveMidiCommands.h"
 #include "remote/commands/PluginEditorCommands.h"
 #include "remote/commands/ProjectCommands.h"
+#include "remote/commands/RoutingCommands.h"
 #include "remote/commands/SendCommands.h"
 #include "remote/commands/TestHarnessCommands.h"
 #include "remote/commands/TimelineCommands.h"
@@ -43,5 +44,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addPluginEditorCommands (executor);
     addCaptureCommands (executor);
     addTestHarnessCommands (executor);
+    addRoutingCommands (executor);
 }
 } // namespace Virodad

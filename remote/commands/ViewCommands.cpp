@@ -113,16 +113,6 @@ void addViewCommands (ControlCommandExecutor& executor)
     executor.add ("ui.getViewState", [&host] (const ControlCall&) { return makeControlResult (fullViewState (host)); });
     executor.add ("ui.getGuiLoad", [&host] (const ControlCall&) { return makeControlResult (guiLoad (host)); });
 
-    executor.add ("ui.routing.getGraph", [&host] (const ControlCall&)
-    {
-        const auto graph = host.describeRoutingGraph();
-        return graph ? makeControlResult (*graph) : makeControlError ("COMMAND_FAILED", "no routing panel");
-    });
-    executor.add ("ui.routing.getOutputChoices", [] (const ControlCall&)
-    {
-        return makeControlError ("COMMAND_FAILED", "no routing panel");
-    });
-
     executor.add ("ui.setFollowPlayheadMode", [&host] (const ControlCall& call)
     {
         const auto given = readControlParamVar (call.params, "mode");

@@ -217,7 +217,8 @@ TEST (RoutingEdits, RefusalsAndLoopsAsATable)
         MixerIntent intent;
         const char* refusal;
     } rows[] = {
-        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (3), id (0)}, "That route would create a feedback loop"},
+        // Audio loops run through audio and keys; the MIDI route from 2 to 3 cannot close one.
+        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (2), id (0)}, "That route would create a feedback loop"},
         {"audio to itself", RoutingConnectAudioRouteIntent{id (1), id (1)}, "A track cannot be routed to itself"},
         {"audio twice", RoutingConnectAudioRouteIntent{id (0), id (1)}, "Already connected"},
         {"audio to a gone track", RoutingConnectAudioRouteIntent{id (0), 777}, "That node no longer exists"},

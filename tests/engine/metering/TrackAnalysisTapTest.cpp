@@ -1,10 +1,12 @@
 #include "engine/metering/TrackAnalysisTap.h"
+#include "engine/metering/TrackStereoWidthTable.h"
 #include "engine/support/ArmedRender.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace VirodadTest;
@@ -92,4 +94,91 @@ TEST (TrackAnalysisTap, TheMixdownFeedsItPostFaderWithoutAllocating)
     EXPECT_EQ (ring->writeCount.load(), 8 * 128);
     EXPECT_NEAR (ring->left[1000], 1.0f, 1e-6f);
     EXPECT_NEAR (ring->right[1000], 0.0f, 1e-6f);
+}
+
+TEST (TrackAnalysisTap, ReadersCopyTheNewestFramesRightAlignedWithoutAllocating)
+{
+    TrackAnalysisTap tap;
+    EXPECT_FLOAT_EQ (tap.getActivityThreshold(), 0.0001f) << "-80 dBFS until set";
+    tap.ensureRings (200);
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_NE (tap.ring (slot), nullptr);
+    tap.ensureRings (-5);
+    const auto* first = tap.ring (0);
+    tap.ensureRings (3);
+    EXPECT_EQ (tap.ring (0), first) << "a second call makes nothing new";
+
+    tap.setEnabled (1);
+    std::vector<float> ramp (1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float)(i + 1);
+    tap.push (2, ramp.data(), ramp.data(), 1000, 1.0f, -1.0f);
+    EXPECT_EQ (tap.writePosition (2), 1000u);
+    EXPECT_EQ (tap.lastActivePosition (2), 1000u);
+    EXPECT_EQ (tap.writePosition (-1), 0u);
+    EXPECT_EQ (tap.lastActivePosition (128), 0u);
+
+    std::vector<float> left (20000, 7.0f), right (20000, 7.0f);
+    {
+        RealtimeChecker armed;
+        EXPECT_EQ (tap.readLatest (2, 4096, left.data(), right.data()), 1000u);
+        EXPECT_TRUE (armed.counts().clean()) << describe (armed.counts());
+    }
+    EXPECT_FLOAT_EQ (left[3095], 0.0f);
+    EXPECT_FLOAT_EQ (left[3096], 1.0f);
+    EXPECT_FLOAT_EQ (left[4095], 1000.0f);
+    EXPECT_FLOAT_EQ (right[4095], -1000.0f);
+    EXPECT_FLOAT_EQ (left[4096], 7.0f) << "nothing beyond the frames asked for";
+
+    // More than the ring holds: 16384 frames, across the wrap.
+    std::vector<float> more (20000, 0.5f);
+    tap.push (2, more.data(), more.data(), 20000, 1.0f, 1.0f);
+    std::fill (left.begin(), left.end(), 7.0f);
+    EXPECT_EQ (tap.readLatest (2, 20000, left.data(), right.data()), 21000u);
+    EXPECT_FLOAT_EQ (left[0], 0.5f);
+    EXPECT_FLOAT_EQ (left[16383], 0.5f);
+    EXPECT_FLOAT_EQ (left[16384], 7.0f);
+
+    std::fill (left.begin(), left.end(), 7.0f);
+    EXPECT_EQ (tap.readLatest (128, 16, left.data(), right.data()), 0u);
+    EXPECT_EQ (tap.readLatest (-1, 16, left.data(), right.data()), 0u);
+    EXPECT_FLOAT_EQ (left[0], 7.0f) << "a slot outside 0..127 leaves the buffers untouched";
+    TrackAnalysisTap empty;
+    EXPECT_EQ (empty.readLatest (0, 16, left.data(), right.data()), 0u);
+    EXPECT_FLOAT_EQ (left[15], 0.0f) << "a slot without a ring reads as silence";
+}
+
+TEST (TrackAnalysisTap, AThresholdEqualToThePeakIsNotActivity)
+{
+    TrackAnalysisTap tap;
+    tap.ensureRings (1);
+    tap.setEnabled (1);
+    tap.setActivityThreshold (0.5f);
+    const std::vector<float> half (8, 0.5f);
+    tap.push (0, half.data(), nullptr, 8, 1.0f, 1.0f);
+    EXPECT_EQ (tap.lastActivePosition (0), 0u);
+    tap.setActivityThreshold (-3.0f);
+    EXPECT_FLOAT_EQ (tap.getActivityThreshold(), 0.0f);
+}
+
+TEST (TrackStereoWidthTable, WidthsClampAndResetWithoutAllocating)
+{
+    TrackStereoWidthTable table;
+    {
+        RealtimeChecker armed;
+        table.setWidth (3, 1.7f);
+        table.setWidth (4, -0.2f);
+        table.setWidth (5, 0.25f);
+        table.setWidth (200, 0.0f);
+        EXPECT_FLOAT_EQ (table.width (3), 1.0f);
+        EXPECT_FLOAT_EQ (table.width (4), 0.0f);
+        EXPECT_FLOAT_EQ (table.width (5), 0.25f);
+        EXPECT_FLOAT_EQ (table.width (200), 1.0f);
+        EXPECT_FLOAT_EQ (table.width (-1), 1.0f);
+        EXPECT_TRUE (armed.counts().clean()) << describe (armed.counts());
+    }
+    table.setWidth (6, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (table.width (6), 1.0f);
+    table.resetAll();
+    EXPECT_FLOAT_EQ (table.width (5), 1.0f);
 }

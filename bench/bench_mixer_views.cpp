@@ -1,0 +1,246 @@
+// The routing graph and the visual mixer on the message thread, with a project
+// of 128 tracks, 16 busses, 8 hardware output pairs and 4 MIDI outputs: the
+// snapshot build with its layout, a full canvas paint, a wire-drag frame; the
+// visual mixer's room view with 128 measured tracks: one tick (8 analyses,
+// ghosts, meters) and a paint; and the idle cost of a shown visual mixer.
+// Run under xvfb-run (the idle case needs a shown window).
+#include "engine/HostAudioProcessor.h"
+#include "mixer/presenter/MixerPresenter.h"
+#include "mixer/routing/RoutingGraphCanvas.h"
+#include "mixer/visual/VisualMixerPanel.h"
+#include "store/Action.h"
+#include "store/StateStore.h"
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+namespace S = VirodadStore;
+
+S::AppState bigProject()
+{
+    auto state = S::makeDefaultAppState (128);
+    for (int b = 0; b < 16; ++b)
+        state.tracks[(size_t)(112 + b)].type = S::TrackState::Type::Bus;
+    for (int t = 0; t < 112; ++t)
+    {
+        auto& track = state.tracks[(size_t)t];
+        track.name = "Track " + juce::String (t + 1);
+        track.effectOutputBusTargets = {state.tracks[(size_t)(112 + t % 16)].trackId, 0};
+        track.effectOutputBusSendLevels = {1.0f, 0.4f};
+        if (t % 8 == 0)
+        {
+            S::MidiEffectSlotState router;
+            router.internalPluginId = "midi_router";
+            auto* out = new juce::DynamicObject();
+            out->setProperty ("type", 1);
+            out->setProperty ("targetId", "dev" + juce::String (t / 8 % 4));
+            out->setProperty ("targetName", "MIDI Out " + juce::String (t / 8 % 4 + 1));
+            auto* st = new juce::DynamicObject();
+            st->setProperty ("outputs", juce::Array<juce::var> (juce::var (out)));
+            router.state = juce::var (st);
+            track.midiEffects = {router};
+        }
+    }
+    for (int b = 0; b < 15; ++b)
+        state.tracks[(size_t)(112 + b)].effectOutputBusTargets = {b % 4 == 3 ? state.tracks[127].trackId : 0};
+    return state;
+}
+
+struct Views
+{
+    Views()
+    {
+        store.replaceState (bigProject(), true);
+        hooks.engine = &engine;
+        hooks.store = &store;
+        hooks.trackPalette = &palette;
+        hooks.outputChannelChoices = [] {
+            std::vector<std::pair<int, juce::String>> pairs;
+            for (int i = 0; i < 8; ++i)
+                pairs.emplace_back (i, "Out " + juce::String (2 * i + 1) + "-" + juce::String (2 * i + 2));
+            return pairs;
+        };
+        for (size_t i = 0; i < palette.size(); ++i)
+            palette[i] = juce::Colour::fromHSV ((float)i / 12.0f, 0.6f, 0.8f, 1.0f);
+        presenter = std::make_unique<Virodad::MixerPresenter> (hooks);
+        routing = std::make_unique<RoutingGraphPanel> (engine, store, palette);
+        presenter->attach (*routing);
+        routing->setSize (1920, 1080);
+        routing->refresh();
+        visual = std::make_unique<VisualMixerPanel> (engine, store);
+        presenter->attach (*visual);
+        visual->setSize (1920, 560);
+    }
+
+    // The audio thread's part: a block of every track into the tap and the meters.
+    void feedTracks()
+    {
+        engine.analysisTap.ensureRings (128);
+        engine.analysisTap.setEnabled (1);
+        std::vector<float> block (4096);
+        for (int t = 0; t < 128; ++t)
+        {
+            const double hz = 60.0 * std::pow (2.0, t % 9);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = 0.3f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double)i / 48000.0);
+            engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 0.8f);
+        }
+        auto& bank = engine.meterBank;
+        bank.beginMeterBlock (48000.0, 512);
+        for (int t = 0; t < 128; ++t)
+            bank.updateTrackPeaks (t, 0.3f + 0.002f * (float)((t + step) % 50), 0.25f);
+        bank.publishMeterBlock();
+        ++step;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    HostAudioProcessor engine;
+    S::StateStore store;
+    std::array<juce::Colour, 12> palette{};
+    Virodad::MixerPresenter::ShellHooks hooks;
+    std::unique_ptr<Virodad::MixerPresenter> presenter;
+    std::unique_ptr<RoutingGraphPanel> routing;
+    std::unique_ptr<VisualMixerPanel> visual;
+    int step = 0;
+};
+} // namespace
+
+static void BM_RoutingSnapshotAndLayout (benchmark::State& state)
+{
+    Views v;
+    float level = 0.5f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        v.store.dispatch (S::SetEffectOutputBusTargetLevelAction{3, v.store.getState().tracks[115].trackId, level = level > 0.9f ? 0.1f : level + 0.01f,
+                                                                  S::makeActionUndoInfo ("l", false, false)});
+        state.ResumeTiming();
+        v.presenter->validateRoutingSnapshot();
+        auto snapshot = v.presenter->getRoutingSnapshot();
+        benchmark::DoNotOptimize (Virodad::RoutingGraph::computeLayout (snapshot, {}));
+    }
+    state.counters["nodes"] = (double)v.presenter->getRoutingSnapshot().nodes.size();
+    state.counters["edges"] = (double)v.presenter->getRoutingSnapshot().edges.size();
+}
+BENCHMARK (BM_RoutingSnapshotAndLayout)->Unit (benchmark::kMillisecond);
+
+static void BM_RoutingCanvasFullPaint (benchmark::State& state)
+{
+    Views v;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        v.routing->getCanvas().invalidateLayer();
+        juce::Graphics g (image);
+        v.routing->getCanvas().paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_RoutingCanvasFullPaint)->Unit (benchmark::kMillisecond);
+
+// A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
+static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
+{
+    Views v;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        v.feedTracks();
+        v.routing->refreshActivity();
+        juce::Graphics g (image);
+        v.routing->getCanvas().paintEntireComponent (g, true);
+    }
+    state.counters["layerRenders"] = v.routing->getCanvas().getLayerRenderCount();
+}
+BENCHMARK (BM_RoutingCanvasMeterFrame)->Unit (benchmark::kMillisecond);
+
+static void BM_RoutingWireDragFrame (benchmark::State& state)
+{
+    Views v;
+    auto& c = v.routing->getCanvas();
+    const auto from = c.portPositionOf ({"track:3", RoutingGraphPanel::PortKind::output}).transformedBy (c.viewTransform());
+    c.mouseDown (VirodadTest::mouseEventOn (c, from));
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    float dy = 0.0f;
+    for (auto _ : state)
+    {
+        dy = dy > 600.0f ? 0.0f : dy + 7.0f;
+        c.mouseDrag (VirodadTest::dragEventOn (c, from, from + juce::Point<float> (260.0f, dy)));
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_RoutingWireDragFrame)->Unit (benchmark::kMillisecond);
+
+static void BM_VisualMixerRoomTick (benchmark::State& state)
+{
+    Views v;
+    v.visual->setCameraMode (4);
+    v.visual->updateAnalysisTaps (true);
+    v.feedTracks();
+    double now = 1000.0;
+    for (auto _ : state)
+        v.visual->tick (now += 33.0, true);
+}
+BENCHMARK (BM_VisualMixerRoomTick)->Unit (benchmark::kMicrosecond);
+
+static void BM_VisualMixerRoomPaint (benchmark::State& state)
+{
+    Views v;
+    v.visual->setCameraMode (4);
+    v.visual->updateAnalysisTaps (true);
+    v.feedTracks();
+    double now = 1000.0;
+    for (int i = 0; i < 40; ++i)
+        v.visual->tick (now += 33.0, true); // every track measured once
+    juce::Image image (juce::Image::ARGB, 1920, 560, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        v.visual->paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_VisualMixerRoomPaint)->Unit (benchmark::kMillisecond);
+
+// Process CPU over the run divided by wall time, with the panel shown and idle (the plot view:
+// the taps stay disarmed), then hidden; reported as percent of one core.
+static void BM_VisualMixerIdle (benchmark::State& state)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    Views v;
+    v.visual->addToDesktop (0);
+    v.visual->setVisible (true);
+    const auto settle = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - settle < 1000.0) // the window's first paints
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    for (auto _ : state)
+    {
+        const int paints = v.visual->getPaintCount();
+        const auto cpu0 = std::clock();
+        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+        while (juce::Time::getMillisecondCounterHiRes() - wall0 < 3000.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        const double cpuMs = 1000.0 * (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        state.counters["idleCpuPercent"] = 100.0 * cpuMs / (juce::Time::getMillisecondCounterHiRes() - wall0);
+        state.counters["idlePaints"] = v.visual->getPaintCount() - paints;
+        state.counters["tapsArmedShown"] = v.engine.analysisTap.isEnabled() ? 1 : 0;
+        v.visual->setCameraMode (1);
+        v.visual->updateAnalysisTaps (true);
+        v.visual->setVisible (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        state.counters["tapsArmedHidden"] = v.engine.analysisTap.isEnabled() ? 1 : 0;
+    }
+    v.visual->removeFromDesktop();
+}
+BENCHMARK (BM_VisualMixerIdle)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+// The stereo width the visual mixer sets per track slot (1 as it is, 0 mono),
+// which the mixdown ramps to across one block.
+// Hand-off: single atomic floats, written on the message thread, read once
+// per block on the audio thread; nothing to retire.
+class TrackStereoWidthTable
+{
+public:
+    static constexpr int maxTracks = 128;
+
+    TrackStereoWidthTable() { resetAll(); }
+
+    void resetAll() noexcept
+    {
+        for (auto& w : target)
+            w.store (1.0f, std::memory_order_relaxed);
+    }
+    // Ignored outside 0..127; clamped to 0..1 (not a number: 1).
+    void setWidth (int slot, float width) noexcept
+    {
+        if ((unsigned)slot >= (unsigned)maxTracks)
+            return;
+        const float w = width >= 0.0f ? (width <= 1.0f ? width : 1.0f) : (width < 0.0f ? 0.0f : 1.0f);
+        target[(size_t)slot].store (w, std::memory_order_relaxed);
+    }
+    float width (int slot) const noexcept
+    {
+        return (unsigned)slot < (unsigned)maxTracks ? target[(size_t)slot].load (std::memory_order_relaxed) : 1.0f;
+    }
+
+private:
+    std::array<std::atomic<float>, maxTracks> target;
+};

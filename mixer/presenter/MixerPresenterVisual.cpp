@@ -1,0 +1,13 @@
+#include "mixer/presenter/MixerPresenter.h"
+
+#include "mixer/visual/VisualMixerPanel.h"
+
+namespace Virodad
+{
+void MixerPresenter::attach (VisualMixerPanel& panel)
+{
+    panel.onIntent = [this] (const Mixer::MixerIntent& intent) { handleIntent (intent); };
+    panel.viewModel = &viewModel;
+    panel.refreshViewModel = [this] { return refreshViewModel(); };
+}
+} // namespace Virodad

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "mixer/routing/RoutingGraphPanel.h"
+
+// The node-and-wire editor inside the routing panel. It changes only its
+// own view, hover, selection, drags and user-placed node positions (kept
+// until the program ends); every other effect leaves through a callback.
+// Message thread.
+class RoutingGraphPanel::Canvas : public juce::Component
+{
+public:
+    using Layout = Virodad::RoutingGraph::Layout;
+    using EdgeGeometry = Virodad::RoutingGraph::EdgeGeometry;
+
+    struct PortRef
+    {
+        juce::String nodeId;
+        PortKind portKind = PortKind::output;
+        bool operator== (const PortRef&) const = default;
+    };
+
+    struct MeterFrame
+    {
+        struct ConnectionLevel
+        {
+            juce::String source, target;
+            Virodad::RoutingGraph::EdgeRole role = Virodad::RoutingGraph::EdgeRole::mainOutput;
+            int slotIndex = -1;
+            float level = 0.0f;
+        };
+        struct NodeLevel
+        {
+            juce::String nodeId;
+            float level = 0.0f;
+        };
+        struct NodeMeter
+        {
+            juce::String nodeId;
+            StereoMeterState meter;
+        };
+        std::vector<ConnectionLevel> flows;
+        std::vector<NodeLevel> levels;
+        std::vector<NodeMeter> meters;
+        bool sameLevels (const MeterFrame& other) const;
+    };
+
+    struct ConnectionDrag
+    {
+        juce::String sourceNodeId, sourceKey;
+        juce::Point<float> pointer;
+        std::optional<PortRef> target;
+        Request request;
+        std::vector<PortRef> candidates;
+    };
+
+    Canvas();
+    ~Canvas() override;
+
+    std::function<void (int)> onNodeSelected;
+    std::function<void()> onMasterSelected;
+    std::function<void()> onAudioInputSelected;
+    std::function<void()> onAddTrack;
+    std::function<void (const juce::String&, Area)> onNodeContextMenu;
+    std::function<void (const Edge&, Area)> onEdgeContextMenu;
+    std::function<void (Area)> onCanvasContextMenu;
+    std::function<void (const Request&, Area)> onConnectionRequested;
+    std::function<void (Virodad::RoutingEditRules::Rejection)> onConnectionRejected;
+    std::function<void (const Edge&)> onDeleteEdge;
+    std::function<void (const Edge&, float)> onEdgeLevelChanged;
+    std::function<void (const Edge&)> onEdgeDoubleClicked;
+    std::function<const VirodadStore::AppState&()> stateProvider;
+
+    void setSnapshot (Snapshot&& snapshot, const std::array<juce::Colour, 12>& colours);
+    void setMeterFrame (MeterFrame&& frame, bool forceRepaint);
+    void fitToView();
+    juce::Point<float> screenToContent (juce::Point<float> p) const;
+    juce::AffineTransform viewTransform() const { return juce::AffineTransform::scale (zoom).translated (panX, panY); }
+    std::optional<Edge> findEdge (const juce::String& source, const juce::String& target,
+                                  std::optional<Virodad::RoutingGraph::EdgeRole> role = std::nullopt) const;
+
+    const Snapshot& getSnapshot() const noexcept { return snapshot; }
+    const Layout& getLayout();
+    float getZoom() const noexcept { return zoom; }
+    juce::Point<float> getPan() const noexcept { return {panX, panY}; }
+    const std::optional<Edge>& getSelectedEdge() const noexcept { return selectedEdge; }
+    void clearSelection() { selectedEdge.reset(); }
+    const std::optional<ConnectionDrag>& getConnectionDrag() const noexcept { return connectionDrag; }
+    const Virodad::RoutingGraph::NodePositions& getNodePositions() const noexcept { return nodePositions; }
+    int getPaintCount() const noexcept { return paintCount; }
+
+    bool showSidechains = true;
+    int meterMode = 0;
+
+    // Hit tests and geometry, content coordinates.
+    juce::String nodeAt (juce::Point<int> p);
+    std::optional<PortRef> hitTestPort (juce::Point<float> p, float radius);
+    std::optional<Edge> hitTestEdge (juce::Point<float> p);
+    EdgeGeometry edgeGeometry (const Edge& edge);
+    // The geometry of the snapshot's edge k, with its parallel slot.
+    EdgeGeometry edgeGeometryAt (size_t k);
+    float parallelEdgeOffset (const Edge& edge) const;
+    Area nodeScreenArea (const juce::String& nodeId);
+    std::optional<juce::Point<float>> edgeClickPoint (const Edge& edge);
+    juce::Point<float> portPositionOf (const PortRef& port);
+
+    void updateHover (juce::Point<float> p);
+    void clearHover();
+    void beginConnectionDrag (const PortRef& output, juce::Point<float> p);
+    std::vector<PortRef> validDropTargets (const juce::String& sourceNodeId);
+    void updateDropTarget (juce::Point<float> p);
+    void resetNodeDrag();
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+private:
+    struct Emphasis
+    {
+        bool emphasised = false, selected = false;
+        float alphaScale = 1.0f, extraWidth = 0.0f, glow = 0.0f, labelAlpha = 1.0f;
+    };
+
+    void clampPan();
+    const Node* nodeOfEntry (const juce::String& id) const
+    {
+        const auto it = nodeIndex.find (id);
+        return it == nodeIndex.end() ? nullptr : &snapshot.nodes[it->second];
+    }
+    float wireActivity (const Edge& edge) const;
+    Emphasis wireEmphasis (const Edge& edge) const;
+    juce::Colour wireColour (Virodad::RoutingGraph::EdgeType type, bool dimmed, float activity) const;
+    juce::Colour nodeColour (const Node& node) const;
+    void drawHeader (juce::Graphics&);
+    void drawWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
+    void drawSidechainWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
+    const juce::Image& backgroundImage();
+    void drawWireLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, juce::Colour, const Emphasis&);
+    void drawNode (juce::Graphics&, const Node&, Area, bool withMeter = true);
+    void drawNodeMeter (juce::Graphics&, const Node&, Area);
+    void paintLayer (juce::Graphics&);
+    void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
+    void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
+    void drawPorts (juce::Graphics&, const Node&, Area);
+    void drawAddTrackButton (juce::Graphics&, Area);
+    void drawDragPreview (juce::Graphics&);
+    const StereoMeterState* meterFor (const juce::String& nodeId) const;
+
+    Snapshot snapshot;
+    std::map<juce::String, size_t> nodeIndex;
+    // The base fill and gradient, kept for the size and palette it was made with.
+    juce::Image background;
+    juce::uint64 backgroundGeneration = ~juce::uint64{0};
+    // Grid, wires and cards (all but their meters) for one view, hover, selection and activity;
+    // meters, ports and the dragged wire go over it each frame.
+    struct LayerKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f, zoom = 0.0f, panX = 0.0f, panY = 0.0f;
+        juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0, paletteGeneration = 0;
+        juce::String hoveredNode, litNode;
+        int hoveredEdge = -1, selectedEdge = -1;
+        bool showSidechains = true;
+        bool operator== (const LayerKey&) const = default;
+    };
+    LayerKey layerKey;
+    juce::Image layer;
+    bool layerValid = false;
+    juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0;
+    int layerRenders = 0;
+
+public:
+    int getLayerRenderCount() const noexcept { return layerRenders; }
+    // The next paint draws everything afresh (theme reloads call it too).
+    void invalidateLayer() noexcept { layerValid = false; }
+
+private:
+    std::array<juce::Colour, 12> trackColours{};
+    MeterFrame meterFrame;
+    bool meterRepaintPending = false;
+    int meterFrameCount = 0;
+
+    float zoom = 1.0f, panX = 0.0f, panY = 0.0f;
+    juce::Point<float> panStart;
+    bool isPanning = false, hasFittedView = false;
+
+    juce::String hoveredNodeId;
+    std::optional<PortRef> hoveredPort;
+    std::optional<Edge> hoveredEdge, selectedEdge;
+    std::optional<ConnectionDrag> connectionDrag;
+    juce::String draggedNodeId, draggedNodeKey;
+    juce::Point<int> draggedNodeOrigin;
+    bool isDraggingNode = false, addTrackHovered = false, addTrackPressed = false, suppressNextMouseUp = false;
+
+    Virodad::RoutingGraph::NodePositions nodePositions;
+    std::optional<Layout> layoutCache;
+    std::vector<std::pair<int, int>> parallelEdgeSlots;
+    int paintCount = 0;
+};

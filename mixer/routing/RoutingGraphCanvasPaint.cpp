@@ -1,0 +1,651 @@
+#include "mixer/routing/RoutingGraphCanvas.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/GlyphButtons.h"
+
+#include <cmath>
+
+namespace RG = Virodad::RoutingGraph;
+
+namespace
+{
+const ThemePalette& pal() { return ThemePalette::instance(); }
+juce::Colour audioColour() { return pal().accent.tertiary; }
+juce::Colour midiColour() { return pal().accent.secondary; }
+juce::Colour sidechainColour() { return pal().accent.primary; }
+juce::Colour canvasBase() { return pal().app.pluginWindow.background; }
+const juce::Colour warning{0xffff4500};
+
+// "RRGGBB" or "AARRGGBB"; anything but hex digits is skipped.
+std::optional<juce::Colour> parseColourText (juce::String text)
+{
+    if (text.length() == 6)
+        text = "FF" + text;
+    if (text.length() != 8)
+        return std::nullopt;
+    juce::uint32 value = 0;
+    for (auto c : text)
+        if (const int d = juce::CharacterFunctions::getHexDigitValue (c); d >= 0)
+            value = (value << 4) | (juce::uint32)d;
+    return juce::Colour (value);
+}
+
+void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j)
+{
+    g.drawText (text, area, j, true);
+}
+} // namespace
+
+juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
+{
+    switch (n.kind)
+    {
+        case RG::NodeKind::midiInput:
+        case RG::NodeKind::midiOutput: return midiColour();
+        case RG::NodeKind::audioInput: return audioColour();
+        case RG::NodeKind::track:
+        case RG::NodeKind::bus:
+        {
+            auto c = n.customColor.isNotEmpty() ? parseColourText (n.customColor) : std::nullopt;
+            auto colour = c.value_or (trackColours[(size_t)(std::max (n.colorIndex, 0) % 12)]);
+            if (n.mute)
+                colour = colour.withSaturation (0.0f).withBrightness (juce::jlimit (0.0f, 1.0f, 0.6f * colour.getBrightness()));
+            return colour;
+        }
+        case RG::NodeKind::master:
+            if (n.customColor.isEmpty())
+                return juce::Colour (0xff333333);
+            return parseColourText (n.customColor).value_or (juce::Colour (0xff353535));
+        default: return pal().app.grid.labelText;
+    }
+}
+
+float RoutingGraphPanel::Canvas::wireActivity (const Edge& e) const
+{
+    float best = 0.0f;
+    for (const auto& f : meterFrame.flows)
+        if (f.source == e.source && f.target == e.target && f.role == e.role && (f.slotIndex == -1 || f.slotIndex == e.slotIndex))
+            best = std::max (best, f.level);
+    if (best > 0.0f || (e.role != RG::EdgeRole::mainOutput && e.role != RG::EdgeRole::masterOutput))
+        return best;
+    for (const auto& l : meterFrame.levels)
+        if (l.nodeId == e.source)
+            return l.level * juce::jlimit (0.0f, 1.0f, e.level);
+    return 0.0f;
+}
+
+RoutingGraphPanel::Canvas::Emphasis RoutingGraphPanel::Canvas::wireEmphasis (const Edge& e) const
+{
+    Emphasis m;
+    m.selected = selectedEdge && e.sameRoute (*selectedEdge);
+    const bool hovered = hoveredEdge && e.sameRoute (*hoveredEdge);
+    if (hoveredNodeId.isNotEmpty())
+    {
+        if (e.source == hoveredNodeId || e.target == hoveredNodeId)
+        {
+            m.emphasised = true;
+            m.alphaScale = 1.22f;
+            m.extraWidth = 1.15f;
+            m.glow = 0.48f;
+        }
+        else
+        {
+            m.alphaScale = 0.24f;
+            m.labelAlpha = 0.34f;
+        }
+    }
+    if (m.selected)
+    {
+        m.emphasised = true;
+        m.alphaScale = 1.3f;
+        m.extraWidth = std::max (m.extraWidth, 1.8f);
+        m.glow = std::max (m.glow, 0.6f);
+        m.labelAlpha = 1.0f;
+    }
+    else if (hovered)
+    {
+        m.emphasised = true;
+        m.alphaScale = std::max (m.alphaScale, 1.1f);
+        m.extraWidth = std::max (m.extraWidth, 0.9f);
+        m.glow = std::max (m.glow, 0.3f);
+        m.labelAlpha = 1.0f;
+    }
+    return m;
+}
+
+juce::Colour RoutingGraphPanel::Canvas::wireColour (RG::EdgeType type, bool dimmed, float activity) const
+{
+    const auto base = type == RG::EdgeType::midi ? midiColour() : type == RG::EdgeType::sidechain ? sidechainColour() : audioColour();
+    if (activity > 0.01f)
+    {
+        const float e = juce::jlimit (0.0f, 1.0f, activity);
+        return base.interpolatedWith (juce::Colours::white, 0.54f * e).withAlpha (std::max (0.68f + 0.3f * e, 0.82f));
+    }
+    return dimmed ? base.withSaturation (0.0f).withAlpha (0.22f) : base.withAlpha (0.72f);
+}
+
+namespace
+{
+void strokeWire (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float base, float activity, float extra, float glow)
+{
+    const float gl = juce::jlimit (0.0f, 1.0f, activity + glow);
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    if (gl > 0.01f)
+    {
+        g.setColour (colour.withMultipliedAlpha (0.34f * gl));
+        g.strokePath (path, juce::PathStrokeType (base + extra + 8 * gl, joint, juce::PathStrokeType::rounded));
+    }
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (base + extra + 3.2f * activity, joint, juce::PathStrokeType::rounded));
+}
+
+juce::Colour emphasise (juce::Colour c, bool emphasised, bool selected, float alphaScale)
+{
+    if (emphasised)
+        c = c.interpolatedWith (juce::Colours::white, selected ? 0.3f : 0.18f);
+    return c.withAlpha (juce::jlimit (0.03f, 1.0f, c.getFloatAlpha() * alphaScale));
+}
+} // namespace
+
+void RoutingGraphPanel::Canvas::drawWireLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
+                                              juce::Colour colour, const Emphasis& m)
+{
+    if (text.isEmpty())
+        return;
+    const float a = std::min (0.82f * m.labelAlpha, 1.0f);
+    if (a <= 0.02f)
+        return;
+    g.setColour (canvasBase().withAlpha (a));
+    g.fillRoundedRectangle (r, 5.0f);
+    g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.9f * m.labelAlpha)));
+    g.setFont (juce::Font (10.0f));
+    fitText (g, text, r.reduced (4.0f, 0.0f), juce::Justification::centred);
+}
+
+void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
+{
+    if (!geo.valid)
+        return;
+    const float activity = wireActivity (e);
+    const auto m = wireEmphasis (e);
+    const auto colour = emphasise (wireColour (e.type, e.dimmed, activity), m.emphasised, m.selected, m.alphaScale);
+    juce::Path head;
+    juce::Rectangle<float> label;
+    float base = 1.5f;
+    if (geo.isSelfLoop)
+    {
+        head.addTriangle (geo.end, {geo.end.x + 7, geo.end.y - 5}, {geo.end.x + 7, geo.end.y + 5});
+        const auto S = RG::layoutBoundsOf (getLayout(), e.source).toFloat();
+        label = {S.getRight() + 10, S.getY() - 2, 78, 18};
+    }
+    else
+    {
+        if (e.type == RG::EdgeType::audio)
+            base = 0.54f + 0.72f * e.level;
+        head.addTriangle (geo.end, {geo.end.x - 8, geo.end.y - 4}, {geo.end.x - 8, geo.end.y + 4});
+        const float mx = std::trunc (geo.start.x + (geo.end.x - geo.start.x) / 2);
+        const float my = std::trunc (geo.start.y + (geo.end.y - geo.start.y) / 2 + 0.75f * geo.parallelOffset);
+        label = {mx - 38, my - 9, 76, 18};
+    }
+    strokeWire (g, geo.path, colour, base, activity, m.extraWidth, m.glow);
+    g.setColour (colour);
+    g.fillPath (head);
+    drawWireLabel (g, e.label, label, colour, m);
+}
+
+void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
+{
+    if (!geo.valid)
+        return;
+    const float activity = wireActivity (e);
+    const auto m = wireEmphasis (e);
+    const auto colour = emphasise (wireColour (e.type, e.dimmed, activity), m.emphasised, m.selected, m.alphaScale);
+    const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
+    if (gl > 0.01f)
+    {
+        g.setColour (colour.withMultipliedAlpha (0.3f * gl));
+        g.strokePath (geo.path, juce::PathStrokeType (3 + 6 * gl));
+    }
+    juce::Path dashed;
+    const float dashes[] = {5.0f, 4.0f};
+    juce::PathStrokeType (m.extraWidth + 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createDashedStroke (dashed, geo.path, dashes, 2);
+    g.setColour (colour);
+    g.fillPath (dashed);
+    juce::Path head;
+    head.addTriangle (geo.end, {geo.end.x - 4, geo.end.y - 8}, {geo.end.x + 4, geo.end.y - 8});
+    g.fillPath (head);
+    drawWireLabel (g, e.label,
+                   {std::trunc (geo.end.x + 0.4f * geo.parallelOffset) - 38, std::trunc (geo.end.y - 0.6f * geo.sidechainLift) - 9, 76, 18},
+                   colour, m);
+}
+
+const RoutingGraphPanel::StereoMeterState* RoutingGraphPanel::Canvas::meterFor (const juce::String& id) const
+{
+    for (const auto& m : meterFrame.meters)
+        if (m.nodeId == id)
+            return &m.meter;
+    return nullptr;
+}
+
+namespace
+{
+void drawStereoPeakMeter (juce::Graphics& g, juce::Rectangle<int> area, const RoutingGraphPanel::StereoMeterState& meter,
+                          int barWidth, int gap, bool showSecondary, double now)
+{
+    if (area.isEmpty() || barWidth <= 0)
+        return;
+    MeterBarStyle style;
+    style.accentMode = 0;
+    style.backgroundColour = pal().app.tracks.infoBg.darker (0.7f);
+    style.horizontalInset = 1;
+    style.peakHoldColour = juce::Colour (0xff6b6b6b);
+    auto secondary = [showSecondary] (float v) {
+        return showSecondary && v > 0.0f ? std::max (-200.0f, 20.0f * std::log10 (v)) : -200.0f;
+    };
+    drawPeakMeterBar (g, {area.getX(), area.getY(), barWidth, area.getHeight()}, meter.left.decayedPeakDb (now),
+                      secondary (meter.secondaryLeft), meter.left.heldPeakDb (now), style);
+    drawPeakMeterBar (g, {area.getX() + barWidth + gap, area.getY(), barWidth, area.getHeight()},
+                      meter.right.decayedPeakDb (now), secondary (meter.secondaryRight), meter.right.heldPeakDb (now), style);
+}
+} // namespace
+
+void RoutingGraphPanel::Canvas::drawStatusChips (juce::Graphics& g, const Node& n, juce::Colour c, juce::Rectangle<float> area)
+{
+    float x = area.getX();
+    const float y = area.getY() + 1;
+    auto chip = [&] (const juce::String& text) {
+        const float w = juce::jlimit (16.0f, 40.0f, 7.0f * (float)text.length() + 8.0f);
+        g.setColour (c.withAlpha (0.18f));
+        g.fillRoundedRectangle ({x, y, w, 12}, 4.0f);
+        g.setColour (c.withAlpha (0.85f));
+        g.setFont (juce::Font (8.3f, juce::Font::bold));
+        fitText (g, text, {x, y, w, 12}, juce::Justification::centred);
+        x += w + 4;
+    };
+    if (n.solo)
+        chip ("S");
+    if (n.mute)
+        chip ("M");
+    if (n.armed)
+    {
+        Virodad::drawRecordArmButton (g, {x, y, 16, 12}, true, false, 4.0f);
+        x += 20;
+    }
+    if (n.monitor)
+        chip ("IN");
+    if (n.effectChainBypassed)
+        chip (juce::translate ("FX OFF"));
+}
+
+void RoutingGraphPanel::Canvas::drawNodeBadges (juce::Graphics& g, const Node& n, juce::Colour c, Area area)
+{
+    if (area.getWidth() < 80)
+        return;
+    juce::StringArray badges;
+    if (n.midiEffectCount > 0)
+        badges.add ("MIDI " + juce::String (n.midiEffectCount));
+    badges.add (n.trackType == 0 ? "INST" : n.trackType == 1 ? "AUDIO" : n.trackType == 2 ? "DRUMS" : "BUS");
+    if (n.effectCount > 0)
+        badges.add ("FX " + juce::String (n.effectCount));
+    const int count = std::min (badges.size(), 4);
+    const int bw = std::max (area.getWidth() / count - 3, 28);
+    int x = area.getX();
+    for (int i = 0; i < count; ++i)
+    {
+        g.setColour (c.withAlpha (0.1f));
+        g.fillRoundedRectangle (Area (x, area.getY(), bw, area.getHeight()).toFloat(), 3.0f);
+        g.setColour (pal().text.label.withAlpha (0.78f));
+        g.setFont (juce::Font (7.8f));
+        g.drawText (badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, true);
+        x += bw + 3;
+    }
+}
+
+void RoutingGraphPanel::Canvas::drawNodeMeter (juce::Graphics& g, const Node& n, Area r)
+{
+    const auto* meter = meterFor (n.id);
+    if (meter == nullptr || (n.kind != RG::NodeKind::track && n.kind != RG::NodeKind::bus && n.kind != RG::NodeKind::master))
+        return;
+    const int x = r.getX() + std::min (5, r.getWidth()), w = r.getWidth() - std::min (5, r.getWidth());
+    drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+                         PeakMeterBallistics::nowMs());
+}
+
+void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area r, bool withMeter)
+{
+    const auto c = nodeColour (n);
+    const bool dim = n.mute;
+    const bool lit = n.selected || n.id == hoveredNodeId
+                     || (connectionDrag && connectionDrag->target && connectionDrag->target->nodeId == n.id);
+    const auto rf = r.toFloat();
+    g.setColour (pal().app.tracks.infoBg.interpolatedWith (c, dim ? 0.03f : 0.08f).withAlpha (0.96f));
+    g.fillRoundedRectangle (rf, 7.0f);
+    if (lit)
+    {
+        g.setColour (c.withAlpha (0.9f));
+        g.drawRoundedRectangle (rf, 7.0f, 1.8f);
+    }
+    else
+    {
+        g.setColour (pal().app.tracks.border.withAlpha (0.85f));
+        g.drawRoundedRectangle (rf, 7.0f, 1.0f);
+    }
+    const int s = std::min (5, r.getWidth());
+    g.setColour (c.withAlpha (dim ? 0.38f : 0.88f));
+    g.fillRoundedRectangle ((float)r.getX(), r.getY() + 3.0f, (float)s, (float)std::max (0, r.getHeight() - 6), 2.5f);
+    const int x = r.getX() + s, w = r.getWidth() - s;
+    const auto* meter = meterFor (n.id);
+    const bool meterKind = n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus || n.kind == RG::NodeKind::master;
+    if (meter != nullptr && meterKind && withMeter)
+        drawStereoPeakMeter (g, {x + w - 20, r.getY() + 8, 12, r.getHeight() - 16}, *meter, 5, 2, meterMode != 0,
+                             PeakMeterBallistics::nowMs());
+    const int tx = x + 12, ty = r.getY() + 6;
+    int tw = std::max (0, w - 24);
+    if (meter != nullptr)
+        tw -= std::min (18, tw);
+    const int th = std::max (0, r.getHeight() - 12), tt = std::min (17, th);
+    g.setColour (dim ? pal().text.muted : pal().text.bright);
+    g.setFont (juce::Font (12.5f, juce::Font::bold));
+    g.drawText (n.label, tx, ty, tw, tt, juce::Justification::centredLeft, true);
+    if (n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus)
+    {
+        drawStatusChips (g, n, c, Area (tx, ty + tt, tw, th - tt).toFloat());
+        drawNodeBadges (g, n, c, {x + 14, ty + th - std::min (10, th), std::max (0, w - 28), std::min (10, th)});
+    }
+    else
+    {
+        g.setColour (pal().text.muted);
+        g.setFont (juce::Font (10.5f));
+        g.drawText (n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, true);
+    }
+}
+
+void RoutingGraphPanel::Canvas::drawPorts (juce::Graphics& g, const Node& n, Area r)
+{
+    for (auto kind : RG::portsOf (n))
+    {
+        const auto p = RG::portPosition (r, n, kind);
+        const auto colour = kind == PortKind::output  ? pal().text.bright
+                            : kind == PortKind::audioIn ? audioColour()
+                            : kind == PortKind::midiIn  ? midiColour()
+                                                        : sidechainColour();
+        const PortRef self{n.id, kind};
+        const bool hovered = hoveredPort && *hoveredPort == self;
+        const bool dragSource = connectionDrag && kind == PortKind::output && connectionDrag->sourceNodeId == n.id;
+        const bool dropTarget = connectionDrag && connectionDrag->target && *connectionDrag->target == self;
+        const bool candidate = connectionDrag
+                               && std::find (connectionDrag->candidates.begin(), connectionDrag->candidates.end(), self)
+                                      != connectionDrag->candidates.end();
+        float radius = 4.5f, a = 0.32f;
+        if (hovered || dragSource)
+        {
+            radius = 5.5f;
+            a = 0.95f;
+        }
+        if (connectionDrag)
+        {
+            if (dropTarget)
+            {
+                radius = 7.0f;
+                a = 1.0f;
+            }
+            else if (candidate)
+            {
+                radius = 5.0f;
+                a = 0.85f;
+            }
+            else if (!dragSource)
+                a = 0.14f;
+        }
+        g.setColour (canvasBase().withAlpha (std::min (a + 0.2f, 1.0f)));
+        g.fillEllipse (juce::Rectangle<float> (2 * (radius + 1.5f), 2 * (radius + 1.5f)).withCentre (p));
+        g.setColour (colour.withAlpha (a));
+        g.fillEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (p));
+        if (dropTarget)
+        {
+            const bool refused = connectionDrag->request.kind == Request::Kind::rejected;
+            g.setColour ((refused ? warning : colour).withAlpha (0.9f));
+            g.drawEllipse (juce::Rectangle<float> (2 * (radius + 4), 2 * (radius + 4)).withCentre (p), 1.6f);
+        }
+    }
+}
+
+void RoutingGraphPanel::Canvas::drawAddTrackButton (juce::Graphics& g, Area r)
+{
+    if (r.isEmpty())
+        return;
+    const bool active = addTrackPressed || addTrackHovered;
+    const auto body = juce::Rectangle<float> (r.getX() + 1.0f, r.getY() + 1.0f, (float)std::max (r.getWidth() - 2, 0),
+                                              (float)std::max (r.getHeight() - 2, 0));
+    g.setColour (audioColour().withAlpha (addTrackPressed ? 0.28f : addTrackHovered ? 0.18f : 0.08f));
+    g.fillRoundedRectangle (body, 7.0f);
+    juce::Path outline, dashed;
+    outline.addRoundedRectangle (body, 7.0f);
+    const float dashes[] = {5.0f, 4.0f};
+    juce::PathStrokeType (1.2f).createDashedStroke (dashed, outline, dashes, 2);
+    g.setColour (audioColour().withAlpha (active ? 0.9f : 0.5f));
+    g.fillPath (dashed);
+    const int pw = std::min (18, std::max (r.getWidth() - 24, 0));
+    g.setColour (active ? pal().text.bright : pal().text.label);
+    g.setFont (juce::Font (17.0f, juce::Font::bold));
+    g.drawText ("+", r.getX() + 12, r.getY(), pw, r.getHeight(), juce::Justification::centredLeft, true);
+    g.setFont (juce::Font (11.5f, juce::Font::bold));
+    g.drawText (juce::translate ("Add track"), r.getX() + 12 + pw, r.getY(), std::max (r.getWidth() - 24, 0) - pw,
+                r.getHeight(), juce::Justification::centredLeft, true);
+}
+
+void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
+{
+    if (!connectionDrag)
+        return;
+    const auto* source = nodeOfEntry (connectionDrag->sourceNodeId);
+    const auto sr = RG::layoutBoundsOf (getLayout(), connectionDrag->sourceNodeId);
+    if (source == nullptr || sr.isEmpty())
+        return;
+    const auto s = RG::portPosition (sr, *source, PortKind::output);
+    auto e = connectionDrag->pointer;
+    auto colour = pal().text.bright;
+    juce::String text;
+    if (const auto& target = connectionDrag->target)
+    {
+        if (const auto* tn = nodeOfEntry (target->nodeId))
+            if (const auto tr = RG::layoutBoundsOf (getLayout(), target->nodeId); !tr.isEmpty())
+                e = RG::portPosition (tr, *tn, target->portKind);
+        using K = Request::Kind;
+        switch (connectionDrag->request.kind)
+        {
+            case K::rejected:
+                colour = warning;
+                text = Virodad::RoutingEditRules::rejectionMessage (connectionDrag->request.rejection);
+                break;
+            case K::midiRoute:
+            case K::midiInputPicker: colour = midiColour(); break;
+            case K::sidechainRoute:
+            case K::sidechainInputPicker: colour = sidechainColour(); break;
+            default: colour = audioColour(); break;
+        }
+    }
+    const float d = std::max (0.4f * std::abs (e.x - s.x), 30.0f);
+    juce::Path path;
+    path.startNewSubPath (s);
+    path.cubicTo (s.x + d, s.y, e.x - d, e.y, e.x, e.y);
+    g.setColour (colour.withAlpha (0.25f));
+    g.strokePath (path, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path dashed;
+    const float dashes[] = {6.0f, 4.0f};
+    juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createDashedStroke (dashed, path, dashes, 2);
+    g.setColour (colour.withAlpha (0.95f));
+    g.fillPath (dashed);
+    g.setColour (colour);
+    g.fillEllipse (juce::Rectangle<float> (8, 8).withCentre (e));
+    if (text.isNotEmpty())
+    {
+        const float x = std::trunc (e.x), y = std::trunc (e.y);
+        g.setColour (canvasBase().withAlpha (0.9f));
+        g.fillRoundedRectangle ({x + 12, y - 10, 230, 20}, 5.0f);
+        g.setColour (warning.withAlpha (0.95f));
+        g.setFont (juce::Font (10.5f));
+        g.drawFittedText (text, (int)x + 18, (int)y - 10, 218, 20, juce::Justification::centredLeft, 1, 1.0f);
+    }
+}
+
+namespace
+{
+void drawLegendChip (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour, const juce::String& text, bool dashed)
+{
+    const int w = std::max (8 * text.length() + 20, 74), h = 22;
+    const auto chip = juce::Rectangle<int> (w, h).withCentre (area.getCentre()).toFloat();
+    g.setColour (colour.withMultipliedAlpha (0.13f));
+    g.fillRoundedRectangle (chip, 6.0f);
+    g.setColour (colour.withMultipliedAlpha (0.72f));
+    if (dashed)
+    {
+        juce::Path outline, stroke;
+        outline.addRoundedRectangle (chip, 6.0f);
+        const float dashes[] = {4.0f, 3.0f};
+        juce::PathStrokeType (1.0f).createDashedStroke (stroke, outline, dashes, 2);
+        g.fillPath (stroke);
+    }
+    else
+        g.drawRoundedRectangle (chip, 6.0f, 1.0f);
+    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.drawText (text, chip, juce::Justification::centred, true);
+}
+} // namespace
+
+void RoutingGraphPanel::Canvas::drawHeader (juce::Graphics& g)
+{
+    auto area = getLocalBounds().reduced (18);
+    area = area.withHeight (std::min (42, area.getHeight()));
+    g.setColour (pal().text.bright);
+    g.setFont (juce::Font (16.0f, juce::Font::bold));
+    g.drawText (juce::translate ("Routing"), area.removeFromLeft (std::min (120, area.getWidth())),
+                juce::Justification::centredLeft, true);
+    drawLegendChip (g, area.removeFromLeft (std::min (92, area.getWidth())), midiColour(), juce::translate ("MIDI"), false);
+    area.removeFromLeft (std::min (8, area.getWidth()));
+    drawLegendChip (g, area.removeFromLeft (std::min (92, area.getWidth())), audioColour(), juce::translate ("Audio"), false);
+    area.removeFromLeft (std::min (8, area.getWidth()));
+    drawLegendChip (g, area.removeFromLeft (std::min (104, area.getWidth())),
+                    sidechainColour().withMultipliedAlpha (showSidechains ? 1.0f : 0.4f), juce::translate ("Sidechain"), true);
+    area.removeFromLeft (std::min (16, area.getWidth()));
+    if (area.getWidth() > 220)
+    {
+        g.setColour (pal().text.muted);
+        g.setFont (juce::Font (10.5f));
+        g.drawFittedText (connectionDrag ? juce::translate ("Drop on an input, MIDI or key port to connect")
+                                         : juce::translate ("Drag from a node's output port to connect. Right-click for options."),
+                          area, juce::Justification::centredLeft, 1, 1.0f);
+    }
+}
+
+const juce::Image& RoutingGraphPanel::Canvas::backgroundImage()
+{
+    const auto& p = pal();
+    if (background.getWidth() != getWidth() || background.getHeight() != getHeight() || backgroundGeneration != p.generation)
+    {
+        background = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
+        juce::Graphics bg (background);
+        bg.fillAll (canvasBase());
+        bg.setGradientFill (juce::ColourGradient (p.app.tracks.laneBgEven.darker (0.25f), 0, 0,
+                                                  p.app.tracks.laneBgDark.darker (0.25f), 0, (float)getHeight(), false));
+        bg.fillAll();
+        backgroundGeneration = p.generation;
+    }
+    return background;
+}
+
+void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g)
+{
+    const auto& p = pal();
+    g.drawImageAt (backgroundImage(), 0, 0);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (viewTransform());
+    const auto& layout = getLayout();
+    const int gw = RG::gridWidth (layout), ch = RG::contentHeight (layout);
+    g.setColour (p.app.grid.beatLineFaded.withAlpha (0.22f));
+    for (int x = 0; x <= gw; x += RG::gridCell)
+        g.drawVerticalLine (x, 0.0f, (float)ch);
+    for (int y = 50; y <= ch; y += RG::gridCell)
+        g.drawHorizontalLine (y, 0.0f, (float)gw);
+    const auto visible = g.getClipBounds();
+    for (size_t k = 0; k < snapshot.edges.size(); ++k)
+    {
+        const auto& e = snapshot.edges[k];
+        if (e.type == RG::EdgeType::sidechain && !showSidechains)
+            continue;
+        const auto geo = edgeGeometryAt (k);
+        if (!geo.valid || !geo.path.getBounds().expanded (40.0f).toNearestIntEdges().intersects (visible))
+            continue;
+        if (e.type == RG::EdgeType::sidechain)
+            drawSidechainWire (g, e, geo);
+        else
+            drawWire (g, e, geo);
+    }
+    for (const auto& [id, r] : layout.entries)
+        if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
+            drawNode (g, *n, r, false);
+}
+
+void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
+{
+    ++paintCount;
+    const auto& p = pal();
+    auto indexOf = [this] (const std::optional<Edge>& edge) {
+        if (edge)
+            for (size_t k = 0; k < snapshot.edges.size(); ++k)
+                if (snapshot.edges[k].sameRoute (*edge))
+                    return (int)k;
+        return -1;
+    };
+    const auto& layout = getLayout();
+    LayerKey key;
+    key.width = getWidth();
+    key.height = getHeight();
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.zoom = zoom;
+    key.panX = panX;
+    key.panY = panY;
+    key.snapshotSerial = snapshotSerial;
+    key.layoutSerial = layoutSerial;
+    key.activitySerial = activitySerial;
+    key.paletteGeneration = p.generation;
+    key.hoveredNode = hoveredNodeId;
+    key.litNode = connectionDrag && connectionDrag->target ? connectionDrag->target->nodeId : juce::String();
+    key.hoveredEdge = indexOf (hoveredEdge);
+    key.selectedEdge = indexOf (selectedEdge);
+    key.showSidechains = showSidechains;
+    if (!layerValid || !(key == layerKey))
+    {
+        const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
+        const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
+        if (layer.getWidth() != w || layer.getHeight() != h)
+            layer = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics lg (layer);
+        lg.addTransform (juce::AffineTransform::scale (key.scale));
+        paintLayer (lg);
+        layerKey = key;
+        layerValid = true;
+        ++layerRenders;
+    }
+    g.drawImage (layer, getLocalBounds().toFloat());
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (viewTransform());
+        const auto visible = g.getClipBounds();
+        for (const auto& [id, r] : layout.entries)
+            if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
+            {
+                drawNodeMeter (g, *n, r);
+                drawPorts (g, *n, r);
+            }
+        drawAddTrackButton (g, layout.addTrackButton);
+        drawDragPreview (g);
+    }
+    const int band = std::min (RG::headerBandHeight, getHeight());
+    g.setColour (p.app.tracks.laneBgEven.darker (0.15f));
+    g.fillRect (0, 0, getWidth(), band);
+    g.setColour (p.app.tracks.border.withAlpha (0.55f));
+    g.drawHorizontalLine (band - 1, 0.0f, (float)getWidth());
+    drawHeader (g);
+}

@@ -1,0 +1,77 @@
+#include "mixer/visual/VisualMixerGeometry.h"
+
+#include <cmath>
+
+namespace Virodad::VisualMixer
+{
+float frequencyAxisPosition (float hz)
+{
+    if (hz <= 20.0f)
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, std::log2 (hz / 20.0f) / 10.0f);
+}
+
+float frequencyToRoomHeight (float hz) { return 2.0f * frequencyAxisPosition (hz) - 1.0f; }
+
+float depthFromLevelDb (float db) { return 1.0f - 2.0f * juce::jlimit (0.0f, 1.0f, (db + 33.0f) / 24.0f); }
+
+Camera roomCameraPreset (int mode)
+{
+    switch (mode)
+    {
+        case 2: return {0.0f, lowestPitch};
+        case 3: return {-1.5707963f, 0.0f};
+        case 4: return {-0.6f, -0.3f};
+        default: return {0.0f, 0.0f};
+    }
+}
+
+Camera clampCameraPitch (Camera c)
+{
+    c.pitch = juce::jlimit (lowestPitch, 0.25f, c.pitch);
+    return c;
+}
+
+Camera smoothCamera (Camera current, Camera target, double dt, double rate)
+{
+    if (std::abs (current.yaw - target.yaw) < 0.001f && std::abs (current.pitch - target.pitch) < 0.001f)
+        return target;
+    if (dt <= 0)
+        return current;
+    const double e = rate >= 1.0 ? 1.0 : 1.0 - std::pow (1.0 - rate, dt * 60.0);
+    current.yaw += (float)((target.yaw - current.yaw) * e);
+    current.pitch += (float)((target.pitch - current.pitch) * e);
+    return clampCameraPitch (current);
+}
+
+Projected projectRoomPoint (Camera c, juce::Rectangle<float> r, float x, float y, float z)
+{
+    const float xp = 1.45f * x;
+    const float zr = std::sin (c.yaw) * xp + std::cos (c.yaw) * z;
+    const float d = std::cos (c.pitch) * zr + std::sin (c.pitch) * y;
+    const float s0 = std::min (r.getHeight() / 2.6f, r.getWidth() / 3.625f);
+    const float s = d + 4.6f > 0.01f ? s0 * 4.6f / (d + 4.6f) : s0;
+    Projected p;
+    p.screen = {r.getX() + r.getWidth() / 2 + (std::cos (c.yaw) * xp - std::sin (c.yaw) * z) * s,
+                r.getY() + r.getHeight() / 2 - (std::cos (c.pitch) * y - std::sin (c.pitch) * zr) * s};
+    p.depth = d;
+    p.scale = s0 > 0 ? s / s0 : 1.0f;
+    return p;
+}
+
+juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume)
+{
+    const int cx = (int)(plot.getX() + (juce::jlimit (-1.0f, 1.0f, pan) * 0.5f + 0.5f) * plot.getWidth());
+    const int cy = (int)(plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, 1.0f - volume * 0.5f));
+    return {cx - 15, cy - 15, 30, 30};
+}
+
+std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p)
+{
+    if (plot.isEmpty())
+        return {0.0f, 1.0f};
+    const float pan = juce::jlimit (-1.0f, 1.0f, ((p.x - plot.getX()) / plot.getWidth() - 0.5f) * 2.0f);
+    const float volume = juce::jlimit (0.0f, 2.0f, (1.0f - (p.y - plot.getY()) / plot.getHeight()) * 2.0f);
+    return {pan, volume};
+}
+} // namespace Virodad::VisualMixer

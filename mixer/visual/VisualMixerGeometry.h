@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Where the visual mixer draws things: the volume plot's puck squares and
+// the room view's camera and projection. Pure functions.
+namespace Virodad::VisualMixer
+{
+// 0 at 20 Hz and below, 1 at 20480 Hz: ten octaves.
+float frequencyAxisPosition (float hz);
+float frequencyToRoomHeight (float hz);
+// -33 dB and quieter at the back wall (1), -9 dB and louder at the front (-1).
+float depthFromLevelDb (float db);
+
+struct Camera
+{
+    float yaw = 0.0f, pitch = 0.0f;
+};
+constexpr float lowestPitch = -1.5702963f;
+// Modes 1 "Front", 2 "Top", 3 "Side", 4 "Orbit".
+Camera roomCameraPreset (int mode);
+Camera clampCameraPitch (Camera c);
+Camera smoothCamera (Camera current, Camera target, double dtSeconds, double rate);
+
+struct Projected
+{
+    juce::Point<float> screen;
+    float depth = 0.0f, scale = 1.0f;
+};
+Projected projectRoomPoint (Camera camera, juce::Rectangle<float> area, float x, float y, float z);
+
+// The 30 x 30 square of a puck in the volume plot: pan across, gain 0..2 up.
+juce::Rectangle<int> flatPuckBounds (juce::Rectangle<int> plot, float pan, float volume);
+// The pan and gain a point of the plot stands for.
+std::pair<float, float> panAndVolumeAt (juce::Rectangle<int> plot, juce::Point<float> p);
+} // namespace Virodad::VisualMixer

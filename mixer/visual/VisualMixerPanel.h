@@ -1,0 +1,173 @@
+#pragma once
+
+#include "mixer/MixerIntents.h"
+#include "mixer/MixerViewModel.h"
+#include "mixer/visual/MixAnalysis.h"
+#include "mixer/visual/VisualMixerGeometry.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+
+class HostAudioProcessor;
+namespace VirodadStore
+{
+class StateStore;
+}
+
+// The visual mixer: every track as a puck on a pan-by-volume plot, or in a
+// room (pan across, spectral centre up, level as nearness) seen by one of
+// four cameras, with the master strip at the right. Edits leave as mixer
+// intents; the panel itself only opens and closes undo groups around a
+// gesture. Message thread. The engine is read through its meters and the
+// analysis tap (armed only while the room or pan energy is shown) and
+// written only through the stereo width table.
+class VisualMixerPanel : public juce::Component, private Virodad::UiClockedTimer
+{
+public:
+    using ChannelVM = Virodad::Mixer::ChannelVM;
+    static constexpr int masterStripWidth = 209;
+    static constexpr int historyLength = 60;
+    static constexpr int analysesPerTick = 8;
+
+    // The recent balance and level of a track as its meters show them.
+    struct GhostTrail
+    {
+        std::array<float, historyLength> balanceHistory{}, levelHistory{};
+        std::array<bool, historyLength> activeHistory{};
+        int historyIndex = 0;
+        float balance = 0.0f, level = 0.0f;
+        bool active = false;
+        float meterDbLeft = -200.0f, meterDbRight = -200.0f;
+    };
+
+    VisualMixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store);
+    ~VisualMixerPanel() override;
+
+    // Filled by the presenter when it attaches.
+    std::function<void (const Virodad::Mixer::Intent&)> onIntent;
+    Virodad::Mixer::MixerViewModel* viewModel = nullptr;
+    std::function<bool()> refreshViewModel;
+
+    void setCameraMode (int mode); // 0 the volume plot, 1 "Front", 2 "Top", 3 "Side", 4 "Orbit"
+    int getCameraMode() const noexcept { return cameraMode; }
+    void setPanEnergyShown (bool shown);
+    void setGhostsShown (bool shown) { ghostsShown = shown; repaint(); }
+    // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none).
+    void setGuideProfile (int index);
+    int getGuideProfile() const noexcept { return guideProfile; }
+
+    // Geometry, local coordinates.
+    juce::Rectangle<int> plotBounds() const;
+    juce::Rectangle<int> masterStripBounds() const;
+    std::optional<juce::Rectangle<int>> puckBounds (juce::int64 trackId);
+    juce::int64 puckAt (juce::Point<float> p);
+
+    // Widths and taps.
+    void setWidthForSelectedTracks (float width);
+    void pushTrackWidthsToEngine();
+    void updateAnalysisTaps (bool showing);
+    const std::map<juce::int64, float>& getWidthOverrides() const noexcept { return widthOverrides; }
+    void resetAllWidths();
+
+    // One controller value for a track's pan or volume (0..1); a run of
+    // values with no gap longer than `controllerRunGapMs` is one undo step.
+    void applyControllerValue (juce::int64 trackId, bool pan, float value);
+    static constexpr double controllerRunGapMs = 400.0;
+
+    // Visibility of tracks in both views.
+    void setTrackHidden (juce::int64 trackId, bool hidden);
+    bool isTrackHidden (juce::int64 trackId) const { return hiddenTracks.count (trackId) != 0; }
+    juce::PopupMenu makeContextMenu();
+
+    // The tick: view model, analyses (a few tracks per tick), ghosts, meters, camera, widths, taps.
+    void timerCallback() override;
+    void tick (double nowMs, bool showing);
+    const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const;
+    const GhostTrail* ghostOf (int trackIndex) const;
+    bool isGestureOpen() const noexcept { return gestureOpen; }
+    int getPaintCount() const noexcept { return paintCount; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void focusLost (FocusChangeType) override;
+
+    // Ends a puck, room or master drag and closes its undo group.
+    void endGesture();
+
+private:
+    enum class DragKind
+    {
+        none,
+        puck,
+        room,
+        masterVolume,
+        masterPan
+    };
+
+    const std::vector<ChannelVM>& channels();
+    const ChannelVM* channelOf (juce::int64 trackId);
+    const ChannelVM* masterChannel();
+    bool isShown (const ChannelVM& c) const { return !c.isMaster && hiddenTracks.count (c.trackId) == 0; }
+    void beginGesture (const juce::String& label);
+    void send (const Virodad::Mixer::Intent& intent) const
+    {
+        if (onIntent)
+            onIntent (intent);
+    }
+    bool analyseSome();
+    bool updateGhosts();
+    void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
+    void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    void paintRoomView (juce::Graphics&, juce::Rectangle<int> plot);
+    void paintMasterStrip (juce::Graphics&, juce::Rectangle<int> strip);
+    void paintChip (juce::Graphics&, juce::Rectangle<int>, const juce::String&) const;
+    juce::Rectangle<int> masterFaderBounds() const;
+    juce::Rectangle<int> masterPanBounds() const;
+
+    HostAudioProcessor& engine;
+    VirodadStore::StateStore& store;
+    const std::vector<ChannelVM> noChannels;
+
+    int cameraMode = 0;
+    Virodad::VisualMixer::Camera camera, cameraTarget;
+    bool panEnergyShown = false, ghostsShown = true;
+    int guideProfile = 0;
+    float guideOpacity = 0.7f;
+    double lastTickMs = -1.0;
+
+    DragKind drag = DragKind::none;
+    juce::int64 draggedTrackId = 0;
+    juce::Point<float> lastDrag;
+    bool gestureOpen = false;
+
+    // Controller runs: the track and parameter of the open run and when its last value came.
+    juce::int64 controllerTrack = 0;
+    bool controllerPan = false;
+    double controllerLastMs = 0.0;
+    bool controllerGroupOpen = false;
+
+    std::map<juce::int64, float> widthOverrides;
+    int highestWidthSlot = -1;
+    bool tapsArmed = false;
+
+    std::map<juce::int64, Virodad::VisualMixer::MixAnalysisResult> analyses;
+    size_t nextAnalysis = 0;
+    std::vector<float> scratchLeft, scratchRight;
+    std::array<GhostTrail, 128> ghosts{};
+    GhostTrail masterGhost;
+    std::set<juce::int64> hiddenTracks;
+    int paintCount = 0;
+    juce::int64 paintedVersion = -2;
+    juce::Image backdrop; // the panel's gradient, made once per size
+};

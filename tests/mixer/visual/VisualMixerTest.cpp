@@ -1,0 +1,284 @@
+#include "../MixerTestSupport.h"
+#include "mixer/visual/VisualMixerPanel.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace S = VirodadStore;
+namespace V = Virodad::VisualMixer;
+using MixerTest::Rig;
+
+TEST (MixAnalysis, AToneHardLeftAndDecorrelatedNoise)
+{
+    constexpr int n = 4096;
+    constexpr double rate = 48000.0;
+    std::vector<float> left (n), right (n, 0.0f);
+    for (int i = 0; i < n; ++i)
+        left[(size_t)i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+    const auto tone = V::analyseMix (left.data(), right.data(), n, rate);
+    ASSERT_TRUE (tone.valid);
+    EXPECT_NEAR (tone.centroidHz, 1000.0f, 80.0f);
+    EXPECT_NEAR (tone.pan, -1.0f, 0.01f);
+    EXPECT_NEAR (tone.width, 0.0f, 0.05f);
+    EXPECT_NEAR (tone.levelDb, 20.0f * std::log10 (0.5f / std::sqrt (2.0f)) - 3.01f, 0.5f);
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    for (int i = 0; i < n; ++i)
+    {
+        left[(size_t)i] = noise (random);
+        right[(size_t)i] = noise (random);
+    }
+    const auto wide = V::analyseMix (left.data(), right.data(), n, rate);
+    EXPECT_NEAR (wide.width, 1.0f, 0.06f);
+    EXPECT_NEAR (wide.pan, 0.0f, 0.1f);
+    EXPECT_GT (wide.centroidHz, 2000.0f);
+
+    std::vector<float> silence (n, 0.0f);
+    EXPECT_FALSE (V::analyseMix (silence.data(), silence.data(), n, rate).valid);
+    EXPECT_FALSE (V::analyseMix (nullptr, silence.data(), n, rate).valid);
+}
+
+TEST (VisualMixerGeometry, PlotAndRoomPlaceTracksByTheirTables)
+{
+    const juce::Rectangle<int> plot (12, 12, 400, 200);
+    EXPECT_EQ (V::flatPuckBounds (plot, 0.0f, 1.0f), juce::Rectangle<int> (197, 97, 30, 30));
+    EXPECT_EQ (V::flatPuckBounds (plot, -3.0f, 2.0f).getCentre(), juce::Point<int> (12, 12));
+    const auto [pan, volume] = V::panAndVolumeAt (plot, {412.0f, 112.0f});
+    EXPECT_FLOAT_EQ (pan, 1.0f);
+    EXPECT_FLOAT_EQ (volume, 1.0f);
+    EXPECT_FLOAT_EQ (V::frequencyAxisPosition (20480.0f), 1.0f);
+    EXPECT_FLOAT_EQ (V::frequencyAxisPosition (10.0f), 0.0f);
+    EXPECT_FLOAT_EQ (V::depthFromLevelDb (-40.0f), 1.0f);
+    EXPECT_FLOAT_EQ (V::depthFromLevelDb (-9.0f), -1.0f);
+    EXPECT_FLOAT_EQ (V::roomCameraPreset (2).pitch, V::lowestPitch);
+    EXPECT_FLOAT_EQ (V::clampCameraPitch ({0.0f, 2.0f}).pitch, 0.25f);
+    // From the front, louder is bigger and higher frequencies are higher up.
+    const juce::Rectangle<float> room (0, 0, 362.5f, 260);
+    const auto near = V::projectRoomPoint ({}, room, 0, 0, -1), far = V::projectRoomPoint ({}, room, 0, 0, 1);
+    EXPECT_GT (near.scale, far.scale);
+    EXPECT_LT (V::projectRoomPoint ({}, room, 0, 1, 0).screen.y, V::projectRoomPoint ({}, room, 0, -1, 0).screen.y);
+    const auto step = V::smoothCamera ({}, V::roomCameraPreset (4), 1.0 / 30.0, 0.14);
+    EXPECT_LT (step.yaw, 0.0f);
+    EXPECT_GT (step.yaw, -0.6f);
+}
+
+namespace
+{
+struct VisualRig : Rig
+{
+    VisualRig() : Rig (4)
+    {
+        auto s = state();
+        const char* names[] = {"Kick", "Bass", "Keys", "Vox"};
+        for (size_t i = 0; i < 4; ++i)
+            s.tracks[i].name = names[i];
+        s.tracks[1].pan = -0.5f;
+        s.tracks[2].pan = 0.6f;
+        s.tracks[2].volume = 0.5f;
+        s.tracks[3].mute = true;
+        s.tracks[3].pan = 0.25f;
+        s.tracks[3].volume = 1.5f;
+        store.replaceState (s, true);
+        panel = std::make_unique<VisualMixerPanel> (engine, store);
+        presenter().attach (*panel);
+        panel->setSize (900, 420);
+    }
+    juce::Point<float> puckCentre (int index)
+    {
+        return panel->puckBounds (state().tracks[(size_t)index].trackId)->toFloat().getCentre();
+    }
+    std::unique_ptr<VisualMixerPanel> panel;
+};
+} // namespace
+
+TEST (VisualMixerPanel, APuckDragSetsPanAndVolumeInOneUndoStep)
+{
+    VisualRig rig;
+    const auto undo = rig.store.getUndoCount();
+    const auto from = rig.puckCentre (0);
+    auto& p = *rig.panel;
+    p.mouseDown (VirodadTest::mouseEventOn (p, from));
+    EXPECT_TRUE (rig.store.isInTransaction());
+    const auto plot = p.plotBounds().toFloat();
+    for (int i = 1; i <= 10; ++i)
+        p.mouseDrag (VirodadTest::dragEventOn (p, from, from + juce::Point<float> (-8.0f * i, -4.0f * i)));
+    p.mouseUp (VirodadTest::dragEventOn (p, from, from + juce::Point<float> (-80.0f, -40.0f)));
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
+    const auto [pan, volume] = V::panAndVolumeAt (p.plotBounds(), from + juce::Point<float> (-80.0f, -40.0f));
+    EXPECT_NEAR (rig.state().tracks[0].pan, pan, 1e-5f);
+    EXPECT_NEAR (rig.state().tracks[0].volume, volume, 1e-5f);
+    EXPECT_LT (pan, 0.0f);
+    EXPECT_GT (volume, 1.0f);
+    juce::ignoreUnused (plot);
+}
+
+TEST (VisualMixerPanel, HidingThePanelMidDragClosesTheGroupSoLaterEditsStayApart)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    juce::Component parent;
+    parent.setSize (900, 420);
+    parent.addAndMakeVisible (p);
+    const auto from = rig.puckCentre (1);
+    p.mouseDown (VirodadTest::mouseEventOn (p, from));
+    p.mouseDrag (VirodadTest::dragEventOn (p, from, from + juce::Point<float> (30.0f, 0.0f)));
+    ASSERT_TRUE (rig.store.isInTransaction());
+    p.setVisible (false); // a key command switched the tab; the release never comes
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_FALSE (p.isGestureOpen());
+    const auto undo = rig.store.getUndoCount();
+    rig.send (Virodad::Mixer::SetTrackVolumeIntent{2, 0.25f});
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1) << "an unrelated edit is its own step";
+    // A drag event arriving late does not reopen anything.
+    p.mouseUp (VirodadTest::dragEventOn (p, from, from));
+    EXPECT_FALSE (rig.store.isInTransaction());
+}
+
+TEST (VisualMixerPanel, AControllerBurstIsOneUndoEntryAndTheNextRunAnother)
+{
+    VisualRig rig;
+    const auto id = rig.state().tracks[2].trackId;
+    const auto undo = rig.store.getUndoCount();
+    for (int i = 0; i < 60; ++i)
+        rig.panel->applyControllerValue (id, false, (float)i / 59.0f);
+    rig.panel->tick (juce::Time::getMillisecondCounterHiRes() + 1000.0, true); // the run has gone quiet
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
+    EXPECT_FLOAT_EQ (rig.state().tracks[2].volume, 2.0f);
+    rig.panel->applyControllerValue (id, true, 0.0f);
+    rig.panel->applyControllerValue (id, true, 1.0f);
+    rig.panel->tick (juce::Time::getMillisecondCounterHiRes() + 1000.0, true);
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 2);
+    EXPECT_FLOAT_EQ (rig.state().tracks[2].pan, 1.0f);
+}
+
+TEST (VisualMixerPanel, WidthsReachTheEngineAndTapsArmOnlyForTheRoom)
+{
+    VisualRig rig;
+    auto s = rig.state();
+    s.editorView.selectedTrackIndices = {1, 2};
+    rig.store.replaceState (s, true);
+    rig.panel->setWidthForSelectedTracks (0.3f);
+    EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (1), 0.3f);
+    EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (2), 0.3f);
+    EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (0), 1.0f);
+    EXPECT_EQ (rig.panel->getWidthOverrides().size(), 2u);
+    rig.panel->setWidthForSelectedTracks (1.4f);
+    EXPECT_TRUE (rig.panel->getWidthOverrides().empty());
+    EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (1), 1.0f);
+    rig.panel->setWidthForSelectedTracks (0.0f);
+    // The last track with an override goes: its slot returns to 1 on the next push.
+    s = rig.state();
+    s.tracks.resize (1);
+    rig.store.replaceState (s, true);
+    rig.panel->pushTrackWidthsToEngine();
+    EXPECT_FLOAT_EQ (rig.engine.getTrackStereoWidth (2), 1.0f);
+    EXPECT_TRUE (rig.panel->getWidthOverrides().empty());
+
+    rig.panel->updateAnalysisTaps (true);
+    EXPECT_FALSE (rig.engine.analysisTap.isEnabled()) << "the plot without pan energy needs no taps";
+    rig.panel->setCameraMode (1);
+    rig.panel->updateAnalysisTaps (true);
+    EXPECT_TRUE (rig.engine.analysisTap.isEnabled());
+    EXPECT_NE (rig.engine.analysisTap.ring (0), nullptr);
+    rig.panel->updateAnalysisTaps (false);
+    EXPECT_FALSE (rig.engine.analysisTap.isEnabled()) << "hidden: disarmed";
+}
+
+TEST (VisualMixerPanel, HiddenTracksLeaveBothViews)
+{
+    VisualRig rig;
+    const auto id = rig.state().tracks[0].trackId;
+    EXPECT_EQ (rig.panel->puckAt (rig.puckCentre (0)), id);
+    const auto at = rig.puckCentre (0);
+    rig.panel->setTrackHidden (id, true);
+    EXPECT_FALSE (rig.panel->puckBounds (id).has_value());
+    EXPECT_NE (rig.panel->puckAt (at), id);
+    rig.panel->setTrackHidden (id, false);
+    EXPECT_TRUE (rig.panel->puckBounds (id).has_value());
+}
+
+TEST (VisualMixerGolden, VolumePlotAndRoom)
+{
+    VisualRig rig;
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/mixer/visual/golden");
+    auto paint = [&rig] {
+        juce::Image image (juce::Image::ARGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+        juce::Graphics g (image);
+        rig.panel->paintEntireComponent (g, true);
+        return image;
+    };
+    auto s = rig.state();
+    s.editorView.selectedTrackIndices = {1};
+    rig.store.replaceState (s, true);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint(), folder.getChildFile ("volume-plot.png")));
+    rig.panel->setCameraMode (4);
+    rig.panel->updateAnalysisTaps (true);
+    // Each track plays its own tone at its own level into the tap.
+    const float tones[] = {80.0f, 200.0f, 2000.0f, 8000.0f}, levels[] = {0.9f, 0.4f, 0.15f, 0.5f};
+    std::vector<float> block (4096);
+    for (int t = 0; t < 4; ++t)
+    {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = levels[t] * (float)std::sin (2.0 * juce::MathConstants<double>::pi * tones[t] * (double)i / 48000.0);
+        rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
+    }
+    rig.panel->setGuideProfile (5);
+    for (int i = 0; i < 120; ++i)
+        rig.panel->tick (1000.0 + i * 33.0, true); // the camera settles on "Orbit"
+    ASSERT_NE (rig.panel->analysisOf (rig.state().tracks[2].trackId), nullptr);
+    EXPECT_TRUE (rig.panel->analysisOf (rig.state().tracks[2].trackId)->valid);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint(), folder.getChildFile ("room-orbit.png")));
+}
+
+#include "mixer/visual/MixGuideProfiles.h"
+
+TEST (MixGuideProfiles, SixProfilesWithSoundZones)
+{
+    EXPECT_EQ (V::mixGuideProfileCount(), 6);
+    EXPECT_EQ (V::findMixGuideProfile ("rock"), std::optional<int> (1));
+    EXPECT_FALSE (V::findMixGuideProfile ("Rock").has_value());
+    EXPECT_STREQ (V::mixGuideProfileAt (6).id, "none");
+    EXPECT_STREQ (V::mixGuideProfileAt (-1).id, "none");
+    EXPECT_EQ (V::mixGuideProfileAt (0).zoneCount, 0);
+    const int counts[] = {0, 12, 12, 10, 11, 5};
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& p = V::mixGuideProfileAt (i);
+        EXPECT_EQ (p.zoneCount, counts[i]) << p.id;
+        for (int z = 0; z < p.zoneCount; ++z)
+        {
+            const auto& zone = p.zones[z];
+            EXPECT_LT (zone.panMin, zone.panMax) << zone.label;
+            EXPECT_LT (zone.lowHz, zone.highHz) << zone.label;
+            EXPECT_LT (zone.depthMin, zone.depthMax) << zone.label;
+        }
+    }
+    EXPECT_STREQ (V::mixGuideProfileAt (2).name, "Club / EDM");
+}
+
+TEST (VisualMixerPanel, LevelGhostsFollowTheTrackMeters)
+{
+    VisualRig rig;
+    auto& bank = rig.engine.meterBank;
+    bank.beginMeterBlock (48000.0, 512);
+    bank.updateTrackPeaks (1, 0.5f, 0.25f);
+    bank.publishMeterBlock();
+    rig.panel->tick (1000.0, true);
+    const auto [left, right] = rig.engine.getTrackMeterLevels (1);
+    ASSERT_GT (left, 0.0f);
+    const auto* ghost = rig.panel->ghostOf (1);
+    ASSERT_NE (ghost, nullptr);
+    EXPECT_TRUE (ghost->active);
+    EXPECT_NEAR (ghost->meterDbLeft, 20.0f * std::log10 (left), 0.01f);
+    EXPECT_NEAR (ghost->meterDbRight, 20.0f * std::log10 (right), 0.01f);
+    EXPECT_NEAR (ghost->balance, (right - left) / (right + left), 1e-5f);
+    EXPECT_NEAR (ghost->level, std::max (left, right), 1e-6f);
+    EXPECT_FALSE (rig.panel->ghostOf (0)->active) << "a silent track leaves no trail";
+    EXPECT_EQ (rig.panel->ghostOf (200), nullptr);
+}

@@ -1,0 +1,12 @@
+#include "instruments/common/InstrumentPanels.h"
+
+#include "instruments/sub/panel/SubPanel.h"
+#include "instruments/synth/panel/SynthPanel.h"
+#include "widgets/InstrumentPanelBase.h"
+
+void registerInstrumentPanels()
+{
+    auto& registry = Virodad::InstrumentPanelRegistry::instance();
+    registry.add ({"synth", SynthPanel::panelWidth, [] { return std::make_unique<SynthPanel>(); }});
+    registry.add ({"sub", SubPanel::panelWidth, [] { return std::make_unique<SubPanel>(); }});
+}

@@ -17,7 +17,7 @@ juce::File goldenFolder()
 }
 
 // The panel at its rack size: its width in the rack by the rack's height.
-constexpr int rackHeight = 330;
+constexpr int rackHeight = 288; // the rack cell below its header in a 1000 px high window
 
 struct BoundPanel
 {

@@ -672,7 +672,6 @@ void SynthPanel::resized()
 {
     using MappedControlHelpers::layoutLabelledControlCentred;
     auto area = getLocalBounds().reduced (4);
-    const int W = area.getWidth();
     auto header = area.removeFromTop (22);
     settingsButton.setBounds (header.removeFromRight (22));
     header.removeFromRight (2);
@@ -686,17 +685,21 @@ void SynthPanel::resized()
     masterCaption.setBounds (faderX - 5, body.getBottom() - 14, 24, 14);
     body.removeFromRight (14 + 6);
 
-    // Right column.
+    // Right column. A rack lower than the column's least height (246) takes
+    // the shortfall from the three displays and the gaps.
     auto right = body.removeFromRight (juce::jmin (176, body.getWidth()));
     body.removeFromRight (6);
     const int X = juce::jmax (B - 246, 0);
     const int E = juce::jmin (2 * X / 3, 90), F = E / 3;
-    const int G = X - E + 12;
+    const int shortfall = juce::jmax (0, 246 - B);
+    const int G = shortfall > 0 ? juce::jmax (0, 12 - shortfall) : X - E + 12;
+    const int shrink = juce::jmax (0, shortfall - 12);
+    const int displayCut[3] = {shrink / 3, shrink / 3, shrink - 2 * (shrink / 3)};
     const int gaps[5] = {G * 2 / 12, G * 3 / 12, G * 2 / 12, G * 3 / 12, G * 2 / 12};
     int y = right.getY();
     auto row = [&] (int h) {
-        juce::Rectangle<int> r (right.getX(), y, right.getWidth(), h);
-        y += h;
+        juce::Rectangle<int> r (right.getX(), y, right.getWidth(), juce::jmax (h, 12));
+        y += r.getHeight();
         return r;
     };
     auto knobRow = [&] (juce::Rectangle<int> r, std::initializer_list<std::pair<juce::Component*, juce::Component*>> knobs,
@@ -708,65 +711,63 @@ void SynthPanel::resized()
             x += spacing;
         }
     };
-    filterDisplay.setBounds (row (F + 40));
+    filterDisplay.setBounds (row (F + 40 - displayCut[0]));
     y += gaps[0];
     knobRow (row (40), {{&cutoff, &cutoffCaption}, {&resonance, &resonanceCaption}, {&drive, &driveCaption},
                         {&keyTrack, &keyTrackCaption}, {&filterMode, &filterModeCaption}}, 35);
     y += gaps[1];
-    filterEnvDisplay.setBounds (row (F + 37));
+    filterEnvDisplay.setBounds (row (F + 37 - displayCut[1]));
     y += gaps[2];
     knobRow (row (40), {{&filterEnv[0], &filterEnvCaptions[0]}, {&filterEnv[1], &filterEnvCaptions[1]},
                         {&filterEnv[2], &filterEnvCaptions[2]}, {&filterEnv[3], &filterEnvCaptions[3]},
                         {&filterEnv[4], &filterEnvCaptions[4]}}, 35);
     y += gaps[3];
-    ampEnvDisplay.setBounds (row (E - 2 * F + 37));
+    ampEnvDisplay.setBounds (row (E - 2 * F + 37 - displayCut[2]));
     y += gaps[4];
     const auto ampRow = row (40);
     knobRow (ampRow, {{&ampEnv[0], &ampEnvCaptions[0]}, {&ampEnv[1], &ampEnvCaptions[1]},
                       {&ampEnv[2], &ampEnvCaptions[2]}, {&ampEnv[3], &ampEnvCaptions[3]}}, 44);
 
-    // Left area: oscillator rows, morph, voices and the matrix.
+    // Left area: oscillator rows, the morph row with the unison voices, then
+    // the matrix over the knob columns and four knobs in the bar column.
     const int A = body.getWidth();
     const int e = juce::jmin (A, juce::jmax (A * 51 / 100, 70));
     const int knobsX = body.getX() + e + 3;
     const int knobsW = juce::jmax (0, body.getRight() - knobsX);
     const int column = knobsW / 4;
+    const int rowHeight = juce::jlimit (20, 40, (B - 11 - 3 * 13 - 26 - 44) / 3);
     int oy = body.getY() + 11;
     for (auto& o : osc)
     {
-        const int h = juce::jmin (40, juce::jmax (0, (B - 120) / 3));
-        o.title.setBounds (body.getX(), oy - 3 - 8, juce::jmin (34, e), 11);
-        o.bar.setBounds (body.getX(), oy, e, h);
+        o.title.setBounds (body.getX(), oy - 11, juce::jmin (34, e), 11);
+        o.bar.setBounds (body.getX(), oy, e, rowHeight);
         juce::Component* knobs[] = {&o.shape, &o.octave, &o.level, &o.detune};
         for (int c = 0; c < 4; ++c)
         {
             const int cx = knobsX + c * column;
             const int cw = c == 3 ? knobsW - 3 * column : column;
-            layoutLabelledControlCentred ({cx, oy - 8, cw, h + 8}, *knobs[c], o.captions[(size_t) c], 30, 10, 0);
+            layoutLabelledControlCentred ({cx, oy - 10, cw, rowHeight + 10}, *knobs[c], o.captions[(size_t) c], 30, 10, 0);
         }
-        oy += h + 5 + 8;
+        oy += rowHeight + 13;
     }
-    const int morphY = oy + juce::jmin (35, juce::jmax (0, body.getBottom() - oy)) / 2 - 10 + 3 - 8;
-    const int switchW = juce::jmin (58, juce::jmax (0, knobsX - 3 - body.getX()));
+    const int morphY = oy - 6;
+    const int switchW = juce::jmin (58, juce::jmax (0, e - 3));
     morphSwitch.setBounds (knobsX - 3 - switchW, morphY + 1, switchW, 18);
+    voicesCaption.setBounds (body.getX(), morphY + 1, 40, 18);
+    voices.setBounds (body.getX() + 40, morphY, juce::jmin (49, juce::jmax (0, e - switchW - 46)), 20);
     morphSlider.setBounds (knobsX, morphY, juce::jmax (0, knobsW - 44), 20);
     morphReadout.setBounds (knobsX + knobsW - 40, morphY, 40, 20);
     const int lowerTop = morphY + 26;
     matrix.setBounds (knobsX, lowerTop, knobsW, juce::jmax (0, body.getBottom() - lowerTop));
 
-    // Bar column below the rows: voices and spread, then vintage, stereo and glide level with the amp knobs.
-    const int space = juce::jmax (0, ampRow.getY() - lowerTop);
-    const int vy = lowerTop + juce::jmax (0, (space - 44) / 2);
-    voicesCaption.setBounds (body.getX() + 7, vy, 49, 11);
-    voices.setBounds (body.getX(), vy + 13, 49, 20);
-    layoutLabelledControlCentred ({body.getX() + 52, vy - 6, juce::jmin (44, juce::jmax (0, e - 52)), 40}, spread,
-                                  spreadCaption, 30, 10, 0);
+    // Vintage, stereo, glide and the unison spread, level with the amp knobs.
+    const int bottomY = juce::jmax (lowerTop, body.getBottom() - 40);
+    const int cell = juce::jmin (44, e / 4);
     int bx = body.getX();
     for (auto [knob, caption] : {std::pair<juce::Component*, juce::Component*>{&vintage, &vintageCaption},
-                                 {&width, &widthCaption}, {&glide, &glideCaption}})
+                                 {&width, &widthCaption}, {&glide, &glideCaption}, {&spread, &spreadCaption}})
     {
-        layoutLabelledControlCentred ({bx, ampRow.getY(), 44, 40}, *knob, *caption, 30, 10, 0);
-        bx += 50;
+        layoutLabelledControlCentred ({bx, bottomY, cell, 40}, *knob, *caption, 30, 10, 0);
+        bx += cell;
     }
-    juce::ignoreUnused (W);
 }

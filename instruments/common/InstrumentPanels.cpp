@@ -1,5 +1,6 @@
 #include "instruments/common/InstrumentPanels.h"
 
+#include "instruments/sampler/panel/SamplerPanel.h"
 #include "instruments/sub/panel/SubPanel.h"
 #include "instruments/synth/panel/SynthPanel.h"
 #include "widgets/InstrumentPanelBase.h"
@@ -9,4 +10,5 @@ void registerInstrumentPanels()
     auto& registry = Virodad::InstrumentPanelRegistry::instance();
     registry.add ({"synth", SynthPanel::panelWidth, [] { return std::make_unique<SynthPanel>(); }});
     registry.add ({"sub", SubPanel::panelWidth, [] { return std::make_unique<SubPanel>(); }});
+    registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
 }

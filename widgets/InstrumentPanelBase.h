@@ -62,6 +62,8 @@ public:
     }
     InternalInstrumentProcessor* getBoundProcessor() const override { return ref.get(); }
     Engine* liveEngine() const noexcept { return ref.get(); }
+    // One clock tick now (tests and benchmarks).
+    void tickNow() { timerCallback(); }
 
 protected:
     virtual void onEngineBound (Engine* engine) = 0;

@@ -189,7 +189,7 @@ TEST (SamplerPanel, ALoadedFileShowsItsOverviewNameAndFormat)
     EXPECT_EQ (b.panel.waveform.sampleName, "tone");
     EXPECT_EQ (b.panel.waveform.numChannels, 2);
     EXPECT_DOUBLE_EQ (b.panel.waveform.sampleRate, 48000.0);
-    b.panel.runTick();
+    b.panel.tickNow();
     EXPECT_TRUE (b.panel.waveform.hasWaveform);
     EXPECT_EQ (b.panel.waveform.peakMax.size(), 1024u);
     EXPECT_FALSE (b.panel.overviewDirty);
@@ -268,7 +268,7 @@ TEST (SamplerPanel, GoldenImagesFreshAndEdited)
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden");
     b.engine->loadDefaultSample (0);
     VirodadTest::pumpMessages (30);
-    b.panel.runTick();
+    b.panel.tickNow();
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("samplerPanelFresh.png")));
     b.panel.loopMode.setSelectedId (2, juce::sendNotificationSync);
     b.panel.loopStart.setValue (0.3, juce::sendNotificationSync);

@@ -43,8 +43,6 @@ public:
     void toggleFilterSwitch();
     void chooseRootNote (int note);
     void showRootNoteChooser();
-    // What the 30 Hz tick does, run now.
-    void runTick() { refreshLiveState (liveEngine()); }
     void resized() override;
     void paint (juce::Graphics&) override;
 

@@ -255,15 +255,21 @@ void SamplerWaveformDisplay::renderWaveformImage (int width, int height)
         g.fillRect (juce::Rectangle<float> (a.x0, centre, a.iw, 1.0f));
         builtGain = sampleGain;
     }
+    // The grey copy: each pixel's colour channels replaced by their mean
+    // (premultiplied, so the alpha is kept as it is).
     dimmedImage = waveformImage.createCopy();
     const juce::Image::BitmapData bits (dimmedImage, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < bits.height; ++y)
-        for (int x = 0; x < bits.width; ++x)
+    {
+        auto* p = reinterpret_cast<juce::PixelARGB*> (bits.getLinePointer (y));
+        for (int x = 0; x < bits.width; ++x, ++p)
         {
-            const auto c = bits.getPixelColour (x, y);
-            const auto grey = (juce::uint8) (((int) c.getRed() + c.getGreen() + c.getBlue()) / 3);
-            bits.setPixelColour (x, y, juce::Colour (grey, grey, grey, c.getAlpha()));
+            if (p->getAlpha() == 0)
+                continue;
+            const auto grey = (juce::uint8) (((int) p->getRed() + p->getGreen() + p->getBlue()) / 3);
+            p->setARGB (p->getAlpha(), grey, grey, grey);
         }
+    }
     imageDirty = false;
 }
 

@@ -1,5 +1,7 @@
 #include "instruments/common/InstrumentPanels.h"
 
+#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+
 #include "instruments/sampler/panel/SamplerPanel.h"
 #include "instruments/sub/panel/SubPanel.h"
 #include "instruments/synth/panel/SynthPanel.h"
@@ -10,5 +12,6 @@ void registerInstrumentPanels()
     auto& registry = Virodad::InstrumentPanelRegistry::instance();
     registry.add ({"synth", SynthPanel::panelWidth, [] { return std::make_unique<SynthPanel>(); }});
     registry.add ({"sub", SubPanel::panelWidth, [] { return std::make_unique<SubPanel>(); }});
+    registry.add ({"analogdrums", AnalogDrumsPanel::panelWidth, [] { return std::make_unique<AnalogDrumsPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
 }

@@ -650,20 +650,11 @@ void SamplerPanel::chooseRootNote (int note)
 
 void SamplerPanel::showRootNoteChooser()
 {
-    // A menu of octaves and notes until the shared note picker exists.
-    const int current = liveEngine() != nullptr ? liveEngine()->fixed.rootNote : 60;
-    juce::PopupMenu menu;
-    for (int octave = 0; octave < 11; ++octave)
-    {
-        juce::PopupMenu notes;
-        for (int n = octave * 12; n < juce::jmin (128, octave * 12 + 12); ++n)
-            notes.addItem (n + 1, midiNoteName (n), true, n == current);
-        menu.addSubMenu (midiNoteName (octave * 12) + " ...", notes, true, nullptr, current / 12 == octave);
-    }
+    // A note menu until the shared note picker exists.
     juce::WeakReference<SamplerPanel> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&rootButton), [self] (int result) {
-        if (auto* panel = self.get(); panel != nullptr && result > 0)
-            panel->chooseRootNote (result - 1);
+    showNoteMenu (rootButton, liveEngine() != nullptr ? liveEngine()->fixed.rootNote : 60, [self] (int note) {
+        if (auto* panel = self.get())
+            panel->chooseRootNote (note);
     });
 }
 

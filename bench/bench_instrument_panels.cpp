@@ -1,7 +1,9 @@
 // The built-in instrument panels on the message thread: the synth panel's
-// tick with every modulation target moving, full paints of the synth (544 px)
-// and sampler (720 px, a ten-minute stereo sample) panels at the rack's
-// height, and the idle cost of a shown panel. Run under xvfb-run.
+// tick with every modulation target moving, the drum panel's tick with all
+// ten strips flashing, full paints of the synth (544 px), drum (900 px) and
+// sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
+// and the idle cost of a shown panel. Run under xvfb-run.
+#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
 #include "instruments/sampler/panel/SamplerPanel.h"
 #include "instruments/synth/panel/SynthPanel.h"
 #include "support/DesktopWindows.h"
@@ -130,6 +132,36 @@ static void BM_SamplerPanelFullPaintTenMinuteSample (benchmark::State& state)
     panel.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_SamplerPanelFullPaintTenMinuteSample)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    engine.prepare (48000.0, 512);
+    AnalogDrumsPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    for (auto _ : state)
+    {
+        for (int s = 0; s < AnalogDrumsEngine::strips; ++s)
+            engine.previewStrip (s);
+        panel.tickNow();
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_DrumPanelTickTenStripsFlashing)->Unit (benchmark::kMicrosecond);
+
+static void BM_DrumPanelFullPaint (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    AnalogDrumsPanel panel;
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    fullPaint (state, panel, g.look);
+}
+BENCHMARK (BM_DrumPanelFullPaint)->Unit (benchmark::kMillisecond);
 
 // A shown synth panel with a bound, silent engine for two seconds: the share
 // of one core the process spends (the clock's ticks, no repaints).

@@ -313,7 +313,8 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
         instrumentPanelWidth = entry->width;
         // The panel may report from its destructor (a cut-off drag), when the
         // pointer here is already cleared: it names itself.
-        instrumentPanel->onStateChanged = [this, p = instrumentPanel.get()] { reportInstrumentState (*p); };
+        instrumentPanel->onStateChanged = [this, p = instrumentPanel.get()] { reportInstrumentState (*p, false); };
+        instrumentPanel->onViewChanged = [this, p = instrumentPanel.get()] { reportInstrumentState (*p, true); };
         addAndMakeVisible (*instrumentPanel);
         instrumentPanel->bindProcessor (processor);
         lastInstrumentStateText = juce::JSON::toString (v.internalState, true);
@@ -333,7 +334,7 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
     instrumentPanel->setVisible (!collapsed);
 }
 
-void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from)
+void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from, bool viewOnly)
 {
     auto* processor = from.getBoundProcessor();
     if (processor == nullptr || applyingViewModel)
@@ -345,6 +346,7 @@ void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from)
     lastInstrumentStateText = text;
     auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
     i.state = state;
+    i.viewOnly = viewOnly;
     sendIntent (i);
 }
 

@@ -20,8 +20,9 @@ public:
     InstrumentPanelBase() : UiClockedTimer (this, UiClockedTimer::free) {}
     ~InstrumentPanelBase() override = default;
 
-    // Called after every edit the panel wrote into the engine.
-    std::function<void()> onStateChanged;
+    // Called after every edit the panel wrote into the engine; onViewChanged
+    // after a change of the view alone (a camera), which makes no undo step.
+    std::function<void()> onStateChanged, onViewChanged;
 
     // Null, or an engine of another class, unbinds.
     virtual void bindProcessor (InternalInstrumentProcessor* processor) = 0;
@@ -37,6 +38,11 @@ protected:
     void notifyStateChanged()
     {
         if (auto callback = onStateChanged)
+            callback();
+    }
+    void notifyViewChanged()
+    {
+        if (auto callback = onViewChanged ? onViewChanged : onStateChanged)
             callback();
     }
 

@@ -2,6 +2,7 @@
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 
 #include "instruments/common/NoteNames.h"
+#include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
@@ -27,13 +28,7 @@ struct BoundDrums
     int notifications = 0;
 };
 
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 } // namespace
 
 TEST (MidiNoteNames, FollowTheOctaveNumbering)

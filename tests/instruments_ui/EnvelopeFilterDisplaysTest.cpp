@@ -2,19 +2,15 @@
 #include "instruments/common/SynthFilterVisualizer.h"
 #include "theme/ThemePalette.h"
 
+#include "PanelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 
 // The brightest pixel of a column between two rows (the glow's white core).
 int brightestRow (const juce::Image& image, int x, int fromY, int toY)

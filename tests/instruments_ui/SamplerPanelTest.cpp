@@ -1,5 +1,6 @@
 #include "instruments/sampler/panel/SamplerPanel.h"
 
+#include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -12,13 +13,7 @@
 
 namespace
 {
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 
 // A second of a 220 Hz sine, stereo, at 48 kHz.
 juce::File writeTestWav (const juce::File& folder)

@@ -1,5 +1,6 @@
 #include "instruments/sub/panel/SubPanel.h"
 
+#include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
@@ -30,13 +31,7 @@ struct BoundSub
     juce::var lastReported;
 };
 
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 } // namespace
 
 TEST (SubPanel, ADragMovesTheEngineEveryStepAndNotifiesOnceAtItsEnd)

@@ -1,5 +1,6 @@
 #include "instruments/synth/panel/SynthPanel.h"
 
+#include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
@@ -34,13 +35,7 @@ struct BoundPanel
     int notifications = 0;
 };
 
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 } // namespace
 
 TEST (SynthPanel, AKnobEditWritesTheEngineAndNotifiesOnce)

@@ -1,5 +1,6 @@
 #include "instruments/terrain/panel/TerrainInstrumentPanel.h"
 
+#include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
@@ -25,13 +26,7 @@ struct BoundTerrain
     int notifications = 0, viewChanges = 0;
 };
 
-juce::Image paint (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using PanelTest::paint;
 } // namespace
 
 TEST (TerrainPanel, TheMeshHas34By34VerticesColouredByHeightAndTheGridIsKeptForRadiusMoves)

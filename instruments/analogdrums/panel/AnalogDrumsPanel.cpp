@@ -2,6 +2,7 @@
 
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "instruments/common/NoteNames.h"
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
@@ -56,11 +57,7 @@ AnalogDrumsPanel::AnalogDrumsPanel()
         addAndMakeVisible (s);
     }
 
-    outputSlider.getSlider().setTooltip ("Output level of the instrument.");
-    outputSlider.setDbRange (-60.0f, 6.0f);
-    outputSlider.colourProvider = [] { return ThemePalette::instance().accent.primary; };
-    outputSlider.lookAndFeelChanged();
-    outputSlider.getSlider().setValue (0.0, juce::dontSendNotification);
+    PanelControls::setupOutputFader (outputSlider, 0.0, "Output level of the instrument.");
     outputSlider.getSlider().onValueChange = [this] {
         auto* e = liveEngine();
         if (e == nullptr)
@@ -115,16 +112,8 @@ AnalogDrumsPanel::~AnalogDrumsPanel()
 void AnalogDrumsPanel::setupKnob (MappedKnob& knob, const char* name, double minimum, double maximum,
                                   double defaultValue, const juce::String& tooltip)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.setRange (minimum, maximum, 0.0);
-    knob.setValue (defaultValue, juce::dontSendNotification);
-    knob.setDoubleClickReturnValue (true, defaultValue);
-    knob.setColour (juce::Slider::rotarySliderFillColourId, ThemePalette::instance().accent.primary);
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
     knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff333336));
-    knob.setName (name);
-    if (tooltip.isNotEmpty())
-        knob.setTooltip (tooltip);
     knob.customColours = [this] { applyMasterKnobColours(); };
     addAndMakeVisible (knob);
 }

@@ -3,6 +3,7 @@
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "browser/ResourceImages.h"
 #include "instruments/common/NoteNames.h"
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/ThemedButtons.h"
@@ -214,13 +215,7 @@ AnalogDrumsEngine* AnalogDrumsVoiceStrip::live() const
 void AnalogDrumsVoiceStrip::setupKnob (MappedKnob& knob, double minimum, double maximum, double defaultValue,
                                        const juce::String& name, const juce::String& tooltip)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.setRange (minimum, maximum);
-    knob.setValue (defaultValue, juce::dontSendNotification);
-    knob.setDoubleClickReturnValue (true, defaultValue);
-    knob.setName (name);
-    knob.setTooltip (tooltip);
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
     knob.customColours = [this] { applyThemeColours(); };
     addAndMakeVisible (knob);
 }

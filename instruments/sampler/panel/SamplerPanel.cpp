@@ -1,6 +1,7 @@
 #include "instruments/sampler/panel/SamplerPanel.h"
 
 #include "instruments/common/NoteNames.h"
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlHelpers.h"
@@ -13,11 +14,6 @@ namespace
 {
 constexpr float defaultOutputDb = -1.9382f; // 20 log10 (0.8)
 
-void setKnob (MappedKnob& knob, double value)
-{
-    if (std::abs (knob.getValue() - value) > 1.0e-9)
-        knob.setValueFromHost (value, juce::dontSendNotification);
-}
 
 void setCombo (juce::ComboBox& combo, int id)
 {
@@ -207,13 +203,8 @@ SamplerPanel::SamplerPanel()
     filterEnvDisplay.attachSliders (&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3]);
     pitchEnvDisplay.attachSliders (&pitchEnv[0], &pitchEnv[1], &pitchEnv[2], &pitchEnv[3]);
 
-    output.getSlider().setTooltip ("Output level of the instrument.");
-    output.setDbRange (-60.0f, 6.0f);
-    output.colourProvider = [] { return ThemePalette::instance().accent.primary; };
-    output.lookAndFeelChanged();
+    PanelControls::setupOutputFader (output, defaultOutputDb, "Output level of the instrument.");
     output.getSlider().parameterId = "masterLevel";
-    output.getSlider().setValue (defaultOutputDb, juce::dontSendNotification);
-    output.getSlider().setDoubleClickReturnValue (true, defaultOutputDb);
     output.getSlider().onValueChange = [this] { pushToEngine(); };
     addAndMakeVisible (output);
     MappedControlHelpers::styleLabel (outputCaption, "Vol", juce::Colours::transparentBlack, 9.0f, false);
@@ -261,18 +252,8 @@ MappedKnob& SamplerPanel::setupKnob (MappedKnob& knob, const juce::String& name,
                                      const juce::String& tooltip)
 {
     addAndMakeVisible (knob);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.setRange (minimum, maximum);
-    knob.setValue (defaultValue, juce::dontSendNotification);
-    knob.setDoubleClickReturnValue (true, defaultValue);
-    const auto& palette = ThemePalette::instance();
-    knob.setColour (juce::Slider::rotarySliderFillColourId, palette.accent.primary);
-    knob.setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
-    knob.setName (name);
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
     knob.parameterId = id;
-    if (tooltip.isNotEmpty())
-        knob.setTooltip (tooltip);
     knob.onValueChange = [this] {
         pushToEngine();
         updateDisplays();
@@ -378,13 +359,11 @@ void SamplerPanel::refreshFromEngine()
     const auto& s = e->stored;
     const auto& f = e->fixed;
     rootButton.setButtonText (midiNoteName (f.rootNote));
-    setKnob (amp[0], s.attack);
-    setKnob (amp[1], s.decay);
-    setKnob (amp[2], s.sustain);
-    setKnob (amp[3], s.release);
-    const double db = s.masterLevel > 0.0f ? juce::jlimit (-60.0, 6.0, 20.0 * std::log10 ((double) s.masterLevel)) : -60.0;
-    if (std::abs (output.getSlider().getValue() - db) > 1.0e-9)
-        output.getSlider().setValueFromHost (db, juce::dontSendNotification);
+    PanelControls::showEngineValue (amp[0], s.attack);
+    PanelControls::showEngineValue (amp[1], s.decay);
+    PanelControls::showEngineValue (amp[2], s.sustain);
+    PanelControls::showEngineValue (amp[3], s.release);
+    PanelControls::showFaderDb (output, s.masterLevel > 0.0f ? 20.0 * std::log10 ((double) s.masterLevel) : -60.0);
     if (waveform.sampleGain != s.sampleGain)
     {
         waveform.sampleGain = s.sampleGain;
@@ -392,35 +371,35 @@ void SamplerPanel::refreshFromEngine()
         waveform.repaint();
     }
     setCombo (loopMode, f.loopMode + 1);
-    setKnob (sampleStart, s.sampleStart);
-    setKnob (sampleEnd, s.sampleEnd);
-    setKnob (loopStart, s.loopStart);
-    setKnob (loopEnd, s.loopEnd);
+    PanelControls::showEngineValue (sampleStart, s.sampleStart);
+    PanelControls::showEngineValue (sampleEnd, s.sampleEnd);
+    PanelControls::showEngineValue (loopStart, s.loopStart);
+    PanelControls::showEngineValue (loopEnd, s.loopEnd);
     const bool flags[] = {f.normalizeEnabled, f.removeDCEnabled, f.reverseEnabled, f.reversePolarity};
     for (size_t i = 0; i < processing.size(); ++i)
         processing[i].setToggleState (flags[i], juce::dontSendNotification);
     setCombo (filterMode, f.filterMode + 1);
-    setKnob (cutoff, s.filterCutoff);
-    setKnob (resonance, s.filterResonance);
-    setKnob (drive, s.filterDrive);
+    PanelControls::showEngineValue (cutoff, s.filterCutoff);
+    PanelControls::showEngineValue (resonance, s.filterResonance);
+    PanelControls::showEngineValue (drive, s.filterDrive);
     const float fe[] = {s.filtEnvAttack, s.filtEnvDecay, s.filtEnvSustain, s.filtEnvRelease, s.filtEnvAmount};
     const float pe[] = {s.pitchEnvAttack, s.pitchEnvDecay, s.pitchEnvSustain, s.pitchEnvRelease, s.pitchEnvAmount};
     for (size_t k = 0; k < 5; ++k)
     {
-        setKnob (filterEnv[k], fe[k]);
-        setKnob (pitchEnv[k], pe[k]);
+        PanelControls::showEngineValue (filterEnv[k], fe[k]);
+        PanelControls::showEngineValue (pitchEnv[k], pe[k]);
     }
-    setKnob (bendRange, s.pitchBendRange);
+    PanelControls::showEngineValue (bendRange, s.pitchBendRange);
     setCombo (velocityCurve, f.velocityCurve + 1);
     if (velocityDisplay.curve != f.velocityCurve)
     {
         velocityDisplay.curve = f.velocityCurve;
         velocityDisplay.repaint();
     }
-    setKnob (velToFilter, s.velToFilter);
-    setKnob (velToVolume, s.velToVolume);
-    setKnob (semitones, s.tuneSemitones);
-    setKnob (cents, s.tuneCents);
+    PanelControls::showEngineValue (velToFilter, s.velToFilter);
+    PanelControls::showEngineValue (velToVolume, s.velToVolume);
+    PanelControls::showEngineValue (semitones, s.tuneSemitones);
+    PanelControls::showEngineValue (cents, s.tuneCents);
     Virodad::sectionSwitchSet (switches, 1, f.filterEnvBypass != 0);
     Virodad::sectionSwitchSet (switches, 2, f.ampEnvBypass != 0);
     Virodad::sectionSwitchSet (switches, 3, f.pitchEnvBypass != 0);

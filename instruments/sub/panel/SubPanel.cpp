@@ -1,5 +1,6 @@
 #include "instruments/sub/panel/SubPanel.h"
 
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
@@ -12,11 +13,6 @@ namespace
 {
 constexpr float defaultOutputDb = -1.9382f; // 20 log10 (0.8)
 
-void setKnob (MappedKnob& knob, double value)
-{
-    if (std::abs (knob.getValue() - value) > 1.0e-9)
-        knob.setValueFromHost (value, juce::dontSendNotification);
-}
 
 float linearFromDb (double db)
 {
@@ -124,12 +120,7 @@ SubPanel::SubPanel()
         Virodad::sectionSwitchAddControl (switches, 2, &amp[k], &ampCaptions[k]);
     Virodad::refreshSectionSwitches (switches);
 
-    output.getSlider().setTooltip ("Output level of the instrument.");
-    output.setDbRange (-60.0f, 6.0f);
-    output.colourProvider = [] { return ThemePalette::instance().accent.primary; };
-    output.lookAndFeelChanged();
-    output.getSlider().setValue (defaultOutputDb, juce::dontSendNotification);
-    output.getSlider().setDoubleClickReturnValue (true, defaultOutputDb);
+    PanelControls::setupOutputFader (output, defaultOutputDb, "Output level of the instrument.");
     output.getSlider().onValueChange = [this] { pushToEngine(); };
     output.getSlider().onDragStart = [this] { dragStarted(); };
     output.getSlider().onDragEnd = [this] { dragEnded(); };
@@ -150,15 +141,7 @@ SubPanel::~SubPanel()
 
 void SubPanel::setupKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum, double defaultValue)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.setRange (minimum, maximum);
-    knob.setValue (defaultValue, juce::dontSendNotification);
-    knob.setDoubleClickReturnValue (true, defaultValue);
-    const auto& palette = ThemePalette::instance();
-    knob.setColour (juce::Slider::rotarySliderFillColourId, palette.accent.primary);
-    knob.setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
-    knob.setName (name);
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue);
     knob.onValueChange = [this] { pushToEngine(); };
     knob.onDragStart = [this] { dragStarted(); };
     knob.onDragEnd = [this] { dragEnded(); };
@@ -235,11 +218,9 @@ void SubPanel::refreshFromEngine()
         {&amp[1], p.decay},         {&amp[2], p.sustain},          {&amp[3], p.release},      {&cutoff, p.filterCutoff},
         {&resonance, p.filterResonance}, {&drive, p.drive},        {&velocity, p.velSensitivity}, {&phase, p.phaseOffset}};
     for (auto [knob, value] : values)
-        setKnob (*knob, value);
+        PanelControls::showEngineValue (*knob, value);
     retrigger.setToggleState (e->phaseRetrigger, juce::dontSendNotification);
-    const double db = juce::jlimit (-60.0, 6.0, p.volume > 1.0e-5f ? 20.0 * std::log10 ((double) p.volume) : -100.0);
-    if (std::abs (output.getSlider().getValue() - db) > 1.0e-9)
-        output.getSlider().setValueFromHost (db, juce::dontSendNotification);
+    PanelControls::showFaderDb (output, p.volume > 1.0e-5f ? 20.0 * std::log10 ((double) p.volume) : -100.0);
     const auto name = e->presetName.get();
     presetName.setText (name.isEmpty() ? juce::String ("Init") : name, juce::dontSendNotification);
     Virodad::sectionSwitchSet (switches, 0, e->filterBypass);

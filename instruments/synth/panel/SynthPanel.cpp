@@ -2,6 +2,7 @@
 
 #include "instruments/common/WaveformCatalogue.h"
 #include "instruments/common/WaveformPickerPopup.h"
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"
@@ -25,16 +26,6 @@ void styleCaption (juce::Label& label, const juce::String& text)
     MappedControlHelpers::styleSmallLabel (label, text, juce::Colours::transparentBlack, 9.0f, false);
 }
 
-bool nearlyEqual (double a, double b)
-{
-    return std::abs (a - b) < 1.0e-9;
-}
-
-void setKnob (MappedKnob& knob, double value)
-{
-    if (!nearlyEqual (knob.getValue(), value))
-        knob.setValueFromHost (value, juce::dontSendNotification);
-}
 
 Virodad::ModMatrixComponent::Config synthMatrixConfig()
 {
@@ -239,14 +230,10 @@ SynthPanel::SynthPanel()
     filterEnvDisplay.attachSliders (&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3]);
     ampEnvDisplay.attachSliders (&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]);
 
-    master.setDbRange (-60.0f, 6.0f);
-    master.colourProvider = [] { return ThemePalette::instance().accent.primary; };
-    master.lookAndFeelChanged();
+    PanelControls::setupOutputFader (master, defaultMasterDb,
+                                     "Master volume - overall output level in dB. 0 dB = full volume; drag down to reduce.");
     master.getSlider().parameterId = "masterLevel";
-    master.getSlider().setValue (defaultMasterDb, juce::dontSendNotification);
-    master.getSlider().setDoubleClickReturnValue (true, defaultMasterDb);
     master.getSlider().onValueChange = [this] { pushToEngine(); };
-    master.getSlider().setTooltip ("Master volume - overall output level in dB. 0 dB = full volume; drag down to reduce.");
     addAndMakeVisible (master);
     styleCaption (masterCaption, "Vol");
     addAndMakeVisible (masterCaption);
@@ -344,14 +331,7 @@ void SynthPanel::setupKnob (MappedKnob& knob, const juce::String& name, double m
                             double defaultValue, const juce::String& tooltip)
 {
     addAndMakeVisible (knob);
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob.setRange (minimum, maximum);
-    knob.setValue (defaultValue, juce::dontSendNotification);
-    knob.setDoubleClickReturnValue (true, defaultValue);
-    const auto& palette = ThemePalette::instance();
-    knob.setColour (juce::Slider::rotarySliderFillColourId, palette.accent.primary);
-    knob.setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
     // Theme changes re-colour the knob; drive and vintage keep their own fill.
     knob.customColours = [k = &knob, this] {
         const auto& p = ThemePalette::instance();
@@ -359,9 +339,6 @@ void SynthPanel::setupKnob (MappedKnob& knob, const juce::String& name, double m
         k->setColour (juce::Slider::rotarySliderFillColourId, second ? p.knob.driveArc : p.accent.primary);
         k->setColour (juce::Slider::rotarySliderOutlineColourId, p.knob.arcBackground);
     };
-    knob.setName (name);
-    if (tooltip.isNotEmpty())
-        knob.setTooltip (tooltip);
     knob.onValueChange = [this] { pushToEngine(); };
 }
 
@@ -435,40 +412,38 @@ void SynthPanel::refreshFromEngine()
     {
         auto& o = osc[(size_t) i];
         o.bar.setWaveform (e->fixed.waveform[i] + 1);
-        setKnob (o.shape, e->stored.osc[i].pwm);
-        setKnob (o.octave, e->stored.osc[i].octave);
-        setKnob (o.level, e->stored.osc[i].volume);
-        setKnob (o.detune, e->stored.osc[i].detune);
+        PanelControls::showEngineValue (o.shape, e->stored.osc[i].pwm);
+        PanelControls::showEngineValue (o.octave, e->stored.osc[i].octave);
+        PanelControls::showEngineValue (o.level, e->stored.osc[i].volume);
+        PanelControls::showEngineValue (o.detune, e->stored.osc[i].detune);
         updateShapeControls (i);
     }
     const auto& s = e->stored;
     const auto& f = e->fixed;
-    setKnob (morphSlider, s.oscMorph);
+    PanelControls::showEngineValue (morphSlider, s.oscMorph);
     morphSwitch.setToggleState (f.oscMorphOn != 0, juce::dontSendNotification);
-    setKnob (cutoff, s.filterCutoff);
-    setKnob (resonance, s.filterResonance);
-    setKnob (keyTrack, s.filterKeyTrack);
-    setKnob (filterMode, f.filterType);
+    PanelControls::showEngineValue (cutoff, s.filterCutoff);
+    PanelControls::showEngineValue (resonance, s.filterResonance);
+    PanelControls::showEngineValue (keyTrack, s.filterKeyTrack);
+    PanelControls::showEngineValue (filterMode, f.filterType);
     const float filterValues[] = {s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, s.filterEnvAmount};
     for (size_t k = 0; k < 5; ++k)
-        setKnob (filterEnv[k], filterValues[k]);
+        PanelControls::showEngineValue (filterEnv[k], filterValues[k]);
     const float ampValues[] = {s.attack, s.decay, s.sustain, s.release};
     for (size_t k = 0; k < 4; ++k)
-        setKnob (ampEnv[k], ampValues[k]);
-    const double db = juce::jlimit (-60.0, 6.0, (double) s.masterLevel);
-    if (!nearlyEqual (master.getSlider().getValue(), db))
-        master.getSlider().setValueFromHost (db, juce::dontSendNotification);
+        PanelControls::showEngineValue (ampEnv[k], ampValues[k]);
+    PanelControls::showFaderDb (master, s.masterLevel);
     Virodad::sectionSwitchSet (switches, 0, f.filterBypass != 0);
     Virodad::sectionSwitchSet (switches, 1, f.filterEnvBypass != 0);
     Virodad::sectionSwitchSet (switches, 2, f.ampEnvBypass != 0);
     const int unison = juce::jlimit (1, 7, (int) f.unisonVoices);
     if (voices.getSelectedId() != unison)
         voices.setSelectedId (unison, juce::dontSendNotification);
-    setKnob (spread, s.unisonSpread);
-    setKnob (glide, s.portamentoTime);
-    setKnob (vintage, s.vintage);
-    setKnob (drive, s.filterDrive);
-    setKnob (width, s.stereoWidth);
+    PanelControls::showEngineValue (spread, s.unisonSpread);
+    PanelControls::showEngineValue (glide, s.portamentoTime);
+    PanelControls::showEngineValue (vintage, s.vintage);
+    PanelControls::showEngineValue (drive, s.filterDrive);
+    PanelControls::showEngineValue (width, s.stereoWidth);
     float depths[SynthModMatrix::rows * SynthModMatrix::columns];
     for (int r = 0; r < SynthModMatrix::rows; ++r)
         for (int c = 0; c < SynthModMatrix::columns; ++c)

@@ -1,6 +1,7 @@
 #include "instruments/terrain/panel/TerrainInstrumentPanel.h"
 
 #include "browser/ResourceImages.h"
+#include "instruments/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlHelpers.h"
@@ -19,11 +20,6 @@ const char* const algorithmNames[] = {"Vertical Stripes", "Sunburst", "Checkered
                                       "Razor Grid", "Blade Star", "Cellular Basins", "Impact Craters", "Folded Paper",
                                       "Sawtooth Cliffs", "Magnetic Dipoles"};
 
-void setKnob (MappedKnob& knob, double value)
-{
-    if (std::abs (knob.getValue() - value) > 1.0e-9)
-        knob.setValueFromHost (value, juce::dontSendNotification);
-}
 
 juce::Colour heightColour (float n)
 {
@@ -221,12 +217,8 @@ TerrainInstrumentPanel::TerrainInstrumentPanel()
     filterEnvDisplay.attachSliders (&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3]);
     ampEnvDisplay.attachSliders (&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]);
 
-    output.setDbRange (-60.0f, 6.0f);
-    output.colourProvider = [] { return ThemePalette::instance().accent.primary; };
-    output.lookAndFeelChanged();
+    PanelControls::setupOutputFader (output, 20.0 * std::log10 (0.7), "Output level of the instrument.");
     output.getSlider().parameterId = "volume";
-    output.getSlider().setTooltip ("Output level of the instrument.");
-    output.getSlider().setValue (20.0 * std::log10 (0.7), juce::dontSendNotification);
     output.getSlider().onValueChange = [this] {
         if (syncing)
             return;
@@ -398,12 +390,10 @@ void TerrainInstrumentPanel::refreshFromEngine()
         {&filterEnv[4], b.filtEnvAmount}, {&ampEnv[0], b.ampAttack}, {&ampEnv[1], b.ampDecay},
         {&ampEnv[2], b.ampSustain},  {&ampEnv[3], b.ampRelease}};
     for (auto [knob, value] : values)
-        setKnob (*knob, value);
+        PanelControls::showEngineValue (*knob, value);
     showAutoMotion (e->autoMotion);
     hqButton.setToggleState (e->highQuality, juce::dontSendNotification);
-    const double db = juce::jlimit (-60.0, 6.0, (double) b.volumeDb);
-    if (std::abs (output.getSlider().getValue() - db) > 1.0e-9)
-        output.getSlider().setValueFromHost (db, juce::dontSendNotification);
+    PanelControls::showFaderDb (output, b.volumeDb);
     detune.setEnabled (e->unisonVoices > 1);
     rowLabels[5].setEnabled (e->unisonVoices > 1);
     Virodad::sectionSwitchSet (switches, 0, e->filterBypass != 0);

@@ -312,9 +312,14 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
         instrumentPanelKey = key;
         instrumentPanelWidth = entry->width;
         // The panel may report from its destructor (a cut-off drag), when the
-        // pointer here is already cleared: it names itself.
-        instrumentPanel->onStateChanged = [this, p = instrumentPanel.get()] { reportInstrumentState (*p, false); };
-        instrumentPanel->onViewChanged = [this, p = instrumentPanel.get()] { reportInstrumentState (*p, true); };
+        // pointer here is cleared and the host may show another track: it names
+        // itself and the slot it was made for.
+        instrumentPanel->onStateChanged = [this, p = instrumentPanel.get(), ref = getSlotRef()] {
+            reportInstrumentState (*p, ref, false);
+        };
+        instrumentPanel->onViewChanged = [this, p = instrumentPanel.get(), ref = getSlotRef()] {
+            reportInstrumentState (*p, ref, true);
+        };
         addAndMakeVisible (*instrumentPanel);
         instrumentPanel->bindProcessor (processor);
         lastInstrumentStateText = juce::JSON::toString (v.internalState, true);
@@ -334,17 +339,19 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
     instrumentPanel->setVisible (!collapsed);
 }
 
-void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from, bool viewOnly)
+void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly)
 {
+    // Not held back while a view model applies: a panel replaced then reports
+    // its cut-off drag, and the state comparison keeps refreshes from echoing.
     auto* processor = from.getBoundProcessor();
-    if (processor == nullptr || applyingViewModel)
+    if (processor == nullptr)
         return;
     const auto state = processor->getState();
     const auto text = juce::JSON::toString (state, true);
     if (text == lastInstrumentStateText)
         return;
     lastInstrumentStateText = text;
-    auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
+    auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
     i.state = state;
     i.viewOnly = viewOnly;
     sendIntent (i);

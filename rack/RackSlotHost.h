@@ -88,7 +88,7 @@ private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
     bool installMidiPanel (const MidiEffectSlotViewModel& v);
     void installInstrumentPanel (const InstrumentSlotViewModel& v);
-    void reportInstrumentState (Virodad::InstrumentPanelBase& from, bool viewOnly);
+    void reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly);
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);

@@ -29,6 +29,13 @@ public:
 class FakePanel : public Virodad::RackHostedInstrumentPanel<FakeEngine>
 {
 public:
+    // A drag whose end never came reports as the panel goes.
+    ~FakePanel() override
+    {
+        if (pendingDrag)
+            notifyStateChanged();
+    }
+    bool pendingDrag = false;
     void edit (float v)
     {
         if (auto* e = liveEngine())
@@ -123,6 +130,24 @@ TEST (RackInstrumentPanel, ANewEngineGetsANewPanelAndAGoneOneIsNotTouched)
     EXPECT_EQ (f.panel()->getBoundProcessor(), nullptr);
     f.panel()->edit (0.9f);
     EXPECT_TRUE (intentsOf<SetInternalPluginStateIntent> (f.sent).empty());
+}
+
+TEST (RackInstrumentPanel, AReportFromAPanelThatGoesNamesTheTrackItWasMadeFor)
+{
+    Fixture f;
+    auto first = std::make_unique<FakeEngine>();
+    f.host.setInstrumentSlot (f.slot (*first, first->getState()));
+    first->value = 0.7f; // the engine followed a drag the store has not heard of
+    f.panel()->pendingDrag = true;
+    auto second = std::make_unique<FakeEngine>();
+    auto other = f.slot (*second, second->getState());
+    other.owner = RackOwner::track (9, 1);
+    f.host.setInstrumentSlot (other);
+    const auto edits = intentsOf<SetInternalPluginStateIntent> (f.sent);
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_EQ (edits[0].owner.trackId, 7);
+    EXPECT_FLOAT_EQ ((float) edits[0].state["v"], 0.7f);
+    EXPECT_FALSE (edits[0].viewOnly);
 }
 
 TEST (RackInstrumentPanel, AHostedOrUnregisteredInstrumentHasNoPanel)

@@ -2,10 +2,12 @@
 // tick with every modulation target moving, the drum panel's tick with all
 // ten strips flashing, full paints of the synth (544 px), drum (900 px) and
 // sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
-// and the idle cost of a shown panel. Run under xvfb-run.
+// the terrain mesh rebuild with its view paint, and the idle cost of a shown
+// panel. Run under xvfb-run.
 #include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
 #include "instruments/sampler/panel/SamplerPanel.h"
 #include "instruments/synth/panel/SynthPanel.h"
+#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
 
@@ -162,6 +164,30 @@ static void BM_DrumPanelFullPaint (benchmark::State& state)
     fullPaint (state, panel, g.look);
 }
 BENCHMARK (BM_DrumPanelFullPaint)->Unit (benchmark::kMillisecond);
+
+// The height grid recomputed (a new height each time, as while it is turned)
+// and the terrain view painted in the grid mode.
+static void BM_TerrainMeshRebuildAndViewPaint (benchmark::State& state)
+{
+    Gui g;
+    TerrainInstrumentEngine engine;
+    TerrainInstrumentPanel panel;
+    panel.setSize (TerrainInstrumentPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    panel.viewMode.setSelectedId (3, juce::dontSendNotification);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        engine.base.height = 2.0f + 0.001f * (float) (++step % 500);
+        engine.publishWorkerValues();
+        panel.rebuildTerrainView();
+        juce::Graphics gr (image);
+        panel.paintTerrainView (gr);
+    }
+    state.counters["grid_builds"] = (double) panel.gridBuilds;
+}
+BENCHMARK (BM_TerrainMeshRebuildAndViewPaint)->Unit (benchmark::kMillisecond);
 
 // A shown synth panel with a bound, silent engine for two seconds: the share
 // of one core the process spends (the clock's ticks, no repaints).

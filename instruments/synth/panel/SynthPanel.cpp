@@ -746,3 +746,47 @@ void SynthPanel::resized()
         bx += cell;
     }
 }
+
+bool SynthPanel::findSectionTitleArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area)
+{
+    const auto key = name.trim().toLowerCase();
+    std::pair<juce::Component*, Virodad::SectionTitleLabel::Style*> found{nullptr, nullptr};
+    if (key == "filtertitle")
+        found = {&filterDisplay, &filterDisplay.title};
+    else if (key == "filterenvtitle")
+        found = {&filterEnvDisplay, &filterEnvDisplay.title};
+    else if (key == "ampenvtitle")
+        found = {&ampEnvDisplay, &ampEnvDisplay.title};
+    if (found.first == nullptr)
+        return false;
+    display = found.first;
+    area = found.second->hitRect;
+    return area.getWidth() > 0.0f && area.getHeight() > 0.0f;
+}
+
+juce::Component* SynthPanel::findControlByName (const juce::String& name)
+{
+    const auto key = name.trim().toLowerCase();
+    const std::pair<const char*, juce::Component*> names[] = {
+        {"cutoff", &cutoff}, {"resonance", &resonance}, {"keytrack", &keyTrack},
+        {"mode", &filterMode}, {"filtermode", &filterMode}, {"type", &filterMode}, {"filtertype", &filterMode},
+        {"attack", &ampEnv[0]}, {"decay", &ampEnv[1]}, {"sustain", &ampEnv[2]}, {"release", &ampEnv[3]},
+        {"filterattack", &filterEnv[0]}, {"filterdecay", &filterEnv[1]}, {"filtersustain", &filterEnv[2]},
+        {"filterrelease", &filterEnv[3]}, {"filterenv", &filterEnv[4]}, {"filterenvamount", &filterEnv[4]},
+        {"amt", &filterEnv[4]}, {"filterenvamt", &filterEnv[4]}, {"volume", &master}, {"level", &master},
+        {"osc", &osc[0].bar}, {"osc1", &osc[0].bar}, {"oscillator", &osc[0].bar}, {"osc2", &osc[1].bar},
+        {"osc3", &osc[2].bar}, {"octave", &osc[0].octave}, {"osc1octave", &osc[0].octave},
+        {"osc2octave", &osc[1].octave}, {"osc3octave", &osc[2].octave}, {"pw", &osc[0].shape}, {"pwm", &osc[0].shape},
+        {"osc1pw", &osc[0].shape}, {"osc2pw", &osc[1].shape}, {"osc3pw", &osc[2].shape}, {"morphtoggle", &morphSwitch},
+        {"morphon", &morphSwitch}, {"morph", &morphSlider}, {"detune", &osc[0].detune}, {"osc1detune", &osc[0].detune},
+        {"osc2detune", &osc[1].detune}, {"osc3detune", &osc[2].detune}, {"osc1vol", &osc[0].level},
+        {"osc1volume", &osc[0].level}, {"osc2vol", &osc[1].level}, {"osc2volume", &osc[1].level},
+        {"osc3vol", &osc[2].level}, {"osc3volume", &osc[2].level}, {"voices", &voices}, {"unison", &voices},
+        {"unisonvoices", &voices}, {"spread", &spread}, {"unisonspread", &spread}, {"vintage", &vintage},
+        {"drive", &drive}, {"filterdrive", &drive}, {"stereo", &width}, {"width", &width}, {"stereowidth", &width},
+        {"modmatrix", &matrix}, {"matrix", &matrix}};
+    for (auto [n, c] : names)
+        if (key == n)
+            return c;
+    return nullptr;
+}

@@ -51,6 +51,14 @@ public:
         float phaseOffset = 0.0f;
     };
 
+    // Stored values (the state), written by setState and by the panel on the
+    // message thread as plain values the audio thread takes at its next block.
+    Params base;
+    int waveform = 0;
+    bool phaseRetrigger = true;
+    bool filterBypass = false, filterEnvBypass = false, ampEnvBypass = false, pitchEnvBypass = false;
+    GuardedString presetName;
+
 private:
     struct Filter
     {
@@ -90,12 +98,8 @@ private:
     void removeHeld (int note) noexcept;
     void stepVolume() noexcept;
 
-    // Base values (state) and live values (render; modulation writes them).
-    Params base, live;
-    int waveform = 0;
-    bool phaseRetrigger = true;
-    bool filterBypass = false, filterEnvBypass = false, ampEnvBypass = false, pitchEnvBypass = false;
-    GuardedString presetName;
+    // Live values (render; modulation writes them).
+    Params live;
 
     double sampleRate = 44100.0;
     int currentNote = -1;

@@ -43,7 +43,7 @@ struct SetSlotSoloIntent : RackSlotRef { bool soloed = false; };
 struct SetSlotColorIntent : RackSlotRef { juce::Colour colour; };
 struct SetAudioEffectMixIntent : RackSlotRef { float mix = 1.0f; };
 struct SetAudioEffectPanIntent : RackSlotRef { float pan = 0.0f; };
-struct SetInternalPluginStateIntent : RackSlotRef { juce::var state; };
+struct SetInternalPluginStateIntent : RackSlotRef { juce::var state; bool viewOnly = false; /* a camera move: no undo step */ };
 struct SetModulatorStateIntent : RackSlotRef { juce::var state; };
 struct SetModulatorsOpenIntent : RackSlotRef { bool open = false; };
 struct SetInstrumentOutputGainIntent { RackOwner owner; float gainDb = 0.0f; };

@@ -3,6 +3,7 @@
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
+#include "widgets/InstrumentPanelBase.h"
 #include "widgets/ModulatableSlotComponent.h"
 #include "widgets/RackSidebarComponent.h"
 
@@ -60,7 +61,9 @@ public:
 
     juce::Component* getPanel() const noexcept { return panel.get(); }
     int getSlotWidth() const;
-    int getPanelWidth() const override { return kind == RackSlotKind::Instrument ? 168 : 128; }
+    int getPanelWidth() const override;
+    // A built-in instrument's panel from the panel registry (null otherwise).
+    Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept { return instrumentPanel.get(); }
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }
@@ -84,6 +87,8 @@ public:
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
     bool installMidiPanel (const MidiEffectSlotViewModel& v);
+    void installInstrumentPanel (const InstrumentSlotViewModel& v);
+    void reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly);
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
@@ -125,6 +130,11 @@ private:
     juce::String bodyKey;
     int bodyRenderCount = 0;
     std::unique_ptr<juce::Component> panel;
+    // The instrument's panel edits the engine itself; its state goes to the
+    // store through reportInstrumentState, compared with the last state seen.
+    std::unique_ptr<Virodad::InstrumentPanelBase> instrumentPanel;
+    juce::String instrumentPanelKey, lastInstrumentStateText;
+    int instrumentPanelWidth = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
 };

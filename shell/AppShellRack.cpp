@@ -3,6 +3,7 @@
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
 
+#include "instruments/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MidiEffectPicker.h"
@@ -25,6 +26,7 @@ constexpr juce::uint32 rackTrackPalette[12] = {0xff4488cc, 0xffcc5544, 0xff55aa6
 
 void AppShell::wireRack()
 {
+    registerInstrumentPanels();
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [this]() -> const VirodadStore::AppState& { return store.getState(); };
     d.trackColour = [] (const VirodadStore::TrackState& t) {

@@ -37,6 +37,12 @@ Rack::RackRuntime RackRuntimeReadings::trackRuntime (int trackIndex)
     // The instrument's meter stands in front of the effects: the track's first peak pair.
     rt.instrumentLevels.peakLeft = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[0]);
     rt.instrumentLevels.peakRight = readLevel (snapshot.tracks[(size_t) trackIndex].peakPair0[1]);
+    // The built-in engine the instrument panel edits; the sync swaps it on this thread.
+    if (auto* instrument = engine.getTrack (trackIndex)->builtInInstrument)
+    {
+        rt.instrumentHandles.processor = instrument;
+        rt.instrumentHandles.processorIdentity = (juce::int64) instrument->getInstanceSerial();
+    }
     return rt;
 }
 

@@ -591,6 +591,15 @@ void MappedKnob::colourChanged()
     repaintKnob();
 }
 
+void MappedKnob::alphaChanged()
+{
+    // A see-through component paints through a transparency layer as large as
+    // its clip; unclipped (for the glow) that is the whole parent, which made
+    // each dimmed knob cost a panel-sized layer. Dimmed knobs keep to their bounds.
+    setPaintingIsUnclipped (getAlpha() >= 1.0f);
+    juce::Slider::alphaChanged();
+}
+
 void MappedKnob::enablementChanged()
 {
     juce::Slider::enablementChanged();

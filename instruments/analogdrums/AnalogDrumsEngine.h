@@ -84,6 +84,8 @@ public:
     juce::var getState() override;
     void startPreviewNote() override;
     void previewNoteOn (int note) override;
+    // The panel's preview of one strip, whatever its note (message thread).
+    void previewStrip (int strip) noexcept;
     int getNumOutputGroups() override { return strips; }
     juce::AudioBuffer<float>* getOutputGroup (int group) override;
     int copyOutputTargets (int group, juce::int64* destination, int maximum) override;

@@ -142,6 +142,14 @@ void AnalogDrumsEngine::startPreviewNote()
     previewVelocity[0].store (0.8f);
 }
 
+void AnalogDrumsEngine::previewStrip (int strip) noexcept
+{
+    if (strip < 0 || strip >= strips)
+        return;
+    triggerCount[(size_t) strip].fetch_add (1);
+    previewVelocity[(size_t) strip].store (0.8f);
+}
+
 void AnalogDrumsEngine::previewNoteOn (int note)
 {
     for (int i = 0; i < strips; ++i)

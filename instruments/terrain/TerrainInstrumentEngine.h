@@ -56,6 +56,14 @@ public:
     void setFilter (float cutoff, float resonance, float keyTrack, float drive) noexcept;
     void setCamera (float distance, float azimuth, float elevation) noexcept;
     void markTerrainDirty() noexcept { terrainDirty.store (true); }
+    // After the panel wrote base values: the worker's copies follow and the
+    // terrain is rebuilt (message thread).
+    void publishWorkerValues() noexcept;
+    // The copies the worker builds from (the panel's view draws what plays).
+    float getWorkerMorph() const noexcept { return workerMorph.load (std::memory_order_relaxed); }
+    float getWorkerHeight() const noexcept { return workerHeight.load (std::memory_order_relaxed); }
+    float getWorkerRadius() const noexcept { return workerRadius.load (std::memory_order_relaxed); }
+    float getWorkerStereo() const noexcept { return workerStereo.load (std::memory_order_relaxed); }
     std::vector<float> getWaveformSnapshot (int pointCount) const;
 
     struct Values

@@ -119,6 +119,11 @@ void TerrainInstrumentEngine::setState (const juce::var& state)
                readJsonFloat (state, "camElevation", 0.45f));
     if (state.hasProperty ("presetName"))
         presetName.set (Virodad::readJsonString (state, "presetName", {}));
+    publishWorkerValues();
+}
+
+void TerrainInstrumentEngine::publishWorkerValues() noexcept
+{
     workerMorph.store (base.morph, std::memory_order_relaxed);
     workerRadius.store (base.radius, std::memory_order_relaxed);
     workerHeight.store (base.height, std::memory_order_relaxed);

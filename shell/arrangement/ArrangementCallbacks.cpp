@@ -30,6 +30,23 @@ void AppShell::buildArrangement()
         return cycle[(size_t) (((index % 12) + 12) % 12)];
     };
     d.selectTrack = [this] (int index) { currentTrackIndex = index; };
+    // Selecting an instrument track or the master shows its rack (an unset
+    // service here ended the program on the first header click).
+    d.showRackTab = [this]
+    {
+        rackShowsMaster = false;
+        if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
+            bottomTabs.setCurrentTabIndex (tab);
+        refreshRack();
+    };
+    d.refreshRackTab = [this] { refreshRack(); };
+    d.showMasterRack = [this]
+    {
+        rackShowsMaster = true;
+        if (const int tab = bottomTabs.indexOfTab ("Rack"); tab >= 0)
+            bottomTabs.setCurrentTabIndex (tab);
+        refreshRack();
+    };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)

@@ -1,0 +1,228 @@
+// The built-in instrument panels on the message thread: the synth panel's
+// tick with every modulation target moving, the drum panel's tick with all
+// ten strips flashing, full paints of the synth (544 px), drum (900 px) and
+// sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
+// the terrain mesh rebuild with its view paint, and the idle cost of a shown
+// panel. Run under xvfb-run.
+#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+#include "instruments/sampler/panel/SamplerPanel.h"
+#include "instruments/synth/panel/SynthPanel.h"
+#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+#include "support/DesktopWindows.h"
+#include "theme/CustomLookAndFeel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int rackHeight = 288;
+
+struct Gui
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CustomLookAndFeel look;
+};
+
+// Every target of the engine modulated to a value that moves per call.
+void modulateAll (SynthEngine& engine, int step)
+{
+    engine.beginModulationBlock();
+    int n = 0;
+    for (const auto& t : engine.getModulationTargets())
+        engine.setModulationValue (t.id, 0.5f + 0.4f * std::sin (0.3f * (float) (step + n++)));
+    engine.endModulationBlock();
+}
+
+double cpuSeconds()
+{
+    rusage r{};
+    getrusage (RUSAGE_SELF, &r);
+    return (double) r.ru_utime.tv_sec + (double) r.ru_stime.tv_sec + 1.0e-6 * (double) (r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
+juce::File tenMinuteStereoWav()
+{
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bench_sampler_10min.wav");
+    if (file.getSize() > 100000000)
+        return file;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 16, {}, 0));
+    juce::AudioBuffer<float> block (2, 48000);
+    for (int second = 0; second < 600; ++second)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, 0.6f * std::sin (0.01f * (float) (i + second)) * (float) ((second % 7) + 1) / 7.0f);
+        writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples());
+    }
+    return file;
+}
+} // namespace
+
+static void BM_SynthPanelTickAllTargetsModulated (benchmark::State& state)
+{
+    Gui g;
+    SynthEngine engine;
+    SynthPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (SynthPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    state.counters["targets"] = (double) engine.getModulationTargets().size();
+    int step = 0;
+    for (auto _ : state)
+    {
+        modulateAll (engine, ++step);
+        panel.tickNow();
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SynthPanelTickAllTargetsModulated)->Unit (benchmark::kMicrosecond);
+
+template <typename Panel> static void fullPaint (benchmark::State& state, Panel& panel, CustomLookAndFeel& look)
+{
+    panel.setLookAndFeel (&look);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics gr (image);
+        panel.paintEntireComponent (gr, false);
+    }
+    panel.setLookAndFeel (nullptr);
+}
+
+static void BM_SynthPanelFullPaint (benchmark::State& state)
+{
+    Gui g;
+    SynthEngine engine;
+    SynthPanel panel;
+    panel.setSize (SynthPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    fullPaint (state, panel, g.look);
+}
+BENCHMARK (BM_SynthPanelFullPaint)->Unit (benchmark::kMillisecond);
+
+static void BM_SamplerPanelFullPaintTenMinuteSample (benchmark::State& state)
+{
+    Gui g;
+    SamplerEngine engine;
+    engine.prepare (48000.0, 512);
+    SamplerPanel panel;
+    panel.setSize (SamplerPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    if (!panel.loadSampleFile (tenMinuteStereoWav()))
+    {
+        state.SkipWithError ("the sample did not load");
+        return;
+    }
+    panel.tickNow();
+    // The overview image is drawn once per size, zoom, scroll or gain; with
+    // state.range (0) set every paint redraws it, as after a zoom step.
+    const bool redrawOverview = state.range (0) != 0;
+    panel.setLookAndFeel (&g.look);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    for (auto _ : state)
+    {
+        panel.waveform.imageDirty = redrawOverview;
+        juce::Graphics gr (image);
+        panel.paintEntireComponent (gr, false);
+    }
+    state.SetLabel (redrawOverview ? "overview redrawn" : "overview kept");
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SamplerPanelFullPaintTenMinuteSample)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void BM_DrumPanelTickTenStripsFlashing (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    engine.prepare (48000.0, 512);
+    AnalogDrumsPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    for (auto _ : state)
+    {
+        for (int s = 0; s < AnalogDrumsEngine::strips; ++s)
+            engine.previewStrip (s);
+        panel.tickNow();
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_DrumPanelTickTenStripsFlashing)->Unit (benchmark::kMicrosecond);
+
+static void BM_DrumPanelFullPaint (benchmark::State& state)
+{
+    Gui g;
+    AnalogDrumsEngine engine;
+    AnalogDrumsPanel panel;
+    panel.setSize (AnalogDrumsPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    fullPaint (state, panel, g.look);
+}
+BENCHMARK (BM_DrumPanelFullPaint)->Unit (benchmark::kMillisecond);
+
+// The height grid recomputed (a new height each time, as while it is turned)
+// and the terrain view painted in the grid mode.
+static void BM_TerrainMeshRebuildAndViewPaint (benchmark::State& state)
+{
+    Gui g;
+    TerrainInstrumentEngine engine;
+    TerrainInstrumentPanel panel;
+    panel.setSize (TerrainInstrumentPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    panel.viewMode.setSelectedId (3, juce::dontSendNotification);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        engine.base.height = 2.0f + 0.001f * (float) (++step % 500);
+        engine.publishWorkerValues();
+        panel.rebuildTerrainView();
+        juce::Graphics gr (image);
+        panel.paintTerrainView (gr);
+    }
+    state.counters["grid_builds"] = (double) panel.gridBuilds;
+}
+BENCHMARK (BM_TerrainMeshRebuildAndViewPaint)->Unit (benchmark::kMillisecond);
+
+// A shown synth panel with a bound, silent engine for two seconds: the share
+// of one core the process spends (the clock's ticks, no repaints).
+static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    Gui g;
+    SynthEngine engine;
+    SynthPanel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (SynthPanel::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto pump = [] (int ms) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    pump (300);
+    if (std::getenv ("IDLE_NOTIMER"))
+        panel.stopTimer();
+    for (auto _ : state)
+    {
+        const double before = cpuSeconds();
+        pump (2000);
+        state.counters["core_percent"] = 100.0 * (cpuSeconds() - before) / 2.0;
+    }
+    panel.removeFromDesktop();
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,349 @@
+#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+
+#include "instruments/analogdrums/DrumVoiceCatalogue.h"
+#include "instruments/common/NoteNames.h"
+#include "instruments/common/PanelControls.h"
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
+#include "widgets/MappedKnobSync.h"
+
+#include <cmath>
+
+namespace
+{
+void styleCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (juce::Font (9.5f));
+    label.setJustificationType (juce::Justification::centred);
+    parent.addAndMakeVisible (label);
+}
+} // namespace
+
+AnalogDrumsPanel::AnalogDrumsPanel()
+{
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        auto& s = strips[i];
+        s.onEdited = [this] { notifyStateChanged(); };
+        s.onNoteChanged = [this] (int voice, int note) {
+            auto* e = liveEngine();
+            if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
+                return;
+            e->voiceNote[(size_t) voice] = juce::jlimit (0, 127, note);
+            notifyStateChanged();
+        };
+        s.onPreview = [this] (int voice) {
+            if (auto* e = liveEngine())
+                e->previewStrip (voice);
+        };
+        s.onModelChanged = [this] (int voice, int model) {
+            auto* e = liveEngine();
+            if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
+                return;
+            const int count = AnalogDrums::modelCount (AnalogDrumsEngine::categoryOf[voice]);
+            e->voiceModel[(size_t) voice] = juce::jlimit (0, juce::jmax (0, count - 1), model);
+            notifyStateChanged();
+        };
+        s.onShowOutputMenu = [this] (int voice) { showVoiceOutputMenu (voice); };
+        s.notesUsedByOtherVoices = [this] (int voice) {
+            std::vector<int> notes;
+            for (int v = 0; v < AnalogDrumsEngine::strips; ++v)
+                if (v != voice && strips[(size_t) v].note >= 0)
+                    notes.push_back (strips[(size_t) v].note);
+            return notes;
+        };
+        addAndMakeVisible (s);
+    }
+
+    PanelControls::setupOutputFader (outputSlider, 0.0, "Output level of the instrument.");
+    outputSlider.getSlider().onValueChange = [this] {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        const double db = outputSlider.getSlider().getValue();
+        const float gain = db <= -99.999 ? 0.0f : (float) std::pow (10.0, db * 0.05);
+        shownOutputGain = gain;
+        e->masterVolume = gain;
+        notifyStateChanged();
+    };
+    addAndMakeVisible (outputSlider);
+    volumeLabel.setText ("VOL", juce::dontSendNotification);
+    volumeLabel.setFont (juce::Font (9.0f, juce::Font::bold));
+    volumeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555558));
+    volumeLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (volumeLabel);
+
+    setupKnob (cutoffKnob, "Cutoff", 20.0, 20000.0, 20000.0,
+               "Master low-pass cutoff. Controllers reach it through the Mod Matrix. Instrument Output only.");
+    setupKnob (resonanceKnob, "Resonance", 0.1, 10.0, 0.7, "Resonance of the kit filter - emphasises the frequencies right at the cutoff.");
+    setupKnob (chorusKnob, "Chorus", 0.0, 1.0, 0.0, "Widens and thickens the whole kit.");
+    setupKnob (enhanceKnob, "Maximize", 0.0, 1.0, 0.0, "Adds tonal clarity and weight. This enhancement does not limit peaks.");
+    cutoffKnob.setSkewFactorFromMidPoint (2000.0);
+    resonanceKnob.setSkewFactorFromMidPoint (1.0);
+    const std::tuple<MappedKnob*, const char*, const char*, float AnalogDrumsEngine::*> masters[] = {
+        {&cutoffKnob, "masterCutoff", "instrument/analogdrums/cutoff", &AnalogDrumsEngine::masterCutoff},
+        {&resonanceKnob, "masterReso", "instrument/analogdrums/reso", &AnalogDrumsEngine::masterReso},
+        {&chorusKnob, "chorus", "instrument/analogdrums/chorus", &AnalogDrumsEngine::chorusAmount},
+        {&enhanceKnob, "maximize", "instrument/analogdrums/maximize", &AnalogDrumsEngine::maxAmount}};
+    for (auto [knob, id, controllerId, field] : masters)
+    {
+        knob->parameterId = id;
+        knob->setControllerTargetId (controllerId);
+        knob->onValueChange = [this, k = knob, f = field] { writeMasterParameter (f, *k); };
+    }
+    styleCaption (*this, cutoffLabel, "Cutoff");
+    styleCaption (*this, resonanceLabel, "Resonance");
+    styleCaption (*this, chorusLabel, "Chorus");
+    styleCaption (*this, enhanceLabel, "Enhance");
+    presetName.setFont (juce::Font (11.0f));
+    presetName.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
+    addAndMakeVisible (presetName);
+    refreshThemedKnobColours();
+    setSize (panelWidth, 300);
+}
+
+AnalogDrumsPanel::~AnalogDrumsPanel()
+{
+    stopTimer();
+}
+
+void AnalogDrumsPanel::setupKnob (MappedKnob& knob, const char* name, double minimum, double maximum,
+                                  double defaultValue, const juce::String& tooltip)
+{
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff333336));
+    knob.customColours = [this] { applyMasterKnobColours(); };
+    addAndMakeVisible (knob);
+}
+
+void AnalogDrumsPanel::writeMasterParameter (float AnalogDrumsEngine::*field, MappedKnob& knob)
+{
+    auto* e = liveEngine();
+    if (e == nullptr)
+        return;
+    e->*field = (float) knob.getValue();
+    notifyStateChanged();
+}
+
+void AnalogDrumsPanel::applyMasterKnobColours()
+{
+    const auto& palette = ThemePalette::instance();
+    const std::pair<MappedKnob*, float> knobs[] = {{&cutoffKnob, 0.05f}, {&resonanceKnob, 0.35f}, {&chorusKnob, 0.65f}, {&enhanceKnob, 0.95f}};
+    for (auto [knob, t] : knobs)
+    {
+        const auto c = drumKitPaletteColourAt (t);
+        knob->setColour (juce::Slider::rotarySliderFillColourId, c.withMultipliedSaturation (1.35f));
+        knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
+        knob->setColour (juce::Slider::thumbColourId, c.withMultipliedSaturation (1.45f).withMultipliedBrightness (1.04f));
+    }
+}
+
+void AnalogDrumsPanel::refreshThemedKnobColours()
+{
+    for (auto& s : strips)
+        s.applyThemeColours();
+    applyMasterKnobColours();
+    outputSlider.colourProvider = [] { return ThemePalette::instance().accent.primary; };
+    outputSlider.lookAndFeelChanged();
+    repaint();
+}
+
+void AnalogDrumsPanel::refreshFromEngine()
+{
+    auto* e = liveEngine();
+    if (e == nullptr)
+        return;
+    for (int i = 0; i < AnalogDrumsEngine::strips; ++i)
+        strips[(size_t) i].bindVoice (e, i, e->voiceNote[(size_t) i], e->voiceModel[(size_t) i]);
+    shownOutputGain = -1.0f;
+    updateMasterControlsFromEngine (*e);
+    const auto name = e->presetName.isEmpty() ? juce::String ("Init") : e->presetName;
+    if (presetName.getText() != name)
+        presetName.setText (name, juce::dontSendNotification);
+}
+
+void AnalogDrumsPanel::updateMasterControlsFromEngine (AnalogDrumsEngine& e)
+{
+    if (!(e.masterVolume == shownOutputGain))
+    {
+        shownOutputGain = e.masterVolume;
+        const double db = juce::jlimit (-60.0, 6.0, e.masterVolume <= 0.0001f ? -100.0 : 20.0 * std::log10 ((double) e.masterVolume));
+        outputSlider.getSlider().setValue (db, juce::dontSendNotification);
+    }
+    const std::pair<MappedKnob*, float> values[] = {
+        {&cutoffKnob, e.masterCutoff}, {&resonanceKnob, e.masterReso}, {&chorusKnob, e.chorusAmount}, {&enhanceKnob, e.maxAmount}};
+    for (auto [knob, value] : values)
+        if (std::abs (knob->getValue() - value) > 1.0e-9)
+            knob->setValueFromHost (value, juce::dontSendNotification);
+}
+
+void AnalogDrumsPanel::onEngineBound (AnalogDrumsEngine* engine)
+{
+    refreshFromEngine();
+    for (int i = 0; i < AnalogDrumsEngine::strips; ++i)
+        seenTriggerCounts[(size_t) i] = engine != nullptr ? engine->getTriggerCount (i) : 0;
+    if (engine != nullptr)
+        startTimerHz (30);
+    else
+        stopTimer();
+}
+
+void AnalogDrumsPanel::onEngineTick (AnalogDrumsEngine& engine)
+{
+    for (auto& s : strips)
+        s.refreshFromEngine();
+    updateMasterControlsFromEngine (engine);
+    for (int i = 0; i < AnalogDrumsEngine::strips; ++i)
+    {
+        auto& s = strips[(size_t) i];
+        const bool quiet = isMuted() || s.flashesSuppressed;
+        if (const int count = engine.getTriggerCount (i); count != seenTriggerCounts[(size_t) i])
+        {
+            seenTriggerCounts[(size_t) i] = count;
+            if (!quiet)
+            {
+                s.flashStartMs = juce::Time::getMillisecondCounterHiRes();
+                s.repaint (s.flashArea());
+            }
+        }
+        if (!quiet && s.flashStartMs > 0.0)
+        {
+            if (juce::Time::getMillisecondCounterHiRes() - s.flashStartMs >= 180.0)
+                s.flashStartMs = 0.0;
+            s.repaint (s.flashArea());
+        }
+    }
+    Virodad::syncMappedKnobsFromProcessor (*this, &engine);
+}
+
+void AnalogDrumsPanel::onEngineLost()
+{
+    stopTimer();
+}
+
+void AnalogDrumsPanel::onMutedChanged (bool muted)
+{
+    for (auto& s : strips)
+    {
+        if (s.flashesSuppressed == muted)
+            continue;
+        s.flashesSuppressed = muted;
+        if (muted && s.flashStartMs > 0.0)
+        {
+            s.flashStartMs = 0.0;
+            s.repaint (s.flashArea());
+        }
+    }
+}
+
+void AnalogDrumsPanel::setOutputTargetChoices (std::vector<OutputTargetChoice> busTracks,
+                                               std::vector<OutputTargetChoice> audioOutputs)
+{
+    busTrackTargets = std::move (busTracks);
+    audioInterfaceTargets = std::move (audioOutputs);
+}
+
+bool AnalogDrumsPanel::isVoiceRoutedTo (int voice, juce::int64 target) const
+{
+    auto* e = liveEngine();
+    if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
+        return false;
+    const auto targets = e->getVoiceOutputTargets (voice);
+    return std::find (targets.begin(), targets.end(), target) != targets.end();
+}
+
+void AnalogDrumsPanel::toggleVoiceOutputTarget (int voice, juce::int64 target)
+{
+    auto* e = liveEngine();
+    if (e == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
+        return;
+    auto targets = e->getVoiceOutputTargets (voice);
+    if (const auto it = std::find (targets.begin(), targets.end(), target); it != targets.end())
+    {
+        // The last target stays: a voice always sounds somewhere.
+        if (targets.size() == 1)
+            return;
+        targets.erase (it);
+    }
+    else
+        targets.push_back (target);
+    e->setVoiceOutputTargets (voice, targets);
+    notifyStateChanged();
+}
+
+void AnalogDrumsPanel::showVoiceOutputMenu (int voice)
+{
+    if (liveEngine() == nullptr || voice < 0 || voice >= AnalogDrumsEngine::strips)
+        return;
+    juce::PopupMenu menu;
+    std::vector<juce::int64> ids;
+    auto add = [&] (juce::int64 id, const juce::String& text) {
+        ids.push_back (id);
+        menu.addItem ((int) ids.size(), text, true, isVoiceRoutedTo (voice, id));
+    };
+    menu.addSectionHeader ("Output");
+    add (-1, "Instrument Output");
+    add (0, "Master");
+    if (!busTrackTargets.empty())
+        menu.addSectionHeader ("Bus tracks");
+    for (const auto& t : busTrackTargets)
+        add (t.id, t.name);
+    if (!audioInterfaceTargets.empty())
+        menu.addSectionHeader ("Audio interface");
+    for (const auto& t : audioInterfaceTargets)
+        add (t.id, t.name);
+    juce::WeakReference<AnalogDrumsPanel> self (this);
+    auto engineRef = makeInstrumentEngineRef (liveEngine());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&strips[(size_t) voice].nameLabel),
+                        [self, voice, ids, engineRef] (int result) {
+                            auto* panel = self.get();
+                            if (panel == nullptr || result <= 0 || result > (int) ids.size()
+                                || engineRef.get() == nullptr || panel->liveEngine() != engineRef.get())
+                                return;
+                            panel->toggleVoiceOutputTarget (voice, ids[(size_t) result - 1]);
+                        });
+}
+
+void AnalogDrumsPanel::paint (juce::Graphics& g)
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+    const auto r = getLocalBounds().reduced (4);
+    const int top = r.getY() + 26, width = r.getWidth() - 32, stripWidth = width / 10;
+    const int bottom = r.getY() + 26 + (r.getHeight() - 26 - 68);
+    g.setColour (juce::Colour (0xff2a2d35));
+    for (int k = 1; k <= 9; ++k)
+        g.fillRect (r.getX() + k * stripWidth, top + 2, 1, juce::jmax (0, bottom - top - 4));
+}
+
+void AnalogDrumsPanel::resized()
+{
+    auto r = getLocalBounds().reduced (4);
+    presetName.setBounds (r.removeFromTop (22).reduced (4, 0));
+    r.removeFromTop (4);
+    auto column = r.removeFromRight (32);
+    column.removeFromTop (4);
+    volumeLabel.setBounds (column.removeFromBottom (14));
+    column.removeFromBottom (2);
+    outputSlider.setBounds (column.reduced (9, 2));
+    layoutMasterRow (r.removeFromBottom (juce::jmin (68, r.getHeight())).reduced (8, 6));
+    const int share = r.getWidth() / 10;
+    for (auto& s : strips)
+        s.setBounds (r.removeFromLeft (share));
+}
+
+void AnalogDrumsPanel::layoutMasterRow (juce::Rectangle<int> row)
+{
+    row.removeFromRight (juce::jmin (row.getWidth(), 112)); // the pop-up buttons' column, until they exist
+    const int h = row.getHeight();
+    int k = juce::jmin (h - 12, 44);
+    if (k < 25)
+        k = 24;
+    auto knobs = row.removeFromTop (juce::jmin (h, k + 12));
+    const int cell = knobs.getWidth() / 4;
+    const std::pair<MappedKnob*, juce::Label*> cells[] = {
+        {&cutoffKnob, &cutoffLabel}, {&resonanceKnob, &resonanceLabel}, {&chorusKnob, &chorusLabel}, {&enhanceKnob, &enhanceLabel}};
+    for (auto [knob, label] : cells)
+        MappedControlHelpers::layoutLabelledControlCentred (knobs.removeFromLeft (cell), *knob, *label, k, 12, 0);
+}

@@ -1,0 +1,61 @@
+#include "instruments/common/NoteNames.h"
+
+#include "widgets/NoteNaming.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+juce::String midiNoteName (int note)
+{
+    if ((unsigned) note > 127u)
+        return "--";
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return juce::String (names[note % 12]) + juce::String (note / 12 + Virodad::NoteNaming::getOctaveOffset());
+}
+
+namespace
+{
+std::array<juce::Colour, 12>& palette()
+{
+    static std::array<juce::Colour, 12> colours{
+        juce::Colour (0xff2696ce), juce::Colour (0xff2d87cc), juce::Colour (0xff3478ca), juce::Colour (0xff3b69c8),
+        juce::Colour (0xff435ac6), juce::Colour (0xff4a4bc4), juce::Colour (0xff563abf), juce::Colour (0xff6d30bb),
+        juce::Colour (0xff8427b6), juce::Colour (0xff9b1db2), juce::Colour (0xffb214ad), juce::Colour (0xffc910a5)};
+    return colours;
+}
+} // namespace
+
+const std::array<juce::Colour, 12>& drumKitPalette()
+{
+    return palette();
+}
+
+void setDrumKitPalette (const std::array<juce::Colour, 12>& colours)
+{
+    palette() = colours;
+}
+
+juce::Colour drumKitPaletteColourAt (float t)
+{
+    const float x = juce::jlimit (0.0f, 1.0f, t) * 11.0f;
+    const int i = juce::jlimit (0, 10, (int) std::floor (x));
+    return palette()[(size_t) i].interpolatedWith (palette()[(size_t) i + 1], x - (float) i);
+}
+
+void showNoteMenu (juce::Component& target, int current, std::function<void (int note)> onChosen)
+{
+    juce::PopupMenu menu;
+    for (int octave = 0; octave < 11; ++octave)
+    {
+        juce::PopupMenu notes;
+        for (int n = octave * 12; n < juce::jmin (128, octave * 12 + 12); ++n)
+            notes.addItem (n + 1, midiNoteName (n), true, n == current);
+        menu.addSubMenu (midiNoteName (octave * 12) + " ...", notes, true, nullptr, current / 12 == octave);
+    }
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                        [onChosen = std::move (onChosen)] (int result) {
+                            if (result > 0 && onChosen)
+                                onChosen (result - 1);
+                        });
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+
+// A MIDI note's name under the user's octave numbering ("--" outside
+// 0..127), and the drum kit palette that follows the track-colour theme.
+// Message thread.
+juce::String midiNoteName (int note);
+
+const std::array<juce::Colour, 12>& drumKitPalette();
+void setDrumKitPalette (const std::array<juce::Colour, 12>& colours);
+// Along the palette, t in 0..1.
+juce::Colour drumKitPaletteColourAt (float t);
+
+namespace juce
+{
+class Component;
+}
+// A menu of the 128 notes by octave at the component, the current one ticked;
+// the choice goes to onChosen unless the menu is dismissed. The menu's
+// callback holds only what onChosen captures.
+void showNoteMenu (juce::Component& target, int current, std::function<void (int note)> onChosen);

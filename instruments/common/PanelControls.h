@@ -1,0 +1,19 @@
+#pragma once
+
+#include "widgets/MappedKnob.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+
+// Set-ups and value hand-overs the instrument panels share. Message thread.
+namespace PanelControls
+{
+// A rotary knob without a text box: range, default (also on double-click),
+// the accent fill over the knob outline colour, its name and tooltip.
+void setupRotaryKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum, double defaultValue,
+                      const juce::String& tooltip = {});
+// An engine value onto a knob without notifying; a knob being dragged keeps its own.
+void showEngineValue (MappedKnob& knob, double value);
+// The output fader: -60..+6 dB in the accent, its default on double-click.
+void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const juce::String& tooltip);
+// Decibels on the fader from the engine, clamped to its range, without notifying.
+void showFaderDb (VerticalDbVolumeSlider& fader, double db);
+} // namespace PanelControls

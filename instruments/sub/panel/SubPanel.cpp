@@ -1,0 +1,346 @@
+#include "instruments/sub/panel/SubPanel.h"
+
+#include "instruments/common/PanelControls.h"
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/MappedControlLayout.h"
+#include "widgets/MappedKnobSync.h"
+#include "widgets/ThemedButtons.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float defaultOutputDb = -1.9382f; // 20 log10 (0.8)
+
+
+float linearFromDb (double db)
+{
+    return db <= -99.999 ? 0.0f : (float) std::pow (10.0, db / 20.0);
+}
+} // namespace
+
+SubPanel::SubPanel()
+{
+    const auto& palette = ThemePalette::instance();
+    presetName.setFont (juce::Font (11.0f));
+    presetName.setColour (juce::Label::textColourId, palette.text.bright);
+    addAndMakeVisible (presetName);
+
+    waveform.onChange = [this] {
+        if (auto* e = liveEngine())
+        {
+            e->waveform = waveform.getWaveform();
+            notifyStateChanged();
+        }
+    };
+    waveform.onOpenPicker = [this] { openWaveformPicker(); };
+    addAndMakeVisible (waveform);
+    filterDisplay.setValues (200.0f, 0.0f, SynthFilterVisualizer::lowPass);
+    addAndMakeVisible (filterDisplay);
+    envelopeDisplay.followsTheme = false;
+    envelopeDisplay.setValues (0.005f, 0.3f, 1.0f, 0.3f, false);
+    addAndMakeVisible (envelopeDisplay);
+
+    struct Spec
+    {
+        MappedKnob* knob;
+        const char* name;
+        double minimum, maximum, value, midPoint;
+        const char* suffix;
+        const char* id;
+        const char* controllerId;
+        juce::Label* caption;
+        const char* captionText;
+    };
+    const Spec specs[] = {
+        {&sweep, "Pitch Env Amount", -48, 48, 0, 0, "", "pitchEnvAmount", "instrument/sub/pitchEnvAmount", &sweepCaption, "Sweep"},
+        {&sweepTime, "Pitch Env Decay", 0.001, 2, 0.1, 0, "", "pitchEnvDecay", "instrument/sub/pitchEnvDecay", &sweepTimeCaption, "Time"},
+        {&glide, "Portamento", 0, 2, 0, 0, "", "portamentoTime", "instrument/sub/portamento", &glideCaption, "Glide"},
+        {&amp[0], "Amp Attack", 0.001, 2, 0.005, 0, " s", "attack", "instrument/sub/attack", &ampCaptions[0], "Atk"},
+        {&amp[1], "Amp Decay", 0.01, 5, 0.3, 0, " s", "decay", "instrument/sub/decay", &ampCaptions[1], "Dec"},
+        {&amp[2], "Amp Sustain", 0, 1, 1, 0, "%", "sustain", "instrument/sub/sustain", &ampCaptions[2], "Sus"},
+        {&amp[3], "Amp Release", 0.01, 5, 0.3, 0, " s", "release", "instrument/sub/release", &ampCaptions[3], "Rel"},
+        {&cutoff, "Filter Cutoff", 20, 2000, 200, 200, " Hz", "filterCutoff", "instrument/sub/filter", &cutoffCaption, "Cutoff"},
+        {&resonance, "Filter Resonance", 0, 1, 0, 0.2, "%", "filterResonance", "instrument/sub/resonance", &resonanceCaption, "Resonance"},
+        {&drive, "Drive", 0, 1, 0, 0, "%", "drive", "instrument/sub/drive", &driveCaption, "Drive"},
+        {&velocity, "Velocity Sensitivity", 0, 1, 1, 0, "", "velSensitivity", "instrument/sub/velSens", &velocityCaption, "Velocity"},
+        {&phase, "Phase Offset", 0, 1, 0, 0, "", "phaseOffset", "instrument/sub/phaseOffset", &phaseCaption, "Phase"}};
+    for (const auto& s : specs)
+    {
+        setupKnob (*s.knob, s.name, s.minimum, s.maximum, s.value);
+        if (s.midPoint > 0.0)
+            s.knob->setSkewFactorFromMidPoint (s.midPoint);
+        s.knob->setTextValueSuffix (s.suffix);
+        s.knob->parameterId = s.id;
+        s.knob->setControllerTargetId (s.controllerId);
+        MappedControlHelpers::styleSmallLabel (*s.caption, s.captionText, juce::Colours::transparentBlack, 11.5f, false);
+        addAndMakeVisible (*s.caption);
+    }
+    envelopeDisplay.attachSliders (&amp[0], &amp[1], &amp[2], &amp[3]);
+
+    Virodad::ThemedControls::setupInstrumentToggle (retrigger, "Retrig");
+    retrigger.setToggleState (true, juce::dontSendNotification);
+    retrigger.setTooltip ("Restart the oscillator phase on every note, so each note begins identically.");
+    retrigger.onClick = [this] {
+        if (auto* e = liveEngine())
+        {
+            e->phaseRetrigger = retrigger.getToggleState();
+            notifyStateChanged();
+        }
+    };
+    addAndMakeVisible (retrigger);
+
+    MappedControlHelpers::styleLabel (oscillatorCaption, "OSCILLATOR", juce::Colours::transparentBlack, 9.0f, true);
+    MappedControlHelpers::styleLabel (voiceCaption, "VOICE", juce::Colours::transparentBlack, 9.0f, true);
+    for (auto* l : {&oscillatorCaption, &voiceCaption})
+    {
+        l->setJustificationType (juce::Justification::centredLeft);
+        addAndMakeVisible (*l);
+    }
+    filterTitle.setText ("LP FILTER", juce::dontSendNotification);
+    envelopeTitle.setText ("ENVELOPE", juce::dontSendNotification);
+    filterTitle.setSwitchAction ("Click to switch the filter out of the voice.", [this] {
+        Virodad::sectionSwitchToggle (switches, 0);
+        pushToEngine();
+    });
+    envelopeTitle.setSwitchAction ("Click to switch the amp envelope out. Notes then sound at full level for as long as "
+                                   "a key is held, like an organ.",
+                                   [this] {
+                                       Virodad::sectionSwitchToggle (switches, 2);
+                                       pushToEngine();
+                                   });
+    addAndMakeVisible (filterTitle);
+    addAndMakeVisible (envelopeTitle);
+    Virodad::sectionSwitchBind (switches, 0, &filterDisplay, &filterTitle.style);
+    Virodad::sectionSwitchAddControl (switches, 0, &cutoff, &cutoffCaption);
+    Virodad::sectionSwitchAddControl (switches, 0, &resonance, &resonanceCaption);
+    Virodad::sectionSwitchBind (switches, 2, &envelopeDisplay, &envelopeTitle.style);
+    for (size_t k = 0; k < 4; ++k)
+        Virodad::sectionSwitchAddControl (switches, 2, &amp[k], &ampCaptions[k]);
+    Virodad::refreshSectionSwitches (switches);
+
+    PanelControls::setupOutputFader (output, defaultOutputDb, "Output level of the instrument.");
+    output.getSlider().onValueChange = [this] { pushToEngine(); };
+    output.getSlider().onDragStart = [this] { dragStarted(); };
+    output.getSlider().onDragEnd = [this] { dragEnded(); };
+    addAndMakeVisible (output);
+    MappedControlHelpers::styleSmallLabel (outputCaption, "Vol", juce::Colours::transparentBlack, 11.5f, false);
+    addAndMakeVisible (outputCaption);
+
+    setSize (panelWidth, 300);
+    startTimerHz (25);
+}
+
+SubPanel::~SubPanel()
+{
+    finishCutOffDrag();
+    stopTimer();
+    envelopeDisplay.attachSliders (nullptr, nullptr, nullptr, nullptr);
+}
+
+void SubPanel::setupKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum, double defaultValue)
+{
+    PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue);
+    knob.onValueChange = [this] { pushToEngine(); };
+    knob.onDragStart = [this] { dragStarted(); };
+    knob.onDragEnd = [this] { dragEnded(); };
+    addAndMakeVisible (knob);
+}
+
+void SubPanel::dragStarted()
+{
+    dragInProgress = true;
+    changedDuringDrag = false;
+}
+
+void SubPanel::dragEnded()
+{
+    dragInProgress = false;
+    if (!changedDuringDrag)
+        return;
+    changedDuringDrag = false;
+    notifyStateChanged();
+}
+
+void SubPanel::finishCutOffDrag()
+{
+    // The drag's end will never come: report what the engine already plays.
+    if (dragInProgress)
+        dragEnded();
+}
+
+void SubPanel::engineAboutToChange()
+{
+    finishCutOffDrag();
+}
+
+void SubPanel::pushToEngine()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || refreshing)
+        return;
+    auto& p = e->base;
+    p.pitchEnvAmount = (float) sweep.getValue();
+    p.pitchEnvDecay = (float) sweepTime.getValue();
+    p.portamentoTime = (float) glide.getValue();
+    p.attack = (float) amp[0].getValue();
+    p.decay = (float) amp[1].getValue();
+    p.sustain = (float) amp[2].getValue();
+    p.release = (float) amp[3].getValue();
+    p.filterCutoff = (float) cutoff.getValue();
+    p.filterResonance = (float) resonance.getValue();
+    p.drive = (float) drive.getValue();
+    p.velSensitivity = (float) velocity.getValue();
+    e->phaseRetrigger = retrigger.getToggleState();
+    p.phaseOffset = (float) phase.getValue();
+    p.volume = linearFromDb (output.getSlider().getValue());
+    e->filterBypass = switches[0].off;
+    e->ampEnvBypass = switches[2].off;
+    Virodad::refreshSectionSwitches (switches);
+    updateDisplays();
+    if (dragInProgress)
+        changedDuringDrag = true;
+    else
+        notifyStateChanged();
+}
+
+void SubPanel::refreshFromEngine()
+{
+    auto* e = liveEngine();
+    if (e == nullptr)
+        return;
+    const juce::ScopedValueSetter<bool> quiet (refreshing, true);
+    waveform.setWaveform (e->waveform);
+    const auto& p = e->base;
+    const std::pair<MappedKnob*, float> values[] = {
+        {&sweep, p.pitchEnvAmount}, {&sweepTime, p.pitchEnvDecay}, {&glide, p.portamentoTime}, {&amp[0], p.attack},
+        {&amp[1], p.decay},         {&amp[2], p.sustain},          {&amp[3], p.release},      {&cutoff, p.filterCutoff},
+        {&resonance, p.filterResonance}, {&drive, p.drive},        {&velocity, p.velSensitivity}, {&phase, p.phaseOffset}};
+    for (auto [knob, value] : values)
+        PanelControls::showEngineValue (*knob, value);
+    retrigger.setToggleState (e->phaseRetrigger, juce::dontSendNotification);
+    PanelControls::showFaderDb (output, p.volume > 1.0e-5f ? 20.0 * std::log10 ((double) p.volume) : -100.0);
+    const auto name = e->presetName.get();
+    presetName.setText (name.isEmpty() ? juce::String ("Init") : name, juce::dontSendNotification);
+    Virodad::sectionSwitchSet (switches, 0, e->filterBypass);
+    Virodad::sectionSwitchSet (switches, 2, e->ampEnvBypass);
+    Virodad::refreshSectionSwitches (switches);
+    updateDisplays();
+}
+
+void SubPanel::updateDisplays()
+{
+    envelopeDisplay.setValues ((float) amp[0].getEffectiveValue(), (float) amp[1].getEffectiveValue(),
+                               (float) amp[2].getEffectiveValue(), (float) amp[3].getEffectiveValue(), false);
+    filterDisplay.setValues ((float) cutoff.getEffectiveValue(), (float) resonance.getEffectiveValue(),
+                             SynthFilterVisualizer::lowPass);
+}
+
+void SubPanel::onEngineBound (SubEngine* engine)
+{
+    if (engine != nullptr)
+        startTimerHz (25);
+    refreshFromEngine();
+}
+
+void SubPanel::onEngineTick (SubEngine& engine)
+{
+    waveform.setWaveform (engine.waveform);
+    Virodad::syncMappedKnobsFromProcessor (*this, &engine);
+    updateDisplays();
+}
+
+void SubPanel::onMutedChanged (bool muted)
+{
+    Virodad::ThemedControls::setMutedLook (retrigger, muted);
+}
+
+void SubPanel::openWaveformPicker()
+{
+    auto popup = std::make_unique<SubWaveformPickerPopup>();
+    popup->selected = waveform.getWaveform();
+    juce::WeakReference<SubPanel> self (this);
+    popup->onPick = [self] (int index) {
+        auto* panel = self.get();
+        if (panel == nullptr)
+            return;
+        index = juce::jlimit (0, 4, index);
+        if (index == panel->waveform.getWaveform())
+            return;
+        panel->waveform.setWaveform (index);
+        if (panel->waveform.onChange)
+            panel->waveform.onChange();
+    };
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), waveform.getScreenBounds(), nullptr);
+    box.setLookAndFeel (&SubWaveformCallOutLF::instance());
+}
+
+void SubPanel::paint (juce::Graphics& g)
+{
+    Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+}
+
+void SubPanel::resized()
+{
+    using MappedControlHelpers::layoutLabelledControlCentred;
+    auto area = getLocalBounds().reduced (8);
+    presetName.setBounds (area.removeFromTop (juce::jmin (22, area.getHeight())));
+    area.removeFromTop (juce::jmin (10, area.getHeight()));
+
+    auto column = area.removeFromRight (juce::jmin (14, area.getWidth()));
+    output.setBounds (column.withTrimmedBottom (juce::jmin (14, column.getHeight())));
+    outputCaption.setBounds (column.getCentreX() - 15, column.getBottom() - 14, 30, 14);
+    area.removeFromRight (juce::jmin (10, area.getWidth()));
+
+    juce::Rectangle<int> right;
+    if (area.getWidth() >= 184)
+    {
+        right = area.removeFromRight (176);
+        area.removeFromRight (8);
+    }
+    auto left = area;
+    right.setY (left.getY());
+    right.setHeight (left.getHeight());
+
+    auto take = [] (juce::Rectangle<int>& r, int h) { return r.removeFromTop (juce::jmin (h, r.getHeight())); };
+    auto skip = [] (juce::Rectangle<int>& r, int h) { r.removeFromTop (juce::jmin (h, r.getHeight())); };
+    auto cell = [&] (juce::Rectangle<int>& row, int w, juce::Component& knob, juce::Component& caption) {
+        layoutLabelledControlCentred (row.removeFromLeft (juce::jmin (w, row.getWidth())), knob, caption, 30, 10, 0);
+    };
+
+    oscillatorCaption.setBounds (take (left, 11));
+    filterTitle.setBounds (take (right, 11));
+    skip (left, 5);
+    skip (right, 5);
+    waveform.setBounds (take (left, 55));
+    filterDisplay.setBounds (take (right, 55));
+    skip (left, 6);
+    skip (right, 6);
+    auto oscRow = take (left, 40);
+    const int third = oscRow.getWidth() / 3;
+    cell (oscRow, third, sweep, sweepCaption);
+    cell (oscRow, third, sweepTime, sweepTimeCaption);
+    cell (oscRow, oscRow.getWidth(), glide, glideCaption);
+    auto filterRow = take (right, 40);
+    cell (filterRow, 58, cutoff, cutoffCaption);
+    cell (filterRow, 58, resonance, resonanceCaption);
+    cell (filterRow, filterRow.getWidth(), drive, driveCaption);
+    skip (left, 13);
+    skip (right, 13);
+    voiceCaption.setBounds (take (left, 11));
+    envelopeTitle.setBounds (take (right, 11));
+    skip (left, 5);
+    skip (right, 5);
+    envelopeDisplay.setBounds (take (right, 55));
+    skip (right, 6);
+    auto ampRow = take (right, 40);
+    for (size_t k = 0; k < 4; ++k)
+        cell (ampRow, k == 3 ? ampRow.getWidth() : 44, amp[k], ampCaptions[k]);
+    auto voiceRow = take (left, 40);
+    const int w = voiceRow.getWidth();
+    cell (voiceRow, juce::jmin (w, (w - 60) / 2), velocity, velocityCaption);
+    const auto switchCell = voiceRow.removeFromLeft (juce::jmin (60, voiceRow.getWidth()));
+    retrigger.setBounds (switchCell.withSizeKeepingCentre (juce::jmin (56, switchCell.getWidth()), 20));
+    cell (voiceRow, voiceRow.getWidth(), phase, phaseCaption);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "instruments/common/ADSRVisualizer.h"
+#include "instruments/common/SynthFilterVisualizer.h"
+#include "instruments/common/WaveformSelectorBar.h"
+#include "instruments/synth/SynthEngine.h"
+#include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/ModMatrixComponent.h"
+#include "widgets/SectionSwitches.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The synth's grid of five performance sources against eight destinations.
+class SynthModMatrixComponent : public Virodad::ModMatrixComponent
+{
+public:
+    SynthModMatrixComponent();
+};
+
+// The rack panel of one synth engine: three oscillator rows, morph, unison
+// and glide, the filter with its response, both envelopes, drive, vintage,
+// width, the master fader and the compact modulation matrix. Every edit writes
+// the whole set of values into the engine's stored settings and notifies once;
+// the 25 Hz tick reads them back unless a mouse button is held over the panel.
+// Message thread.
+class SynthPanel : public Virodad::RackHostedInstrumentPanel<SynthEngine>
+{
+public:
+    static constexpr int panelWidth = 544;
+
+    SynthPanel();
+    ~SynthPanel() override;
+
+    std::function<void()> onMatrixClick;
+    std::function<void (const juce::String&)> onHintText;
+
+    void refreshFromEngine() override;
+    void pushToEngine();
+    void openWaveformPicker (int oscillatorIndex);
+    void showSettingsMenu();
+    void applyPitchBendRangeChoice (int result);
+    // Scripted control: "knob/" paths name a section title or a control
+    // (trimmed, any case); unknown names find nothing.
+    bool findSectionTitleArea (const juce::String& name, juce::Component*& display, juce::Rectangle<float>& area);
+    juce::Component* findControlByName (const juce::String& name);
+    // The morph position's read-out: the oscillators it blends, or "Off".
+    juce::String morphReadoutText (double position) const;
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    struct OscSection
+    {
+        juce::Label title;
+        WaveformSelectorBar bar;
+        MappedKnob shape, octave, level, detune;
+        std::array<juce::Label, 4> captions;
+        bool shapeActive = true, silent = false, followsFirst = false;
+        int lastShapeWaveform = -1;
+    };
+    std::array<OscSection, 3> osc;
+    juce::TextButton morphSwitch{"MORPH"};
+    MappedKnob morphSlider;
+    juce::Label morphReadout, voicesCaption;
+    Virodad::ThemedControls::ComboBox voices;
+    MappedKnob spread, glide;
+    juce::Label spreadCaption, glideCaption;
+    Virodad::SectionSwitchTable switches;
+    SynthFilterVisualizer filterDisplay;
+    MappedKnob cutoff, resonance, keyTrack, filterMode;
+    juce::Label cutoffCaption, resonanceCaption, keyTrackCaption, filterModeCaption;
+    ADSRVisualizer filterEnvDisplay;
+    std::array<MappedKnob, 5> filterEnv; // attack, decay, sustain, release, amount
+    std::array<juce::Label, 5> filterEnvCaptions;
+    ADSRVisualizer ampEnvDisplay;
+    std::array<MappedKnob, 4> ampEnv;
+    std::array<juce::Label, 4> ampEnvCaptions;
+    VerticalDbVolumeSlider master;
+    juce::Label masterCaption;
+    SynthModMatrixComponent matrix;
+    bool matrixDragging = false;
+    MappedKnob drive, vintage, width;
+    juce::Label driveCaption, vintageCaption, widthCaption;
+    juce::Label presetName;
+    juce::TextButton settingsButton;
+
+private:
+    void onEngineBound (SynthEngine* engine) override;
+    void onEngineTick (SynthEngine& engine) override;
+
+    void setupKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum, double defaultValue,
+                    const juce::String& tooltip);
+    void updateDependentStates();
+    void updateShapeControls (int index);
+    void updateOscillatorDimming (int index);
+    void bindSectionSwitches();
+    void updateSectionSwitches();
+    void toggleSection (int index);
+    bool isQuietAtZero (MappedKnob& knob) const;
+
+    bool refreshing = false;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SynthPanel)
+};

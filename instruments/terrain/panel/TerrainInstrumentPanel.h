@@ -1,0 +1,110 @@
+#pragma once
+
+#include "instruments/common/ADSRVisualizer.h"
+#include "instruments/common/Scene3D.h"
+#include "instruments/common/SynthFilterVisualizer.h"
+#include "instruments/terrain/TerrainInstrumentEngine.h"
+#include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/SectionSwitches.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+
+#include <array>
+#include <vector>
+
+// The wave-terrain instrument's rack panel: the terrain drawn in 3-D with the
+// orbit on it (drag to orbit the camera, wheel to zoom), the single-cycle
+// preview, the terrain, motion and unison controls, the filter and both
+// envelopes with their displays, and the output fader. The engine follows
+// every movement of a knob drag; the store hears of it once, at the drag's
+// end, or when the drag is cut off (panel destroyed or rebound). Camera moves
+// go out as view changes (no undo step). Message thread.
+class TerrainInstrumentPanel : public Virodad::RackHostedInstrumentPanel<TerrainInstrumentEngine>
+{
+public:
+    static constexpr int panelWidth = 787;
+    static constexpr int gridSize = 34;
+
+    class WaveformPreviewComponent : public Virodad::MutedVisualizerComponent
+    {
+    public:
+        void paintContent (juce::Graphics&) override;
+        std::vector<float> points;
+    };
+
+    TerrainInstrumentPanel();
+    ~TerrainInstrumentPanel() override;
+
+    void refreshFromEngine() override;
+    void pushToEngine();
+    void rebuildTerrainView();
+    void paintTerrainView (juce::Graphics& g);
+    void updateCamera();
+    juce::Component* findControlByName (const juce::String& name);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::Label presetName;
+    juce::TextButton hqButton{"HQ"};
+    juce::ImageButton autoMotionButton;
+    Virodad::ThemedControls::ComboBox viewMode, algorithmA, algorithmB, motionMode;
+    MappedKnob morph, height, speed, radius, voices, detune, stereo;
+    std::array<juce::Label, 7> rowLabels; // morph, movement, height, speed, radius, voices, detune...
+    juce::Label wavetableHeading, unisonHeading, movementLabel, stereoLabel;
+    SynthFilterVisualizer filterDisplay;
+    ADSRVisualizer filterEnvDisplay, ampEnvDisplay;
+    WaveformPreviewComponent preview;
+    MappedKnob cutoff, resonance, keyTrack, drive;
+    std::array<MappedKnob, 5> filterEnv;
+    std::array<MappedKnob, 4> ampEnv;
+    std::vector<std::unique_ptr<juce::Label>> captions;
+    VerticalDbVolumeSlider output;
+    juce::Label outputCaption;
+    Virodad::SectionSwitchTable switches;
+
+    juce::Rectangle<int> viewArea;
+    float cameraDistance = 22.0f, cameraAzimuth = 0.0f, cameraElevation = 0.1f;
+    bool viewDragging = false, viewMoved = false;
+    juce::Point<float> lastMouse;
+    bool syncing = false, dragInProgress = false, changedDuringDrag = false;
+    int tickCounter = 0, gridBuilds = 0;
+
+    Scene3D scene;
+    Scene3D::Mesh* terrain = nullptr;
+
+private:
+    void onEngineBound (TerrainInstrumentEngine* engine) override;
+    void onEngineTick (TerrainInstrumentEngine& engine) override;
+    void engineAboutToChange() override;
+
+    void setupOrbitKnob (MappedKnob& knob, double minimum, double maximum, double step, const char* controllerId,
+                         const char* parameterId, const juce::String& tooltip);
+    void setupRotaryKnob (MappedKnob& knob, double minimum, double maximum, double step, const char* suffix,
+                          const char* controllerId, const char* parameterId, const char* caption, const juce::String& tooltip);
+    void edited();
+    void updateDisplays();
+    void reportViewChange();
+    void finishCutOffDrag();
+    void showAutoMotion (bool on);
+
+    struct GridKey
+    {
+        int a = -1, b = -1;
+        float morph = -1.0f, height = -1.0f;
+        bool operator== (const GridKey& o) const
+        {
+            return a == o.a && b == o.b && std::abs (morph - o.morph) <= 0.0001f && std::abs (height - o.height) <= 0.0001f;
+        }
+    };
+    GridKey gridKey;
+    std::array<float, gridSize * gridSize> normalised{};
+    std::array<Scene3D::Vec3, gridSize * gridSize> vertices{};
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TerrainInstrumentPanel)
+};

@@ -1,0 +1,151 @@
+#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+#include "instruments/analogdrums/DrumVoiceCatalogue.h"
+
+#include "instruments/common/NoteNames.h"
+#include "PanelTestSupport.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+#include "widgets/NoteNaming.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BoundDrums
+{
+    BoundDrums()
+    {
+        ThemePalette::resetToDefaultsForTesting();
+        engine->prepare (48000.0, 512);
+        panel.setSize (AnalogDrumsPanel::panelWidth, 288);
+        panel.onStateChanged = [this] { ++notifications; };
+        panel.bindEngine (engine.get());
+    }
+    std::unique_ptr<AnalogDrumsEngine> engine = std::make_unique<AnalogDrumsEngine>();
+    AnalogDrumsPanel panel;
+    int notifications = 0;
+};
+
+using PanelTest::paint;
+} // namespace
+
+TEST (MidiNoteNames, FollowTheOctaveNumbering)
+{
+    EXPECT_EQ (midiNoteName (60), "C4");
+    EXPECT_EQ (midiNoteName (61), "C#4");
+    EXPECT_EQ (midiNoteName (0), "C-1");
+    EXPECT_EQ (midiNoteName (127), "G9");
+    EXPECT_EQ (midiNoteName (128), "--");
+    EXPECT_EQ (midiNoteName (-1), "--");
+    Virodad::NoteNaming::setOctaveNumbering ("C3");
+    EXPECT_EQ (midiNoteName (60), "C3");
+    EXPECT_EQ (midiNoteName (0), "C-2");
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    EXPECT_EQ (drumKitPaletteColourAt (0.0f), juce::Colour (0xff2696ce));
+    EXPECT_EQ (drumKitPaletteColourAt (1.0f), juce::Colour (0xffc910a5));
+}
+
+TEST (AnalogDrumsVoiceStrip, ValueTextsReadAndParseInTheirUnits)
+{
+    BoundDrums b;
+    auto& kick = b.panel.strips[0];
+    EXPECT_EQ (kick.decayKnob.getTextFromValue (0.5), "500.0 ms");
+    EXPECT_EQ (kick.decayKnob.getTextFromValue (1.25), "1.250 s");
+    EXPECT_NEAR (kick.decayKnob.getValueFromText ("250 ms"), 0.25, 1.0e-9);
+    EXPECT_EQ (kick.levelKnob.getTextFromValue (0.0), "Silent");
+    EXPECT_EQ (kick.levelKnob.getValueFromText ("-inf"), 0.0);
+    EXPECT_NEAR (kick.levelKnob.getValueFromText ("-6"), 0.501, 0.001);
+    EXPECT_EQ (kick.panKnob.getTextFromValue (0.5), "Centre");
+    EXPECT_EQ (kick.panKnob.getTextFromValue (0.25), "50.0% L");
+    EXPECT_NEAR (kick.panKnob.getValueFromText ("100 R"), 1.0, 1.0e-9);
+    EXPECT_NEAR (kick.panKnob.getValueFromText ("30 L"), 0.35, 1.0e-9);
+    kick.modelBox.setSelectedId (1, juce::dontSendNotification); // the kick's "Analog"
+    EXPECT_EQ (kick.pitchKnob.getTextFromValue (0.5), "50.0 Hz");
+    EXPECT_EQ (b.panel.strips[1].pitchKnob.getTextFromValue (0.5), "0.500 (0-1)");
+}
+
+TEST (AnalogDrumsVoiceStrip, MuteIsAnEditSoloIsNotAndKnobsWriteTheVoice)
+{
+    BoundDrums b;
+    auto& snare = b.panel.strips[1];
+    snare.muteButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (b.engine->getKitSettings().muteMask & 2, 2);
+    EXPECT_EQ (b.notifications, 1);
+    snare.soloButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (b.engine->isVoiceSoloed (1));
+    EXPECT_EQ (b.notifications, 1);
+    snare.levelKnob.setValue (0.3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (b.engine->voiceParams[1].gain, 0.3f);
+    EXPECT_EQ (b.notifications, 2);
+    snare.onModelChanged (1, 99);
+    EXPECT_EQ (b.engine->voiceModel[1], AnalogDrums::modelCount (1) - 1);
+    snare.onNoteChanged (1, 200);
+    EXPECT_EQ (b.engine->voiceNote[1], 127);
+    b.panel.tickNow();
+    EXPECT_EQ (snare.noteButton.getButtonText(), "G9");
+}
+
+TEST (AnalogDrumsPanel, APreviewFlashesTheStripAndAMutedSlotDoesNot)
+{
+    BoundDrums b;
+    auto& tom = b.panel.strips[2];
+    EXPECT_EQ (tom.flashStartMs, 0.0);
+    tom.onPreview (2);
+    b.panel.tickNow();
+    EXPECT_GT (tom.flashStartMs, 0.0);
+    b.panel.setMuted (true);
+    EXPECT_EQ (tom.flashStartMs, 0.0);
+    tom.onPreview (2);
+    b.panel.tickNow();
+    EXPECT_EQ (tom.flashStartMs, 0.0);
+    EXPECT_EQ (b.notifications, 0);
+}
+
+TEST (AnalogDrumsPanel, MasterControlsAndOutputTargetsReachTheEngine)
+{
+    BoundDrums b;
+    b.panel.chorusKnob.setValue (0.4, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (b.engine->chorusAmount, 0.4f);
+    b.panel.outputSlider.getSlider().setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_NEAR (b.engine->masterVolume, 0.501f, 0.001f);
+    b.panel.toggleVoiceOutputTarget (0, 42);
+    EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, 42));
+    EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, -1));
+    b.panel.toggleVoiceOutputTarget (0, -1);
+    b.panel.toggleVoiceOutputTarget (0, 42); // the last target stays
+    EXPECT_TRUE (b.panel.isVoiceRoutedTo (0, 42));
+    EXPECT_EQ (b.notifications, 4);
+
+    // An outside change shows at the next refresh, and a gone engine is left alone.
+    b.engine->masterCutoff = 800.0f;
+    b.panel.refreshFromEngine();
+    EXPECT_NEAR (b.panel.cutoffKnob.getValue(), 800.0, 1.0e-3);
+    b.engine.reset();
+    b.panel.resonanceKnob.setValue (3.0, juce::sendNotificationSync);
+    b.panel.strips[0].muteButton.triggerClick();
+    b.panel.toggleVoiceOutputTarget (0, 7);
+    EXPECT_EQ (b.notifications, 4);
+}
+
+TEST (AnalogDrumsPanel, GoldenImagesFreshAndEdited)
+{
+    CustomLookAndFeel look;
+    BoundDrums b;
+    b.panel.setLookAndFeel (&look);
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden");
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("drumsPanelFresh.png")));
+    b.panel.strips[1].levelKnob.setValue (0.3, juce::sendNotificationSync);
+    b.panel.strips[3].decayKnob.setValue (1.2, juce::sendNotificationSync);
+    b.panel.chorusKnob.setValue (0.6, juce::sendNotificationSync);
+    auto kit = b.engine->getKitSettings();
+    kit.muteMask = 1 << 4;
+    b.engine->setKitSettings (kit);
+    b.engine->setVoiceSoloed (6, true);
+    b.panel.tickNow();
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("drumsPanelEdited.png")));
+    b.panel.setLookAndFeel (nullptr);
+}

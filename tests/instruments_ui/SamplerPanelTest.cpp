@@ -1,0 +1,278 @@
+#include "instruments/sampler/panel/SamplerPanel.h"
+
+#include "PanelTestSupport.h"
+#include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using PanelTest::paint;
+
+// A second of a 220 Hz sine, stereo, at 48 kHz.
+juce::File writeTestWav (const juce::File& folder)
+{
+    auto file = folder.getChildFile ("tone.wav");
+    juce::AudioBuffer<float> audio (2, 48000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            audio.setSample (c, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * (float) i / 48000.0f));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 16, {}, 0));
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return file;
+}
+
+struct BoundSampler
+{
+    BoundSampler()
+    {
+        ThemePalette::resetToDefaultsForTesting();
+        engine->prepare (48000.0, 512);
+        panel.setSize (SamplerPanel::panelWidth, 288);
+        panel.onStateChanged = [this] { ++notifications; };
+        panel.bindEngine (engine.get());
+    }
+    std::unique_ptr<SamplerEngine> engine = std::make_unique<SamplerEngine>();
+    SamplerPanel panel;
+    int notifications = 0;
+};
+
+juce::DragAndDropTarget::SourceDetails payload (const char* type, const char* key, const juce::String& value)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("type", type);
+    o->setProperty (key, value);
+    return {juce::var (o), nullptr, {}};
+}
+} // namespace
+
+TEST (SamplerDisplays, TheVelocityCurvesPassTheirHalfwayPoints)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    VelocityCurveVisualizer display;
+    display.setBounds (0, 0, 140, 80);
+    // Plot: 4 px in, 12 px kept free below the panel.
+    const float px = 4.0f, py = 4.0f, pw = 132.0f, ph = 80.0f - 2.0f - 12.0f - 6.0f;
+    for (auto [curve, g] : {std::pair{1, 0.25f}, std::pair{2, 0.7071f}, std::pair{0, 0.5f}})
+    {
+        display.curve = curve;
+        const auto image = paint (display);
+        const int x = juce::roundToInt (px + pw * 0.5f), y = juce::roundToInt (py + ph - ph * g);
+        float best = 0.0f;
+        int bestY = -1;
+        for (int yy = 0; yy < 80; ++yy)
+            if (const auto c = image.getPixelAt (x, yy); c.getPerceivedBrightness() > best && c.getBlue() > 150)
+            {
+                best = c.getPerceivedBrightness();
+                bestY = yy;
+            }
+        EXPECT_NEAR (bestY, y, 2) << curve;
+    }
+}
+
+TEST (SamplerDisplays, TheTuningMarkerStaysInsideAndNoRangeBarAtZero)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    PitchTuneVisualizer display;
+    display.setBounds (0, 0, 200, 60);
+    display.tune = 30.0f;
+    display.bendRange = 0.0f;
+    const auto image = paint (display);
+    const float px = 4.0f, pw = 192.0f, cy = 4.0f + (60.0f - 2.0f - 12.0f - 6.0f) / 2.0f;
+    // The marker's white outline sits 4 px inside the right edge, centred there.
+    EXPECT_GT (image.getPixelAt (juce::roundToInt (px + pw - 4.0f), juce::roundToInt (cy)).getPerceivedBrightness(), 0.5f);
+    EXPECT_EQ (VelocityCurveVisualizer::curveAt (7, 0.3f), 0.3f);
+}
+
+TEST (SamplerWaveformDisplay, MarkersNeedFourPixelsAndTheStartMarkerWinsATie)
+{
+    SamplerWaveformDisplay display;
+    display.setBounds (0, 0, 402, 60); // 400 px inner width
+    display.peakMin.assign (1024, -0.5f);
+    display.peakMax.assign (1024, 0.5f);
+    display.hasWaveform = true;
+    display.sampleStart = 0.25f;
+    display.sampleEnd = 0.25f;
+    EXPECT_EQ (display.findMarkerNear (0.25f, 0.01f), SamplerWaveformDisplay::SampleStart);
+    display.sampleEnd = 1.0f;
+    // Looping off: the loop markers cannot be picked.
+    display.loopStart = 0.0f;
+    display.loopEnd = 0.0f;
+    EXPECT_EQ (display.findMarkerNear (0.0f, 0.01f), -1);
+
+    std::vector<float> moved;
+    display.onMarkerMoved = [&] (SamplerWaveformDisplay::Marker m, float p) {
+        EXPECT_EQ (m, SamplerWaveformDisplay::SampleStart);
+        moved.push_back (p);
+    };
+    const float x = display.pixelOf (0.25f);
+    display.mouseDown (VirodadTest::mouseEventOn (display, {x, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    display.mouseDrag (VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 3.4f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (moved.empty());
+    display.mouseDrag (VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 40.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_NEAR (moved[0], 0.35f, 1.0e-4f);
+    display.mouseUp (VirodadTest::mouseEventOn (display, {x + 40.0f, 30.0f}));
+}
+
+TEST (SamplerWaveformDisplay, TheWheelZoomsAboutThePointerWithinItsLimits)
+{
+    SamplerWaveformDisplay display;
+    display.setBounds (0, 0, 402, 60);
+    juce::MouseWheelDetails up{};
+    up.deltaY = 1.0f;
+    // No overview: the wheel does nothing.
+    display.mouseWheelMove (VirodadTest::mouseEventOn (display, {101.0f, 30.0f}), up);
+    EXPECT_FLOAT_EQ (display.zoom, 1.0f);
+    display.peakMin.assign (1024, -0.5f);
+    display.peakMax.assign (1024, 0.5f);
+    display.hasWaveform = true;
+    const float under = display.positionAt (101.0f);
+    display.mouseWheelMove (VirodadTest::mouseEventOn (display, {101.0f, 30.0f}), up);
+    EXPECT_FLOAT_EQ (display.zoom, 2.5f);
+    EXPECT_NEAR (display.positionAt (101.0f), under, 1.0e-5f);
+    for (int i = 0; i < 10; ++i)
+        display.mouseWheelMove (VirodadTest::mouseEventOn (display, {101.0f, 30.0f}), up);
+    EXPECT_FLOAT_EQ (display.zoom, 64.0f);
+    display.mouseDoubleClick (VirodadTest::mouseEventOn (display, {101.0f, 30.0f}));
+    EXPECT_FLOAT_EQ (display.zoom, 1.0f);
+    EXPECT_FLOAT_EQ (display.viewStart, 0.0f);
+}
+
+TEST (SamplerWaveformDisplay, DropsTakeBrowserAndCloudPayloadsAndRefuseTheRest)
+{
+    SamplerWaveformDisplay display;
+    juce::File dropped;
+    juce::String key;
+    display.onFileDropped = [&] (const juce::File& f) { dropped = f; };
+    display.onCloudSampleDropped = [&] (const juce::String& k) { key = k; };
+    EXPECT_TRUE (display.isInterestedInFileDrag ({"/tmp/a.txt", "/tmp/b.FLAC"}));
+    EXPECT_FALSE (display.isInterestedInFileDrag ({"/tmp/a.txt"}));
+    display.filesDropped ({"/tmp/one.wav", "/tmp/two.wav"}, 0, 0);
+    EXPECT_EQ (dropped.getFullPathName(), "/tmp/one.wav");
+
+    const auto browser = payload ("browser_sample", "path", "/samples/kick.wav");
+    EXPECT_TRUE (display.isInterestedInDragSource (browser));
+    display.itemDropped (browser);
+    EXPECT_EQ (dropped.getFullPathName(), "/samples/kick.wav");
+    const auto cloud = payload ("cloud_sample", "key", "abc123");
+    display.itemDropped (cloud);
+    EXPECT_EQ (key, "abc123");
+    // Wrong type, or a path that is not a full one, is no sample.
+    EXPECT_FALSE (display.isInterestedInDragSource (payload ("cloud_sample", "path", "/samples/kick.wav")));
+    EXPECT_FALSE (display.isInterestedInDragSource (payload ("browser_sample", "path", "../kick.wav")));
+    EXPECT_FALSE (display.isInterestedInDragSource ({juce::var ("text"), nullptr, {}}));
+}
+
+TEST (SamplerPanel, ALoadedFileShowsItsOverviewNameAndFormat)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto wav = writeTestWav (folder.getFile());
+    BoundSampler b;
+    ASSERT_TRUE (b.panel.loadSampleFile (wav));
+    EXPECT_EQ (b.notifications, 1);
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (b.panel.waveform.sampleName, "tone");
+    EXPECT_EQ (b.panel.waveform.numChannels, 2);
+    EXPECT_DOUBLE_EQ (b.panel.waveform.sampleRate, 48000.0);
+    b.panel.tickNow();
+    EXPECT_TRUE (b.panel.waveform.hasWaveform);
+    EXPECT_EQ (b.panel.waveform.peakMax.size(), 1024u);
+    EXPECT_FALSE (b.panel.overviewDirty);
+    // A file that cannot be read changes nothing.
+    EXPECT_FALSE (b.panel.loadSampleFile (folder.getFile().getChildFile ("missing.wav")));
+    EXPECT_EQ (b.notifications, 1);
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SamplerPanel, EditsReachTheEngineAndTheFilterSwitchRemembersItsType)
+{
+    BoundSampler b;
+    auto& p = b.panel;
+    EXPECT_FALSE (p.loopStart.isEnabled());
+    EXPECT_NEAR (p.loopStart.getAlpha(), 0.4f, 0.01f);
+    p.loopMode.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (b.engine->fixed.loopMode, 1);
+    EXPECT_TRUE (p.loopStart.isEnabled());
+    EXPECT_FLOAT_EQ (p.waveform.loopEnd, 1.0f);
+
+    p.filterMode.setSelectedId (4, juce::sendNotificationSync); // BP
+    p.toggleFilterSwitch();
+    EXPECT_EQ (p.filterMode.getSelectedId(), 1);
+    EXPECT_EQ (b.engine->fixed.filterMode, 0);
+    EXPECT_FALSE (p.filterEnv[0].isEnabled());
+    p.toggleFilterSwitch();
+    EXPECT_EQ (p.filterMode.getSelectedId(), 4);
+    EXPECT_EQ (b.engine->fixed.filterMode, 3);
+
+    p.output.getSlider().setValue (-60.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (b.engine->stored.masterLevel, 0.0f);
+    p.output.getSlider().setValue (0.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (b.engine->stored.masterLevel, 1.0f);
+    EXPECT_NEAR (p.filterDisplay.resonance, (0.707f - 0.5f) / 9.5f, 1.0e-4f);
+
+    p.semitones.setValue (2.0, juce::sendNotificationSync);
+    p.cents.setValue (50.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (p.tuneDisplay.tune, 2.5f);
+
+    // A marker dragged in the display moves its knob, which writes the engine.
+    p.waveform.onMarkerMoved (SamplerWaveformDisplay::SampleStart, 0.2f);
+    EXPECT_FLOAT_EQ (b.engine->stored.sampleStart, 0.2f);
+    EXPECT_FLOAT_EQ (p.waveform.sampleStart, 0.2f);
+    p.setSampleGain (3.0f);
+    EXPECT_FLOAT_EQ (b.engine->stored.sampleGain, 2.0f);
+    p.chooseRootNote (48);
+    EXPECT_EQ (b.engine->fixed.rootNote, 48);
+    EXPECT_EQ (p.rootButton.getButtonText(), "C3");
+}
+
+TEST (SamplerPanel, AnOutsideStateShowsOnRefreshAndAGoneEngineIsNotTouched)
+{
+    BoundSampler b;
+    auto state = b.engine->getState();
+    state.getDynamicObject()->setProperty ("attack", 1.25);
+    state.getDynamicObject()->setProperty ("velocityCurve", 2);
+    b.engine->setState (state);
+    b.panel.refreshFromEngine();
+    EXPECT_NEAR (b.panel.amp[0].getValue(), 1.25, 1.0e-6);
+    EXPECT_EQ (b.panel.velocityDisplay.curve, 2);
+    EXPECT_EQ (b.notifications, 0);
+
+    b.engine.reset();
+    b.panel.cutoff.setValue (500.0, juce::sendNotificationSync);
+    b.panel.setSampleGain (0.5f);
+    b.panel.processing[0].setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (b.notifications, 0);
+    EXPECT_FALSE (b.panel.loadSampleFile (juce::File ("/tmp/none.wav")));
+}
+
+TEST (SamplerPanel, GoldenImagesFreshAndEdited)
+{
+    CustomLookAndFeel look;
+    BoundSampler b;
+    b.panel.setLookAndFeel (&look);
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden");
+    b.engine->loadDefaultSample (0);
+    VirodadTest::pumpMessages (30);
+    b.panel.tickNow();
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("samplerPanelFresh.png")));
+    b.panel.loopMode.setSelectedId (2, juce::sendNotificationSync);
+    b.panel.loopStart.setValue (0.3, juce::sendNotificationSync);
+    b.panel.loopEnd.setValue (0.7, juce::sendNotificationSync);
+    b.panel.sampleStart.setValue (0.1, juce::sendNotificationSync);
+    b.panel.filterMode.setSelectedId (2, juce::sendNotificationSync);
+    b.panel.cutoff.setValue (2000.0, juce::sendNotificationSync);
+    b.panel.velocityCurve.setSelectedId (2, juce::sendNotificationSync);
+    b.panel.semitones.setValue (-7.0, juce::sendNotificationSync);
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("samplerPanelEdited.png")));
+    b.panel.setLookAndFeel (nullptr);
+}

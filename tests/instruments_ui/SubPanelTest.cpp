@@ -1,0 +1,152 @@
+#include "instruments/sub/panel/SubPanel.h"
+
+#include "PanelTestSupport.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BoundSub
+{
+    BoundSub()
+    {
+        ThemePalette::resetToDefaultsForTesting();
+        panel = std::make_unique<SubPanel>();
+        panel->setSize (SubPanel::panelWidth, 300);
+        // Reads the panel's own engine, as the rack does (the panel may be mid-destruction).
+        panel->onStateChanged = [this, p = panel.get()] {
+            ++notifications;
+            if (auto* e = p->liveEngine())
+                lastReported = e->getState();
+        };
+        panel->bindEngine (engine.get());
+    }
+    std::unique_ptr<SubEngine> engine = std::make_unique<SubEngine>();
+    std::unique_ptr<SubPanel> panel;
+    int notifications = 0;
+    juce::var lastReported;
+};
+
+using PanelTest::paint;
+} // namespace
+
+TEST (SubPanel, ADragMovesTheEngineEveryStepAndNotifiesOnceAtItsEnd)
+{
+    BoundSub b;
+    auto& knob = b.panel->cutoff;
+    knob.onDragStart();
+    for (double v : {300.0, 600.0, 1000.0})
+    {
+        knob.setValue (v, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (b.engine->base.filterCutoff, (float) v);
+    }
+    EXPECT_EQ (b.notifications, 0);
+    knob.onDragEnd();
+    EXPECT_EQ (b.notifications, 1);
+    // A change outside a drag notifies at once.
+    b.panel->drive.setValue (0.5, juce::sendNotificationSync);
+    EXPECT_EQ (b.notifications, 2);
+}
+
+TEST (SubPanel, ADragCutOffByDestructionOrRebindingStillReachesTheStore)
+{
+    {
+        BoundSub b;
+        b.panel->resonance.onDragStart();
+        b.panel->resonance.setValue (0.7, juce::sendNotificationSync);
+        b.panel.reset(); // no drag end ever comes
+        EXPECT_EQ (b.notifications, 1);
+        EXPECT_FLOAT_EQ ((float) b.lastReported["filterResonance"], 0.7f);
+    }
+    {
+        BoundSub b;
+        b.panel->amp[0].onDragStart();
+        b.panel->amp[0].setValue (1.2, juce::sendNotificationSync);
+        SubEngine other;
+        b.panel->bindEngine (&other);
+        EXPECT_EQ (b.notifications, 1);
+        EXPECT_FLOAT_EQ ((float) b.lastReported["attack"], 1.2f);
+        EXPECT_FALSE (b.panel->dragInProgress);
+        EXPECT_FLOAT_EQ (other.base.attack, 0.005f);
+    }
+}
+
+TEST (SubPanel, TheFilterSwitchBypassesAndTheOtherSwitchesKeepTheirState)
+{
+    BoundSub b;
+    auto state = b.engine->getState();
+    state.getDynamicObject()->setProperty ("filterEnvBypass", true);
+    b.engine->setState (state);
+    b.panel->refreshFromEngine();
+    b.panel->filterTitle.style.onClick();
+    EXPECT_TRUE (b.engine->filterBypass);
+    EXPECT_TRUE (b.panel->filterDisplay.isDimmed());
+    EXPECT_TRUE ((bool) b.panel->cutoff.getProperties()["sectionOff"]);
+    EXPECT_EQ (b.notifications, 1);
+    b.panel->velocity.setValue (0.4, juce::sendNotificationSync);
+    EXPECT_TRUE (b.engine->filterEnvBypass);
+    b.panel->filterTitle.style.onClick();
+    EXPECT_FALSE (b.engine->filterBypass);
+}
+
+TEST (SubPanel, TheFaderSpeaksDecibelsAndTheEngineLinearGain)
+{
+    BoundSub b;
+    b.panel->output.getSlider().setValue (-60.0, juce::sendNotificationSync);
+    EXPECT_NEAR (b.engine->base.volume, 0.001f, 1.0e-6f);
+    b.engine->base.volume = 0.0f;
+    b.panel->refreshFromEngine();
+    EXPECT_NEAR (b.panel->output.getSlider().getValue(), -60.0, 1.0e-6);
+}
+
+TEST (SubPanel, TheWaveformSelectorWrapsAndItsZonesAre22PixelsWide)
+{
+    BoundSub b;
+    auto& bar = b.panel->waveform;
+    bar.setSize (120, 55);
+    bar.stepPrevious();
+    EXPECT_EQ (bar.getWaveform(), 4);
+    EXPECT_EQ (b.engine->waveform, 4);
+    bar.stepNext();
+    EXPECT_EQ (bar.getWaveform(), 0);
+    bar.mouseDown (VirodadTest::mouseEventOn (bar, {20.0f, 20.0f}));
+    EXPECT_EQ (bar.getWaveform(), 4);
+    juce::MouseWheelDetails sideways{};
+    sideways.deltaX = 1.0f;
+    bar.mouseWheelMove (VirodadTest::mouseEventOn (bar, {60.0f, 20.0f}), sideways);
+    EXPECT_EQ (bar.getWaveform(), 3);
+    EXPECT_EQ (b.notifications, 4);
+}
+
+TEST (SubPanel, ThePickerPicksCellsAndIgnoresTheEmptyOne)
+{
+    SubWaveformPickerPopup popup;
+    int picked = -1;
+    popup.onPick = [&] (int i) { picked = i; };
+    popup.mouseDown (VirodadTest::mouseEventOn (popup, {72.0f * 2 + 10.0f, 52.0f + 10.0f}));
+    EXPECT_EQ (picked, -1);
+    popup.mouseDown (VirodadTest::mouseEventOn (popup, {72.0f + 10.0f, 52.0f + 10.0f}));
+    EXPECT_EQ (picked, 4);
+    EXPECT_EQ (subWaveformName (7), "?");
+}
+
+TEST (SubPanel, GoldenImagesFreshAndEdited)
+{
+    CustomLookAndFeel look;
+    BoundSub b;
+    b.panel->setLookAndFeel (&look);
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        paint (*b.panel), juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden/subPanelFresh.png")));
+    b.panel->waveform.stepNext();
+    b.panel->cutoff.setValue (800.0, juce::sendNotificationSync);
+    b.panel->resonance.setValue (0.6, juce::sendNotificationSync);
+    b.panel->amp[2].setValue (0.5, juce::sendNotificationSync);
+    b.panel->envelopeTitle.style.onClick();
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        paint (*b.panel), juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden/subPanelEdited.png")));
+    b.panel->setLookAndFeel (nullptr);
+}

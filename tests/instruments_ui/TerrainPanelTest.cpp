@@ -1,0 +1,149 @@
+#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+
+#include "PanelTestSupport.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BoundTerrain
+{
+    BoundTerrain()
+    {
+        ThemePalette::resetToDefaultsForTesting();
+        panel = std::make_unique<TerrainInstrumentPanel>();
+        panel->setSize (TerrainInstrumentPanel::panelWidth, 288);
+        panel->onStateChanged = [this] { ++notifications; };
+        panel->onViewChanged = [this] { ++viewChanges; };
+        panel->bindEngine (engine.get());
+    }
+    std::unique_ptr<TerrainInstrumentEngine> engine = std::make_unique<TerrainInstrumentEngine>();
+    std::unique_ptr<TerrainInstrumentPanel> panel;
+    int notifications = 0, viewChanges = 0;
+};
+
+using PanelTest::paint;
+} // namespace
+
+TEST (TerrainPanel, TheMeshHas34By34VerticesColouredByHeightAndTheGridIsKeptForRadiusMoves)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    ASSERT_NE (p.terrain, nullptr);
+    EXPECT_EQ (p.terrain->lines.size(), (size_t) (34 * 33)); // "Row"
+    p.viewMode.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (p.terrain->lines.size(), (size_t) (2 * 34 * 33));
+    p.viewMode.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (p.terrain->points.size(), (size_t) (34 * 34));
+    // Colours run from the dark blue of the lows to the light tones of the peaks.
+    int dark = 0, light = 0;
+    for (const auto& pt : p.terrain->points)
+    {
+        const auto c = juce::Colour (pt.colour);
+        dark += c.getPerceivedBrightness() < 0.35f ? 1 : 0;
+        light += c.getPerceivedBrightness() > 0.7f ? 1 : 0;
+    }
+    EXPECT_GT (dark, 0);
+    EXPECT_GT (light, 0);
+
+    const int builds = p.gridBuilds;
+    p.radius.setValue (30.0, juce::sendNotificationSync);
+    p.rebuildTerrainView();
+    EXPECT_EQ (p.gridBuilds, builds);
+    p.height.setValue (4.0, juce::sendNotificationSync);
+    p.rebuildTerrainView();
+    EXPECT_EQ (p.gridBuilds, builds + 1);
+}
+
+TEST (TerrainPanel, ADragOfTwentyStepsWritesTwentyTimesAndReportsOnce)
+{
+    BoundTerrain b;
+    auto& knob = b.panel->speed;
+    knob.onDragStart();
+    for (int i = 1; i <= 20; ++i)
+    {
+        knob.setValue (1.0 + 0.2 * i, juce::sendNotificationSync);
+        EXPECT_NEAR (b.engine->base.speed, 1.0f + 0.2f * (float) i, 1.0e-4f);
+    }
+    EXPECT_EQ (b.notifications, 0);
+    knob.onDragEnd();
+    EXPECT_EQ (b.notifications, 1);
+    // Cut off: the panel goes before the drag ends.
+    b.panel->radius.onDragStart();
+    b.panel->radius.setValue (33.0, juce::sendNotificationSync);
+    b.panel.reset();
+    EXPECT_EQ (b.notifications, 2);
+}
+
+TEST (TerrainPanel, TheCameraOrbitsZoomsAndReportsOnlyRealMovesAsViewChanges)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    const auto c = p.viewArea.getCentre().toFloat();
+    const float azimuth = p.cameraAzimuth;
+    p.mouseDown (VirodadTest::mouseEventOn (p, c));
+    p.mouseUp (VirodadTest::mouseEventOn (p, c));
+    EXPECT_EQ (b.viewChanges, 0);
+    p.mouseDown (VirodadTest::mouseEventOn (p, c));
+    p.mouseDrag (VirodadTest::dragEventOn (p, c, c + juce::Point<float> (100.0f, 0.0f)));
+    p.mouseDrag (VirodadTest::dragEventOn (p, c, c + juce::Point<float> (100.0f, 2000.0f)));
+    p.mouseUp (VirodadTest::mouseEventOn (p, c));
+    EXPECT_NEAR (p.cameraAzimuth, azimuth - 0.65f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (p.cameraElevation, 1.1f);
+    EXPECT_EQ (b.viewChanges, 1);
+    EXPECT_EQ (b.notifications, 0);
+    const float distance = p.cameraDistance;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    p.mouseWheelMove (VirodadTest::mouseEventOn (p, c), wheel);
+    EXPECT_NEAR (p.cameraDistance, juce::jmax (8.0f, distance - 3.75f), 1.0e-4f);
+    EXPECT_FLOAT_EQ (b.engine->cameraDistance, p.cameraDistance);
+    EXPECT_EQ (b.viewChanges, 2);
+}
+
+TEST (TerrainPanel, MenusAndVoicesReachTheEngineAndAnOutsideStateShowsWithoutEcho)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    p.algorithmA.setSelectedId (2, juce::sendNotificationSync); // "Vertical Stripes"
+    EXPECT_EQ (b.engine->algorithmA, 1);
+    p.algorithmB.setSelectedId (21, juce::sendNotificationSync); // "Magnetic Dipoles"
+    EXPECT_EQ (b.engine->algorithmB, 20);
+    p.voices.setValue (1.0, juce::sendNotificationSync);
+    EXPECT_FALSE (p.detune.isEnabled());
+    p.voices.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_TRUE (p.detune.isEnabled());
+    const int before = b.notifications;
+    auto state = b.engine->getState();
+    state.getDynamicObject()->setProperty ("terrainMorph", 0.75);
+    b.engine->setState (state);
+    p.refreshFromEngine();
+    EXPECT_NEAR (p.morph.getValue(), 0.75, 1.0e-6);
+    EXPECT_EQ (b.notifications, before);
+    p.filterDisplay.title.onClick();
+    EXPECT_EQ (b.engine->filterBypass, 1);
+    EXPECT_TRUE (p.filterDisplay.isDimmed());
+    EXPECT_EQ (p.findControlByName ("filter-amount"), &p.filterEnv[4]);
+    EXPECT_EQ (p.findControlByName ("Volume"), nullptr);
+}
+
+TEST (TerrainPanel, GoldenImagesFreshAndEdited)
+{
+    CustomLookAndFeel look;
+    BoundTerrain b;
+    b.panel->setLookAndFeel (&look);
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden");
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), folder.getChildFile ("terrainPanelFresh.png")));
+    b.panel->algorithmA.setSelectedId (3, juce::sendNotificationSync);
+    b.panel->viewMode.setSelectedId (3, juce::sendNotificationSync);
+    b.panel->cutoff.setValue (1500.0, juce::sendNotificationSync);
+    b.panel->resonance.setValue (0.8, juce::sendNotificationSync);
+    b.panel->stereo.setValue (0.6, juce::sendNotificationSync);
+    b.panel->rebuildTerrainView();
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), folder.getChildFile ("terrainPanelEdited.png")));
+    b.panel->setLookAndFeel (nullptr);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "instruments/InstrumentEngineRef.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Virodad
+{
+// What the rack knows of a built-in instrument's panel: it binds the track's
+// engine, hears each edit through onStateChanged and asks for a refresh after
+// outside changes (undo, presets, the control API). Message thread only.
+class InstrumentPanelBase : public juce::Component, public UiClockedTimer
+{
+public:
+    InstrumentPanelBase() : UiClockedTimer (this, UiClockedTimer::free) {}
+    ~InstrumentPanelBase() override = default;
+
+    // Called after every edit the panel wrote into the engine; onViewChanged
+    // after a change of the view alone (a camera), which makes no undo step.
+    std::function<void()> onStateChanged, onViewChanged;
+
+    // Null, or an engine of another class, unbinds.
+    virtual void bindProcessor (InternalInstrumentProcessor* processor) = 0;
+    virtual InternalInstrumentProcessor* getBoundProcessor() const = 0;
+    virtual void refreshFromEngine() = 0;
+
+    // The slot's mute: passed to every dimming display below the panel.
+    void setMuted (bool shouldBeMuted);
+    bool isMuted() const noexcept { return muted; }
+
+protected:
+    virtual void onMutedChanged (bool) {}
+    void notifyStateChanged()
+    {
+        if (auto callback = onStateChanged)
+            callback();
+    }
+    void notifyViewChanged()
+    {
+        if (auto callback = onViewChanged ? onViewChanged : onStateChanged)
+            callback();
+    }
+
+private:
+    bool muted = false;
+};
+
+// The base of one engine class's panel. The engine is held with its alive
+// flag and tested before every access; the clock tick runs only while it lives.
+template <typename Engine> class RackHostedInstrumentPanel : public InstrumentPanelBase
+{
+public:
+    void bindEngine (Engine* engine)
+    {
+        if (ref.engine != engine)
+            engineAboutToChange();
+        ref = makeInstrumentEngineRef (engine);
+        onEngineBound (ref.get());
+    }
+    void bindProcessor (InternalInstrumentProcessor* processor) override
+    {
+        bindEngine (dynamic_cast<Engine*> (processor));
+    }
+    InternalInstrumentProcessor* getBoundProcessor() const override { return ref.get(); }
+    Engine* liveEngine() const noexcept { return ref.get(); }
+    // One clock tick now (tests and benchmarks).
+    void tickNow() { timerCallback(); }
+
+protected:
+    virtual void onEngineBound (Engine* engine) = 0;
+    virtual void onEngineTick (Engine& engine) = 0;
+    virtual void onEngineLost() { stopTimer(); }
+    // Before another engine (or none) is bound: the old one is still reachable.
+    virtual void engineAboutToChange() {}
+
+private:
+    void timerCallback() final
+    {
+        if (auto* engine = ref.get())
+            onEngineTick (*engine);
+        else
+            onEngineLost();
+    }
+
+    InstrumentEngineRef<Engine> ref;
+};
+
+// Built-in instrument panels by registry id, filled by the panels' layer at
+// start-up and read by the rack (which links no panel code).
+class InstrumentPanelRegistry
+{
+public:
+    struct Entry
+    {
+        juce::String id;
+        int width = 0; // the panel's width in the rack
+        std::function<std::unique_ptr<InstrumentPanelBase>()> make;
+    };
+
+    static InstrumentPanelRegistry& instance();
+    void add (Entry entry);
+    const Entry* find (const juce::String& id) const;
+
+private:
+    std::vector<Entry> entries;
+};
+} // namespace Virodad

@@ -85,6 +85,8 @@ private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
     bool installMidiPanel (const MidiEffectSlotViewModel& v);
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
+    // A built-in panel's own sidebar acts on this slot.
+    void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
     void refreshSidebar();
@@ -125,6 +127,7 @@ private:
     juce::String bodyKey;
     int bodyRenderCount = 0;
     std::unique_ptr<juce::Component> panel;
+    const void* boundProcessor = nullptr; // only compared
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
 };

@@ -173,7 +173,7 @@ TEST (Pan2D, MonoStaysUntouchedWhileThePathMovesAndFastRatesAreCapped)
     EffectTest::fillSine (mono, 300.0, 48000.0, 0.5f);
     juce::AudioBuffer<float> copy (mono);
     p.processBlock (mono);
-    EXPECT_NEAR (p.path().reportedPhase, 0.05f, 1e-6f);
+    EXPECT_NEAR (p.path().readReported().phase, 0.05f, 1e-6f);
     for (int i = 0; i < 4800; i += 97)
         ASSERT_EQ (mono.getSample (0, i), copy.getSample (0, i));
 
@@ -185,7 +185,7 @@ TEST (Pan2D, MonoStaysUntouchedWhileThePathMovesAndFastRatesAreCapped)
     juce::AudioBuffer<float> shortMono (1, 480);
     shortMono.clear();
     fast.processBlock (shortMono);
-    EXPECT_NEAR (fast.path().reportedPhase, 0.3f, 1e-5f);
+    EXPECT_NEAR (fast.path().readReported().phase, 0.3f, 1e-5f);
     EXPECT_FALSE (Pan2DState::fromVar (parse ("{}")).tempoSync);
 }
 

@@ -61,7 +61,7 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
                  [this] (double v) { record.tempoSync = v >= 0.5; });
     // One knob, two ranges: milliseconds free, a division index synced.
     auto& rate = c.addKnob (
-        "Arp Rate", 10.0, 1000.0, 150.0, " ms", 0,
+        "Arp Rate", 10.0, 1000.0, 150.0, "", 0,
         [this] { return record.tempoSync ? (double) record.syncDivision : (double) record.rateMs; },
         [this] (double v) {
             if (record.tempoSync)

@@ -43,6 +43,7 @@ public:
     RackSidebarComponent* getSlotSidebar() override { return &parts.sidebar; }
 
     EditorControls& getControls() noexcept { return parts.controls; }
+    EditorControls* getEditorControls() override { return &parts.controls; }
     EditorVisualizer* getVisualizer() const noexcept { return parts.visualizer; }
 
     void resized() override;

@@ -13,6 +13,7 @@
 #include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
+#include "effecteditors/Reverb2InternalEffect.h"
 #include "effecteditors/ReverbInternalEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
 #include "effecteditors/TubeInternalEffect.h"
@@ -49,6 +50,7 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("tube", audio<TubeInternalEffect>());
     effects.setEditorFactory ("pan2d", audio<Pan2DInternalEffect>());
     effects.setEditorFactory ("reverb", audio<ReverbInternalEffect>());
+    effects.setEditorFactory ("reverb2", audio<Reverb2InternalEffect>());
     effects.setEditorFactory ("tape", audio<TapeInternalEffect>());
     effects.setEditorFactory ("microshift", audio<MicroShiftInternalEffect>());
     effects.setEditorFactory ("pan3d", audio<Pan3DInternalEffect>());

@@ -36,6 +36,7 @@ EditorControls::Control& EditorControls::add (std::unique_ptr<Control> c)
         c->label->setJustificationType (juce::Justification::centred);
         c->label->setColour (juce::Label::textColourId, p.text.label);
         c->label->setInterceptsMouseClicks (false, false);
+        c->label->setMinimumHorizontalScale (0.6f);
     }
     for (auto* part : c->parts())
         owner.addAndMakeVisible (part);

@@ -62,6 +62,8 @@ public:
     virtual int getPanelWidth() const { return panelWidth; }
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
     std::function<void (bool)> onCollapsedChanged;
+    // The panel's controls bound to its state, when it has such a set.
+    virtual EditorControls* getEditorControls() { return nullptr; }
 
     bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
     RackModulatorPanelController* modStrip = nullptr;
@@ -106,8 +108,6 @@ public:
 
     // The slot's bypass (drawn as muted); editors grey their controls.
     void setSlotBypassed (bool bypassed);
-    // The panel's controls bound to its state, when it has such a set.
-    virtual EditorControls* getEditorControls() { return nullptr; }
 
     // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentArea() const;

@@ -78,6 +78,23 @@ void EditorPanelParts::applyRules (bool muted, bool collapsed)
     }
 }
 
+void EditorPanelParts::attachVisualizer (juce::Component& panel, EditorVisualizer& v, int height)
+{
+    visualizer = &v;
+    visualizerHeight = height;
+    panel.addAndMakeVisible (v);
+}
+
+void EditorPanelParts::layoutBody (juce::Rectangle<int> body, int columns, int rowColumns)
+{
+    if (visualizer != nullptr)
+    {
+        visualizer->setBounds (body.removeFromTop (juce::jmin (visualizerHeight, body.getHeight())));
+        body.removeFromTop (juce::jmin (4, body.getHeight()));
+    }
+    controls.layoutGrid (body, columns, 58, 22, EditorControls::Part::both, rowColumns);
+}
+
 // ---- audio ----
 
 AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, false)
@@ -96,12 +113,7 @@ AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, 
     };
 }
 
-void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height)
-{
-    parts.visualizer = &v;
-    visualizerHeight = height;
-    addAndMakeVisible (v);
-}
+void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }
 
 void AudioEditorPanel::afterStateRead()
 {
@@ -133,15 +145,7 @@ void AudioEditorPanel::resized()
         layoutBody (body);
 }
 
-void AudioEditorPanel::layoutBody (juce::Rectangle<int> body)
-{
-    if (parts.visualizer != nullptr)
-    {
-        parts.visualizer->setBounds (body.removeFromTop (juce::jmin (visualizerHeight, body.getHeight())));
-        body.removeFromTop (juce::jmin (4, body.getHeight()));
-    }
-    parts.controls.layoutGrid (body, columns, 58, 22, EditorControls::Part::both, rowColumns);
-}
+void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
 
 void AudioEditorPanel::mouseDown (const juce::MouseEvent& e)
 {
@@ -182,12 +186,7 @@ void MidiEditorPanel::resetToDefaults()
         onStateChanged (getState());
 }
 
-void MidiEditorPanel::setVisualizer (EditorVisualizer& v, int height)
-{
-    parts.visualizer = &v;
-    visualizerHeight = height;
-    addAndMakeVisible (v);
-}
+void MidiEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }
 
 void MidiEditorPanel::afterStateRead()
 {
@@ -214,15 +213,7 @@ void MidiEditorPanel::resized()
         layoutBody (body);
 }
 
-void MidiEditorPanel::layoutBody (juce::Rectangle<int> body)
-{
-    if (parts.visualizer != nullptr)
-    {
-        parts.visualizer->setBounds (body.removeFromTop (juce::jmin (visualizerHeight, body.getHeight())));
-        body.removeFromTop (juce::jmin (4, body.getHeight()));
-    }
-    parts.controls.layoutGrid (body, columns, 58, 22, EditorControls::Part::both, rowColumns);
-}
+void MidiEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
 
 void MidiEditorPanel::mouseDown (const juce::MouseEvent& e)
 {

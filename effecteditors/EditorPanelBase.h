@@ -27,7 +27,11 @@ public:
     void paintFrame (juce::Graphics& g, const ModulatableSlotComponent& panel, juce::Colour accent, bool selected,
                      bool muted, bool collapsed) const;
     void applyRules (bool muted, bool collapsed);
+    void attachVisualizer (juce::Component& panel, EditorVisualizer& v, int height);
+    // The visualizer on top, the controls below it.
+    void layoutBody (juce::Rectangle<int> body, int columns, int rowColumns);
     static constexpr int headerHeight = 22;
+    int visualizerHeight = 0;
 };
 
 // The audio editors' base; Record is the effect's state record.
@@ -71,7 +75,7 @@ protected:
     void afterStateRead();
 
     EditorPanelParts parts;
-    int columns = 3, rowColumns = 1, visualizerHeight = 0;
+    int columns = 3, rowColumns = 1;
 };
 
 template <typename Record> class AudioRecordEditor : public AudioEditorPanel
@@ -125,7 +129,7 @@ protected:
     void afterStateRead();
 
     EditorPanelParts parts;
-    int columns = 3, rowColumns = 1, visualizerHeight = 0;
+    int columns = 3, rowColumns = 1;
 };
 
 template <typename Record> class MidiRecordEditor : public MidiEditorPanel

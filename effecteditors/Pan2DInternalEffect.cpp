@@ -81,13 +81,7 @@ Pan2DInternalEffect::Pan2DInternalEffect() : AudioRecordEditor ("pan2d")
     auto& c = parts.controls;
     c.addButtons ("Mode", {"Pan", "Tremolo"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                 [this] (double v) {
-                     record.tempoSync = v >= 0.5;
-                     resized(); // the rate knob and the division box trade places
-                 });
-    addSyncDivisionBox (c, [this] { return record.syncDivision; }, [this] (double v) { record.syncDivision = (int) v; })
-        .shownWhen = [this] { return record.tempoSync; };
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
     c.addKnob ("Depth", 0.0, 100.0, 100.0, "%", 0, [this] { return record.spread * 100.0; },
                [this] (double v) { record.spread = (float) (v / 100.0); });
     c.addKnob ("Speed", 0.1, 10.0, 0.5, " Hz", 2, [this] { return record.speed; },

@@ -11,13 +11,7 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     using S = UniVibeState;
     c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
                   [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                 [this] (double v) {
-                     record.tempoSync = v >= 0.5;
-                     resized();
-                 });
-    addSyncDivisionBox (c, [this] { return record.syncDivision; }, [this] (double v) { record.syncDivision = (int) v; })
-        .shownWhen = [this] { return record.tempoSync; };
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
     addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
     addPercentKnob (c, record, "Depth", &S::depth, 70);
     addPercentKnob (c, record, "Intensity", &S::intensity, 50);

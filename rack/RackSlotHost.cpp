@@ -69,25 +69,8 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
         sendIntent (i);
     };
     sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    sidebar.onMuteToggled = [this] (bool on) {
-        if (kind == RackSlotKind::MidiEffect)
-        {
-            auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
-            i.bypassed = on;
-            sendIntent (i);
-        }
-        else
-        {
-            auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
-            i.muted = on;
-            sendIntent (i);
-        }
-    };
-    sidebar.onSoloToggled = [this] (bool on) {
-        auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
-        i.soloed = on;
-        sendIntent (i);
-    };
+    sidebar.onMuteToggled = [this] (bool on) { sendMute (on); };
+    sidebar.onSoloToggled = [this] (bool on) { sendSolo (on); };
     sidebar.onModulatorsToggled = [this] (bool on) {
         setModulatorsOpen (on);
         refreshSidebar();
@@ -265,24 +248,32 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
             audio->setMuted (on);
         if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (safe.getComponent()))
             midi->setSlotBypassed (on);
-        if (kind == RackSlotKind::MidiEffect)
-        {
-            auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
-            i.bypassed = on;
-            sendIntent (i);
-        }
-        else
-        {
-            auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
-            i.muted = on;
-            sendIntent (i);
-        }
+        sendMute (on);
     };
-    own.onSoloToggled = [this] (bool on) {
-        auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
-        i.soloed = on;
+    own.onSoloToggled = [this] (bool on) { sendSolo (on); };
+}
+
+void RackSlotHost::sendMute (bool on)
+{
+    if (kind == RackSlotKind::MidiEffect)
+    {
+        auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
+        i.bypassed = on;
         sendIntent (i);
-    };
+    }
+    else
+    {
+        auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
+        i.muted = on;
+        sendIntent (i);
+    }
+}
+
+void RackSlotHost::sendSolo (bool on)
+{
+    auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
+    i.soloed = on;
+    sendIntent (i);
 }
 
 void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)

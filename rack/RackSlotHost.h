@@ -87,6 +87,9 @@ private:
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     // A built-in panel's own sidebar acts on this slot.
     void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
+    // The slot's mute (a MIDI effect's bypass) and solo, as intents.
+    void sendMute (bool on);
+    void sendSolo (bool on);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
     void refreshSidebar();

@@ -26,6 +26,21 @@ bool EditorControls::Control::isEnabledNow() const { return enabledWhen == nullp
 
 EditorControls::EditorControls (juce::Component& o) : owner (o) {}
 
+namespace
+{
+std::unique_ptr<EditorControls::Control> makeControl (EditorControls::Kind kind, const juce::String& name,
+                                                      std::function<double()> read, std::function<void (double)> write)
+{
+    auto c = std::make_unique<EditorControls::Control>();
+    c->kind = kind;
+    c->name = name;
+    c->fullRow = kind != EditorControls::Kind::knob;
+    c->read = std::move (read);
+    c->write = std::move (write);
+    return c;
+}
+} // namespace
+
 EditorControls::Control& EditorControls::add (std::unique_ptr<Control> c)
 {
     const auto& p = ThemePalette::instance();
@@ -48,11 +63,7 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
                                                   double defaultValue, const juce::String& suffix, int decimals,
                                                   std::function<double()> read, std::function<void (double)> write)
 {
-    auto c = std::make_unique<Control>();
-    c->kind = Kind::knob;
-    c->name = name;
-    c->read = std::move (read);
-    c->write = std::move (write);
+    auto c = makeControl (Kind::knob, name, std::move (read), std::move (write));
     c->knob = std::make_unique<MappedKnob> (name);
     auto& k = *c->knob;
     k.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -71,12 +82,7 @@ EditorControls::Control& EditorControls::addKnob (const juce::String& name, doub
 EditorControls::Control& EditorControls::addChoice (const juce::String& name, const juce::StringArray& items,
                                                     std::function<double()> read, std::function<void (double)> write)
 {
-    auto c = std::make_unique<Control>();
-    c->kind = Kind::choice;
-    c->name = name;
-    c->fullRow = true;
-    c->read = std::move (read);
-    c->write = std::move (write);
+    auto c = makeControl (Kind::choice, name, std::move (read), std::move (write));
     c->combo = std::make_unique<juce::ComboBox> (name);
     c->combo->addItemList (items, 1); // item id = index + 1
     auto* raw = c.get();
@@ -91,12 +97,7 @@ EditorControls::Control& EditorControls::addCodedChoice (const juce::String& nam
                                                          const std::vector<int>& ids, int fallbackId,
                                                          std::function<double()> read, std::function<void (double)> write)
 {
-    auto c = std::make_unique<Control>();
-    c->kind = Kind::choice;
-    c->name = name;
-    c->fullRow = true;
-    c->read = std::move (read);
-    c->write = std::move (write);
+    auto c = makeControl (Kind::choice, name, std::move (read), std::move (write));
     c->ids = ids;
     c->fallbackId = fallbackId;
     c->combo = std::make_unique<juce::ComboBox> (name);
@@ -113,12 +114,7 @@ EditorControls::Control& EditorControls::addCodedChoice (const juce::String& nam
 EditorControls::Control& EditorControls::addToggle (const juce::String& name, std::function<double()> read,
                                                     std::function<void (double)> write)
 {
-    auto c = std::make_unique<Control>();
-    c->kind = Kind::toggle;
-    c->name = name;
-    c->fullRow = true;
-    c->read = std::move (read);
-    c->write = std::move (write);
+    auto c = makeControl (Kind::toggle, name, std::move (read), std::move (write));
     c->toggle = std::make_unique<juce::ToggleButton> (name);
     c->toggle->setColour (juce::ToggleButton::textColourId, ThemePalette::instance().text.label);
     auto* raw = c.get();
@@ -129,12 +125,7 @@ EditorControls::Control& EditorControls::addToggle (const juce::String& name, st
 EditorControls::Control& EditorControls::addButtons (const juce::String& name, const juce::StringArray& items,
                                                      std::function<double()> read, std::function<void (double)> write)
 {
-    auto c = std::make_unique<Control>();
-    c->kind = Kind::buttons;
-    c->name = name;
-    c->fullRow = true;
-    c->read = std::move (read);
-    c->write = std::move (write);
+    auto c = makeControl (Kind::buttons, name, std::move (read), std::move (write));
     auto* raw = c.get();
     for (int i = 0; i < items.size(); ++i)
     {

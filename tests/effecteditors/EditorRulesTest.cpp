@@ -1,5 +1,8 @@
 #include "effecteditors/ArpeggiatorMidiEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/VinylInternalEffect.h"
 #include "effecteditors/Reverb2InternalEffect.h"
 #include "effecteditors/ReverbInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
@@ -56,6 +59,34 @@ TEST_F (EditorRules, LimiterShowsEachEngineModesControls)
     EXPECT_EQ (e.engineMode(), 2);
     EXPECT_FALSE (shown (e.getControls(), "Legacy"));
     EXPECT_TRUE ((bool) e.getState()["brickwall"]);
+}
+
+// Tape and Vinyl report "enabled" false as soon as the slot is muted; the
+// editors that only mirror it carry it with their next edit.
+TEST_F (EditorRules, MutingMirrorsEnabledAndOnlyTapeAndVinylReportIt)
+{
+    auto check = [] (AudioEditorPanel& e, bool reportsAtOnce, const char* knob) {
+        std::vector<juce::var> sent;
+        e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+        e.setMuted (true);
+        ASSERT_EQ (sent.size(), reportsAtOnce ? 1u : 0u) << e.getEffectTypeId();
+        if (reportsAtOnce)
+        {
+            EXPECT_FALSE ((bool) sent.back()["enabled"]);
+        }
+        e.getControls().find (knob)->knob->setValue (e.getControls().find (knob)->knob->getMaximum(),
+                                                     juce::sendNotificationSync);
+        EXPECT_FALSE ((bool) sent.back()["enabled"]) << e.getEffectTypeId();
+        e.setMuted (false);
+        EXPECT_EQ (sent.size(), reportsAtOnce ? 3u : 1u) << e.getEffectTypeId();
+        EXPECT_TRUE ((bool) e.getState()["enabled"]) << e.getEffectTypeId();
+    };
+    TapeInternalEffect tape;
+    check (tape, true, "Wow");
+    VinylInternalEffect vinyl;
+    check (vinyl, true, "Dust");
+    MicroShiftInternalEffect shift;
+    check (shift, false, "Mix");
 }
 
 TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)

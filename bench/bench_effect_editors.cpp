@@ -84,11 +84,34 @@ void BM_VisualizerTickAndPaint (benchmark::State& state)
     for (auto& e : editors)
         e.editor->setLookAndFeel (nullptr);
 }
-BENCHMARK (BM_VisualizerTickAndPaint)->DenseRange (0, 12)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VisualizerTickAndPaint)->DenseRange (0, 13)->Unit (benchmark::kMicrosecond);
 
-// Every audio editor of the family in one rack: each picture ticked and the
-// whole panels painted, as one 30 Hz frame.
+// Every audio editor of the family in one rack, one 30 Hz frame: each picture
+// ticked and repainted (what a frame redraws; knobs and frames keep their
+// pictures until they change).
 void BM_RackFrameOfAllAudioEditors (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    CustomLookAndFeel look;
+    auto editors = makeAnimatedEditors (look);
+    std::vector<juce::Image> images;
+    for (auto& e : editors)
+        images.emplace_back (juce::Image::ARGB, e.picture != nullptr ? juce::jmax (1, e.picture->getWidth()) : 1,
+                             e.picture != nullptr ? juce::jmax (1, e.picture->getHeight()) : 1, true,
+                             juce::SoftwareImageType());
+    for (auto _ : state)
+        for (size_t i = 0; i < editors.size(); ++i)
+            if (editors[i].picture != nullptr)
+                tickAndPaint (*editors[i].picture, images[i]);
+    state.counters["editors"] = (double) editors.size();
+    for (auto& e : editors)
+        e.editor->setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_RackFrameOfAllAudioEditors)->Unit (benchmark::kMillisecond);
+
+// The same editors' whole panels painted once (a full redraw, as after a resize).
+void BM_FullPaintOfAllAudioEditors (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     VirodadTest::prepareDesktopForWindows();
@@ -103,17 +126,14 @@ void BM_RackFrameOfAllAudioEditors (benchmark::State& state)
         juce::Graphics g (image);
         for (auto& e : editors)
         {
-            if (e.picture != nullptr)
-                e.picture->tick();
             e.editor->paintEntireComponent (g, false);
             g.addTransform (juce::AffineTransform::translation ((float) e.editor->getWidth(), 0.0f));
         }
     }
-    state.counters["editors"] = (double) editors.size();
     for (auto& e : editors)
         e.editor->setLookAndFeel (nullptr);
 }
-BENCHMARK (BM_RackFrameOfAllAudioEditors)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FullPaintOfAllAudioEditors)->Unit (benchmark::kMillisecond);
 
 // A muted, collapsed or hidden picture's tick (0 muted, 1 collapsed, 2 hidden).
 void BM_IdleTick (benchmark::State& state)

@@ -13,7 +13,8 @@ EditorVisualizer::EditorVisualizer (int tickHz) : Virodad::UiClockedTimer (this,
 
 void EditorVisualizer::tick()
 {
-    if (!isShowing() || isDimmed())
+    // The flags first: isShowing asks the window system on some platforms.
+    if (isDimmed() || !isVisible() || !isShowing())
         return;
     ++tickWork;
     if (advance())

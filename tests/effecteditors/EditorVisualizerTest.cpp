@@ -3,6 +3,8 @@
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/ViberInternalEffect.h"
+#include "effecteditors/VinylInternalEffect.h"
 
 #include "support/DesktopWindows.h"
 
@@ -106,6 +108,50 @@ TEST (EditorVisualizers, LimiterShowsTheLiveGainReduction)
     EXPECT_TRUE (v.advance());
     EXPECT_FLOAT_EQ (v.shownReductionDb, 6.0f);
     EXPECT_FALSE (v.advance());
+}
+
+TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)
+{
+    Probe<VinylVisualizer> own;
+    VinylState s;
+    s.type = 1;
+    s.wear = 0.0f;
+    own.setTargets (s);
+    for (int i = 0; i < 30; ++i)
+        own.advance();
+    EXPECT_NEAR (own.angle, 0.75f, 1e-4f); // 45 rpm: three quarters of a turn a second
+    EXPECT_EQ (own.markCount(), 0);
+
+    Probe<VinylVisualizer> live;
+    float turns = 0.25f;
+    live.readLiveAngle = [&] (float& a) {
+        a = turns;
+        return true;
+    };
+    s.wear = 1.0f;
+    live.setTargets (s);
+    for (int i = 0; i < 40; ++i)
+        live.advance();
+    EXPECT_FLOAT_EQ (live.angle, 0.25f);
+    EXPECT_EQ (live.stillTicks, 6);
+    EXPECT_FALSE (live.advance()); // nothing moves on a still record once the values settled
+}
+
+TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
+{
+    Probe<ViberSweepVisualizer> v;
+    float phase = 0.4f;
+    v.readLivePhase = [&] (float& p) {
+        p = phase;
+        return true;
+    };
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.phase, 0.4f);
+    EXPECT_FALSE (v.advance());
+    Probe<ViberSweepVisualizer> own;
+    own.setTargets (UniVibeState{}, 3.0f);
+    own.advance();
+    EXPECT_NEAR (own.phase, 0.1f, 1e-6f);
 }
 
 // Hidden or dimmed pictures do no tick work; a shown one does.

@@ -65,7 +65,8 @@ ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
     auto& c = parts.controls;
     using S = UniVibeState;
     c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
-                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; });
+                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
+        .wholeRow = true;
     addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
     addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
     addPercentKnob (c, record, "Depth", &S::depth, 70);

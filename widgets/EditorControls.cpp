@@ -51,7 +51,7 @@ EditorControls::Control& EditorControls::add (std::unique_ptr<Control> c)
         c->label->setJustificationType (juce::Justification::centred);
         c->label->setColour (juce::Label::textColourId, p.text.label);
         c->label->setInterceptsMouseClicks (false, false);
-        c->label->setMinimumHorizontalScale (0.6f);
+        c->label->setMinimumHorizontalScale (0.5f);
     }
     for (auto* part : c->parts())
         owner.addAndMakeVisible (part);
@@ -217,16 +217,20 @@ void EditorControls::layoutGrid (juce::Rectangle<int> area, int columns, int kno
     {
         if (part == Part::knobsOnly || !c->fullRow || !c->isShownNow())
             continue;
+        const int perRow = c->wholeRow ? 1 : rowColumns;
+        if (c->wholeRow && inRow % rowColumns != 0)
+            inRow = 0; // a whole row starts a line of its own
         if (inRow % rowColumns == 0)
         {
             rowArea = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
             area.removeFromTop (juce::jmin (3, area.getHeight()));
         }
-        const int w = rowArea.getWidth() / rowColumns;
-        auto row = juce::Rectangle<int> (rowArea.getX() + (inRow % rowColumns) * w, rowArea.getY(), w, rowArea.getHeight());
-        if (rowColumns > 1)
+        const int w = rowArea.getWidth() / perRow;
+        auto row = juce::Rectangle<int> (rowArea.getX() + (c->wholeRow ? 0 : (inRow % rowColumns) * w), rowArea.getY(), w,
+                                         rowArea.getHeight());
+        if (perRow > 1)
             row = row.reduced (1, 0);
-        ++inRow;
+        inRow = c->wholeRow ? 0 : inRow + 1;
         if (c->combo != nullptr)
         {
             if (rowColumns > 1)

@@ -40,6 +40,7 @@ public:
         // Extra conditions; empty means always.
         std::function<bool()> shownWhen, enabledWhen;
         bool fullRow = false;
+        bool wholeRow = false; // never packed with others
         std::vector<int> ids; // a coded box's item ids
         int fallbackId = 0;
 

@@ -78,26 +78,37 @@ protected:
     int columns = 3, rowColumns = 1;
 };
 
-template <typename Record> class AudioRecordEditor : public AudioEditorPanel
+// A panel holding its effect's state record: setState reads the state through
+// the record's reader (defaults for missing keys, values clamped) and writes
+// the controls without reporting; getState is the record written again.
+template <typename Record, typename Panel> class RecordEditor : public Panel
 {
 public:
-    using AudioEditorPanel::AudioEditorPanel;
+    using Panel::Panel;
 
     juce::var getState() const override { return record.toVar(); }
     void setState (const juce::var& state) override
     {
         record = Record::fromVar (state);
-        afterStateRead();
+        this->afterStateRead();
     }
     const Record& getRecord() const noexcept { return record; }
+
+protected:
+    Record record;
+};
+
+template <typename Record> class AudioRecordEditor : public RecordEditor<Record, AudioEditorPanel>
+{
+public:
+    using RecordEditor<Record, AudioEditorPanel>::RecordEditor;
 
 protected:
     void mirrorEnabled (bool enabled) override
     {
         if constexpr (requires (Record r) { r.enabled; })
-            record.enabled = enabled;
+            this->record.enabled = enabled;
     }
-    Record record;
 };
 
 // The MIDI editors' base.
@@ -132,19 +143,8 @@ protected:
     int columns = 3, rowColumns = 1;
 };
 
-template <typename Record> class MidiRecordEditor : public MidiEditorPanel
+template <typename Record> class MidiRecordEditor : public RecordEditor<Record, MidiEditorPanel>
 {
 public:
-    using MidiEditorPanel::MidiEditorPanel;
-
-    juce::var getState() const override { return record.toVar(); }
-    void setState (const juce::var& state) override
-    {
-        record = Record::fromVar (state);
-        afterStateRead();
-    }
-    const Record& getRecord() const noexcept { return record; }
-
-protected:
-    Record record;
+    using RecordEditor<Record, MidiEditorPanel>::RecordEditor;
 };

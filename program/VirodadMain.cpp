@@ -4,6 +4,7 @@
 #include "app/CrashReporter.h"
 #include "app/MainWindowSize.h"
 #include "app/ManualScreenshots.h"
+#include "effecteditors/EffectEditorFactories.h"
 #include "app/SmokeTests.h"
 #include "app/StartupOptions.h"
 #include "app/audio/AudioDeviceStartup.h"
@@ -180,6 +181,7 @@ public:
         }
         if (options.exportManualShots)
         {
+            registerBuiltInEffectEditors(); // the built-in effects' panels to shoot
             const auto shots = Virodad::exportManualScreenshots ({});
             write ("[MANUAL_SHOTS] Saved " + juce::String (shots.saved) + ", failed " + juce::String (shots.failed));
             if (shots.failed > 0)

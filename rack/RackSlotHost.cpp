@@ -3,6 +3,9 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotFrame.h"
 
+#include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "theme/ThemePalette.h"
 #include "widgets/InternalEffectComponent.h"
@@ -66,25 +69,8 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
         sendIntent (i);
     };
     sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    sidebar.onMuteToggled = [this] (bool on) {
-        if (kind == RackSlotKind::MidiEffect)
-        {
-            auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
-            i.bypassed = on;
-            sendIntent (i);
-        }
-        else
-        {
-            auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
-            i.muted = on;
-            sendIntent (i);
-        }
-    };
-    sidebar.onSoloToggled = [this] (bool on) {
-        auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
-        i.soloed = on;
-        sendIntent (i);
-    };
+    sidebar.onMuteToggled = [this] (bool on) { sendMute (on); };
+    sidebar.onSoloToggled = [this] (bool on) { sendSolo (on); };
     sidebar.onModulatorsToggled = [this] (bool on) {
         setModulatorsOpen (on);
         refreshSidebar();
@@ -128,6 +114,7 @@ void RackSlotHost::replacePanel (std::unique_ptr<juce::Component> newPanel, cons
 {
     panel = std::move (newPanel);
     panelKey = key;
+    boundProcessor = nullptr;
     stateCached = false;
     cachedState = juce::var();
     ++panelInstallCount;
@@ -161,6 +148,13 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         return false;
 
     // Wired once per panel; the slot reference is read at call time.
+    if (auto* own = editor->getSlotSidebar(); own != nullptr && !own->onCollapseClicked)
+        wirePanelSidebar (*own, *editor);
+    if (v.processor != boundProcessor)
+    {
+        boundProcessor = v.processor;
+        editor->setBoundProcessor (v.processor, v.processor != nullptr ? v.processor->aliveToken : nullptr);
+    }
     if (!editor->onStateChanged)
         editor->onStateChanged = [this] (const juce::var& state) {
             if (applyingViewModel)
@@ -207,9 +201,83 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
     auto* editor = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
     if (editor == nullptr)
         return false;
+    if (!editor->onStateChanged)
+    {
+        if (auto* own = editor->findChildWithID ("slotSidebar"); own != nullptr)
+            if (auto* sb = dynamic_cast<RackSidebarComponent*> (own))
+                wirePanelSidebar (*sb, *editor);
+        editor->onStateChanged = [this] (const juce::var& state) {
+            if (applyingViewModel)
+                return;
+            auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
+            i.state = state;
+            sendIntent (i);
+        };
+        editor->onSlotSelected = [this] { sendIntent (makeSlotIntent<SelectSlotIntent> (getSlotRef())); };
+    }
+    if (!stateCached || !(cachedState == v.state))
+    {
+        cachedState = v.state;
+        stateCached = true;
+        editor->setState (v.state);
+    }
+    editor->setSlotBypassed (v.bypassed);
     if (editor->isCollapsed() != v.collapsed)
         editor->setCollapsed (v.collapsed);
+    // Live feeds: what the processor played since the last refresh.
+    if (auto* velocity = dynamic_cast<VelocityCurveMidiEffect*> (editor))
+        velocity->takeNoteMarkers (dynamic_cast<const VelocityCurveMidiProcessor*> (v.engineHandles.processor),
+                                   juce::Time::getMillisecondCounter());
     return true;
+}
+
+void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor)
+{
+    juce::Component::SafePointer<ModulatableSlotComponent> safe (&editor);
+    own.onCollapseClicked = [this, safe] {
+        if (safe == nullptr)
+            return;
+        safe->setCollapsed (!safe->isCollapsed());
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        auto i = makeSlotIntent<ToggleCollapsedIntent> (getSlotRef());
+        i.collapsed = safe->isCollapsed();
+        sendIntent (i);
+    };
+    own.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    own.onMuteToggled = [this, safe] (bool on) {
+        // The panel greys at once (and Tape or Vinyl report their "enabled");
+        // the slot's flag follows through the store.
+        if (auto* audio = dynamic_cast<InternalEffectComponent*> (safe.getComponent()))
+            audio->setMuted (on);
+        if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (safe.getComponent()))
+            midi->setSlotBypassed (on);
+        sendMute (on);
+    };
+    own.onSoloToggled = [this] (bool on) { sendSolo (on); };
+}
+
+void RackSlotHost::sendMute (bool on)
+{
+    if (kind == RackSlotKind::MidiEffect)
+    {
+        auto i = makeSlotIntent<SetSlotBypassIntent> (getSlotRef());
+        i.bypassed = on;
+        sendIntent (i);
+    }
+    else
+    {
+        auto i = makeSlotIntent<SetSlotMuteIntent> (getSlotRef());
+        i.muted = on;
+        sendIntent (i);
+    }
+}
+
+void RackSlotHost::sendSolo (bool on)
+{
+    auto i = makeSlotIntent<SetSlotSoloIntent> (getSlotRef());
+    i.soloed = on;
+    sendIntent (i);
 }
 
 void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
@@ -630,7 +698,7 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
 bool RackSlotHost::handleRightClick (juce::Point<int> p)
 {
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
-    if (kind == RackSlotKind::AudioEffect || (kind == RackSlotKind::MidiEffect && panel == nullptr))
+    if (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect)
     {
         auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
         i.anchor = anchor;

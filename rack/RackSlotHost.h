@@ -90,6 +90,11 @@ private:
     void installInstrumentPanel (const InstrumentSlotViewModel& v);
     void reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly);
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
+    // A built-in panel's own sidebar acts on this slot.
+    void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
+    // The slot's mute (a MIDI effect's bypass) and solo, as intents.
+    void sendMute (bool on);
+    void sendSolo (bool on);
     void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
     void refreshSidebar();
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<Virodad::InstrumentPanelBase> instrumentPanel;
     juce::String instrumentPanelKey, lastInstrumentStateText;
     int instrumentPanelWidth = 0;
+    const void* boundProcessor = nullptr; // only compared
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
 };

@@ -5,6 +5,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/MidiTrafficLog.h"
+#include "effecteditors/EffectEditorFactories.h"
 #include "app/FramePacing.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
@@ -38,6 +39,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         write ("[STARTUP] project requested on launch: " + pendingLaunchProject);
     }
     transportCoordinator = std::make_unique<TransportCoordinator> (engine, store);
+    // The rack's slots show the built-in effects' panels.
+    registerBuiltInEffectEditors();
     // The shell's own defaults; a key missing from the settings keeps them.
     values.countInEnabled = true;
     values.loopEnabled = true;

@@ -18,8 +18,21 @@ bool changeTo (T& field, T value)
 }
 } // namespace
 
-void InternalEffectComponent::setMuted (bool value) { if (changeTo (muted, value)) repaint(); }
-void InternalEffectComponent::setChainBypassed (bool value) { if (changeTo (chainBypassed, value)) repaint(); }
+void InternalEffectComponent::setMuted (bool value)
+{
+    if (!changeTo (muted, value))
+        return;
+    updateEnabledStates();
+    repaint();
+}
+
+void InternalEffectComponent::setChainBypassed (bool value)
+{
+    if (!changeTo (chainBypassed, value))
+        return;
+    updateEnabledStates();
+    repaint();
+}
 void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, value)) repaint(); }
 void InternalEffectComponent::setMix (float value) { if (changeTo (mix, value)) repaint(); }
 void InternalEffectComponent::setPan (float value) { if (changeTo (pan, value)) repaint(); }
@@ -63,5 +76,14 @@ void InternalEffectComponent::publishStateToOwner()
 
 void InternalEffectComponent::notifyStateChanged()
 {
+    publishStateToOwner();
+}
+
+void InternalEffectComponent::resetToDefaults()
+{
+    const auto defaults = getDefaultState();
+    if (defaults.isVoid())
+        return;
+    setState (defaults);
     publishStateToOwner();
 }

@@ -11,6 +11,7 @@
 
 class InternalEffectProcessor;
 class ModulatorEngine;
+class RackSidebarComponent;
 class VstModulationBridge;
 
 // Base of the built-in effect editors. The owner binds a processor and a
@@ -23,7 +24,15 @@ public:
 
     // The effect's type id in the registry; the shell makes editors by it.
     virtual juce::String getEffectTypeId() const { return {}; }
+    virtual juce::String getDisplayName() const { return {}; }
     virtual void setState (const juce::var& state) { juce::ignoreUnused (state); }
+    // What "Reset to defaults" restores; void changes nothing.
+    virtual juce::var getDefaultState() const { return {}; }
+    // Applies the default state and reports it once to the owner.
+    virtual void resetToDefaults();
+    // The panel's own sidebar (collapse, remove, mute, solo), when it has one;
+    // the slot host wires it to the slot.
+    virtual RackSidebarComponent* getSlotSidebar() { return nullptr; }
 
     // The detail view asks for its large layout; re-lays the panel out.
     void setLayoutFlag (bool large);
@@ -78,6 +87,8 @@ public:
 protected:
     // Called after the large-layout flag changed; the panel lays itself out again.
     virtual void layoutFlagChanged() { resized(); }
+    // Called after the slot's mute or the chain bypass changed.
+    virtual void updateEnabledStates() {}
 
 private:
     bool largeLayout = false;

@@ -8,7 +8,82 @@ constexpr bool blackPitchClass[12] = {false, true, false, true, false, false, tr
 constexpr int whiteIndexOf[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}; // for black keys: the white key on their left
 } // namespace
 
-HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Humanizer") {}
+namespace
+{
+template <typename Record> void publish (InternalMidiEffectComponent& panel, const Record& record)
+{
+    if (panel.onStateChanged)
+        panel.onStateChanged (record.toVar());
+}
+
+void resetWith (InternalMidiEffectComponent& panel)
+{
+    panel.setState (panel.getDefaultState());
+    if (panel.onStateChanged)
+        panel.onStateChanged (panel.getState());
+}
+} // namespace
+
+HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Humanizer")
+{
+    struct Knob
+    {
+        const char* name;
+        double min, max;
+        const char* suffix;
+        float HumanizerMidiState::*field;
+    };
+    for (const auto& k : {Knob{"Timing Randomness", 0, 1000, " ms", &HumanizerMidiState::timingAmount},
+                          Knob{"Timing Shift", 0, 1000, " ms", &HumanizerMidiState::timingShift},
+                          Knob{"Velocity Randomness", 0, 100, "%", &HumanizerMidiState::velocityAmount},
+                          Knob{"Velocity Shift", -64, 64, "", nullptr},
+                          Knob{"Length Randomness", 0, 1000, " ms", &HumanizerMidiState::lengthAmount},
+                          Knob{"Length Shift", 0, 1000, " ms", &HumanizerMidiState::lengthShift}})
+    {
+        auto field = k.field;
+        controls.addKnob (
+            k.name, k.min, k.max, 0.0, k.suffix, 0,
+            [this, field] { return field != nullptr ? (double) (record.*field) : (double) record.velocityShift; },
+            [this, field] (double v) {
+                if (field != nullptr)
+                    record.*field = (float) v;
+                else
+                    record.velocityShift = juce::jlimit (-64, 64, (int) v);
+            });
+    }
+    for (const auto& c : controls.all())
+        c->label->setText (c->name.fromLastOccurrenceOf (" ", false, false), juce::dontSendNotification);
+    controls.onEdited = [this] { publish (*this, record); };
+    onResetToDefaults = [this] { resetWith (*this); };
+    onCollapsedChanged = [this] (bool) { resized(); };
+    setState (getDefaultState());
+}
+
+void HumanizerMidiEffect::setState (const juce::var& state)
+{
+    record = HumanizerMidiState::fromVar (state);
+    controls.pull();
+}
+
+void HumanizerMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
+
+void HumanizerMidiEffect::resized()
+{
+    controls.applyRules (isSlotMuted(), collapsed);
+    if (collapsed)
+        return;
+    // Three columns (timing, velocity, length), amount over shift.
+    auto content = getContentArea().reduced (2, 4);
+    const int w = content.getWidth() / 3;
+    const auto& all = controls.all();
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        auto column = juce::Rectangle<int> (content.getX() + (int) (i / 2) * w, content.getY(), w, content.getHeight());
+        auto cell = i % 2 == 0 ? column.removeFromTop (column.getHeight() / 2) : column.withTrimmedTop (column.getHeight() / 2);
+        all[i]->label->setBounds (cell.removeFromBottom (12));
+        all[i]->knob->setBounds (cell.reduced (4, 0));
+    }
+}
 
 std::array<int, 2> HumanizerMidiEffect::dividerXs() const
 {
@@ -31,6 +106,64 @@ ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Sca
 {
     const int major[] = {0, 2, 4, 5, 7, 9, 11};
     setScale (0, major, 7);
+    juce::StringArray scales;
+    for (const auto& sc : scaleChordScales)
+        scales.add (sc.name);
+    controls.addChoice ("Key", {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
+                        [this] { return record.rootKey; }, [this] (double v) { record.rootKey = juce::jlimit (0, 11, (int) v); });
+    controls.addChoice ("Scale", scales, [this] { return record.scale; },
+                        [this] (double v) { record.scale = juce::jlimit (0, (int) scaleChordScales.size() - 1, (int) v); });
+    // On: "One Finger" (mode 0); off: "Snap to Scale".
+    controls.addToggle ("One Finger", [this] { return record.mode == 0 ? 1.0 : 0.0; },
+                        [this] (double v) { record.mode = v >= 0.5 ? 0 : 1; });
+    const auto oneFinger = [this] { return record.mode == 0; };
+    controls.addKnob ("Richness", 0, 100, 0, "%", 0, [this] { return record.richness * 100.0; },
+                      [this] (double v) { record.richness = (float) (v / 100.0); })
+        .enabledWhen = oneFinger;
+    controls.addKnob ("Bass", 0, 2, 0, " oct", 0, [this] { return record.bassOctaves; },
+                      [this] (double v) { record.bassOctaves = juce::jlimit (0, 2, (int) v); })
+        .enabledWhen = oneFinger;
+    controls.addKnob ("Strum", 0, 1000, 0, " ms", 0, [this] { return record.strumMs; },
+                      [this] (double v) { record.strumMs = (float) v; })
+        .enabledWhen = oneFinger;
+    controls.addKnob ("Humanize", 0, 40, 0, " ms", 0, [this] { return record.humanizeMs; },
+                      [this] (double v) { record.humanizeMs = (float) v; });
+    controls.onEdited = [this] {
+        showScale();
+        controls.applyRules (isSlotMuted(), collapsed);
+        publish (*this, record);
+    };
+    onResetToDefaults = [this] { resetWith (*this); };
+    onCollapsedChanged = [this] (bool) { resized(); };
+    setState (getDefaultState());
+}
+
+void ScaleChordMidiEffect::setState (const juce::var& state)
+{
+    record = ScaleChordMidiState::fromVar (state);
+    controls.pull();
+    showScale();
+    controls.applyRules (isSlotMuted(), collapsed);
+}
+
+void ScaleChordMidiEffect::showScale()
+{
+    const auto& sc = scaleChordScales[(size_t) juce::jlimit (0, (int) scaleChordScales.size() - 1, record.scale)];
+    setScale (record.rootKey, sc.semitones.data(), sc.size);
+}
+
+void ScaleChordMidiEffect::updateEnabledStates() { controls.applyRules (isSlotMuted(), collapsed); }
+
+void ScaleChordMidiEffect::resized()
+{
+    controls.applyRules (isSlotMuted(), collapsed);
+    if (collapsed)
+        return;
+    auto content = getContentArea();
+    content.removeFromBottom (juce::jmin (content.getHeight(), 44)); // the keyboard
+    auto boxes = content.removeFromLeft (content.getWidth() * 2 / 5);
+    controls.layoutGrid (boxes.reduced (2), 1, 0, 22, EditorControls::Part::rowsOnly);
+    controls.layoutGrid (content.reduced (2), 4, juce::jmin (62, content.getHeight()), 0, EditorControls::Part::knobsOnly);
 }
 
 void ScaleChordMidiEffect::setScale (int newRoot, const int* semitones, int count)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "effects/processors/HumanizerMidiState.h"
+#include "effects/processors/ScaleChordMidiState.h"
+#include "widgets/EditorControls.h"
 #include "widgets/ModulatableSlotComponent.h"
 
 #include <array>
 
-// First forms of two MIDI-effect panels whose paints carry their own marks;
-// their controls and state come with the effect editors.
+// Two MIDI-effect panels whose paints carry their own marks. Each holds its
+// effect's state record: setState writes the controls without reporting, an
+// edit reports the whole state once through onStateChanged; controls grey
+// while the slot is bypassed and hide while it is collapsed.
 
 // The humanizer's three columns (timing, velocity, length), divided by two
 // faint lines while expanded.
@@ -17,7 +22,22 @@ public:
     // The dividers' x positions in the content area.
     std::array<int, 2> dividerXs() const;
 
+    juce::String getEffectTypeId() const override { return "midi_humanizer"; }
+    int getPanelWidth() const override { return 270; }
+    juce::var getState() const override { return record.toVar(); }
+    void setState (const juce::var& state) override;
+    juce::var getDefaultState() const override { return HumanizerMidiState{}.toVar(); }
+    EditorControls* getEditorControls() override { return &controls; }
+
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+protected:
+    void updateEnabledStates() override;
+
+private:
+    HumanizerMidiState record;
+    EditorControls controls{*this};
 };
 
 // The key and chord panel: below its title an octave keyboard that marks the
@@ -27,7 +47,15 @@ class ScaleChordMidiEffect : public InternalMidiEffectComponent
 public:
     ScaleChordMidiEffect();
 
-    // The owner sets the key from the effect's state (semitones above the root).
+    juce::String getEffectTypeId() const override { return "midi_scale_chord"; }
+    int getPanelWidth() const override { return 340; }
+    juce::var getState() const override { return record.toVar(); }
+    void setState (const juce::var& state) override;
+    juce::var getDefaultState() const override { return ScaleChordMidiState{}.toVar(); }
+    EditorControls* getEditorControls() override { return &controls; }
+    void resized() override;
+
+    // The key from the effect's state (semitones above the root).
     void setScale (int rootKey, const int* semitones, int count);
     int getRootKey() const noexcept { return rootKey; }
     bool isInScale (int pitchClass) const noexcept;
@@ -40,7 +68,13 @@ public:
     void paint (juce::Graphics&) override;
     void paintKeyboard (juce::Graphics&);
 
+protected:
+    void updateEnabledStates() override;
+
 private:
+    void showScale();
     int rootKey = 0;
     std::array<bool, 12> inScale{};
+    ScaleChordMidiState record;
+    EditorControls controls{*this};
 };

@@ -19,6 +19,11 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("M
     for (int c = 1; c <= 16; ++c)
         channelBox.addItem (juce::String (c), c);
     channelBox.setSelectedId (1, juce::dontSendNotification);
+    channelBox.onChange = [this] { publishViewState(); };
+    onResetToDefaults = [this] {
+        setState (getDefaultState());
+        publishViewState();
+    };
     channelBox.setTooltip ("The MIDI channel that notes played on the keyboard are sent on.");
     addAndMakeVisible (channelBox);
 }
@@ -253,6 +258,7 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
         limitScroll();
         if (onViewStateChanged)
             onViewStateChanged (zoom, scrollNote);
+        publishViewState();
         repaint();
         return;
     }
@@ -349,4 +355,33 @@ void MidiMonitorMidiEffect::paint (juce::Graphics& g)
     }
     Virodad::scaleImageSaturationAndBrightness (body, 0.16f, 0.9f);
     g.drawImageAt (body, 0, 0);
+}
+
+juce::var MidiMonitorMidiEffect::getState() const
+{
+    MidiMonitorState s;
+    s.instanceId = instanceId;
+    s.mode = viewMode;
+    s.keyboardZoom = zoom;
+    s.keyboardFirstVisibleNote = scrollNote;
+    s.previewOutputChannel = juce::jlimit (1, 16, channelBox.getSelectedId());
+    return s.toVar();
+}
+
+void MidiMonitorMidiEffect::setState (const juce::var& state)
+{
+    const auto s = MidiMonitorState::fromVar (state);
+    instanceId = s.instanceId;
+    viewMode = s.mode;
+    zoom = s.keyboardZoom;
+    scrollNote = s.keyboardFirstVisibleNote;
+    channelBox.setSelectedId (s.previewOutputChannel, juce::dontSendNotification);
+    limitScroll();
+    repaint();
+}
+
+void MidiMonitorMidiEffect::publishViewState()
+{
+    if (onStateChanged)
+        onStateChanged (getState());
 }

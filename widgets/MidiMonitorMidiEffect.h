@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/processors/VelocityCurveMidiState.h"
 #include "widgets/ModulatableSlotComponent.h"
 
 #include <array>
@@ -22,6 +23,14 @@ public:
 
     MidiMonitorMidiEffect();
     ~MidiMonitorMidiEffect() override;
+
+    // The view settings saved with the slot: display mode, keyboard zoom and
+    // scroll, the preview channel; a view change reports the whole state.
+    juce::String getEffectTypeId() const override { return "midi_monitor"; }
+    int getPanelWidth() const override { return 380; }
+    juce::var getState() const override;
+    void setState (const juce::var& state) override;
+    juce::var getDefaultState() const override { return MidiMonitorState{}.toVar(); }
 
     int viewMode = 0; // 0 "Active Notes", 1 "Raw Data"
     juce::ComboBox channelBox;
@@ -70,6 +79,8 @@ private:
     void limitScroll();
     void paintKeyboard (juce::Graphics&);
 
+    void publishViewState();
+    juce::String instanceId = MidiMonitorState{}.instanceId;
     int previewNote = -1, previewChannel = 1;
     bool keyboardHeld = false, controllerDrag = false;
     int controllerTarget = noTarget, controllerChannel = 1;

@@ -101,6 +101,15 @@ juce::Rectangle<int> InternalMidiEffectComponent::getContentArea() const
     return area.withSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
 }
 
+void InternalMidiEffectComponent::setSlotBypassed (bool bypassed)
+{
+    if (isSlotMuted() == bypassed)
+        return;
+    getProperties().set (Virodad::ControlFlags::slotMuted, bypassed);
+    updateEnabledStates();
+    repaint();
+}
+
 bool InternalMidiEffectComponent::isSlotMuted() const
 {
     return (bool)getProperties().getWithDefault (Virodad::ControlFlags::slotMuted, false);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class EditorControls;
 class MappedKnob;
 
 // First form of a slot's modulator strip: the operations the slot panels
@@ -61,6 +62,8 @@ public:
     virtual int getPanelWidth() const { return panelWidth; }
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
     std::function<void (bool)> onCollapsedChanged;
+    // The panel's controls bound to its state, when it has such a set.
+    virtual EditorControls* getEditorControls() { return nullptr; }
 
     bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
     RackModulatorPanelController* modStrip = nullptr;
@@ -95,6 +98,16 @@ public:
 
     // The effect's state as the project stores it; the editors fill it in.
     virtual juce::var getState() const { return {}; }
+    virtual juce::String getEffectTypeId() const { return {}; }
+    // Brings a state into the controls without reporting it.
+    virtual void setState (const juce::var& state) { juce::ignoreUnused (state); }
+    // What "Reset to defaults" restores; void changes nothing.
+    virtual juce::var getDefaultState() const { return {}; }
+    // Each edit reports the whole new state here.
+    std::function<void (const juce::var&)> onStateChanged;
+
+    // The slot's bypass (drawn as muted); editors grey their controls.
+    void setSlotBypassed (bool bypassed);
 
     // Below the title row, beside the strip, inset by 4.
     juce::Rectangle<int> getContentArea() const;
@@ -107,6 +120,8 @@ public:
 
 protected:
     void paintBasePanel (juce::Graphics&);
+    // Called after the slot's bypass changed.
+    virtual void updateEnabledStates() {}
 
 private:
     bool slotMoveArmed = false, slotMoveActive = false;

@@ -143,7 +143,7 @@ void UniVibeKernel::process (juce::AudioBuffer<float>& buffer, int start, int n,
             data[i] = (mode == 1 ? z : 0.6f * x + 0.4f * z) * volumeSmoothed;
         }
     }
-    reportedPhase = phase;
-    reportedDisplay = photocellShape (std::sin (twoPi * phase)) * 0.5f + 0.5f;
-    reportedSpeed = speed;
+    reportedPhase.store (phase, std::memory_order_relaxed);
+    reportedDisplay.store (photocellShape (std::sin (twoPi * phase)) * 0.5f + 0.5f, std::memory_order_relaxed);
+    reportedSpeed.store (speed, std::memory_order_relaxed);
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // A lamp-and-photocell phase shifter: four all-pass stages per channel at
@@ -19,7 +20,13 @@ public:
 
     static float photocellShape (float x) noexcept;
 
-    float reportedPhase = 0.0f, reportedDisplay = 0.5f, reportedSpeed = 0.0f;
+    // What the last block ran with, for the editor's sweep; each its own
+    // relaxed atomic (the audio thread writes, the editor reads; a reading
+    // may mix two blocks, which only moves a dot). Retire rule: lives as long
+    // as the kernel.
+    float getReportedPhase() const noexcept { return reportedPhase.load (std::memory_order_relaxed); }
+    float getReportedDisplay() const noexcept { return reportedDisplay.load (std::memory_order_relaxed); }
+    float getReportedSpeed() const noexcept { return reportedSpeed.load (std::memory_order_relaxed); }
 
 private:
     struct Channel
@@ -30,6 +37,7 @@ private:
 
     float nextNoise (float scale) noexcept;
 
+    std::atomic<float> reportedPhase{0.0f}, reportedDisplay{0.5f}, reportedSpeed{0.0f};
     std::array<Channel, 2> channels;
     float phase = 0.0f;
     float depthSmoothed = 0.7f, intensitySmoothed = 0.5f, volumeSmoothed = 0.7f, vintageSmoothed = 0.0f;

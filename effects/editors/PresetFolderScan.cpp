@@ -6,7 +6,10 @@ void scanPresetFolder (const juce::File& folder, PresetFileList& list)
 {
     if (folder == juce::File() || !folder.isDirectory())
         return;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.json", juce::File::findFiles))
+    // Links are followed, but a link back into a folder already walked is
+    // refused: a loop would otherwise keep the walk going for ever.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.json", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
     {
         const auto file = entry.getFile();
         auto sub = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');

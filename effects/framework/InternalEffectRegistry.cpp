@@ -60,3 +60,23 @@ std::vector<const InternalMidiEffectRegistry::Entry*> listInternalMidiEffects()
             result.push_back (&found->second);
     return result;
 }
+
+bool InternalEffectRegistry::setEditorFactory (const juce::String& typeId,
+                                               std::function<std::unique_ptr<InternalEffectComponent>()> factory)
+{
+    auto it = entries.find (typeId);
+    if (it == entries.end())
+        return false;
+    it->second.editorFactory = std::move (factory);
+    return true;
+}
+
+bool InternalMidiEffectRegistry::setEditorFactory (const juce::String& typeId,
+                                                   std::function<std::unique_ptr<InternalMidiEffectComponent>()> factory)
+{
+    auto it = entries.find (typeId);
+    if (it == entries.end())
+        return false;
+    it->second.editorFactory = std::move (factory);
+    return true;
+}

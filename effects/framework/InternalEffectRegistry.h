@@ -38,6 +38,11 @@ public:
     // Exact, case-sensitive look-up; "cabinet" is looked up as "ir". Null when unknown.
     const Entry* findByTypeId (const juce::String& typeId) const;
 
+    // The editor layer fills the factories once at start-up, on the message
+    // thread, before any view asks; false for an unknown id.
+    bool setEditorFactory (const juce::String& typeId,
+                           std::function<std::unique_ptr<InternalEffectComponent>()> factory);
+
     std::map<juce::String, Entry> entries;
     std::vector<juce::String> order; // registration order; listings follow it
 };
@@ -58,6 +63,8 @@ public:
     static InternalMidiEffectRegistry& instance();
     void registerEffect (Entry&& entry);
     const Entry* findByTypeId (const juce::String& typeId) const;
+    bool setEditorFactory (const juce::String& typeId,
+                           std::function<std::unique_ptr<InternalMidiEffectComponent>()> factory);
 
     std::map<juce::String, Entry> entries;
     std::vector<juce::String> order;

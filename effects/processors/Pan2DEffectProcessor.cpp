@@ -57,7 +57,8 @@ void Pan2DKernel::reset() noexcept
 {
     phase = 0.0;
     firstBlock = true;
-    reportedPhase = 0.0f;
+    last.phase = 0.0f;
+    reported.store (last);
 }
 
 void Pan2DKernel::process (juce::AudioBuffer<float>& buffer, float spread, float rateHz, float roundness, float offset,
@@ -73,7 +74,8 @@ void Pan2DKernel::process (juce::AudioBuffer<float>& buffer, float spread, float
     {
         phase += (double)n / sampleRate * m;
         phase -= std::floor (phase);
-        reportedPhase = (float)phase;
+        last.phase = (float)phase;
+        reported.store (last);
         return;
     }
 
@@ -119,11 +121,8 @@ void Pan2DKernel::process (juce::AudioBuffer<float>& buffer, float spread, float
             right[i] = (root (pL) * l + root (pR) * r) / v;
         }
     }
-    reportedPhase = (float)phase;
-    reportedSpread = spreadSmoothed;
-    reportedRoundness = roundnessSmoothed;
-    reportedOffset = offsetSmoothed;
-    reportedSpeed = speedSmoothed;
+    last = {(float)phase, spreadSmoothed, roundnessSmoothed, offsetSmoothed, speedSmoothed};
+    reported.store (last);
 }
 
 Pan2DEffectProcessor::Pan2DEffectProcessor()

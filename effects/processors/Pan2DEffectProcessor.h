@@ -2,6 +2,7 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/Pan2DState.h"
+#include "realtime/SeqlockValue.h"
 
 #include <atomic>
 #include <mutex>
@@ -9,6 +10,13 @@
 // The path of the Pan 2D LFO at a phase: triangle (roundness 0), raised
 // cosine (1/3), rounded square (2/3), an eight-point pattern (1); 0..1.
 float pan2DPathShape (float phase, float roundness) noexcept;
+
+// What the kernel last ran with, for the editor's picture; the fields must
+// agree, so they travel together.
+struct Pan2DReading
+{
+    float phase = 0.0f, spread = 1.0f, roundness = 0.33f, offset = 0.0f, speed = 0.5f;
+};
 
 class Pan2DKernel
 {
@@ -19,10 +27,21 @@ public:
                   int mode);
 
     double phase = 0.0;
-    float reportedPhase = 0.0f, reportedSpread = 1.0f, reportedRoundness = 0.33f, reportedOffset = 0.0f,
-          reportedSpeed = 0.5f;
+
+    // Any thread. Hand-off: the audio thread stores a whole reading after
+    // each block (and on reset); readers copy it whole (SeqlockValue). Retire
+    // rule: lives as long as the kernel.
+    Pan2DReading readReported() const noexcept
+    {
+        Pan2DReading r;
+        reported.tryLoad (r, 8);
+        return r;
+    }
 
 private:
+    Virodad::SeqlockValue<Pan2DReading> reported;
+    Pan2DReading last; // the audio thread's own copy of what it stored
+
     double sampleRate = 44100.0;
     float pole = 0.0f;
     float spreadSmoothed = 1.0f, roundnessSmoothed = 0.33f, offsetSmoothed = 0.0f, speedSmoothed = 0.5f;

@@ -1,5 +1,7 @@
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 
+#include <algorithm>
+
 VelocityCurveMidiProcessor::VelocityCurveMidiProcessor()
 {
     rebuild (state);
@@ -27,8 +29,9 @@ void VelocityCurveMidiProcessor::rebuild (const VelocityCurveMidiState& s) noexc
 
 void VelocityCurveMidiProcessor::remember (int velocity) noexcept
 {
-    recentVelocities[(size_t)(recentCount % 32)] = (std::uint8_t)velocity;
-    ++recentCount;
+    const auto count = recentCount.load (std::memory_order_relaxed);
+    recentVelocities[count % (std::uint32_t) recentCapacity].store ((std::uint8_t) velocity, std::memory_order_relaxed);
+    recentCount.store (count + 1, std::memory_order_release);
 }
 
 void VelocityCurveMidiProcessor::processMidi (juce::MidiBuffer& midi, double, double, int)
@@ -55,4 +58,14 @@ void VelocityCurveMidiProcessor::processMidi (juce::MidiBuffer& midi, double, do
         output.addEvent (m, meta.samplePosition);
     }
     midi.swapWith (output);
+}
+
+int VelocityCurveMidiProcessor::takeRecentVelocities (std::uint32_t& seen, std::array<std::uint8_t, 32>& out) const noexcept
+{
+    const auto count = getRecentCount();
+    const auto fresh = std::min<std::uint32_t> (count - seen, (std::uint32_t) recentCapacity);
+    for (std::uint32_t i = 0; i < fresh; ++i)
+        out[i] = getRecentVelocity (count - fresh + i);
+    seen = count;
+    return (int) fresh;
 }

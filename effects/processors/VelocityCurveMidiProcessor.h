@@ -4,6 +4,7 @@
 #include "effects/processors/VelocityCurveMidiState.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // "midi_velocity_curve": maps note-on velocities through the curve table and
@@ -23,14 +24,27 @@ public:
     const std::array<std::uint8_t, 128>& velocityTable() const noexcept { return table; }
     bool isIdentity() const noexcept { return identity; }
 
-    // Read by the editor without a lock: a torn read only misplaces a dot.
-    std::array<std::uint8_t, 32> recentVelocities{};
-    int recentCount = 0;
+    // The last 32 note-on velocities, before the curve. Hand-off: the audio
+    // thread stores an entry (relaxed), then the running count (release); the
+    // editor reads the count (acquire), then the entries it has not seen. An
+    // entry overwritten meanwhile only misplaces a dot. Retire rule: lives as
+    // long as the processor.
+    static constexpr int recentCapacity = 32;
+    std::uint32_t getRecentCount() const noexcept { return recentCount.load (std::memory_order_acquire); }
+    std::uint8_t getRecentVelocity (std::uint32_t index) const noexcept
+    {
+        return recentVelocities[index % (std::uint32_t) recentCapacity].load (std::memory_order_relaxed);
+    }
+    // The velocities played since `seen` (a count from an earlier call), oldest
+    // first, at most the newest 32; `seen` becomes the current count.
+    int takeRecentVelocities (std::uint32_t& seen, std::array<std::uint8_t, 32>& out) const noexcept;
 
 private:
     void rebuild (const VelocityCurveMidiState& s) noexcept;
     void remember (int velocity) noexcept;
 
+    std::array<std::atomic<std::uint8_t>, recentCapacity> recentVelocities{};
+    std::atomic<std::uint32_t> recentCount{0};
     std::array<std::uint8_t, 128> table{};
     bool identity = true;
     juce::MidiBuffer output;

@@ -378,8 +378,30 @@ TEST (VelocityCurve, MapsNoteOnsOnlyAndRemembersPlayedVelocities)
     configure (p, R"({"nodeX":[0,0.333,0.667,1],"nodeY":[0,0,0,0]})");
     EXPECT_EQ (run (p, {{0, '+', 1, 60, 100}, {1, '-', 1, 60, 0}, {2, 'c', 1, 1, 5}}),
                (std::vector<Ev>{{0, '+', 1, 60, 1}, {1, '-', 1, 60, 0}, {2, 'c', 1, 1, 5}}));
-    EXPECT_EQ (p.recentCount, 1);
-    EXPECT_EQ (p.recentVelocities[0], 100);
+    EXPECT_EQ (p.getRecentCount(), 1u);
+    EXPECT_EQ (p.getRecentVelocity (0), 100);
+}
+
+// The editor takes what it has not seen, oldest first, at most the newest 32.
+TEST (VelocityCurve, RecentVelocitiesAreTakenNewestThirtyTwoAtMost)
+{
+    VelocityCurveMidiProcessor p;
+    configure (p, R"({"nodeX":[0,0.333,0.667,1],"nodeY":[0,0.333,0.667,1]})");
+    std::vector<Ev> notes;
+    for (int i = 0; i < 40; ++i)
+        notes.push_back ({i * 2, '+', 1, 30 + i, 1 + i});
+    run (p, notes);
+    std::uint32_t seen = 0;
+    std::array<std::uint8_t, 32> out{};
+    ASSERT_EQ (p.takeRecentVelocities (seen, out), 32);
+    EXPECT_EQ (seen, 40u);
+    EXPECT_EQ (out[0], 9);   // the ninth note, the oldest of the newest 32
+    EXPECT_EQ (out[31], 40); // the last one
+    EXPECT_EQ (p.takeRecentVelocities (seen, out), 0);
+    run (p, {{0, '+', 1, 60, 77}, {3, '+', 1, 61, 78}});
+    ASSERT_EQ (p.takeRecentVelocities (seen, out), 2);
+    EXPECT_EQ (out[0], 77);
+    EXPECT_EQ (out[1], 78);
 }
 
 TEST (MidiMonitorState, ReadingRules)

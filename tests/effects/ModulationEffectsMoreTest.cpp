@@ -43,8 +43,8 @@ TEST (Viber, SpeedModulationSplitsTheBlockAtItsPoints)
     EffectTest::fillSine (b, 440.0, 48000.0, 0.5f);
     p.processBlock (b);
     // Four segments of 128 samples at 3, 5, 7 and 5 Hz.
-    EXPECT_NEAR (p.lfo().reportedPhase, (3.0 + 5.0 + 7.0 + 5.0) * 128.0 / 48000.0, 1e-5);
-    EXPECT_FLOAT_EQ (p.lfo().reportedSpeed, 5.0f);
+    EXPECT_NEAR (p.lfo().getReportedPhase(), (3.0 + 5.0 + 7.0 + 5.0) * 128.0 / 48000.0, 1e-5);
+    EXPECT_FLOAT_EQ (p.lfo().getReportedSpeed(), 5.0f);
 
     // Synced: the points still split the block but the tempo sets the speed.
     UniVibeEffectProcessor synced;
@@ -54,7 +54,7 @@ TEST (Viber, SpeedModulationSplitsTheBlockAtItsPoints)
     auto* r2 = synced.getModulatableParameters()[0].ramp;
     *r2 = *ramp;
     synced.processBlock (b);
-    EXPECT_NEAR (synced.lfo().reportedPhase, 2.0 * 512.0 / 48000.0, 1e-5);
+    EXPECT_NEAR (synced.lfo().getReportedPhase(), 2.0 * 512.0 / 48000.0, 1e-5);
 }
 
 TEST (Viber, VibratoVolumeScalesOnlyTheShiftedSignal)
@@ -173,7 +173,7 @@ TEST (Pan2D, MonoStaysUntouchedWhileThePathMovesAndFastRatesAreCapped)
     EffectTest::fillSine (mono, 300.0, 48000.0, 0.5f);
     juce::AudioBuffer<float> copy (mono);
     p.processBlock (mono);
-    EXPECT_NEAR (p.path().reportedPhase, 0.05f, 1e-6f);
+    EXPECT_NEAR (p.path().readReported().phase, 0.05f, 1e-6f);
     for (int i = 0; i < 4800; i += 97)
         ASSERT_EQ (mono.getSample (0, i), copy.getSample (0, i));
 
@@ -185,7 +185,7 @@ TEST (Pan2D, MonoStaysUntouchedWhileThePathMovesAndFastRatesAreCapped)
     juce::AudioBuffer<float> shortMono (1, 480);
     shortMono.clear();
     fast.processBlock (shortMono);
-    EXPECT_NEAR (fast.path().reportedPhase, 0.3f, 1e-5f);
+    EXPECT_NEAR (fast.path().readReported().phase, 0.3f, 1e-5f);
     EXPECT_FALSE (Pan2DState::fromVar (parse ("{}")).tempoSync);
 }
 

@@ -566,6 +566,10 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
             pumpMessagesUntil ([] { return false; }, 1500);
             save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_playing.png");
             shell->stopPlayback();
+            // The rack of the selected track, with the built-in effects' panels.
+            shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Rack"));
+            pumpMessagesUntil ([] { return false; }, 600);
+            save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_rack.png");
             // A bottom tab in its own window, then docked again.
             shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Content"));
             ASSERT_TRUE (shell->popOutCurrentBottomTab());

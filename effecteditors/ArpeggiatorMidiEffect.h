@@ -1,0 +1,38 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/framework/EditorDisplay.h"
+#include "effects/processors/ArpeggiatorMidiState.h"
+
+// The arpeggio's next eight beats as note bars; recomputed only when one of
+// its settings changed.
+class ArpVisualizer : public EditorVisualizer
+{
+public:
+    void setSettings (const EditorDisplay::ArpPreviewSettings& s);
+    int getRebuildCount() const noexcept { return rebuilds; }
+
+protected:
+    void paintPicture (juce::Graphics& g) override;
+
+private:
+    EditorDisplay::ArpPreviewSettings settings;
+    std::vector<EditorDisplay::ArpPreviewEvent> events;
+    int rebuilds = 0;
+    bool built = false;
+};
+
+// "midi_arpeggiator": pattern, mode, rate (milliseconds, or a division
+// while synced), tempo sync and octave range.
+class ArpeggiatorMidiEffect : public MidiRecordEditor<ArpeggiatorMidiState>
+{
+public:
+    ArpeggiatorMidiEffect();
+    ArpVisualizer pattern;
+
+    // Whether the "groove" names a chord-mode pattern (then "Mode" has no say).
+    bool grooveIsChordPattern() const noexcept;
+
+protected:
+    void pushTargets() override;
+};

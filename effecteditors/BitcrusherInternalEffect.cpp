@@ -1,0 +1,38 @@
+#include "effecteditors/BitcrusherInternalEffect.h"
+
+void BitcrusherDisplay::setTargets (const BitcrusherState& s)
+{
+    view.bits = s.bitDepth;
+    view.rate = s.sampleRate;
+    view.noise = s.noise;
+    view.jitter = s.jitter;
+    view.smoothing = s.preventAliasing;
+    view.label = juce::String (juce::roundToInt (s.bitDepth)) + " bit";
+    repaint();
+}
+
+void BitcrusherDisplay::paintPicture (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced (3.0f);
+    Virodad::paintBitcrusherDisplay (g, area, area.getCentreY(), view);
+}
+
+BitcrusherInternalEffect::BitcrusherInternalEffect() : AudioRecordEditor ("bitcrusher")
+{
+    columns = 2;
+    auto& c = parts.controls;
+    c.addToggle ("Prevent Aliasing", [this] { return record.preventAliasing ? 1.0 : 0.0; },
+                 [this] (double v) { record.preventAliasing = v >= 0.5; });
+    c.addKnob ("Bit Depth", 1.0, 16.0, 8.0, " bit", 0, [this] { return record.bitDepth; },
+               [this] (double v) { record.bitDepth = (float) v; });
+    auto& rate = c.addKnob ("Sample Rate", 1000.0, 48000.0, 5000.0, "", 0, [this] { return record.sampleRate; },
+                            [this] (double v) { record.sampleRate = (float) v; });
+    rate.knob->setSkewFactorFromMidPoint (8000.0);
+    rate.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 58, 13);
+    c.addKnob ("Noise", 0.0, 100.0, 0.0, "%", 0, [this] { return record.noise * 100.0; },
+               [this] (double v) { record.noise = (float) (v / 100.0); });
+    c.addKnob ("Jitter", 0.0, 100.0, 0.0, "%", 0, [this] { return record.jitter * 100.0; },
+               [this] (double v) { record.jitter = (float) (v / 100.0); });
+    setVisualizer (display, 46);
+    setState (getDefaultState());
+}

@@ -1,0 +1,123 @@
+#include "effecteditors/CurveVisualizers.h"
+
+#include "effects/processors/OverdriveState.h"
+#include "effects/processors/TubeState.h"
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+
+TransferCurveVisualizer::TransferCurveVisualizer() : EditorVisualizer (30) {}
+
+bool TransferCurveVisualizer::followLevel()
+{
+    float live = 0.0f;
+    if (readLiveLevel == nullptr || !readLiveLevel (live))
+        return false;
+    live = std::isfinite (live) ? juce::jlimit (0.0f, 8.0f, live) : 0.0f;
+    if (std::abs (live - shownLevel) <= 0.001f)
+        return false;
+    shownLevel = live;
+    return true;
+}
+
+void TransferCurveVisualizer::paintCurve (juce::Graphics& g, const std::function<float (float)>& shape,
+                                          juce::Colour colour)
+{
+    const auto& p = ThemePalette::instance();
+    auto area = getLocalBounds().toFloat().reduced (4.0f);
+    g.setColour (p.app.visualizer.centerLine);
+    g.drawHorizontalLine ((int) area.getCentreY(), area.getX(), area.getRight());
+    g.drawVerticalLine ((int) area.getCentreX(), area.getY(), area.getBottom());
+    juce::Path path;
+    const int n = juce::jmax (2, (int) area.getWidth());
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = -1.0f + 2.0f * (float) i / (float) (n - 1);
+        const float y = juce::jlimit (-1.0f, 1.0f, shape (x));
+        const auto pt = juce::Point<float> (area.getX() + (x + 1.0f) * 0.5f * area.getWidth(),
+                                            area.getCentreY() - y * 0.5f * area.getHeight());
+        if (i == 0)
+            path.startNewSubPath (pt);
+        else
+            path.lineTo (pt);
+    }
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (1.6f));
+    // The level dot sits on the curve at the current input level.
+    const float x = juce::jlimit (0.0f, 1.0f, shownLevel);
+    const float y = juce::jlimit (-1.0f, 1.0f, shape (x));
+    const auto dot = juce::Point<float> (area.getX() + (x + 1.0f) * 0.5f * area.getWidth(),
+                                         area.getCentreY() - y * 0.5f * area.getHeight());
+    g.setColour (p.text.bright);
+    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (dot));
+}
+
+void OverdriveCurveVisualizer::setTargets (int m, float drive, float gainDb)
+{
+    targetDrive = drive;
+    targetGain = gainDb;
+    if (m != model)
+    {
+        model = m;
+        repaint();
+    }
+}
+
+bool OverdriveCurveVisualizer::advance()
+{
+    bool moved = followLevel();
+    moved |= follow (shownDrive, targetDrive, 0.2f, 0.001f);
+    moved |= follow (shownGain, targetGain, 0.2f, 0.01f);
+    if (shownDrive > 0.3f)
+    {
+        wobblePhase += 0.08f;
+        if (wobblePhase > juce::MathConstants<float>::twoPi)
+            wobblePhase -= juce::MathConstants<float>::twoPi;
+        moved = true;
+    }
+    return moved;
+}
+
+void OverdriveCurveVisualizer::paintPicture (juce::Graphics& g)
+{
+    const float gain = std::pow (10.0f, shownGain / 20.0f);
+    const float wobble = shownDrive > 0.3f ? 1.0f + 0.01f * std::sin (wobblePhase) : 1.0f;
+    paintCurve (g, [this, gain, wobble] (float x) { return overdriveShape (model, x, shownDrive) * gain * wobble; },
+                ThemePalette::instance().knob.driveArc);
+}
+
+void TubeWaveshaperVisualizer::setTargets (int m, float drive, float sag, float presence)
+{
+    targetDrive = drive;
+    targetSag = sag;
+    targetPresence = presence;
+    if (m != model)
+    {
+        model = m;
+        repaint();
+    }
+}
+
+bool TubeWaveshaperVisualizer::advance()
+{
+    bool moved = followLevel();
+    moved |= follow (shownDrive, targetDrive, 0.2f, 0.001f);
+    moved |= follow (shownSag, targetSag, 0.2f, 0.001f);
+    moved |= follow (shownPresence, targetPresence, 0.2f, 0.001f);
+    return moved;
+}
+
+void TubeWaveshaperVisualizer::paintPicture (juce::Graphics& g)
+{
+    const auto& t = tubeModelParameters (model);
+    const float k = 1.0f + shownDrive * t.gain * t.driveScale;
+    const float asym = t.kneeOffset * (1.0f + shownSag);
+    paintCurve (g,
+                [k, asym, &t] (float x) {
+                    if (t.bypass)
+                        return x;
+                    const float y = std::tanh (k * x + asym) - std::tanh (asym);
+                    return y * t.outputDrive / std::tanh (k + asym);
+                },
+                ThemePalette::instance().knob.driveArc.brighter (0.2f));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "effecteditors/EditorVisualizer.h"
+
+#include <functional>
+
+// Transfer-curve pictures with a level dot that follows the processor's live
+// level: the overdrive and tube editors'. Ticked at 30 Hz; shown values
+// follow their targets by a fixed fraction; repainted only on change (the
+// overdrive also while its wobble runs).
+class TransferCurveVisualizer : public EditorVisualizer
+{
+public:
+    TransferCurveVisualizer();
+
+    // The live level (0..8 linear), or false when no processor is bound.
+    std::function<bool (float&)> readLiveLevel;
+
+    float shownLevel = 0.0f;
+
+protected:
+    bool followLevel();
+    void paintCurve (juce::Graphics& g, const std::function<float (float)>& shape, juce::Colour colour);
+};
+
+class OverdriveCurveVisualizer : public TransferCurveVisualizer
+{
+public:
+    void setTargets (int model, float drive, float gainDb);
+    float shownDrive = 0.2f, shownGain = 0.0f, wobblePhase = 0.0f;
+    int getModel() const noexcept { return model; }
+
+protected:
+    bool advance() override;
+    void paintPicture (juce::Graphics& g) override;
+
+private:
+    int model = 0;
+    float targetDrive = 0.2f, targetGain = 0.0f;
+};
+
+class TubeWaveshaperVisualizer : public TransferCurveVisualizer
+{
+public:
+    void setTargets (int model, float drive, float sag, float presence);
+    float shownDrive = 0.5f, shownSag = 0.35f, shownPresence = 0.5f;
+
+protected:
+    bool advance() override;
+    void paintPicture (juce::Graphics& g) override;
+
+private:
+    int model = 1;
+    float targetDrive = 0.5f, targetSag = 0.35f, targetPresence = 0.5f;
+};

@@ -1,0 +1,232 @@
+#include "effecteditors/EditorPanelBase.h"
+
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+
+namespace
+{
+const EditorFamily::Row& rowOf (const char* typeId, bool midi)
+{
+    static const EditorFamily::Row unknown{"", midi, "", "", 128};
+    const auto* r = EditorFamily::find (typeId, midi);
+    return r != nullptr ? *r : unknown;
+}
+} // namespace
+
+EditorPanelParts::EditorPanelParts (ModulatableSlotComponent& panel, const char* typeId, bool midi)
+    : row (rowOf (typeId, midi)), controls (panel)
+{
+    sidebar.setShowLabels (false);
+    sidebar.setComponentID ("slotSidebar");
+    sidebar.attachTo (panel);
+    panel.setPanelWidth (row.width);
+}
+
+juce::Rectangle<int> EditorPanelParts::layout (ModulatableSlotComponent& panel, bool collapsed)
+{
+    sidebar.layoutForMidiEffect (panel);
+    sidebar.collapseButton.text = collapsed ? ">" : "<";
+    sidebar.collapseButton.repaint();
+    auto body = panel.getLocalBounds().withTrimmedLeft (RackSidebarComponent::columnWidth + 4).reduced (0, 4);
+    body.removeFromRight (4);
+    body.removeFromTop (headerHeight - 4);
+    if (visualizer != nullptr)
+        visualizer->setVisible (!collapsed);
+    return collapsed ? juce::Rectangle<int>() : body;
+}
+
+void EditorPanelParts::paintFrame (juce::Graphics& g, const ModulatableSlotComponent& panel, juce::Colour accent,
+                                   bool selected, bool muted, bool collapsed) const
+{
+    const auto& p = ThemePalette::instance();
+    auto b = panel.getLocalBounds().toFloat().reduced (0.5f);
+    const auto top = selected ? p.rack.top.brighter (0.08f) : p.rack.top;
+    const auto bottom = selected ? p.rack.bottom.brighter (0.08f) : p.rack.bottom;
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, b.getBottom(), false));
+    g.fillRoundedRectangle (b, 4.0f);
+    const auto column = juce::Rectangle<float> (2.0f, 2.0f, (float) RackSidebarComponent::columnWidth,
+                                                juce::jmax (0.0f, b.getHeight() - 4.0f));
+    const auto a = (accent.isTransparent() ? p.accent.primary : accent).darker (0.2f);
+    g.setGradientFill (juce::ColourGradient (a, 0.0f, column.getY(), a.darker (0.5f), 0.0f, column.getBottom(), false));
+    g.fillRoundedRectangle (column, 3.0f);
+    g.setColour (selected ? juce::Colour (0xffe0e0e0) : juce::Colour (0xff464646));
+    g.drawRoundedRectangle (b, 4.0f, 1.0f);
+    sidebar.paintTitle (g, panel.getLocalBounds(), row.displayName, RackSidebarComponent::columnWidth, 24, 40);
+    if (!collapsed)
+    {
+        g.setColour (p.text.bright.withAlpha (0.9f));
+        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        g.drawFittedText (row.displayName,
+                          panel.getLocalBounds().withTrimmedLeft (RackSidebarComponent::columnWidth + 8).removeFromTop (headerHeight),
+                          juce::Justification::centredLeft, 1);
+    }
+    if (muted)
+    {
+        g.setColour (juce::Colour (0x40000000));
+        g.fillRoundedRectangle (b.reduced (2.0f), 3.0f);
+    }
+}
+
+void EditorPanelParts::applyRules (bool muted, bool collapsed)
+{
+    controls.applyRules (muted, collapsed);
+    if (visualizer != nullptr)
+    {
+        visualizer->setMutedByPanel (muted);
+        if (visualizer->isVisible() == collapsed)
+            visualizer->setVisible (!collapsed);
+    }
+}
+
+void EditorPanelParts::attachVisualizer (juce::Component& panel, EditorVisualizer& v, int height)
+{
+    visualizer = &v;
+    visualizerHeight = height;
+    panel.addAndMakeVisible (v);
+}
+
+void EditorPanelParts::layoutBody (juce::Rectangle<int> body, int columns, int rowColumns)
+{
+    if (visualizer != nullptr)
+    {
+        visualizer->setBounds (body.removeFromTop (juce::jmin (visualizerHeight, body.getHeight())));
+        body.removeFromTop (juce::jmin (4, body.getHeight()));
+    }
+    controls.layoutGrid (body, columns, 58, 22, EditorControls::Part::both, rowColumns);
+}
+
+// ---- audio ----
+
+AudioEditorPanel::AudioEditorPanel (const char* typeId) : parts (*this, typeId, false)
+{
+    parts.sidebar.muteButton.toggledOn = false;
+    parts.controls.onEdited = [this] {
+        if (mirrorsEnabled())
+            mirrorEnabled (!isDrawnMuted());
+        pushTargets();
+        refreshControlStates();
+        publishStateToOwner();
+    };
+    onCollapsedChanged = [this] (bool) {
+        resized();
+        repaint();
+    };
+}
+
+void AudioEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }
+
+void AudioEditorPanel::afterStateRead()
+{
+    parts.controls.pull();
+    pushTargets();
+    refreshControlStates();
+    resized();
+}
+
+void AudioEditorPanel::refreshControlStates() { parts.applyRules (isDrawnMuted(), isCollapsed()); }
+
+void AudioEditorPanel::updateEnabledStates()
+{
+    parts.sidebar.muteButton.toggledOn = isMuted();
+    parts.sidebar.muteButton.repaint();
+    Virodad::setSlotMuted (*this, isDrawnMuted());
+    if (mirrorsEnabled())
+        mirrorEnabled (!isDrawnMuted());
+    refreshControlStates();
+    if (mirrorsEnabled() && publishesMirroredEnabled())
+        publishStateToOwner();
+}
+
+void AudioEditorPanel::resized()
+{
+    const auto body = parts.layout (*this, isCollapsed());
+    refreshControlStates();
+    if (!isCollapsed())
+        layoutBody (body);
+}
+
+void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
+
+void AudioEditorPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (auto* host = getParentComponent())
+        host->mouseDown (e.getEventRelativeTo (host));
+}
+
+void AudioEditorPanel::paint (juce::Graphics& g)
+{
+    parts.paintFrame (g, *this, getAccentColour(), isSelected(), isDrawnMuted(), isCollapsed());
+}
+
+// ---- MIDI ----
+
+MidiEditorPanel::MidiEditorPanel (const char* typeId)
+    : InternalMidiEffectComponent (rowOf (typeId, true).displayName), parts (*this, typeId, true)
+{
+    parts.controls.onEdited = [this] {
+        pushTargets();
+        refreshControlStates();
+        if (onStateChanged)
+            onStateChanged (getState());
+    };
+    onResetToDefaults = [this] { resetToDefaults(); };
+    onCollapsedChanged = [this] (bool) {
+        resized();
+        repaint();
+    };
+}
+
+void MidiEditorPanel::resetToDefaults()
+{
+    const auto defaults = getDefaultState();
+    if (defaults.isVoid())
+        return;
+    setState (defaults);
+    if (onStateChanged)
+        onStateChanged (getState());
+}
+
+void MidiEditorPanel::setVisualizer (EditorVisualizer& v, int height) { parts.attachVisualizer (*this, v, height); }
+
+void MidiEditorPanel::afterStateRead()
+{
+    parts.controls.pull();
+    pushTargets();
+    refreshControlStates();
+    resized();
+}
+
+void MidiEditorPanel::refreshControlStates() { parts.applyRules (isSlotMuted(), isCollapsed()); }
+
+void MidiEditorPanel::updateEnabledStates()
+{
+    parts.sidebar.muteButton.toggledOn = isSlotMuted();
+    parts.sidebar.muteButton.repaint();
+    refreshControlStates();
+}
+
+void MidiEditorPanel::resized()
+{
+    const auto body = parts.layout (*this, isCollapsed());
+    refreshControlStates();
+    if (!isCollapsed())
+        layoutBody (body);
+}
+
+void MidiEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }
+
+void MidiEditorPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+    {
+        if (auto* host = getParentComponent())
+            host->mouseDown (e.getEventRelativeTo (host));
+        return;
+    }
+    InternalMidiEffectComponent::mouseDown (e);
+}
+
+void MidiEditorPanel::paint (juce::Graphics& g)
+{
+    parts.paintFrame (g, *this, juce::Colour (0xff4a5568), false, isSlotMuted(), isCollapsed());
+}

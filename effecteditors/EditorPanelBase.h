@@ -1,0 +1,150 @@
+#pragma once
+
+#include "effects/editors/EditorFamily.h"
+#include "widgets/EditorControls.h"
+#include "effecteditors/EditorVisualizer.h"
+
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/RackSidebarComponent.h"
+
+// What every built-in effect editor panel shares, for the audio base
+// (InternalEffectComponent) and the MIDI base (InternalMidiEffectComponent):
+// the family row, the sidebar, the controls, the optional visualizer, the
+// frame and title, the collapsed strip, and the rules run after every change
+// of state, mute or collapse. Message thread.
+class EditorPanelParts
+{
+public:
+    EditorPanelParts (ModulatableSlotComponent& panel, const char* typeId, bool midi);
+
+    const EditorFamily::Row& row;
+    EditorControls controls;
+    RackSidebarComponent sidebar;
+    EditorVisualizer* visualizer = nullptr;
+
+    // Sidebar, then (expanded) the body below the header; collapsed hides the body.
+    juce::Rectangle<int> layout (ModulatableSlotComponent& panel, bool collapsed);
+    void paintFrame (juce::Graphics& g, const ModulatableSlotComponent& panel, juce::Colour accent, bool selected,
+                     bool muted, bool collapsed) const;
+    void applyRules (bool muted, bool collapsed);
+    void attachVisualizer (juce::Component& panel, EditorVisualizer& v, int height);
+    // The visualizer on top, the controls below it.
+    void layoutBody (juce::Rectangle<int> body, int columns, int rowColumns);
+    static constexpr int headerHeight = 22;
+    int visualizerHeight = 0;
+};
+
+// The audio editors' base; Record is the effect's state record.
+class AudioEditorPanel : public InternalEffectComponent
+{
+public:
+    AudioEditorPanel (const char* typeId);
+
+    juce::String getEffectTypeId() const override { return parts.row.typeId; }
+    juce::String getDisplayName() const override { return parts.row.displayName; }
+    int getPanelWidth() const override { return parts.row.width; }
+    juce::var getDefaultState() const override { return EditorFamily::defaultState (parts.row.typeId, false); }
+    RackSidebarComponent* getSlotSidebar() override { return &parts.sidebar; }
+
+    EditorControls& getControls() noexcept { return parts.controls; }
+    EditorControls* getEditorControls() override { return &parts.controls; }
+    EditorVisualizer* getVisualizer() const noexcept { return parts.visualizer; }
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    // Presses on the panel's background select the slot or open its menu (the slot host's).
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // Runs the enable and visibility rules again.
+    void refreshControlStates();
+
+protected:
+    // The body below the header; the default puts the visualizer on top and
+    // the controls below it in `columns` columns.
+    virtual void layoutBody (juce::Rectangle<int> body);
+    // Targets into the visualizer after a state arrived or a control moved.
+    virtual void pushTargets() {}
+    // The state key "enabled" follows the slot's mute in some editors.
+    virtual bool mirrorsEnabled() const { return false; }
+    virtual void mirrorEnabled (bool enabled) { juce::ignoreUnused (enabled); }
+    // Tape and Vinyl report a mirrored "enabled" at once.
+    virtual bool publishesMirroredEnabled() const { return false; }
+    void updateEnabledStates() override;
+
+    void setVisualizer (EditorVisualizer& v, int height);
+    void afterStateRead();
+
+    EditorPanelParts parts;
+    int columns = 3, rowColumns = 1;
+};
+
+// A panel holding its effect's state record: setState reads the state through
+// the record's reader (defaults for missing keys, values clamped) and writes
+// the controls without reporting; getState is the record written again.
+template <typename Record, typename Panel> class RecordEditor : public Panel
+{
+public:
+    using Panel::Panel;
+
+    juce::var getState() const override { return record.toVar(); }
+    void setState (const juce::var& state) override
+    {
+        record = Record::fromVar (state);
+        this->afterStateRead();
+    }
+    const Record& getRecord() const noexcept { return record; }
+
+protected:
+    Record record;
+};
+
+template <typename Record> class AudioRecordEditor : public RecordEditor<Record, AudioEditorPanel>
+{
+public:
+    using RecordEditor<Record, AudioEditorPanel>::RecordEditor;
+
+protected:
+    void mirrorEnabled (bool enabled) override
+    {
+        if constexpr (requires (Record r) { r.enabled; })
+            this->record.enabled = enabled;
+    }
+};
+
+// The MIDI editors' base.
+class MidiEditorPanel : public InternalMidiEffectComponent
+{
+public:
+    explicit MidiEditorPanel (const char* typeId);
+
+    juce::String getEffectTypeId() const override { return parts.row.typeId; }
+    int getPanelWidth() const override { return parts.row.width; }
+    juce::var getDefaultState() const override { return EditorFamily::defaultState (parts.row.typeId, true); }
+    RackSidebarComponent* getSlotSidebar() { return &parts.sidebar; }
+
+    EditorControls& getControls() noexcept { return parts.controls; }
+    EditorControls* getEditorControls() override { return &parts.controls; }
+    EditorVisualizer* getVisualizer() const noexcept { return parts.visualizer; }
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void refreshControlStates();
+    void resetToDefaults();
+
+protected:
+    virtual void layoutBody (juce::Rectangle<int> body);
+    virtual void pushTargets() {}
+    void updateEnabledStates() override;
+    void setVisualizer (EditorVisualizer& v, int height);
+    void afterStateRead();
+
+    EditorPanelParts parts;
+    int columns = 3, rowColumns = 1;
+};
+
+template <typename Record> class MidiRecordEditor : public RecordEditor<Record, MidiEditorPanel>
+{
+public:
+    using RecordEditor<Record, MidiEditorPanel>::RecordEditor;
+};

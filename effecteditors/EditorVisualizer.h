@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/SectionSwitches.h"
+#include "widgets/UiFrameClock.h"
+
+// The animated picture of an effect editor: dimmed while any of its off flags
+// is set, ticked on the UI frame clock only while showing (owner-bound), and
+// a tick does no work at all while hidden or dimmed. Subclasses move their
+// shown values in `advance` and answer whether anything moved; only then is
+// the picture repainted. Message thread.
+class EditorVisualizer : public Virodad::MutedVisualizerComponent, protected Virodad::UiClockedTimer
+{
+public:
+    explicit EditorVisualizer (int tickHz = 0);
+
+    // One frame: nothing while not showing or dimmed, else advance and repaint on change.
+    void tick();
+
+    // A shown value moves toward its target by the fraction k of the rest,
+    // only while the difference exceeds the threshold; true when it moved.
+    static bool follow (float& shown, float target, float k, float threshold) noexcept;
+
+    int getTickWorkCount() const noexcept { return tickWork; }
+    int getPaintCount() const noexcept { return paints; }
+
+protected:
+    virtual bool advance() { return false; }
+    virtual void paintPicture (juce::Graphics& g) = 0;
+
+private:
+    void timerCallback() override { tick(); }
+    void paintContent (juce::Graphics& g) final;
+    int tickWork = 0, paints = 0;
+};

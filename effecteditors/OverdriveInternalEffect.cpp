@@ -1,0 +1,28 @@
+#include "effecteditors/OverdriveInternalEffect.h"
+
+#include "effects/processors/OverdriveEffectProcessor.h"
+
+OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdrive")
+{
+    auto& c = parts.controls;
+    c.addChoice ("Model", {"TS", "Fuzz", "Tape", "Diode", "Tube"}, [this] { return record.model; },
+                 [this] (double v) { record.model = juce::jlimit (0, 4, (int) v); });
+    c.addKnob ("Drive", 0.0, 100.0, 20.0, "%", 0, [this] { return record.drive * 100.0; },
+               [this] (double v) { record.drive = (float) (v / 100.0); })
+        .knob->parameterId = "drive";
+    c.addKnob ("Tone", 0.0, 100.0, 50.0, "%", 0, [this] { return record.tone * 100.0; },
+               [this] (double v) { record.tone = (float) (v / 100.0); })
+        .knob->parameterId = "tone";
+    c.addKnob ("Gain", -12.0, 12.0, 0.0, " dB", 1, [this] { return record.gainDb; },
+               [this] (double v) { record.gainDb = (float) v; })
+        .knob->parameterId = "gainDb";
+    curve.readLiveLevel = [this] (float& level) {
+        auto* p = dynamic_cast<OverdriveEffectProcessor*> (getLiveProcessor());
+        if (p == nullptr)
+            return false;
+        level = p->getInputPeak();
+        return true;
+    };
+    setVisualizer (curve, 70);
+    setState (getDefaultState());
+}

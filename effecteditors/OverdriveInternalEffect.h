@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effecteditors/CurveVisualizers.h"
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/processors/OverdriveState.h"
+
+// "overdrive": the model box, drive, tone and gain, over the shaper's curve
+// with the input level's dot.
+class OverdriveInternalEffect : public AudioRecordEditor<OverdriveState>
+{
+public:
+    OverdriveInternalEffect();
+    OverdriveCurveVisualizer curve;
+
+protected:
+    void pushTargets() override { curve.setTargets (record.model, record.drive, record.gainDb); }
+};

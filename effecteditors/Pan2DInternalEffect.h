@@ -1,0 +1,36 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/processors/Pan2DEffectProcessor.h"
+
+#include <functional>
+
+// The Pan 2D path with the sweep's position. With a live processor it shows
+// the kernel's own reading (depth, speed, roundness, phase and position read
+// together), repainting only when it moved; without one it runs its own
+// phase at the editor's speed. 30 Hz.
+class Pan2DVisualizer : public EditorVisualizer
+{
+public:
+    Pan2DVisualizer() : EditorVisualizer (30) {}
+    void setTargets (int mode, float depth, float speedHz, float roundness, float phase);
+
+    std::function<bool (Pan2DReading&)> readLive;
+    Pan2DReading shown;
+    int mode = 0;
+
+protected:
+    bool advance() override;
+    void paintPicture (juce::Graphics& g) override;
+};
+
+// "pan2d": pan or tremolo along a morphing path, its rate free or synced.
+class Pan2DInternalEffect : public AudioRecordEditor<Pan2DState>
+{
+public:
+    Pan2DInternalEffect();
+    Pan2DVisualizer picture;
+
+protected:
+    void pushTargets() override;
+};

@@ -1,0 +1,60 @@
+#include "effecteditors/PitchMidiEffect.h"
+
+PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
+{
+    columns = 1;
+    auto& c = parts.controls;
+    c.addChoice ("Mode", {"Semitones", "Degrees"}, [this] { return record.mode; },
+                 [this] (double v) { record.mode = juce::jlimit (0, 1, (int) v); });
+    c.addKnob ("Amount", -128.0, 128.0, 0.0, " st", 0,
+               [this] { return record.mode == 1 ? record.scaleDegrees : record.semitones; },
+               [this] (double v) {
+                   if (record.mode == 1)
+                       record.scaleDegrees = juce::jlimit (-30, 30, (int) v);
+                   else
+                       record.semitones = juce::jlimit (-128, 128, (int) v);
+               });
+    for (auto* b : {&down, &up})
+        addAndMakeVisible (*b);
+    down.onClick = [this] { step (-1); };
+    up.onClick = [this] { step (1); };
+    setState (getDefaultState());
+}
+
+void PitchMidiEffect::step (int direction)
+{
+    if (record.mode == 1)
+        record.scaleDegrees = juce::jlimit (-30, 30, record.scaleDegrees + 7 * direction);
+    else
+        record.semitones = juce::jlimit (-128, 128, record.semitones + 12 * direction);
+    parts.controls.pull();
+    if (parts.controls.onEdited)
+        parts.controls.onEdited();
+}
+
+void PitchMidiEffect::pushTargets()
+{
+    const bool degrees = record.mode == 1;
+    down.setButtonText (degrees ? "-7deg" : "-Oct");
+    up.setButtonText (degrees ? "+7deg" : "+Oct");
+    if (auto* amount = parts.controls.find ("Amount"))
+    {
+        amount->knob->setRange (degrees ? -30.0 : -128.0, degrees ? 30.0 : 128.0, 1.0);
+        amount->knob->setTextValueSuffix (degrees ? " deg" : " st");
+        amount->knob->setValueFromHost (amount->read(), juce::dontSendNotification);
+    }
+    const bool muted = isSlotMuted(), folded = isCollapsed();
+    for (auto* b : {&down, &up})
+    {
+        b->setEnabled (!muted);
+        b->setVisible (!folded);
+    }
+}
+
+void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto buttons = body.removeFromBottom (juce::jmin (22, body.getHeight()));
+    down.setBounds (buttons.removeFromLeft (buttons.getWidth() / 2).reduced (1, 0));
+    up.setBounds (buttons.reduced (1, 0));
+    MidiRecordEditor::layoutBody (body);
+}

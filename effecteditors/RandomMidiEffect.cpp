@@ -1,0 +1,14 @@
+#include "effecteditors/RandomMidiEffect.h"
+
+RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
+{
+    columns = 1;
+    auto& c = parts.controls;
+    c.addToggle ("Scale", [this] { return record.scaleMode ? 1.0 : 0.0; },
+                 [this] (double v) { record.scaleMode = v >= 0.5; });
+    c.addKnob ("Probability", 0.0, 100.0, 25.0, "%", 0, [this] { return record.probability; },
+               [this] (double v) { record.probability = (float) v; });
+    c.addKnob ("Interval", 1.0, 48.0, 7.0, "", 0, [this] { return record.interval; },
+               [this] (double v) { record.interval = juce::jlimit (1, 48, (int) v); });
+    setState (getDefaultState());
+}

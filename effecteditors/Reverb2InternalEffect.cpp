@@ -1,0 +1,89 @@
+#include "effecteditors/Reverb2InternalEffect.h"
+
+#include "effects/editors/EditorControlRules.h"
+#include "effects/framework/EditorDisplay.h"
+
+void Reverb2Visualizer::setTargets (const Reverb2State& s)
+{
+    view.decay = s.decay;
+    view.damping = s.damping;
+    view.amplitude = s.mix;
+    view.speed = s.modRate;
+    view.ringStyle = s.mode == 2;
+    repaint();
+}
+
+void Reverb2Visualizer::paintPicture (juce::Graphics& g)
+{
+    Virodad::paintReverb2Ribbon (g, getLocalBounds().toFloat().reduced (3.0f), view);
+}
+
+const char* Reverb2InternalEffect::slotName (int slot) noexcept
+{
+    static const char* names[12] = {"Size",     "Decay",     "Mix",      "Tone", "Character", "PreDelay",
+                                    "Mod Depth", "Shimmer",  "Mod Rate", "Low",  "High",      "Mod Spread"};
+    return slot >= 0 && slot < 12 ? names[slot] : "";
+}
+
+// The fields a slot's value goes into, by mode (Shimmer 0, JPverb 1, Dark Star 2).
+void Reverb2InternalEffect::writeSlot (int slot, float percent)
+{
+    const int mode = record.mode;
+    const auto v = reverb2ValuesFromPercent (slot, mode, percent);
+    if (v.count == 0)
+        return;
+    const bool jp = mode == 1;
+    auto& r = record;
+    switch (slot)
+    {
+    case 0: (jp ? r.jpSize : r.bhSize) = v.values[0]; break;
+    case 1: r.decay = v.values[0]; break;
+    case 2: r.mix = v.values[0]; break;
+    case 3:
+        r.damping = v.values[0];
+        if (v.count > 1)
+            (mode == 0 ? r.lpCutoff : mode == 1 ? r.jpHighCut : r.bhTone) = v.values[1];
+        break;
+    case 4: (jp ? r.jpEarlyDiff : r.bhGravity) = v.values[0]; break;
+    case 5: r.ztPreDelay = v.values[0]; break;
+    case 6: (jp ? r.jpModDepth : r.bhModDepth) = v.values[0]; break;
+    case 7: r.shimmer = v.values[0]; break;
+    case 8: r.modRate = v.values[0]; break;
+    case 9: r.jpLow = v.values[0]; break;
+    case 10: r.jpHigh = v.values[0]; break;
+    case 11: r.bhSpread = v.values[0]; break;
+    default: break;
+    }
+    // The record's own limits.
+    r = Reverb2State::fromVar (r.toVar());
+}
+
+Reverb2InternalEffect::Reverb2InternalEffect() : AudioRecordEditor ("reverb2")
+{
+    columns = 5;
+    auto& c = parts.controls;
+    c.addChoice ("Mode", {"Shimmer", "JPverb", "Dark Star"}, [this] { return record.mode; },
+                 [this] (double v) {
+                     for (int k = 0; k < 12; ++k)
+                         shownPercent[(size_t) k] = EditorDisplay::aeroKnobPosition (k, record);
+                     record.mode = juce::jlimit (0, 2, (int) v);
+                     for (int k = 0; k < 12; ++k)
+                         writeSlot (k, shownPercent[(size_t) k]);
+                     parts.controls.pull();
+                 });
+    for (int k = 0; k < 12; ++k)
+    {
+        auto& knob = c.addKnob (slotName (k), 0.0, 100.0, 50.0, "%", 0,
+                                [this, k] { return EditorDisplay::aeroKnobPosition (k, record); },
+                                [this, k] (double v) { writeSlot (k, (float) v); });
+        knob.shownWhen = [this, k] { return reverb2SlotAvailable (k, record.mode, false); };
+        if (k == 8 || k == 11)
+            knob.enabledWhen = [this] { return EditorDisplay::aeroKnobPosition (6, record) > 0.0f; };
+    }
+    c.addKnob ("Maximize", 0.0, 100.0, 0.0, "%", 0, [this] { return record.maximize * 100.0; },
+               [this] (double v) { record.maximize = (float) (v * 0.01); });
+    c.addKnob ("Vol", -60.0, 6.0, -0.0, " dB", 1, [this] { return juce::jlimit (0.0f, 1.0f, record.boost) * 66.0 - 60.0; },
+               [this] (double v) { record.boost = (float) juce::jlimit (0.0, 1.0, (v + 60.0) / 66.0); });
+    setVisualizer (picture, 44);
+    setState (getDefaultState());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/processors/Reverb2State.h"
+#include "widgets/VisualizerPainters.h"
+
+// The Aero reverb's ribbon; its phase runs at 30 Hz while showing.
+class Reverb2Visualizer : public EditorVisualizer
+{
+public:
+    Reverb2Visualizer() : EditorVisualizer (30) {}
+    void setTargets (const Reverb2State& s);
+    Virodad::Reverb2View view;
+
+protected:
+    bool advance() override
+    {
+        view.time += 0.04f;
+        return true;
+    }
+    void paintPicture (juce::Graphics& g) override;
+};
+
+// "reverb2" ("Aero"): the mode box and twelve knob slots whose fields follow
+// the mode (each mode shows its own), "Maximize" and the output level.
+// Changing the mode stores every slot's shown percentage again in the new
+// mode's fields. "enabled" follows the slot's mute.
+class Reverb2InternalEffect : public AudioRecordEditor<Reverb2State>
+{
+public:
+    Reverb2InternalEffect();
+    Reverb2Visualizer picture;
+
+    static const char* slotName (int slot) noexcept;
+
+protected:
+    bool mirrorsEnabled() const override { return true; }
+    void pushTargets() override { picture.setTargets (record); }
+
+private:
+    void writeSlot (int slot, float percent);
+    std::array<float, 12> shownPercent{};
+};

@@ -1,0 +1,90 @@
+#include "effecteditors/ReverbInternalEffect.h"
+
+#include <cstring>
+
+void ReverbModeVisualizer::setTargets (const ReverbState& s)
+{
+    view.mode = s.mode;
+    view.size = s.roomSize;
+    view.damping = s.damping;
+    view.hold = s.freeze;
+    const auto& info = Virodad::reverbModeInfo (s.mode);
+    view.decayLabel = juce::String (info.baseDecay + info.decayRange * s.roomSize, 1) + " s";
+    repaint();
+}
+
+bool ReverbModeVisualizer::advance()
+{
+    view.time += 1.0f / 30.0f;
+    if (view.time >= 31.415928f)
+        view.time -= 10.0f * juce::MathConstants<float>::pi;
+    cyclePhase += 0.00952381f;
+    if (cyclePhase > 1.0f)
+        cyclePhase -= 1.0f;
+    return true;
+}
+
+void ReverbModeVisualizer::paintPicture (juce::Graphics& g)
+{
+    Virodad::paintReverbModeCurves (g, getLocalBounds().toFloat().reduced (3.0f), view);
+}
+
+const char* ReverbInternalEffect::extraKnobKey (int mode) noexcept
+{
+    if (mode == 8)
+        return "shimmerAmount";
+    if (mode == 3 || mode == 9)
+        return "warp";
+    return nullptr;
+}
+
+ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
+{
+    columns = 4;
+    auto& c = parts.controls;
+    juce::StringArray modes;
+    for (int m = 0; m < ReverbState::modeCount; ++m)
+        modes.add (Virodad::reverbModeInfo (m).name);
+    c.addChoice ("Mode", modes, [this] { return record.mode; },
+                 [this] (double v) { record.mode = juce::jlimit (0, ReverbState::modeCount - 1, (int) v); });
+    struct Knob
+    {
+        const char* name;
+        float ReverbState::*field;
+        double byDefault;
+    };
+    for (const auto& k : {Knob{"Room", &ReverbState::roomSize, 50}, Knob{"Damping", &ReverbState::damping, 50},
+                          Knob{"Width", &ReverbState::width, 100}, Knob{"Wet", &ReverbState::wet, 33},
+                          Knob{"Dry", &ReverbState::dry, 100}, Knob{"Freeze", &ReverbState::freeze, 0}})
+    {
+        auto field = k.field;
+        c.addKnob (k.name, 0.0, 100.0, k.byDefault, "%", 0, [this, field] { return record.*field * 100.0; },
+                   [this, field] (double v) { record.*field = (float) (v * 0.01); });
+    }
+    auto& extra = c.addKnob (
+        "Extra", 0.0, 100.0, 50.0, "%", 0,
+        [this] {
+            const char* key = extraKnobKey (record.mode);
+            return (key != nullptr && std::strcmp (key, "warp") == 0 ? record.warp : record.shimmerAmount) * 100.0;
+        },
+        [this] (double v) {
+            if (const char* key = extraKnobKey (record.mode))
+                (std::strcmp (key, "warp") == 0 ? record.warp : record.shimmerAmount) = (float) (v * 0.01);
+        });
+    extra.shownWhen = [this] { return extraKnobKey (record.mode) != nullptr; };
+    setVisualizer (picture, 56);
+    setState (getDefaultState());
+}
+
+void ReverbInternalEffect::pushTargets()
+{
+    picture.setTargets (record);
+    // The extra knob's caption follows the mode.
+    if (auto* extra = parts.controls.find ("Extra"))
+    {
+        const char* key = extraKnobKey (record.mode);
+        extra->label->setText (key != nullptr && std::strcmp (key, "warp") == 0 ? "Warp" : "Shimmer",
+                               juce::dontSendNotification);
+        extra->knob->setValueFromHost (extra->read(), juce::dontSendNotification);
+    }
+}

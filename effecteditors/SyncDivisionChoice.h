@@ -1,0 +1,13 @@
+#pragma once
+
+#include "widgets/EditorControls.h"
+
+// The division box of the tempo-synced rate knobs (Pan2D, Pan3D, Viber):
+// items carry the division codes the states store; an unknown code shows 8.
+EditorControls::Control& addSyncDivisionBox (EditorControls& controls, std::function<double()> read,
+                                             std::function<void (double)> write);
+
+// The sync toggle and the division box of a tempo-synced rate, bound to the
+// record's two fields; the box shows only while synced, and a toggle lays the
+// panel out again (the rate knob and the box trade places).
+void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/processors/TapeState.h"
+
+// Two reels and the tape between them; wow, flutter, drive, noise, tone and
+// age follow their targets, and an aged tape drops out now and then.
+class TapeVisualizer : public EditorVisualizer
+{
+public:
+    TapeVisualizer() : EditorVisualizer (30) {}
+    void setTargets (const TapeState& s);
+
+    struct Shown
+    {
+        float wow = 0.1f, flutter = 0.15f, drive = 0.2f, noise = 0.05f, tone = 0.0f, age = 0.0f;
+    } shown;
+    float reelPhase = 0.0f;
+    int countdown = -1, dropoutTicks = 0;
+    float dropoutPosition = 0.5f, dropoutDepth = 0.0f;
+
+    // The longest wait between dropouts, in ticks, at an age.
+    static int longestWait (float age) noexcept;
+
+protected:
+    bool advance() override;
+    void paintPicture (juce::Graphics& g) override;
+
+private:
+    void drawCountdown (float age);
+    Shown target;
+    juce::Random random;
+};
+
+// "tape": the type box and six knobs; "enabled" follows the slot's mute and
+// is reported at once.
+class TapeInternalEffect : public AudioRecordEditor<TapeState>
+{
+public:
+    TapeInternalEffect();
+    TapeVisualizer picture;
+
+protected:
+    bool mirrorsEnabled() const override { return true; }
+    bool publishesMirroredEnabled() const override { return true; }
+    void pushTargets() override { picture.setTargets (record); }
+};

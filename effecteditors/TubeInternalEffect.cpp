@@ -1,0 +1,38 @@
+#include "effecteditors/TubeInternalEffect.h"
+
+#include "effects/processors/TubeEffectProcessor.h"
+
+namespace
+{
+// Button i stands for model 1, 3, 2, 4 ("None", model 0, has no button).
+constexpr int buttonModels[] = {1, 3, 2, 4};
+} // namespace
+
+TubeInternalEffect::TubeInternalEffect() : AudioRecordEditor ("tube")
+{
+    auto& c = parts.controls;
+    c.addButtons (
+        "Model", {"Warm", "Air", "Crunch", "Hot"},
+        [this] {
+            for (int i = 0; i < 4; ++i)
+                if (buttonModels[i] == record.model)
+                    return (double) i;
+            return -1.0;
+        },
+        [this] (double v) { record.model = buttonModels[juce::jlimit (0, 3, (int) v)]; });
+    c.addKnob ("Drive", 0.0, 100.0, 50.0, "%", 0, [this] { return record.drive * 100.0; },
+               [this] (double v) { record.drive = (float) (v / 100.0); });
+    c.addKnob ("Sag", 0.0, 100.0, 35.0, "%", 0, [this] { return record.sag * 100.0; },
+               [this] (double v) { record.sag = (float) (v / 100.0); });
+    c.addKnob ("Presence", 0.0, 100.0, 50.0, "%", 0, [this] { return record.presence * 100.0; },
+               [this] (double v) { record.presence = (float) (v / 100.0); });
+    curve.readLiveLevel = [this] (float& level) {
+        auto* p = dynamic_cast<TubeEffectProcessor*> (getLiveProcessor());
+        if (p == nullptr)
+            return false;
+        level = p->getOutputLevel();
+        return true;
+    };
+    setVisualizer (curve, 70);
+    setState (getDefaultState());
+}

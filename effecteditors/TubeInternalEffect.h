@@ -1,0 +1,18 @@
+#pragma once
+
+#include "effecteditors/CurveVisualizers.h"
+#include "effecteditors/EditorPanelBase.h"
+#include "effects/processors/TubeState.h"
+
+// "tube": four model buttons, drive, sag and presence over the waveshaper
+// curve with the output level's dot; "enabled" follows the slot's mute.
+class TubeInternalEffect : public AudioRecordEditor<TubeState>
+{
+public:
+    TubeInternalEffect();
+    TubeWaveshaperVisualizer curve;
+
+protected:
+    bool mirrorsEnabled() const override { return true; }
+    void pushTargets() override { curve.setTargets (record.model, record.drive, record.sag, record.presence); }
+};

@@ -1,0 +1,94 @@
+#include "effecteditors/VelocityCurveMidiEffect.h"
+
+#include "effects/processors/VelocityCurveMidiProcessor.h"
+
+VelocityCurveMidiEffect::VelocityCurveMidiEffect()
+    : MidiRecordEditor ("midi_velocity_curve"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
+{
+    addAndMakeVisible (curve);
+    addAndMakeVisible (resetButton);
+    curve.onCurveCommitted = [this] {
+        record.nodeX = curve.pointX;
+        record.nodeY = curve.pointY;
+        record = VelocityCurveMidiState::fromVar (record.toVar()); // the record's own limits
+        if (onStateChanged)
+            onStateChanged (getState());
+    };
+    resetButton.onClick = [this] {
+        const VelocityCurveMidiState straight;
+        record.nodeX = straight.nodeX;
+        record.nodeY = straight.nodeY;
+        pushTargets();
+        if (onStateChanged)
+            onStateChanged (getState());
+    };
+    setState (getDefaultState());
+}
+
+void VelocityCurveMidiEffect::pushTargets()
+{
+    curve.pointX = record.nodeX;
+    curve.pointY = record.nodeY;
+    curve.repaint();
+}
+
+void VelocityCurveMidiEffect::layoutBody (juce::Rectangle<int> body)
+{
+    resetButton.setBounds (body.removeFromBottom (juce::jmin (22, body.getHeight())).removeFromRight (60));
+    curve.setBounds (body);
+}
+
+void VelocityCurveMidiEffect::updateEnabledStates()
+{
+    MidiRecordEditor::updateEnabledStates();
+    const bool muted = isSlotMuted();
+    curve.disabled = muted;
+    curve.setEnabled (!muted);
+    resetButton.setEnabled (!muted);
+    if (muted)
+        curve.recentHits.clear(); // the timer stops at its next tick
+    curve.repaint();
+}
+
+void VelocityCurveMidiEffect::visibilityChanged()
+{
+    if (!isVisible())
+    {
+        curve.recentHits.clear();
+        stopTimer();
+    }
+}
+
+void VelocityCurveMidiEffect::takeNoteMarkers (const VelocityCurveMidiProcessor* processor, juce::uint32 nowMs)
+{
+    if (processor == nullptr)
+        return;
+    if (processor != seenProcessor)
+    {
+        seenProcessor = processor;
+        seenCount = processor->getRecentCount();
+        return;
+    }
+    std::array<std::uint8_t, 32> fresh{};
+    const int n = processor->takeRecentVelocities (seenCount, fresh);
+    if (n == 0 || isSlotMuted())
+        return;
+    for (int i = 0; i < n; ++i)
+        curve.recentHits.push_back ({juce::jlimit (0.0f, 1.0f, (float) fresh[(size_t) i] / 127.0f), nowMs});
+    if ((int) curve.recentHits.size() > maxMarkers)
+        curve.recentHits.erase (curve.recentHits.begin(), curve.recentHits.end() - maxMarkers);
+    if (!isTimerRunning())
+        startTimerHz (45);
+    curve.repaint();
+}
+
+void VelocityCurveMidiEffect::tickMarkers (juce::uint32 nowMs)
+{
+    auto& hits = curve.recentHits;
+    hits.erase (std::remove_if (hits.begin(), hits.end(),
+                                [nowMs] (const VelocityCurveEditor::Hit& h) { return nowMs - h.playedAtMs > markerLifeMs; }),
+                hits.end());
+    curve.repaint();
+    if (hits.empty())
+        stopTimer();
+}

@@ -1,0 +1,92 @@
+#include "effecteditors/ViberInternalEffect.h"
+
+#include "effecteditors/RecordKnobs.h"
+#include "effecteditors/SyncDivisionChoice.h"
+
+#include "Common/SyncDivision.h"
+#include "effects/processors/UniVibeEffectProcessor.h"
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+
+void ViberSweepVisualizer::setTargets (const UniVibeState& s, float rateHz)
+{
+    const bool drawnChanged = s.mode != settings.mode || s.depth != settings.depth
+                              || s.stereoWidth != settings.stereoWidth || s.vintage != settings.vintage;
+    settings = s;
+    rate = rateHz;
+    if (drawnChanged)
+        repaint();
+}
+
+bool ViberSweepVisualizer::advance()
+{
+    float live = 0.0f;
+    if (readLivePhase != nullptr && readLivePhase (live))
+        phase = live - std::floor (live);
+    else
+    {
+        phase += rate / 30.0f;
+        phase -= std::floor (phase);
+    }
+    if (phase == drawnPhase)
+        return false;
+    drawnPhase = phase;
+    return true;
+}
+
+void ViberSweepVisualizer::paintPicture (juce::Graphics& g)
+{
+    const auto& p = ThemePalette::instance();
+    auto area = getLocalBounds().toFloat().reduced (4.0f);
+    juce::Path wave;
+    const int n = 64;
+    for (int i = 0; i <= n; ++i)
+    {
+        const float t = (float) i / (float) n;
+        const float y = area.getCentreY() - std::sin (juce::MathConstants<float>::twoPi * t) * settings.depth * area.getHeight() * 0.45f;
+        const float x = area.getX() + t * area.getWidth();
+        if (i == 0)
+            wave.startNewSubPath (x, y);
+        else
+            wave.lineTo (x, y);
+    }
+    g.setColour ((settings.mode == 1 ? p.accent.secondary : p.accent.primary).withAlpha (0.8f));
+    g.strokePath (wave, juce::PathStrokeType (1.4f));
+    const float y = area.getCentreY() - std::sin (juce::MathConstants<float>::twoPi * phase) * settings.depth * area.getHeight() * 0.45f;
+    g.setColour (p.text.bright);
+    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({area.getX() + phase * area.getWidth(), y}));
+}
+
+ViberInternalEffect::ViberInternalEffect() : AudioRecordEditor ("viber")
+{
+    rowColumns = 2;
+    columns = 3;
+    auto& c = parts.controls;
+    using S = UniVibeState;
+    c.addButtons ("Mode", {"Chorus", "Vibrato"}, [this] { return record.mode == 1 ? 1.0 : 0.0; },
+                  [this] (double v) { record.mode = (int) v == 1 ? 1 : 0; })
+        .wholeRow = true;
+    addTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
+    addValueKnob (c, record, "Rate", &S::speed, 0.5, 8.0, 3.0, " Hz", 1).shownWhen = [this] { return !record.tempoSync; };
+    addPercentKnob (c, record, "Depth", &S::depth, 70);
+    addPercentKnob (c, record, "Intensity", &S::intensity, 50);
+    addPercentKnob (c, record, "Stereo Width", &S::stereoWidth, 30);
+    addPercentKnob (c, record, "Volume", &S::volume, 70);
+    addPercentKnob (c, record, "Vintage", &S::vintage, 0);
+    sweep.readLivePhase = [this] (float& phase) {
+        auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor());
+        if (p == nullptr)
+            return false;
+        phase = p->lfo().getReportedPhase();
+        return true;
+    };
+    setVisualizer (sweep, 36);
+    setState (getDefaultState());
+}
+
+void ViberInternalEffect::pushTargets()
+{
+    const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed;
+    sweep.setTargets (record, hz);
+}

@@ -1,0 +1,240 @@
+#include "effecteditors/ArpeggiatorMidiEffect.h"
+#include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/VinylInternalEffect.h"
+#include "effecteditors/Reverb2InternalEffect.h"
+#include "effecteditors/ReverbInternalEffect.h"
+#include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
+#include "widgets/MidiEffectPanels.h"
+#include "widgets/MidiMonitorMidiEffect.h"
+
+#include "support/DesktopWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::var parsed (const char* json) { return juce::JSON::parse (json); }
+
+bool shown (EditorControls& c, const char* name) { return c.find (name)->knob != nullptr ? c.find (name)->knob->isVisible() : c.find (name)->parts().front()->isVisible(); }
+bool enabled (EditorControls& c, const char* name) { return c.find (name)->parts().front()->isEnabled(); }
+
+struct Fixture : ::testing::Test
+{
+    void SetUp() override { VirodadTest::prepareDesktopForWindows(); }
+};
+using EditorRules = Fixture;
+
+TEST_F (EditorRules, LimiterShowsEachEngineModesControls)
+{
+    struct Case
+    {
+        const char* state;
+        int mode;
+        std::vector<const char*> visible, hidden;
+    };
+    const Case cases[] = {
+        {R"({"brickwall": true})", 2, {"Lookahead", "Release", "Makeup Gain", "Ceiling", "True Peak"}, {"Reduction", "Color", "Legacy"}},
+        {R"({"optoVersion": 2})", 1, {"Reduction", "Color", "True Peak"}, {"Lookahead", "Release", "Legacy"}},
+        {R"({"optoVersion": 1})", 0, {"Reduction", "Legacy"}, {"Color", "Lookahead", "True Peak"}},
+    };
+    for (const auto& c : cases)
+    {
+        LimiterInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 240);
+        e.setState (parsed (c.state));
+        EXPECT_EQ (e.engineMode(), c.mode) << c.state;
+        for (auto* n : c.visible)
+            EXPECT_TRUE (shown (e.getControls(), n)) << c.state << " " << n;
+        for (auto* n : c.hidden)
+            EXPECT_FALSE (shown (e.getControls(), n)) << c.state << " " << n;
+    }
+    // Leaving "Legacy" makes its button disappear.
+    LimiterInternalEffect e;
+    e.setState (parsed (R"({"optoVersion": 1})"));
+    e.getControls().find ("Brick")->buttons[0]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (e.engineMode(), 2);
+    EXPECT_FALSE (shown (e.getControls(), "Legacy"));
+    EXPECT_TRUE ((bool) e.getState()["brickwall"]);
+}
+
+// Tape and Vinyl report "enabled" false as soon as the slot is muted; the
+// editors that only mirror it carry it with their next edit.
+TEST_F (EditorRules, MutingMirrorsEnabledAndOnlyTapeAndVinylReportIt)
+{
+    auto check = [] (AudioEditorPanel& e, bool reportsAtOnce, const char* knob) {
+        std::vector<juce::var> sent;
+        e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+        e.setMuted (true);
+        ASSERT_EQ (sent.size(), reportsAtOnce ? 1u : 0u) << e.getEffectTypeId();
+        if (reportsAtOnce)
+        {
+            EXPECT_FALSE ((bool) sent.back()["enabled"]);
+        }
+        e.getControls().find (knob)->knob->setValue (e.getControls().find (knob)->knob->getMaximum(),
+                                                     juce::sendNotificationSync);
+        EXPECT_FALSE ((bool) sent.back()["enabled"]) << e.getEffectTypeId();
+        e.setMuted (false);
+        EXPECT_EQ (sent.size(), reportsAtOnce ? 3u : 1u) << e.getEffectTypeId();
+        EXPECT_TRUE ((bool) e.getState()["enabled"]) << e.getEffectTypeId();
+    };
+    TapeInternalEffect tape;
+    check (tape, true, "Wow");
+    VinylInternalEffect vinyl;
+    check (vinyl, true, "Dust");
+    MicroShiftInternalEffect shift;
+    check (shift, false, "Mix");
+}
+
+TEST_F (EditorRules, ReverbExtraKnobFollowsTheMode)
+{
+    struct Case
+    {
+        int mode;
+        bool visible;
+        const char* caption;
+    };
+    for (const auto& c : {Case{0, false, ""}, Case{3, true, "Warp"}, Case{8, true, "Shimmer"}, Case{9, true, "Warp"}})
+    {
+        ReverbInternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 240);
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("mode", c.mode);
+        o->setProperty ("warp", 0.2);
+        o->setProperty ("shimmerAmount", 0.7);
+        e.setState (juce::var (o));
+        auto* extra = e.getControls().find ("Extra");
+        EXPECT_EQ (extra->knob->isVisible(), c.visible) << c.mode;
+        if (c.visible)
+        {
+            EXPECT_EQ (extra->label->getText(), c.caption) << c.mode;
+            EXPECT_DOUBLE_EQ (extra->knob->getValue(), juce::String (c.caption) == "Warp" ? 20.0 : 70.0) << c.mode;
+        }
+    }
+}
+
+TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
+{
+    ArpeggiatorMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 240);
+    auto& c = e.getControls();
+    int chord = -1, arp = -1;
+    for (int g = 1; g <= 36; ++g)
+    {
+        e.setState (parsed (("{\"groove\": " + juce::String (g) + "}").toRawUTF8()));
+        (e.grooveIsChordPattern() ? chord : arp) = g;
+    }
+    ASSERT_GT (chord, 0);
+    ASSERT_GT (arp, 0);
+    for (auto [g, on] : {std::pair{0, true}, std::pair{chord, false}, std::pair{arp, true}})
+    {
+        c.find ("Pattern")->combo->setSelectedId (g + 1, juce::sendNotificationSync);
+        EXPECT_EQ (enabled (c, "Mode"), on) << g;
+    }
+    // The rate knob reads milliseconds free and a division synced.
+    e.setState (parsed (R"({"tempoSync": false, "rateMs": 250})"));
+    EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getValue(), 250.0);
+    EXPECT_EQ (c.find ("Arp Rate")->knob->getTextFromValue (250.0), "250 ms");
+    e.setState (parsed (R"({"tempoSync": true, "syncDivision": 5})"));
+    EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getValue(), 5.0);
+    EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getMaximum(), 7.0);
+}
+
+TEST_F (EditorRules, ScaleChordOneFingerControlsOnlyInOneFingerMode)
+{
+    ScaleChordMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 200);
+    int published = 0;
+    e.onStateChanged = [&] (const juce::var&) { ++published; };
+    e.setState (parsed (R"({"mode": 0, "rootKey": 2, "scale": 0})"));
+    EXPECT_EQ (published, 0);
+    EXPECT_EQ (e.getRootKey(), 2);
+    auto& c = *e.getEditorControls();
+    for (auto* n : {"Richness", "Bass", "Strum", "Humanize"})
+        EXPECT_TRUE (enabled (c, n)) << n;
+    c.find ("One Finger")->toggle->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ ((int) e.getState()["mode"], 1);
+    for (auto* n : {"Richness", "Bass", "Strum"})
+        EXPECT_FALSE (enabled (c, n)) << n;
+    EXPECT_TRUE (enabled (c, "Humanize"));
+}
+
+TEST_F (EditorRules, AeroShowsEachModesSlotsAndTiesModRateToDepth)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<const char*> visible, hidden;
+    };
+    for (const auto& c : {Case{0, {"Shimmer", "Size", "Mod Rate"}, {"Low", "High", "Mod Spread", "PreDelay"}},
+                          Case{1, {"Low", "High"}, {"Shimmer", "Mod Spread"}},
+                          Case{2, {"Mod Spread"}, {"Shimmer", "Low", "High"}}})
+    {
+        Reverb2InternalEffect e;
+        e.setBounds (0, 0, e.getPanelWidth(), 260);
+        e.setState (parsed (("{\"mode\": " + juce::String (c.mode) + "}").toRawUTF8()));
+        for (auto* n : c.visible)
+            EXPECT_TRUE (shown (e.getControls(), n)) << c.mode << " " << n;
+        for (auto* n : c.hidden)
+            EXPECT_FALSE (shown (e.getControls(), n)) << c.mode << " " << n;
+    }
+    Reverb2InternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 260);
+    e.setState (parsed (R"({"mode": 2, "bhModDepth": 0})"));
+    EXPECT_FALSE (enabled (e.getControls(), "Mod Rate"));
+    EXPECT_FALSE (enabled (e.getControls(), "Mod Spread"));
+    e.getControls().find ("Mod Depth")->knob->setValue (40.0, juce::sendNotificationSync);
+    EXPECT_TRUE (enabled (e.getControls(), "Mod Rate"));
+    EXPECT_TRUE (enabled (e.getControls(), "Mod Spread"));
+}
+
+TEST_F (EditorRules, VelocityMarksTheNewestNotesAndNoneWhileMuted)
+{
+    VelocityCurveMidiProcessor p;
+    p.prepareToPlay (48000.0);
+    p.applyPendingState();
+    auto play = [&p] (int count, int velocity) {
+        juce::MidiBuffer b;
+        for (int i = 0; i < count; ++i)
+            b.addEvent (juce::MidiMessage::noteOn (1, 40 + i % 40, (juce::uint8) velocity), i);
+        p.processMidi (b, 120.0, 0.0, 512);
+    };
+    VelocityCurveMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 200);
+    e.takeNoteMarkers (&p, 1000); // binding only records the count
+    play (30, 100);
+    e.takeNoteMarkers (&p, 1000);
+    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
+    EXPECT_NEAR (e.curve.recentHits.back().inputVelocity, 100.0f / 127.0f, 1e-6f);
+    e.tickMarkers (1000 + 419);
+    EXPECT_EQ ((int) e.curve.recentHits.size(), VelocityCurveMidiEffect::maxMarkers);
+    e.tickMarkers (1000 + 420);
+    EXPECT_TRUE (e.curve.recentHits.empty());
+    e.setSlotBypassed (true);
+    play (3, 90);
+    e.takeNoteMarkers (&p, 2000);
+    EXPECT_TRUE (e.curve.recentHits.empty());
+}
+
+TEST_F (EditorRules, MidiMonitorKeepsItsViewSettings)
+{
+    MidiMonitorMidiEffect m;
+    int published = 0;
+    m.onStateChanged = [&] (const juce::var&) { ++published; };
+    m.setState (parsed (R"({"instanceId": "00112233445566778899aabbccddeeff", "mode": 1, "keyboardZoom": 2.0,
+                           "keyboardFirstVisibleNote": 40, "previewOutputChannel": 5})"));
+    EXPECT_EQ (published, 0);
+    const auto s = m.getState();
+    EXPECT_EQ (s["instanceId"].toString(), "00112233445566778899aabbccddeeff");
+    EXPECT_EQ ((int) s["mode"], 1);
+    EXPECT_EQ ((int) s["previewOutputChannel"], 5);
+    m.channelBox.setSelectedId (9, juce::sendNotificationSync);
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ ((int) m.getState()["previewOutputChannel"], 9);
+    EXPECT_NE (m.getDefaultState()["instanceId"].toString(), m.getDefaultState()["instanceId"].toString());
+}
+} // namespace

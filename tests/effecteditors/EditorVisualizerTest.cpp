@@ -1,0 +1,180 @@
+#include "effecteditors/CurveVisualizers.h"
+#include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/OverdriveInternalEffect.h"
+#include "effecteditors/Pan2DInternalEffect.h"
+#include "effecteditors/TapeInternalEffect.h"
+#include "effecteditors/ViberInternalEffect.h"
+#include "effecteditors/VinylInternalEffect.h"
+
+#include "support/DesktopWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <typename V> struct Probe : V
+{
+    using V::advance;
+};
+
+TEST (EditorVisualizers, OverdriveValuesFollowTargetsByAFifth)
+{
+    Probe<OverdriveCurveVisualizer> v;
+    float live = 0.5f;
+    v.readLiveLevel = [&] (float& level) {
+        level = live;
+        return true;
+    };
+    v.setTargets (0, 0.7f, 6.0f);
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.shownLevel, 0.5f);
+    EXPECT_NEAR (v.shownDrive, 0.2f + 0.5f * 0.2f, 1e-6f);
+    EXPECT_NEAR (v.shownGain, 6.0f * 0.2f, 1e-6f);
+    // Within the thresholds nothing moves (and a drive at most 0.3 runs no wobble).
+    Probe<OverdriveCurveVisualizer> still;
+    still.setTargets (0, 0.2005f, 0.005f);
+    EXPECT_FALSE (still.advance());
+}
+
+TEST (EditorVisualizers, TubeLevelFollowsTheProcessorOnlyBeyondAThousandth)
+{
+    Probe<TubeWaveshaperVisualizer> v;
+    float live = 0.0005f;
+    v.readLiveLevel = [&] (float& level) {
+        level = live;
+        return true;
+    };
+    v.setTargets (1, 0.5f, 0.35f, 0.5f);
+    EXPECT_FALSE (v.advance());
+    live = 9.0f; // beyond the held range
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.shownLevel, 8.0f);
+}
+
+TEST (EditorVisualizers, TapeDropoutWaitsFollowAge)
+{
+    EXPECT_EQ (TapeVisualizer::longestWait (1.0f), 44);
+    EXPECT_EQ (TapeVisualizer::longestWait (0.05f), 1188);
+    EXPECT_EQ (TapeVisualizer::longestWait (0.01f), 1188);
+    Probe<TapeVisualizer> v;
+    TapeState s;
+    s.age = 0.0f;
+    v.setTargets (s);
+    for (int i = 0; i < 3000; ++i)
+    {
+        v.advance();
+        ASSERT_EQ (v.dropoutTicks, 0);
+    }
+    s.age = 1.0f;
+    v.setTargets (s);
+    int dropouts = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const int before = v.dropoutTicks;
+        v.advance();
+        dropouts += v.dropoutTicks > before ? 1 : 0;
+    }
+    EXPECT_GT (dropouts, 3000 / 44 / 2);
+}
+
+TEST (EditorVisualizers, Pan2DRepaintsOnlyWhenTheLiveReadingMoved)
+{
+    Probe<Pan2DVisualizer> v;
+    Pan2DReading live{0.25f, 1.0f, 0.33f, 0.0f, 0.5f};
+    v.readLive = [&] (Pan2DReading& r) {
+        r = live;
+        return true;
+    };
+    EXPECT_TRUE (v.advance());
+    EXPECT_FALSE (v.advance());
+    live.phase = 0.3f;
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.shown.phase, 0.3f);
+    // Without a processor the sweep runs at the editor's speed.
+    Probe<Pan2DVisualizer> own;
+    own.setTargets (0, 1.0f, 3.0f, 0.33f, 0.0f);
+    own.advance();
+    EXPECT_NEAR (own.shown.phase, 0.1f, 1e-6f);
+}
+
+TEST (EditorVisualizers, LimiterShowsTheLiveGainReduction)
+{
+    Probe<LimiterCurveVisualizer> v;
+    float live = 6.0f;
+    v.readLiveReduction = [&] (float& db) {
+        db = live;
+        return true;
+    };
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.shownReductionDb, 6.0f);
+    EXPECT_FALSE (v.advance());
+}
+
+TEST (EditorVisualizers, VinylPlatterMarksAndStillRecord)
+{
+    Probe<VinylVisualizer> own;
+    VinylState s;
+    s.type = 1;
+    s.wear = 0.0f;
+    own.setTargets (s);
+    for (int i = 0; i < 30; ++i)
+        own.advance();
+    EXPECT_NEAR (own.angle, 0.75f, 1e-4f); // 45 rpm: three quarters of a turn a second
+    EXPECT_EQ (own.markCount(), 0);
+
+    Probe<VinylVisualizer> live;
+    float turns = 0.25f;
+    live.readLiveAngle = [&] (float& a) {
+        a = turns;
+        return true;
+    };
+    s.wear = 1.0f;
+    live.setTargets (s);
+    for (int i = 0; i < 40; ++i)
+        live.advance();
+    EXPECT_FLOAT_EQ (live.angle, 0.25f);
+    EXPECT_EQ (live.stillTicks, 6);
+    EXPECT_FALSE (live.advance()); // nothing moves on a still record once the values settled
+}
+
+TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
+{
+    Probe<ViberSweepVisualizer> v;
+    float phase = 0.4f;
+    v.readLivePhase = [&] (float& p) {
+        p = phase;
+        return true;
+    };
+    EXPECT_TRUE (v.advance());
+    EXPECT_FLOAT_EQ (v.phase, 0.4f);
+    EXPECT_FALSE (v.advance());
+    Probe<ViberSweepVisualizer> own;
+    own.setTargets (UniVibeState{}, 3.0f);
+    own.advance();
+    EXPECT_NEAR (own.phase, 0.1f, 1e-6f);
+}
+
+// Hidden or dimmed pictures do no tick work; a shown one does.
+TEST (EditorVisualizers, NoTickWorkWhileHiddenOrMuted)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    OverdriveInternalEffect editor;
+    editor.setBounds (0, 0, editor.getPanelWidth(), 200);
+    auto& v = *editor.getVisualizer();
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 0); // not on screen
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 1);
+    editor.setMuted (true);
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 1);
+    editor.setMuted (false);
+    editor.setCollapsed (true);
+    v.tick();
+    EXPECT_EQ (v.getTickWorkCount(), 1);
+    editor.removeFromDesktop();
+}
+} // namespace

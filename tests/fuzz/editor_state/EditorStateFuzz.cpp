@@ -1,0 +1,34 @@
+// Any JSON into every built-in editor's state reader, as the editors' setState
+// reads it (the document itself and each of its members): what is read must
+// read back to itself, so a restored panel publishes exactly what it shows.
+
+#include "fuzz/FuzzInput.h"
+
+#include "effects/editors/EditorFamily.h"
+
+namespace
+{
+void checkRow (const EditorFamily::Row& row, const juce::var& input)
+{
+    const auto once = EditorFamily::readState (row.typeId, row.midi, input);
+    if (!once.isObject())
+        VirodadFuzz::fail (juce::String (row.typeId) + ": the read state is no object");
+    const auto twice = EditorFamily::readState (row.typeId, row.midi, once);
+    const auto a = juce::JSON::toString (once, true), b = juce::JSON::toString (twice, true);
+    if (a != b)
+        VirodadFuzz::fail (juce::String (row.typeId) + ": " + a + " reads back as " + b);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto document = VirodadFuzz::jsonFromBytes (data, size);
+    for (const auto& row : EditorFamily::rows())
+    {
+        checkRow (row, document);
+        if (auto* o = document.getDynamicObject())
+            for (const auto& p : o->getProperties())
+                checkRow (row, p.value);
+    }
+    return 0;
+}

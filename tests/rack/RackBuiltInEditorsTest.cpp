@@ -1,0 +1,94 @@
+#include "RackTestModels.h"
+
+#include "effecteditors/EffectEditorFactories.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
+#include "theme/CustomLookAndFeel.h"
+#include "widgets/EditorControls.h"
+
+#include "support/DesktopWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace RackTest;
+
+namespace
+{
+RackViewModel trackWithBuiltIns (const std::vector<const char*>& audio, const std::vector<const char*>& midi)
+{
+    auto v = instrumentTrack (0, 0);
+    for (size_t i = 0; i < audio.size(); ++i)
+        v.audioSlots.push_back (audioSlot (v.owner, (int) i, audio[i]));
+    for (size_t i = 0; i < midi.size(); ++i)
+    {
+        auto s = midiSlot (v.owner, (int) i);
+        s.isInternal = true;
+        s.pluginPath = {};
+        s.internalPluginId = midi[i];
+        v.midiSlots.push_back (s);
+    }
+    return v;
+}
+
+// The rack asks the registries for each built-in slot's panel; once the editor
+// layer has filled the factories, every slot shows its editor, restored from
+// the slot's state without a report, and an edit comes back as one state intent.
+TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    CustomLookAndFeel look;
+    RackChainComponent chain;
+    chain.setLookAndFeel (&look);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.setSize (2600, 260);
+    auto v = trackWithBuiltIns ({"filter", "overdrive", "limiter", "reverb", "tape", "tube", "pan2d", "bitcrusher"},
+                                {"midi_arpeggiator", "midi_velocity_curve", "midi_scale_chord"});
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("cutoff", 4000.0);
+    v.audioSlots[0].internalState = juce::var (state);
+    chain.setViewModel (v);
+    chain.resized();
+
+    int panels = 0;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* host = chain.getHost (h); host != nullptr && host->getPanel() != nullptr)
+            ++panels;
+    EXPECT_EQ (panels, 11);
+    EXPECT_TRUE (intentsOf<SetInternalPluginStateIntent> (sent).empty()); // restoring reports nothing
+
+    RackSlotHost* filterHost = nullptr;
+    for (int h = 0; h < chain.getHostCount(); ++h)
+        if (auto* host = chain.getHost (h); host->getKind() == RackSlotKind::AudioEffect && host->getSlotRef().slotIndex == 0)
+            filterHost = host;
+    ASSERT_NE (filterHost, nullptr);
+    auto* filter = dynamic_cast<ModulatableSlotComponent*> (filterHost->getPanel());
+    ASSERT_NE (filter, nullptr);
+    auto* controls = filter->getEditorControls();
+    ASSERT_NE (controls, nullptr);
+    auto* cutoff = controls->find ("Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    EXPECT_DOUBLE_EQ (cutoff->knob->getValue(), 4000.0);
+    cutoff->knob->setValue (500.0, juce::sendNotificationSync);
+    const auto edits = intentsOf<SetInternalPluginStateIntent> (sent);
+    ASSERT_EQ (edits.size(), 1u);
+    EXPECT_DOUBLE_EQ ((double) edits[0].state["cutoff"], 500.0);
+    EXPECT_EQ (edits[0].slotIndex, 0);
+
+    // A picture for the eye: the whole chain.
+    juce::Image image (juce::Image::ARGB, chain.getWidth(), chain.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff101014));
+        chain.paintEntireComponent (g, false);
+    }
+    juce::PNGImageFormat png;
+    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rack_builtin_editors.png");
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    if (stream.openedOk())
+        png.writeImageToStream (image, stream);
+    chain.setLookAndFeel (nullptr);
+}
+} // namespace

@@ -488,6 +488,8 @@ public:
     // A control's move on an automation target (track -1: the master): into the
     // take's buffer while recording, to the live writer while playing, else nothing.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
+    // Live controller data outside a MIDI take: onto the lanes that use its controller target.
+    void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
     // The one history list over store steps and plug-in gestures; the browser's

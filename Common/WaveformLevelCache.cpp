@@ -44,59 +44,69 @@ uint64_t WaveformLevelCache::fingerprint (const juce::AudioBuffer<float>& buffer
     return hash;
 }
 
-WaveformLevelCache::Bucket WaveformLevelCache::measureBucket (const float* s, int first, int last, int frames,
-                                                              bool withRms) noexcept
+namespace
 {
-    Bucket b;
-    if (first > last || frames <= 0)
-        return b;
-    float mn = 0.0f, mx = 0.0f, positive = 0.0f, negative = 0.0f;
+struct RawBucket
+{
+    float minimum = 0.0f, maximum = 0.0f, positive = 0.0f, negative = 0.0f;
     double squares = 0.0;
-    const int pairEnd = std::min (last, frames - 2); // pairs (i, i + 1) up to one past last
+};
+
+RawBucket scanBucket (const float* s, int first, int last, int frames, bool withRms) noexcept
+{
+    RawBucket r;
+    if (first > last || frames <= 0)
+        return r;
     for (int i = first; i <= last; ++i)
     {
         const float x = s[i];
-        mn = x < mn ? x : mn;
-        mx = x > mx ? x : mx;
+        r.minimum = x < r.minimum ? x : r.minimum;
+        r.maximum = x > r.maximum ? x : r.maximum;
     }
-    for (int i = first; i <= pairEnd; ++i)
+    // Pairs (i, i + 1) reach one sample past the bucket, within the buffer.
+    for (int i = first, end = std::min (last, frames - 2); i <= end; ++i)
     {
         const float x = s[i], y = s[i + 1];
         const float lower = x < y ? x : y, upper = x > y ? x : y;
-        positive = lower > positive ? lower : positive;
-        negative = upper < negative ? upper : negative;
+        r.positive = lower > r.positive ? lower : r.positive;
+        r.negative = upper < r.negative ? upper : r.negative;
     }
     if (withRms)
-    {
         for (int i = first; i <= last; ++i)
-            squares += (double) s[i] * s[i];
-        const double rms = std::sqrt (squares / (double) (last - first + 1));
-        b.rms = (uint16_t) juce::jlimit (0.0, 65535.0, std::round (rms * 32767.5));
-    }
-    b.minimum = mn;
-    b.maximum = mx;
-    b.positiveBody = fraction (positive, mx);
-    b.negativeBody = fraction (negative, mn);
-    return b;
+            r.squares += (double) s[i] * s[i];
+    return r;
 }
 
-void WaveformLevelCache::buildLevel (const juce::AudioBuffer<float>& buffer, int frames, int channels, int size, bool withRms)
+WaveformLevelCache::Bucket toBucket (const RawBucket& r, int64_t count, bool withRms) noexcept
 {
-    if (frames <= 0 || channels <= 0 || size <= 0)
-        return;
-    for (auto it = levels.begin(); it != levels.end(); ++it)
-        if (it->bucketSize == size)
-        {
-            if (!withRms || it->hasRms)
-                return;
-            levels.erase (it);
-            break;
-        }
+    WaveformLevelCache::Bucket b;
+    b.minimum = r.minimum;
+    b.maximum = r.maximum;
+    b.positiveBody = fraction (r.positive, r.maximum);
+    b.negativeBody = fraction (r.negative, r.minimum);
+    if (withRms && count > 0)
+        b.rms = (uint16_t) juce::jlimit (0.0, 65535.0, std::round (std::sqrt (r.squares / (double) count) * 32767.5));
+    return b;
+}
+} // namespace
+
+WaveformLevelCache::Bucket WaveformLevelCache::measureBucket (const float* s, int first, int last, int frames,
+                                                              bool withRms) noexcept
+{
+    return toBucket (scanBucket (s, first, last, frames, withRms), last - first + 1, withRms);
+}
+
+WaveformLevelCache::Level WaveformLevelCache::scanLevel (const juce::AudioBuffer<float>& buffer, int frames, int channels,
+                                                       int size, bool withRms, Raw& raw) const
+{
     Level level;
     level.bucketSize = size;
     level.bucketCount = std::max (1, (int) (((int64_t) frames + size - 1) / size));
     level.hasRms = withRms;
     level.channels.resize ((size_t) channels);
+    raw.positive.assign ((size_t) channels, std::vector<float> ((size_t) level.bucketCount));
+    raw.negative.assign ((size_t) channels, std::vector<float> ((size_t) level.bucketCount));
+    raw.squares.assign ((size_t) channels, std::vector<double> ((size_t) level.bucketCount));
     for (int c = 0; c < channels; ++c)
     {
         const float* s = buffer.getReadPointer (c);
@@ -106,10 +116,67 @@ void WaveformLevelCache::buildLevel (const juce::AudioBuffer<float>& buffer, int
         {
             const int first = (int) ((int64_t) i * size);
             const int last = (int) std::min ((int64_t) (i + 1) * size, (int64_t) frames) - 1;
-            out[(size_t) i] = measureBucket (s, first, last, frames, withRms);
+            const auto r = scanBucket (s, first, last, frames, withRms);
+            out[(size_t) i] = toBucket (r, last - first + 1, withRms);
+            raw.positive[(size_t) c][(size_t) i] = r.positive;
+            raw.negative[(size_t) c][(size_t) i] = r.negative;
+            raw.squares[(size_t) c][(size_t) i] = r.squares;
         }
     }
+    return level;
+}
+
+WaveformLevelCache::Level WaveformLevelCache::foldLevel (const Level& fine, const Raw& raw, int factor, int frames, bool withRms)
+{
+    // A coarse bucket's pairs are exactly its fine buckets' pairs, so folding gives what a scan would.
+    Level level;
+    level.bucketSize = fine.bucketSize * factor;
+    level.bucketCount = std::max (1, (int) (((int64_t) frames + level.bucketSize - 1) / level.bucketSize));
+    level.hasRms = withRms;
+    level.channels.resize (fine.channels.size());
+    for (size_t c = 0; c < fine.channels.size(); ++c)
+    {
+        auto& out = level.channels[c];
+        out.resize ((size_t) level.bucketCount);
+        for (int i = 0; i < level.bucketCount; ++i)
+        {
+            RawBucket r;
+            const int from = i * factor, to = std::min (from + factor, fine.bucketCount);
+            for (int j = from; j < to; ++j)
+            {
+                const auto& f = fine.channels[c][(size_t) j];
+                r.minimum = std::min (r.minimum, f.minimum);
+                r.maximum = std::max (r.maximum, f.maximum);
+                r.positive = std::max (r.positive, raw.positive[c][(size_t) j]);
+                r.negative = std::min (r.negative, raw.negative[c][(size_t) j]);
+                r.squares += raw.squares[c][(size_t) j];
+            }
+            const int64_t first = (int64_t) i * level.bucketSize;
+            out[(size_t) i] = toBucket (r, std::min ((int64_t) frames, first + level.bucketSize) - first, withRms);
+        }
+    }
+    return level;
+}
+
+void WaveformLevelCache::addLevel (Level level)
+{
+    for (auto it = levels.begin(); it != levels.end(); ++it)
+        if (it->bucketSize == level.bucketSize)
+        {
+            *it = std::move (level);
+            return;
+        }
     levels.push_back (std::move (level));
+}
+
+void WaveformLevelCache::buildLevel (const juce::AudioBuffer<float>& buffer, int frames, int channels, int size, bool withRms)
+{
+    if (frames <= 0 || channels <= 0 || size <= 0)
+        return;
+    if (const auto* existing = findLevel (size); existing != nullptr && (!withRms || existing->hasRms))
+        return;
+    Raw raw;
+    addLevel (scanLevel (buffer, frames, channels, size, withRms, raw));
 }
 
 const WaveformLevelCache* WaveformLevelCache::ensureLevels (const juce::AudioBuffer<float>& buffer, double sampleRate,
@@ -137,8 +204,27 @@ const WaveformLevelCache* WaveformLevelCache::ensureLevels (const juce::AudioBuf
     int64_t t = minimum;
     while (t < target && t < (1 << 30))
         t *= 2;
+    std::vector<int> missing;
     for (const auto size : {std::max<int64_t> (minimum, t / 2), t, std::max<int64_t> (minimum, 2 * t)})
-        buildLevel (buffer, frames, channels, (int) std::min<int64_t> (size, 1 << 30), withRms);
+    {
+        const int bucket = (int) std::min<int64_t> (size, 1 << 30);
+        const auto* existing = findLevel (bucket);
+        if ((existing == nullptr || (withRms && !existing->hasRms))
+            && std::find (missing.begin(), missing.end(), bucket) == missing.end())
+            missing.push_back (bucket);
+    }
+    if (missing.empty())
+        return this;
+    // One scan at the finest missing size; the coarser ones are folded from it.
+    std::sort (missing.begin(), missing.end());
+    Raw raw;
+    auto fine = scanLevel (buffer, frames, channels, missing.front(), withRms, raw);
+    for (size_t k = 1; k < missing.size(); ++k)
+        if (missing[k] % missing.front() == 0)
+            addLevel (foldLevel (fine, raw, missing[k] / missing.front(), frames, withRms));
+        else
+            buildLevel (buffer, frames, channels, missing[k], withRms);
+    addLevel (std::move (fine));
     return this;
 }
 

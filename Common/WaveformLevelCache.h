@@ -46,6 +46,17 @@ public:
     const std::vector<Level>& getLevels() const noexcept { return levels; }
 
 private:
+    // What a coarser level is folded from: per channel and bucket the raw
+    // bodies and the sum of squares, before they are turned into fractions.
+    struct Raw
+    {
+        std::vector<std::vector<float>> positive, negative;
+        std::vector<std::vector<double>> squares;
+    };
+    Level scanLevel (const juce::AudioBuffer<float>& buffer, int frames, int channels, int size, bool withRms, Raw& raw) const;
+    static Level foldLevel (const Level& fine, const Raw& raw, int factor, int frames, bool withRms);
+    void addLevel (Level level);
+
     int32_t frameCount = 0, channelCount = 0;
     uint64_t print = 0;
     std::vector<Level> levels;

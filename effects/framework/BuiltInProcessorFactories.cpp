@@ -7,6 +7,7 @@
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/eqcurve/EQCurveEffectProcessor.h"
+#include "effects/recorder/RecorderEffectProcessor.h"
 #include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
@@ -84,6 +85,8 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
     if (typeId == T::EqCurve)
         return make<InternalEffectProcessor, EQCurveEffectProcessor>();
+    if (typeId == T::Recorder)
+        return make<InternalEffectProcessor, RecorderEffectProcessor>();
     if (typeId == T::Visualizer)
         return make<InternalEffectProcessor, VisualizerEffectProcessor>();
     if (typeId == T::Gain)

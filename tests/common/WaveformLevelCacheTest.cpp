@@ -98,3 +98,29 @@ TEST (WaveformLevelCache, RebuildsWhenTheFingerprintMovesOrWhenStale)
     for (const auto& l : cache.getLevels())
         EXPECT_TRUE (l.hasRms);
 }
+
+TEST (WaveformLevelCache, FoldedLevelsEqualScannedOnes)
+{
+    const auto buffer = noise (100003);
+    WaveformLevelCache folded;
+    folded.ensureLevels (buffer, 48000.0, 300.0, 0.5, 2048, 4, true);
+    ASSERT_EQ (sizes (folded).size(), 3u);
+    for (const int size : sizes (folded))
+    {
+        WaveformLevelCache scanned;
+        scanned.buildLevel (buffer, buffer.getNumSamples(), 2, size, true);
+        const auto* a = folded.findLevel (size);
+        const auto* b = scanned.findLevel (size);
+        ASSERT_NE (b, nullptr);
+        ASSERT_EQ (a->bucketCount, b->bucketCount);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < a->bucketCount; ++i)
+            {
+                const auto& x = a->channels[(size_t) c][(size_t) i];
+                const auto& y = b->channels[(size_t) c][(size_t) i];
+                ASSERT_TRUE (x.minimum == y.minimum && x.maximum == y.maximum && x.positiveBody == y.positiveBody
+                             && x.negativeBody == y.negativeBody && std::abs ((int) x.rms - (int) y.rms) <= 1)
+                    << size << " " << c << " " << i;
+            }
+    }
+}

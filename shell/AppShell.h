@@ -44,6 +44,7 @@
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
+#include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -752,6 +753,7 @@ private:
     Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
     Virodad::ProjectSampleFiles projectSamples{projectStorage};
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;

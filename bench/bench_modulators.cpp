@@ -4,6 +4,7 @@
 
 #include "Common/WaveformLevelCache.h"
 #include "effects/eqcurve/EQCurveEffectProcessor.h"
+#include "effects/recorder/RecorderEffectProcessor.h"
 #include "rack/RackModulatorPanelController.h"
 #include "rack/controllers/ControllerRuntimeManager.h"
 
@@ -211,5 +212,59 @@ static void DiscoveryOfTwoHundredDriverFolders (benchmark::State& state)
     root.deleteRecursively();
 }
 BENCHMARK (DiscoveryOfTwoHundredDriverFolders)->Unit (benchmark::kMillisecond);
+
+// The recorder capturing a take, and playing one back through its slot.
+static void RecorderCapturing (benchmark::State& state)
+{
+    RecorderEffectProcessor recorder;
+    recorder.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (c, i, 0.1f * (float) std::sin (0.01 * (i + c)));
+    recorder.startRecording();
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        recorder.processBlock (block);
+        if (++blocks % 1024 == 0)
+        {
+            // A new take every 1024 blocks, so the figure is the capture's and memory stays small.
+            state.PauseTiming();
+            recorder.stopRecording();
+            recorder.startRecording();
+            state.ResumeTiming();
+        }
+    }
+    recorder.stopRecording();
+    setBlockShare (state);
+}
+BENCHMARK (RecorderCapturing);
+
+static void RecorderPlayingBack (benchmark::State& state)
+{
+    RecorderEffectProcessor recorder;
+    recorder.setState (juce::JSON::parse (R"({"loopPlayback": true})"));
+    recorder.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    recorder.startRecording();
+    for (int b = 0; b < 400; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (c, i, 0.1f * (float) std::sin (0.01 * (b * blockSize + i + c)));
+        recorder.processBlock (block);
+    }
+    recorder.stopRecording();
+    recorder.setAuditionPlaying (true);
+    for (auto _ : state)
+    {
+        block.clear();
+        recorder.processBlock (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    setBlockShare (state);
+}
+BENCHMARK (RecorderPlayingBack);
 
 BENCHMARK_MAIN();

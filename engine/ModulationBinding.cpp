@@ -1,8 +1,5 @@
 #include "engine/ModulationBinding.h"
 
-namespace
-{
-// The parameter index of a "vst:<decimal>" target id, or -1.
 int hostedParameterIndex (const juce::String& targetId)
 {
     if (!targetId.startsWith (VstModulationBridge::targetPrefix))
@@ -14,7 +11,6 @@ int hostedParameterIndex (const juce::String& targetId)
 
     return digits.getIntValue();
 }
-} // namespace
 
 bool bindPluginParameterModulation (ModulatorEngine::TargetTable& routes,
                                     VstModulationBridge* bridge,

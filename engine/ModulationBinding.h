@@ -25,3 +25,6 @@ bool bindPluginParameterModulation (ModulatorEngine::TargetTable& routes,
                                     int routeIndex,
                                     const ModulationTargetEntry& connection,
                                     const VstModulationBridge::Target* parameter);
+
+// The parameter index of a "vst:<decimal>" target id, or -1.
+int hostedParameterIndex (const juce::String& targetId);

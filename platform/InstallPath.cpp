@@ -1,35 +1,19 @@
 #include "platform/InstallPath.h"
 
+#include "platform/RegistryValue.h"
+
 namespace Virodad::Platform
 {
 namespace
 {
-juce::CriticalSection& settingLock()
+RegistryValue& installPath()
 {
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-juce::String& setting()
-{
-    static juce::String value;
+    static RegistryValue value ("VIRODAD_INSTALL_PATH");
     return value;
 }
 } // namespace
 
-juce::String readInstallPath()
-{
-    {
-        const juce::ScopedLock sl (settingLock());
-        if (setting().isNotEmpty())
-            return setting();
-    }
-    return juce::SystemStats::getEnvironmentVariable ("VIRODAD_INSTALL_PATH", {});
-}
+juce::String readInstallPath() { return installPath().read(); }
 
-void setInstallPathSetting (const juce::String& path)
-{
-    const juce::ScopedLock sl (settingLock());
-    setting() = path;
-}
+void setInstallPathSetting (const juce::String& path) { installPath().set (path); }
 } // namespace Virodad::Platform

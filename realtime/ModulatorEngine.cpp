@@ -104,6 +104,27 @@ void ModulatorEngine::TargetTable::setModulationRoute (int modulatorIndex, int r
     slot.routeCount = std::max (slot.routeCount, (int32_t)routeIndex + 1);
 }
 
+void ModulatorEngine::beginTargetEdit()
+{
+    Virodad::warnIfOnRenderPath ("ModulatorEngine::beginTargetEdit");
+    const auto published = targets.readForMessageThread();
+    pendingTargets = published != nullptr ? std::make_shared<TargetTable> (*published) : std::make_shared<TargetTable>();
+}
+
+void ModulatorEngine::setTargetEntry (int modulatorIndex, int routeIndex, float* target, float depth, float minimum,
+                                      float maximum, ModulationRamp* ramp, int32_t scale) noexcept
+{
+    if (pendingTargets != nullptr)
+        pendingTargets->setModulationRoute (modulatorIndex, routeIndex, target, depth, minimum, maximum, ramp, scale);
+}
+
+void ModulatorEngine::publishTargetEdit()
+{
+    if (pendingTargets != nullptr)
+        targets.publish (std::move (pendingTargets), blocksCompletedProvider);
+    pendingTargets.reset();
+}
+
 void ModulatorEngine::setSampleRate (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;

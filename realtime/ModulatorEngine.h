@@ -163,8 +163,19 @@ public:
     };
 
     ModulatorEngine() = default;
+    ~ModulatorEngine() { aliveToken->store (false); }
     ModulatorEngine (const ModulatorEngine&) = delete;
     ModulatorEngine& operator= (const ModulatorEngine&) = delete;
+
+    // Message thread: a table is built without a panel as `beginTargetEdit`
+    // (a private copy of the published table), `setTargetEntry` for each route
+    // and `publishTargetEdit`. Entries out of range, or with no edit open, are
+    // ignored; an entry is active exactly when its target is not null.
+    void beginTargetEdit();
+    void setTargetEntry (int modulatorIndex, int routeIndex, float* target, float depth, float minimum, float maximum,
+                         ModulationRamp* ramp, int32_t scale) noexcept;
+    TargetTable* pendingTargetTable() noexcept { return pendingTargets.get(); }
+    void publishTargetEdit();
 
     // When the device is prepared.
     void setSampleRate (double newSampleRate) noexcept;
@@ -226,10 +237,16 @@ public:
     PublishedPayload<TargetTable> targets;
     std::function<uint64_t()> blocksCompletedProvider;
 
+    // False from the start of destruction: holders of a plain pointer (the
+    // modulator strip, deferred callbacks) keep a copy and test it before use.
+    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+
     std::array<ModulatedTarget, maxModulatedTargets> modulated{};
     int32_t modulatedCount = 0;
 
 private:
+    std::shared_ptr<TargetTable> pendingTargets; // message thread only, between begin and publish
+
     float renderOscillator (int j, int numSamples) noexcept;
     float renderEnvelope (int j, int numSamples) noexcept;
     float renderMidiController (int j) noexcept;

@@ -44,6 +44,7 @@
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
+#include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
 #include "shell/ops/UndoMaintenance.h"
@@ -488,6 +489,8 @@ public:
     // A control's move on an automation target (track -1: the master): into the
     // take's buffer while recording, to the live writer while playing, else nothing.
     void recordParameterAutomation (int trackIndex, const juce::String& targetId, float value);
+    // Live controller data outside a MIDI take: onto the lanes that use its controller target.
+    void recordControllerAsParameterAutomation (const juce::MidiMessage& message);
     Virodad::AutomationRecordBuffer& getAutomationRecordBuffer() noexcept { return automationBuffer; }
     Virodad::AutomationWriteEngine& getAutomationWriter() noexcept { return automationWriter; }
     // The one history list over store steps and plug-in gestures; the browser's
@@ -750,6 +753,7 @@ private:
     Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
     Virodad::ProjectSampleFiles projectSamples{projectStorage};
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
+    std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;

@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "rack/ControllerTarget.h"
 #include "widgets/MappedControlHelpers.h"
 #include "widgets/MidiCCCoalescer.h"
 
@@ -57,6 +58,13 @@ void AppShell::handleIncomingMidi (const juce::MidiMessage& message, const juce:
                                                                   message.getControllerValue());
     if (route.passOn)
         engine.queueDeviceMidi (message, sourceName);
+    if (!route.consumed && Virodad::hasControllerTarget (message))
+        juce::MessageManager::callAsync (
+            [alive = midiPostsAlive, safe = juce::WeakReference<AppShell> (this), message]
+            {
+                if (alive->load() && safe != nullptr && !safe->shuttingDown)
+                    safe->recordControllerAsParameterAutomation (message);
+            });
 }
 
 // MIDI input thread: the piano roll's keyboard strip follows the device's keys.

@@ -104,6 +104,11 @@ void LiveMidiRecording::stop (double endBeat)
                    " fallbackEvents=" + juce::String (stats.fallbackEvents) +
                    " driverToBlockAgeMs=" + juce::String (stats.minAgeMs, 2) + ".." + juce::String (stats.maxAgeMs, 2));
     recorder.flushHeldNotes (endBeat);
+    for (const auto& lane : recorder.lanes)
+        if (lane.perNoteExpression)
+            AppLog::write ("[RECORDING] track " + juce::String (lane.trackIndex)
+                           + ": per-note expression (pitch bend, pressure, CC74) arrived on several MIDI channels"
+                             " (an MPE controller?) - not recorded, the notes were kept");
     engine.setMidiCaptureEnabled (false);
     recorder.active = false;
     recorder.lanes.clear();

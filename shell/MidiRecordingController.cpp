@@ -1,5 +1,7 @@
 #include "shell/MidiRecordingController.h"
 
+#include "rack/ControllerTarget.h"
+
 #include <cmath>
 
 namespace Virodad
@@ -35,6 +37,87 @@ void MidiRecordingController::recordTrackInputMessage (int trackIndex, const juc
         commitNote (message.getNoteNumber(), held.velocity, held.startBeat, beat, channel, trackIndex);
         if (onNoteCommitted)
             juce::MessageManager::callAsync (onNoteCommitted);
+        return;
+    }
+    recordControllerPoint (trackIndex, message, beat);
+}
+
+namespace
+{
+bool isPerNoteExpression (const juce::MidiMessage& m)
+{
+    return m.isPitchWheel() || m.isChannelPressure() || (m.isController() && m.getControllerNumber() == 74);
+}
+
+bool isExpressionLane (const juce::String& id)
+{
+    return id == "instrument:midi:pitch" || id == "instrument:midi:aftertouch" || id == "instrument:midi:cc:74";
+}
+
+// Closer than this to the last point only moves it; smaller changes within
+// the second span are dropped, which bounds the density of a take's lanes.
+constexpr double mergeBeats = 1.0 / 960.0;
+constexpr double dropBeats = 1.0 / 240.0;
+constexpr float dropValue = 0.001f;
+} // namespace
+
+void MidiRecordingController::recordControllerPoint (int trackIndex, const juce::MidiMessage& message, double beat)
+{
+    juce::String targetId;
+    float value = 0.0f;
+    if (!controllerTargetFromMidi (message, targetId, value))
+        return;
+    const bool expression = isPerNoteExpression (message);
+    if (expression)
+        notePerNoteExpression (trackIndex, juce::jlimit (1, 16, message.getChannel()));
+    const bool hold = isSteppedControllerTarget (targetId);
+    const float v = juce::jlimit (0.0f, 1.0f, value);
+
+    for (auto& lane : lanes)
+    {
+        if (lane.trackIndex != trackIndex || lane.content == nullptr || (expression && lane.perNoteExpression))
+            continue;
+        double r = beat - lane.startBeat;
+        if (r < -0.25)
+            continue;
+        r = std::max (r, 0.0);
+
+        const Track::ContentsModifyGuard guard (lane.track);
+        auto* automation = lane.content->getOrCreateClipAutomationLane (targetId);
+        automation->enabled = true;
+        if (!automation->points.empty())
+        {
+            auto& last = automation->points.back();
+            if (std::abs (last.beatPosition - r) < mergeBeats)
+            {
+                last.value = v;
+                last.shape = hold ? AutomationPoint::holdShape : AutomationPoint::curveShape;
+                continue;
+            }
+            if (std::abs (last.value - v) < dropValue && r - last.beatPosition < dropBeats)
+                continue;
+        }
+        automation->setPointAtBeat (r, v, hold);
+        lane.content->lengthBeats = std::max (lane.content->lengthBeats, std::ceil (r + 0.001));
+    }
+}
+
+void MidiRecordingController::notePerNoteExpression (int trackIndex, int channel)
+{
+    const int ch = juce::jlimit (1, 16, channel);
+    for (auto& lane : lanes)
+    {
+        if (lane.trackIndex != trackIndex || lane.content == nullptr || lane.perNoteExpression)
+            continue;
+        lane.channelsSeen = (uint16_t) (lane.channelsSeen | (1u << (ch - 1)));
+        if (juce::countNumberOfBits ((uint32_t) lane.channelsSeen) < 2)
+            continue;
+        lane.perNoteExpression = true;
+        const Track::ContentsModifyGuard guard (lane.track);
+        auto& list = lane.content->clipAutomationLanes;
+        list.erase (std::remove_if (list.begin(), list.end(),
+                                    [] (const AutomationLane& a) { return isExpressionLane (a.parameterId); }),
+                    list.end());
     }
 }
 
@@ -90,5 +173,24 @@ std::vector<MidiRecordingController::HeldNoteInfo> MidiRecordingController::getH
         std::remove_if (list.begin(), list.end(), [trackIndex] (const auto& h) { return h.trackIndex != trackIndex; }),
         list.end());
     return list;
+}
+juce::MidiMessageSequence buildLiveRecordingSequence (const juce::MidiMessageSequence& recorded,
+                                                      const std::vector<MidiRecordingController::HeldNoteInfo>& held,
+                                                      double laneStartBeat, double transportBeat)
+{
+    juce::MidiMessageSequence out (recorded);
+    for (const auto& h : held)
+    {
+        const double s = h.startBeat - laneStartBeat;
+        if (s < -0.25)
+            continue;
+        const double start = std::max (s, 0.0);
+        const double end = std::max (transportBeat - laneStartBeat, start + 1.0 / 32.0);
+        const int ch = juce::jlimit (1, 16, h.channel);
+        const int n = juce::jlimit (0, 127, h.note);
+        auto* on = out.addEvent (juce::MidiMessage::noteOn (ch, n, (juce::uint8) juce::jlimit (1, 127, h.velocity)), start);
+        on->noteOffObject = out.addEvent (juce::MidiMessage::noteOff (ch, n, (juce::uint8) 0), end);
+    }
+    return out;
 }
 } // namespace Virodad

@@ -23,6 +23,8 @@ public:
         Track* track = nullptr;          // not owned
         TrackContent* content = nullptr; // the recording clip, not owned; none records nothing
         double startBeat = 0.0;          // recorded positions are relative to it
+        uint16_t channelsSeen = 0;       // bit n-1: per-note expression arrived on channel n
+        bool perNoteExpression = false;  // on two or more channels: such messages are not recorded
     };
 
     struct HeldNote
@@ -47,8 +49,9 @@ public:
     static int32_t makeHeldNoteKey (int trackIndex, int channel, int note) noexcept;
 
     // One message of a track at a timeline beat: note-ons are held, note-offs
-    // end the newest held note-on of their key. The callback is posted after
-    // every committed note.
+    // end the newest held note-on of their key, controller data becomes points
+    // of the clip's automation lane for its controller target. The callback is
+    // posted after every committed note.
     void recordTrackInputMessage (int trackIndex, const juce::MidiMessage& message, double beat,
                                   const std::function<void()>& onNoteCommitted);
     // One finished note into every lane of the track.
@@ -56,10 +59,22 @@ public:
     // Ends every held note at endBeat, so a take never keeps a hung note.
     void flushHeldNotes (double endBeat);
 
+    // Pitch bend, channel pressure or CC 74 on a channel: once a lane has seen
+    // it on two channels (an MPE controller) its expression lanes go and no
+    // more such messages are recorded there.
+    void notePerNoteExpression (int trackIndex, int channel);
+
     std::vector<HeldNoteInfo> getHeldNotes() const;
     std::vector<HeldNoteInfo> getHeldNotesForTrack (int trackIndex) const;
 
 private:
+    void recordControllerPoint (int trackIndex, const juce::MidiMessage& message, double beat);
+
     std::map<int32_t, std::vector<HeldNote>> heldNotes;
 };
+// The recorded sequence with the held notes added as notes that end at the
+// playhead, so the piano roll shows them growing.
+juce::MidiMessageSequence buildLiveRecordingSequence (const juce::MidiMessageSequence& recorded,
+                                                      const std::vector<MidiRecordingController::HeldNoteInfo>& held,
+                                                      double laneStartBeat, double transportBeat);
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "widgets/EffectEditorViews.h"
 
+#include "Common/EffectRoutines.h"
+
 #include <cmath>
 
 FilterCurveVisualizer::FilterCurveVisualizer() = default;
@@ -109,11 +111,11 @@ void ScratchPlatter::release() noexcept
 
 void ScratchPlatter::reversalTest (float v) noexcept
 {
-    if (std::abs (v) > 1.4660618f && std::abs (lastVelocity) > 1.0471871f && std::abs (v - lastVelocity) > 1.919843f
-        && signOf (v) != lastDirection)
+    Virodad::TurntableWrapState wrap{lastVelocity, lastDirection};
+    if (Virodad::scratchAngleWrapped (wrap, v))
         reversed = true;
-    lastVelocity = v;
-    lastDirection = signOf (v);
+    lastVelocity = wrap.previousAngle;
+    lastDirection = wrap.previousSign;
 }
 
 float ScratchPlatter::drag (juce::Point<float> p, juce::Rectangle<float> bounds, double nowSeconds) noexcept

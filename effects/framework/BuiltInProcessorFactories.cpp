@@ -6,6 +6,8 @@
 #include "effects/processors/CompressorEffectProcessor.h"
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
+#include "effects/eqcurve/EQCurveEffectProcessor.h"
+#include "effects/recorder/RecorderEffectProcessor.h"
 #include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
@@ -81,6 +83,10 @@ std::function<std::unique_ptr<InternalEffectProcessor>()> builtInEffectProcessor
         return make<InternalEffectProcessor, TubeEffectProcessor>();
     if (typeId == T::EqCurve3)
         return make<InternalEffectProcessor, EQCurve3EffectProcessor>();
+    if (typeId == T::EqCurve)
+        return make<InternalEffectProcessor, EQCurveEffectProcessor>();
+    if (typeId == T::Recorder)
+        return make<InternalEffectProcessor, RecorderEffectProcessor>();
     if (typeId == T::Visualizer)
         return make<InternalEffectProcessor, VisualizerEffectProcessor>();
     if (typeId == T::Gain)

@@ -1,5 +1,7 @@
 #include "effects/framework/EditorDisplay.h"
 
+#include "Common/EffectRoutines.h"
+
 #include "effects/processors/ArpeggiatorTables.h"
 
 #include <cmath>
@@ -154,11 +156,7 @@ float limiterCurveOutputDb (const LimiterCurveSettings& s, float m, float floorD
     const float R = over > 2.0f ? 0.9f * over : over > -2.0f ? (over + 2.0f) * (over + 2.0f) * 0.9f / 8.0f : 0.0f;
     const float L = m - R + G;
     auto lin = [] (float x) { return x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f; };
-    auto softClip = [] (float x)
-    {
-        const float ax = std::abs (x);
-        return ax <= 0.8f ? x : std::copysign (0.8f + 0.2f * std::tanh ((ax - 0.8f) / 0.2f), x);
-    };
+    const auto softClip = [] (float x) { return Virodad::limiterSoftCeiling (x); };
     const float ceiling = lin (C);
     const float A = ceiling > 0.0f ? softClip (lin (L) / ceiling) : 0.0f;
     const float out = A * ceiling;

@@ -117,7 +117,7 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
             return nullptr;
         processSpec = spec;
     }
-    const auto file = resolveImpulseResponseFile (slot);
+    const auto file = resolveIRSlotFile (slot);
     if (!file.existsAsFile())
         return nullptr;
     juce::AudioFormatManager formats;

@@ -42,11 +42,17 @@ juce::File findImpulseResponseIn (const juce::File& folder, const juce::String& 
     const auto name = presetName.replaceCharacter ('\\', '/');
     if (auto f = named (folder, name); f != juce::File())
         return f;
+    // A response that moved to another folder is still found by its own name.
+    const auto base = name.fromLastOccurrenceOf ("/", false, false);
+    if (base.isEmpty())
+        return {};
+    if (auto f = named (folder, base); f != juce::File())
+        return f;
     std::set<juce::String> visited{folder.getLinkedTarget().getFullPathName()};
-    return searchSubfolders (folder, name, visited);
+    return searchSubfolders (folder, base, visited);
 }
 
-juce::File builtInImpulseResponseFolder()
+juce::File findBuiltInIRFolder()
 {
     static const juce::File folder = []
     {
@@ -61,10 +67,10 @@ juce::File builtInImpulseResponseFolder()
     return folder;
 }
 
-juce::File resolveImpulseResponseFile (const IRSlotState& slot)
+juce::File resolveIRSlotFile (const IRSlotState& slot)
 {
     if (slot.irFilePath.isNotEmpty() && juce::File::isAbsolutePath (slot.irFilePath))
         if (juce::File f (slot.irFilePath); f.existsAsFile())
             return f;
-    return findImpulseResponseIn (builtInImpulseResponseFolder(), slot.presetName);
+    return findImpulseResponseIn (findBuiltInIRFolder(), slot.presetName);
 }

@@ -4,16 +4,17 @@
 
 #include <juce_core/juce_core.h>
 
-// The file a slot plays: its own file when that exists, else the first
-// built-in response named presetName (".wav", ".flac", ".aiff", ".aif") in
-// the built-in folder, then in its subfolders; else none. The subfolder
+// The file a slot plays: its own file when that exists, else the built-in
+// response at presetName (".wav", ".flac", ".aiff", ".aif"), else the first
+// one with presetName's last part as its name in the built-in folder, then in
+// its subfolders; else none. The subfolder
 // search follows links but visits each real folder once, so a link cycle
 // ends the walk instead of looping.
-juce::File resolveImpulseResponseFile (const IRSlotState& slot);
+juce::File resolveIRSlotFile (const IRSlotState& slot);
 
 // "Resources"/"IRs" under the install path when it is a folder, else beside
 // the executable; found once per run.
-juce::File builtInImpulseResponseFolder();
+juce::File findBuiltInIRFolder();
 
 // The search above in any folder (tests use it with their own folders).
 juce::File findImpulseResponseIn (const juce::File& folder, const juce::String& presetName);

@@ -117,7 +117,7 @@ void Pan3DEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     const double wrap = preset == 8 ? 32.0 * juce::MathConstants<double>::pi : juce::MathConstants<double>::twoPi;
     if (phase > wrap)
         phase = std::fmod (phase, wrap);
-    const auto p = pan3dPathPositions (preset, (float)phase, pending.lz.load (relaxed), pending.rz.load (relaxed));
+    const auto p = Virodad::pan3dMotionPositions (preset, (float)phase, pending.lz.load (relaxed), pending.rz.load (relaxed));
     panner.setLeftPosition (p.lx, p.ly, p.lz);
     panner.setRightPosition (p.rx, p.ry, p.rz);
     panner.setMonoInput (pending.monoInput.load (relaxed));

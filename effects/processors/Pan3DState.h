@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/EffectRoutines.h"
+
 #include <juce_core/juce_core.h>
 
 // The "pan3d" effect's state record; every value limited as it is read.
@@ -21,11 +23,5 @@ struct Pan3DState
     juce::var toVar() const;
 };
 
-struct Pan3DPositions
-{
-    float lx, ly, lz, rx, ry, rz;
-};
-
-// Where the two sources are at phase theta along motion path `preset`;
-// lz and rz are used by the paths that keep the stored heights.
-Pan3DPositions pan3dPathPositions (int preset, float theta, float lz, float rz) noexcept;
+// The motion paths live with the shared routines (Virodad::pan3dMotionPositions).
+using Virodad::Pan3DPositions;

@@ -1,5 +1,7 @@
 #include "effects/processors/Reverb2EffectProcessor.h"
 
+#include "Common/EffectRoutines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -11,9 +13,7 @@ constexpr double twoPi = 6.283185307179586;
 // Tank coefficient for a decay time and a size.
 float tankCoefficient (float decay, float size) noexcept
 {
-    const float s = std::max (size, 0.5f) / 2.75f;
-    const float t = std::pow (10.0f, -0.5984f * s / std::max (decay - 2.474f * s, 0.25f));
-    return std::clamp (t, 0.45f, 0.985f);
+    return Virodad::aeroReverbFeedback (decay, size);
 }
 
 int roundUpTo4 (int n) noexcept

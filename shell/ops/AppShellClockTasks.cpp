@@ -126,6 +126,8 @@ void AppShell::uiTickAutosaveSchedule()
 void AppShell::uiTickRecordingAndStartup()
 {
     drainTrackMidiInputRecording();
+    if (recorderTakes != nullptr)
+        recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
     if (!windowSizeRestored)
         windowSizeRestored = true; // the window keeps the size the main window gave it
 }

@@ -45,6 +45,20 @@ void AppShell::buildShellOperations()
     services.bitDepth = values.recordingBitDepth;
     takeRecorder = std::make_unique<Virodad::TakeRecorder> (std::move (services));
 
+    Virodad::RecorderTakeHost recorderHost;
+    recorderHost.samplesFolder = [this] { return ensureProjectStorage() ? getSamplesFolder() : juce::File(); };
+    recorderHost.bitDepth = values.recordingBitDepth;
+    recorderHost.pushState = [this] (int track, int slot, const juce::var& state)
+    {
+        using namespace VirodadStore;
+        if (track < 0)
+            store.dispatch (SetMasterInternalEffectStateAction{slot, state, makeActionUndoInfo ("Update master internal effect", true, true)});
+        else
+            store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
+    };
+    recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
+    recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
+
     automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
     { Virodad::commitLiveAutomationPass (store, pass); };
     automationWriter.onWriteMaskChanged = [this] (std::vector<Virodad::AutomationWriteMask::Entry> entries)

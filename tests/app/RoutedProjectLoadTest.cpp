@@ -88,3 +88,38 @@ TEST_F (RoutedProjectLoad, AMidiRouteReachesTheTrackItNamesAndTheRoutedInstrumen
     EXPECT_GT (out.getRMSLevel (0, 20 * 512, 80 * 512), 0.01f);
 }
 } // namespace
+
+namespace
+{
+// A curve EQ whose stored modulators leave out every default key, written by hand with slots out of order.
+TEST_F (RoutedProjectLoad, StoredModulatorsDriveTheEngineAsTheStripWould)
+{
+    TrackFile track{91, 1};
+    track.extra = R"(, "effects": [{"uid": "eq1", "isInternal": true, "internalPluginId": "eqcurve", "internalState": {"numBands": 1},)"
+                  R"( "modulatorSlots": [{"slot": 5, "type": 2}, {"type": 4, "slot": 2, "stepCount": 4,)"
+                  R"( "connections": [{"paramId": "missing"}, {"paramId": "band1Freq", "depth": 0.25}]}]}])";
+    load ({track});
+
+    auto* slot = set.engine.getTrack (0)->effectSlots[0];
+    ASSERT_NE (slot, nullptr);
+    ASSERT_NE (slot->builtInProcessor, nullptr);
+    const auto& steps = slot->modulators.configs[2];
+    EXPECT_EQ (steps.type, 4);
+    EXPECT_EQ (steps.stepCount, 4);
+    EXPECT_EQ (steps.steps[0], 1.0f) << "the default pattern, not silence";
+    EXPECT_EQ (steps.steps[1], 0.0f);
+    EXPECT_EQ (steps.steps[2], 1.0f);
+    EXPECT_EQ (steps.syncDivision, 8);
+    EXPECT_FLOAT_EQ (slot->modulators.configs[5].decayMs, 100.0f);
+    EXPECT_FLOAT_EQ (slot->modulators.configs[5].releaseMs, 200.0f);
+
+    const auto table = slot->modulators.targets.readForMessageThread();
+    ASSERT_NE (table, nullptr);
+    const auto& routes = table->modulators[2];
+    EXPECT_EQ (routes.routeCount, 2);
+    EXPECT_FALSE (routes.routes[0].active) << "an unknown id keeps its place";
+    ASSERT_TRUE (routes.routes[1].active);
+    EXPECT_FLOAT_EQ (routes.routes[1].depth, 0.25f);
+    EXPECT_EQ (routes.routes[1].target, slot->builtInProcessor->getModulatableParameters()[0].value);
+}
+} // namespace

@@ -108,15 +108,18 @@ TEST (ImpulseResponseFiles, FindsPresetsInSubfoldersAndSurvivesLinkCycles)
     EXPECT_EQ (findImpulseResponseIn (folder.root, "Green"), deep);
     EXPECT_EQ (findImpulseResponseIn (folder.root, "cabs\\british\\Green"), deep);
     EXPECT_EQ (findImpulseResponseIn (folder.root, "Missing"), juce::File());
+    EXPECT_EQ (findImpulseResponseIn (folder.root, "old/place/Green"), deep) << "moved: found by its own name";
+    const auto top = folder.write ("Blue.aif", {1.0f});
+    EXPECT_EQ (findImpulseResponseIn (folder.root, "gone/Blue"), top);
     // A link back to the root: the walk visits each real folder once and ends.
     folder.root.getChildFile ("cabs").getChildFile ("loop").createSymbolicLink (folder.root, true);
     EXPECT_EQ (findImpulseResponseIn (folder.root, "Missing"), juce::File());
 
     IRSlotState slot;
     slot.irFilePath = deep.getFullPathName();
-    EXPECT_EQ (resolveImpulseResponseFile (slot), deep);
+    EXPECT_EQ (resolveIRSlotFile (slot), deep);
     slot.irFilePath = "relative.wav"; // never resolved against the working folder
-    EXPECT_EQ (resolveImpulseResponseFile (slot), juce::File());
+    EXPECT_EQ (resolveIRSlotFile (slot), juce::File());
 }
 
 TEST (IREffect, FourChannelResponseIsTrueStereo)

@@ -57,20 +57,20 @@ TEST (Pan3DState, ReadingLimitsAndWritesBack)
 
 TEST (Pan3DState, PathsAtKnownPhases)
 {
-    const auto orbit = pan3dPathPositions (0, 0.0f, 0.2f, 0.7f);
+    const auto orbit = Virodad::pan3dMotionPositions (0, 0.0f, 0.2f, 0.7f);
     EXPECT_FLOAT_EQ (orbit.lx, 0.0f);
     EXPECT_FLOAT_EQ (orbit.ly, 0.8f);
     EXPECT_FLOAT_EQ (orbit.lz, 0.2f);
     EXPECT_NEAR (orbit.ry, -0.8f, 1e-6);
     EXPECT_FLOAT_EQ (orbit.rz, 0.7f);
-    const auto pingPong = pan3dPathPositions (3, 1.5707964f, 0.5f, 0.5f);
+    const auto pingPong = Virodad::pan3dMotionPositions (3, 1.5707964f, 0.5f, 0.5f);
     EXPECT_FLOAT_EQ (pingPong.lx, 0.9f);
     EXPECT_NEAR (pingPong.rx, 0.0f, 1e-6);
     EXPECT_FLOAT_EQ (pingPong.ly, 0.4f);
-    const auto carousel = pan3dPathPositions (7, 0.0f, 0.5f, 0.5f);
+    const auto carousel = Virodad::pan3dMotionPositions (7, 0.0f, 0.5f, 0.5f);
     EXPECT_FLOAT_EQ (carousel.lz, 0.8f);
     EXPECT_FLOAT_EQ (carousel.rz, 0.15f);
-    const auto drift = pan3dPathPositions (8, 0.0f, 0.0f, 0.0f);
+    const auto drift = Virodad::pan3dMotionPositions (8, 0.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ (drift.ly, 0.85f);
     EXPECT_NEAR (drift.rx, 0.55f * std::sin (2.0f), 1e-6);
     EXPECT_FLOAT_EQ (drift.lz, 0.5f);

@@ -34,14 +34,15 @@ juce::var parse (const char* json)
 }
 } // namespace
 
-TEST (ModulatorSlotBinding, ConnectionsBindToLiveValuesAtMostEightPerModulator)
+TEST (ModulatorSlotBinding, ConnectionsBindAtTheirPositionsAmongTheFirstEight)
 {
     ModulatorEngine engine;
     ThreeParameterMidiEffect effect;
     ModulatorBindingContext context;
     context.midiEffect = &effect;
 
-    // Nine connections, two of them unknown: the unknown ones take no route.
+    // Eleven connections: an unknown one and one without an id leave their
+    // routes inactive, and only the first eight are bound, as the strip does.
     bindModulatorSlots (engine,
                         parse (R"([{"type":1,"connections":[{"paramId":"a","depth":0.5},{"paramId":"nope"},
                                    {"paramId":"b","depth":-0.25},{"paramId":""},{"paramId":"c"},{"paramId":"a"},
@@ -51,11 +52,14 @@ TEST (ModulatorSlotBinding, ConnectionsBindToLiveValuesAtMostEightPerModulator)
     EXPECT_EQ (routes.routeCount, 8);
     EXPECT_EQ (routes.routes[0].target, &effect.a);
     EXPECT_FLOAT_EQ (routes.routes[0].depth, 0.5f);
-    EXPECT_EQ (routes.routes[1].target, &effect.b);
-    EXPECT_FLOAT_EQ (routes.routes[1].minimum, -12.0f);
-    EXPECT_FLOAT_EQ (routes.routes[1].maximum, 12.0f);
-    EXPECT_EQ (routes.routes[2].target, &effect.c);
-    EXPECT_TRUE (routes.routes[7].active);
+    EXPECT_FALSE (routes.routes[1].active);
+    EXPECT_EQ (routes.routes[2].target, &effect.b);
+    EXPECT_FLOAT_EQ (routes.routes[2].minimum, -12.0f);
+    EXPECT_FLOAT_EQ (routes.routes[2].maximum, 12.0f);
+    EXPECT_FALSE (routes.routes[3].active);
+    EXPECT_EQ (routes.routes[4].target, &effect.c);
+    EXPECT_FLOAT_EQ (routes.routes[4].depth, 0.5f) << "a connection without a depth takes the strip's 0.5";
+    EXPECT_EQ (routes.routes[7].target, &effect.c);
     EXPECT_EQ (engine.configs[0].type, 1);
 }
 

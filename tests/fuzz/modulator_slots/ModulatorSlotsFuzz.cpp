@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzInput.h"
 
-#include "rack/ModulatorSlot.h"
+#include "Common/ModulatorSlot.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -1,4 +1,4 @@
-#include "rack/ModulatorSlot.h"
+#include "Common/ModulatorSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST (ModulatorSlot, WritingKeepsOnlyWhatDiffers)
         EXPECT_FALSE (o->hasProperty (key)) << key;
 
     s.steps[3] = 0.5f;
-    s.connections.push_back ({{}, 0.3f, "cutoff", 1});
-    s.connections.push_back ({{}, 0.3f, "", -1});
+    s.connections.push_back ({0.3f, "cutoff", 1});
+    s.connections.push_back ({0.3f, "", -1});
     v = modulatorSlotToVar (s);
     EXPECT_EQ (v["steps"].size(), 32);
     ASSERT_EQ (v["connections"].size(), 1);
@@ -77,9 +77,9 @@ TEST (ModulatorSlot, TheArrayFormRoundTrips)
     ModulatorSlots slots;
     slots[2].type = Envelope;
     slots[2].attackMs = 42.0f;
-    slots[5].connections.push_back ({{}, 0.75f, "vst:3", 0});
+    slots[5].connections.push_back ({0.75f, "vst:3", 0});
     slots[5].strength = 0.75f; // as the strip makes a first connection
-    slots[6].connections.push_back ({{}, 0.75f, "", 0}); // not saved, so the slot is not either
+    slots[6].connections.push_back ({0.75f, "", 0}); // not saved, so the slot is not either
     const auto array = modulatorSlotsToVar (slots);
     ASSERT_EQ (array.size(), 2);
     EXPECT_EQ ((int) array[0]["slot"], 2);

@@ -1,4 +1,4 @@
-#include "rack/ModulatorSlot.h"
+#include "Common/ModulatorSlot.h"
 
 #include "Common/JsonReaders.h"
 
@@ -122,7 +122,8 @@ ModulatorSlot modulatorSlotFromVar (const juce::var& o)
             connection.scopeRootIndex = readJsonInt (c, "scopeRootIndex", -1);
             s.connections.push_back (connection);
         }
-    if (!s.connections.empty() && !o.getDynamicObject()->hasProperty ("strength"))
+    const auto* object = o.getDynamicObject();
+    if (!s.connections.empty() && object != nullptr && !object->hasProperty ("strength"))
         s.strength = juce::jlimit (-1.0f, 1.0f, s.connections.front().depth);
 
     const int type = readJsonInt (o, "type", 0);

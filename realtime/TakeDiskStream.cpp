@@ -1,4 +1,4 @@
-#include "engine/recording/TakeDiskStream.h"
+#include "realtime/TakeDiskStream.h"
 
 #include "Common/RenderPathGuard.h"
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // The eight modulator slots of a device and their JSON form, as the project
-// ("modulatorSlots"), device presets and control commands carry them.
+// ("modulatorSlots"), device presets and control commands carry them. The one
+// reader and writer of that form: the modulator strip and the state-to-engine
+// sync both go through it, so a device plays the same with or without a panel.
+// Plain values, any thread that owns the record.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <vector>
@@ -19,9 +22,10 @@ enum ModulatorKind
     StepSequencer = 4
 };
 
+// The control a connection moves is resolved by `paramId` each time a panel is
+// built; the strip keeps those resolved targets beside the record.
 struct ModulatorConnection
 {
-    juce::WeakReference<juce::Component> target; // resolved by parameter id; never saved
     float depth = 0.5f;
     juce::String paramId;
     int scopeRootIndex = -1; // -1: under any root

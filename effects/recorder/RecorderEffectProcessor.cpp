@@ -1,0 +1,656 @@
+#include "effects/recorder/RecorderEffectProcessor.h"
+
+#include "Common/AppLog.h"
+#include "Common/RenderPathGuard.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <new>
+
+namespace
+{
+std::atomic<int> armedCount{0}, completeCount{0}, unsavedCount{0}, documentCount{0};
+
+// A flag and its process-wide counter move together, once per flip.
+void setCounted (std::atomic<bool>& flag, std::atomic<int>& counter, bool value) noexcept
+{
+    if (flag.exchange (value) != value)
+        counter.fetch_add (value ? 1 : -1);
+}
+
+void log (const juce::String& line) { Virodad::AppLog::write ("[RECORDER] " + line); }
+} // namespace
+
+int RecorderEffectProcessor::pendingRecorderWork() noexcept
+{
+    return armedCount.load() + completeCount.load() + unsavedCount.load() + documentCount.load();
+}
+
+RecorderEffectProcessor::RecorderEffectProcessor()
+{
+    ownedChunks.reserve (4);
+}
+
+RecorderEffectProcessor::~RecorderEffectProcessor()
+{
+    setCounted (armed, armedCount, false);
+    setCounted (takeComplete, completeCount, false);
+    setCounted (takeUnsaved, unsavedCount, false);
+    setCounted (documentNeedsUpdate, documentCount, false);
+    streamWritable.store (false);
+    stream.close();
+}
+
+void RecorderEffectProcessor::prepareToPlay (double sampleRate, int)
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    if (armed.load() && rate != currentRate)
+        stopRecording();
+    currentRate = rate;
+    audition.drainExpired ([this] { return blocksDone.load(); });
+}
+
+void RecorderEffectProcessor::setTempo (double bpm)
+{
+    if (bpm > 0.0)
+        tempo.store (bpm);
+}
+
+void RecorderEffectProcessor::setTransportInfo (const TransportInfo& info) { transport = info; }
+
+void RecorderEffectProcessor::setNonRealtime (bool isNonRealtime)
+{
+    nonRealtime.store (isNonRealtime);
+    if (isNonRealtime)
+    {
+        playing.store (false);
+        pausedPosition.store (-1);
+    }
+    audition.drainExpired ([this] { return blocksDone.load(); });
+}
+
+//==============================================================================
+void RecorderEffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    captureStep (buffer);
+    playbackStep (buffer);
+    blocksDone.fetch_add (1);
+}
+
+void RecorderEffectProcessor::endTake() noexcept
+{
+    setCounted (armed, armedCount, false);
+    capturing = false;
+    setCounted (takeComplete, completeCount, true);
+}
+
+void RecorderEffectProcessor::captureStep (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (!armed.load() || nonRealtime.load() || transport.offlineExport)
+    {
+        capturing = false;
+        return;
+    }
+    const bool rolling = transport.playing && !transport.countIn;
+    const int mode = recordMode.load (std::memory_order_relaxed);
+    const int channels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    if (mode == 1 && !rolling)
+    {
+        capturing = false;
+        if (framesCaptured.load() > 0)
+            endTake();
+        return;
+    }
+    if (mode == 2 && framesCaptured.load() == 0)
+    {
+        float peak = 0.0f;
+        if (!buffer.hasBeenCleared())
+            for (int c = 0; c < channels; ++c)
+                peak = std::max (peak, buffer.getMagnitude (c, 0, n));
+        if (threshold.load (std::memory_order_relaxed) > peak)
+        {
+            capturing = false;
+            return;
+        }
+    }
+
+    inCapture.store (true);
+    if (armed.load())
+    {
+        const int captured = framesCaptured.load();
+        int room = chunksReady.load() * chunkFrames - captured;
+        bool cutAtLimit = false;
+        if (frameLimit > 0 && frameLimit - captured <= room)
+        {
+            room = frameLimit - captured;
+            cutAtLimit = true;
+        }
+        const int take = juce::jlimit (0, std::max (n, 0), room);
+        const float* left = channels > 0 ? buffer.getReadPointer (0) : nullptr;
+        const float* right = channels > 0 ? buffer.getReadPointer (std::min (1, channels - 1)) : nullptr;
+        for (int done = 0; done < take;)
+        {
+            const int frame = captured + done;
+            const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
+            const int offset = frame % chunkFrames;
+            const int piece = std::min (take - done, chunkFrames - offset);
+            if (left != nullptr)
+            {
+                juce::FloatVectorOperations::copy (chunk.left + offset, left + done, piece);
+                juce::FloatVectorOperations::copy (chunk.right + offset, right + done, piece);
+            }
+            else
+            {
+                juce::FloatVectorOperations::clear (chunk.left + offset, piece);
+                juce::FloatVectorOperations::clear (chunk.right + offset, piece);
+            }
+            done += piece;
+        }
+        if (!takeStarted)
+        {
+            startBeat = rolling ? transport.beatPosition : -1.0;
+            takeStarted = true;
+        }
+        framesCaptured.store (captured + take);
+        capturing = true;
+        if (streamWritable.load() && left != nullptr && take > 0)
+        {
+            const float* planes[2] = {left, right};
+            stream.write (planes, take);
+        }
+        if (n > 0 && take < n)
+        {
+            endedEarly.store (true);
+            if (!(cutAtLimit && captured + take >= frameLimit))
+                ranShort.store (true);
+            endTake();
+        }
+    }
+    inCapture.store (false);
+}
+
+void RecorderEffectProcessor::playbackStep (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto* source = audition.readForAudio();
+    if (source != lastAuditionBuffer)
+    {
+        lastAuditionBuffer = source;
+        fraction = 0.0;
+        if (source != nullptr && source->getNumSamples() <= 1)
+            playing.store (false);
+    }
+    if (!playing.load() || source == nullptr || nonRealtime.load() || transport.offlineExport)
+        return;
+    const int64_t length = source->getNumSamples();
+    const int takeChannels = source->getNumChannels();
+    if (length <= 1 || takeChannels < 1 || buffer.getNumChannels() < 1)
+        return;
+
+    int64_t start = juce::jlimit<int64_t> (0, length - 1, selectionStart.load());
+    int64_t end = selectionEnd.load();
+    if (start >= end || end > length)
+        end = length;
+    if (end - start < 2)
+    {
+        start = 0;
+        end = length;
+    }
+    int64_t pos = position.load();
+    if (pos < start || pos >= end)
+        pos = start;
+    const double step = takeRate.load() / std::max (currentRate, 1.0);
+    const bool looping = loop.load();
+    const float gain = playbackGain.load();
+    bool finished = false;
+    const int n = buffer.getNumSamples();
+    for (int i = 0; i < n && !finished; ++i)
+    {
+        const int64_t next = pos + 1 < end ? pos + 1 : looping ? start : pos;
+        const float t = (float) fraction;
+        for (int j = 0; j < buffer.getNumChannels(); ++j)
+        {
+            const float* s = source->getReadPointer (std::min (j, takeChannels - 1));
+            buffer.addSample (j, i, gain * (s[pos] + t * (s[next] - s[pos])));
+        }
+        fraction += step;
+        while (fraction >= 1.0)
+        {
+            fraction -= 1.0;
+            if (++pos >= end)
+            {
+                if (looping)
+                    pos = start;
+                else
+                {
+                    finished = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (finished)
+    {
+        playing.store (false);
+        position.store (start);
+        fraction = 0.0;
+    }
+    else
+        position.store (pos);
+}
+
+//==============================================================================
+bool RecorderEffectProcessor::waitForCaptureToLeave (int milliseconds) const
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (inCapture.load())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+bool RecorderEffectProcessor::ensureCaptureChunks (int count)
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::ensureCaptureChunks");
+    count = juce::jlimit (0, maxChunks, count);
+    for (int index = chunksReady.load(); index < count; ++index)
+    {
+        if ((int) ownedChunks.size() <= index)
+            ownedChunks.resize ((size_t) index + 1);
+        auto& block = ownedChunks[(size_t) index];
+        if (block == nullptr)
+            block.reset (new (std::nothrow) float[(size_t) chunkFrames * 2]);
+        if (block == nullptr)
+        {
+            outOfMemory = true;
+            log ("out of memory after " + juce::String (index) + " capture chunks (" + juce::String ((int64_t) index * chunkFrames)
+                 + " frames) - the take ends here");
+            return false;
+        }
+        chunkTable[(size_t) index] = {block.get(), block.get() + chunkFrames};
+        chunksReady.store (index + 1); // only after the entry is filled
+    }
+    return true;
+}
+
+void RecorderEffectProcessor::pumpCaptureChunks()
+{
+    if (!armed.load())
+        return;
+    const int needed = frameLimit > 0 ? (frameLimit + chunkFrames - 1) / chunkFrames : 0;
+    const int lookahead = std::min (maxChunks, framesCaptured.load() / chunkFrames + 4);
+    const int target = frameLimit > 0 && needed < lookahead ? needed : lookahead;
+    ensureCaptureChunks (std::max (target, 1));
+}
+
+void RecorderEffectProcessor::releaseCaptureChunksFrom (int count)
+{
+    count = juce::jlimit (0, maxChunks, count);
+    chunksReady.store (std::min (chunksReady.load(), count));
+    for (size_t i = (size_t) count; i < ownedChunks.size(); ++i)
+        chunkTable[i] = {};
+    if ((int) ownedChunks.size() > count)
+        ownedChunks.resize ((size_t) count);
+}
+
+void RecorderEffectProcessor::openTakeStream (double sampleRate)
+{
+    streamFile = juce::File();
+    juce::String name;
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        name = state.name.isNotEmpty() ? state.name : juce::String ("Take");
+    }
+    const auto target = Virodad::reserveTakeStreamTarget (name);
+    if (target.file == juce::File())
+        return;
+    if (stream.open (target.file, sampleRate, 2, target.bitsPerSample))
+    {
+        streamOpen = true;
+        streamWritable.store (true);
+    }
+    else
+        log ("could not stream the take to " + target.file.getFullPathName() + " - recording anyway, with no crash safety net");
+}
+
+void RecorderEffectProcessor::finishTakeStream()
+{
+    streamWritable.store (false);
+    if (!streamOpen)
+    {
+        stream.close();
+        return;
+    }
+    streamOpen = false;
+    const bool abandoned = stream.isAbandoned();
+    const auto file = stream.getFile();
+    stream.close();
+    if (!abandoned && file.existsAsFile() && file.getSize() > 0)
+        streamFile = file;
+    else
+    {
+        streamFile = juce::File();
+        if (abandoned)
+        {
+            log ("the take's disk stream fell behind and was abandoned - the take is intact and will be written at stop");
+            file.deleteFile();
+        }
+    }
+}
+
+void RecorderEffectProcessor::discardTakeStreamFile (bool deleteFile)
+{
+    if (streamFile == juce::File())
+        return;
+    juce::String named;
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        named = state.sampleFilePath;
+    }
+    if (deleteFile && streamFile.getFullPathName() != named)
+        streamFile.deleteFile();
+    streamFile = juce::File();
+}
+
+void RecorderEffectProcessor::publishTake (std::shared_ptr<const juce::AudioBuffer<float>> next, double rate)
+{
+    take = std::move (next);
+    takeRate.store (rate > 0.0 ? rate : 44100.0);
+    audition.publish (take, [this] { return blocksDone.load(); });
+    position.store (0);
+    pausedPosition.store (-1);
+}
+
+bool RecorderEffectProcessor::startRecording()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::startRecording");
+    setAuditionPlaying (false);
+    setCounted (armed, armedCount, false);
+    if (!waitForCaptureToLeave (250))
+    {
+        log ("capture did not quiesce in 250 ms - REFUSING to arm (the capture storage cannot be re-shaped safely).");
+        return false;
+    }
+    collectCompletedTake();
+
+    const auto s = copyState();
+    frameLimit = s.maxSeconds == 0 ? 0
+                                   : (int) juce::jlimit<int64_t> (1, int64_t (1) << 30,
+                                                                  std::llround (std::min (s.maxSeconds, 3600) * std::max (currentRate, 1.0)));
+    releaseCaptureChunksFrom (keptChunks);
+    finishTakeStream();
+    discardTakeStreamFile (true);
+    chunksReady.store (0);
+    outOfMemory = false;
+    ranShort.store (false);
+    framesCaptured.store (0);
+
+    const int first = frameLimit > 0 ? std::min ((frameLimit + chunkFrames - 1) / chunkFrames, 4) : 4;
+    if (!ensureCaptureChunks (std::max (first, 1)))
+    {
+        log ("could not allocate the capture - REFUSING to arm");
+        return false;
+    }
+    setCounted (takeUnsaved, unsavedCount, false);
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleFilePath = {};
+        state.recordStartBeat = -1.0;
+        state.clearTakeEdits();
+    }
+    ++takeGeneration;
+    publishTake (nullptr, currentRate);
+
+    captureRate = currentRate;
+    openTakeStream (std::max (currentRate, 1.0));
+    endedEarly.store (false);
+    takeStarted = false;
+    startBeat = -1.0;
+    recordMode.store (s.recordMode);
+    modeAtArm = s.recordMode;
+    threshold.store (s.linearThreshold());
+    capturing = false;
+    setCounted (armed, armedCount, true); // publishes everything above to the audio thread
+    return true;
+}
+
+void RecorderEffectProcessor::stopRecording()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::stopRecording");
+    setCounted (armed, armedCount, false);
+    const bool settled = waitForCaptureToLeave (2000);
+    if (!settled)
+        log ("capture still in flight after 2000 ms at stop - the take is valid but may be missing its final block, and its disk "
+             "stream is abandoned unfinished (nothing may be freed under a live block).");
+    capturing = false;
+    if (settled)
+        finishTakeStream();
+    if (framesCaptured.load() > 0)
+    {
+        setCounted (takeComplete, completeCount, true);
+        collectCompletedTake();
+        return;
+    }
+    setCounted (takeComplete, completeCount, false);
+    discardEmptyTake();
+}
+
+void RecorderEffectProcessor::discardEmptyTake()
+{
+    discardTakeStreamFile (true);
+    ++takeGeneration;
+    publishTake (nullptr, currentRate);
+    setCounted (documentNeedsUpdate, documentCount, true);
+}
+
+bool RecorderEffectProcessor::collectCompletedTake()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::collectCompletedTake");
+    if (!takeComplete.exchange (false))
+        return false;
+    completeCount.fetch_sub (1);
+
+    const bool settled = waitForCaptureToLeave (2000);
+    if (settled)
+        finishTakeStream();
+    else
+        log ("the capture had not settled when the take was collected - the take is committed from memory and its disk stream is "
+             "abandoned unfinished.");
+
+    const int frames = framesCaptured.load();
+    if (frames <= 0)
+    {
+        discardEmptyTake();
+        return false;
+    }
+
+    const auto sample = [this] (int plane, int frame)
+    {
+        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
+        return (plane == 0 ? chunk.left : chunk.right)[frame % chunkFrames];
+    };
+    if (modeAtArm != 2)
+    {
+        bool heard = false;
+        for (int f = 0; f < frames && !heard; ++f)
+            heard = std::abs (sample (0, f)) > 0.001f || std::abs (sample (1, f)) > 0.001f;
+        if (!heard)
+        {
+            log ("discarded a silent take (" + juce::String (frames) + " frames, peak never cleared -60 dBFS)");
+            framesCaptured.store (0);
+            if (settled)
+                releaseCaptureChunksFrom (keptChunks);
+            discardEmptyTake();
+            silentDiscardGeneration = takeGeneration;
+            return false;
+        }
+    }
+    if (endedEarly.load() && ranShort.load())
+        log ("the take stopped short of its length - " + juce::String (outOfMemory ? "out of memory" : "the capture allocator was not pumped in time")
+             + " (" + juce::String (frames) + " frames kept)");
+
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, frames);
+    for (int frame = 0; frame < frames;)
+    {
+        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
+        const int piece = std::min (frames - frame, chunkFrames - frame % chunkFrames);
+        buffer->copyFrom (0, frame, chunk.left + frame % chunkFrames, piece);
+        buffer->copyFrom (1, frame, chunk.right + frame % chunkFrames, piece);
+        frame += piece;
+    }
+    framesCaptured.store (0);
+    if (settled)
+        releaseCaptureChunksFrom (keptChunks);
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleFilePath = {};
+        state.clearTakeEdits();
+        state.recordStartBeat = takeStarted ? startBeat : -1.0;
+        takeStartBeat = state.recordStartBeat;
+    }
+    setCounted (takeUnsaved, unsavedCount, true);
+    setCounted (documentNeedsUpdate, documentCount, false);
+    ++takeGeneration;
+    publishTake (std::move (buffer), captureRate);
+    return true;
+}
+
+void RecorderEffectProcessor::clearTake()
+{
+    setAuditionPlaying (false);
+    discardTakeStreamFile (true);
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleFilePath = {};
+        state.recordStartBeat = -1.0;
+        state.clearTakeEdits();
+    }
+    setCounted (takeUnsaved, unsavedCount, false);
+    setCounted (documentNeedsUpdate, documentCount, false);
+    ++takeGeneration;
+    publishTake (nullptr, currentRate);
+}
+
+void RecorderEffectProcessor::markTakePersisted (const juce::File& file)
+{
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.sampleFilePath = file == juce::File() ? juce::String() : file.getFullPathName();
+    }
+    setCounted (takeUnsaved, unsavedCount, false);
+    setCounted (documentNeedsUpdate, documentCount, false);
+}
+
+void RecorderEffectProcessor::setDocumentNeedsUpdate (bool needsUpdate)
+{
+    setCounted (documentNeedsUpdate, documentCount, needsUpdate);
+}
+
+//==============================================================================
+void RecorderEffectProcessor::setAuditionSelection (int64_t startFrame, int64_t endFrame)
+{
+    selectionStart.store (std::max<int64_t> (startFrame, 0));
+    selectionEnd.store (startFrame < endFrame ? endFrame : -1);
+}
+
+void RecorderEffectProcessor::setAuditionPlaying (bool shouldPlay)
+{
+    if (!shouldPlay)
+    {
+        pausedPosition.store (-1);
+        playing.store (false);
+        return;
+    }
+    if (!hasTakeAudio() || armed.load())
+        return;
+    const auto paused = pausedPosition.exchange (-1);
+    position.store (paused >= 0 ? paused : std::max<int64_t> (selectionStart.load(), 0));
+    playing.store (true);
+}
+
+void RecorderEffectProcessor::pauseAudition()
+{
+    if (playing.load())
+    {
+        pausedPosition.store (std::max<int64_t> (position.load(), 0));
+        playing.store (false);
+    }
+}
+
+bool RecorderEffectProcessor::hasTakeAudio() const { return take != nullptr && take->getNumSamples() > 0; }
+
+std::shared_ptr<const juce::AudioBuffer<float>> RecorderEffectProcessor::getTake() const { return take; }
+
+RecorderState RecorderEffectProcessor::copyState() const
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+    return state;
+}
+
+//==============================================================================
+bool RecorderEffectProcessor::loadTakeFile (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (int64_t) maxChunks * chunkFrames)
+        return false;
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> ((int) std::max (1u, std::min (2u, reader->numChannels)),
+                                                              (int) reader->lengthInSamples);
+    reader->read (buffer.get(), 0, buffer->getNumSamples(), 0, true, buffer->getNumChannels() > 1);
+    publishTake (std::move (buffer), reader->sampleRate);
+    return true;
+}
+
+void RecorderEffectProcessor::setState (const juce::var& json)
+{
+    const auto next = RecorderState::fromVar (json);
+    const auto current = copyState();
+    recordMode.store (next.recordMode);
+    threshold.store (next.linearThreshold());
+    playbackGain.store (next.gain);
+    loop.store (next.loopPlayback);
+
+    if (takeUnsaved.load() || documentNeedsUpdate.load() || armed.load())
+    {
+        // The recorder's take is newer than the document: keep its file and start.
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.enabled = next.enabled;
+        state.name = next.name;
+        state.recordMode = next.recordMode;
+        state.signalThresholdDb = next.signalThresholdDb;
+        state.maxSeconds = next.maxSeconds;
+        state.extraWidth = next.extraWidth;
+        state.loopPlayback = next.loopPlayback;
+        if (!armed.load() && !documentNeedsUpdate.load())
+        {
+            state.sampleEditOps = next.sampleEditOps;
+            state.slicePoints = next.slicePoints;
+            state.reverse = next.reverse;
+            state.removeDc = next.removeDc;
+            state.reversePolarity = next.reversePolarity;
+            state.normalize = next.normalize;
+            state.gain = next.gain;
+        }
+    }
+    else
+    {
+        if (next.sampleFilePath != current.sampleFilePath)
+        {
+            discardTakeStreamFile (false);
+            if (next.sampleFilePath.isEmpty() || !juce::File::isAbsolutePath (next.sampleFilePath)
+                || !loadTakeFile (juce::File (next.sampleFilePath)))
+                publishTake (nullptr, currentRate); // a missing file: no take, the path stays for the editor
+            ++takeGeneration;
+        }
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state = next;
+    }
+    audition.drainExpired ([this] { return blocksDone.load(); });
+}
+
+juce::var RecorderEffectProcessor::getState() const { return copyState().toVar(); }

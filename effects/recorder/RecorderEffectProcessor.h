@@ -1,0 +1,149 @@
+#pragma once
+
+// The "recorder" effect: captures the audio passing through its slot into an
+// in-memory take (chunks the message thread allocates ahead), streams a
+// crash-safety copy to a WAV file while it records, and plays the finished
+// take back through its slot on top of the input, which passes unchanged.
+//
+// Hand-overs:
+// - armed, in-capture and take-complete are sequentially consistent atomics:
+//   the message thread re-shapes or frees chunk memory only after it has seen
+//   in-capture clear after clearing armed, and frees nothing when that wait
+//   times out. Chunk table entries are written before chunksReady grows.
+// - The playback take is published through `audition` (PublishedPayload):
+//   the message thread owns and frees it; the audio thread only loads the raw
+//   pointer. Retire rule: a replaced take is freed on the message thread once
+//   this processor has completed 2 more blocks, so the audio thread never frees.
+// - Process-wide counters (armed, complete, unsaved, document updates) change
+//   by one on each flip of their flag; pendingRecorderWork is their sum.
+
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/recorder/RecorderState.h"
+#include "realtime/PublishedPayload.h"
+#include "realtime/TakeDiskStream.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class RecorderEffectProcessor final : public InternalEffectProcessor
+{
+public:
+    static constexpr int chunkFrames = 262144; // one 2 MiB chunk of stereo floats
+    static constexpr int maxChunks = 4096;     // 2^30 frames
+    static constexpr int keptChunks = 2;       // kept for the next take
+
+    RecorderEffectProcessor();
+    ~RecorderEffectProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void processBlock (juce::AudioBuffer<float>& buffer) override;
+    void reset() override {} // neither ends a recording nor touches the take
+    void setTempo (double bpm) override;
+    double getTempo() const override { return tempo.load(); }
+    void setTransportInfo (const TransportInfo& info) override;
+    void setNonRealtime (bool isNonRealtime) override;
+    bool producesSoundWithoutInput() const override { return armed.load() || playing.load(); }
+    void setState (const juce::var& state) override;
+    juce::var getState() const override;
+    void applyPendingState() override {}
+    double getSampleRate() const override { return currentRate; }
+
+    // Message thread.
+    bool startRecording();
+    void stopRecording();
+    bool collectCompletedTake();
+    bool ensureCaptureChunks (int count);
+    void pumpCaptureChunks();
+    void releaseCaptureChunksFrom (int count);
+    void clearTake();
+    void markTakePersisted (const juce::File& file);
+    void setDocumentNeedsUpdate (bool needsUpdate);
+
+    void setAuditionSelection (int64_t startFrame, int64_t endFrame);
+    void setAuditionPlaying (bool shouldPlay);
+    void pauseAudition();
+    bool isPlaying() const noexcept { return playing.load(); }
+    int64_t getPlaybackPosition() const noexcept { return position.load(); }
+
+    RecorderState copyState() const;
+    std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
+    double getTakeSampleRate() const noexcept { return takeRate.load(); }
+    bool hasTakeAudio() const;
+    bool isArmed() const noexcept { return armed.load(); }
+    bool isTakeUnsaved() const noexcept { return takeUnsaved.load(); }
+    bool needsDocumentUpdate() const noexcept { return documentNeedsUpdate.load(); }
+    bool endedAtLimit() const noexcept { return endedEarly.load() && !ranShort.load(); }
+    int getTakeGeneration() const noexcept { return takeGeneration; }
+    int getSilentDiscardGeneration() const noexcept { return silentDiscardGeneration; }
+    int getCapturedFrames() const noexcept { return framesCaptured.load(); }
+    const juce::File& getStreamFile() const noexcept { return streamFile; }
+
+    static int pendingRecorderWork() noexcept;
+
+private:
+    struct Chunk
+    {
+        float* left = nullptr;
+        float* right = nullptr;
+    };
+
+    void captureStep (const juce::AudioBuffer<float>& buffer) noexcept;
+    void endTake() noexcept;
+    void playbackStep (juce::AudioBuffer<float>& buffer) noexcept;
+    bool waitForCaptureToLeave (int milliseconds) const;
+    void openTakeStream (double sampleRate);
+    void finishTakeStream();
+    void discardTakeStreamFile (bool deleteFile);
+    void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> take, double rate);
+    void discardEmptyTake();
+    bool loadTakeFile (const juce::File& file);
+
+    // Capture storage.
+    std::array<Chunk, maxChunks> chunkTable{};
+    std::vector<std::unique_ptr<float[]>> ownedChunks;
+    std::atomic<int> chunksReady{0};
+    int frameLimit = 0;
+    bool outOfMemory = false;
+
+    // Capture status.
+    std::atomic<bool> armed{false}, inCapture{false}, takeComplete{false};
+    std::atomic<int> framesCaptured{0};
+    bool capturing = false, takeStarted = false;
+    double startBeat = -1.0;
+    std::atomic<bool> endedEarly{false}, ranShort{false};
+    std::atomic<int> recordMode{0};
+    int modeAtArm = 0;
+    std::atomic<float> threshold{0.01f};
+    double captureRate = 44100.0, currentRate = 44100.0;
+    std::atomic<bool> nonRealtime{false};
+
+    // Transport copy (audio thread).
+    TransportInfo transport;
+    std::atomic<double> tempo{120.0};
+
+    // Take bookkeeping (message thread).
+    int takeGeneration = 0, silentDiscardGeneration = -1;
+    juce::File streamFile;
+    bool streamOpen = false;
+    TakeDiskStream stream;
+    std::atomic<bool> streamWritable{false}; // the audio thread hands frames to the stream
+    std::atomic<bool> takeUnsaved{false}, documentNeedsUpdate{false};
+    double takeStartBeat = -1.0;
+
+    mutable std::mutex stateLock;
+    RecorderState state;
+
+    // Playback.
+    PublishedPayload<juce::AudioBuffer<float>> audition;
+    std::shared_ptr<const juce::AudioBuffer<float>> take; // message thread's reference
+    std::atomic<uint64_t> blocksDone{0};
+    const void* lastAuditionBuffer = nullptr; // audio thread
+    double fraction = 0.0;                    // audio thread
+    std::atomic<bool> playing{false}, loop{false};
+    std::atomic<int64_t> position{0}, selectionStart{0}, selectionEnd{-1}, pausedPosition{-1};
+    std::atomic<double> takeRate{44100.0};
+    std::atomic<float> playbackGain{1.0f};
+};

@@ -1,0 +1,119 @@
+#include "shell/ops/RecorderTakeService.h"
+
+#include "Common/AppLog.h"
+#include "engine/HostAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace Virodad
+{
+void forEachRecorderEffect (HostAudioProcessor& engine, const RecorderVisitor& visit)
+{
+    const auto visitSlots = [&] (juce::OwnedArray<EffectSlot>& slots, int trackIndex)
+    {
+        for (int s = 0; s < slots.size(); ++s)
+            if (auto* recorder = dynamic_cast<RecorderEffectProcessor*> (slots[s]->builtInProcessor.get()))
+                visit (*recorder, trackIndex, s);
+    };
+    for (int t = 0; t < 128; ++t)
+        if (auto* track = engine.getTrack (t))
+            visitSlots (track->effectSlots, t);
+    visitSlots (engine.masterEffectSlots, -1);
+}
+
+RecorderTakeService::RecorderTakeService (RecorderTakeHost h) : host (std::move (h)) {}
+
+void RecorderTakeService::service (const std::function<void (const RecorderVisitor&)>& forEach)
+{
+    if (RecorderEffectProcessor::pendingRecorderWork() == 0)
+        return;
+    forEach ([this] (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+    {
+        recorder.pumpCaptureChunks();
+        recorder.collectCompletedTake();
+        if (recorder.isTakeUnsaved())
+            persistTake (recorder, trackIndex, slotIndex);
+        if (recorder.needsDocumentUpdate())
+        {
+            recorder.setDocumentNeedsUpdate (false);
+            if (host.pushState)
+                host.pushState (trackIndex, slotIndex, recorder.getState());
+        }
+    });
+}
+
+juce::File RecorderTakeService::nextTakeFile (const juce::String& name)
+{
+    const auto folder = host.samplesFolder ? host.samplesFolder() : juce::File();
+    if (folder == juce::File() || (!folder.isDirectory() && !folder.createDirectory()))
+        return {};
+    auto base = juce::File::createLegalFileName (name);
+    if (base.isEmpty())
+        base = "Take";
+    return folder.getChildFile (base + "_r" + juce::String (++takeFileCounter) + ".wav");
+}
+
+TakeStreamTarget RecorderTakeService::makeTakeStreamTarget (const juce::String& name)
+{
+    return {nextTakeFile (name), host.bitDepth};
+}
+
+juce::File RecorderTakeService::writeTakeFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::String& name)
+{
+    const auto file = nextTakeFile (name);
+    if (file == juce::File() || audio.getNumSamples() <= 0 || !(sampleRate > 0.0))
+        return {};
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+    if (out == nullptr)
+        return {};
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (out.get(), sampleRate, (unsigned) audio.getNumChannels(), host.bitDepth, {}, 0));
+    if (writer == nullptr)
+        return {};
+    out.release(); // the writer owns the stream now
+    const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    writer.reset();
+    if (!written)
+    {
+        file.deleteFile();
+        return {};
+    }
+    return file.existsAsFile() ? file : juce::File();
+}
+
+bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+{
+    const auto state = recorder.copyState();
+    const auto push = [&] { if (host.pushState) host.pushState (trackIndex, slotIndex, recorder.getState()); };
+    const auto take = recorder.getTake();
+    if (take == nullptr || take->getNumSamples() <= 0 || !(recorder.getTakeSampleRate() > 0.0))
+    {
+        recorder.markTakePersisted ({});
+        push();
+        return false;
+    }
+    if (const auto& streamed = recorder.getStreamFile(); streamed.existsAsFile() && streamed.getSize() > 0)
+    {
+        recorder.markTakePersisted (streamed);
+        push();
+        return true;
+    }
+    if (const auto file = writeTakeFile (*take, recorder.getTakeSampleRate(), state.name.isNotEmpty() ? state.name : "Take");
+        file != juce::File())
+    {
+        recorder.markTakePersisted (file);
+        push();
+        return true;
+    }
+    AppLog::write ("[RECORDER] could not write the take into the project session folder - the take is kept in memory but will "
+                   "not survive a reload");
+    // Once per take: the pass runs every 50 ms, and the take stays until the user acts.
+    if (toldAbout.insert ({&recorder, recorder.getTakeGeneration()}).second && host.tellUser)
+        host.tellUser (juce::translate ("The recorded take could not be saved into the project folder. It stays in memory "
+                                        "until you close the project; save the project somewhere writable to keep it."));
+    recorder.markTakePersisted ({});
+    push();
+    return false;
+}
+} // namespace Virodad

@@ -1,0 +1,53 @@
+#pragma once
+
+// The project side of the recorder effect: a pass every 50 ms that keeps each
+// armed recorder's capture memory ahead, collects finished takes, writes
+// unsaved ones into the project's samples folder (or keeps an intact
+// crash-safety stream file) and writes the recorder's state into the document;
+// and the stream files recordings write to. A take that cannot be written
+// stays in memory, and the user is told once per take. Message thread.
+
+#include "effects/recorder/RecorderEffectProcessor.h"
+#include "realtime/TakeDiskStream.h"
+
+#include <functional>
+#include <set>
+
+class HostAudioProcessor;
+
+namespace Virodad
+{
+struct RecorderTakeHost
+{
+    std::function<juce::File()> samplesFolder; // none when the project has no folders
+    int bitDepth = 24;
+    // The recorder's state into the document (track -1: the master chain).
+    std::function<void (int trackIndex, int slotIndex, const juce::var& state)> pushState;
+    std::function<void (const juce::String& message)> tellUser;
+};
+
+using RecorderVisitor = std::function<void (RecorderEffectProcessor&, int trackIndex, int slotIndex)>;
+
+// Tracks 0..127 in slot order, then the master chain as track -1.
+void forEachRecorderEffect (HostAudioProcessor& engine, const RecorderVisitor& visit);
+
+class RecorderTakeService
+{
+public:
+    explicit RecorderTakeService (RecorderTakeHost host);
+
+    void service (const std::function<void (const RecorderVisitor&)>& forEach);
+    bool persistTake (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
+    // "<name>_r<n>.wav" in the samples folder (not created); none without one.
+    TakeStreamTarget makeTakeStreamTarget (const juce::String& name);
+    // A take written as a WAV file beside the others; none when it failed.
+    juce::File writeTakeFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::String& name);
+
+private:
+    juce::File nextTakeFile (const juce::String& name);
+
+    RecorderTakeHost host;
+    int64_t takeFileCounter = 0;
+    std::set<std::pair<const void*, int>> toldAbout; // recorder and take generation
+};
+} // namespace Virodad

@@ -1,5 +1,7 @@
 #include "dialogs/SettingsDialogsController.h"
 
+#include "dialogs/preferences/PreferencesDialog.h"
+
 namespace Virodad
 {
 SettingsDialogsController::SettingsDialogsController (Dependencies d) : deps (std::move (d)) {}
@@ -9,6 +11,27 @@ SettingsDialogsController::~SettingsDialogsController()
     alive->exchange (false);
     alive.reset();
     pluginWindow.reset();
+}
+
+double SettingsDialogsController::outputLatencyMs (juce::AudioDeviceManager* devices)
+{
+    auto* device = devices != nullptr ? devices->getCurrentAudioDevice() : nullptr;
+    if (device == nullptr || !(device->getCurrentSampleRate() > 0))
+        return 0.0;
+    return juce::jmax (0, device->getOutputLatencyInSamples()) * 1000.0 / device->getCurrentSampleRate();
+}
+
+juce::DialogWindow* SettingsDialogsController::showPreferencesDialog()
+{
+    if (!deps.launchDialog || deps.themeWatcher == nullptr)
+        return nullptr;
+    auto settings = readPreferenceSettings (deps.get, deps.set);
+    settings.themeColoursProvider = deps.themeColours;
+    settings.deviceSampleRateProvider = deps.deviceSampleRate;
+    auto window = std::make_unique<PreferencesDialog> (*deps.themeWatcher, std::move (settings));
+    window->outputLatencyMsProvider = [devices = deps.deviceManager, flag = alive]
+    { return flag->load() ? outputLatencyMs (devices) : 0.0; };
+    return deps.launchDialog (std::move (window), TRANS ("Preferences"), true, deps.shell);
 }
 
 PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (bool show)

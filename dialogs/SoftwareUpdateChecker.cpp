@@ -88,6 +88,9 @@ void SoftwareUpdateChecker::readReply (const juce::String& body, UpdateInfo& inf
     info.releaseDate = textOf (reply, "release_date");
     info.releasePageUrl = textOf (reply, "release_page_url");
     info.downloadUrl = textOf (reply, "download_url");
+    // Optional: the file's SHA-256, checked before the download counts as saved.
+    if (const auto hash = textOf (reply, "download_sha256").trim(); hash.length() == 64 && hash.containsOnly ("0123456789abcdefABCDEF"))
+        info.downloadSha256 = hash;
     info.isCritical = flagOf (reply, "is_critical");
     info.minSupportedVersion = textOf (reply, "min_supported_version");
 }

@@ -93,6 +93,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     Virodad::SettingsDialogsController::Dependencies deps;
+    fillSettingsDialogDependencies (deps);
     deps.saveSettings = [this] { saveSettings(); };
     deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
     deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };

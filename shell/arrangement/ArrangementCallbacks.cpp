@@ -32,6 +32,7 @@ void AppShell::buildArrangement()
     d.selectTrack = [this] (int index) { currentTrackIndex = index; };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
+    d.showAddTrackDialog = [this] { showAddTrackDialog(); };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
         if (clip == nullptr)

@@ -107,6 +107,8 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
     styleToggleTextButton (presetButton, 2);
     presetButton.setTooltip (TRANS ("Start from a saved track preset - its instrument and effects come with it."));
     presetButton.onClick = [this] { setMode (1); };
+    addAndMakeVisible (manualButton);
+    addAndMakeVisible (presetButton);
 
     addLabel (nameLabel, TRANS ("Name"));
     styleField (nameEditor);
@@ -148,6 +150,8 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
     stereoButton.setToggleState (true, juce::dontSendNotification);
     stereoButton.setTooltip (TRANS ("Record a channel pair - for keyboards, stereo mics and line inputs."));
     stereoButton.onClick = [this] { setStereo (true); };
+    addAndMakeVisible (monoButton);
+    addAndMakeVisible (stereoButton);
 
     addLabel (inputLabel, TRANS ("Input"));
     inputCombo.setTooltip (TRANS ("Which hardware input this track records from."));
@@ -196,10 +200,11 @@ AddTrackDialog::AddTrackDialog (const std::vector<juce::Colour>& paletteIn, int 
 
     refreshPresetList (true);
 
-    Virodad::ThemedDialog::setupSecondaryButton (*this, okButton, TRANS ("OK"), "AddTrackOkButton",
-                                                 [this] { finish (true); });
-    Virodad::ThemedDialog::setupPrimaryButton (*this, cancelButton, TRANS ("Cancel"), "AddTrackCancelButton",
-                                               [this] { finish (false); });
+    // OK in the accent style, Cancel neutral (the kit's primary style is its accent one).
+    Virodad::ThemedDialog::setupPrimaryButton (*this, okButton, TRANS ("OK"), "AddTrackOkButton",
+                                               [this] { finish (true); });
+    Virodad::ThemedDialog::setupSecondaryButton (*this, cancelButton, TRANS ("Cancel"), "AddTrackCancelButton",
+                                                 [this] { finish (false); });
     addAndMakeVisible (okButton);
     addAndMakeVisible (cancelButton);
 

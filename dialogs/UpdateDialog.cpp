@@ -81,7 +81,8 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
     downloadsFolder = Virodad::Platform::userDownloadsFolder();
     if (info.downloadUrl.isNotEmpty())
     {
-        Virodad::ThemedDialog::styleSecondaryButton (download);
+        // The kit's primary style is its accent one: the offer stands out, Close does not.
+        Virodad::ThemedDialog::stylePrimaryButton (download);
         download.onClick = [this] { startDownload(); };
         addAndMakeVisible (download);
     }
@@ -91,7 +92,7 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
     skip.setColour (juce::TextButton::textColourOffId, palette.dialog.subduedText);
     skip.onClick = [this] { skipThisVersion(); };
     addAndMakeVisible (skip);
-    Virodad::ThemedDialog::stylePrimaryButton (close);
+    Virodad::ThemedDialog::styleSecondaryButton (close);
     close.onClick = [this] { closeDialog(); };
     addAndMakeVisible (close);
 

@@ -135,10 +135,17 @@ ThemeAccentColorPropertyComponent::ThemeAccentColorPropertyComponent (const juce
     recolour();
 }
 
+// "Pick" stays readable on any swatch: dark text on light colours, light on dark.
+static juce::Colour pickTextColour (juce::Colour body)
+{
+    return body.getPerceivedBrightness() > 0.5f ? juce::Colours::black.withAlpha (0.65f)
+                                                : juce::Colours::white.withAlpha (0.75f);
+}
+
 void ThemeAccentColorPropertyComponent::recolour()
 {
     pick.setColour (juce::TextButton::buttonColourId, colour);
-    pick.setColour (juce::TextButton::textColourOffId, juce::Colours::black.withAlpha (0.65f));
+    pick.setColour (juce::TextButton::textColourOffId, pickTextColour (colour));
 }
 
 ColorPickerPopup* ThemeAccentColorPropertyComponent::showColorPopup()
@@ -207,7 +214,7 @@ void PlayheadColorPropertyComponent::refresh()
 {
     combo.setSelectedId (source + 1, juce::dontSendNotification);
     pick.setColour (juce::TextButton::buttonColourId, shownColour());
-    pick.setColour (juce::TextButton::textColourOffId, juce::Colours::black.withAlpha (0.65f));
+    pick.setColour (juce::TextButton::textColourOffId, pickTextColour (shownColour()));
 }
 
 void PlayheadColorPropertyComponent::sourceChosen()

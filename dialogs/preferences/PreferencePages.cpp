@@ -68,7 +68,10 @@ void PreferencesDialog::addBoolean (Rows& rows, juce::Value& value, bool current
 void PreferencesDialog::addNote (Rows& rows, const juce::String& text, int noteHeight,
                                  std::function<juce::String()> provider)
 {
-    rows.add (new PreferencesNotePropertyComponent (text, noteHeight, std::move (provider)));
+    // A note never clips its text: at the panel's width (less its scroll bar) it gets what it needs.
+    const int rowWidth = panel.getWidth() > 0 ? panel.getWidth() - 12 : PreferencesDialog::width - 232;
+    const int needed = PreferencesNotePropertyComponent::neededHeight (provider ? provider() : text, rowWidth);
+    rows.add (new PreferencesNotePropertyComponent (text, juce::jmax (noteHeight, needed), std::move (provider)));
 }
 
 std::vector<juce::Colour> PreferencesDialog::themeColours() const

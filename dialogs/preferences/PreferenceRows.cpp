@@ -132,10 +132,22 @@ void PreferencesNotePropertyComponent::paint (juce::Graphics& g)
     g.fillAll (palette.dialog.rowEven);
     g.setColour (palette.combo.outline);
     g.drawLine (0.0f, (float) getHeight() - 0.5f, (float) getWidth(), (float) getHeight() - 0.5f, 1.0f);
-    g.setColour (palette.dialog.titleText.withAlpha (0.7f));
-    g.setFont (juce::Font (12.0f));
-    g.drawFittedText (currentText(), 8, 4, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 8),
-                      juce::Justification::topLeft, 4);
+    // Wrapped, never squeezed: the page gives a note the height its text needs.
+    juce::AttributedString text;
+    text.setWordWrap (juce::AttributedString::byWord);
+    text.append (currentText(), juce::Font (12.0f), palette.dialog.titleText.withAlpha (0.7f));
+    text.setJustification (juce::Justification::topLeft);
+    text.draw (g, juce::Rectangle<int> (8, 4, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 8)).toFloat());
+}
+
+int PreferencesNotePropertyComponent::neededHeight (const juce::String& text, int rowWidth)
+{
+    juce::AttributedString s;
+    s.setWordWrap (juce::AttributedString::byWord);
+    s.append (text, juce::Font (12.0f));
+    juce::TextLayout layout;
+    layout.createLayout (s, (float) juce::jmax (1, rowWidth - 16));
+    return (int) std::ceil (layout.getHeight()) + 10;
 }
 
 BackupIntervalPropertyComponent::BackupIntervalPropertyComponent (const juce::String& current,

@@ -80,6 +80,8 @@ class PreferencesNotePropertyComponent : public juce::PropertyComponent
 public:
     PreferencesNotePropertyComponent (const juce::String& text, int height, std::function<juce::String()> provider = {});
     void paint (juce::Graphics&) override;
+    // The height the text needs at that row width, margins included.
+    static int neededHeight (const juce::String& text, int rowWidth);
     void refresh() override {}
     juce::String currentText() const { return provider ? provider() : text; }
 

@@ -73,7 +73,7 @@ private:
                     const juce::StringArray& choices, const juce::Array<juce::var>& values, const juce::String& help);
     void addBoolean (Rows&, juce::Value&, bool current, const juce::String& label, const juce::String& button,
                      const juce::String& help);
-    static void addNote (Rows&, const juce::String& text, int height, std::function<juce::String()> provider = {});
+    void addNote (Rows&, const juce::String& text, int height, std::function<juce::String()> provider = {});
     static void addRow (Rows&, juce::PropertyComponent* row, const juce::String& help);
     void addAccentRow (Rows&, const juce::String& label, juce::Colour Virodad::PreferenceSettings::*colour,
                        std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook, int slot);

@@ -274,6 +274,12 @@ public:
     void showAddTrackDialog();
     void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
     void showPreferencesDialog();
+    // Help documents rendered from their embedded Markdown.
+    juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
+                                              const juce::String& subtitle, const juce::String& markdown, bool resizable);
+    void showAboutDialog();
+    void showThirdPartyLicensesDialog();
+    void showUserManualDialog();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // Opens the project information dialog once the current message is done

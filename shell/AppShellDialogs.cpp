@@ -6,6 +6,8 @@
 #include "Common/TrackColourThemes.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
+#include "dialogs/MarkdownDocumentDialog.h"
+#include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
 namespace
@@ -18,6 +20,31 @@ juce::String inputChannelLabel (const Virodad::SettingsValues& values, const juc
         if (entry.device == device && entry.channel == channel && entry.name.isNotEmpty())
             return entry.name;
     return channel;
+}
+
+juce::String embeddedText (const char* data, int size)
+{
+    return data != nullptr && size > 0 ? juce::String::fromUTF8 (data, size) : juce::String();
+}
+
+// The first of the folder four levels above the program, the working folder
+// and the program's folder that holds the file.
+juce::File fileNearExecutable (const juce::String& relative, bool withParents)
+{
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    juce::Array<juce::File> folders;
+    if (withParents)
+        folders = {juce::File::getCurrentWorkingDirectory(), exe, exe.getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory().getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()};
+    else
+        folders = {exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory(),
+                   juce::File::getCurrentWorkingDirectory(), exe};
+    for (const auto& folder : folders)
+        if (folder.isDirectory() && folder.getChildFile (relative).existsAsFile())
+            return folder.getChildFile (relative);
+    return {};
 }
 
 std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& palette)
@@ -129,4 +156,56 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
             });
     };
     Virodad::addTrackFromConfig (config, s);
+}
+
+juce::DialogWindow* AppShell::showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
+                                                   const juce::String& subtitle, const juce::String& markdown,
+                                                   bool resizable)
+{
+    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (title, subtitle, markdown),
+                                 windowTitle, resizable, this);
+    if (window != nullptr && resizable)
+        window->setResizeLimits (560, 420, 1800, 1400);
+    return window;
+}
+
+void AppShell::showAboutDialog()
+{
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    const auto name = app != nullptr ? app->getApplicationName() : juce::String ("Virodad");
+    auto version = app != nullptr ? app->getApplicationVersion() : juce::String ("Unknown");
+    if (const auto file = fileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
+        if (const auto text = file.loadFileAsString().trim(); text.isNotEmpty())
+            version = text;
+    auto text = embeddedText (BinaryData::ABOUT_md, BinaryData::ABOUT_mdSize);
+    if (text.isEmpty())
+        text = "# About\n\nNo about text was embedded.\n";
+    showMarkdownDocument (TRANS ("About ") + name, name, TRANS ("Version ") + version, text, false);
+}
+
+void AppShell::showThirdPartyLicensesDialog()
+{
+    auto text = embeddedText (BinaryData::LICENSES_md, BinaryData::LICENSES_mdSize);
+    if (text.isEmpty())
+        text = "# Third-Party Licenses\n\nNo license text was embedded.\n";
+    showMarkdownDocument (TRANS ("Third-Party Licenses"), TRANS ("Third-Party Licenses"), {}, text, true);
+}
+
+void AppShell::showUserManualDialog()
+{
+    const juce::String relative = "Documentation/embedded/DAW_USER_MANUAL.md";
+    const auto file = fileNearExecutable (relative, true);
+    auto text = embeddedText (BinaryData::DAW_USER_MANUAL_md, BinaryData::DAW_USER_MANUAL_mdSize);
+    juce::String subtitle = "Integrated Manual";
+    if (text.isEmpty() && file.existsAsFile() && file.getSize() < 16 * 1024 * 1024)
+    {
+        text = file.loadFileAsString();
+        subtitle = file.getFileName();
+    }
+    if (text.isEmpty())
+    {
+        text = "# User Manual\n\nUser manual file not found.\n";
+        subtitle = relative;
+    }
+    showMarkdownDocument (TRANS ("User Manual"), "Virodad User Manual", subtitle, text, true);
 }

@@ -34,6 +34,14 @@ juce::DialogWindow* SettingsDialogsController::showPreferencesDialog()
     return deps.launchDialog (std::move (window), TRANS ("Preferences"), true, deps.shell);
 }
 
+juce::DialogWindow* SettingsDialogsController::showAudioSettingsDialog()
+{
+    if (!deps.launchDialog || deps.deviceManager == nullptr)
+        return nullptr;
+    return deps.launchDialog (std::make_unique<AudioSettingsDialogContent> (*deps.deviceManager, deps.audioSafeMode),
+                              TRANS ("Audio Settings"), true, deps.shell);
+}
+
 PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (bool show)
 {
     if (pluginWindow != nullptr)

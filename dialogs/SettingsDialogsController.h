@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/AudioSettingsDialog.h"
 #include "dialogs/preferences/PreferenceItems.h"
 #include "plugins/PluginSettingsDialog.h"
 
@@ -35,6 +36,7 @@ public:
         PreferenceHooks set;
         std::function<std::vector<juce::Colour> (const juce::String& themeName)> themeColours;
         std::function<double()> deviceSampleRate;
+        AudioSettingsDialogContent::SafeMode audioSafeMode;
 
         std::function<void()> saveSettings;
         std::function<juce::StringArray()> getPluginSearchPaths;
@@ -51,6 +53,8 @@ public:
     // Opens a new preferences window with the current values; null when it
     // could not be shown.
     juce::DialogWindow* showPreferencesDialog();
+    // The "Audio Settings" window over the device manager; null without one.
+    juce::DialogWindow* showAudioSettingsDialog();
     // The automatic output-latency correction in milliseconds (0 without a device).
     static double outputLatencyMs (juce::AudioDeviceManager* devices);
 

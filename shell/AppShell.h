@@ -274,6 +274,7 @@ public:
     void showAddTrackDialog();
     void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
     void showPreferencesDialog();
+    void showAudioSettingsDialog();
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                               const juce::String& subtitle, const juce::String& markdown, bool resizable);

@@ -4,7 +4,9 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
+#include "app/audio/StartupMarkers.h"
 #include "dialogs/preferences/PreferenceRows.h"
 #include "dialogs/preferences/RemoteRows.h"
 #include "theme/ThemePalette.h"
@@ -63,6 +65,12 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
         auto* device = devices.getCurrentAudioDevice();
         return device != nullptr ? device->getCurrentSampleRate() : 0.0;
     };
+
+    d.audioSafeMode.armMarker = [] { Virodad::markAudioDeviceOpenInProgress(); };
+    d.audioSafeMode.clearMarker = [] { Virodad::clearAudioDeviceOpenMarker(); };
+    d.audioSafeMode.endSafeMode = [] { Virodad::audioSafeModeActive = false; };
+    d.audioSafeMode.isActive = [] { return Virodad::audioSafeModeActive.load(); };
+    d.audioSafeMode.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
 
     auto& g = d.get;
     auto& s = d.set;
@@ -194,6 +202,12 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.keyboardPianoEnabled = [this] (const bool& on) { setKeyboardPianoEnabled (on); };
     g.kbLayout = [this] { return values.kbLayout == "pianoRow" ? 1 : 0; };
     s.kbLayout = [this] (const int& layout) { setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+}
+
+void AppShell::showAudioSettingsDialog()
+{
+    if (settingsDialogs != nullptr)
+        settingsDialogs->showAudioSettingsDialog();
 }
 
 void AppShell::showPreferencesDialog()

@@ -15,8 +15,21 @@ void MarkdownDocumentDialogContent::MarkdownView::setMarkdown (const juce::Strin
     markdown = text;
     laidOutWidth = -1;
     textHeight = 0.0f;
-    layout = {};
-    links.clear();
+    blocks.clear();
+    // Cut after at least 12 lines, at an empty line (never inside a table,
+    // which has none); the empty line opens the next block.
+    const auto lines = juce::StringArray::fromLines (markdown);
+    juce::StringArray current;
+    for (const auto& line : lines)
+    {
+        if (current.size() >= 12 && line.trim().isEmpty())
+        {
+            blocks.push_back ({current.joinIntoString ("\n"), {}, {}, 0.0f});
+            current.clear();
+        }
+        current.add (line);
+    }
+    blocks.push_back ({current.joinIntoString ("\n"), {}, {}, 0.0f});
     repaint();
 }
 
@@ -26,11 +39,25 @@ void MarkdownDocumentDialogContent::MarkdownView::layoutForWidth (int wrapWidth)
         return;
     laidOutWidth = wrapWidth;
     ++layoutCount;
-    const auto& palette = ThemePalette::instance();
-    auto styled = MarkdownText::style (markdown, {textColour, palette.accent.primary});
-    links = std::move (styled.links);
-    layout.createLayout (styled.text, (float) wrapWidth);
-    textHeight = layout.getHeight();
+    const MarkdownText::Colours colours{textColour, ThemePalette::instance().accent.primary};
+    float top = 0.0f;
+    for (auto& block : blocks)
+    {
+        auto styled = MarkdownText::style (block.text, colours);
+        block.links = std::move (styled.links);
+        block.layout.createLayout (styled.text, (float) wrapWidth);
+        block.top = top;
+        top += block.layout.getHeight();
+    }
+    textHeight = top;
+}
+
+std::vector<MarkdownText::Link> MarkdownDocumentDialogContent::MarkdownView::getLinks() const
+{
+    std::vector<MarkdownText::Link> all;
+    for (const auto& block : blocks)
+        all.insert (all.end(), block.links.begin(), block.links.end());
+    return all;
 }
 
 int MarkdownDocumentDialogContent::MarkdownView::getHeightForWidth (int width)
@@ -44,24 +71,30 @@ int MarkdownDocumentDialogContent::MarkdownView::getHeightForWidth (int width)
 
 juce::String MarkdownDocumentDialogContent::MarkdownView::getLinkAt (juce::Point<float> point) const
 {
-    const auto p = point - juce::Point<float> ((float) margin, (float) margin);
-    for (const auto& link : links)
-        for (int l = 0; l < layout.getNumLines(); ++l)
-        {
-            const auto& line = layout.getLine (l);
-            if (line.stringRange.getEnd() <= link.start || line.stringRange.getStart() >= link.end)
-                continue;
-            if (p.y < line.lineOrigin.y - line.ascent || p.y > line.lineOrigin.y + line.descent)
-                continue;
-            for (const auto* run : line.runs)
+    for (const auto& block : blocks)
+    {
+        const auto p = point - juce::Point<float> ((float) margin, (float) margin + block.top);
+        if (p.y < 0.0f || p.y > block.layout.getHeight())
+            continue;
+        const auto& layout = block.layout;
+        for (const auto& link : block.links)
+            for (int l = 0; l < layout.getNumLines(); ++l)
             {
-                if (run->stringRange.getEnd() <= link.start || run->stringRange.getStart() >= link.end)
+                const auto& line = layout.getLine (l);
+                if (line.stringRange.getEnd() <= link.start || line.stringRange.getStart() >= link.end)
                     continue;
-                const auto extent = run->getRunBoundsX();
-                if (p.x >= line.lineOrigin.x + extent.getStart() && p.x <= line.lineOrigin.x + extent.getEnd())
-                    return link.url;
+                if (p.y < line.lineOrigin.y - line.ascent || p.y > line.lineOrigin.y + line.descent)
+                    continue;
+                for (const auto* run : line.runs)
+                {
+                    if (run->stringRange.getEnd() <= link.start || run->stringRange.getStart() >= link.end)
+                        continue;
+                    const auto extent = run->getRunBoundsX();
+                    if (p.x >= line.lineOrigin.x + extent.getStart() && p.x <= line.lineOrigin.x + extent.getEnd())
+                        return link.url;
+                }
             }
-        }
+    }
     return {};
 }
 
@@ -69,7 +102,14 @@ void MarkdownDocumentDialogContent::MarkdownView::paint (juce::Graphics& g)
 {
     layoutForWidth (juce::jmax (getWidth() - 2 * margin, 1));
     g.fillAll (ThemePalette::instance().dialog.inputBg);
-    layout.draw (g, {(float) margin, (float) margin, (float) laidOutWidth, juce::jmax (textHeight, 1.0f)});
+    const auto clip = g.getClipBounds().toFloat();
+    for (const auto& block : blocks)
+    {
+        const juce::Rectangle<float> area ((float) margin, (float) margin + block.top, (float) laidOutWidth,
+                                           juce::jmax (block.layout.getHeight(), 1.0f));
+        if (area.intersects (clip))
+            block.layout.draw (g, area);
+    }
 }
 
 void MarkdownDocumentDialogContent::MarkdownView::mouseMove (const juce::MouseEvent& e)

@@ -23,7 +23,8 @@ public:
         void layoutForWidth (int wrapWidth);
         int getHeightForWidth (int width);
         juce::String getLinkAt (juce::Point<float> point) const;
-        const std::vector<MarkdownText::Link>& getLinks() const noexcept { return links; }
+        // The links of the whole text, positions counted per block.
+        std::vector<MarkdownText::Link> getLinks() const;
         float getTextHeight() const noexcept { return textHeight; }
         int getLayoutCount() const noexcept { return layoutCount; }
 
@@ -34,12 +35,21 @@ public:
         static constexpr int margin = 14;
 
     private:
-        std::vector<MarkdownText::Link> links;
+        // A long text is laid out in blocks of lines cut at empty lines, each
+        // its own layout stacked under the last: the attributed text's cost
+        // grows with the square of its pieces, a block's stays small.
+        struct Block
+        {
+            juce::String text;
+            std::vector<MarkdownText::Link> links;
+            juce::TextLayout layout;
+            float top = 0.0f;
+        };
+        std::vector<Block> blocks;
         juce::String markdown;
         juce::Colour textColour{0xffd2d2d2};
         int laidOutWidth = -1;
         float textHeight = 0.0f;
-        juce::TextLayout layout;
         int layoutCount = 0;
     };
 

@@ -42,6 +42,30 @@ juce::DialogWindow* SettingsDialogsController::showAudioSettingsDialog()
                               TRANS ("Audio Settings"), true, deps.shell);
 }
 
+juce::DialogWindow* SettingsDialogsController::showMidiSettingsDialog()
+{
+    if (!deps.launchDialog)
+        return nullptr;
+    auto dialog = std::make_unique<MidiSettingsDialog> (
+        deps.getMidiInputs ? deps.getMidiInputs() : std::vector<MidiSettingsDialog::DeviceSelection>{},
+        deps.getMidiOutputs ? deps.getMidiOutputs() : std::vector<MidiSettingsDialog::DeviceSelection>{},
+        deps.getMidiDrivers ? deps.getMidiDrivers() : std::vector<MidiSettingsDialog::DriverOption>{},
+        deps.getRemoteEnabled ? deps.getRemoteEnabled() : true,
+        deps.getControllersFolder ? deps.getControllersFolder() : juce::String(),
+        deps.getRemoteHasPassword && deps.getRemoteHasPassword());
+    dialog->onApply = [apply = deps.applyMidiSelections, save = deps.saveSettings, log = deps.log] (auto inputs, auto outputs)
+    {
+        if (apply)
+            apply (inputs, outputs);
+        if (save)
+            save();
+        if (log)
+            log ("[MIDI Settings] Saved " + juce::String ((int) inputs.size()) + " input(s), "
+                 + juce::String ((int) outputs.size()) + " output(s)");
+    };
+    return deps.launchDialog (std::move (dialog), TRANS ("MIDI Settings"), true, deps.shell);
+}
+
 PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (bool show)
 {
     if (pluginWindow != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/AudioSettingsDialog.h"
+#include "dialogs/MidiSettingsDialog.h"
 #include "dialogs/preferences/PreferenceItems.h"
 #include "plugins/PluginSettingsDialog.h"
 
@@ -37,6 +38,15 @@ public:
         std::function<std::vector<juce::Colour> (const juce::String& themeName)> themeColours;
         std::function<double()> deviceSampleRate;
         AudioSettingsDialogContent::SafeMode audioSafeMode;
+        // The MIDI settings: saved ports, drivers and what the notes need.
+        std::function<std::vector<MidiSettingsDialog::DeviceSelection>()> getMidiInputs, getMidiOutputs;
+        std::function<void (const std::vector<MidiSettingsDialog::DeviceSelection>&,
+                            const std::vector<MidiSettingsDialog::DeviceSelection>&)>
+            applyMidiSelections;
+        std::function<std::vector<MidiSettingsDialog::DriverOption>()> getMidiDrivers;
+        std::function<juce::String()> getControllersFolder;
+        std::function<bool()> getRemoteEnabled, getRemoteHasPassword;
+        std::function<void (const juce::String&)> log;
 
         std::function<void()> saveSettings;
         std::function<juce::StringArray()> getPluginSearchPaths;
@@ -55,6 +65,7 @@ public:
     juce::DialogWindow* showPreferencesDialog();
     // The "Audio Settings" window over the device manager; null without one.
     juce::DialogWindow* showAudioSettingsDialog();
+    juce::DialogWindow* showMidiSettingsDialog();
     // The automatic output-latency correction in milliseconds (0 without a device).
     static double outputLatencyMs (juce::AudioDeviceManager* devices);
 

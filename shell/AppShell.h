@@ -275,6 +275,7 @@ public:
     void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
     void showPreferencesDialog();
     void showAudioSettingsDialog();
+    void openMidiSettings();
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                               const juce::String& subtitle, const juce::String& markdown, bool resizable);

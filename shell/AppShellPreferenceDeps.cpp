@@ -72,6 +72,29 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     d.audioSafeMode.isActive = [] { return Virodad::audioSafeModeActive.load(); };
     d.audioSafeMode.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
 
+    const auto toSelections = [] (const std::vector<Virodad::MidiPortEntry>& list)
+    {
+        std::vector<MidiSettingsDialog::DeviceSelection> out;
+        for (const auto& e : list)
+            out.push_back ({e.id, e.name, e.enabled, e.port, e.driver});
+        return out;
+    };
+    const auto toEntries = [] (const std::vector<MidiSettingsDialog::DeviceSelection>& list)
+    {
+        std::vector<Virodad::MidiPortEntry> out;
+        for (const auto& s : list)
+            out.push_back ({s.identifier, s.name, s.enabled, s.port, s.driverId});
+        return out;
+    };
+    d.getMidiInputs = [this, toSelections] { return toSelections (configuredMidiInputs); };
+    d.getMidiOutputs = [this, toSelections] { return toSelections (configuredMidiOutputs); };
+    d.applyMidiSelections = [this, toEntries] (const auto& inputs, const auto& outputs)
+    { applyConfiguredMidiPorts (toEntries (inputs), toEntries (outputs)); };
+    d.getControllersFolder = [] { return getControllerScriptsFolder().getFullPathName(); };
+    d.getRemoteEnabled = [this] { return values.remoteEnabled; };
+    d.getRemoteHasPassword = [this] { return hasRemotePassword(); };
+    d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
+
     auto& g = d.get;
     auto& s = d.set;
     g.clipContentColor = [this] { return values.clipContentColor; };
@@ -202,6 +225,12 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.keyboardPianoEnabled = [this] (const bool& on) { setKeyboardPianoEnabled (on); };
     g.kbLayout = [this] { return values.kbLayout == "pianoRow" ? 1 : 0; };
     s.kbLayout = [this] (const int& layout) { setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+}
+
+void AppShell::openMidiSettings()
+{
+    if (settingsDialogs != nullptr)
+        settingsDialogs->showMidiSettingsDialog();
 }
 
 void AppShell::showAudioSettingsDialog()

@@ -66,6 +66,50 @@ juce::DialogWindow* SettingsDialogsController::showMidiSettingsDialog()
     return deps.launchDialog (std::move (dialog), TRANS ("MIDI Settings"), true, deps.shell);
 }
 
+juce::DialogWindow* SettingsDialogsController::showWelcomeDialog (const juce::String& titleText)
+{
+    if (!deps.launchDialog)
+        return nullptr;
+    const auto& get = deps.get;
+    const auto& set = deps.set;
+    WelcomeDialogContent::QuickSettings q;
+    q.interaction = get.pianoRollInteraction ? get.pianoRollInteraction() : defaultPianoRollInteraction();
+    // Copies of the hooks taken now; the dialog calls each only when set.
+    q.onInteractionChanged = set.pianoRollInteraction;
+    q.onPlayheadClickSeekModeChanged = set.playheadClickSeekMode;
+    q.onPluginWindowsDetachedChanged = set.pluginWindowsDetached;
+    q.onFollowPlayheadModeChanged = set.followPlayheadMode;
+    q.onStopPlayheadModeChanged = set.stopPlayheadMode;
+    q.onClipLoopOnEdgeDragChanged = set.clipLoopOnEdgeDrag;
+    q.onClipEdgeSnapChanged = set.clipEdgeSnap;
+    q.onKeyboardPianoEnabledChanged = set.keyboardPianoEnabled;
+    q.onTypingKeyboardLayoutChanged = set.kbLayout;
+    q.onKeyBindingRequested = deps.keyBindingRequest;
+    q.uiScale = get.uiScaleFactor ? get.uiScaleFactor() : 1.0f;
+    q.onUiScaleChanged = set.uiScaleFactor;
+    q.colourThemeName = get.trackMixerColorTheme ? get.trackMixerColorTheme() : juce::String ("It's Logical");
+    q.getColourThemeColours = deps.themeColours;
+    q.onColourThemeChanged = [theme = set.trackMixerColorTheme, colours = deps.themeColours, primary = set.themePrimaryColor,
+                              secondary = set.themeSecondaryColor, tertiary = set.themeTertiaryColor] (const juce::String& name)
+    {
+        if (theme)
+            theme (name);
+        const auto list = colours ? colours (name) : std::vector<juce::Colour>{};
+        if (list.empty())
+            return;
+        if (primary)
+            primary (list.front());
+        if (secondary)
+            secondary (list.back());
+        if (tertiary)
+            tertiary (list[list.size() / 2]);
+    };
+    q.language = get.language ? get.language() : juce::String ("English");
+    q.onLanguageChanged = set.language;
+    return deps.launchDialog (std::make_unique<WelcomeDialogContent> (titleText, std::move (q)), TRANS ("Welcome"),
+                              false, deps.shell);
+}
+
 PluginSettingsDialog* SettingsDialogsController::ensurePluginSettingsWindow (bool show)
 {
     if (pluginWindow != nullptr)

@@ -2,6 +2,7 @@
 
 #include "dialogs/AudioSettingsDialog.h"
 #include "dialogs/MidiSettingsDialog.h"
+#include "dialogs/WelcomeDialog.h"
 #include "dialogs/preferences/PreferenceItems.h"
 #include "plugins/PluginSettingsDialog.h"
 
@@ -47,6 +48,7 @@ public:
         std::function<juce::String()> getControllersFolder;
         std::function<bool()> getRemoteEnabled, getRemoteHasPassword;
         std::function<void (const juce::String&)> log;
+        std::function<void (const juce::String& commandId, const juce::KeyPress&)> keyBindingRequest;
 
         std::function<void()> saveSettings;
         std::function<juce::StringArray()> getPluginSearchPaths;
@@ -66,6 +68,8 @@ public:
     // The "Audio Settings" window over the device manager; null without one.
     juce::DialogWindow* showAudioSettingsDialog();
     juce::DialogWindow* showMidiSettingsDialog();
+    // The first-start setup; every choice goes through the preference hooks.
+    juce::DialogWindow* showWelcomeDialog (const juce::String& titleText);
     // The automatic output-latency correction in milliseconds (0 without a device).
     static double outputLatencyMs (juce::AudioDeviceManager* devices);
 

@@ -372,7 +372,14 @@ void AppShell::runDeferredStartupStep()
 {
     if (testMode)
         return;
+    showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
+    juce::Timer::callAfterDelay (1200,
+                                 [safe = juce::WeakReference<AppShell> (this)]
+                                 {
+                                     if (auto* shell = safe.get())
+                                         shell->checkCloudSessionExpiry();
+                                 });
 }
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)

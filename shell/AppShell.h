@@ -276,6 +276,10 @@ public:
     void showPreferencesDialog();
     void showAudioSettingsDialog();
     void openMidiSettings();
+    // Once per settings file, never in test mode: the flag is saved before the dialog opens.
+    void showWelcomeDialogOnFirstStart();
+    // Once after start-up: a session token the cloud service refuses (401) is forgotten.
+    void checkCloudSessionExpiry();
     // Help documents rendered from their embedded Markdown.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
                                               const juce::String& subtitle, const juce::String& markdown, bool resizable);

@@ -7,6 +7,8 @@
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/audio/StartupMarkers.h"
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudSamplesClient.h"
 #include "dialogs/preferences/PreferenceRows.h"
 #include "dialogs/preferences/RemoteRows.h"
 #include "theme/ThemePalette.h"
@@ -225,6 +227,35 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.keyboardPianoEnabled = [this] (const bool& on) { setKeyboardPianoEnabled (on); };
     g.kbLayout = [this] { return values.kbLayout == "pianoRow" ? 1 : 0; };
     s.kbLayout = [this] (const int& layout) { setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+}
+
+void AppShell::showWelcomeDialogOnFirstStart()
+{
+    if (testMode || values.welcomeDialogShown)
+        return;
+    values.welcomeDialogShown = true;
+    saveSettings();
+    if (settingsDialogs != nullptr)
+        settingsDialogs->showWelcomeDialog ("Virodad first-time Setup");
+}
+
+void AppShell::checkCloudSessionExpiry()
+{
+    if (settings.cloudSessionToken.isEmpty())
+        return;
+    auto& client = CloudSamplesClient::instance();
+    client.setSessionToken (settings.cloudSessionToken);
+    client.fetchUserInfo (Virodad::getCloudBaseUrl(),
+                          [safe = juce::WeakReference<AppShell> (this)] (const CloudSamplesClient::UserInfoResult& r)
+                          {
+                              auto* shell = safe.get();
+                              if (shell == nullptr || !CloudSamplesClient::isExpiredSignIn (r))
+                                  return;
+                              shell->settings.cloudSessionToken = {};
+                              CloudSamplesClient::instance().setSessionToken ({});
+                              shell->saveSettings();
+                              shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");
+                          });
 }
 
 void AppShell::openMidiSettings()

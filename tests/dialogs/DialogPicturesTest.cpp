@@ -3,6 +3,9 @@
 // dialog. VIRODAD_SCREENSHOT_DIR=<folder> also writes every picture there.
 
 #include "dialogs/AddTrackDialog.h"
+#include "dialogs/MarkdownDocumentDialog.h"
+#include "dialogs/MidiSettingsDialog.h"
+#include "dialogs/WelcomeDialog.h"
 #include "dialogs/UpdateDialog.h"
 #include "dialogs/preferences/PreferencesDialog.h"
 #include "support/GoldenImages.h"
@@ -123,5 +126,31 @@ TEST (DialogPictures, AddTrackInBothModesAndTheUpdateDialog)
     const auto updateImage = picture (update, "update_dialog");
     EXPECT_TRUE (near (updateImage.getPixelAt (2, 2), ThemePalette::instance().dialog.background));
     EXPECT_TRUE (VirodadTest::matchesGolden (updateImage, goldenFolder().getChildFile ("update_dialog.png")));
+}
+TEST (DialogPictures, WelcomeDocumentsAndMidiSettings)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Virodad::WelcomeDialogContent::QuickSettings q;
+    q.getColourThemeColours = [] (const juce::String&)
+    { return std::vector<juce::Colour>{juce::Colour (0xff2696ce), juce::Colour (0xff553ac0), juce::Colour (0xffc910a5)}; };
+    Virodad::WelcomeDialogContent welcome ("Virodad first-time Setup", std::move (q));
+    const auto welcomeImage = picture (welcome, "welcome");
+    // The strip's first band is the theme's first colour.
+    const auto strip = welcome.strip().getBounds();
+    EXPECT_EQ (welcomeImage.getPixelAt (strip.getX() + 4, strip.getCentreY()).getARGB(), 0xff2696ceu);
+    EXPECT_TRUE (VirodadTest::matchesGolden (welcomeImage, goldenFolder().getChildFile ("welcome.png")));
+
+    Virodad::MarkdownDocumentDialogContent about (
+        "Virodad", "Version 1.0",
+        "# About Virodad\n\nA **digital audio workstation** with `built-in` instruments.\n\n- one\n* two\n\n"
+        "See [the site](https://example.org) or [a file](notes.md).\n\n| Key | Does |\n|---|---|\n| F1 | Help |\n");
+    picture (about, "document_about");
+
+    MidiSettingsDialog::Devices ins, outs;
+    ins.add (juce::MidiDeviceInfo ("MPK mini", "usb-vid_09e8"));
+    ins.add (juce::MidiDeviceInfo ("Keys", "k"));
+    outs.add (juce::MidiDeviceInfo ("Synth", "s"));
+    MidiSettingsDialog midi ({}, {}, {{"akai", "Akai MPK", {"mpk"}, {}}}, false, {}, false, ins, outs);
+    picture (midi, "midi_settings");
 }
 } // namespace

@@ -231,7 +231,8 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
 
 void AppShell::showWelcomeDialogOnFirstStart()
 {
-    if (testMode || values.welcomeDialogShown)
+    // It is placed on the main window: a shell without one on screen (a test's) asks nothing.
+    if (testMode || values.welcomeDialogShown || !isShowing())
         return;
     values.welcomeDialogShown = true;
     saveSettings();

@@ -286,6 +286,8 @@ public:
     void showAboutDialog();
     void showThirdPartyLicensesDialog();
     void showUserManualDialog();
+    void showFeedbackDialog();
+    void showNewsDialog();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // Opens the project information dialog once the current message is done

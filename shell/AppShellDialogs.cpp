@@ -6,7 +6,9 @@
 #include "Common/TrackColourThemes.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
+#include "dialogs/FeedbackDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
+#include "dialogs/NewsDialog.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
@@ -208,4 +210,14 @@ void AppShell::showUserManualDialog()
         subtitle = relative;
     }
     showMarkdownDocument (TRANS ("User Manual"), "Virodad User Manual", subtitle, text, true);
+}
+
+void AppShell::showFeedbackDialog()
+{
+    launchDialog (std::make_unique<FeedbackDialogContent>(), TRANS ("Send Feedback"), false, this);
+}
+
+void AppShell::showNewsDialog()
+{
+    launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
 }

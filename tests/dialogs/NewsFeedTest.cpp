@@ -47,3 +47,27 @@ TEST (NewsFeed, DatesInSecondsMillisecondsAndIsoAreFormatted)
     EXPECT_EQ (Virodad::newsDateText ("soon"), "soon");
 }
 } // namespace
+
+#include "dialogs/NewsDialog.h"
+
+namespace
+{
+TEST (NewsDialog, ShowsCardsOrTheMessage)
+{
+    NewsDialogContent dialog ("", false);
+    EXPECT_EQ (dialog.messageLabel().getText(), "Loading news...");
+    dialog.showError ("No news at this time.");
+    EXPECT_TRUE (dialog.messageLabel().isVisible());
+    Virodad::NewsItem item{"Hello", "**Body** text", "1764583200", {}, {}};
+    dialog.showItems ({item, item});
+    EXPECT_EQ (dialog.getNumCards(), 2);
+    EXPECT_FALSE (dialog.messageLabel().isVisible());
+
+    // A 1000 x 100 picture in a 500-wide card is 48 high; a tall one stops at 200.
+    Virodad::NewsItem wide{"P", {}, {}, {}, juce::Image (juce::Image::RGB, 1000, 100, true)};
+    NewsDialogContent::NewsItemCard card (wide);
+    EXPECT_EQ (card.pictureHeightFor (480), 48);
+    Virodad::NewsItem tall{"P", {}, {}, {}, juce::Image (juce::Image::RGB, 100, 1000, true)};
+    EXPECT_EQ (NewsDialogContent::NewsItemCard (tall).pictureHeightFor (480), 200);
+}
+} // namespace

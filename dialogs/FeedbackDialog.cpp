@@ -10,17 +10,6 @@
 
 namespace
 {
-juce::String platformFamily()
-{
-#if JUCE_WINDOWS
-    return "windows";
-#elif JUCE_MAC
-    return "macos";
-#else
-    return "linux";
-#endif
-}
-
 void pressCloseButton (juce::Component& content)
 {
     if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
@@ -157,7 +146,7 @@ juce::String FeedbackDialogContent::buildRequestJson (const juce::String& messag
         object->setProperty ("rating", rating);
     if (message.isNotEmpty())
         object->setProperty ("feedback_text", message);
-    object->setProperty ("os", platformFamily());
+    object->setProperty ("os", Virodad::apiPlatformFamily());
     object->setProperty ("os_version", juce::SystemStats::getOperatingSystemName());
     juce::Array<juce::var> list;
     for (const auto& item : items)

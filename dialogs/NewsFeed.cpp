@@ -9,17 +9,6 @@ namespace Virodad
 {
 namespace
 {
-juce::String platformFamily()
-{
-#if JUCE_WINDOWS
-    return "windows";
-#elif JUCE_MAC
-    return "macos";
-#else
-    return "linux";
-#endif
-}
-
 juce::String channelOrStable (const juce::String& channel)
 {
     return channel.trim().isEmpty() ? juce::String ("stable") : channel.trim();
@@ -42,7 +31,7 @@ juce::String buildNewsUrl (const juce::String& releaseChannel)
         .withParameter ("app_name", "Virodad")
         .withParameter ("app_version", version)
         .withParameter ("app_train", channelOrStable (releaseChannel))
-        .withParameter ("os", platformFamily())
+        .withParameter ("os", Virodad::apiPlatformFamily())
         .toString (true);
 }
 

@@ -1,4 +1,5 @@
 #include "app/settings/SettingsFile.h"
+#include "dialogs/MemoryCredentials.h"
 #include "cloud/CloudSamplesClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -6,24 +7,6 @@
 
 namespace
 {
-class MemoryCredentials : public Virodad::CredentialStore
-{
-public:
-    bool read (const juce::String& name, juce::String& value) override
-    {
-        value = entries[name];
-        return true;
-    }
-    bool write (const juce::String& name, const juce::String& value) override
-    {
-        ++writes;
-        entries.set (name, value);
-        return true;
-    }
-    juce::StringPairArray entries;
-    int writes = 0;
-};
-
 TEST (CloudSignInCheck, OnlyARefusalByTheServiceEndsTheSignIn)
 {
     struct Case

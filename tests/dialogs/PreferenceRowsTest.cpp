@@ -2,6 +2,7 @@
 // the shell does and save "settings.xml", which is read back.
 
 #include "app/settings/SettingsFile.h"
+#include "dialogs/MemoryCredentials.h"
 #include "dialogs/preferences/ColourRows.h"
 #include "dialogs/preferences/RemoteRows.h"
 #include "support/MessagePump.h"
@@ -12,22 +13,6 @@
 namespace
 {
 using namespace Virodad::PreferenceRows;
-
-class MemoryCredentials : public Virodad::CredentialStore
-{
-public:
-    bool read (const juce::String& name, juce::String& value) override
-    {
-        value = entries[name];
-        return true;
-    }
-    bool write (const juce::String& name, const juce::String& value) override
-    {
-        entries.set (name, value);
-        return true;
-    }
-    juce::StringPairArray entries;
-};
 
 // The shell's part: keep the value, save the file at once.
 struct Record

@@ -3,6 +3,8 @@
 // dialog. VIRODAD_SCREENSHOT_DIR=<folder> also writes every picture there.
 
 #include "dialogs/AddTrackDialog.h"
+#include "dialogs/FeedbackDialog.h"
+#include "dialogs/NewsDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/MidiSettingsDialog.h"
 #include "dialogs/WelcomeDialog.h"
@@ -152,5 +154,18 @@ TEST (DialogPictures, WelcomeDocumentsAndMidiSettings)
     outs.add (juce::MidiDeviceInfo ("Synth", "s"));
     MidiSettingsDialog midi ({}, {}, {{"akai", "Akai MPK", {"mpk"}, {}}}, false, {}, false, ins, outs);
     picture (midi, "midi_settings");
+}
+TEST (DialogPictures, FeedbackAndNews)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    FeedbackDialogContent feedback;
+    feedback.stars().rating = 4;
+    picture (feedback, "feedback");
+
+    NewsDialogContent news ("stable", false);
+    news.showItems ({{"Virodad 1.5 is out", "Faster loads, a new **reverb** and [notes](https://example.org).",
+                      "1764583200", {}, {}},
+                     {"Tips", "- Hold Shift for fine drags\n- Double-click a clip to open it", "soon", {}, {}}});
+    picture (news, "news");
 }
 } // namespace

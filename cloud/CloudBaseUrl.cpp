@@ -11,4 +11,15 @@ juce::String getCloudBaseUrl()
         return juce::String::fromUTF8 (value);
     return "https://api.virodad.com";
 }
+
+juce::String apiPlatformFamily()
+{
+#if JUCE_WINDOWS
+    return "windows";
+#elif JUCE_MAC
+    return "macos";
+#else
+    return "linux";
+#endif
+}
 } // namespace Virodad

@@ -14,17 +14,6 @@ juce::File appDataFile (const char* name)
         .getChildFile (name);
 }
 
-juce::String osType()
-{
-#if JUCE_WINDOWS
-    return "windows";
-#elif JUCE_MAC
-    return "macos";
-#else
-    return "linux";
-#endif
-}
-
 juce::String localeText()
 {
     auto language = juce::SystemStats::getUserLanguage();
@@ -67,7 +56,7 @@ juce::String SoftwareUpdateChecker::buildRequestJson (const juce::String& versio
     object->setProperty ("app_name", "Virodad");
     object->setProperty ("app_version", version);
     object->setProperty ("app_train", train);
-    object->setProperty ("os_type", osType());
+    object->setProperty ("os_type", Virodad::apiPlatformFamily());
     object->setProperty ("os_version", juce::SystemStats::getOperatingSystemName());
     object->setProperty ("cpu_arch", "x86_64");
     object->setProperty ("locale", localeText());
@@ -88,6 +77,9 @@ void SoftwareUpdateChecker::readReply (const juce::String& body, UpdateInfo& inf
     info.releaseDate = textOf (reply, "release_date");
     info.releasePageUrl = textOf (reply, "release_page_url");
     info.downloadUrl = textOf (reply, "download_url");
+    // Optional: the file's SHA-256, checked before the download counts as saved.
+    if (const auto hash = textOf (reply, "download_sha256").trim(); hash.length() == 64 && hash.containsOnly ("0123456789abcdefABCDEF"))
+        info.downloadSha256 = hash;
     info.isCritical = flagOf (reply, "is_critical");
     info.minSupportedVersion = textOf (reply, "min_supported_version");
 }

@@ -17,6 +17,7 @@ public:
         int statusCode = 0;
         bool updateAvailable = false;
         juce::String currentVersion, latestVersion, releaseName, releaseNotes, releaseDate, releasePageUrl, downloadUrl;
+        juce::String downloadSha256; // 64 hex digits, or empty
         bool isCritical = false;
         juce::String minSupportedVersion;
         juce::String requestJson;

@@ -1,6 +1,7 @@
 #include "dialogs/UpdateDialog.h"
 
 #include "dialogs/DialogLaunch.h"
+#include "platform/ExclusiveFile.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -77,11 +78,21 @@ UpdateDialogContent::UpdateDialogContent (SoftwareUpdateChecker::UpdateInfo reco
     status.setColour (juce::Label::textColourId, palette.dialog.subduedText);
     addChildComponent (status);
 
+    downloadsFolder = Virodad::Platform::userDownloadsFolder();
+    if (info.downloadUrl.isNotEmpty())
+    {
+        // The kit's primary style is its accent one: the offer stands out, Close does not.
+        Virodad::ThemedDialog::stylePrimaryButton (download);
+        download.onClick = [this] { startDownload(); };
+        addAndMakeVisible (download);
+    }
+    Virodad::ThemedDialog::styleProgressBar (progressBar);
+
     skip.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     skip.setColour (juce::TextButton::textColourOffId, palette.dialog.subduedText);
     skip.onClick = [this] { skipThisVersion(); };
     addAndMakeVisible (skip);
-    Virodad::ThemedDialog::stylePrimaryButton (close);
+    Virodad::ThemedDialog::styleSecondaryButton (close);
     close.onClick = [this] { closeDialog(); };
     addAndMakeVisible (close);
 
@@ -107,7 +118,54 @@ void UpdateDialogContent::skipThisVersion()
     endEnclosingDialog (*this);
 }
 
-void UpdateDialogContent::closeDialog() { endEnclosingDialog (*this); }
+void UpdateDialogContent::closeDialog()
+{
+    downloader.cancel();
+    endEnclosingDialog (*this);
+}
+
+void UpdateDialogContent::startDownload()
+{
+    if (saved != juce::File())
+    {
+        // Shows the folder in the file browser; the file itself is never opened.
+        saved.revealToUser();
+        return;
+    }
+    if (downloader.isRunning())
+        return;
+    download.setEnabled (false);
+    download.setButtonText ("Downloading...");
+    progress = -1.0;
+    progressBar.setVisible (true);
+    status.setText ("Connecting...", juce::dontSendNotification);
+    status.setVisible (true);
+    downloader.start (
+        info.downloadUrl, info.downloadSha256, downloadsFolder,
+        [this] (double fraction, const juce::String& text)
+        {
+            progress = fraction;
+            status.setText (text, juce::dontSendNotification);
+        },
+        [this] (const Virodad::UpdateDownloadOutcome& outcome) { downloadFinished (outcome); });
+}
+
+void UpdateDialogContent::downloadFinished (const Virodad::UpdateDownloadOutcome& outcome)
+{
+    using R = Virodad::UpdateDownloadResult;
+    status.setText (Virodad::downloadResultText (outcome.result, outcome.file), juce::dontSendNotification);
+    status.setVisible (true);
+    download.setEnabled (outcome.result != R::insecureAddress);
+    if (outcome.result == R::saved)
+    {
+        saved = outcome.file;
+        progress = 1.0;
+        download.setButtonText ("Open Downloads Folder");
+        return;
+    }
+    progressBar.setVisible (false);
+    download.setButtonText (outcome.result == R::cancelled ? "Download" : "Retry");
+}
 
 void UpdateDialogContent::resized()
 {
@@ -131,6 +189,11 @@ void UpdateDialogContent::resized()
     auto buttons = row (22, 0);
     skip.setBounds (buttons.removeFromLeft (juce::jmin (130, buttons.getWidth())));
     close.setBounds (buttons.removeFromRight (juce::jmin (80, buttons.getWidth())));
+    if (download.isVisible())
+    {
+        buttons.removeFromRight (juce::jmin (8, buttons.getWidth()));
+        download.setBounds (buttons.removeFromRight (juce::jmin (180, buttons.getWidth())));
+    }
 }
 
 void UpdateDialogContent::paint (juce::Graphics& g) { g.fillAll (ThemePalette::instance().dialog.background); }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "dialogs/SoftwareUpdateChecker.h"
+#include "dialogs/UpdateDownload.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Offers a newer build: release name, versions, date and notes, a link to the
-// release page, and "Skip This Version", which keeps the start-up check quiet
-// about that version from then on.
+// release page, the download (verified, see UpdateDownloader) and "Skip This
+// Version", which keeps the start-up check quiet about that version from then on.
 class UpdateDialogContent : public juce::Component
 {
 public:
@@ -18,6 +19,14 @@ public:
 
     void skipThisVersion();
     void closeDialog();
+    void startDownload();
+
+    // Where downloads go; tests point it elsewhere.
+    juce::File downloadsFolder;
+    Virodad::UpdateDownloader& getDownloader() noexcept { return downloader; }
+    juce::TextButton& downloadButtonRef() noexcept { return download; }
+    const juce::Label& statusLabel() const noexcept { return status; }
+    const juce::File& savedFile() const noexcept { return saved; }
 
     juce::TextButton& skipButton() noexcept { return skip; }
     juce::TextButton& closeButton() noexcept { return close; }
@@ -31,10 +40,13 @@ private:
     const SoftwareUpdateChecker::UpdateInfo info;
     juce::Label title, versions, date, status;
     juce::TextEditor notes;
-    juce::TextButton releasePage{juce::String::fromUTF8 ("Release Page \xe2\x86\x97")}, skip{"Skip This Version"},
-        close{"Close"};
+    juce::TextButton releasePage{juce::String::fromUTF8 ("Release Page \xe2\x86\x97")}, download{"Download"},
+        skip{"Skip This Version"}, close{"Close"};
+    juce::File saved;
+    void downloadFinished (const Virodad::UpdateDownloadOutcome& outcome);
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
+    Virodad::UpdateDownloader downloader; // last: stopped before the controls go
 };
 
 // Opens the update dialog for the record, whatever was skipped.

@@ -100,6 +100,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
 
     Virodad::SettingsDialogsController::Dependencies deps;
+    fillSettingsDialogDependencies (deps);
     deps.saveSettings = [this] { saveSettings(); };
     deps.getPluginSearchPaths = [this] { return values.pluginPaths; };
     deps.setPluginSearchPaths = [this] (const juce::StringArray& paths) { values.pluginPaths = paths; };
@@ -378,7 +379,14 @@ void AppShell::runDeferredStartupStep()
 {
     if (testMode)
         return;
+    showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
+    juce::Timer::callAfterDelay (1200,
+                                 [safe = juce::WeakReference<AppShell> (this)]
+                                 {
+                                     if (auto* shell = safe.get())
+                                         shell->checkCloudSessionExpiry();
+                                 });
 }
 
 void AppShell::setProjectInfoStore (VirodadStore::StateStore& store)

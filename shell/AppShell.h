@@ -4,8 +4,10 @@
 #include "app/StartupOptions.h"
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "dialogs/AddTrackDialog.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
+#include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
@@ -258,6 +260,36 @@ public:
     // Posted by the constructor, run once the window exists.
     void runDeferredStartupStep();
     Virodad::SettingsDialogsController* getSettingsDialogs() const noexcept { return settingsDialogs.get(); }
+
+    // Dialogs (shell/AppShellDialogs.cpp). Every modal content window opens
+    // through launchDialog, which keeps the list of the windows it opened; a
+    // window opened while a scripted pointer gesture runs goes inside the
+    // main window (syntheticGestureActive answers whether one runs).
+    juce::DialogWindow* launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
+                                      bool resizable, juce::Component* centreAround);
+    const std::vector<juce::WeakReference<juce::Component>>& getOpenDialogWindows() const noexcept
+    {
+        return openDialogWindows;
+    }
+    std::function<bool()> syntheticGestureActive;
+    void showAddTrackDialog();
+    void addTrackFromDialog (const AddTrackDialog::TrackConfig& config);
+    void showPreferencesDialog();
+    void showAudioSettingsDialog();
+    void openMidiSettings();
+    // Once per settings file, never in test mode: the flag is saved before the dialog opens.
+    void showWelcomeDialogOnFirstStart();
+    // Once after start-up: a session token the cloud service refuses (401) is forgotten.
+    void checkCloudSessionExpiry();
+    // Help documents rendered from their embedded Markdown.
+    juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
+                                              const juce::String& subtitle, const juce::String& markdown, bool resizable);
+    void showAboutDialog();
+    void showThirdPartyLicensesDialog();
+    void showUserManualDialog();
+    void showFeedbackDialog();
+    void showNewsDialog();
+    void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // Opens the project information dialog once the current message is done
     // ("--open-project-info"). The dialog's owner sets the opener.
@@ -650,7 +682,10 @@ private:
     int paintCount = 0;
     std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
     Virodad::LiveMidiRecording liveMidiRecording{engine};
+    ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
+    std::vector<juce::WeakReference<juce::Component>> openDialogWindows;
+    juce::WeakReference<juce::Component> gestureDialogWindow;
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};

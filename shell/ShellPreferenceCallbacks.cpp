@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
 
 void AppShell::setUiScaleFactor (double factor)
@@ -245,6 +246,6 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
 
 void AppShell::setTrackMixerColorTheme (const juce::String& theme)
 {
-    values.trackMixerColorTheme = Virodad::canonicalTrackColourTheme (theme);
+    values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (theme);
     saveSettings();
 }

@@ -1,5 +1,7 @@
 #include "theme/Typography.h"
 
+#include "theme/Typefaces.h"
+
 namespace Virodad
 {
 namespace
@@ -61,6 +63,32 @@ juce::String resolveFontFamilyKey (const juce::String& text)
         if (t.equalsIgnoreCase (key))
             return key;
     return "interface";
+}
+
+juce::StringArray typographyPresetKeys()
+{
+    return {"defaultSans",   "firaSans",       "interSans",   "systemUi",     "humanistSans",
+            "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
+}
+
+juce::StringArray typographyPresetNames()
+{
+    return {"Default (" + defaultSansFaceName() + ")", "Fira Sans (Embedded)", "Inter (Embedded)", "System UI",    "Humanist Sans",
+            "Geometric Sans",      "Editorial Serif",      "Monospace",        "Condensed Sans"};
+}
+
+juce::StringArray timeDisplayFontKeys()
+{
+    juce::StringArray keys;
+    for (const auto* key : displayKeys)
+        keys.add (key);
+    return keys;
+}
+
+juce::StringArray timeDisplayFontNames()
+{
+    return {"Follow Interface Typography (Default)", "Orbitron", "Sixtyfour (Retro computer)", "Silkscreen (Pixel)",
+            "Fira Sans", "Inter", "Monospace"};
 }
 
 const juce::String& getGlobalTypographyPreset()

@@ -18,6 +18,13 @@ juce::String normaliseTypographyPreset (const juce::String& text);
 // "interface" for anything not listed.
 juce::String resolveFontFamilyKey (const juce::String& text);
 
+// The interface typography presets and the playback-time display fonts, keys
+// and menu names index for index.
+juce::StringArray typographyPresetKeys();
+juce::StringArray typographyPresetNames();
+juce::StringArray timeDisplayFontKeys();
+juce::StringArray timeDisplayFontNames();
+
 // The typography preset of themed dialogs and combo boxes ("inherit" at
 // first). Message thread only.
 const juce::String& getGlobalTypographyPreset();

@@ -1,5 +1,7 @@
 #include "app/settings/SettingsFormat.h"
 
+#include "Common/TrackColourThemes.h"
+
 #include "Common/AppLog.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -25,29 +27,6 @@ juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list)
         items.add (e.name + " [id=" + e.id + ", port=" + juce::String (e.port) + ", enabled=" + (e.enabled ? "1" : "0")
                    + "]");
     return items.joinIntoString (" | ");
-}
-
-juce::String canonicalTrackColourTheme (const juce::String& name)
-{
-    static const juce::StringArray themes{
-        "It's Logical", "Inferno Coast", "Vintage Harbor", "Citrus Grove", "Coral Heat",   "Neon Pulse",
-        "Magenta Flame", "Sunset Bloom", "Tropical Circuit", "Autumn Ember", "Arctic Aurora", "Forest Mist",
-        "Cosmic Berry", "Royal Verdant", "Sakura Dusk", "Grayscale", "50s", "60s", "70s", "80s", "90s", "Halloween"};
-    if (const int i = themes.indexOf (name, true); i >= 0)
-        return themes[i];
-    static const std::vector<std::pair<const char*, const char*>> older{
-        {"desert", "Inferno Coast"},    {"copper", "Inferno Coast"},    {"clay", "Inferno Coast"},
-        {"sunset", "Coral Heat"},       {"ember", "Coral Heat"},        {"coral", "Coral Heat"},
-        {"citrus", "Citrus Grove"},     {"meadow", "Citrus Grove"},     {"honey", "Citrus Grove"},
-        {"moss", "Citrus Grove"},       {"fern", "Citrus Grove"},       {"volcano", "Magenta Flame"},
-        {"reef", "Tropical Circuit"},   {"lagoon", "Tropical Circuit"}, {"iris", "Neon Pulse"},
-        {"aurora", "Neon Pulse"},       {"plum", "Neon Pulse"},         {"oceanic", "Vintage Harbor"},
-        {"twilight", "Vintage Harbor"}, {"coastal", "Vintage Harbor"},  {"slate", "Vintage Harbor"},
-        {"rosewood", "Autumn Ember"},   {"dusk", "Autumn Ember"},       {"sakura", "Sunset Bloom"}};
-    for (const auto& [old, now] : older)
-        if (name.equalsIgnoreCase (old))
-            return now;
-    return themes[0];
 }
 
 juce::String canonicalTypographyPreset (const juce::String& name)
@@ -513,7 +492,7 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     v.sidebarColorMode =
         r.text ("sidebarColorMode").equalsIgnoreCase ("global") || !r.has ("sidebarColorMode") ? "Global" : "Individual";
     r.colour ("rackSidebarGlobalColor", v.rackSidebarGlobalColor, SettingsValues{}.rackSidebarGlobalColor);
-    v.trackMixerColorTheme = canonicalTrackColourTheme (r.text ("trackMixerColorTheme"));
+    v.trackMixerColorTheme = normaliseTrackColorThemeName (r.text ("trackMixerColorTheme"));
     r.flag ("useProjectAbsoluteColors", v.useProjectAbsoluteColors, true);
     r.flag ("useThemeAccentOverrides", v.useThemeAccentOverrides, false);
     if (v.useThemeAccentOverrides)

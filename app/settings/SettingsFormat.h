@@ -14,8 +14,6 @@ void readSettings (const juce::XmlElement& root, SettingsValues& values, const S
 // The whole document, in the file's fixed order. Credentials are never written.
 std::unique_ptr<juce::XmlElement> writeSettings (const SettingsValues& values, const SettingsContext& context);
 
-// Track colour theme names, older names mapped to their successors.
-juce::String canonicalTrackColourTheme (const juce::String& name);
 juce::String canonicalTypographyPreset (const juce::String& name);
 bool isValidSnapPresetId (int id);
 juce::String describeMidiPortList (const std::vector<MidiPortEntry>& list);

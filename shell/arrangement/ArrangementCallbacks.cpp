@@ -49,6 +49,7 @@ void AppShell::buildArrangement()
     };
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
+    d.showAddTrackDialog = [this] { showAddTrackDialog(); };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
         if (clip == nullptr)

@@ -2,8 +2,8 @@
 
 namespace VirodadTest
 {
-LoopbackHttpServer::LoopbackHttpServer (int statusToSend, juce::String bodyToSend)
-    : juce::Thread ("loopback"), status (statusToSend), body (std::move (bodyToSend))
+LoopbackHttpServer::LoopbackHttpServer (int statusToSend, juce::String bodyToSend, juce::int64 declaredLength)
+    : juce::Thread ("loopback"), status (statusToSend), body (std::move (bodyToSend)), declared (declaredLength)
 {
     listener.createListener (0, "127.0.0.1");
     startThread();
@@ -52,7 +52,7 @@ void LoopbackHttpServer::run()
     }
     const auto reply =
         "HTTP/1.1 " + juce::String (status) +
-        " X\r\nContent-Type: application/json\r\nContent-Length: " + juce::String (body.getNumBytesAsUTF8()) +
+        " X\r\nContent-Type: application/json\r\nContent-Length: " + juce::String (declared >= 0 ? declared : (juce::int64) body.getNumBytesAsUTF8()) +
         "\r\nConnection: close\r\n\r\n" + body;
     client->write (reply.toRawUTF8(), static_cast<int> (reply.getNumBytesAsUTF8()));
 }

@@ -5,11 +5,13 @@
 namespace VirodadTest
 {
 // One-shot HTTP server on the loopback interface: answers the first request
-// with a fixed status and body and keeps what it received.
+// with a fixed status and body and keeps what it received. A declared length
+// other than -1 is sent as the Content-Length whatever the body's size (a
+// longer one makes a reply cut short).
 class LoopbackHttpServer : public juce::Thread
 {
 public:
-    LoopbackHttpServer (int statusToSend, juce::String bodyToSend);
+    LoopbackHttpServer (int statusToSend, juce::String bodyToSend, juce::int64 declaredLength = -1);
     ~LoopbackHttpServer() override;
 
     int port() const { return listener.getBoundPort(); }
@@ -23,6 +25,7 @@ private:
     juce::StreamingSocket listener;
     const int status;
     const juce::String body;
+    const juce::int64 declared;
     juce::CriticalSection lock;
     juce::String request;
 };

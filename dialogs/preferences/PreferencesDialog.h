@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dialogs/preferences/ColourRows.h"
+#include "dialogs/preferences/PreferenceItems.h"
+#include "dialogs/preferences/PreferenceRows.h"
+#include "dialogs/preferences/RemoteRows.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+class ThemeFileWatcher;
+
+// The content of the "Preferences" window: a category tree on the left, the
+// chosen page's rows on the right. It holds its own copy of every value and
+// the forwarders to the shell's hooks; each change goes out at once, there is
+// no OK or Cancel. Message thread.
+class PreferencesDialog : public juce::Component, private juce::Value::Listener
+{
+public:
+    using ThemedChoicePropertyComponent = Virodad::PreferenceRows::ThemedChoicePropertyComponent;
+    using ThemedBooleanPropertyComponent = Virodad::PreferenceRows::ThemedBooleanPropertyComponent;
+    using PreferencesNotePropertyComponent = Virodad::PreferenceRows::PreferencesNotePropertyComponent;
+
+    PreferencesDialog (ThemeFileWatcher& themeWatcher, Virodad::PreferenceSettings settings);
+    ~PreferencesDialog() override;
+
+    // Set by the controller; the MIDI recording note's automatic correction.
+    std::function<double()> outputLatencyMsProvider;
+
+    // Empties the list and fills it with the rows of the page (none for an unknown id).
+    void buildPropertiesFor (const juce::String& pageId);
+    // Selects the page's leaf in the tree, which builds it.
+    void selectPage (const juce::String& pageId);
+    const juce::String& getCurrentPageId() const noexcept { return currentPageId; }
+
+    juce::String latencySummaryText() const;
+    void adoptAccentsFromTheme (const juce::String& themeName);
+
+    const Virodad::PreferenceSettings& getSettings() const noexcept { return settings; }
+    juce::TreeView& getTree() noexcept { return tree; }
+    juce::Label& getTitleLabel() noexcept { return title; }
+    juce::PropertyPanel& getPanel() noexcept { return panel; }
+    // The rows of the page now shown, in order (for tests and tours).
+    std::vector<juce::PropertyComponent*> getRows() const;
+    template <typename Row> Row* findRow (int index = 0) const
+    {
+        for (auto* r : getRows())
+            if (auto* typed = dynamic_cast<Row*> (r))
+                if (index-- == 0)
+                    return typed;
+        return nullptr;
+    }
+    int getPageBuildCount() const noexcept { return pageBuilds; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int width = 852, height = 560;
+
+private:
+    class TreeNode;
+    friend class TreeNode;
+
+    void valueChanged (juce::Value&) override;
+    void refreshSelectedPropertiesAsync (const juce::String& pageId);
+    void dispatchPianoRollChange (juce::Value& value);
+
+    // Page builder (PreferencePages.cpp).
+    using Rows = juce::Array<juce::PropertyComponent*>;
+    void bind (juce::Value& value, const juce::var& current);
+    void addChoice (Rows&, juce::Value&, const juce::var& current, const juce::String& label,
+                    const juce::StringArray& choices, const juce::Array<juce::var>& values, const juce::String& help);
+    void addBoolean (Rows&, juce::Value&, bool current, const juce::String& label, const juce::String& button,
+                     const juce::String& help);
+    void addNote (Rows&, const juce::String& text, int height, std::function<juce::String()> provider = {});
+    static void addRow (Rows&, juce::PropertyComponent* row, const juce::String& help);
+    void addAccentRow (Rows&, const juce::String& label, juce::Colour Virodad::PreferenceSettings::*colour,
+                       std::function<void (const juce::Colour&)> Virodad::PreferenceHooks::*hook, int slot);
+    void buildAudioPage (const juce::String& id, Rows&);
+    void buildAppearancePage (const juce::String& id, Rows&);
+    void buildEditingPage (const juce::String& id, Rows&);
+    void buildRemotePage (const juce::String& id, Rows&);
+    std::vector<juce::Colour> themeColours() const;
+
+    juce::TreeView tree;
+    juce::Label title;
+    juce::PropertyPanel panel;
+    std::unique_ptr<TreeNode> root;
+    juce::String currentPageId{"sampleRecording"};
+    ThemeFileWatcher& themeWatcher;
+    Virodad::PreferenceSettings settings;
+
+    juce::Value recordingBitDepthValue, languageValue, openAiApiTokenValue, autoPreviewSamplesValue,
+        autoPreviewInstrumentsValue, autoPreviewMidiValue, autoPreviewTrackPresetsValue,
+        audioWorkerCountPreferenceValue, remoteAccessValue, checkForUpdatesAtStartupValue, releaseChannelValue,
+        useProjectAbsoluteColorsValue, colorTrackHeadersValue, showBackgroundLogoValue, octaveNumberingValue,
+        showFpsValue, knobValuePopupValue, pluginWindowsDetachedValue, clipLoopOnEdgeDragValue, clipEdgeSnapValue,
+        clipAutoCrossfadeValue, pianoRollPresetValue, defaultToolValue, bareClickEmptyValue, dragEmptyValue,
+        momentaryPencilBValue, doubleClickEmptyValue, doubleClickNoteValue, showVelocityLineValue,
+        dimNotesByVelocityValue, showNoteNamesValue, playheadClickSeekModeValue, followPlayheadModeValue,
+        stopPlayheadModeValue, keyboardPianoEnabledValue, kbLayoutValue;
+
+    // The Remote page's rows while it is shown.
+    juce::Component::SafePointer<Virodad::PreferenceRows::WebServerPortPropertyComponent> portRow;
+    juce::Component::SafePointer<Virodad::PreferenceRows::WebServerUrlPropertyComponent> addressRow;
+    juce::Component::SafePointer<Virodad::PreferenceRows::WebServerPasswordPropertyComponent> passwordRow;
+    juce::Component::SafePointer<Virodad::PreferenceRows::PlayheadColorPropertyComponent> playheadRow;
+    std::vector<juce::Component::SafePointer<juce::PropertyComponent>> shownRows;
+
+    // A page build sets Values whose notices arrive later: each such value is
+    // remembered here until its notice comes, so it is taken for no edit.
+    bool pianoRollPageGuard = false;
+    std::map<juce::Value::ValueSource*, juce::var> buildEchoes;
+    int pageBuilds = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PreferencesDialog)
+};

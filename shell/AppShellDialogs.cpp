@@ -1,0 +1,223 @@
+// The shell's dialog entry points: the one modal launcher with its list of
+// open windows, the add-track dialog and its flow, and the preferences.
+
+#include "shell/AppShell.h"
+
+#include "Common/TrackColourThemes.h"
+#include "dialogs/AddTrackFlow.h"
+#include "dialogs/DialogLaunch.h"
+#include "dialogs/FeedbackDialog.h"
+#include "dialogs/MarkdownDocumentDialog.h"
+#include "dialogs/NewsDialog.h"
+#include "resources/BinaryData.h"
+#include "instruments/InternalInstrumentRegistry.h"
+
+namespace
+{
+// The label the user gave an input channel of the open device, else its name.
+juce::String inputChannelLabel (const Virodad::SettingsValues& values, const juce::String& device,
+                                const juce::String& channel)
+{
+    for (const auto& entry : values.inputChannels)
+        if (entry.device == device && entry.channel == channel && entry.name.isNotEmpty())
+            return entry.name;
+    return channel;
+}
+
+juce::String embeddedText (const char* data, int size)
+{
+    return data != nullptr && size > 0 ? juce::String::fromUTF8 (data, size) : juce::String();
+}
+
+// The first of the folder four levels above the program, the working folder
+// and the program's folder that holds the file.
+juce::File fileNearExecutable (const juce::String& relative, bool withParents)
+{
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    juce::Array<juce::File> folders;
+    if (withParents)
+        folders = {juce::File::getCurrentWorkingDirectory(), exe, exe.getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory().getParentDirectory(),
+                   exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()};
+    else
+        folders = {exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory(),
+                   juce::File::getCurrentWorkingDirectory(), exe};
+    for (const auto& folder : folders)
+        if (folder.isDirectory() && folder.getChildFile (relative).existsAsFile())
+            return folder.getChildFile (relative);
+    return {};
+}
+
+std::vector<juce::Colour> paletteVector (const std::array<juce::Colour, 12>& palette)
+{
+    return {palette.begin(), palette.end()};
+}
+} // namespace
+
+juce::DialogWindow* AppShell::launchDialog (std::unique_ptr<juce::Component> content, const juce::String& title,
+                                            bool resizable, juce::Component* centreAround)
+{
+    const bool inWindow = syntheticGestureActive && syntheticGestureActive();
+    auto* window = inWindow ? Virodad::launchThemedDialogInside (std::move (content), title, *this)
+                            : Virodad::launchThemedDialog (std::move (content), title, resizable, centreAround);
+    if (inWindow)
+        gestureDialogWindow = window;
+    Virodad::recordOpenDialog (openDialogWindows, window);
+    return window;
+}
+
+void AppShell::showAddTrackDialog()
+{
+    if (!ensureTrackCapacity (1))
+        return;
+    const auto& state = store.getState();
+
+    std::vector<OutputSelectorList::Option> outputs{{0, "Master", true}};
+    for (const auto& track : state.tracks)
+        if (track.type == VirodadStore::TrackState::Type::Bus)
+            outputs.push_back ({track.trackId, track.name, false});
+    for (const auto& [channel, label] : getAudioInterfaceOutputChoices())
+        outputs.push_back ({-1000000 - (juce::int64) channel, label, false});
+
+    std::vector<AddTrackDialog::InputOption> inputs;
+    if (auto* device = devices.getCurrentAudioDevice())
+    {
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        devices.getAudioDeviceSetup (setup);
+        const auto names = device->getInputChannelNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (setup.inputChannels.isZero() || setup.inputChannels[i])
+                inputs.push_back ({i, inputChannelLabel (values, device->getName(), names[i])});
+    }
+
+    // The built-in instruments; hosted plug-ins are chosen in the rack.
+    auto picker = [] (juce::Rectangle<int> area, std::function<void (const AddTrackDialog::InstrumentSelection&)> done)
+    {
+        const auto available = InternalInstrumentRegistry::instance().listAvailable();
+        juce::PopupMenu menu;
+        menu.addItem (1, TRANS ("(None)"));
+        menu.addSeparator();
+        for (size_t i = 0; i < available.size(); ++i)
+            menu.addItem ((int) i + 2, available[i].second);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
+                            [available, done = std::move (done)] (int result)
+                            {
+                                if (result <= 0)
+                                    return;
+                                AddTrackDialog::InstrumentSelection s;
+                                if (result >= 2 && result - 2 < (int) available.size())
+                                {
+                                    s.kind = 2;
+                                    s.internalInstrumentId = available[(size_t) result - 2].first;
+                                    s.displayName = available[(size_t) result - 2].second;
+                                }
+                                done (s);
+                            });
+    };
+
+    const auto& palette = TrackLaneComponent::trackColourCycle();
+    auto dialog = std::make_unique<AddTrackDialog> (paletteVector (palette), (int) state.tracks.size(),
+                                                    std::move (outputs), std::move (inputs), std::move (picker),
+                                                    std::vector<AddTrackDialog::PresetEntry>{});
+    dialog->onOk = [safe = juce::WeakReference<AppShell> (this)] (const AddTrackDialog::TrackConfig& config)
+    {
+        if (auto* shell = safe.get())
+            shell->addTrackFromDialog (config);
+    };
+    launchDialog (std::move (dialog), TRANS ("Add Track"), false, this);
+}
+
+void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
+{
+    Virodad::AddTrackServices s;
+    s.store = &store;
+    s.palette = TrackLaneComponent::trackColourCycle();
+    s.ensureTrackCapacity = [this] (int count) { return ensureTrackCapacity (count); };
+    s.trackCount = [this] { return arrangementPanel.getTrackCount(); };
+    s.addArrangementTrack = [this] (int type) { arrangementPanel.addTrack (type); };
+    s.notifyNewTrackHidden = [this] (int type) { notifyIfNewTrackHiddenByFilter (type, -1); };
+    s.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
+    s.loadInternalInstrument = [this] (int index, const juce::String& id) { loadInternalInstrument (index, id); };
+    s.internalInstrumentName = [] (const juce::String& id)
+    {
+        const auto& registry = InternalInstrumentRegistry::instance();
+        const auto found = registry.find (id);
+        return found != registry.end() ? found->second.name : juce::String();
+    };
+    s.replaceInstrument = [this] (int index, const juce::String& id, int pluginIndex)
+    { replaceInstrumentOnTrack (index, id, pluginIndex); };
+    s.selectTrack = [this] (int index) { selectTrack (index); };
+    s.focusArrangement = [safe = juce::WeakReference<AppShell> (this)]
+    {
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (auto* shell = safe.get())
+                    shell->getArrangementPanel().grabKeyboardFocus();
+            });
+    };
+    Virodad::addTrackFromConfig (config, s);
+}
+
+juce::DialogWindow* AppShell::showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
+                                                   const juce::String& subtitle, const juce::String& markdown,
+                                                   bool resizable)
+{
+    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (title, subtitle, markdown),
+                                 windowTitle, resizable, this);
+    if (window != nullptr && resizable)
+        window->setResizeLimits (560, 420, 1800, 1400);
+    return window;
+}
+
+void AppShell::showAboutDialog()
+{
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    const auto name = app != nullptr ? app->getApplicationName() : juce::String ("Virodad");
+    auto version = app != nullptr ? app->getApplicationVersion() : juce::String ("Unknown");
+    if (const auto file = fileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
+        if (const auto text = file.loadFileAsString().trim(); text.isNotEmpty())
+            version = text;
+    auto text = embeddedText (BinaryData::ABOUT_md, BinaryData::ABOUT_mdSize);
+    if (text.isEmpty())
+        text = "# About\n\nNo about text was embedded.\n";
+    showMarkdownDocument (TRANS ("About ") + name, name, TRANS ("Version ") + version, text, false);
+}
+
+void AppShell::showThirdPartyLicensesDialog()
+{
+    auto text = embeddedText (BinaryData::LICENSES_md, BinaryData::LICENSES_mdSize);
+    if (text.isEmpty())
+        text = "# Third-Party Licenses\n\nNo license text was embedded.\n";
+    showMarkdownDocument (TRANS ("Third-Party Licenses"), TRANS ("Third-Party Licenses"), {}, text, true);
+}
+
+void AppShell::showUserManualDialog()
+{
+    const juce::String relative = "Documentation/embedded/DAW_USER_MANUAL.md";
+    const auto file = fileNearExecutable (relative, true);
+    auto text = embeddedText (BinaryData::DAW_USER_MANUAL_md, BinaryData::DAW_USER_MANUAL_mdSize);
+    juce::String subtitle = "Integrated Manual";
+    if (text.isEmpty() && file.existsAsFile() && file.getSize() < 16 * 1024 * 1024)
+    {
+        text = file.loadFileAsString();
+        subtitle = file.getFileName();
+    }
+    if (text.isEmpty())
+    {
+        text = "# User Manual\n\nUser manual file not found.\n";
+        subtitle = relative;
+    }
+    showMarkdownDocument (TRANS ("User Manual"), "Virodad User Manual", subtitle, text, true);
+}
+
+void AppShell::showFeedbackDialog()
+{
+    launchDialog (std::make_unique<FeedbackDialogContent>(), TRANS ("Send Feedback"), false, this);
+}
+
+void AppShell::showNewsDialog()
+{
+    launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
+}

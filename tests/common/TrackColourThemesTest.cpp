@@ -1,0 +1,36 @@
+#include "Common/TrackColourThemes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::normaliseTrackColorThemeName;
+
+TEST (TrackColourThemes, StoredValuesNormaliseToDisplayNames)
+{
+    const std::pair<const char*, const char*> cases[]{
+        {"desert", "Inferno Coast"}, {"ClAy", "Inferno Coast"},   {"Sakura Dusk", "Sakura Dusk"},
+        {"sakura", "Sunset Bloom"},  {"sakura dusk", "Sakura Dusk"}, {"coral", "Coral Heat"},
+        {"coral heat", "Coral Heat"}, {"It's Logical", "It's Logical"}, {"", "It's Logical"},
+        {"inferno", "It's Logical"}, {"HALLOWEEN", "Halloween"},  {"dusk", "Autumn Ember"}};
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ (normaliseTrackColorThemeName (stored), shown) << stored;
+}
+
+TEST (TrackColourThemes, EveryDisplayNameGivesItselfAndTwelveColoursFromFirstToLastStop)
+{
+    const auto& names = Virodad::trackColorThemeNames();
+    ASSERT_EQ (names.size(), 22);
+    for (const auto& name : names)
+        EXPECT_EQ (normaliseTrackColorThemeName (name), name);
+
+    const auto logical = Virodad::trackColorThemeColours ("It's Logical");
+    EXPECT_EQ (logical[0].getARGB(), 0xFF2696CEu);
+    EXPECT_EQ (logical[11].getARGB(), 0xFFC910A5u);
+    const auto royal = Virodad::trackColorThemeColours ("royal verdant");
+    EXPECT_EQ (royal[0].getARGB(), 0xFF1A4F58u);
+    EXPECT_EQ (royal[11].getARGB(), 0xFFC9B070u);
+    // An unknown name gives the default theme's colours.
+    EXPECT_EQ (Virodad::trackColorThemeColours ("nothing")[5].getARGB(), logical[5].getARGB());
+}
+} // namespace

@@ -1,0 +1,73 @@
+#include "dialogs/NewsFeed.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::NewsFetchResult;
+
+NewsFetchResult read (const char* body)
+{
+    NewsFetchResult r;
+    Virodad::readNewsReply (body, r);
+    return r;
+}
+
+TEST (NewsFeed, RepliesAreReadOrRefusedWithTheirMessage)
+{
+    const auto empty = read (R"({"status":"success","data":[]})");
+    EXPECT_TRUE (empty.ok);
+    EXPECT_TRUE (empty.items.empty());
+    EXPECT_EQ (empty.errorMessage, "No news at this time.");
+
+    for (const auto* bad : {"not json", R"({"status":"error","data":[{"title":"x"}]})", "[1,2]", R"({"status":1})"})
+    {
+        const auto r = read (bad);
+        EXPECT_FALSE (r.ok) << bad;
+        EXPECT_TRUE (r.items.empty()) << bad;
+        EXPECT_EQ (r.errorMessage, "Unexpected response from the news server.") << bad;
+    }
+
+    const auto two = read (R"({"status":"success","data":[{"title":"A","content":"**b**","date":"1764583200","image_url":"https://i"},{"title":"C"}]})");
+    ASSERT_EQ (two.items.size(), 2u);
+    EXPECT_EQ (two.items[0].title, "A");
+    EXPECT_EQ (two.items[0].imageUrl, "https://i");
+    EXPECT_TRUE (two.items[1].content.isEmpty());
+    EXPECT_TRUE (Virodad::buildNewsUrl ("").contains ("/api/v1/news?app_name=Virodad"));
+    EXPECT_TRUE (Virodad::buildNewsUrl ("").contains ("app_train=stable"));
+}
+
+TEST (NewsFeed, DatesInSecondsMillisecondsAndIsoAreFormatted)
+{
+    const auto seconds = Virodad::newsDateText ("1764583200");
+    const auto millis = Virodad::newsDateText ("1764583200000");
+    EXPECT_EQ (seconds, millis);
+    EXPECT_TRUE (seconds.contains ("2025")) << seconds;
+    EXPECT_TRUE (Virodad::newsDateText ("2026-12-01T10:00:00Z").contains ("2026"));
+    EXPECT_EQ (Virodad::newsDateText ("soon"), "soon");
+}
+} // namespace
+
+#include "dialogs/NewsDialog.h"
+
+namespace
+{
+TEST (NewsDialog, ShowsCardsOrTheMessage)
+{
+    NewsDialogContent dialog ("", false);
+    EXPECT_EQ (dialog.messageLabel().getText(), "Loading news...");
+    dialog.showError ("No news at this time.");
+    EXPECT_TRUE (dialog.messageLabel().isVisible());
+    Virodad::NewsItem item{"Hello", "**Body** text", "1764583200", {}, {}};
+    dialog.showItems ({item, item});
+    EXPECT_EQ (dialog.getNumCards(), 2);
+    EXPECT_FALSE (dialog.messageLabel().isVisible());
+
+    // A 1000 x 100 picture in a 500-wide card is 48 high; a tall one stops at 200.
+    Virodad::NewsItem wide{"P", {}, {}, {}, juce::Image (juce::Image::RGB, 1000, 100, true)};
+    NewsDialogContent::NewsItemCard card (wide);
+    EXPECT_EQ (card.pictureHeightFor (480), 48);
+    Virodad::NewsItem tall{"P", {}, {}, {}, juce::Image (juce::Image::RGB, 100, 1000, true)};
+    EXPECT_EQ (NewsDialogContent::NewsItemCard (tall).pictureHeightFor (480), 200);
+}
+} // namespace

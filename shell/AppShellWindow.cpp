@@ -69,6 +69,7 @@ void AppShell::buildPanels()
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
     buildTabPopOuts();
     wirePianoRollCallbacks();
+    wireTypingPiano();
 }
 
 

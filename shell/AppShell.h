@@ -627,6 +627,14 @@ public:
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
     juce::File findPythonExecutable() const;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
+    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
+    // the tab bar plus the current tab's natural height; the arrangement above
+    // takes the rest. Nothing while the bottom panel is hidden.
+    void setBottomPanelHeight (int requestedHeight);
+    void fitBottomPanelToContent();
+    void setArrangementHeight (int height);
+    static int naturalBottomTabHeight (const juce::String& tabName);
+    Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern
     // library answers through the hook (the pattern and the engine's drum

@@ -117,6 +117,26 @@ void BM_AutosaveMessageThreadShare (benchmark::State& st)
 }
 BENCHMARK (BM_AutosaveMessageThreadShare)->Unit (benchmark::kMillisecond);
 
+// Its two parts on their own.
+void BM_AutosaveStateCopy (benchmark::State& st)
+{
+    auto& p = project();
+    for (auto _ : st)
+    {
+        AppState copy = p.state;
+        benchmark::DoNotOptimize (copy.contents.size());
+    }
+}
+BENCHMARK (BM_AutosaveStateCopy)->Unit (benchmark::kMillisecond);
+
+void BM_AutosavePluginEntries (benchmark::State& st)
+{
+    auto& p = project();
+    for (auto _ : st)
+        benchmark::DoNotOptimize (StateStoreProjectPersistence::capturePluginEntries (p.state, p.engine).isObject());
+}
+BENCHMARK (BM_AutosavePluginEntries)->Unit (benchmark::kMillisecond);
+
 void BM_AutosaveJobShare (benchmark::State& st)
 {
     auto& p = project();

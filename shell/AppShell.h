@@ -627,6 +627,15 @@ public:
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
     juce::File findPythonExecutable() const;
     void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
+    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
+    // what their choices do (item ids as the menus number them).
+    void showMetronomeOptionsMenu();
+    void showTuningPopup();
+    void applyMetronomeMenuChoice (int itemId);
+    void applyTuningMenuChoice (int itemId);
+    void applyCustomTuning (const juce::String& text);
+    void setupTuningForkButton();
+    void mouseDown (const juce::MouseEvent& event) override;
     // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
     // the tab bar plus the current tab's natural height; the arrangement above
     // takes the rest. Nothing while the bottom panel is hidden.
@@ -857,6 +866,7 @@ private:
     Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
     Virodad::ClipDropFilter clipDropFilter;
     bool handleBuiltInKeys (const juce::KeyPress& key);
+    void wireToolbarMenus();
     juce::String pythonPathSetting;
     juce::String answerTestLine (const juce::String& line);
     void installTestStateProviders();

@@ -70,6 +70,7 @@ void AppShell::buildPanels()
     buildTabPopOuts();
     wirePianoRollCallbacks();
     wireTypingPiano();
+    wireToolbarMenus();
 }
 
 

@@ -1,6 +1,4 @@
-#include "shell/AppShell.h"
-#include "shell/ShellFakes.h"
-#include "shell/ShellMaker.h"
+#include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/ClipCreation.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
@@ -88,36 +86,10 @@ TEST (ClipCreationRules, ADropDeliveredTwiceWithin200MsCountsOnce)
     EXPECT_TRUE (filter.accept (2, "/b.kelvclip", 2.0, 1460));
 }
 
-// A shell as the main window makes it, a drums and an instrument track added.
-class ClipCreation : public VirodadTest::ShellHomeFixture
+// The shell fixture and the clip made last.
+class ClipCreation : public VirodadTest::OpsShellFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    std::unique_ptr<AppShell> shell;
-
-    void SetUp() override
-    {
-        ShellHomeFixture::SetUp();
-        shell = VirodadTest::makeShell (engine, devices, true);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        ShellHomeFixture::TearDown();
-    }
-    int addTrack (VirodadStore::TrackState::Type type)
-    {
-        auto& store = shell->getStore();
-        VirodadStore::AddTrackAction add;
-        add.trackType = (int)type;
-        add.insertIndex = -1;
-        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-        store.dispatch (add);
-        const int index = (int)store.getState().tracks.size() - 1;
-        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (index) != nullptr; }, 2000));
-        return index;
-    }
     const VirodadStore::ContentState* newestClip() const
     {
         const auto& s = shell->getStore().getState();

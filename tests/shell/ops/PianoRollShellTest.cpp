@@ -1,6 +1,4 @@
-#include "shell/AppShell.h"
-#include "shell/ShellFakes.h"
-#include "shell/ShellMaker.h"
+#include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/PianoRollCommit.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
@@ -34,34 +32,9 @@ TEST (PianoRollCommit, StoredNotesCarryOnlyWhatIsSetAndAtLeastAThirtySecond)
     EXPECT_DOUBLE_EQ (Virodad::trackNotesClipLength ({}), 1.0);
 }
 
-class PianoRollShell : public VirodadTest::ShellHomeFixture
+class PianoRollShell : public VirodadTest::OpsShellFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    std::unique_ptr<AppShell> shell;
-
-    void SetUp() override
-    {
-        ShellHomeFixture::SetUp();
-        shell = VirodadTest::makeShell (engine, devices, true);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        ShellHomeFixture::TearDown();
-    }
-    int addTrack (VirodadStore::TrackState::Type type)
-    {
-        VirodadStore::AddTrackAction add;
-        add.trackType = (int)type;
-        add.insertIndex = -1;
-        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
-        shell->getStore().dispatch (add);
-        const int index = (int)shell->getStore().getState().tracks.size() - 1;
-        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (index) != nullptr; }, 2000));
-        return index;
-    }
     void editInRoll (Virodad::PianoRollNoteList notes)
     {
         auto& roll = shell->getPianoRoll().getRoll();
@@ -144,8 +117,9 @@ TEST_F (PianoRollShell, TheBottomPanelTakesTheHeightAskedOrItsTabsNaturalOne)
     shell->fitBottomPanelToContent();
     EXPECT_EQ (bottom.getHeight(), bottom.getTabBarDepth() + 438);
 
-    shell->setBottomPanelHeight (5000); // more than there is: the arrangement keeps its least
-    EXPECT_EQ (shell->settingsValues().tracksPanelHeight, 0);
-    EXPECT_GE (shell->getTracksTabs().getHeight(), 100);
+    // More than there is: the asked arrangement height is 0, which the layout holds at its least.
+    shell->setBottomPanelHeight (5000);
+    EXPECT_EQ (shell->getTracksTabs().getHeight(), 100);
+    EXPECT_EQ (bottom.getHeight(), shared - 100);
     window.clearContentComponent();
 }

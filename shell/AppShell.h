@@ -41,6 +41,7 @@
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
 #include "shell/ops/AutomationRecording.h"
+#include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutosaveBackups.h"
 #include "shell/ops/ClipCreation.h"
 #include "shell/ops/DrumPatternTexts.h"
@@ -657,6 +658,7 @@ public:
     void checkAutosaveDue();
     bool autosaveProjectToBackup (bool background);
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
+    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
     juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
 
 private:
@@ -879,6 +881,7 @@ private:
     bool windowActive = true; // as the main window last reported
     juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
     Virodad::AutosaveBackups autosave;
+    Virodad::AudioSafeModeWatch audioSafeModeWatch{devices};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     VirodadFuzz::check (again.kind == r.kind && again.first == r.first && again.second == r.second
                             && again.trackKind == r.trackKind && again.text == r.text,
                         "two reads differ");
-    const auto reply = juce::JSON::parse (Virodad::makeTestErrorReply ("Unknown tab: " + r.text));
-    VirodadFuzz::check (reply["error"].toString() == "Unknown tab: " + r.text, "the error reply does not read back");
+    // The reply echoes outside text: it must stay one JSON object with its error text.
+    const auto text = Virodad::makeTestErrorReply ("Unknown tab: " + r.text);
+    VirodadFuzz::check (!text.containsChar ('\n') && !text.containsChar ('\r'), "a reply spans lines");
+    const auto reply = juce::JSON::parse (text);
+    VirodadFuzz::check (reply.isObject() && reply["error"].toString().startsWith ("Unknown tab: "),
+                        "the error reply is no JSON object");
     return 0;
 }

@@ -1,39 +1,29 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 namespace Virodad
 {
-// One key of a computer-keyboard note layout: its key code (a JUCE key code,
-// upper-case letters and punctuation), an optional second code and the note
-// offset it plays.
+// One key of the computer-keyboard piano: its lower-case character (0 for a
+// key matched only by its code), its Windows virtual-key code (for letters
+// and digits the upper-case character), the MIDI note it stands for and the
+// character drawn on it.
 struct KeyNoteRecord
 {
-    int keyCode = 0, secondKeyCode = 0, noteOffset = 0;
+    juce::juce_wchar character = 0;
+    int keyCode = 0;
+    int note = 0;
+    juce::juce_wchar label = 0;
 };
 
-// The layouts: 0 QWERTY, 1 QWERTZ, 2 AZERTY; any other value reads as 0.
-// Two rows: the home row plays the white keys, the row above the black keys.
-inline std::vector<KeyNoteRecord> computerKeyboardNoteMap (int layout)
-{
-    std::vector<KeyNoteRecord> keys = {{'A', 0, 0},  {'W', 0, 1},  {'S', 0, 2},  {'E', 0, 3},  {'D', 0, 4},
-                                       {'F', 0, 5},  {'T', 0, 6},  {'G', 0, 7},  {'Y', 0, 8},  {'H', 0, 9},
-                                       {'U', 0, 10}, {'J', 0, 11}, {'K', 0, 12}, {'O', 0, 13}, {'L', 0, 14},
-                                       {'P', 0, 15}, {';', 0, 16}};
-    for (auto& k : keys)
-    {
-        if (layout == 1 && k.keyCode == 'Y')
-            k.keyCode = 'Z';
-        else if (layout == 2)
-        {
-            if (k.keyCode == 'A')
-                k.keyCode = 'Q';
-            else if (k.keyCode == 'W')
-                k.keyCode = 'Z';
-            else if (k.keyCode == ';')
-                k.keyCode = 'M';
-        }
-    }
-    return keys;
-}
+// Layout 0 "twoRows": the two lower letter rows and the number row with the
+// row below it; layout 1 "pianoRow": one letter row of white keys, the row
+// above it black. Z and X (and C and V in the piano row) are the piano's own
+// controls, so no table holds them.
+const std::vector<KeyNoteRecord>& computerKeyboardNoteMap (int layout);
+inline bool isPianoRowKeyboardLayout (int layout) { return layout == 1; }
+inline int keyboardLayoutFromText (const juce::String& text) { return text == "pianoRow" ? 1 : 0; }
+inline juce::String keyboardLayoutToText (int layout) { return layout == 1 ? "pianoRow" : "twoRows"; }
 } // namespace Virodad

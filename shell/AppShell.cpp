@@ -140,6 +140,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     if (testMode)
     {
         testServer = std::make_unique<Virodad::TestStateServer>();
+        installTestStateProviders();
         testServer->start();
     }
     startControlServer();
@@ -157,6 +158,16 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 
     // Phase 7: the first state.
     applyFirstState();
+    // The program opens the small song as its first state (tests start empty).
+    if (loadFirstRunSong && !testMode)
+    {
+        createFirstRunProject();
+        auto song = store.getState();
+        song.isDirty = false;
+        store.replaceState (song, true);
+        savedBaseline = store.getState();
+        updateToolbarFromState (store.getState());
+    }
     constructed = true;
 
     // Phase 8: follow-ups, after the window shows.
@@ -333,12 +344,6 @@ void AppShell::saveSettings()
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
     settings.save (values, context);
-}
-
-void AppShell::setMainWindowActive (bool active)
-{
-    if (active && !hasKeyboardFocus (true))
-        grabKeyboardFocus();
 }
 
 void AppShell::requestQuitConfirmation (std::function<void()> quit)

@@ -19,6 +19,7 @@
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
@@ -42,6 +43,13 @@
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
 #include "shell/ops/AutomationRecording.h"
+#include "shell/ops/AudioSafeModeWatch.h"
+#include "shell/ops/AutosaveBackups.h"
+#include "shell/ops/ClipCreation.h"
+#include "shell/ops/DrumPatternTexts.h"
+#include "shell/ops/ShellKeyRouting.h"
+#include "shell/ops/StemImport.h"
+#include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
@@ -61,6 +69,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
+#include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -599,6 +608,94 @@ public:
     void uiTickNonFiniteAudioScan();
     Virodad::UiFrameClock& getFrameClock() noexcept { return frameClock; }
 
+    // New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
+    // drums track, a notes clip on an instrument track (length 0: the default),
+    // a notes clip from generated notes ("AI Clip"); each is selected and shown.
+    void handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats);
+    void handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats);
+    void createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
+                             double minimumLengthBeats);
+    // Clip files dropped on a track (a drop delivered twice counts once) or on
+    // empty space; they go to the browser's drop handling when it is installed.
+    void importClipFileAtBeat (int trackIndex, const juce::String& clipFilePath, double beat);
+    void createTrackFromClipFile (const juce::String& clipFilePath, double beat);
+    std::function<void (int, const juce::String&, double)> importClipFileHandler;
+    std::function<void (const juce::String&, double)> createTrackFromClipFileHandler;
+    // The selected clips' edit commands (shell/ops/AppShellClipEdits.cpp).
+    void mergeSelectedClips (int targetTrackIndex);
+    void splitSelectedClips();
+    void deleteSelectedClips();
+    void setClipSampleGain (juce::int64 contentId, float gain);
+    // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp).
+    void createTrackNotesClip (Virodad::PianoRollNoteList notes);
+    // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
+    // computer-keyboard piano, and the command bindings' hook (pass 0 the
+    // priority bindings, 1 the normal ones); without it the shell's own keys.
+    Virodad::ShellKeyStage getLastKeyStage() const noexcept { return lastKeyStage; }
+    Virodad::TypingPianoKeys& getTypingPiano() noexcept { return typingPiano; }
+    bool shouldRouteKeysToTypingPiano (juce::Component* originating) const;
+    void pollTypingPiano();
+    bool keyStateChanged (bool isKeyDown) override;
+    std::function<bool (const juce::KeyPress&, int pass)> commandKeyHandler;
+    // A loop range drawn in a clip editor, in seconds within the clip
+    // (shell/ops/AppShellEditorLoop.cpp): the clip previews over it and the
+    // range becomes the clip's project loop range.
+    void handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double startSeconds, double endSeconds);
+    // The test state server's queries and commands (shell/ops/AppShellTestState.cpp),
+    // message thread; the server thread reaches them through the one hop below
+    // (3000 ms, then the time-out reply and the hand-off abandoned).
+    juce::String getTestStateJson();
+    juce::String getTestTrackJson (int index);
+    juce::String getTestContentJson (int trackIndex, int contentIndex);
+    juce::String getTestTrackCoordsJson (int index);
+    juce::String getTestUiStateJson();
+    juce::String executeTestUiCommand (const juce::String& line);
+    // Any thread: the command on the message thread, waited for.
+    juce::String handleTestUiCommand (const juce::String& line);
+    static juce::String runTestQueryOnMessageThread (juce::WeakReference<AppShell> shell,
+                                                     std::function<juce::String (AppShell&)> query, int timeoutMs = 3000);
+    // Runs an application command by id (the command registry installs it).
+    std::function<void (const juce::String& commandId)> testCommandRunner;
+    // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp),
+    // and the interpreter the separation runs ("PythonPath" setting first).
+    void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
+    bool createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
+                          const Virodad::StemSeparationCompletion& completion, int insertIndex);
+    juce::File findPythonExecutable() const;
+    void setPythonPathSetting (const juce::String& path) { pythonPathSetting = path.trim(); }
+    // The toolbar's right-click menus (shell/ops/AppShellToolbarMenus.cpp) and
+    // what their choices do (item ids as the menus number them).
+    void showMetronomeOptionsMenu();
+    void showTuningPopup();
+    void applyMetronomeMenuChoice (int itemId);
+    void applyTuningMenuChoice (int itemId);
+    void applyCustomTuning (const juce::String& text);
+    void setupTuningForkButton();
+    void mouseDown (const juce::MouseEvent& event) override;
+    // The bottom panel's height (shell/ops/AppShellPanelSizes.cpp): as asked, or
+    // the tab bar plus the current tab's natural height; the arrangement above
+    // takes the rest. Nothing while the bottom panel is hidden.
+    void setBottomPanelHeight (int requestedHeight);
+    void fitBottomPanelToContent();
+    void setArrangementHeight (int height);
+    static int naturalBottomTabHeight (const juce::String& tabName);
+    Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
+    // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
+    // pattern of the drums track's kit into a beats clip. The kit's pattern
+    // library answers through the hook (the pattern and the engine's drum
+    // rows by name); without it no pattern is written.
+    void createFirstRunProject();
+    void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
+    std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name, juce::StringArray& drumRows)>
+        drumPatternSource;
+    // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock
+    // task's check, and one backup (in the background, or written at once).
+    void checkAutosaveDue();
+    bool autosaveProjectToBackup (bool background);
+    Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
+    Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
+    juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
+
 private:
     enum class FlagPreference
     {
@@ -725,7 +822,7 @@ private:
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.
-    Virodad::PianoRollContainer pianoRoll;
+    Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
     Virodad::SampleEditorContainer sampleEditor;
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
@@ -800,6 +897,30 @@ private:
     Virodad::AutomationRecordBuffer automationBuffer;
     Virodad::AutomationWriteEngine automationWriter;
     void buildShellOperations();
+    // Clip creation's parts (shell/ops/AppShellClipCreation.cpp).
+    Track* creationTrack (int trackIndex, int kind) const;
+    TrackContent* findEngineClip (juce::int64 contentId) const;
+    juce::int64 createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name);
+    void showCreatedClip (int trackIndex, TrackContent& clip);
+    void wirePianoRollStoreBinding();
+    // The roll's engine hooks, its interaction preferences read from the settings values.
+    Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
+    Virodad::ClipDropFilter clipDropFilter;
+    bool handleBuiltInKeys (const juce::KeyPress& key);
+    void wireToolbarMenus();
+    juce::String pythonPathSetting;
+    juce::String answerTestLine (const juce::String& line);
+    void installTestStateProviders();
+    double previewSecondsPerBeat() const;
+    juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
+    Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
+    void wireTypingPiano();
+    Virodad::TypingPianoKeys typingPiano;
+    Virodad::ShellKeyStage lastKeyStage = Virodad::ShellKeyStage::none;
+    bool windowActive = true; // as the main window last reported
+    juce::int64 lastAutosaveMs = 0; // 0: the interval clock has not started
+    Virodad::AutosaveBackups autosave;
+    Virodad::AudioSafeModeWatch audioSafeModeWatch{devices};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AppShell)
 };

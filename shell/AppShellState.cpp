@@ -83,6 +83,8 @@ void AppShell::buildContentEditors()
     sampleEditor.contentResolver = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);
+    contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
+    { handleEditorLoopRangeChanged (editor, start, end); };
 
     Virodad::ContentSidePanels::Parts panels;
     panels.container = &contentEditors;
@@ -111,6 +113,7 @@ void AppShell::buildContentEditors()
     contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
     pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (pianoRoll, store,
                                                                          [this] { return contentApplier.get(); });
+    wirePianoRollStoreBinding();
 }
 
 void AppShell::forgetRemovedContent (const TrackContent* identity)
@@ -349,6 +352,9 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
         contentApplier->applyContentStateToEditors (state);
     // The clip's editor is what the user asked to see.
     bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Content"), false);
+    // The roll scrolled to the notes while it had no size yet; once laid out in the tab it scrolls again.
+    if (editor == &pianoRoll)
+        pianoRoll.autoScrollToNotes();
 }
 
 juce::var AppShell::executeControlCommand (const juce::String& method, const juce::var& params)

@@ -69,6 +69,8 @@ void AppShell::buildPanels()
     { setSelectedTrackEffectChainBypassed (bottomBarButtons.rackBypassAll.getToggleState()); };
     buildTabPopOuts();
     wirePianoRollCallbacks();
+    wireTypingPiano();
+    wireToolbarMenus();
 }
 
 

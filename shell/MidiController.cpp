@@ -1,5 +1,6 @@
 #include "shell/MidiController.h"
 
+#include "platform/VirtualKeyCodes.h"
 #include "remote/ComputerKeyboardNoteMap.h"
 
 #include <set>
@@ -219,7 +220,7 @@ void MidiController::rebuildKeyTable()
 {
     keyTable.clear();
     for (const auto& k : Virodad::computerKeyboardNoteMap (keyLayout))
-        keyTable.push_back ({k.keyCode, k.secondKeyCode, k.noteOffset});
+        keyTable.push_back ({k.keyCode, Virodad::juceKeyCodeForVirtualKey (k.keyCode), k.note});
     keysDown.assign (keyTable.size(), false);
     keyHeldNote.assign (keyTable.size(), 0);
     noteHolds.fill (0);

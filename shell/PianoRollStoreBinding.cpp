@@ -2,6 +2,7 @@
 
 #include "editors/PianoRollContainer.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/ops/PianoRollCommit.h"
 #include "store/StateStore.h"
 #include "store/actions/ClipDataActions.h"
 
@@ -47,11 +48,17 @@ void PianoRollStoreBinding::notesChanged()
 {
     auto& roll = container.getRoll();
     const juce::String label = roll.takePendingUndoLabel();
-    if (applying() || container.getContent() == 0)
+    if (applying())
         return;
+    if (container.getContent() == 0)
+    {
+        if (onNotesWithoutClip)
+            onNotesWithoutClip (roll.getNotes());
+        return;
+    }
     VirodadStore::SetContentNotesAction action;
     action.contentId = container.getContent();
-    action.notesData = notesValue (roll.getNotes());
+    action.notesData = storedNotesValue (roll.getNotes());
     action.undo = VirodadStore::makeActionUndoInfo (label.isNotEmpty() ? label : juce::String ("Edit notes"), true, false);
     // The state this makes shows what the roll already shows.
     if (auto* a = applier ? applier() : nullptr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/PianoRollNotes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -27,6 +29,10 @@ public:
     ~PianoRollStoreBinding();
 
     bool isTransactionOpen() const noexcept { return transaction != nullptr; }
+
+    // An edit while the roll shows no clip: the shell may make one from the
+    // notes (its own undo step); without the hook the edit stays in the roll.
+    std::function<void (const PianoRollNoteList&)> onNotesWithoutClip;
 
 private:
     void notesChanged();

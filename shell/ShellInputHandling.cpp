@@ -20,7 +20,9 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
         }
 }
 
-bool AppShell::keyPressed (const juce::KeyPress& key)
+// The shell's own keys while no command binding is installed: space plays
+// or stops, the undo and redo keys step the history.
+bool AppShell::handleBuiltInKeys (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (key == juce::KeyPress::spaceKey)
@@ -39,5 +41,3 @@ bool AppShell::keyPressed (const juce::KeyPress& key)
         return false;
     return true;
 }
-
-bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component*) { return keyPressed (key); }

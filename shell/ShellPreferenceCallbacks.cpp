@@ -3,6 +3,8 @@
 
 #include "shell/AppShell.h"
 
+#include "remote/ComputerKeyboardNoteMap.h"
+
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
@@ -71,6 +73,7 @@ void AppShell::setBackupInterval (const juce::String& interval)
     static const juce::StringArray offered{"Every 1 minutes", "Every 5 minutes", "Every 10 minutes",
                                            "Every 15 minutes"};
     values.backupInterval = offered.contains (interval) ? interval : juce::String ("Never");
+    lastAutosaveMs = juce::Time::currentTimeMillis(); // a new interval counts from now
     saveSettings();
 }
 
@@ -187,6 +190,7 @@ void AppShell::setLanguage (const juce::String& language)
 void AppShell::setTypingKeyboardLayout (const juce::String& layout)
 {
     values.kbLayout = layout == "pianoRow" ? "pianoRow" : "twoRows";
+    typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
     saveSettings();
 }
 

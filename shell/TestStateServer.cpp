@@ -62,7 +62,8 @@ void TestStateServer::serveClient (juce::StreamingSocket& client)
             line = line.substring (end + 1);
             juce::String reply = command == "PING" ? juce::String ("PONG") : juce::String ("ERROR unknown command");
             if (command != "PING" && answerCommand)
-                reply = answerCommand (command);
+                if (auto answer = answerCommand (command); answer.isNotEmpty())
+                    reply = answer;
             reply << "\n";
             if (client.write (reply.toRawUTF8(), (int)reply.getNumBytesAsUTF8()) < 0)
                 return;

@@ -9,7 +9,8 @@ namespace Virodad
 {
 // The state server automated tests talk to, made only in test mode. It
 // listens on the loopback address alone, answers one client at a time and
-// drops a client that stays silent. So far it answers "PING" with "PONG".
+// drops a client that stays silent. It answers "PING" with "PONG" and every
+// other line through `answerCommand`; an empty answer is an unknown command.
 class TestStateServer final : public juce::Thread
 {
 public:

@@ -290,7 +290,10 @@ void AppShell::setKeyboardPianoEnabled (bool on)
     values.keyboardPianoEnabled = on;
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
     if (!on)
-        engine.queueDeviceMidi (juce::MidiMessage::allNotesOff (1), {});
+    {
+        typingPiano.releaseAll();
+        engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
+    }
     saveSettings();
 }
 

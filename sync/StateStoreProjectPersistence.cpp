@@ -675,28 +675,11 @@ juce::var trackPluginsEntry (const TrackState& s, Track& track)
 juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state, HostAudioProcessor& engine,
                                                           const juce::File& projectFile, const Palette* palette)
 {
-    auto document = appStateToVar (state);
+    return buildProjectJson (state, capturePluginEntries (state, engine), projectFile, palette);
+}
 
-    if (const auto* tracks = document["tracks"].getArray())
-        for (int i = 0; i < tracks->size(); ++i)
-        {
-            const auto& t = tracks->getReference (i);
-            removeProperty (t, "instrumentPluginStateBase64");
-            for (const auto* key : {"effects", "midiEffects"})
-                if (const auto* slots = t[key].getArray())
-                    for (const auto& slot : *slots)
-                        removeProperty (slot, "pluginStateBase64");
-            if (palette != nullptr && (size_t)i < state.tracks.size())
-                if (auto* o = t.getDynamicObject())
-                    o->setProperty ("color", savedTrackColour (state.tracks[(size_t)i], *palette));
-        }
-
-    auto* root = document.getDynamicObject();
-    if (root == nullptr)
-        return document;
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        root->setProperty ("appVersion", app->getApplicationVersion());
-
+juce::var StateStoreProjectPersistence::capturePluginEntries (const AppState& state, HostAudioProcessor& engine)
+{
     auto* plugins = new juce::DynamicObject();
     const juce::var pluginsHolder (plugins);
     for (const auto& s : state.tracks)
@@ -719,7 +702,35 @@ juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state,
         }
         plugins->setProperty ("masterEffects", master);
     }
-    root->setProperty ("plugins", pluginsHolder);
+    return pluginsHolder;
+}
+
+juce::var StateStoreProjectPersistence::buildProjectJson (const AppState& state, const juce::var& pluginEntries,
+                                                          const juce::File& projectFile, const Palette* palette)
+{
+    auto document = appStateToVar (state);
+
+    if (const auto* tracks = document["tracks"].getArray())
+        for (int i = 0; i < tracks->size(); ++i)
+        {
+            const auto& t = tracks->getReference (i);
+            removeProperty (t, "instrumentPluginStateBase64");
+            for (const auto* key : {"effects", "midiEffects"})
+                if (const auto* slots = t[key].getArray())
+                    for (const auto& slot : *slots)
+                        removeProperty (slot, "pluginStateBase64");
+            if (palette != nullptr && (size_t)i < state.tracks.size())
+                if (auto* o = t.getDynamicObject())
+                    o->setProperty ("color", savedTrackColour (state.tracks[(size_t)i], *palette));
+        }
+
+    auto* root = document.getDynamicObject();
+    if (root == nullptr)
+        return document;
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        root->setProperty ("appVersion", app->getApplicationVersion());
+    // A copy: the path rewrite below edits the document in place, never the caller's entries.
+    root->setProperty ("plugins", pluginEntries.clone());
 
     rewriteProjectPaths (document, projectFile, true);
     return document;

@@ -69,6 +69,13 @@ public:
 
     static juce::var buildProjectJson (const AppState& state, HostAudioProcessor& engine, const juce::File& projectFile,
                                        const Palette* palette);
+    // A save in two halves, so a backup can build its document off the
+    // message thread: the hosted plug-ins' entries read from the engine
+    // (message thread), then the document from the state and those entries,
+    // which reads no engine (any thread). Together they are buildProjectJson.
+    static juce::var capturePluginEntries (const AppState& state, HostAudioProcessor& engine);
+    static juce::var buildProjectJson (const AppState& state, const juce::var& pluginEntries,
+                                       const juce::File& projectFile, const Palette* palette);
     static juce::String projectJsonText (const AppState& state, HostAudioProcessor& engine,
                                          const juce::File& projectFile, const Palette* palette);
 

@@ -487,4 +487,39 @@ void KeyboardMappedControl::showStandardContextMenu (juce::Point<int> screenPosi
                                 control->openControllerLinkDialog();
                         });
 }
+namespace
+{
+// Over a copy of the list: a control may go (or come) while it reacts.
+template <typename Offer> bool dispatchToControls (Offer offer)
+{
+    const auto controls = mappedControls();
+    std::vector<juce::String> reacted;
+    bool any = false;
+    for (auto* control : controls)
+    {
+        if (!isRegistered (control))
+            continue;
+        const auto id = control->getMappingId();
+        if (id.isNotEmpty() && std::find (reacted.begin(), reacted.end(), id) != reacted.end())
+            continue;
+        if (offer (*control))
+        {
+            any = true;
+            if (id.isNotEmpty())
+                reacted.push_back (id);
+        }
+    }
+    return any;
+}
+} // namespace
+
+bool dispatchKeyPress (const juce::KeyPress& key)
+{
+    return dispatchToControls ([&key] (KeyboardMappedControl& c) { return c.handleKeyPress (key); });
+}
+
+bool dispatchSidechainLevel (int sourceIndex, float level, bool preFader)
+{
+    return dispatchToControls ([=] (KeyboardMappedControl& c) { return c.handleSidechainLevel (sourceIndex, level, preFader); });
+}
 } // namespace MappedControlHelpers

@@ -167,6 +167,10 @@ std::vector<KeyboardMappedControl*>& mappedControls();
 bool isMidiCcMapped (int channel, int cc);
 void registerMappedControl (KeyboardMappedControl* control);
 bool isRegistered (const KeyboardMappedControl* control);
+// A key press or a sidechain level offered to every live control; controls
+// sharing a mapping id react once per pass. True when one reacted.
+bool dispatchKeyPress (const juce::KeyPress& key);
+bool dispatchSidechainLevel (int sourceIndex, float level, bool preFader);
 
 // Installed by the shell at start-up; an empty provider means "do without".
 using LinkLoader = std::function<LinkList (const juce::String& mappingId)>;

@@ -83,6 +83,25 @@ void AppShell::buildArrangement()
         if (clip != nullptr)
             deleteClip (clip->uniqueId);
     };
+    // A new clip: beats on a drums track, notes on the other non-audio tracks.
+    d.addClipAtBeat = [this] (int track, double beat)
+    {
+        const auto* t = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
+        if (t == nullptr || t->kind == 1)
+            return;
+        if (t->kind == 2)
+            handleAddBeatsContentAtBeat (track, beat, 0.0);
+        else
+            handleAddNotesContentAtBeat (track, beat, 0.0);
+    };
+    d.mergeSelectedClips = [this] (int target) { mergeSelectedClips (target); };
+    d.splitSelectedClips = [this] { splitSelectedClips(); };
+    d.deleteSelectedClips = [this] { deleteSelectedClips(); };
+    d.setSampleGain = [this] (int64_t id, float gain) { setClipSampleGain (id, gain); };
+    d.importClipFileOnTrack = [this] (int track, const juce::File& file, double beat)
+    { importClipFileAtBeat (track, file.getFullPathName(), beat); };
+    d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
+    { createTrackFromClipFile (file.getFullPathName(), beat); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
 }

@@ -116,11 +116,13 @@ void AppShell::uiTickTransportFollowups()
 void AppShell::uiTickInputDevices()
 {
     rebuildClaimedControllers();
+    if (values.keyboardPianoEnabled)
+        pollTypingPiano();
 }
 
 void AppShell::uiTickAutosaveSchedule()
 {
-    // Backups at the chosen interval come with the autosave.
+    checkAutosaveDue();
 }
 
 void AppShell::uiTickRecordingAndStartup()

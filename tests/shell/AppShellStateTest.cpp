@@ -531,7 +531,15 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     juce::Component elsewhere;
     EXPECT_TRUE (static_cast<juce::KeyListener&> (*shell).keyPressed (juce::KeyPress ('y', command, 0), &elsewhere));
     EXPECT_EQ (store().getState().project.bpm, 133.0);
-    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('k', {}, 0))) << "no binding and no piano key";
+    // The computer-keyboard piano is on by default: a key of its two rows plays.
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::typingPiano);
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 1);
+    shell->setMainWindowActive (false); // leaving the window lets go of it
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0);
+    EXPECT_FALSE (shell->keyPressed (juce::KeyPress ('q', {}, 0))) << "an inactive window takes no keys";
+    shell->setMainWindowActive (true);
 
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (store().getState().transport.playing);

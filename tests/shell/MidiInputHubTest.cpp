@@ -136,21 +136,21 @@ TEST (ComputerKeyboardNotes, KeysHoldNotesAndALayoutChangeReleasesThem)
     controller.onNoteOn = [&played] (int note, int velocity) { played.push_back ("on " + juce::String (note) + " " + juce::String (velocity)); };
     controller.onNoteOff = [&played] (int note) { played.push_back ("off " + juce::String (note)); };
 
-    EXPECT_TRUE (controller.keyDown ('a')); // offset 0 + 12 x 3 - 24
-    EXPECT_TRUE (controller.keyDown ('A')); // a repeat holds nothing more
+    EXPECT_TRUE (controller.keyDown ('s')); // note 37 + 12 x 3 - 24
+    EXPECT_TRUE (controller.keyDown ('S')); // a repeat holds nothing more
     EXPECT_FALSE (controller.keyDown ('X'));
-    EXPECT_EQ (controller.heldCount (12), 1);
+    EXPECT_EQ (controller.heldCount (49), 1);
     controller.transpose = 2; // the key already down keeps its note
-    EXPECT_TRUE (controller.keyDown ('y'));
-    EXPECT_EQ (played, (std::vector<juce::String>{"on 12 100", "on 22 100"}));
+    EXPECT_TRUE (controller.keyDown (','));  // a punctuation key by its code here
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100"}));
 
-    controller.setKeyLayout (1); // QWERTZ: every held key is let go first
-    EXPECT_EQ (played, (std::vector<juce::String>{"on 12 100", "on 22 100", "off 12", "off 22"}));
+    controller.setKeyLayout (1); // the piano row: every held key is let go first
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 49 100", "on 62 100", "off 49", "off 62"}));
     controller.transpose = 0;
-    EXPECT_EQ (controller.heldCount (12), 0);
-    EXPECT_FALSE (controller.keyDown ('y'));
-    EXPECT_TRUE (controller.keyDown ('z'));
-    EXPECT_TRUE (controller.keyUp ('z'));
-    EXPECT_EQ (played.back(), "off 20");
+    EXPECT_EQ (controller.heldCount (49), 0);
+    EXPECT_FALSE (controller.keyDown ('c'));
+    EXPECT_TRUE (controller.keyDown ('a'));
+    EXPECT_TRUE (controller.keyUp ('a'));
+    EXPECT_EQ (played.back(), "off 60");
 }
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+// The metronome menu's volume row: a label and a fine-drag slider (0..100 %).
+// Every change reaches `onChange`; a drag reaches `onCommit` once, at its end,
+// and a change outside a drag at once. Message thread.
+
+#include "widgets/FineDragSlider.h"
+
+#include <functional>
+
+namespace Virodad
+{
+class MetronomeVolumeMenuItem final : public juce::PopupMenu::CustomComponent
+{
+public:
+    MetronomeVolumeMenuItem (float initialVolume, std::function<void (float)> onChange, std::function<void (float)> onCommit);
+
+    void getIdealSize (int& width, int& height) override;
+    void resized() override;
+
+    juce::Label label{{}, "Volume"};
+    FineDragSlider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
+
+private:
+    std::function<void (float)> changed, committed;
+    bool dragging = false;
+};
+} // namespace Virodad

@@ -1,0 +1,80 @@
+// Backups of a project with unsaved changes at the chosen interval, written
+// off the message thread (AutosaveBackups), and the clock task that asks.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "widgets/ThemedDialog.h"
+
+void AppShell::checkAutosaveDue()
+{
+    if (shuttingDown)
+        return;
+    const auto now = juce::Time::currentTimeMillis();
+    switch (Virodad::AutosaveBackups::checkDue (Virodad::AutosaveBackups::intervalMinutes (values.backupInterval),
+                                                store.getState().isDirty, lastAutosaveMs, now))
+    {
+    case Virodad::AutosaveBackups::Due::no: return;
+    case Virodad::AutosaveBackups::Due::startClock: lastAutosaveMs = now; return;
+    case Virodad::AutosaveBackups::Due::now: autosaveProjectToBackup (true); return;
+    }
+}
+
+bool AppShell::autosaveProjectToBackup (bool background)
+{
+    const auto& state = store.getState();
+    if (background && !state.isDirty)
+        return false;
+    if (!ensureProjectStorage())
+    {
+        const juce::String text = "Could not prepare project backup folder.";
+        // The next try comes one interval later, not at every tick of the clock.
+        lastAutosaveMs = juce::Time::currentTimeMillis();
+        if (background)
+            Virodad::AppLog::write ("[Autosave] " + text);
+        else
+            Virodad::ThemedDialog::showMessage ("Autosave Error", text, nullptr);
+        return false;
+    }
+    const auto folder = getBackupsFolder();
+    const auto stamp = Virodad::AutosaveBackups::stampFor (juce::Time::getCurrentTime());
+
+    if (!background)
+    {
+        if (!folder.isDirectory() && !folder.createDirectory())
+        {
+            Virodad::ThemedDialog::showMessage ("Autosave Error",
+                                                "Could not create Backups folder:\n" + folder.getFullPathName(), nullptr);
+            return false;
+        }
+        const auto target = Virodad::AutosaveBackups::uniqueTarget (folder, stamp);
+        const auto saved = VirodadStore::StateStoreProjectPersistence::saveProject (target, state, engine, nullptr);
+        if (saved.failed())
+        {
+            Virodad::ThemedDialog::showMessage ("Autosave Error", saved.getErrorMessage(), nullptr);
+            return false;
+        }
+        lastAutosaveMs = juce::Time::currentTimeMillis();
+        statusLabel.setText ("Autosaved: " + target.getFileName(), juce::dontSendNotification);
+        Virodad::AppLog::write ("Autosaved backup: " + target.getFullPathName());
+        return true;
+    }
+
+    if (autosave.isRunning())
+        return false;
+    Virodad::AutosaveBackups::Snapshot snapshot;
+    snapshot.state = state;
+    snapshot.pluginEntries = VirodadStore::StateStoreProjectPersistence::capturePluginEntries (state, engine);
+    snapshot.folder = folder;
+    snapshot.stamp = stamp;
+    lastAutosaveMs = juce::Time::currentTimeMillis();
+    return autosave.start (std::move (snapshot),
+                           [] (const Virodad::AutosaveBackups::Outcome& outcome)
+                           {
+                               using Kind = Virodad::AutosaveBackups::Outcome::Kind;
+                               if (outcome.kind == Kind::written)
+                                   Virodad::AppLog::write ("Autosaved backup: " + outcome.target.getFullPathName());
+                               else if (outcome.kind == Kind::failed)
+                                   Virodad::AppLog::write ("[Autosave] Failed: " + outcome.error);
+                           });
+}

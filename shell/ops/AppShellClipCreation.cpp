@@ -1,0 +1,154 @@
+// New clips at a beat (beats, notes, generated notes) and the clip files
+// dropped on the arrangement; each new clip is selected, which brings it into
+// its editor in the Content tab.
+
+#include "shell/AppShell.h"
+
+#include "effects/NonstandardCondition.h"
+#include "shell/ops/ClipCreation.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "sync/StateStoreSync.h"
+
+namespace
+{
+std::vector<std::pair<double, double>> clipRanges (const Track& track)
+{
+    std::vector<std::pair<double, double>> ranges;
+    for (const auto* clip : track.contents)
+        ranges.emplace_back (clip->startBeat, clip->lengthBeats);
+    return ranges;
+}
+} // namespace
+
+Track* AppShell::creationTrack (int trackIndex, int kind) const
+{
+    if (trackIndex < 0 || trackIndex >= HostAudioProcessor::maxTracks)
+        return nullptr;
+    auto* track = engine.getTrack (trackIndex);
+    return track != nullptr && track->kind == kind ? track : nullptr;
+}
+
+TrackContent* AppShell::findEngineClip (juce::int64 contentId) const
+{
+    auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+    return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
+}
+
+juce::int64 AppShell::createClipAtBeat (int trackIndex, int kind, double start, double length, const juce::String& name)
+{
+    const auto id = store.nextEntityId();
+    VirodadStore::CreateContentAction create;
+    create.trackIndex = trackIndex;
+    create.type = kind;
+    create.startBeat = start;
+    create.lengthBeats = length;
+    create.name = name;
+    create.sampleRate = 44100.0;
+    create.contentId = id;
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    store.dispatch (create);
+    return id;
+}
+
+void AppShell::showCreatedClip (int trackIndex, TrackContent& clip)
+{
+    refreshArrangement();
+    selectTrack (trackIndex);
+    // The store selected the new clip; the UI apply shows it in its editor.
+    showClipInContentEditors (&clip);
+}
+
+void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double lengthBeats)
+{
+    auto* track = creationTrack (trackIndex, 2);
+    if (track == nullptr)
+        return;
+    const auto shape = Virodad::beatsClipShape (lengthBeats);
+    const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat),
+                                                     shape.lengthBeats);
+    const auto id = createClipAtBeat (trackIndex, 3, start, shape.lengthBeats,
+                                      Virodad::beatsClipName (track->contents.size()));
+    auto* clip = findEngineClip (id);
+    if (clip == nullptr)
+    {
+        reportNonstandardCondition ("content_missing_after_create", "Beats clip missing after state-store creation.",
+                                    "Expected content ID: " + juce::String (id),
+                                    "AppShell::handleAddBeatsContentAtBeat");
+        return;
+    }
+    clip->type = TrackContent::beatsKind;
+    clip->beatsStepData.numSteps = shape.steps;
+    showCreatedClip (trackIndex, *clip);
+}
+
+void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double lengthBeats)
+{
+    auto* track = creationTrack (trackIndex, 0);
+    if (track == nullptr)
+        return;
+    const double length = lengthBeats > 0.0 ? lengthBeats : 4.0;
+    const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat), length);
+    const auto id = createClipAtBeat (trackIndex, 0, start, length, Virodad::notesClipName (track->contents.size()));
+    auto* clip = findEngineClip (id);
+    if (clip == nullptr)
+    {
+        reportNonstandardCondition ("content_missing_after_create", "Notes clip missing after state-store creation.",
+                                    "Expected content ID: " + juce::String (id),
+                                    "AppShell::handleAddNotesContentAtBeat");
+        return;
+    }
+    showCreatedClip (trackIndex, *clip);
+}
+
+void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::String& name, const juce::var& notes,
+                                   double minimumLengthBeats)
+{
+    if (!notes.isArray())
+        return;
+    auto* track = creationTrack (trackIndex, 0);
+    if (track == nullptr)
+        return;
+    const auto generated = Virodad::normaliseGeneratedNotes (notes);
+    if (generated.notes.isEmpty())
+        return;
+    const double length = Virodad::generatedClipLength (generated.lastEnd, minimumLengthBeats);
+    const auto clipName = Virodad::generatedClipName (name, track->contents.size());
+    juce::int64 id = 0;
+    {
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Create AI clip");
+        id = createClipAtBeat (trackIndex, 0, Virodad::snapToQuarterBeat (beat), length, clipName);
+        VirodadStore::SetContentNotesAction setNotes;
+        setNotes.contentId = id;
+        setNotes.notesData = juce::var (generated.notes);
+        setNotes.undo = VirodadStore::makeActionUndoInfo ("Edit notes", true, true);
+        store.dispatch (setNotes);
+        // The notes fit the clip to whole beats; the length asked for is kept as set by hand.
+        if (const auto* made = store.getState().findContent (id); made != nullptr && made->lengthBeats != length)
+        {
+            VirodadStore::ResizeContentAction keep;
+            keep.contentId = id;
+            keep.newStartBeat = made->startBeat;
+            keep.newLengthBeats = length;
+            keep.newLoopLengthBeats = -1.0;
+            keep.undo = VirodadStore::makeActionUndoInfo ("Resize clip", true, false);
+            store.dispatch (keep);
+        }
+    }
+    if (auto* clip = findEngineClip (id); clip != nullptr && track->contents.contains (clip))
+        showCreatedClip (trackIndex, *clip);
+}
+
+void AppShell::importClipFileAtBeat (int trackIndex, const juce::String& clipFilePath, double beat)
+{
+    if (trackIndex >= HostAudioProcessor::maxTracks || !importClipFileHandler)
+        return;
+    if (clipDropFilter.accept (trackIndex, clipFilePath, beat, juce::Time::currentTimeMillis()))
+        importClipFileHandler (trackIndex, clipFilePath, beat);
+}
+
+void AppShell::createTrackFromClipFile (const juce::String& clipFilePath, double beat)
+{
+    if (createTrackFromClipFileHandler)
+        createTrackFromClipFileHandler (clipFilePath, beat);
+}

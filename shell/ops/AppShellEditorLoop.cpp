@@ -1,0 +1,92 @@
+// A loop range drawn in a clip editor: the engine previews the clip over it,
+// and the range becomes the project's loop range (the clip's own) as one
+// undo step. Times arrive in seconds within the clip.
+
+#include "shell/AppShell.h"
+
+#include "Common/MatchedNotePairs.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "sync/TransportCoordinator.h"
+
+double AppShell::previewSecondsPerBeat() const
+{
+    const double bpm = store.getState().project.bpm;
+    return bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
+}
+
+juce::MidiBuffer AppShell::clipPreviewMidi (const TrackContent& clip) const
+{
+    juce::MidiMessageSequence sequence (clip.notes);
+    const double samplesPerBeat = previewSecondsPerBeat() * (engine.getSampleRate() > 0.0 ? engine.getSampleRate() : 44100.0);
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        auto& message = sequence.getEventPointer (i)->message;
+        message.setTimeStamp (message.getTimeStamp() * samplesPerBeat);
+    }
+    Virodad::updateMatchedNotePairs (sequence);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        const auto& message = sequence.getEventPointer (i)->message;
+        midi.addEvent (message, juce::roundToInt (message.getTimeStamp()));
+    }
+    return midi;
+}
+
+void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
+{
+    auto* clip = activeContent;
+    if (editor == nullptr || clip == nullptr)
+    {
+        engine.loopState.stopPreview();
+        return;
+    }
+    const int clipTrack = findTrackIndexForContent (clip);
+    engine.previewTrackIndex.store (clipTrack >= 0 ? clipTrack : currentTrackIndex);
+
+    const bool pianoRollEditor = editor->handlesKind (1), sampleEditorKind = editor->handlesKind (2);
+    const bool sampleClip = clip->type == TrackContent::sampleKind;
+    if (pianoRollEditor && clip->type == TrackContent::notesKind)
+        engine.loopState.startMidiPreview (start, end, clipPreviewMidi (*clip), clip->uniqueId);
+    else if (sampleEditorKind && sampleClip && clip->sampleLoaded && clip->processedAudio->getNumSamples() > 0)
+        engine.loopState.startSamplePreview (start, end, *clip->processedAudio, clip->sampleRate, clip->sampleGain,
+                                             clip->uniqueId, clip->fadeInBeats * previewSecondsPerBeat(),
+                                             clip->fadeOutBeats * previewSecondsPerBeat(), clip->fadeInCurveY,
+                                             clip->fadeOutCurveY);
+    else
+        engine.loopState.stopPreview();
+
+    if (engine.playing.load())
+        TransportCoordinator (engine, store).setPlayPositionSeconds (0.0);
+    arrangementPanel.setLoopRange (0.0, -1.0);
+
+    const double k = 1.0 / previewSecondsPerBeat();
+    double loopStart = 0.0, loopEnd = -1.0;
+    bool loopOn = true;
+    if (sampleEditorKind && sampleClip)
+    {
+        loopEnd = end > start ? k * end : -1.0;
+        loopStart = juce::jmax (k * start, 0.0);
+        loopOn = loopStart < loopEnd ? true : store.getState().project.isLoopingEnabled;
+    }
+    else if (end > start)
+    {
+        loopStart = k * start;
+        loopEnd = k * end;
+    }
+    else
+    {
+        return; // a range drawn backwards only previews
+    }
+    const VirodadStore::StateStore::ScopedTransaction step (store, "Set loop range");
+    VirodadStore::SetLoopEnabledAction enable;
+    enable.enabled = loopOn;
+    enable.undo = VirodadStore::makeActionUndoInfo ("Toggle loop", true, false);
+    store.dispatch (enable);
+    VirodadStore::SetLoopRangeAction range;
+    range.startBeat = loopStart;
+    range.endBeat = loopEnd;
+    range.ownerContentId = clip->uniqueId;
+    range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", true, false);
+    store.dispatch (range);
+}

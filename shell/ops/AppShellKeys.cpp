@@ -1,0 +1,142 @@
+// Where a key press goes (ShellKeyRouting): the shell fills each stage from
+// its parts. The computer-keyboard piano plays on the live MIDI input, its
+// held notes released when the window is left.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "remote/ComputerKeyboardNoteMap.h"
+#include "widgets/MappedControlHelpers.h"
+
+namespace
+{
+bool isTextInput (const juce::Component* focused)
+{
+    for (auto* c = focused; c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr)
+            return !static_cast<const juce::TextEditor*> (c)->isReadOnly();
+    return false;
+}
+} // namespace
+
+void AppShell::wireTypingPiano()
+{
+    typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
+    typingPiano.onNoteOn = [this] (int note, int velocity)
+    {
+        engine.queueLiveMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity)));
+        pianoRoll.getRoll().setKeyActive (note, true);
+    };
+    typingPiano.onNoteOff = [this] (int note)
+    {
+        engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
+        pianoRoll.getRoll().setKeyActive (note, false);
+    };
+    typingPiano.onOctaveChanged = [this] (int octave) { showStatus ("Keyboard octave: " + juce::String (octave)); };
+    typingPiano.onVelocityChanged = [this] (int velocity, int) { showStatus ("Keyboard velocity: " + juce::String (velocity)); };
+}
+
+bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
+{
+    if (!values.keyboardPianoEnabled || !windowActive || fileChooserActive)
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        focused = originating;
+    if (isTextInput (focused))
+        return false;
+    // A window of its own (a plug-in editor, a popped-out tab) counts as the shell's.
+    return true;
+}
+
+Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, bool fromTabWindow)
+{
+    Virodad::ShellKeyStages s;
+    s.fromTabWindow = fromTabWindow;
+    s.windowActive = [this] { return windowActive; };
+    s.tutorialRunning = [this] { return tutorialRunning.load(); };
+    s.stopTutorial = [this] { tutorialRunning = false; };
+    s.textInputTarget = [originating]
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return isTextInput (focused != nullptr ? focused : originating);
+    };
+    s.releaseTypingKeys = [this] { typingPiano.releaseAll(); };
+    s.routesToTypingPiano = [this, originating] { return shouldRouteKeysToTypingPiano (originating); };
+    s.isPianoKey = [this] (const juce::KeyPress& k)
+    { return typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+    s.typingPiano = [this] (const juce::KeyPress& k)
+    { return typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+    s.priorityBindings = [this] (const juce::KeyPress& k) { return commandKeyHandler && commandKeyHandler (k, 0); };
+    s.normalBindings = [this] (const juce::KeyPress& k)
+    { return commandKeyHandler ? commandKeyHandler (k, 1) : handleBuiltInKeys (k); };
+    s.mixerArrows = [this] (const juce::KeyPress& k)
+    {
+        const auto m = k.getModifiers();
+        const bool arrow = k.isKeyCode (juce::KeyPress::leftKey) || k.isKeyCode (juce::KeyPress::rightKey);
+        if (!arrow || m.isAnyModifierKeyDown() || mixer == nullptr || bottomTabs.getCurrentTabName() != "Mixer")
+            return false;
+        return mixer->getPanel().keyPressed (k);
+    };
+    auto editorShows = [this] (juce::Component& editor)
+    {
+        auto* active = contentEditors.getActiveEditor();
+        return active != nullptr && active->getComponent() == &editor && editor.isShowing();
+    };
+    s.pianoRollEditKeys = [this, editorShows] (const juce::KeyPress& k)
+    { return editorShows (pianoRoll) && pianoRoll.getRoll().keyPressed (k); };
+    s.pianoRollToolKeys = s.pianoRollEditKeys;
+    s.sampleEditorEditKeys = [this, editorShows] (const juce::KeyPress& k)
+    { return editorShows (sampleEditor) && sampleEditor.keyPressed (k); };
+    s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
+    s.deleteSelectedClips = [this] { deleteSelectedClips(); };
+    return s;
+}
+
+bool AppShell::keyPressed (const juce::KeyPress& key)
+{
+    if (Virodad::AppLog::isVerbose())
+        Virodad::AppLog::write ("AppShell::keyPressed - Key pressed: " + juce::String (key.getKeyCode())
+                                + " Modifiers: " + juce::String (key.getModifiers().getRawFlags()));
+    lastKeyStage = Virodad::routeShellKey (makeKeyStages (nullptr, false), key);
+    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
+           && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
+}
+
+bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
+{
+    const bool fromTabWindow = originating != nullptr && originating->getTopLevelComponent() != getTopLevelComponent();
+    lastKeyStage = Virodad::routeShellKey (makeKeyStages (originating, fromTabWindow), key);
+    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
+           && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
+}
+
+bool AppShell::keyStateChanged (bool isKeyDown)
+{
+    if (!isKeyDown)
+        pollTypingPiano();
+    return false;
+}
+
+void AppShell::pollTypingPiano()
+{
+    typingPiano.pollHeldKeys (shouldRouteKeysToTypingPiano (nullptr) && juce::Process::isForegroundProcess(),
+                              Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
+                              [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
+}
+
+void AppShell::setMainWindowActive (bool active)
+{
+    windowActive = active;
+    if (active)
+    {
+        if (!hasKeyboardFocus (true))
+            grabKeyboardFocus();
+        return;
+    }
+    typingPiano.releaseAll();
+    clearPianoRollActiveKeys();
+    // Another program took over: nothing may keep sounding. Moving between the shell's own windows keeps the notes.
+    if (!testMode && !juce::Process::isForegroundProcess())
+        engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
+}

@@ -1,0 +1,36 @@
+// The bottom panel sized on request or to its current tab's content: the
+// arrangement above gives or takes the difference.
+
+#include "shell/AppShell.h"
+
+int AppShell::naturalBottomTabHeight (const juce::String& tabName)
+{
+    if (tabName == "Content")
+        return 320;
+    if (tabName == "Rack" || tabName == "Inputs" || tabName == "EQ")
+        return 340;
+    return 438;
+}
+
+void AppShell::setBottomPanelHeight (int requestedHeight)
+{
+    if (!values.bottomPanelVisible)
+        return;
+    const int shared = bottomTabs.getHeight() + tracksTabs.getHeight();
+    const int arrangement = shared - requestedHeight;
+    workSplit.arrangementHeight = values.tracksPanelHeight = arrangement < 1 ? 0 : arrangement;
+    resized();
+}
+
+void AppShell::fitBottomPanelToContent()
+{
+    setBottomPanelHeight (bottomTabs.getTabBarDepth() + naturalBottomTabHeight (bottomTabs.getCurrentTabName()));
+}
+
+void AppShell::setArrangementHeight (int height)
+{
+    if (!values.bottomPanelVisible)
+        return;
+    workSplit.arrangementHeight = juce::jmax (height, 0);
+    resized();
+}

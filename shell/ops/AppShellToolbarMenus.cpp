@@ -1,0 +1,128 @@
+// The toolbar's right-click menus: the metronome's volume, accent and
+// count-in, and the tuning fork's reference frequency.
+
+#include "shell/AppShell.h"
+
+#include "effects/NonstandardCondition.h"
+#include "shell/MetronomeVolumeMenuItem.h"
+#include "shell/ops/ToolbarMenuRules.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "widgets/ThemedDialog.h"
+
+void AppShell::wireToolbarMenus()
+{
+    toolbar.metronomeButton.addMouseListener (this, false);
+    toolbar.tuningForkButton.addMouseListener (this, false);
+}
+
+void AppShell::mouseDown (const juce::MouseEvent& event)
+{
+    if (!event.mods.isPopupMenu())
+        return;
+    if (event.eventComponent == &toolbar.tuningForkButton)
+        showTuningPopup();
+    else if (event.eventComponent == &toolbar.metronomeButton)
+        showMetronomeOptionsMenu();
+}
+
+void AppShell::showMetronomeOptionsMenu()
+{
+    const auto& project = store.getState().project;
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Metronome");
+    auto item = std::make_unique<Virodad::MetronomeVolumeMenuItem> (
+        project.metronomeVolume, [this] (float v) { engine.metronomeVolume.store (juce::jlimit (0.0f, 1.0f, v)); },
+        [safe = juce::WeakReference<AppShell> (this)] (float v)
+        {
+            if (safe == nullptr)
+                return;
+            VirodadStore::SetMetronomeAction set;
+            set.enabled = safe->store.getState().project.metronomeEnabled;
+            set.volume = v;
+            set.undo = VirodadStore::makeActionUndoInfo ("Set metronome", true, false);
+            safe->store.dispatch (set);
+        });
+    menu.addCustomItem (1, std::move (item), nullptr, "Volume");
+    menu.addSeparator();
+    menu.addItem (102, "Accent first beat", true, project.metronomeAccentEnabled);
+    menu.addItem (103, "Count-in before recording", true, values.countInEnabled);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.metronomeButton),
+                        [safe = juce::WeakReference<AppShell> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->applyMetronomeMenuChoice (result);
+                        });
+}
+
+void AppShell::applyMetronomeMenuChoice (int result)
+{
+    if (result == 102)
+    {
+        VirodadStore::SetMetronomeAccentAction accent;
+        accent.enabled = !store.getState().project.metronomeAccentEnabled;
+        accent.undo = VirodadStore::makeActionUndoInfo ("Set metronome accent", true, false);
+        store.dispatch (accent);
+    }
+    else if (result == 103)
+    {
+        setCountInEnabled (!values.countInEnabled);
+    }
+}
+
+void AppShell::showTuningPopup()
+{
+    const double current = engine.testToneFrequency.load();
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Tuning Frequency");
+    const char* names[] = {"A = 440 Hz (Standard)", "A = 432 Hz (Verdi)", "A = 442 Hz (Modern)", "A = 444 Hz"};
+    for (int id = 1; id <= 4; ++id)
+        menu.addItem (id, names[id - 1], true, current == Virodad::tuningMenuFrequency (id));
+    menu.addSeparator();
+    menu.addItem (100, "Custom...");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.tuningForkButton),
+                        [safe = juce::WeakReference<AppShell> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->applyTuningMenuChoice (result);
+                        });
+}
+
+void AppShell::applyTuningMenuChoice (int result)
+{
+    if (const double hz = Virodad::tuningMenuFrequency (result); hz > 0.0)
+    {
+        engine.testToneFrequency.store (hz);
+        setupTuningForkButton();
+        return;
+    }
+    if (result != 100)
+        return;
+    Virodad::ThemedDialog::showTextInput ("Custom Tuning", "Enter frequency (Hz):",
+                                          juce::String (engine.testToneFrequency.load()),
+                                          [safe = juce::WeakReference<AppShell> (this)] (const juce::String& text)
+                                          {
+                                              if (safe != nullptr)
+                                                  safe->applyCustomTuning (text);
+                                          },
+                                          this);
+}
+
+void AppShell::applyCustomTuning (const juce::String& text)
+{
+    const double hz = text.getDoubleValue();
+    if (!Virodad::isCustomTuningAccepted (hz))
+    {
+        reportNonstandardCondition ("tuning_freq_out_of_range",
+                                    "Custom tuning frequency out of valid range (20-20000 Hz).",
+                                    "Entered value: " + juce::String (hz), "AppShell::showTuningForkPopup");
+        return;
+    }
+    engine.testToneFrequency.store (hz);
+    setupTuningForkButton();
+}
+
+void AppShell::setupTuningForkButton()
+{
+    toolbar.tuningForkButton.setTooltip ("Tuning Fork (A" + juce::String (engine.testToneFrequency.load(), 1)
+                                         + ")\nClick to toggle reference tone\nRight-click to change tuning");
+}

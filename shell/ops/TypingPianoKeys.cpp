@@ -1,0 +1,176 @@
+#include "shell/ops/TypingPianoKeys.h"
+
+#include "platform/VirtualKeyCodes.h"
+#include "remote/ComputerKeyboardNoteMap.h"
+
+namespace Virodad
+{
+namespace
+{
+int upper (int keyCode)
+{
+    return (int)juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)keyCode);
+}
+} // namespace
+
+int TypingPianoKeys::modifierFlags (const juce::ModifierKeys& m)
+{
+    return (m.isShiftDown() ? shiftFlag : 0) | (m.isCtrlDown() || m.isCommandDown() ? ctrlFlag : 0)
+           | (m.isAltDown() ? altFlag : 0);
+}
+
+TypingPianoKeys::TypingPianoKeys (int l) : layout (l == 1 ? 1 : 0) { rebuild(); }
+
+void TypingPianoKeys::rebuild()
+{
+    keys.clear();
+    for (const auto& k : computerKeyboardNoteMap (layout))
+        keys.push_back ({juceKeyCodeForVirtualKey (k.keyCode), k.keyCode, k.note});
+    held.assign (keys.size(), false);
+    heldNote.assign (keys.size(), 0);
+    holds.fill (0);
+}
+
+int TypingPianoKeys::findKey (int keyCode) const
+{
+    const int code = upper (keyCode);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].juceKeyCode == code)
+            return (int)i;
+    return -1;
+}
+
+bool TypingPianoKeys::isPianoKey (int keyCode, int modifiers) const
+{
+    if ((modifiers & (shiftFlag | ctrlFlag | altFlag)) != 0)
+        return false;
+    const int code = upper (keyCode);
+    if (code == 'Z' || code == 'X' || (layout == 1 && (code == 'C' || code == 'V')))
+        return true;
+    return findKey (keyCode) >= 0;
+}
+
+bool TypingPianoKeys::keyDown (int keyCode, int modifiers)
+{
+    if (modifiers != 0)
+        return false;
+    const int code = upper (keyCode);
+    auto once = [] (bool& flag) { return !std::exchange (flag, true); };
+    if (code == 'X' || code == 'Z')
+    {
+        if (once (code == 'X' ? xHeld : zHeld))
+            shiftOctave (code == 'X' ? 1 : -1);
+        return true;
+    }
+    if (layout == 1 && (code == 'C' || code == 'V'))
+    {
+        if (once (code == 'C' ? cHeld : vHeld))
+            changeVelocity (code == 'C' ? -20 : 20);
+        return true;
+    }
+    const int key = findKey (keyCode);
+    if (key < 0)
+        return false;
+    press ((size_t)key);
+    return true;
+}
+
+bool TypingPianoKeys::keyUp (int keyCode)
+{
+    const int code = upper (keyCode);
+    if (code == 'X' || code == 'Z' || code == 'C' || code == 'V')
+    {
+        (code == 'X' ? xHeld : code == 'Z' ? zHeld : code == 'C' ? cHeld : vHeld) = false;
+        return true;
+    }
+    const int key = findKey (keyCode);
+    if (key < 0)
+        return false;
+    release ((size_t)key);
+    return true;
+}
+
+void TypingPianoKeys::press (size_t key)
+{
+    if (held[key])
+        return; // auto-repeat
+    held[key] = true;
+    const int note = heldNote[key] = juce::jlimit (0, 127, keys[key].offset + 12 * octave + transpose - 24);
+    if (holds[(size_t)note]++ == 0 && onNoteOn)
+        onNoteOn (note, velocity);
+}
+
+void TypingPianoKeys::release (size_t key)
+{
+    if (!held[key])
+        return;
+    held[key] = false;
+    const int note = heldNote[key];
+    if (holds[(size_t)note] > 0 && --holds[(size_t)note] == 0 && onNoteOff)
+        onNoteOff (note);
+}
+
+void TypingPianoKeys::releaseAll()
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        release (i);
+    zHeld = xHeld = cHeld = vHeld = false;
+}
+
+void TypingPianoKeys::shiftOctave (int delta)
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        release (i);
+    const int next = juce::jlimit (0, 6, octave + delta);
+    if (next == octave)
+        return;
+    octave = next;
+    if (onOctaveChanged)
+        onOctaveChanged (octave);
+}
+
+void TypingPianoKeys::changeVelocity (int delta)
+{
+    int next = velocity + delta;
+    next = next <= 9 ? 10 : juce::jmin (next, 120);
+    if (next == velocity)
+        return;
+    const int old = std::exchange (velocity, juce::jmin (next, 127));
+    if (onVelocityChanged)
+        onVelocityChanged (velocity, old);
+}
+
+void TypingPianoKeys::setLayout (int l)
+{
+    l = l == 1 ? 1 : 0;
+    if (l == layout)
+        return;
+    for (size_t i = 0; i < keys.size(); ++i)
+        release (i);
+    layout = l;
+    cHeld = vHeld = false;
+    rebuild();
+}
+
+void TypingPianoKeys::pollHeldKeys (bool pollingWanted, int modifiers, const std::function<bool (int)>& isKeyDown)
+{
+    if (keys.empty())
+        return;
+    if (!pollingWanted || modifiers != 0 || !isKeyDown)
+    {
+        releaseAll();
+        return;
+    }
+    for (auto [flag, code] : {std::pair{&zHeld, 'Z'}, {&xHeld, 'X'}, {&cHeld, 'C'}, {&vHeld, 'V'}})
+        if (*flag && !isKeyDown (code))
+            *flag = false;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        const bool down = keys[i].virtualKey > 0 && isKeyDown (keys[i].juceKeyCode);
+        if (down)
+            press (i);
+        else
+            release (i);
+    }
+}
+} // namespace Virodad

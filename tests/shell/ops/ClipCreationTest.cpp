@@ -1,0 +1,221 @@
+#include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ClipCreation.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/TrackActions.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Ranges = std::vector<std::pair<double, double>>;
+
+TEST (ClipCreationRules, FreeSlotSearchFindsTheFirstQuarterBeatGapThatHoldsTheClip)
+{
+    struct Case
+    {
+        Ranges clips;
+        double start, length, expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, 3.0, 8.0, 3.0},
+        {{{0.0, 4.0}}, 0.0, 4.0, 4.0},
+        {{{0.0, 4.0}, {4.0, 2.3}}, 1.0, 4.0, 6.5},
+        // The gap between two clips is too short: on past the second.
+        {{{8.0, 2.0}, {0.0, 4.0}}, 0.0, 5.0, 10.0},
+        {{{0.0, 4.0}}, 5.0, 1.0, 5.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (Virodad::findFreeClipStart (c.clips, c.start, c.length), c.expected) << c.start;
+}
+
+TEST (ClipCreationRules, PlacementAndBeatsLengthsFollowTheQuarterBeatGrid)
+{
+    EXPECT_DOUBLE_EQ (Virodad::snapToQuarterBeat (3.1), 3.0);
+    EXPECT_DOUBLE_EQ (Virodad::snapToQuarterBeat (-2.0), 0.0);
+    EXPECT_DOUBLE_EQ (Virodad::snapToQuarterBeat (1.13), 1.25);
+    const struct
+    {
+        double requested;
+        int steps;
+        double length;
+    } cases[] = {{0.0, 32, 8.0}, {20.0, 64, 16.0}, {0.1, 1, 0.25}, {2.0, 8, 2.0}};
+    for (const auto& c : cases)
+    {
+        const auto shape = Virodad::beatsClipShape (c.requested);
+        EXPECT_EQ (shape.steps, c.steps) << c.requested;
+        EXPECT_DOUBLE_EQ (shape.lengthBeats, c.length) << c.requested;
+    }
+}
+
+TEST (ClipCreationRules, GeneratedNotesAreClampedAndNonObjectsSkipped)
+{
+    const auto input = juce::JSON::parse (R"([{"note": 200, "velocity": 0, "start": -1, "duration": 0},
+        5, "text", {"velocity": 300, "start": 1.5}, {}])");
+    const auto out = Virodad::normaliseGeneratedNotes (input);
+    ASSERT_EQ (out.notes.size(), 3);
+    EXPECT_EQ ((int)out.notes[0]["note"], 127);
+    EXPECT_EQ ((int)out.notes[0]["velocity"], 1);
+    EXPECT_DOUBLE_EQ ((double)out.notes[0]["start"], 0.0);
+    EXPECT_DOUBLE_EQ ((double)out.notes[0]["duration"], 0.03125);
+    EXPECT_EQ ((int)out.notes[1]["note"], 60);
+    EXPECT_EQ ((int)out.notes[1]["velocity"], 127);
+    EXPECT_DOUBLE_EQ ((double)out.notes[1]["duration"], 1.0);
+    EXPECT_EQ ((int)out.notes[2]["velocity"], 100);
+    EXPECT_DOUBLE_EQ (out.lastEnd, 2.5);
+    EXPECT_DOUBLE_EQ (Virodad::generatedClipLength (2.5, 4.0), 4.0);
+    EXPECT_DOUBLE_EQ (Virodad::generatedClipLength (0.1, 0.0), 0.25);
+    EXPECT_TRUE (Virodad::normaliseGeneratedNotes (juce::var ("not a list")).notes.isEmpty());
+}
+
+TEST (ClipCreationRules, NamesCountTheClipsAlreadyOnTheTrack)
+{
+    EXPECT_EQ (Virodad::beatsClipName (0), "Pattern 1");
+    EXPECT_EQ (Virodad::notesClipName (2), "Pianoroll3");
+    EXPECT_EQ (Virodad::generatedClipName ({}, 0), "AI Clip 1");
+    EXPECT_EQ (Virodad::generatedClipName ("Hook", 4), "Hook");
+}
+
+TEST (ClipCreationRules, ADropDeliveredTwiceWithin200MsCountsOnce)
+{
+    Virodad::ClipDropFilter filter;
+    EXPECT_TRUE (filter.accept (1, "/a.kelvclip", 2.1, 1000));
+    EXPECT_FALSE (filter.accept (1, "/a.kelvclip", 2.0, 1150)); // the same snapped beat
+    EXPECT_TRUE (filter.accept (1, "/a.kelvclip", 2.0, 1400));
+    EXPECT_TRUE (filter.accept (2, "/a.kelvclip", 2.0, 1450));
+    EXPECT_TRUE (filter.accept (2, "/b.kelvclip", 2.0, 1460));
+}
+
+// The shell fixture and the clip made last.
+class ClipCreation : public VirodadTest::OpsShellFixture
+{
+protected:
+    const VirodadStore::ContentState* newestClip() const
+    {
+        const auto& s = shell->getStore().getState();
+        const VirodadStore::ContentState* newest = nullptr;
+        for (const auto& [id, c] : s.contents)
+            if (newest == nullptr || id > newest->id)
+                newest = &c;
+        return newest;
+    }
+};
+} // namespace
+
+TEST_F (ClipCreation, ABeatsClipLandsOnTheQuarterBeatWithItsStepsAndIsSelected)
+{
+    const int drums = addTrack (VirodadStore::TrackState::Type::Drums);
+    shell->handleAddBeatsContentAtBeat (drums, 3.1, 0.0);
+    const auto* clip = newestClip();
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "Pattern 1");
+    EXPECT_EQ (clip->type, VirodadStore::ContentState::Type::Beats);
+    EXPECT_DOUBLE_EQ (clip->startBeat, 3.0);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 8.0);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create clip");
+    EXPECT_EQ (shell->getStore().getState().editorView.selectedContentIds, std::vector<juce::int64>{clip->id});
+
+    shell->handleAddBeatsContentAtBeat (drums, 0.0, 20.0); // over the first clip: moves past it
+    const auto* second = newestClip();
+    EXPECT_EQ (second->name, "Pattern 2");
+    EXPECT_DOUBLE_EQ (second->startBeat, 11.0);
+    EXPECT_DOUBLE_EQ (second->lengthBeats, 16.0);
+}
+
+TEST_F (ClipCreation, ANotesClipOnlyGoesOnAnInstrumentTrackAndOpensInThePianoRoll)
+{
+    const int drums = addTrack (VirodadStore::TrackState::Type::Drums);
+    const int audio = addTrack (VirodadStore::TrackState::Type::Audio);
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    const auto clipsBefore = shell->getStore().getState().contents.size();
+    shell->handleAddNotesContentAtBeat (drums, 0.0, 0.0);
+    shell->handleAddNotesContentAtBeat (audio, 0.0, 0.0);
+    shell->handleAddBeatsContentAtBeat (keys, 0.0, 0.0);
+    shell->handleAddNotesContentAtBeat (200, 0.0, 0.0);
+    EXPECT_EQ (shell->getStore().getState().contents.size(), clipsBefore);
+
+    shell->handleAddNotesContentAtBeat (keys, 0.0, 0.0);
+    shell->handleAddNotesContentAtBeat (keys, 1.0, 2.0);
+    const auto* clip = newestClip();
+    EXPECT_EQ (clip->name, "Pianoroll2");
+    EXPECT_DOUBLE_EQ (clip->startBeat, 4.0);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 2.0);
+    EXPECT_EQ (shell->getCurrentTrackIndex(), keys);
+    const auto* editor = shell->getContentEditorContainer()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->handlesKind (1));
+    EXPECT_EQ (editor->getContent(), clip->id);
+}
+
+TEST_F (ClipCreation, AGeneratedClipAndItsNotesAreOneUndoStep)
+{
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    auto& store = shell->getStore();
+    const auto clipsBefore = store.getState().contents.size();
+    shell->createAiClipAtBeat (keys, 2.1, {}, juce::JSON::parse (R"([7, "x"])"), 4.0);
+    shell->createAiClipAtBeat (keys, 2.1, {}, juce::var ("nope"), 4.0);
+    EXPECT_EQ (store.getState().contents.size(), clipsBefore);
+
+    shell->createAiClipAtBeat (keys, 2.1, {},
+                               juce::JSON::parse (R"([{"note": 64, "start": 0, "duration": 1},
+                                                      {"note": 67, "start": 1.5, "duration": 1}])"),
+                               4.0);
+    const auto* clip = newestClip();
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "AI Clip 1");
+    EXPECT_DOUBLE_EQ (clip->startBeat, 2.0);
+    EXPECT_DOUBLE_EQ (clip->lengthBeats, 4.0);
+    ASSERT_TRUE (clip->notesData.isArray());
+    EXPECT_EQ (clip->notesData.size(), 2);
+    EXPECT_EQ (store.getUndoLabels()[0], "Create AI clip");
+
+    const auto labelsNow = store.getUndoLabels();
+    ASSERT_TRUE (shell->performUndo());
+    EXPECT_EQ (store.getState().contents.size(), clipsBefore) << labelsNow.joinIntoString ("|") << " -> "
+                                                              << store.getUndoLabels().joinIntoString ("|");
+}
+
+TEST_F (ClipCreation, ClipFileDropsReachTheInstalledHandlerOncePerGesture)
+{
+    std::vector<double> imported;
+    int created = 0;
+    shell->importClipFileAtBeat (0, "/a.kelvclip", 1.0); // no handler: nothing to call
+    shell->importClipFileHandler = [&] (int, const juce::String&, double beat) { imported.push_back (beat); };
+    shell->createTrackFromClipFileHandler = [&] (const juce::String&, double) { ++created; };
+    shell->importClipFileAtBeat (0, "/a.kelvclip", 1.1);
+    shell->importClipFileAtBeat (0, "/a.kelvclip", 1.1);
+    shell->importClipFileAtBeat (128, "/a.kelvclip", 1.1);
+    shell->createTrackFromClipFile ("/a.kelvclip", 0.0);
+    shell->createTrackFromClipFile ("/a.kelvclip", 0.0);
+    EXPECT_EQ (imported, std::vector<double>{1.1}) << "the unsnapped beat goes on";
+    EXPECT_EQ (created, 2);
+}
+
+TEST_F (ClipCreation, ALoopDrawnInThePianoRollPreviewsTheClipAndBecomesItsLoopRange)
+{
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->createAiClipAtBeat (keys, 0.0, "Loop", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    const auto id = newestClip()->id;
+    auto* editor = shell->getContentEditorContainer()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (editor->getContent(), id);
+    auto& store = shell->getStore();
+    const auto before = store.getUndoLabels();
+
+    shell->handleEditorLoopRangeChanged (editor, 2.0, 1.0); // drawn backwards: preview only
+    EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::midiPreview);
+    EXPECT_EQ (engine.loopState.source.load(), id);
+    EXPECT_EQ (store.getUndoLabels(), before);
+
+    shell->handleEditorLoopRangeChanged (editor, 0.5, 1.5); // at 120 BPM: beats 1 to 3
+    const auto& project = store.getState().project;
+    EXPECT_DOUBLE_EQ (project.loopStartBeat, 1.0);
+    EXPECT_DOUBLE_EQ (project.loopEndBeat, 3.0);
+    EXPECT_EQ (project.loopOwnerContentId, id);
+    EXPECT_TRUE (project.isLoopingEnabled);
+    EXPECT_EQ (store.getUndoLabels()[0], "Set loop range");
+    EXPECT_EQ (store.getUndoLabels().size(), before.size() + 1);
+
+    shell->handleEditorLoopRangeChanged (nullptr, 0.0, 1.0);
+    EXPECT_EQ (engine.loopState.kind.load(), LoopStateManager::noPreview);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// A shell as the main window makes it in test mode, in a home of its own,
+// with a helper that adds a track and waits for the engine to have it.
+
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/actions/TrackActions.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace VirodadTest
+{
+class OpsShellFixture : public ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = makeShell (engine, devices, true);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        ShellHomeFixture::TearDown();
+    }
+    int addTrack (VirodadStore::TrackState::Type type)
+    {
+        VirodadStore::AddTrackAction add;
+        add.trackType = (int)type;
+        add.insertIndex = -1;
+        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+        shell->getStore().dispatch (add);
+        const int index = (int)shell->getStore().getState().tracks.size() - 1;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (index) != nullptr; }, 2000));
+        return index;
+    }
+};
+} // namespace VirodadTest

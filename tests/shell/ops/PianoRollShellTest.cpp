@@ -1,0 +1,125 @@
+#include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/PianoRollCommit.h"
+#include "store/actions/TrackActions.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+Virodad::PianoRollNote note (int pitch, double start, double end, double pan = 0.0, bool muted = false)
+{
+    Virodad::PianoRollNote n;
+    n.noteNumber = pitch;
+    n.start = start;
+    n.end = end;
+    n.pan = pan;
+    n.muted = muted;
+    return n;
+}
+
+TEST (PianoRollCommit, StoredNotesCarryOnlyWhatIsSetAndAtLeastAThirtySecond)
+{
+    const auto value = Virodad::storedNotesValue ({note (60, 1.0, 1.0), note (62, 0.0, 1.0, 0.0000005), note (64, 0.0, 2.0, -0.5, true)});
+    ASSERT_EQ (value.size(), 3);
+    EXPECT_DOUBLE_EQ ((double)value[0]["duration"], 0.03125);
+    EXPECT_FALSE (value[0].hasProperty ("pan"));
+    EXPECT_FALSE (value[0].hasProperty ("muted"));
+    EXPECT_FALSE (value[1].hasProperty ("pan")) << "a pan of 5e-7 is no pan";
+    EXPECT_DOUBLE_EQ ((double)value[2]["pan"], -0.5);
+    EXPECT_TRUE ((bool)value[2]["muted"]);
+    EXPECT_DOUBLE_EQ (Virodad::trackNotesClipLength ({note (60, 0.0, 2.25)}), 3.0);
+    EXPECT_DOUBLE_EQ (Virodad::trackNotesClipLength ({}), 1.0);
+}
+
+class PianoRollShell : public VirodadTest::OpsShellFixture
+{
+protected:
+    void editInRoll (Virodad::PianoRollNoteList notes)
+    {
+        auto& roll = shell->getPianoRoll().getRoll();
+        roll.setNotes (std::move (notes));
+        ASSERT_TRUE (roll.onNotesChanged != nullptr);
+        roll.onNotesChanged();
+    }
+};
+} // namespace
+
+TEST_F (PianoRollShell, AFirstEditWithNoClipMakesTrackNotesOnAnInstrumentTrackOnly)
+{
+    auto& store = shell->getStore();
+    const int drums = addTrack (VirodadStore::TrackState::Type::Drums);
+    shell->selectTrack (drums);
+    editInRoll ({note (60, 0.0, 1.0)});
+    EXPECT_TRUE (store.getState().contents.empty());
+
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->selectTrack (keys);
+    ASSERT_EQ (shell->getPianoRoll().getContent(), 0);
+    editInRoll ({note (60, 0.0, 1.0), note (64, 1.0, 2.25)});
+    ASSERT_EQ (store.getState().contents.size(), 1u);
+    const auto& clip = store.getState().contents.begin()->second;
+    EXPECT_EQ (clip.name, "Track Notes");
+    EXPECT_EQ (clip.trackIndex, keys);
+    EXPECT_DOUBLE_EQ (clip.startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (clip.lengthBeats, 3.0);
+    EXPECT_EQ (clip.notesData.size(), 2);
+    EXPECT_EQ (store.getUndoLabels()[0], "Create notes clip");
+    EXPECT_EQ (shell->getPianoRoll().getContent(), clip.id) << "the roll now edits the new clip";
+    EXPECT_EQ (shell->getPianoRoll().getRoll().getNotes().size(), 2u);
+
+    // The next edit goes to that clip as an ordinary notes edit.
+    editInRoll ({note (60, 0.0, 1.0)});
+    EXPECT_EQ (store.getState().contents.size(), 1u);
+    EXPECT_EQ (store.getState().contents.begin()->second.notesData.size(), 1);
+}
+
+TEST_F (PianoRollShell, AClipOpenedInTheRollScrollsToItsNotes)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->createAiClipAtBeat (keys, 0.0, "High", juce::JSON::parse (R"([{"note": 110, "start": 0, "duration": 1},
+                                                                         {"note": 112, "start": 1, "duration": 1}])"), 4.0);
+    auto& roll = shell->getPianoRoll();
+    VirodadTest::pumpMessages (300);
+    auto& viewport = roll.getViewport();
+    ASSERT_GT (viewport.getViewHeight(), 0);
+    const double row = std::max (1.0, roll.getRoll().getVerticalZoom() * 8.0);
+    const int y = juce::roundToInt ((127 - 111) * row);
+    EXPECT_GE (y, viewport.getViewPositionY());
+    EXPECT_LT (y, viewport.getViewPositionY() + viewport.getViewHeight()) << "the notes are in view";
+    window.clearContentComponent();
+}
+
+TEST_F (PianoRollShell, TheBottomPanelTakesTheHeightAskedOrItsTabsNaturalOne)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    VirodadTest::pumpMessages (100);
+    shell->applyLoadedViewSettings();
+    auto& bottom = shell->getBottomTabs();
+    const int shared = bottom.getHeight() + shell->getTracksTabs().getHeight();
+
+    shell->setBottomPanelHeight (300);
+    EXPECT_EQ (bottom.getHeight(), 300);
+    EXPECT_EQ (shell->getTracksTabs().getHeight(), shared - 300);
+
+    bottom.setCurrentTabIndex (bottom.indexOfTab ("Mixer"));
+    shell->fitBottomPanelToContent();
+    EXPECT_EQ (bottom.getHeight(), bottom.getTabBarDepth() + 438);
+
+    // More than there is: the asked arrangement height is 0, which the layout holds at its least.
+    shell->setBottomPanelHeight (5000);
+    EXPECT_EQ (shell->getTracksTabs().getHeight(), 100);
+    EXPECT_EQ (bottom.getHeight(), shared - 100);
+    window.clearContentComponent();
+}

@@ -1,0 +1,164 @@
+#include "shell/ops/ShellKeyRouting.h"
+#include "shell/ops/TypingPianoKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using Stage = Virodad::ShellKeyStage;
+
+// A state of the shell as the stages see it; each hook takes its key when listed.
+struct Shell
+{
+    bool active = true, tutorial = false, text = false, piano = false, fromTab = false;
+    bool priority = false, normal = false, mixer = false, roll = false, sample = false, mapped = false;
+    bool tutorialStopped = false, released = false, deleted = false;
+    Virodad::TypingPianoKeys keys;
+
+    Virodad::ShellKeyStages stages()
+    {
+        Virodad::ShellKeyStages s;
+        s.fromTabWindow = fromTab;
+        s.windowActive = [this] { return active; };
+        s.tutorialRunning = [this] { return tutorial; };
+        s.stopTutorial = [this] { tutorialStopped = true; };
+        s.textInputTarget = [this] { return text; };
+        s.releaseTypingKeys = [this] { released = true; };
+        s.routesToTypingPiano = [this] { return piano; };
+        s.priorityBindings = [this] (const juce::KeyPress&) { return priority; };
+        s.normalBindings = [this] (const juce::KeyPress&) { return normal; };
+        s.mixerArrows = [this] (const juce::KeyPress&) { return mixer; };
+        s.pianoRollEditKeys = [this] (const juce::KeyPress&) { return roll; };
+        s.pianoRollToolKeys = s.pianoRollEditKeys;
+        s.sampleEditorEditKeys = [this] (const juce::KeyPress&) { return sample; };
+        s.mappedControls = [this] (const juce::KeyPress&) { return mapped; };
+        s.isPianoKey = [this] (const juce::KeyPress& k)
+        { return keys.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+        s.typingPiano = [this] (const juce::KeyPress& k)
+        { return keys.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+        s.deleteSelectedClips = [this] { deleted = true; };
+        return s;
+    }
+};
+
+const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), shift (juce::ModifierKeys::shiftModifier);
+
+TEST (ShellKeyRouting, EachStateSendsTheKeyToItsStage)
+{
+    struct Case
+    {
+        const char* what;
+        Shell shell;
+        juce::KeyPress key;
+        Stage stage;
+    };
+    auto with = [] (auto change)
+    {
+        Shell s;
+        change (s);
+        return s;
+    };
+    const juce::KeyPress letterS ('s', {}, 's'), escape (juce::KeyPress::escapeKey), del (juce::KeyPress::deleteKey);
+    std::vector<Case> cases;
+    cases.push_back ({"inactive window", with ([] (Shell& s) { s.active = false; s.normal = true; }), letterS, Stage::inactive});
+    cases.push_back ({"tutorial swallows", with ([] (Shell& s) { s.tutorial = true; s.normal = true; }), letterS, Stage::tutorial});
+    cases.push_back ({"priority wins over piano", with ([] (Shell& s) { s.priority = true; s.piano = true; }), letterS, Stage::priorityBinding});
+    cases.push_back ({"text field keeps it", with ([] (Shell& s) { s.text = true; s.normal = true; s.piano = true; }), letterS, Stage::none});
+    cases.push_back ({"mixer arrows", with ([] (Shell& s) { s.mixer = true; s.normal = true; }), juce::KeyPress (juce::KeyPress::leftKey), Stage::mixer});
+    cases.push_back ({"piano key beats a binding", with ([] (Shell& s) { s.piano = true; s.normal = true; }), letterS, Stage::typingPiano});
+    cases.push_back ({"binding without piano", with ([] (Shell& s) { s.normal = true; }), letterS, Stage::normalBinding});
+    cases.push_back ({"ctrl+c passes", with ([] (Shell& s) { s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::clipboardPassThrough});
+    cases.push_back ({"roll edits", with ([] (Shell& s) { s.roll = true; s.sample = true; }), juce::KeyPress (juce::KeyPress::leftKey, shift, 0), Stage::clipEditor});
+    cases.push_back ({"sample editor second", with ([] (Shell& s) { s.sample = true; }), del, Stage::clipEditor});
+    cases.push_back ({"delete falls to the clips", with ([] (Shell&) {}), del, Stage::deleteClips});
+    cases.push_back ({"mapped control", with ([] (Shell& s) { s.mapped = true; s.piano = true; }), letterS, Stage::mappedControl});
+    cases.push_back ({"piano off: unconsumed", with ([] (Shell&) {}), letterS, Stage::none});
+    cases.push_back ({"tab window while inactive", with ([] (Shell& s) { s.active = false; s.fromTab = true; s.normal = true; }), letterS, Stage::normalBinding});
+    cases.push_back ({"tab window: ctrl+c not passed", with ([] (Shell& s) { s.fromTab = true; s.mapped = true; }), juce::KeyPress ('c', ctrl, 0), Stage::mappedControl});
+    cases.push_back ({"escape in a tutorial", with ([] (Shell& s) { s.tutorial = true; }), escape, Stage::tutorial});
+    for (auto& c : cases)
+        EXPECT_EQ (Virodad::routeShellKey (c.shell.stages(), c.key), c.stage) << c.what;
+}
+
+TEST (ShellKeyRouting, ATextFieldKeyReleasesHeldNotesAndEscapeEndsTheTutorial)
+{
+    Shell s;
+    s.text = true;
+    Virodad::routeShellKey (s.stages(), juce::KeyPress ('z', {}, 'z'));
+    EXPECT_TRUE (s.released);
+    EXPECT_EQ (s.keys.getOctave(), 3) << "typing z in a text field never shifts the octave";
+    Shell t;
+    t.tutorial = true;
+    Virodad::routeShellKey (t.stages(), juce::KeyPress ('a', {}, 'a'));
+    EXPECT_FALSE (t.tutorialStopped);
+    Virodad::routeShellKey (t.stages(), juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (t.tutorialStopped);
+}
+
+TEST (TypingPianoKeys, KeysPlayHeldNotesAndRepeatsHoldNothingMore)
+{
+    Virodad::TypingPianoKeys keys; // two rows, octave 3
+    std::vector<juce::String> played;
+    keys.onNoteOn = [&] (int n, int v) { played.push_back ("on " + juce::String (n) + " " + juce::String (v)); };
+    keys.onNoteOff = [&] (int n) { played.push_back ("off " + juce::String (n)); };
+    EXPECT_TRUE (keys.keyDown ('q', 0));  // note 48 + 36 - 24
+    EXPECT_TRUE (keys.keyDown ('Q', 0));  // a repeat
+    EXPECT_TRUE (keys.keyDown (',', 0));  // also 48: one note, two holds
+    EXPECT_EQ (keys.heldCount (60), 2);
+    EXPECT_FALSE (keys.keyDown ('q', Virodad::TypingPianoKeys::ctrlFlag));
+    EXPECT_FALSE (keys.keyDown ('a', 0)) << "a is no key of the two rows";
+    keys.keyUp ('q');
+    keys.keyUp (',');
+    EXPECT_EQ (played, (std::vector<juce::String>{"on 60 100", "off 60"}));
+}
+
+TEST (TypingPianoKeys, OctaveAndVelocityStopAtTheirLimitsAndAutoRepeatActsOnce)
+{
+    Virodad::TypingPianoKeys keys (1);
+    std::vector<int> octaves;
+    keys.onOctaveChanged = [&] (int o) { octaves.push_back (o); };
+    for (int i = 0; i < 3; ++i)
+        keys.keyDown ('x', 0); // held with auto-repeat
+    EXPECT_EQ (octaves, std::vector<int>{4});
+    for (int i = 0; i < 6; ++i)
+    {
+        keys.keyUp ('x');
+        keys.keyDown ('x', 0);
+    }
+    EXPECT_EQ (keys.getOctave(), 6);
+    keys.shiftOctave (-10);
+    EXPECT_EQ (keys.getOctave(), 0);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        keys.keyDown ('c', 0);
+        keys.keyUp ('c');
+    }
+    EXPECT_EQ (keys.getVelocity(), 10);
+    for (int i = 0; i < 8; ++i)
+    {
+        keys.keyDown ('v', 0);
+        keys.keyUp ('v');
+    }
+    EXPECT_EQ (keys.getVelocity(), 120);
+    EXPECT_TRUE (keys.isPianoKey ('C', 0));
+    EXPECT_FALSE (Virodad::TypingPianoKeys (0).isPianoKey ('1', 0));
+    EXPECT_TRUE (Virodad::TypingPianoKeys (0).isPianoKey ('2', 0));
+}
+
+TEST (TypingPianoKeys, PollingReleasesKeysNoLongerDownAndEverythingWhenNotWanted)
+{
+    Virodad::TypingPianoKeys keys (1);
+    std::set<int> down;
+    keys.keyDown ('a', 0);
+    keys.keyDown ('s', 0);
+    down = {'S'};
+    keys.pollHeldKeys (true, 0, [&] (int code) { return down.count (code) > 0; });
+    EXPECT_EQ (keys.heldCount (60), 0);
+    EXPECT_EQ (keys.heldCount (62), 1);
+    keys.pollHeldKeys (false, 0, [&] (int code) { return down.count (code) > 0; });
+    EXPECT_EQ (keys.heldCount (62), 0);
+}
+} // namespace

@@ -7,6 +7,7 @@
 // worker (see SampleStretchJobs). Owned by the shell; store and engine never
 // know it.
 
+#include "Common/OptionalService.h"
 #include "arrangement/presenter/ArrangementClipVM.h"
 #include "arrangement/presenter/ArrangementIntent.h"
 #include "arrangement/presenter/ArrangementPanelPort.h"
@@ -36,11 +37,11 @@ class ArrangementPresenter
 {
 public:
     template <typename Signature>
-    using Service = std::function<Signature>;
+    using Service = OptionalService<Signature>;
     using Rect = juce::Rectangle<int>;
 
-    // What the shell lends the presenter. Empty services are skipped where a
-    // handler calls them as optional.
+    // What the shell lends the presenter. A service the shell has not set
+    // does nothing when called.
     struct Dependencies
     {
         HostAudioProcessor& engine;

@@ -298,3 +298,21 @@ TEST (ArrangementBatches, AnOrphanEndLeavesATransactionSomeoneElseOpenedAlone)
     EXPECT_FALSE (h.store.isInTransaction());
 }
 } // namespace
+
+// A shell that lends no services: every gesture that needs one is lost, none
+// ends the program.
+TEST (ArrangementServices, IntentsNeedingUnsetServicesDoNothing)
+{
+    using namespace Virodad::Arrangement;
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    store.replaceState (VirodadStore::makeDefaultAppState (3), true);
+    Virodad::ArrangementPresenter presenter ({engine, store});
+    const ArrangementIntent intents[] = {ShowTrackInRackIntent {1, 0}, SelectTrackIntent {0, 0}, SelectMasterIntent {},
+                                         ShowMasterRackIntent {}, ToggleMasterMuteIntent {},
+                                         ShowMidiInputMenuIntent {0, {}, 0}, ShowAddTrackDialogIntent {},
+                                         ShowTrackColourPickerIntent {2, {}, 0}};
+    for (const auto& intent : intents)
+        EXPECT_NO_THROW (presenter.handleIntent (intent));
+    EXPECT_EQ (store.getState().tracks.size(), 3u);
+}

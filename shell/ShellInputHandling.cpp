@@ -22,22 +22,22 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
 
 bool AppShell::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key == juce::KeyPress::spaceKey)
-    {
-        startPlayback ("key");
+    // Priority bindings first, then text entry keeps its keys, then the rest.
+    if (mainCommands.handleKeyPress (key, 0))
         return true;
-    }
-    if (!mods.isCommandDown())
-        return false;
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)key.getKeyCode());
-    if (letter == 'Z' && !mods.isShiftDown())
-        performUndo();
-    else if (letter == 'Z' || letter == 'Y')
-        performRedo();
-    else
-        return false;
-    return true;
+    for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+            return false;
+    return mainCommands.handleKeyPress (key, 1);
 }
 
-bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component*) { return keyPressed (key); }
+// Keys from child and popped-out windows: the floating-window bindings first.
+bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (floatingCommands.handleKeyPress (key, 0) || mainCommands.handleKeyPress (key, 0))
+        return true;
+    for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+            return false;
+    return floatingCommands.handleKeyPress (key, 1) || mainCommands.handleKeyPress (key, 1);
+}

@@ -305,11 +305,29 @@ void AppShell::attachShortcutRegistry()
     shortcuts.registerSet (&floatingCommands, {});
     shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
     shortcuts.captureDefaults();
-    shortcuts.onChanged = [this] { menuItemsChanged(); };
     for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},
                                 {"edit.paste", key ('v', ctrl)}, {"edit.selectAll", key ('a', ctrl)},
                                 {"app.exit", key (K::F4Key, alt)}})
         shortcuts.addReservedKey (id, k);
+
+    // The user's changes live in the settings file's "KeyBindings".
+    juce::XmlElement saved ("KeyBindings");
+    for (const auto& b : values.keyBindings)
+    {
+        auto* e = saved.createNewChildElement ("Binding");
+        e->setAttribute ("command", b.command);
+        e->setAttribute ("key", b.key);
+    }
+    shortcuts.loadFromSettings (saved);
+    shortcuts.onChanged = [this]
+    {
+        values.keyBindings.clear();
+        const auto changed = shortcuts.saveToSettings();
+        for (auto* b : changed->getChildIterator())
+            values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
+        saveSettings();
+        menuItemsChanged();
+    };
 }
 
 std::vector<Virodad::CommandPaletteItem> AppShell::buildCommandPaletteItems() const

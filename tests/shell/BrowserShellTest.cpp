@@ -163,3 +163,21 @@ TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
     EXPECT_NE (shell->isBrowserVisible(), shown);
 }
 } // namespace
+
+namespace
+{
+TEST_F (BrowserShellTest, ARebindingIsSavedAndTakenAtTheNextStart)
+{
+    const K f7 (K::F7Key, juce::ModifierKeys(), 0);
+    shell->getShortcuts().setBinding ("view.toggleBrowser", f7);
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("view.toggleBrowser"));
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1600, 1000);
+    EXPECT_EQ (shell->getShortcuts().findBinding ("view.toggleBrowser"), f7);
+    const bool shown = shell->isBrowserVisible();
+    EXPECT_TRUE (shell->keyPressed (f7));
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+    EXPECT_FALSE (shell->keyPressed (K ('b', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+}
+} // namespace

@@ -1,44 +1,159 @@
 #pragma once
 
-// Where items dropped from the browser or the desktop go. The arrangement
-// hands every field over unchanged; the controller checks, reports and
-// dispatches on its own. Message thread.
+// Where items dropped from the browser or the desktop go: samples, cloud
+// samples, MIDI files and devices become tracks, clips and devices, one undo
+// step per drop. The controller reads and changes the project only through
+// the store and reaches the window only through its dependency record, which
+// the shell fills. The arrangement hands every field over unchanged (it calls
+// the virtual handlers, so it needs no link to this layer). Message thread.
+
+#include "store/StateStore.h"
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Virodad
 {
+enum class DropFileKind
+{
+    None = 0,
+    Audio = 1,
+    Midi = 2,
+    Clip = 3
+};
+
+DropFileKind classifyDroppedFile (const juce::String& path);
+DropFileKind firstDroppedFileKind (const juce::StringArray& paths);
+int countSupportedDroppedFiles (const juce::StringArray& paths);
+int indexOfFirstSupportedDroppedFile (const juce::StringArray& paths);
+// 0 accept on this track, 1 accept but it lands on an Audio track, 2 refuse.
+int dropVerdictForTrack (DropFileKind file, int trackKind);
+juce::String dropHintForTrack (DropFileKind file, int trackKind);
+juce::String dropHintForEmptyArea (const juce::StringArray& paths);
+// Track names for stems: numbering and the shared prefix taken off.
+juce::StringArray deriveStemTrackNames (const juce::Array<juce::File>& files);
+
 class BrowserDropController
 {
 public:
-    virtual ~BrowserDropController() = default;
+    struct Dependencies
+    {
+        std::function<int (int kind)> addTrack;
+        std::function<void (int from, int to)> moveTrack;
+        std::function<int()> getTrackCount;
+        std::function<int (int index)> getTrackType;
+        std::function<void (int)> selectTrack;
+        std::function<void()> refreshViews, showRack;
+        std::function<void (int track, const juce::String& instrumentId)> loadInternalInstrument;
+        std::function<void (int track, const juce::String& pathOrId, int uid)> replaceInstrument;
+        std::function<void (int track, int presetIndex, const juce::String& presetName)> rememberPendingPreset;
+        std::function<void (int track)> noteDroppedInstrumentTrack;
+        std::function<void (int track, int slot)> noteDroppedEffectSlot;
+        std::function<void (const juce::String& key, std::function<void (const juce::File&)>)> fetchCloudSample;
+        std::function<juce::var (const juce::String& typeId)> defaultInternalEffectState, defaultInternalMidiEffectState;
+        std::function<juce::File (const juce::String& path)> resolveSampleFile;
+        std::function<void (const juce::String& code, const juce::String& summary, const juce::String& details,
+                            const juce::String& source)>
+            reportCondition;
+        std::function<void (int track, int64_t contentId, const juce::String& kindName)> onContentPlaced;
+        std::function<void (int track, int64_t contentId, const juce::String& path)> addProjectSample;
+        std::function<void (const juce::String& path)> showSampleLoadError;
+        // A themed message (title, text).
+        std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+        std::function<void (int track, int slot)> shiftEffectLanesOnInsert, shiftMidiEffectLanesOnInsert;
+        // A MIDI file's notes as note objects in beats and the clip's length; false when unreadable.
+        std::function<bool (const juce::File&, juce::var& notes, double& lengthBeats)> readMidiFileNotes;
+        // Defers a call to the message loop (the shell posts it; tests may run it at once).
+        std::function<void (std::function<void()>)> post;
+    };
 
-    virtual void handleSampleDrop (int track, const juce::String& filePath, double beat) = 0;
-    virtual void handleSampleDropOnContent (int track, int64_t contentId, const juce::String& filePath) = 0;
-    virtual void handleSampleDropOnAudioTrack (int track, const juce::String& filePath, const juce::String& value) = 0;
-    virtual void handleSampleDropOnInstrument (int track, const juce::String& filePath) = 0;
-    virtual void handleSampleDropToNewTrack (const juce::String& filePath, const juce::String& text) = 0;
-    virtual void handleSampleDropToNewSamplerTrack (const juce::String& filePath, const juce::String& text) = 0;
-    virtual void handleSampleDropToInsertedTrack (const juce::String& filePath, const juce::String& text, int insertIndex) = 0;
-    virtual void handleSampleDropToNewTrackAtBeat (const juce::String& filePath, double beat) = 0;
-    virtual void handleCloudSampleDrop (int track, const juce::String& key, const juce::String& name) = 0;
-    virtual void handleCloudSampleDropAtBeat (int track, const juce::String& key, const juce::String& name, double beat) = 0;
-    virtual void handleCloudSampleDropOnContent (int track, int64_t contentId, const juce::String& key, const juce::String& name) = 0;
-    virtual void handleCloudSampleDropOnInstrument (int track, const juce::String& key, const juce::String& name) = 0;
-    virtual void handleCloudSampleDropToNewTrack (const juce::String& key, const juce::String& name) = 0;
-    virtual void handleCloudSampleDropToNewSamplerTrack (const juce::String& key, const juce::String& name) = 0;
-    virtual void handleCloudSampleDropToInsertedTrack (const juce::String& key, const juce::String& name, int insertIndex) = 0;
-    virtual void handleMidiFileDrop (int track, const juce::String& filePath, double beat) = 0;
-    virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat) = 0;
-    virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes, double lengthBeats) = 0;
-    virtual void handleEffectDrop (int track, const juce::String& path, const juce::String& name, int slotIndex, bool flag) = 0;
-    virtual void handleMidiEffectDrop (int track, const juce::String& name, int slotIndex, bool flag) = 0;
-    virtual void handleInstrumentDrop (int track, const juce::String& path, int presetIndex, const juce::String& presetName, int uid) = 0;
-    virtual void handleInstrumentDropToNewTrack (const juce::String& path, const juce::String& name, int presetIndex,
-                                                 const juce::String& presetName, int uid) = 0;
-    virtual void handleInstrumentDropToInsertedTrack (const juce::String& path, const juce::String& name, int presetIndex,
-                                                      const juce::String& presetName, int insertIndex, int uid) = 0;
+    struct StemImportResult
+    {
+        int imported = 0, skipped = 0, failed = 0;
+    };
+
+    static constexpr int maxTracks = 128;
+    static constexpr int maxEffectSlots = 32;
+
+    BrowserDropController (VirodadStore::StateStore& store, Dependencies deps);
+    virtual ~BrowserDropController();
+
+    // ---- samples
+    bool handleSampleDrop (int track, const juce::File& file, double beat);
+    virtual void handleSampleDrop (int track, const juce::String& filePath, double beat);
+    virtual void handleSampleDropOnContent (int track, int64_t contentId, const juce::String& filePath);
+    virtual void handleSampleDropOnAudioTrack (int track, const juce::String& filePath, const juce::String& sampleName);
+    virtual void handleSampleDropOnInstrument (int track, const juce::String& filePath);
+    virtual void handleSampleDropToNewTrack (const juce::String& filePath, const juce::String& sampleName);
+    virtual void handleSampleDropToNewSamplerTrack (const juce::String& filePath, const juce::String& sampleName);
+    virtual void handleSampleDropToInsertedTrack (const juce::String& filePath, const juce::String& sampleName,
+                                                  int insertIndex);
+    virtual void handleSampleDropToNewTrackAtBeat (const juce::String& filePath, double beat);
+
+    // ---- cloud samples (fetched first; the track is found again by its uid)
+    virtual void handleCloudSampleDrop (int track, const juce::String& key, const juce::String& name);
+    virtual void handleCloudSampleDropAtBeat (int track, const juce::String& key, const juce::String& name, double beat);
+    virtual void handleCloudSampleDropOnContent (int track, int64_t contentId, const juce::String& key,
+                                                 const juce::String& name);
+    virtual void handleCloudSampleDropOnInstrument (int track, const juce::String& key, const juce::String& name);
+    virtual void handleCloudSampleDropToNewTrack (const juce::String& key, const juce::String& name);
+    virtual void handleCloudSampleDropToNewSamplerTrack (const juce::String& key, const juce::String& name);
+    virtual void handleCloudSampleDropToInsertedTrack (const juce::String& key, const juce::String& name,
+                                                       int insertIndex);
+
+    // ---- MIDI files and chord clips
+    virtual void handleMidiFileDrop (int track, const juce::String& filePath, double beat);
+    virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat);
+    virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
+                                      double lengthBeats);
+
+    // ---- devices
+    virtual void handleEffectDrop (int track, const juce::String& deviceId, const juce::String& name, int insertIndex,
+                                   int pluginUid);
+    virtual void handleMidiEffectDrop (int track, const juce::String& deviceId, int insertIndex, int pluginUid);
+    virtual void handleInstrumentDrop (int track, const juce::String& deviceId, int presetIndex,
+                                       const juce::String& presetName, int pluginUid);
+    virtual void handleInstrumentDropToNewTrack (const juce::String& deviceId, const juce::String& name,
+                                                 int presetIndex, const juce::String& presetName, int pluginUid);
+    virtual void handleInstrumentDropToInsertedTrack (const juce::String& deviceId, const juce::String& name,
+                                                      int presetIndex, const juce::String& presetName, int insertIndex,
+                                                      int pluginUid);
+
+    StemImportResult importStems (const std::vector<std::pair<juce::File, juce::File>>& pairs, double beat);
+
+    // The lowest track whose uid is this text; -1 for an empty text or none.
+    int findTrackIndexByUid (const juce::String& uid) const;
+
+    static void setSamplerSamplePath (juce::var& state, const juce::String& path);
+
+private:
+    bool validTrack (int track) const;
+    int trackKind (int track) const;
+    void nameTrack (int track, const juce::String& name);
+    int placeNewTrack (int kind, int insertIndex);
+    void loadSampleIntoSampler (int track, const juce::File& file);
+    bool sampleToNewSamplerTrack (const juce::File& file, const juce::String& name);
+    void sampleToInsertedTrack (const juce::File& file, const juce::String& name, int insertIndex);
+    void sampleToNewTrack (const juce::File& file, const juce::String& name);
+    int64_t placeNotesClip (int track, double beat, const juce::String& name, const juce::var& notes, double lengthBeats,
+                            const juce::String& source);
+    bool readMidi (const juce::File& file, juce::var& notes, double& lengthBeats);
+    void showRackLater();
+    void report (const juce::String& code, const juce::String& summary, const juce::String& details,
+                 const juce::String& source) const;
+    template <typename Fn>
+    void fetchCloud (const juce::String& key, Fn&& onFile, std::function<void (const juce::String& path)> onMissing);
+
+    VirodadStore::StateStore& store;
+    Dependencies deps;
+    // Callbacks that outlive a call (downloads, the deferred rack display)
+    // hold a copy; the destructor clears it first.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
 } // namespace Virodad

@@ -184,6 +184,7 @@ public:
     // Reports the current notes as one edit under the label.
     void commitNotesEdit (const juce::String& label);
     const CommandSet& getCommands() const noexcept { return commands; }
+    CommandSet& getCommands() noexcept { return commands; }
     bool keyPressed (const juce::KeyPress& key) override;
     // The owner answers a finer or coarser grid request and writes the step back.
     std::function<void (bool coarser)> onGridStepRequest;

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "widgets/CommandShortcuts.h"
 #include "shell/ShellBackground.h"
 
 #include "Common/AppLog.h"
@@ -126,8 +127,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     buildWindowParts();
     write ("[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...");
 
-    // Phase 4: the browser's place (the browser itself comes with its layer).
+    registerAppCommands();
+    attachShortcutRegistry();
+    // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (browserSlot);
+    setUpBrowserPanel();
+    setUpBrowserDrops();
     write ("[STARTUP] AppShell: BrowserPanel built; building tracks/routing panels...");
 
     // Phase 5: the tracks area and the bottom panel, then the second wiring stage.
@@ -271,9 +276,11 @@ void AppShell::tearDown()
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
     arrangementPresenter.reset();
+    Virodad::setShortcutTextProvider ({});
     shutDownStateStore();
     titleBar.reset();
     rackTask.reset();
+    browserHistoryTask.reset();
     playbackTimeTask.reset();
     engine.midiOutput = nullptr;
     engine.midiOutCallback = nullptr;
@@ -287,6 +294,7 @@ void AppShell::loadSettings()
 {
     context.testMode = testMode;
     context.midiDeviceHandler = midiController != nullptr;
+    context.browser = true; // the browser column is a member: its favourites and links are kept
     const auto report = settings.load (values, context);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())

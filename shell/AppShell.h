@@ -5,6 +5,8 @@
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/AddTrackDialog.h"
+#include "browser/BrowserDropController.h"
+#include "browser/BrowserPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
@@ -61,6 +63,9 @@
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/CommandPalette.h"
+#include "widgets/CommandSet.h"
+#include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
 #include "widgets/Splitters.h"
 #include "widgets/TooltipProvider.h"
@@ -117,6 +122,8 @@ public:
     Virodad::ShellTabStrip& getBottomTabs() noexcept { return bottomTabs; }
     Virodad::ShellTabStrip& getTracksTabs() noexcept { return tracksTabs; }
     juce::Component& getBrowserSlot() noexcept { return browserSlot; }
+    BrowserPanel& getBrowserPanel() noexcept { return browserSlot; }
+    Virodad::BrowserDropController* getBrowserDrops() noexcept { return browserDrops.get(); }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     HorizontalSplitter& getHorizontalSplitter() noexcept { return horizontalSplitter; }
     VerticalSplitter& getVerticalSplitter() noexcept { return verticalSplitter; }
@@ -192,6 +199,28 @@ public:
     // made once the store and the transport exist, refreshed after every
     // applied state; the playhead follows on the frame clock.
     void buildArrangement();
+    // The browser column and the drop controller (AppShellBrowser.cpp).
+    void setUpBrowserPanel();
+    void setUpBrowserDrops();
+    // The application's commands (AppCommands.cpp): the main set publishes
+    // them; the floating-window set holds only bindings that reach them
+    // through the registry.
+    void registerAppCommands();
+    void registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action);
+    void registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row);
+    Virodad::CommandSet& getMainCommands() noexcept { return mainCommands; }
+    Virodad::CommandSet& getFloatingWindowCommands() noexcept { return floatingCommands; }
+    const std::map<int, juce::String>& getMenuCommandIds() const noexcept { return menuCommandIds; }
+    juce::String shortcutTextFor (const juce::String& commandId) const;
+    void attachShortcutRegistry();
+    // A numbered item's text: its label, a tab and the command's current key (AppMenus.cpp).
+    juce::String menuText (int number, const juce::String& label, const juce::String& builtInKey = {}) const;
+    void addMenuCommand (juce::PopupMenu& menu, int number, const juce::String& label, bool enabled = true,
+                         bool ticked = false, const juce::String& builtInKey = {}) const;
+    Virodad::ShortcutRegistry& getShortcuts() noexcept { return shortcuts; }
+    Virodad::CommandPalette* getCommandPalette() noexcept { return commandPalette.get(); }
+    void showCommandPalette() { toggleCommandPalette(); }
+    bool isLaneVisible (int row) const { return row >= 0 && row < 5 && laneVisible[(size_t) row]; }
     void refreshArrangement();
     void updateArrangementPlayhead();
     TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
@@ -852,16 +881,36 @@ private:
     Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, eqPage{"EQ"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
+    std::unique_ptr<Virodad::BrowserDropController> browserDrops;
+    // The registry lives longer than the sets that publish into it.
+    Virodad::CommandRegistry commandRegistry;
+    Virodad::CommandSet mainCommands{true}, floatingCommands;
+    Virodad::ShortcutRegistry shortcuts;
+    std::map<int, juce::String> menuCommandIds;
+    std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
+    std::array<bool, 5> laneVisible{true, true, true, true, true};
+    // The last accepted transport key (key code, -1 recording, -2 metronome) and when.
+    int lastTransportKind = 0;
+    juce::uint32 lastTransportKeyMs = 0;
+    bool acceptTransportKey (int kind);
+    void seekToBeat (double beat);
+    void jumpToMarker (bool next);
+    void toggleCommandPalette();
+    std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
+    std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;
     Virodad::UiFrameClock::EntryHandle rackTask; // after the rack's parts: it goes first
+    // The browser's undo history follows the store's history while the Project tab shows.
+    Virodad::UiFrameClock::EntryHandle browserHistoryTask;
+    juce::uint64 browserHistoryRevision = 0;
     int rackTaskTicks = 0;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
     Virodad::ShellTabStrip tracksTabs{"tracks"};
-    Virodad::EmptyPanelPage browserSlot{"Browser"};
+    BrowserPanel browserSlot;
     VerticalSplitter verticalSplitter;
     HorizontalSplitter horizontalSplitter;
     Virodad::ShellLayout::WorkAreaSplit workSplit;
@@ -906,7 +955,7 @@ private:
     // The roll's engine hooks, its interaction preferences read from the settings values.
     Virodad::PianoRollEngineAccess makeShellPianoRollAccess();
     Virodad::ClipDropFilter clipDropFilter;
-    bool handleBuiltInKeys (const juce::KeyPress& key);
+    bool runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow);
     void wireToolbarMenus();
     juce::String pythonPathSetting;
     juce::String answerTestLine (const juce::String& line);

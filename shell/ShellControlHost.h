@@ -56,6 +56,8 @@ public:
     juce::String getOpenProjectPath() override;
     juce::Array<juce::File> getControlFileFolders (bool forReading) override;
     juce::Array<juce::File> getSampleRoots() override;
+    bool hasSampleDropController() override;
+    bool dropSampleOnTrack (int trackIndex, const juce::File& file, double beat) override;
 
     void updateArrangementContentLayout() override;
     std::optional<ArrangementViewFacts> getArrangementViewFacts() override;

@@ -20,24 +20,9 @@ void AppShell::filesDropped (const juce::StringArray& files, int, int)
         }
 }
 
-// The shell's own keys while no command binding is installed: space plays
-// or stops, the undo and redo keys step the history.
-bool AppShell::handleBuiltInKeys (const juce::KeyPress& key)
+// The command bindings of one pass (0: priority, 1: the rest): keys from a
+// popped-out window try the floating-window bindings first.
+bool AppShell::runCommandBindings (const juce::KeyPress& key, int pass, bool fromTabWindow)
 {
-    const auto mods = key.getModifiers();
-    if (key == juce::KeyPress::spaceKey)
-    {
-        startPlayback ("key");
-        return true;
-    }
-    if (!mods.isCommandDown())
-        return false;
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)key.getKeyCode());
-    if (letter == 'Z' && !mods.isShiftDown())
-        performUndo();
-    else if (letter == 'Z' || letter == 'Y')
-        performRedo();
-    else
-        return false;
-    return true;
+    return (fromTabWindow && floatingCommands.handleKeyPress (key, pass)) || mainCommands.handleKeyPress (key, pass);
 }

@@ -16,7 +16,7 @@
 // it draws the clips it was handed, runs the mouse gestures on them and
 // reports every edit through its callback members (an empty member does
 // nothing). Message thread only.
-class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget
+class TrackLaneComponent : public juce::Component, public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
 {
 public:
     using ClipVM = Virodad::Arrangement::ClipVM;
@@ -178,6 +178,16 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool isFileDragActive() const { return fileDrag.active; }
+
+    // ---- items dragged from the browser: samples and MIDI files go the way
+    // files do; devices and track presets are handed over with their description.
+    std::function<void (int track, const juce::var& description)> onBrowserItemDropped;
+    static bool isBrowserDragDescription (const juce::var& description);
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
 
     // ---- juce::Component
     void paint (juce::Graphics&) override;

@@ -94,3 +94,47 @@ void TrackLaneComponent::drawFileDrop (juce::Graphics& g)
     g.setFont (10.0f);
     g.drawText (fileDrag.text, ghost.reduced (4.0f, 2.0f), juce::Justification::topLeft, true);
 }
+
+namespace
+{
+juce::String pathOfFileItem (const juce::var& d)
+{
+    const auto type = d.getProperty ("type", {}).toString();
+    return type == "browser_sample" || type == "browser_midi" ? d.getProperty ("path", {}).toString() : juce::String();
+}
+} // namespace
+
+bool TrackLaneComponent::isBrowserDragDescription (const juce::var& d)
+{
+    static const juce::StringArray types{"browser_sample", "browser_midi", "instrument", "effect", "midi-effect",
+                                         "browser_track_preset"};
+    return d.isObject() && types.contains (d.getProperty ("type", {}).toString())
+           && d.getProperty ("path", {}).toString().isNotEmpty();
+}
+
+bool TrackLaneComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    return ! suspended && trackIndex >= 0 && isBrowserDragDescription (details.description);
+}
+
+void TrackLaneComponent::itemDragEnter (const SourceDetails& details)
+{
+    if (const auto path = pathOfFileItem (details.description); path.isNotEmpty())
+        fileDragEnter ({path}, details.localPosition.x, details.localPosition.y);
+}
+
+void TrackLaneComponent::itemDragMove (const SourceDetails& details) { itemDragEnter (details); }
+
+void TrackLaneComponent::itemDragExit (const SourceDetails&) { fileDragExit ({}); }
+
+void TrackLaneComponent::itemDropped (const SourceDetails& details)
+{
+    if (const auto path = pathOfFileItem (details.description); path.isNotEmpty())
+    {
+        filesDropped ({path}, details.localPosition.x, details.localPosition.y);
+        return;
+    }
+    fileDragExit ({});
+    if (onBrowserItemDropped)
+        onBrowserItemDropped (trackIndex, details.description);
+}

@@ -125,6 +125,21 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         for (const auto& path : paths)
             send (Arr::DropMidiFileOnTrackIntent{track, path, beat});
     };
+    lane.onBrowserItemDropped = [this] (int track, const juce::var& d)
+    {
+        const auto type = d.getProperty ("type", {}).toString();
+        const auto path = d.getProperty ("path", {}).toString();
+        if (type == "instrument")
+            send (Arr::DropInstrumentOnTrackIntent{track, path, (int) d.getProperty ("presetIndex", -1),
+                                                   d.getProperty ("presetName", {}).toString(),
+                                                   (int) d.getProperty ("uid", 0)});
+        else if (type == "effect")
+            send (Arr::DropEffectOnTrackIntent{track, path, d.getProperty ("name", {}).toString(), false});
+        else if (type == "midi-effect")
+            send (Arr::DropMidiEffectOnTrackIntent{track, path, false});
+        else if (type == "browser_track_preset")
+            send (Arr::DropTrackPresetIntent{track, juce::File (path), rows.trackIdAt (track)});
+    };
     lane.onAddClipAt = [this] (int track, double beat)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});

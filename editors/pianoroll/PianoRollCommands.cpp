@@ -17,7 +17,7 @@ void PianoRollComponent::registerPianoRollCommands()
     const juce::String category ("Piano Roll");
     auto add = [this, &category] (const char* id, const char* label, std::vector<juce::KeyPress> keys,
                                   CommandSet::Action action) {
-        commands.addCommand ({id, label, category}, std::move (keys), std::move (action));
+        commands.add ({id, label, category}, std::move (keys), std::move (action));
     };
     auto toggle = [this] (int target) {
         return [this, target] (const juce::var&) {
@@ -70,6 +70,6 @@ void PianoRollComponent::registerPianoRollCommands()
 
 bool PianoRollComponent::keyPressed (const juce::KeyPress& key)
 {
-    return commands.handleKey (key, 2);
+    return commands.handleKeyPress (key, 2);
 }
 } // namespace Virodad

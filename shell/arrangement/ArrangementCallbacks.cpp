@@ -22,6 +22,7 @@ void AppShell::buildArrangement()
     Virodad::ArrangementPresenter::Dependencies d{engine, store};
     d.transport = transportCoordinator.get();
     d.shell = this;
+    d.browserDrop = browserDrops.get();
     d.trackColour = [] (int index, const juce::String& custom)
     {
         if (custom.isNotEmpty())

@@ -67,9 +67,10 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     { return typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     s.typingPiano = [this] (const juce::KeyPress& k)
     { return typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
-    s.priorityBindings = [this] (const juce::KeyPress& k) { return commandKeyHandler && commandKeyHandler (k, 0); };
-    s.normalBindings = [this] (const juce::KeyPress& k)
-    { return commandKeyHandler ? commandKeyHandler (k, 1) : handleBuiltInKeys (k); };
+    s.priorityBindings = [this, fromTabWindow] (const juce::KeyPress& k)
+    { return commandKeyHandler ? commandKeyHandler (k, 0) : runCommandBindings (k, 0, fromTabWindow); };
+    s.normalBindings = [this, fromTabWindow] (const juce::KeyPress& k)
+    { return commandKeyHandler ? commandKeyHandler (k, 1) : runCommandBindings (k, 1, fromTabWindow); };
     s.mixerArrows = [this] (const juce::KeyPress& k)
     {
         const auto m = k.getModifiers();

@@ -52,6 +52,8 @@ struct Recorder
     void record (const Arr::DropMidiFileOnTrackIntent& x) { add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
     void record (const Arr::CommitSampleClipEditIntent& x) { add ("commitGain " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
+    void record (const Arr::DropInstrumentOnTrackIntent& x) { add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " + n (x.uid)); }
+    void record (const Arr::DropEffectOnTrackIntent& x) { add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name); }
     template <typename Other>
     void record (const Other&) { add ("other"); }
     void add (const juce::String& s) { lines.push_back (s); }
@@ -262,6 +264,22 @@ TEST_F (PanelFixture, FileDropsOnALane)
     l.filesDropped (files, 131, 20);
     EXPECT_FALSE (l.isFileDragActive());
     EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropMidi 1 notes.mid at 7"));
+}
+
+TEST_F (PanelFixture, BrowserItemsDroppedOnALane)
+{
+    auto& l = lane (1);
+    juce::Component source;
+    const auto details = [&source] (const char* json)
+    { return juce::DragAndDropTarget::SourceDetails (juce::JSON::parse (json), &source, {131, 20}); };
+    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"browser_sample","path":""})")));
+    EXPECT_FALSE (l.isInterestedInDragSource (details (R"({"type":"project_clip","path":"x"})")));
+    EXPECT_TRUE (l.isInterestedInDragSource (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})")));
+    l.itemDropped (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})"));
+    l.itemDropped (details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
+    l.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 7; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
+                                              "dropEffect 1 internal-effect:delay Delay"));
 }
 
 TEST_F (PanelFixture, ScreenshotOfThePanelWithAFileDragGhost)

@@ -524,7 +524,7 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
     const auto command = juce::ModifierKeys::commandModifier;
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('z', command, 0)));
     EXPECT_EQ (store().getState().project.bpm, before);
-    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('Z', command | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('Y', command, 0)));
     EXPECT_EQ (store().getState().project.bpm, 133.0);
     shell->keyPressed (juce::KeyPress ('z', command, 0));
     // From another window of the shell, through the key listener.
@@ -543,6 +543,10 @@ TEST_F (ShellStateFixture, TheShellsKeysPlayAndStepTheHistory)
 
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (store().getState().transport.playing);
+    // A second Space within 120 ms is the same key press bouncing: ignored.
+    shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_TRUE (store().getState().transport.playing);
+    juce::Thread::sleep (130);
     shell->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_FALSE (store().getState().transport.playing);
 }

@@ -1,0 +1,245 @@
+#pragma once
+
+// The browser column of the main window: "Library" and "Project" tabs, a
+// refresh button, the starred-only toggle, a search box and the tree. The
+// shell gives it its data through setters and fills its callbacks; the panel
+// never touches the store or the engine. Message thread only.
+
+#include "browser/BrowserModels.h"
+#include "browser/BrowserPreviews.h"
+#include "browser/TrackPresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class BrowserPanel : public juce::Component, public juce::ChangeListener
+{
+public:
+    enum Mode
+    {
+        Library = 0,
+        Project = 1,
+        Cloud = 2
+    };
+
+    struct PresetRef
+    {
+        int presetIndex = 0;
+        juce::String presetName;
+    };
+
+    struct DeviceEntry
+    {
+        juce::String name, id;
+        std::vector<PresetRef> presets;
+        juce::StringArray keywords;
+        int number = 0;
+    };
+
+    struct FolderListing
+    {
+        juce::int64 modified = 0, listedAt = 0;
+        juce::StringArray fileNames;
+        juce::Array<juce::File> subfolders;
+    };
+
+    struct ViewState
+    {
+        int scrollY = 0;
+        std::set<juce::String> openIds;
+    };
+
+    BrowserPanel();
+    ~BrowserPanel() override;
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // ---- setters from the shell
+    void setInstruments (std::vector<DeviceEntry> list);
+    void setEffects (std::vector<DeviceEntry> list);
+    void setMidiEffects (std::vector<DeviceEntry> list);
+    void setUserSamplesFolder (const juce::File& folder);
+    void setDrumKitsFolder (const juce::File& folder);
+    void setNotesFolder (const juce::File& folder);
+    void setLinkedSampleFolders (std::vector<juce::File> folders);
+    void setStarredOnly (bool on);
+    void setStarredKeys (std::set<juce::String> keys);
+    void setProjectClips (std::vector<Virodad::Browser::ProjectClipsModel::Clip> clips);
+    void setProjectSamples (std::vector<juce::File> samples);
+    void setUndoHistoryEvents (juce::StringArray labels, int currentIndex);
+    void setTutorials (juce::StringArray names);
+    void setTrackPresetFolders (const juce::File& factory, const juce::File& user);
+    void setPreviewLooping (bool looping, bool notify);
+    void setAutoPreview (bool samples, bool instruments, bool midi, bool trackPresets);
+
+    const std::vector<juce::File>& getLinkedSampleFolders() const noexcept { return linkedFolders; }
+    const juce::File& getUserSamplesFolder() const noexcept { return userSamplesFolder; }
+    const juce::File& getDrumKitsFolder() const noexcept { return drumKitsFolder; }
+    const juce::File& getNotesFolder() const noexcept { return notesFolder; }
+    const std::vector<DeviceEntry>& getInstruments() const noexcept { return instruments; }
+    const std::vector<DeviceEntry>& getEffects() const noexcept { return effects; }
+    const std::vector<DeviceEntry>& getMidiEffects() const noexcept { return midiEffects; }
+    const juce::StringArray& getTutorials() const noexcept { return tutorials; }
+    std::vector<Virodad::TrackPresetManager::PresetEntry> listTrackPresets() const;
+    std::shared_ptr<Virodad::Browser::ProjectClipsModel> getProjectClipsModel() const { return projectClips; }
+    std::shared_ptr<Virodad::Browser::ProjectSamplesModel> getProjectSamplesModel() const { return projectSamples; }
+    std::shared_ptr<Virodad::Browser::UndoHistoryModel> getUndoHistoryModel() const { return undoHistory; }
+
+    // ---- callbacks (each tested before use)
+    std::function<void()> onLinkedSampleFoldersChanged, onStarsChanged, onRefreshRequested, onSamplePreviewClosed,
+        onStopPreview;
+    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked, onSampleDoubleClicked;
+    std::function<void (const juce::String&)> onCloudSampleClicked, onTutorialClicked;
+    std::function<void (const juce::String& label, int index)> onUndoHistoryEventClicked;
+    std::function<void (bool)> onPreviewLoopChanged;
+    std::function<void (const juce::String& key, const juce::String& name)> onCloudSampleDoubleClicked;
+    std::function<void (const juce::String& id, const juce::String& name, int presetIndex, const juce::String& presetName,
+                        int number)>
+        onInstrumentDoubleClicked;
+    std::function<void (double seconds)> onPreviewSeek;
+    // "Show in OS" starts this; the default runs xdg-open with the path as one argument.
+    std::function<void (const juce::File&)> openInFileManager;
+
+    // ---- modes, rebuilds, activation
+    int getMode() const noexcept { return mode; }
+    void setMode (int newMode);
+    void requestRebuild();
+    void rebuildTree();
+    void beginRebuildSuspension() noexcept { ++suspension; }
+    void endRebuildSuspension();
+    bool isRebuilding() const noexcept { return rebuilding; }
+    int getRebuildCount() const noexcept { return rebuildCount; }
+    void activateItem (juce::TreeViewItem* item);
+    void activateSelectedItem();
+    void setHoveredItem (juce::TreeViewItem* item);
+    bool isHoveredItem (const juce::TreeViewItem& item) const;
+    void hidePreviewsOnSelectionChange();
+    void showSamplePreview (const juce::File& file, const juce::String& displayName);
+    void showSamplePreviewStatus (const juce::String& title);
+    void showEffectPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
+                            bool midiEffect);
+    void showInstrumentPreview (const juce::String& name, const juce::String& id, const juce::StringArray& keywords,
+                                int number);
+    void showFileSystemContextMenu (juce::Point<int> screen, const juce::File& file);
+    void showRemovableLinkContextMenu (juce::Point<int> screen, const juce::File& folder);
+    void showSamplesRootContextMenu (juce::Point<int> screen, const juce::File& folder);
+    void promptForUserSampleFolderLink();
+    void addLinkedSampleFolder (const juce::File& folder);
+    void removeLinkedSampleFolder (const juce::File& folder);
+    void showInOS (const juce::File& file);
+    juce::StringArray showCollapsedTree();
+    juce::StringArray resetView();
+    bool revealItem (const juce::String& text);
+    bool getItemBounds (const juce::String& text, juce::Rectangle<int>& out);
+    juce::String getSelectedItemName() const;
+    static bool acceptSingleClick (const juce::MouseEvent& e, juce::int64& lastClickMs);
+
+    // ---- search and favourites
+    const juce::String& getSearchText() const noexcept { return searchText; }
+    bool matchesSearchText (const juce::String& text) const;
+    bool deviceMatchesSearch (const DeviceEntry& entry) const;
+    bool folderMatchesSearch (const juce::File& folder);
+    bool trackPresetsMatchSearch() const;
+    bool isTrackPresetVisible (const Virodad::TrackPresetManager::PresetEntry& entry, bool categoryMatched,
+                               bool categoryStarred) const;
+    bool pathMatchesSearch (const juce::String& key) const;
+    bool passesStarFilter (bool starred, bool hasStarredContent) const noexcept;
+    bool isStarredOnly() const noexcept { return starredOnly; }
+    bool isStarred (const juce::String& key) const { return favourites.count (key) > 0; }
+    std::set<juce::String> getStarredKeys() const { return favourites; }
+    void toggleStar (const juce::String& key);
+    bool handleStarClick (const juce::MouseEvent& e, int rowHeight, int rowWidth, const juce::String& key,
+                          juce::TreeViewItem* item);
+    static juce::Rectangle<int> starSquare (int rowWidth, int rowHeight);
+    static juce::String deviceStarKey (const juce::String& kind, const DeviceEntry& entry);
+    static juce::String presetStarKey (const juce::String& kind, const DeviceEntry& entry, const PresetRef& preset);
+    bool devicesHaveStarred (const std::vector<DeviceEntry>& list, const juce::String& kind) const;
+    bool samplesHaveStarred (const juce::File& folder) const;
+    bool notesCategoryHasStarred (const juce::File& folder) const;
+    bool trackPresetsHaveStarred() const;
+    const FolderListing& getFolderListing (const juce::File& folder);
+    void clearFolderListingCache() { listingCache.clear(); }
+
+    // The parts, for tests and the control server.
+    juce::TreeView& getTree() noexcept { return tree; }
+    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    juce::Button& getStarToggle() noexcept { return starToggle; }
+    juce::Button& getRefreshButton() noexcept { return refreshButton; }
+    juce::TabbedButtonBar& getTabs() noexcept { return tabs; }
+    Virodad::Browser::SamplePreviewPanel& getSamplePreview() noexcept { return samplePreview; }
+    Virodad::Browser::TextPreviewPanel& getMidiPreview() noexcept { return midiPreview; }
+    Virodad::Browser::TextPreviewPanel& getTrackPresetPreview() noexcept { return trackPresetPreview; }
+    Virodad::Browser::TextPreviewPanel& getDevicePreview() noexcept { return devicePreview; }
+    juce::TreeViewItem* findItem (const juce::String& text, bool openAlongPath);
+
+    // The search rebuild waits this long after the last keystroke.
+    static constexpr int searchDebounceMs = 120;
+
+private:
+    class TreeHoverListener;
+    friend class TreeHoverListener;
+
+    void scheduleSearchRebuild();
+    void clearSearchNow();
+    void hideAllPreviews (bool sample, bool midi, bool trackPreset, bool device);
+    void layoutIfPreviewsChanged (bool before);
+    bool anyPreviewVisible() const;
+    std::unique_ptr<juce::TreeViewItem> makeRoot();
+    void treeMouseMove (const juce::MouseEvent& e);
+    void treeMouseDown (const juce::MouseEvent& e);
+    void treeMouseDrag (const juce::MouseEvent& e);
+    void treeMouseUp (const juce::MouseEvent& e);
+    static void sortDevices (std::vector<DeviceEntry>& list, const juce::String& prefix);
+
+    juce::TabbedButtonBar tabs{juce::TabbedButtonBar::TabsAtTop};
+    juce::ImageButton refreshButton{"refresh"};
+    juce::TextButton starToggle;
+    juce::TreeView tree;
+    std::unique_ptr<TreeHoverListener> hoverListener;
+
+    std::vector<DeviceEntry> instruments, effects, midiEffects;
+    juce::File userSamplesFolder, drumKitsFolder, notesFolder, factoryPresetsFolder, userPresetsFolder;
+    bool presetFoldersGiven = false;
+    std::vector<juce::File> linkedFolders;
+    juce::StringArray tutorials;
+
+    std::shared_ptr<Virodad::Browser::ProjectClipsModel> projectClips;
+    std::shared_ptr<Virodad::Browser::ProjectSamplesModel> projectSamples;
+    std::shared_ptr<Virodad::Browser::UndoHistoryModel> undoHistory;
+
+    Virodad::Browser::SamplePreviewPanel samplePreview;
+    Virodad::Browser::TextPreviewPanel trackPresetPreview, midiPreview, devicePreview;
+
+    std::unique_ptr<juce::TreeViewItem> root;
+    std::set<juce::String> favourites;
+    juce::String hoveredId;
+
+    juce::Point<int> mouseDownPos;
+    bool mouseIsDown = false, dragStarted = false;
+
+    bool previewLooping = false, starredOnly = false;
+    int mode = Library;
+    bool rebuilding = false, restoreView = false, collapseNext = false, rebuildPending = false;
+    std::map<int, ViewState> savedViews;
+    int suspension = 0;
+    int rebuildCount = 0;
+
+    juce::TextEditor searchBox;
+    juce::String searchText;
+    std::map<juce::String, FolderListing> listingCache;
+    juce::uint64 searchGeneration = 0;
+
+    bool autoPreviewSamples = true, autoPreviewInstruments = false, autoPreviewMidi = true,
+         autoPreviewTrackPresets = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BrowserPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserPanel)
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+// The browser's tree items. Every item keeps its panel and asks it for the
+// search text, the match rules, the favourites and the hovered row; a folder
+// builds its children each time it opens. Items never survive a rebuild:
+// only their ids do. Message thread.
+
+#include "browser/BrowserPanel.h"
+
+#include <functional>
+
+namespace Virodad::Browser
+{
+class StarredTreeItem : public juce::TreeViewItem
+{
+public:
+    StarredTreeItem (BrowserPanel& panel, juce::String id, juce::String label, juce::String starKey,
+                     bool isFolder = false);
+
+    juce::String getUniqueName() const override { return id; }
+    bool mightContainSubItems() override { return folder; }
+    int getItemHeight() const override { return rowHeight; }
+    void paintItem (juce::Graphics&, int width, int height) override;
+    juce::var getDragSourceDescription() override { return drag; }
+    void itemOpennessChanged (bool isNowOpen) override;
+    void itemDoubleClicked (const juce::MouseEvent&) override;
+    void itemSelectionChanged (bool isNowSelected) override;
+    void itemClicked (const juce::MouseEvent&) override;
+
+    const juce::String& getLabel() const noexcept { return label; }
+    const juce::String& getStarKey() const noexcept { return starKey; }
+    void setDragDescription (juce::var description) { drag = std::move (description); }
+    // Builds the children of a folder (called each time it opens).
+    std::function<void (StarredTreeItem&)> fill;
+    std::function<void()> onDoubleClick, onSelected;
+    // A right click shows this item's menu at the screen point.
+    std::function<void (juce::Point<int>)> onContextMenu;
+    // Marks the row as the current one (the undo history's position).
+    bool emphasised = false;
+    // A row of the current list without a star (status rows).
+    bool showsStar = true;
+
+    static constexpr int rowHeight = 22;
+
+protected:
+    BrowserPanel& panel;
+
+private:
+    juce::String id, label, starKey;
+    bool folder;
+    juce::var drag;
+    juce::int64 lastClickMs = 0;
+};
+
+// A tutorial lesson; activating it starts the lesson.
+class TutorialLeafItem : public StarredTreeItem
+{
+public:
+    TutorialLeafItem (BrowserPanel& panel, const juce::String& name);
+    const juce::String& getTutorialName() const noexcept { return tutorialName; }
+
+private:
+    juce::String tutorialName;
+};
+
+// The three roots, one per mode.
+std::unique_ptr<StarredTreeItem> makeBrowserRootItem (BrowserPanel& panel);
+std::unique_ptr<StarredTreeItem> makeProjectRootItem (BrowserPanel& panel);
+std::unique_ptr<StarredTreeItem> makeCloudSamplesRootItem (BrowserPanel& panel);
+
+// The star glyph: a five-pointed star in the square, filled or outlined.
+void drawStarGlyph (juce::Graphics& g, juce::Rectangle<float> square, bool filled);
+
+// File kinds the samples tree shows.
+bool isBrowserAudioFile (const juce::File& file);
+bool isBrowserMidiFile (const juce::File& file);
+} // namespace Virodad::Browser

@@ -1,0 +1,364 @@
+// The application's commands: ids, labels, categories, menu numbers, default
+// keys and actions, registered once into the main set (published to the
+// registry) and the floating-window set (bindings only).
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/CommandShortcuts.h"
+#include "widgets/ShortcutRegistry.h"
+
+namespace
+{
+namespace S = VirodadStore;
+using K = juce::KeyPress;
+constexpr int ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier,
+              alt = juce::ModifierKeys::altModifier;
+
+K key (int code, int mods = 0) { return K (code, juce::ModifierKeys (mods), 0); }
+} // namespace
+
+void AppShell::registerNumberedCommand (int number, Virodad::CommandInfo info, Virodad::CommandSet::Action action)
+{
+    menuCommandIds[number] = info.id;
+    mainCommands.add (std::move (info), {}, std::move (action));
+}
+
+void AppShell::registerLaneToggle (int number, const juce::String& id, const juce::String& label, int row)
+{
+    registerNumberedCommand (number, {id, label, "View"},
+                             [this, row] (const juce::var&)
+                             {
+                                 if (row >= 0 && row < (int) laneVisible.size())
+                                     laneVisible[(size_t) row] = !laneVisible[(size_t) row];
+                                 menuItemsChanged();
+                                 return juce::var();
+                             });
+}
+
+bool AppShell::acceptTransportKey (int kind)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (kind == lastTransportKind && (juce::uint32) (now - lastTransportKeyMs) < 120u)
+        return false;
+    lastTransportKind = kind;
+    lastTransportKeyMs = now;
+    return true;
+}
+
+void AppShell::seekToBeat (double beat)
+{
+    S::SetPlayheadPositionAction seek;
+    seek.positionBeats = juce::jmax (0.0, beat);
+    seek.undo = S::makeActionUndoInfo ("Seek", false, false);
+    store.dispatch (seek);
+    if (transportCoordinator != nullptr)
+        transportCoordinator->setPlayPositionSeconds (engine.getTempoMap().beatToSeconds (seek.positionBeats));
+}
+
+void AppShell::jumpToMarker (bool next)
+{
+    const auto& state = store.getState();
+    if (state.transport.recording)
+    {
+        showStatus ("Stop recording to move the playhead");
+        return;
+    }
+    std::vector<double> candidates{juce::jmax (0.0, state.project.songStartBeat)};
+    for (const auto& m : state.project.markers)
+        candidates.push_back (juce::jmax (0.0, m.beat));
+    if (state.project.songEndBeat >= 0.0)
+        candidates.push_back (state.project.songEndBeat);
+    const auto at = state.transport.positionBeats;
+    bool found = false;
+    double target = 0.0;
+    for (const auto c : candidates)
+        if (next ? c > at + 0.000001 && (!found || c < target) : c < at - 0.000001 && (!found || c > target))
+        {
+            target = c;
+            found = true;
+        }
+    if (found)
+        seekToBeat (target);
+}
+
+void AppShell::registerAppCommands()
+{
+    using Virodad::CommandInfo;
+    mainCommands.setPublishToRegistry (true);
+    const auto nothing = [] (const juce::var&) { return juce::var(); };
+    const auto run = [] (std::function<void()> f)
+    {
+        return [f = std::move (f)] (const juce::var&)
+        {
+            f();
+            return juce::var();
+        };
+    };
+    auto& mc = mainCommands;
+
+    registerNumberedCommand (100, {"file.new", "New Project", "File"}, run ([this] { newProject(); }));
+    registerNumberedCommand (106, {"file.open", "Open Project", "File"}, run ([this] { openProject(); }));
+    registerNumberedCommand (107, {"file.save", "Save Project", "File"}, run ([this] { saveProject(); }));
+    registerNumberedCommand (108, {"file.saveAs", "Save Project As", "File"}, run ([this] { saveProjectAs(); }));
+    registerNumberedCommand (109, {"project.info", "Project Info", "File"}, run ([this] {
+                                 if (openProjectInfoDialog)
+                                     openProjectInfoDialog();
+                             }));
+    registerNumberedCommand (111, {"project.openFolder", "Open Project Folder in OS", "File"},
+                             run ([this] { openProjectFolder(); }));
+    registerNumberedCommand (101, {"file.importMidi", "Import MIDI or Clip File", "File"}, nothing);
+    registerNumberedCommand (119, {"midi.sendSysEx", "Send SysEx to Device", "File"}, nothing);
+    registerNumberedCommand (102, {"file.importStems", "Import Audio / Stems", "File"}, nothing);
+    registerNumberedCommand (116, {"file.importDawproject", "Import DAW Project", "File"}, nothing);
+    registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, nothing);
+    registerNumberedCommand (117, {"file.exportDawproject", "Export DAW Project", "File"}, nothing);
+    registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, nothing);
+    registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"}, nothing);
+    registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, nothing);
+    registerNumberedCommand (104, {"app.exit", "Exit", "File"}, run ([] {
+                                 if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                     app->systemRequestedQuit();
+                             }));
+    registerNumberedCommand (200, {"edit.undo", "Undo", "Edit"}, [this] (const juce::var&) { return juce::var (performUndo()); });
+    registerNumberedCommand (201, {"edit.redo", "Redo", "Edit"}, [this] (const juce::var&) { return juce::var (performRedo()); });
+    registerNumberedCommand (206, {"edit.showUndoHistory", "Show Undo History", "Edit"}, run ([this] {
+                                 if (!values.browserPanelVisible)
+                                     toggleBrowserVisible();
+                                 refreshUndoHistoryView();
+                                 browserSlot.setMode (BrowserPanel::Project);
+                             }));
+    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, nothing);
+    registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, nothing);
+    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, nothing);
+    registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"}, nothing);
+    registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"}, nothing);
+    registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"}, nothing);
+    registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"}, nothing);
+    registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
+    registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
+    registerNumberedCommand (872, {"view.uiScaleIncrease", "Zoom In", "View"},
+                             run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor + 0.01) * 100.0) / 100.0); }));
+    registerNumberedCommand (873, {"view.uiScaleDecrease", "Zoom Out", "View"},
+                             run ([this] { setUiScaleFactor (std::round ((values.uiScaleFactor - 0.01) * 100.0) / 100.0); }));
+    registerNumberedCommand (874, {"view.zoomToFit", "Zoom to Fit", "View"}, run ([this] { arrangementPanel.zoomToFitAll(); }));
+    mc.add ({"transport.cycleAutomationMode", "Cycle Automation Mode", "Transport"}, {}, nothing);
+    mc.add ({"view.cycleMonitorMode", "Cycle Surround Monitor Mode", "View"}, {}, nothing);
+    registerNumberedCommand (856, {"view.cycleStripMeterMode", "Strip Meters: Peak / RMS / VU", "View"}, nothing);
+    registerLaneToggle (865, "view.toggleTimeSignatureLane", "Toggle Time Signature Lane", 2);
+    registerLaneToggle (866, "view.toggleRuler", "Toggle Ruler", 0);
+    registerLaneToggle (867, "view.toggleMarkerLane", "Toggle Marker Lane", 1);
+    registerLaneToggle (868, "view.toggleTempoLane", "Toggle Tempo Lane", 3);
+    registerLaneToggle (869, "view.toggleHarmonyLane", "Toggle Harmony Lane", 4);
+    registerNumberedCommand (875, {"view.toggleMixerTab", "Toggle Mixer Tab", "View"}, nothing);
+    registerNumberedCommand (876, {"view.toggleVisualMixerTab", "Toggle Visual Mixer Tab", "View"}, nothing);
+    registerNumberedCommand (877, {"view.toggleInputsTab", "Toggle Inputs Tab", "View"}, nothing);
+    registerNumberedCommand (851, {"view.collapseAll", "Collapse/Expand All", "View"}, run ([this] {
+                                 bool all = !store.getState().tracks.empty();
+                                 for (const auto& t : store.getState().tracks)
+                                     all = all && t.collapsed;
+                                 store.dispatch (S::SetAllTracksCollapsedAction{
+                                     !all, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
+                             }));
+    registerNumberedCommand (871, {"view.setTrackColorsToTheme", "Set all track colors to use theme", "View"}, run ([this] {
+                                 S::StateStore::ScopedTransaction step (store, "Set track colors to theme");
+                                 for (int i = 0; i < (int) store.getState().tracks.size(); ++i)
+                                     store.dispatch (S::SetTrackColorAction{
+                                         i, i % 12, {}, S::makeActionUndoInfo ("Set track color", true, false)});
+                                 store.dispatch (S::SetMasterBusColorAction{
+                                     {}, S::makeActionUndoInfo ("Set master bus color", true, false)});
+                             }));
+    mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, nothing);
+    registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { toggleCommandPalette(); }));
+    registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, nothing);
+    registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, nothing);
+    registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"}, run ([this] {
+                                 if (settingsDialogs != nullptr)
+                                     if (auto* window = settingsDialogs->ensurePluginSettingsWindow (true))
+                                         window->toFront (true);
+                             }));
+    registerNumberedCommand (903, {"settings.preferences", "Preferences", "Settings"}, nothing);
+    registerNumberedCommand (904, {"settings.toggleKeyboardPiano", "Enable Keyboard Piano", "Settings"}, nothing);
+    registerNumberedCommand (906, {"settings.keyboardLayoutTwoRows", "Keyboard Piano Layout: Two Rows", "Settings"}, nothing);
+    registerNumberedCommand (907, {"settings.keyboardLayoutPianoRow", "Keyboard Piano Layout: Piano Row", "Settings"}, nothing);
+    registerNumberedCommand (905, {"settings.toggleGpuAcceleration", "Toggle OpenGL Renderer", "Settings"}, nothing);
+    for (const auto& [number, id, label] : {std::tuple<int, const char*, const char*> (950, "help.about", "About"),
+                                            {958, "help.support", "Support"},
+                                            {960, "help.licenses", "Third-Party Licenses"},
+                                            {961, "help.licenseAgreement", "License Agreement (EULA)"},
+                                            {954, "help.userManual", "User Manual"},
+                                            {952, "help.keyboardPiano", "Keyboard Piano"},
+                                            {953, "help.wireframeCube", "Wireframe Cube"},
+                                            {956, "help.news", "News"},
+                                            {957, "help.sendFeedback", "Send Feedback"},
+                                            {955, "help.checkForUpdates", "Check for Updates"}})
+        registerNumberedCommand (number, {id, label, "Help"}, nothing);
+    mc.add ({"transport.togglePlay", "Play/Stop Playback", "Transport"}, {}, [this] (const juce::var& argument) {
+        const bool space = argument.toString() == "space";
+        if (acceptTransportKey (space ? K::spaceKey : K::returnKey))
+            togglePlayback (space ? "space" : "return");
+        return juce::var();
+    });
+    mc.add ({"transport.toggleLoop", "Toggle Loop", "Transport"}, {}, run ([this] {
+                store.dispatch (S::SetLoopEnabledAction{!store.getState().project.isLoopingEnabled,
+                                                        S::makeActionUndoInfo ("Toggle loop", true, false)});
+            }));
+    mc.add ({"transport.toggleRecording", "Toggle Recording", "Transport"}, {}, run ([this] {
+                if (acceptTransportKey (-1))
+                {
+                    if (store.getState().transport.playing)
+                        stopPlayback();
+                    else
+                        toggleRecordingWithCountIn();
+                }
+            }));
+    mc.add ({"transport.toggleMetronome", "Toggle Metronome", "Transport"}, {}, run ([this] {
+                if (!acceptTransportKey (-2))
+                    return;
+                const auto& p = store.getState().project;
+                store.dispatch (S::SetMetronomeAction{!p.metronomeEnabled, p.metronomeVolume,
+                                                      S::makeActionUndoInfo ("Set metronome", true, false)});
+            }));
+    mc.add ({"transport.returnToStart", "Return to Start", "Transport"}, {}, run ([this] { returnToStart(); }));
+    mc.add ({"transport.panic", "Panic (All Notes Off)", "Transport"}, {}, run ([this] {
+                Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
+                panic();
+            }));
+    mc.add ({"track.addDialog", "Add Track", "Track"}, {}, nothing);
+    mc.add ({"transport.insertMarkerAtPlayhead", "Insert Marker at Playhead", "Transport"}, {}, run ([this] {
+                auto markers = store.getState().project.markers;
+                S::MarkerState m;
+                m.beat = juce::jmax (0.0, store.getState().transport.positionBeats);
+                markers.push_back (m);
+                store.dispatch (S::SetMarkersAction{markers, S::makeActionUndoInfo ("Edit markers", true, false)});
+            }));
+    mc.add ({"transport.nextMarker", "Jump to Next Marker", "Transport"}, {}, run ([this] { jumpToMarker (true); }));
+    mc.add ({"transport.prevMarker", "Jump to Previous Marker", "Transport"}, {}, run ([this] { jumpToMarker (false); }));
+
+    // The main set's bindings in their order: the first whose command accepts a key wins.
+    mc.addKeyBinding (key ('n', ctrl), "file.new", {}, true);
+    for (const auto& [k, id, arg] : std::initializer_list<std::tuple<K, const char*, const char*>>{
+             {key (K::F11Key), "project.info", nullptr},
+             {key ('i', ctrl), "project.info", nullptr},
+             {key ('o', ctrl), "file.open", nullptr},
+             {key ('s', ctrl), "file.save", nullptr},
+             {key ('s', ctrl | shift), "file.saveAs", nullptr},
+             {key ('r', ctrl), "file.exportAudio", nullptr},
+             {key ('t', ctrl), "track.addDialog", nullptr},
+             {key ('b', ctrl | shift), "view.toggleBrowser", nullptr},
+             {key ('t', ctrl | shift), "view.toggleContext", nullptr},
+             {key ('c', ctrl | shift), "view.collapseAll", nullptr},
+             {key ('p', ctrl | shift), "view.commandPalette", nullptr},
+             {key (K::tabKey), "ui.cyclePanel", "forward"},
+             {key (K::tabKey, shift), "ui.cyclePanel", "reverse"},
+             {key (K::spaceKey), "transport.togglePlay", "space"},
+             {key (K::returnKey), "transport.togglePlay", "return"},
+             {key (K::numberPadDivide), "transport.toggleLoop", nullptr},
+             {key (K::numberPadMultiply), "transport.toggleRecording", nullptr},
+             {key ('r', shift), "transport.toggleRecording", nullptr},
+             {key ('m', ctrl), "transport.toggleMetronome", nullptr},
+             {key ('+', ctrl), "view.uiScaleIncrease", nullptr},
+             {key ('=', ctrl), "view.uiScaleIncrease", nullptr},
+             {key ('=', ctrl | shift), "view.uiScaleIncrease", nullptr},
+             {key (K::numberPadAdd, ctrl), "view.uiScaleIncrease", nullptr},
+             {key ('-', ctrl), "view.uiScaleDecrease", nullptr},
+             {key (K::numberPadSubtract, ctrl), "view.uiScaleDecrease", nullptr},
+             {key ('f', shift), "view.zoomToFit", nullptr}})
+        mc.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
+
+    Virodad::setShortcutTextProvider ([this] (const juce::String& id) { return shortcutTextFor (id); });
+
+    for (const auto& [k, id] : std::initializer_list<std::pair<K, const char*>>{
+             {key ('z', ctrl), "edit.undo"},
+             {key ('y', ctrl), "edit.redo"},
+             {key (K::insertKey), "transport.insertMarkerAtPlayhead"},
+             {key (K::homeKey), "transport.returnToStart"},
+             {key (K::leftKey, alt), "transport.prevMarker"},
+             {key (K::rightKey, alt), "transport.nextMarker"}})
+        mc.addKeyBinding (k, id);
+
+    for (const auto& [k, id, arg] : std::initializer_list<std::tuple<K, const char*, const char*>>{
+             {key (K::spaceKey), "transport.togglePlay", "space"},
+             {key (K::returnKey), "transport.togglePlay", "return"},
+             {key (K::numberPadMultiply), "transport.toggleRecording", nullptr},
+             {key ('r', shift), "transport.toggleRecording", nullptr},
+             {key ('m', ctrl), "transport.toggleMetronome", nullptr},
+             {key (K::homeKey), "transport.returnToStart", nullptr},
+             {key ('z', ctrl), "edit.undo", nullptr},
+             {key ('y', ctrl), "edit.redo", nullptr},
+             {key ('k', ctrl), "settings.toggleKeyboardPiano", nullptr}})
+        floatingCommands.addKeyBinding (k, id, arg != nullptr ? juce::var (arg) : juce::var());
+}
+
+juce::String AppShell::shortcutTextFor (const juce::String& commandId) const
+{
+    return Virodad::keyPressDisplayText (shortcuts.getKeyForCommand (commandId));
+}
+
+void AppShell::attachShortcutRegistry()
+{
+    shortcuts.registerSet (&mainCommands, {});
+    shortcuts.registerSet (&floatingCommands, {});
+    shortcuts.registerSet (&pianoRoll.getRoll().getCommands(), "pianoroll");
+    shortcuts.captureDefaults();
+    for (const auto& [id, k] : {std::pair<const char*, K> ("edit.cut", key ('x', ctrl)), {"edit.copy", key ('c', ctrl)},
+                                {"edit.paste", key ('v', ctrl)}, {"edit.selectAll", key ('a', ctrl)},
+                                {"app.exit", key (K::F4Key, alt)}})
+        shortcuts.addReservedKey (id, k);
+
+    // The user's changes live in the settings file's "KeyBindings".
+    juce::XmlElement saved ("KeyBindings");
+    for (const auto& b : values.keyBindings)
+    {
+        auto* e = saved.createNewChildElement ("Binding");
+        e->setAttribute ("command", b.command);
+        e->setAttribute ("key", b.key);
+    }
+    shortcuts.loadFromSettings (saved);
+    shortcuts.onChanged = [this]
+    {
+        values.keyBindings.clear();
+        const auto changed = shortcuts.saveToSettings();
+        for (auto* b : changed->getChildIterator())
+            values.keyBindings.push_back ({b->getStringAttribute ("command"), b->getStringAttribute ("key")});
+        saveSettings();
+        menuItemsChanged();
+    };
+}
+
+std::vector<Virodad::CommandPaletteItem> AppShell::buildCommandPaletteItems() const
+{
+    std::vector<Virodad::CommandPaletteItem> items;
+    const auto* registry = Virodad::CommandRegistry::instance();
+    for (const auto& e : shortcuts.listCommands())
+        items.push_back ({e.commandId, e.label, e.category, e.current.getKeyCode() != 0 ? e.current.getTextDescription() : juce::String(),
+                          registry != nullptr && registry->isEnabled (e.commandId)});
+    return items;
+}
+
+void AppShell::toggleCommandPalette()
+{
+    if (commandPalette == nullptr)
+    {
+        commandPalette = std::make_unique<Virodad::CommandPalette>();
+        addChildComponent (*commandPalette);
+        commandPalette->itemsProvider = [this] { return buildCommandPaletteItems(); };
+        commandPalette->onCommandChosen = [] (const juce::String& id)
+        {
+            if (auto* registry = Virodad::CommandRegistry::instance())
+                registry->execute (id);
+        };
+        commandPalette->onClosed = [this] { grabKeyboardFocus(); };
+    }
+    if (commandPalette->isVisible())
+    {
+        commandPalette->dismiss();
+        return;
+    }
+    commandPalette->setBounds (getLocalBounds());
+    commandPalette->open();
+}

@@ -1,0 +1,147 @@
+// The menu bar: five menus built afresh each time one opens; numbered items
+// run their commands through the main set and show the command's current key.
+
+#include "shell/AppShell.h"
+
+#include "widgets/ShortcutRegistry.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
+}
+
+juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
+
+juce::String AppShell::menuText (int number, const juce::String& label, const juce::String& builtInKey) const
+{
+    const auto it = menuCommandIds.find (number);
+    if (it == menuCommandIds.end())
+        return builtInKey.isEmpty() ? label : label + "\t" + builtInKey;
+    const auto key = shortcutTextFor (it->second);
+    return key.isEmpty() ? label : label + "\t" + key;
+}
+
+void AppShell::addMenuCommand (juce::PopupMenu& menu, int number, const juce::String& label, bool enabled, bool ticked,
+                               const juce::String& builtInKey) const
+{
+    menu.addItem (number, menuText (number, label, builtInKey), enabled, ticked);
+}
+
+juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
+{
+    juce::PopupMenu menu;
+    if (tutorialRunning.load())
+    {
+        menu.addItem (unavailableItem, "Unavailable during tutorial", false);
+        return menu;
+    }
+    switch (index)
+    {
+        case 0:
+        {
+            addMenuCommand (menu, 100, "New Project");
+            addMenuCommand (menu, 106, "Open Project...");
+            addMenuCommand (menu, 107, "Save Project");
+            addMenuCommand (menu, 108, "Save Project As...");
+            menu.addSeparator();
+            menu.addItem (109, "Project Info...\tF11");
+            addMenuCommand (menu, 111, "Open Project folder in OS");
+            juce::PopupMenu recent;
+            const auto& entries = recentProjects.getEntries();
+            for (int i = 0; i < (int) entries.size() && i < RecentProjectsList::maxEntries; ++i)
+                if (entries[(size_t) i].cloudId.isEmpty())
+                    recent.addItem (recentBase + i, juce::File (entries[(size_t) i].path).getFileName());
+            if (recent.getNumItems() > 0)
+            {
+                recent.addSeparator();
+                recent.addItem (clearRecentItem, "Clear Recent Projects");
+            }
+            else
+                recent.addItem (-1, "(No recent projects)", false);
+            menu.addSubMenu ("Recent Projects", recent);
+            menu.addSeparator();
+            addMenuCommand (menu, 101, "Import MIDI or clip file...", false);
+            addMenuCommand (menu, 119, "Send SysEx to Device...", false);
+            addMenuCommand (menu, 102, "Import audio / stems...", false);
+            addMenuCommand (menu, 116, "Import project (.dawproject)...", false);
+            addMenuCommand (menu, 118, "Import project (.rpp)...", false);
+            menu.addSeparator();
+            addMenuCommand (menu, 103, "Export to audio...", false);
+            addMenuCommand (menu, 105, "Export to MIDI...", false);
+            addMenuCommand (menu, 121, "Export selected clips as MIDI...", false);
+            addMenuCommand (menu, 117, "Export project as .dawproject...", false);
+            menu.addSeparator();
+            addMenuCommand (menu, 104, "Exit");
+            break;
+        }
+        case 1:
+            addMenuCommand (menu, 200, "Undo", canUndo());
+            addMenuCommand (menu, 201, "Redo", canRedo());
+            break;
+        case 2:
+        {
+            addMenuCommand (menu, 870, "Command Palette...");
+            menu.addSeparator();
+            addMenuCommand (menu, 848, "Browser", true, values.browserPanelVisible);
+            addMenuCommand (menu, 849, "Context", true, values.bottomPanelVisible);
+            menu.addSeparator();
+            bool allCollapsed = !store.getState().tracks.empty();
+            for (const auto& t : store.getState().tracks)
+                allCollapsed = allCollapsed && t.collapsed;
+            menu.addItem (851, juce::String (allCollapsed ? "Expand" : "Collapse") + " All Tracks\tCtrl+Shift+C");
+            addMenuCommand (menu, 871, "Set all track colors to use theme");
+            menu.addSeparator();
+            addMenuCommand (menu, 874, "Zoom to Fit");
+            menu.addSeparator();
+            addMenuCommand (menu, 872, "Zoom In", values.uiScaleFactor < 1.999);
+            addMenuCommand (menu, 873, "Zoom Out", values.uiScaleFactor > 0.501);
+            menu.addSeparator();
+            juce::PopupMenu lanes;
+            for (const auto& [number, label, row] : {std::tuple<int, const char*, int> (866, "Ruler", 0),
+                                                     {867, "Markers", 1},
+                                                     {865, "Time signatures", 2},
+                                                     {868, "Tempo", 3},
+                                                     {869, "Harmony", 4}})
+                lanes.addItem (number, label, true, isLaneVisible (row));
+            menu.addSubMenu ("Lanes", lanes);
+            break;
+        }
+        case 3:
+            addMenuCommand (menu, 899, "Audio Settings...", false);
+            addMenuCommand (menu, 900, "MIDI Settings...", false);
+            menu.addSeparator();
+            addMenuCommand (menu, 901, "Plugins...");
+            break;
+        default:
+            addMenuCommand (menu, 954, "User manual", false);
+            addMenuCommand (menu, 952, "Keyboard Piano", false);
+            menu.addSeparator();
+            addMenuCommand (menu, 950, "About", false);
+            break;
+    }
+    return menu;
+}
+
+void AppShell::menuItemSelected (int itemId, int)
+{
+    if (itemId == 0 || tutorialRunning.load())
+        return;
+    if (itemId >= recentBase && itemId < recentBase + RecentProjectsList::maxEntries)
+    {
+        const auto& entries = recentProjects.getEntries();
+        const auto i = (size_t) (itemId - recentBase);
+        if (i >= entries.size() || entries[i].cloudId.isNotEmpty())
+            return;
+        const juce::File file (entries[i].path);
+        if (!file.existsAsFile())
+        {
+            Virodad::ThemedDialog::showMessage ("File Not Found", "The project file no longer exists:\n" + file.getFullPathName());
+            return;
+        }
+        openProjectFile (file);
+        return;
+    }
+    if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
+        mainCommands.execute (it->second);
+}

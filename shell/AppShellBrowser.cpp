@@ -1,0 +1,202 @@
+// The browser column and the drop controller: the panel gets the devices,
+// folders and favourites from the shell and reports back through its
+// callbacks; drops from it reach the project through the controller.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "Common/NotesJson.h"
+#include "Common/RegularFile.h"
+#include "arrangement/presenter/ArrangementPresenter.h"
+#include "editors/beats/DrumkitLibrary.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "interchange/midi/MidiNoteClip.h"
+#include "rack/BuiltInDeviceCatalogue.h"
+#include "shell/FreshEffectState.h"
+#include "store/actions/TrackActions.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+std::vector<BrowserPanel::DeviceEntry> toEntries (const std::vector<Virodad::Rack::BuiltInDeviceInfo>& devices)
+{
+    std::vector<BrowserPanel::DeviceEntry> entries;
+    for (const auto& d : devices)
+    {
+        BrowserPanel::DeviceEntry e;
+        e.name = d.name;
+        e.id = d.id;
+        e.keywords = d.categories;
+        for (const auto& [index, name] : d.presets)
+            e.presets.push_back ({index, name});
+        entries.push_back (std::move (e));
+    }
+    return entries;
+}
+
+// MIDI files are small; a bigger file is not read whole.
+constexpr juce::int64 maxMidiFileBytes = 32 * 1024 * 1024;
+
+bool readMidiFileNotes (const juce::File& file, double bpm, juce::var& notes, double& lengthBeats)
+{
+    if (!Virodad::isRegularFile (file) || file.getSize() > maxMidiFileBytes)
+        return false;
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    if (!in.openedOk() || !midi.readFrom (in, true))
+        return false;
+    const auto clip = Virodad::convertMidiFileToNoteContent (midi, bpm / 60.0);
+    notes = Virodad::notesToJson (clip.sequence, {});
+    lengthBeats = clip.lengthBeats;
+    return true;
+}
+} // namespace
+
+void AppShell::setUpBrowserPanel()
+{
+    auto& panel = browserSlot;
+    panel.beginRebuildSuspension();
+    panel.setInstruments (toEntries (Virodad::Rack::listBuiltInInstrumentDevices (
+        InternalInstrumentRegistry::instance().listAvailable())));
+    panel.setEffects (toEntries (Virodad::Rack::listBuiltInAudioEffectDevices()));
+    panel.setMidiEffects (toEntries (Virodad::Rack::listBuiltInMidiEffectDevices()));
+    panel.setUserSamplesFolder (
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("Samples"));
+    panel.setDrumKitsFolder (DrumkitLibrary::userKitsFolder());
+    std::vector<juce::File> links;
+    for (const auto& path : values.userSampleFolderLinks)
+        if (juce::File::isAbsolutePath (path))
+            links.emplace_back (path);
+    panel.setLinkedSampleFolders (std::move (links));
+    std::set<juce::String> stars (values.browserStars.begin(), values.browserStars.end());
+    favouriteKeys = stars;
+    panel.setStarredKeys (std::move (stars));
+    panel.setStarredOnly (values.browserShowFavourites);
+    panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
+                          values.autoPreviewTrackPresets);
+    panel.endRebuildSuspension();
+
+    panel.onStarsChanged = [this]
+    {
+        favouriteKeys = browserSlot.getStarredKeys();
+        values.browserStars.clear();
+        for (const auto& key : favouriteKeys)
+            values.browserStars.add (key);
+        saveSettings();
+    };
+    panel.onLinkedSampleFoldersChanged = [this]
+    {
+        values.userSampleFolderLinks.clear();
+        for (const auto& folder : browserSlot.getLinkedSampleFolders())
+            values.userSampleFolderLinks.add (folder.getFullPathName());
+        saveSettings();
+    };
+    panel.getStarToggle().onStateChange = [this]
+    {
+        if (values.browserShowFavourites != browserSlot.isStarredOnly())
+        {
+            values.browserShowFavourites = browserSlot.isStarredOnly();
+            saveSettings();
+        }
+    };
+    // Double clicks add what they name to the project, as a drop on the empty area would.
+    panel.onSampleDoubleClicked = [this] (const juce::File& file)
+    {
+        if (browserDrops != nullptr)
+            browserDrops->handleSampleDropToNewTrack (file.getFullPathName(), {});
+    };
+    panel.onInstrumentDoubleClicked = [this] (const juce::String& id, const juce::String& name, int presetIndex,
+                                              const juce::String& presetName, int number)
+    {
+        if (browserDrops != nullptr)
+            browserDrops->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
+    };
+    // The Project tab's undo history: the shell's one history list, walked on a click.
+    onUndoHistoryList = [this] (const std::vector<Virodad::HistoryEvent>& events)
+    {
+        shownHistory = events;
+        juce::StringArray labels;
+        int current = -1;
+        for (int i = 0; i < (int) events.size(); ++i)
+        {
+            labels.add (events[(size_t) i].label);
+            if (events[(size_t) i].isCurrent)
+                current = i;
+        }
+        browserSlot.setUndoHistoryEvents (std::move (labels), current);
+    };
+    browserHistoryTask = frameClock.addEntry (
+        250, nullptr, false,
+        [this]
+        {
+            if (browserSlot.getMode() != BrowserPanel::Project || !browserSlot.isShowing())
+                return;
+            if (const auto revision = store.getHistoryRevision(); revision != browserHistoryRevision)
+            {
+                browserHistoryRevision = revision;
+                refreshUndoHistoryView();
+            }
+        },
+        "browserHistory");
+    panel.onUndoHistoryEventClicked = [this] (const juce::String&, int index)
+    {
+        if (index >= 0 && index < (int) shownHistory.size())
+            navigateToHistoryEvent (shownHistory[(size_t) index]);
+    };
+}
+
+void AppShell::setUpBrowserDrops()
+{
+    namespace S = VirodadStore;
+    Virodad::BrowserDropController::Dependencies d;
+    d.addTrack = [this] (int kind)
+    {
+        const auto before = store.getState().tracks.size();
+        if (before >= (size_t) Virodad::BrowserDropController::maxTracks)
+            return -1;
+        store.dispatch (S::AddTrackAction{kind, -1, store.nextEntityId(), {}, {}, -1,
+                                          S::makeActionUndoInfo ("Add track", true, false)});
+        return store.getState().tracks.size() > before ? (int) store.getState().tracks.size() - 1 : -1;
+    };
+    d.moveTrack = [this] (int from, int to)
+    { store.dispatch (S::MoveTrackAction{from, to, 0, S::makeActionUndoInfo ("Move track", true, false)}); };
+    d.getTrackCount = [this] { return (int) store.getState().tracks.size(); };
+    d.getTrackType = [this] (int index)
+    {
+        const auto& tracks = store.getState().tracks;
+        if (index == -1)
+            return (int) S::TrackState::Type::Bus;
+        return index >= 0 && index < (int) tracks.size() ? (int) tracks[(size_t) index].type
+                                                         : (int) S::TrackState::Type::Instrument;
+    };
+    d.selectTrack = [this] (int index) { selectTrack (index); };
+    d.refreshViews = [this] { refreshArrangement(); };
+    d.showRack = [this]
+    {
+        if (const int index = bottomTabs.indexOfTab ("Rack"); index >= 0)
+            bottomTabs.setCurrentTabIndex (index);
+    };
+    d.loadInternalInstrument = [this] (int track, const juce::String& id) { loadInternalInstrument (track, id); };
+    d.replaceInstrument = [this] (int track, const juce::String& path, int uid) { replaceInstrumentOnTrack (track, path, uid); };
+    d.defaultInternalEffectState = [] (const juce::String& typeId) { return freshEffectState (typeId); };
+    d.defaultInternalMidiEffectState = [] (const juce::String& typeId) { return freshMidiEffectState (typeId); };
+    d.reportCondition = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
+                            const juce::String& source)
+    { Virodad::AppLog::write ("[DROP] " + code + ": " + summary + " " + details + " (" + source + ")"); };
+    d.showSampleLoadError = [] (const juce::String& path)
+    { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
+    d.showMessage = [] (const juce::String& title, const juce::String& text) { Virodad::ThemedDialog::showMessage (title, text); };
+    d.readMidiFileNotes = [this] (const juce::File& file, juce::var& notes, double& length)
+    { return readMidiFileNotes (file, store.getState().project.bpm, notes, length); };
+    d.addProjectSample = [this] (int, int64_t, const juce::String& path)
+    {
+        auto samples = browserSlot.getProjectSamplesModel()->samples;
+        const juce::File file (path);
+        if (std::find (samples.begin(), samples.end(), file) == samples.end())
+        {
+            samples.push_back (file);
+            browserSlot.setProjectSamples (std::move (samples));
+        }
+    };
+    browserDrops = std::make_unique<Virodad::BrowserDropController> (store, std::move (d));
+}

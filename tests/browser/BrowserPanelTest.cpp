@@ -1,0 +1,296 @@
+#include "browser/BrowserPanel.h"
+#include "browser/BrowserTreeItems.h"
+
+#include "support/MessagePump.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::Browser::StarredTreeItem;
+
+juce::TreeViewItem* child (juce::TreeViewItem* item, const juce::String& id)
+{
+    for (int i = 0; item != nullptr && i < item->getNumSubItems(); ++i)
+        if (item->getSubItem (i)->getUniqueName() == id)
+            return item->getSubItem (i);
+    return nullptr;
+}
+
+juce::StringArray childIds (juce::TreeViewItem* item)
+{
+    juce::StringArray ids;
+    for (int i = 0; item != nullptr && i < item->getNumSubItems(); ++i)
+        ids.add (item->getSubItem (i)->getUniqueName());
+    return ids;
+}
+
+void writeSilentWav (const juce::File& file, int frames = 4410)
+{
+    file.getParentDirectory().createDirectory();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (1, frames);
+    buffer.clear();
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+
+struct BrowserPanelTest : ::testing::Test
+{
+    juce::TemporaryFile folder;
+    juce::File samples, linked, presets;
+    std::unique_ptr<BrowserPanel> panel;
+
+    void SetUp() override
+    {
+        const auto root = folder.getFile();
+        samples = root.getChildFile ("Samples");
+        linked = root.getChildFile ("Linked");
+        presets = root.getChildFile ("presets");
+        writeSilentWav (samples.getChildFile ("Kick 01.wav"));
+        writeSilentWav (samples.getChildFile ("Loops/Deep/Bass Loop.wav"));
+        writeSilentWav (linked.getChildFile ("Snare.wav"));
+        samples.getChildFile ("notes.txt").replaceWithText ("not a sample");
+        presets.getChildFile ("Leads").createDirectory();
+        presets.getChildFile ("Leads/Bright.json")
+            .replaceWithText (R"({"format":"virodad-track-preset","version":1,"meta":{"name":"Bright Lead"},
+                                  "track":{"internalInstrumentId":"synth","instrumentName":"Synth"}})");
+
+        panel = std::make_unique<BrowserPanel>();
+        panel->setSize (300, 700);
+        panel->beginRebuildSuspension();
+        panel->setInstruments ({{"Synth", "internal-instrument:synth", {{0, "Init"}, {1, "Warm Pad"}}, {"keys"}, 0},
+                                {"Alpha", "/plugins/alpha.clap", {}, {}, 7}});
+        panel->setEffects ({{"Delay", "internal-effect:delay", {}, {"echo", "Time"}, 0}});
+        panel->setUserSamplesFolder (samples);
+        panel->setLinkedSampleFolders ({linked});
+        panel->setTrackPresetFolders ({}, presets);
+        panel->endRebuildSuspension();
+    }
+
+    juce::TreeViewItem* root() { return panel->getTree().getRootItem(); }
+};
+
+TEST_F (BrowserPanelTest, LibraryShowsCategoriesInOrderWithDevicesSortedBuiltInFirst)
+{
+    EXPECT_EQ (childIds (root()).joinIntoString (","), "instruments-root,effects-root,midi-effects-root,track-presets-root,samples-root");
+    auto* instruments = child (root(), "instruments-root");
+    instruments->setOpen (true);
+    ASSERT_EQ (instruments->getNumSubItems(), 2);
+    // Built-in devices come first even when a hosted one sorts before them by name.
+    EXPECT_EQ (dynamic_cast<StarredTreeItem*> (instruments->getSubItem (0))->getLabel(), "Synth");
+    const auto drag = instruments->getSubItem (1)->getDragSourceDescription();
+    EXPECT_EQ (drag["type"].toString(), "instrument");
+    EXPECT_EQ (drag["path"].toString(), "/plugins/alpha.clap");
+    EXPECT_EQ ((int) drag["uid"], 7);
+
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    juce::StringArray expected;
+    expected.add ("user:" + linked.getFullPathName());
+    expected.add ("folder:" + samples.getChildFile ("Loops").getFullPathName());
+    expected.add ("sample:" + samples.getChildFile ("Kick 01.wav").getFullPathName());
+    EXPECT_EQ (childIds (samplesRoot), expected);
+    const auto sampleDrag = samplesRoot->getSubItem (2)->getDragSourceDescription();
+    EXPECT_EQ (sampleDrag["type"].toString(), "browser_sample");
+    EXPECT_EQ (sampleDrag["path"].toString(), samples.getChildFile ("Kick 01.wav").getFullPathName());
+}
+
+TEST_F (BrowserPanelTest, SearchRebuildsOnceAfterTheLastKeystrokeAndOpensTheCategories)
+{
+    const auto before = panel->getRebuildCount();
+    auto& box = panel->getSearchBox();
+    for (const char* text : {"b", "ba", "bas"})
+        box.setText (text, true);
+    EXPECT_EQ (panel->getRebuildCount(), before);
+    VirodadTest::pumpMessages (BrowserPanel::searchDebounceMs + 150);
+    EXPECT_EQ (panel->getRebuildCount(), before + 1);
+    EXPECT_EQ (panel->getSearchText(), "bas");
+    // Only the samples match, three folders deep; the category is open.
+    EXPECT_EQ (childIds (root()), juce::StringArray ({"samples-root"}));
+    auto* samplesRoot = child (root(), "samples-root");
+    EXPECT_TRUE (samplesRoot->isOpen());
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+
+    // Escape empties the box and rebuilds at once.
+    box.onEscapeKey();
+    EXPECT_EQ (panel->getRebuildCount(), before + 2);
+    EXPECT_TRUE (panel->getSearchText().isEmpty());
+}
+
+TEST_F (BrowserPanelTest, DevicesMatchByNameKeywordOrPresetAndFoldersByContentsAtBoundedDepth)
+{
+    struct Case
+    {
+        const char* search;
+        bool delay, synth;
+    };
+    for (const auto& c : {Case{"time", true, false}, Case{"ECHO", true, false}, Case{"warm", false, true},
+                          Case{"dela", true, false}, Case{"nothing", false, false}})
+    {
+        panel->getSearchBox().setText (c.search, false);
+        panel->getSearchBox().onTextChange();
+        EXPECT_EQ (panel->deviceMatchesSearch (panel->getEffects()[0]), c.delay) << c.search;
+        EXPECT_EQ (panel->deviceMatchesSearch (panel->getInstruments()[0]), c.synth) << c.search;
+    }
+    panel->getSearchBox().setText ("bass", false);
+    panel->getSearchBox().onTextChange();
+    EXPECT_TRUE (panel->folderMatchesSearch (samples));
+    EXPECT_FALSE (panel->folderMatchesSearch (linked));
+
+    auto deep = folder.getFile().getChildFile ("Deep");
+    auto leaf = deep;
+    for (int i = 0; i < 33; ++i)
+        leaf = leaf.getChildFile ("d");
+    writeSilentWav (leaf.getChildFile ("far.wav"));
+    panel->getSearchBox().setText ("far", false);
+    panel->getSearchBox().onTextChange();
+    EXPECT_FALSE (panel->folderMatchesSearch (deep));
+    EXPECT_TRUE (panel->folderMatchesSearch (leaf.getParentDirectory()));
+}
+
+TEST_F (BrowserPanelTest, LinksBackToAParentAreWalkedOnce)
+{
+    auto top = folder.getFile().getChildFile ("Loop");
+    top.getChildFile ("a").createDirectory();
+    top.getChildFile ("b").createDirectory();
+    ASSERT_TRUE (top.createSymbolicLink (top.getChildFile ("a/up"), true));
+    ASSERT_TRUE (top.createSymbolicLink (top.getChildFile ("b/up"), true));
+    panel->getSearchBox().setText ("zzz", false);
+    panel->getSearchBox().onTextChange();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (panel->folderMatchesSearch (top));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+}
+
+TEST_F (BrowserPanelTest, StarSquareClickTogglesTheFavouriteAndElsewherePreviews)
+{
+    int starsChanged = 0;
+    juce::File clicked;
+    panel->onStarsChanged = [&] { ++starsChanged; };
+    panel->onSampleClicked = [&] (const juce::File& f) { clicked = f; };
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    auto* kick = samplesRoot->getSubItem (2);
+    auto& tree = panel->getTree();
+    const auto row = kick->getItemPosition (true);
+    const auto star = BrowserPanel::starSquare (row.getWidth(), StarredTreeItem::rowHeight) + row.getPosition();
+
+    EXPECT_TRUE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat(),
+                                                                   juce::ModifierKeys::leftButtonModifier),
+                                         StarredTreeItem::rowHeight, row.getWidth(), "star:sample:x", kick));
+    EXPECT_EQ (starsChanged, 1);
+    EXPECT_TRUE (panel->isStarred ("star:sample:x"));
+    EXPECT_FALSE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat(),
+                                                                    juce::ModifierKeys::rightButtonModifier),
+                                          StarredTreeItem::rowHeight, row.getWidth(), "star:sample:x", kick));
+    EXPECT_TRUE (panel->handleStarClick (VirodadTest::mouseEventOn (tree, (star.getCentre() - row.getPosition()).toFloat()),
+                                         StarredTreeItem::rowHeight, row.getWidth(), "", kick));
+    EXPECT_EQ (starsChanged, 1);
+    EXPECT_EQ (clicked, juce::File());
+
+    panel->activateItem (kick);
+    EXPECT_EQ (clicked, samples.getChildFile ("Kick 01.wav"));
+    EXPECT_TRUE (panel->getSamplePreview().isVisible());
+    EXPECT_EQ (panel->getSamplePreview().getTitle(), "Kick 01.wav");
+}
+
+TEST (BrowserStarSquare, SideFollowsTheRowHeight)
+{
+    EXPECT_EQ (BrowserPanel::starSquare (200, 22), juce::Rectangle<int> (185, 5, 11, 11));
+    EXPECT_EQ (BrowserPanel::starSquare (200, 12), juce::Rectangle<int> (188, 2, 8, 8));
+    EXPECT_EQ (BrowserPanel::starSquare (200, 8), juce::Rectangle<int> (190, 1, 6, 6));
+}
+
+TEST_F (BrowserPanelTest, StarredOnlyKeepsFoldersLeadingToFavourites)
+{
+    panel->setStarredKeys ({"star:sample:" + samples.getChildFile ("Loops/Deep/Bass Loop.wav").getFullPathName(),
+                            "star:track-preset-cat:Leads"});
+    panel->setStarredOnly (true);
+    EXPECT_EQ (childIds (root()), juce::StringArray ({"track-presets-root", "samples-root"}));
+    auto* samplesRoot = child (root(), "samples-root");
+    samplesRoot->setOpen (true);
+    EXPECT_EQ (childIds (samplesRoot), juce::StringArray (juce::String ("folder:" + samples.getChildFile ("Loops").getFullPathName())));
+    auto* presetsRoot = child (root(), "track-presets-root");
+    presetsRoot->setOpen (true);
+    ASSERT_EQ (childIds (presetsRoot), juce::StringArray ({"track-preset-cat:Leads"}));
+    EXPECT_EQ (presetsRoot->getSubItem (0)->getNumSubItems(), 1);
+
+    // A favourite only in a linked folder outside the samples folder does not count for it.
+    EXPECT_FALSE (panel->samplesHaveStarred (linked.getParentDirectory().getChildFile ("Other")));
+}
+
+TEST_F (BrowserPanelTest, SwitchingModesRestoresOpenFoldersAndProjectOpensTheHistory)
+{
+    child (root(), "samples-root")->setOpen (true);
+    panel->setUndoHistoryEvents ({"Initial State", "Add track"}, 1);
+    panel->getTabs().setCurrentTabIndex (1, true);
+    VirodadTest::pumpMessagesUntil ([&] { return panel->getMode() == BrowserPanel::Project; }, 2000);
+    EXPECT_EQ (panel->getMode(), BrowserPanel::Project);
+    EXPECT_FALSE (panel->getSearchBox().isVisible());
+    auto* history = child (root(), "undo-history-root");
+    ASSERT_NE (history, nullptr);
+    EXPECT_TRUE (history->isOpen());
+    EXPECT_EQ (history->getNumSubItems(), 2);
+
+    panel->setMode (BrowserPanel::Library);
+    EXPECT_TRUE (child (root(), "samples-root")->isOpen());
+    EXPECT_FALSE (child (root(), "instruments-root")->isOpen());
+}
+
+TEST_F (BrowserPanelTest, ResetViewListsWhatItDidAndRebuildsOnce)
+{
+    panel->setMode (BrowserPanel::Cloud);
+    panel->setStarredOnly (true);
+    panel->getSearchBox().setText ("kick", false);
+    panel->getSearchBox().onTextChange();
+    const auto before = panel->getRebuildCount();
+    EXPECT_EQ (panel->resetView(), juce::StringArray ({"Library tab", "starred only off", "search cleared"}));
+    EXPECT_EQ (panel->getRebuildCount(), before + 1);
+    EXPECT_EQ (panel->resetView(), juce::StringArray());
+}
+
+TEST_F (BrowserPanelTest, LinkedFoldersAreAddedOnceAndRemovedWithEveryCopy)
+{
+    int changed = 0;
+    panel->onLinkedSampleFoldersChanged = [&] { ++changed; };
+    panel->addLinkedSampleFolder (linked);
+    EXPECT_EQ (changed, 0);
+    panel->setLinkedSampleFolders ({linked, samples, linked});
+    panel->removeLinkedSampleFolder (linked);
+    EXPECT_EQ (changed, 1);
+    EXPECT_EQ (panel->getLinkedSampleFolders(), std::vector<juce::File> ({samples}));
+}
+
+TEST_F (BrowserPanelTest, FindingItemsByPathAndText)
+{
+    EXPECT_TRUE (panel->revealItem ("samples-root/loo"));
+    EXPECT_EQ (panel->getSelectedItemName(), "folder:" + samples.getChildFile ("Loops").getFullPathName());
+    EXPECT_FALSE (panel->revealItem ("samples-root//x"));
+    EXPECT_TRUE (panel->revealItem ("Kick 01"));
+    EXPECT_EQ (panel->getSelectedItemName(), "Kick 01");
+    juce::Rectangle<int> bounds;
+    VirodadTest::pumpMessages (50);
+    EXPECT_TRUE (panel->getItemBounds ("Kick 01", bounds));
+    EXPECT_GT (bounds.getY(), panel->getTree().getY());
+}
+
+TEST_F (BrowserPanelTest, ShowInOsPassesThePathAsOneArgument)
+{
+    juce::File opened;
+    panel->openInFileManager = [&] (const juce::File& f) { opened = f; };
+    const auto odd = samples.getChildFile ("a \"quoted\" $(name); rm x");
+    odd.createDirectory();
+    panel->showInOS (odd);
+    EXPECT_EQ (opened, odd);
+    panel->showInOS (samples.getChildFile ("Kick 01.wav"));
+    EXPECT_EQ (opened, samples);
+    opened = juce::File();
+    panel->showInOS (samples.getChildFile ("missing.wav"));
+    EXPECT_EQ (opened, juce::File());
+}
+} // namespace

@@ -1,0 +1,83 @@
+#include "browser/TrackPresetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::TrackPresetManager;
+
+void writePreset (const juce::File& file, const juce::String& name)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (R"({"format":"virodad-track-preset","version":1,"meta":{"name":")" + name
+                          + R"(","tags":["a",""],"description":"d","trackType":"instrument"},"track":{"effects":[]}})");
+}
+
+TEST (TrackPresetManager, ListsFactoryThenUserWithCategoriesAndUserReplacingFactory)
+{
+    juce::TemporaryFile temp;
+    const auto factory = temp.getFile().getChildFile ("factory");
+    const auto user = temp.getFile().getChildFile ("user");
+    writePreset (factory.getChildFile ("Factory/Drums/Kit.json"), "Factory Kit");
+    writePreset (factory.getChildFile ("Top.json"), "top");
+    writePreset (user.getChildFile ("Drums/Kit.json"), "My Kit");
+    writePreset (user.getChildFile ("Drums/Kits/Deep.json"), "Deep");
+    user.getChildFile ("Drums/junk.json").replaceWithText ("{ not json");
+
+    TrackPresetManager::clearEntryCache();
+    const auto list = TrackPresetManager::listPresetsIn (factory, user);
+    ASSERT_EQ (list.size(), 4u);
+    EXPECT_EQ (list[0].name, "top");
+    EXPECT_EQ (list[0].category, "");
+    EXPECT_TRUE (list[0].isFactory);
+    EXPECT_EQ (list[1].category, "Drums");
+    EXPECT_EQ (list[1].name, "junk"); // not a preset: listed under its file name
+    EXPECT_EQ (list[2].name, "My Kit");
+    EXPECT_FALSE (list[2].isFactory);
+    EXPECT_EQ (list[2].tags, juce::StringArray ({"a", ""}));
+    EXPECT_EQ (list[3].category, "Drums/Kits");
+}
+
+TEST (TrackPresetManager, SavedPresetReadsBackWithoutPlaceKeysAndKeepsItsCreationTime)
+{
+    juce::TemporaryFile temp;
+    const auto user = temp.getFile();
+    auto* track = new juce::DynamicObject();
+    track->setProperty ("internalInstrumentId", "synth");
+    track->setProperty ("trackId", 12);
+    track->setProperty ("mute", true);
+    track->setProperty ("volume", 0.5);
+    ASSERT_TRUE (TrackPresetManager::savePreset ("Lead", "Synths/Bright", {"x"}, "d", "instrument", juce::var (track), user));
+    const auto file = user.getChildFile ("Synths/Bright/Lead.json");
+    const auto back = TrackPresetManager::readTrackFromFile (file);
+    EXPECT_EQ (back["internalInstrumentId"].toString(), "synth");
+    EXPECT_FALSE (back.hasProperty ("trackId"));
+    EXPECT_FALSE (back.hasProperty ("mute"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+
+    const auto created = juce::JSON::parse (file)["meta"]["createdAt"].toString();
+    juce::Thread::sleep (5);
+    ASSERT_TRUE (TrackPresetManager::savePreset ("Lead", "Synths/Bright", {}, "", "", back, user));
+    EXPECT_EQ (juce::JSON::parse (file)["meta"]["createdAt"].toString(), created);
+    // No temporary siblings are left behind.
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    EXPECT_FALSE (TrackPresetManager::savePreset ("../x", "", {}, "", "", back, user).wasOk());
+    EXPECT_FALSE (TrackPresetManager::savePreset ("ok", "../up", {}, "", "", back, user).wasOk());
+}
+
+TEST (TrackPresetManager, DevicesOfAPresetInChainOrder)
+{
+    const auto track = juce::JSON::parse (R"({"instrumentPluginPath":"/x/Big Synth.clap",
+        "midiEffects":[{"name":"","internalPluginId":"arp"}],
+        "effects":[{"name":"Effect","isInternal":true,"internalPluginId":"delay"},{"pluginPath":"/p/Verb.vst3"},{}]})");
+    const auto rows = TrackPresetManager::describeDevices (track);
+    ASSERT_EQ (rows.size(), 5u);
+    EXPECT_EQ (rows[0].first, "inst");
+    EXPECT_EQ (rows[1], std::make_pair (juce::String ("midi-fx"), juce::String ("arp")));
+    EXPECT_EQ (rows[2], std::make_pair (juce::String ("int-fx"), juce::String ("delay")));
+    EXPECT_EQ (rows[3].first, "fx");
+    EXPECT_EQ (rows[4].second, "Effect");
+    EXPECT_TRUE (TrackPresetManager::describeDevices ({}).empty());
+}
+} // namespace

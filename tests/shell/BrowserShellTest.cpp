@@ -1,0 +1,183 @@
+// The browser column, its drops, the command table, menus and the palette in
+// the shell as the main window builds it.
+
+#include "app/ManualScreenshots.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/actions/TrackActions.h"
+#include "theme/ThemePalette.h"
+#include "support/MessagePump.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using K = juce::KeyPress;
+
+class BrowserShellTest : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = VirodadTest::makeShell (engine, devices, true);
+        shell->setSize (1600, 1000);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::File writeWav (const juce::String& name)
+    {
+        const auto file = home.getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 22050);
+        buffer.clear();
+        w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+};
+
+TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourites)
+{
+    auto& panel = shell->getBrowserPanel();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_GT (panel.getWidth(), 150);
+    EXPECT_FALSE (panel.getInstruments().empty());
+    EXPECT_FALSE (panel.getEffects().empty());
+    auto* root = panel.getTree().getRootItem();
+    ASSERT_NE (root, nullptr);
+    ASSERT_GE (root->getNumSubItems(), 3);
+    EXPECT_EQ (root->getSubItem (0)->getUniqueName(), "instruments-root");
+
+    panel.toggleStar ("star:effect:internal-effect:delay");
+    EXPECT_TRUE (shell->isFavourite ("star:effect:internal-effect:delay"));
+    const auto settings = Virodad::settingsFile().loadFileAsString();
+    EXPECT_TRUE (settings.contains ("star:effect:internal-effect:delay")) << "saved with the settings";
+
+    // A picture of the window as the user sees it at start-up.
+    root->getSubItem (0)->setOpen (true);
+    VirodadTest::pumpMessages (100);
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+    const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getChildFile ("screenshots/browser_in_shell.png");
+    shot.getParentDirectory().createDirectory();
+    EXPECT_TRUE (Virodad::writePngFile (image, shot));
+    // The column is painted in the browser's own colour, not left empty.
+    const auto b = panel.getBoundsInParent();
+    EXPECT_EQ (image.getPixelAt (b.getX() + 4, b.getBottom() - 4).getARGB(),
+               ThemePalette::instance().browser.background.getARGB());
+}
+
+TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndoStep)
+{
+    const auto wav = writeWav ("Loop 1.wav");
+    const auto tracks = shell->getStore().getState().tracks.size();
+    ASSERT_NE (shell->getBrowserDrops(), nullptr);
+    shell->getBrowserPanel().onSampleDoubleClicked (wav);
+    const auto& state = shell->getStore().getState();
+    ASSERT_EQ (state.tracks.size(), tracks + 1);
+    EXPECT_EQ (state.tracks.back().name, "Loop 1");
+    EXPECT_EQ (state.trackContents ((int) tracks).size(), 1u);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create track with sample");
+    EXPECT_TRUE (shell->performUndo());
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracks);
+}
+
+TEST_F (BrowserShellTest, EveryDefaultKeyReachesAnExistingCommand)
+{
+    auto& main = shell->getMainCommands();
+    EXPECT_EQ (main.getCommands().size(), 74u);
+    for (const auto& b : main.getBindings())
+        EXPECT_TRUE (main.contains (b.commandId)) << b.commandId;
+    for (const auto& b : shell->getFloatingWindowCommands().getBindings())
+        EXPECT_TRUE (Virodad::CommandRegistry::instance()->contains (b.commandId)) << b.commandId;
+    EXPECT_EQ (shell->getMenuCommandIds().size(), 61u);
+    for (const auto& [number, id] : shell->getMenuCommandIds())
+        EXPECT_TRUE (main.contains (id)) << number;
+
+    // Keys through the shell's own key handling.
+    const bool shown = shell->isBrowserVisible();
+    EXPECT_TRUE (shell->keyPressed (K ('b', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+    EXPECT_FALSE (shell->keyPressed (K ('z', juce::ModifierKeys::commandModifier, 0))) << "nothing to undo: the key travels on";
+    const bool loop = shell->getStore().getState().project.isLoopingEnabled;
+    EXPECT_TRUE (shell->keyPressed (K (K::numberPadDivide, juce::ModifierKeys(), 0)));
+    EXPECT_NE (shell->getStore().getState().project.isLoopingEnabled, loop);
+    EXPECT_TRUE (shell->keyPressed (K ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (shell->getStore().getState().project.isLoopingEnabled, loop);
+}
+
+TEST_F (BrowserShellTest, MenusShowKeysAndRunTheirCommands)
+{
+    const auto view = shell->getMenuForIndex (2, "View");
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+        texts.add (it.getItem().text);
+    EXPECT_TRUE (texts.contains ("Browser\tCtrl+Shift+B"));
+    EXPECT_TRUE (texts.contains ("Command Palette...\tCtrl+Shift+P"));
+    EXPECT_EQ (shell->getMenuBarNames(), juce::StringArray ({"File", "Edit", "View", "Settings", "Help"}));
+
+    const bool shown = shell->isBrowserVisible();
+    shell->menuItemSelected (848, 2);
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+
+    shell->tutorialRunning = true;
+    const auto blocked = shell->getMenuForIndex (0, "File");
+    EXPECT_EQ (blocked.getNumItems(), 1);
+    shell->menuItemSelected (848, 2);
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+    shell->tutorialRunning = false;
+}
+
+TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
+{
+    shell->getMainCommands().execute ("view.commandPalette");
+    auto* palette = shell->getCommandPalette();
+    ASSERT_NE (palette, nullptr);
+    EXPECT_TRUE (palette->isVisible());
+    EXPECT_GE (palette->getItems().size(), 74u);
+    palette->setQuery ("brows");
+    ASSERT_FALSE (palette->getMatches().empty());
+    EXPECT_EQ (palette->getItems()[(size_t) palette->getMatches()[0].item].id, "view.toggleBrowser");
+
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds());
+    const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getChildFile ("screenshots/command_palette.png");
+    shot.getParentDirectory().createDirectory();
+    Virodad::writePngFile (image, shot);
+
+    const bool shown = shell->isBrowserVisible();
+    palette->handleKey (K (K::returnKey));
+    EXPECT_FALSE (palette->isVisible());
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+}
+} // namespace
+
+namespace
+{
+TEST_F (BrowserShellTest, ARebindingIsSavedAndTakenAtTheNextStart)
+{
+    const K f7 (K::F7Key, juce::ModifierKeys(), 0);
+    shell->getShortcuts().setBinding ("view.toggleBrowser", f7);
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("view.toggleBrowser"));
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    shell->setSize (1600, 1000);
+    EXPECT_EQ (shell->getShortcuts().findBinding ("view.toggleBrowser"), f7);
+    const bool shown = shell->isBrowserVisible();
+    EXPECT_TRUE (shell->keyPressed (f7));
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+    EXPECT_FALSE (shell->keyPressed (K ('b', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+}
+} // namespace

@@ -207,6 +207,30 @@ void AdsrEchoEngine::renderTaps (const EchoTapTable& table, int from, int to, co
     }
 }
 
+void AdsrEchoEngine::prefetchTaps (int count) const noexcept
+{
+    // Each echo reads a short run from seconds back in a ring of megabytes:
+    // asking for all of this block's runs at once lets their fetches overlap
+    // instead of each tap stalling on its first cache lines.
+    constexpr int floatsPerLine = 16;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* data = rings[(size_t)ch].data();
+        const auto& table = current[(size_t)ch];
+        for (int t = 0; t < table.count; ++t)
+        {
+            int read = writeIndex - table.taps[(size_t)t].offset;
+            while (read < 0)
+                read += ringLength;
+            for (int i = 0; i < count + 3 + floatsPerLine; i += floatsPerLine)
+            {
+                const int k = read + i < ringLength ? read + i : read + i - ringLength;
+                __builtin_prefetch (data + k, 0);
+            }
+        }
+    }
+}
+
 void AdsrEchoEngine::renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
@@ -289,6 +313,8 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         retarget (darkness, darknessTarget.load());
         retarget (drift, driftTarget.load());
     }
+
+    prefetchTaps (n);
 
     float* io[2] = {buffer.getWritePointer (0), buffer.getWritePointer (1)};
     for (int done = 0; done < n; done += chunkSize)

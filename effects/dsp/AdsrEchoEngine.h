@@ -73,6 +73,7 @@ private:
     void renderTaps (const EchoTapTable& table, int from, int to, const Ring& ring, int start, float* out,
                      int count) const noexcept;
     void renderEchoGroups (int count, int chunkStart, bool crossfadeRunning) noexcept;
+    void prefetchTaps (int count) const noexcept;
 
     double sampleRate = 44100.0;
     int capacitySamples = 0;

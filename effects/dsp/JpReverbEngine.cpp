@@ -8,6 +8,7 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr int primeIndex[JpReverbEngine::allpassCount] = {34,  48,  63,  78,  98,  113, 128, 143, 180, 210,
                                                           245, 280, 320, 355, 395, 440, 490, 545, 610, 680};
+constexpr int prefetchAhead = 64;
 constexpr float rotCos = 0.6496369f, rotSin = 0.7602446f;
 } // namespace
 
@@ -120,6 +121,11 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
     const int length = (int)line.size();
     const float delay = std::clamp (smoothed, 1.0f, allpassMaxDelay[(size_t)j]);
     auto& w = allpassWrite[(size_t)j];
+    // Lines reach hundreds of KB, so the next write and read positions are
+    // fetched a few cache lines ahead: the loop's reads and writes otherwise
+    // wait on memory. A prefetch past the line's end is harmless.
+    __builtin_prefetch (line.data() + w + prefetchAhead, 1);
+    __builtin_prefetch (line.data() + (w - (int)delay) + prefetchAhead + (w < (int)delay ? length : 0), 0);
     const float a = readLinear (line, w, delay);
     const float v = a * coefficient + input;
     line.data()[w] = v * gains[(size_t)j];

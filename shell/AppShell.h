@@ -7,6 +7,7 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "dialogs/SettingsDialogsController.h"
 #include "editors/PianoRollContainer.h"
+#include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "shell/RackRuntimeReadings.h"
@@ -14,6 +15,7 @@
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
@@ -689,10 +691,12 @@ private:
     // three, go in shutDownStateStore, after the hooks that call them.
     Virodad::PianoRollContainer pianoRoll;
     Virodad::SampleEditorContainer sampleEditor;
+    std::unique_ptr<BeatsEditorContainer> beatsEditor;
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
+    std::unique_ptr<Virodad::BeatsEditorStoreBinding> beatsBinding;
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;

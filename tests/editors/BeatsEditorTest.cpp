@@ -4,6 +4,7 @@
 
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +380,30 @@ TEST (BeatsEditorGolden, SixteenAndSixtyFourSteps)
         }
         EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile (name)));
     }
+}
+
+TEST (KitBeatsEngineRender, AuditionHitsReachTheRenderWithoutAllocatingOrLocking)
+{
+    KitBeatsEngine engine;
+    engine.setKitList (twoKits());
+    engine.loadKit (0);
+    juce::AudioBuffer<float> buffer (2, 128);
+    for (int i = 0; i < 40; ++i) // more than the queue holds: the rest are dropped
+        engine.queueTrigger (i % 8, 0.5f, 0.0f);
+    engine.setRowValue (3, "volume", 0.1f);
+    {
+        VirodadTest::RealtimeChecker checker;
+        for (int block = 0; block < 4; ++block)
+        {
+            engine.renderRows (buffer, 128);
+            engine.triggerVoice (block, 1.0f, 0.0f, 17);
+        }
+        const auto counts = checker.counts();
+        EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    }
+    int hits = 0;
+    for (int r = 0; r < 8; ++r)
+        hits += engine.getHitCounter (r);
+    EXPECT_EQ (hits, 31 + 4); // the queue keeps 31 hits
+    EXPECT_FLOAT_EQ (engine.getRowParams (3).volume.load(), 0.1f);
 }

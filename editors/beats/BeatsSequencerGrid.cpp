@@ -547,41 +547,34 @@ void BeatsSequencerGrid::timerCallback()
 }
 
 //==============================================================================
-void BeatsSequencerGrid::paint (juce::Graphics& g)
+const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
 {
+    // What stays the same between edits: background, step columns and row tints.
+    auto key = (juce::String (getWidth()) + "x" + juce::String (getHeight()) + "/" + juce::String (steps) + "/" +
+                juce::String (rows) + "/" + juce::String (cellWidth) + "/" + juce::String (rowTint))
+                   .hashCode64();
+    for (int r = 0; r < rows; ++r)
+        key = key * 31 + (juce::int64)rowColour (r).getARGB();
+    if (backdrop.isValid() && key == backdropKey)
+        return backdrop;
+    backdropKey = key;
+    backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), true);
+    juce::Graphics g (backdrop);
     const juce::Colour back (0xff1a1a1a);
     g.setGradientFill ({back, 0.0f, 0.0f, back.withMultipliedBrightness (0.6f), 0.0f, (float)getHeight(), false});
     g.fillAll();
-    const auto* c = clip();
-    if (c == nullptr || !engineLive())
-        return;
-
-    const auto& grid = c->beatsStepData;
-    const int steps = stepCount(), rows = rowCount();
     const float bottom = (float)(rows * rowHeight);
-    const auto clipArea = g.getClipBounds();
-    const int firstStep = std::max (0, stepAtX (clipArea.getX(), cellWidth) - 1);
-
     for (int s = 0; s < steps; ++s)
     {
-        const auto left = stepLeft (s, cellWidth);
-        if (left > clipArea.getRight() || left + cellWidth < clipArea.getX())
-            continue;
         const juce::Colour base ((s / 4) % 2 == 0 ? 0xff2a2a2a : 0xff252525);
         g.setGradientFill ({base, 0.0f, 0.0f, base.withMultipliedBrightness (0.6f), 0.0f, bottom, false});
-        g.fillRect (left, 0, cellWidth, rows * rowHeight);
+        g.fillRect (stepLeft (s, cellWidth), 0, cellWidth, rows * rowHeight);
     }
-    juce::ignoreUnused (firstStep);
-
-    for (int r = 0; r < rows; ++r)
-    {
-        const int top = r * rowHeight;
-        if (top > clipArea.getBottom() || top + rowHeight < clipArea.getY())
-            continue;
-        const auto colour = rowColour (r);
-        if (rowTint > 0)
+    if (rowTint > 0)
+        for (int r = 0; r < rows; ++r)
         {
-            const auto tint = colour.withAlpha ((float)rowTint / 100.0f);
+            const int top = r * rowHeight;
+            const auto tint = rowColour (r).withAlpha ((float)rowTint / 100.0f);
             g.setGradientFill ({tint, 0.0f, (float)top, tint.withMultipliedBrightness (0.7f), 0.0f,
                                 (float)(top + rowHeight), false});
             for (int group = 0; group * 4 < steps; ++group)
@@ -591,6 +584,37 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
                 g.fillRect (x0, top, stepLeft (last, cellWidth) + cellWidth - x0, rowHeight);
             }
         }
+    // Every cell's outline; paint draws it again only over fills that cover it.
+    g.setColour (juce::Colour (0xff111111));
+    for (int r = 0; r < rows; ++r)
+        for (int s = 0; s < steps; ++s)
+            g.drawRect (cellBounds (r, s), 1);
+    return backdrop;
+}
+
+void BeatsSequencerGrid::paint (juce::Graphics& g)
+{
+    const auto* c = clip();
+    if (c == nullptr || !engineLive())
+    {
+        const juce::Colour back (0xff1a1a1a);
+        g.setGradientFill ({back, 0.0f, 0.0f, back.withMultipliedBrightness (0.6f), 0.0f, (float)getHeight(), false});
+        g.fillAll();
+        return;
+    }
+
+    const auto& grid = c->beatsStepData;
+    const int steps = stepCount(), rows = rowCount();
+    const float bottom = (float)(rows * rowHeight);
+    const auto clipArea = g.getClipBounds();
+    g.drawImageAt (backdropFor (steps, rows), 0, 0);
+
+    for (int r = 0; r < rows; ++r)
+    {
+        const int top = r * rowHeight;
+        if (top > clipArea.getBottom() || top + rowHeight < clipArea.getY())
+            continue;
+        const auto colour = rowColour (r);
         for (int s = 0; s < steps; ++s)
         {
             const auto cell = cellBounds (r, s);
@@ -617,8 +641,12 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
                 g.setColour (juce::Colours::white.withAlpha (0.075f));
                 g.fillRect (cell);
             }
-            g.setColour (juce::Colour (0xff111111));
-            g.drawRect (cell, 1);
+            const bool covered = grid.steps[r][s] ? (tool == velocityTool || tool == panTool) : selected;
+            if (covered)
+            {
+                g.setColour (juce::Colour (0xff111111));
+                g.drawRect (cell, 1);
+            }
             if (selected && grid.steps[r][s])
             {
                 g.setColour (juce::Colours::white);

@@ -109,6 +109,7 @@ private:
     void recordChange (int row, int step);
     void recomputeHasSelection();
     void timerCallback() override;
+    const juce::Image& backdropFor (int steps, int rows);
 
     juce::int64 boundId = 0;
     KitBeatsEngine* engine = nullptr;
@@ -142,4 +143,6 @@ private:
     double pasteTime = 0.0;
 
     Virodad::CommandSet commands;
+    juce::Image backdrop; // background, columns and tints; rebuilt when what they show changes
+    juce::int64 backdropKey = 0;
 };

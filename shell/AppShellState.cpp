@@ -88,6 +88,8 @@ void AppShell::buildContentEditors()
     beatsEditor->setContentLookup (resolve);
     beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
     contentEditors.registerEditor (beatsEditor.get());
+    beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},
+                                     DrumkitArchive::kitCacheFolder());
 
     Virodad::ContentSidePanels::Parts panels;
     panels.container = &contentEditors;

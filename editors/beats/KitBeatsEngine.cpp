@@ -44,6 +44,22 @@ void KitBeatsEngine::loadKit (int index)
     rowsFromKit();
 }
 
+void KitBeatsEngine::rescanKits (std::vector<DrumKitEntry> newKits, const juce::String& wantedKit)
+{
+    setKitList (std::move (newKits));
+    const auto wanted = Virodad::canonicalDrumKitName (wantedKit);
+    const auto* active = getActiveKitEntry();
+    if (wanted.isEmpty() || (active != nullptr && active->name == wanted) || !loadKitByName (wanted))
+    {
+        if (getActiveKitEntry() == nullptr)
+            loadKit (0);
+        return;
+    }
+    rowsFromState (settings);
+    if (onChange)
+        onChange();
+}
+
 void KitBeatsEngine::chooseKit (int index)
 {
     if (index < 0 || index >= (int)kits.size())

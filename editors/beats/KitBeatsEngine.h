@@ -90,6 +90,9 @@ public:
     void setRowValue (int row, const juce::String& key, float value);
     void setRowName (int row, const juce::String& name);
     void setRowMidiNote (int row, int note);
+    // A new kit list (archives unpacked since): a track whose stored kit was
+    // not listed before loads it now, with its stored rows. Message thread.
+    void rescanKits (std::vector<DrumKitEntry> newKits, const juce::String& wantedKit);
     // The user picked a kit: loads it and stores its rows in the settings.
     void chooseKit (int index);
 

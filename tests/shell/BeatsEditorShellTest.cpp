@@ -7,6 +7,9 @@
 #include "store/actions/ClipActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+#include "editors/beats/DrumkitLibrary.h"
+#include "store/StateStore.h"
 #include "support/MouseEvents.h"
 #include "sync/SyncTestSupport.h"
 
@@ -118,4 +121,42 @@ TEST_F (BeatsEditorShell, ATrackThatStopsBeingDrumsUnbindsTheEngineFirst)
     pumpMessages (30);
     EXPECT_EQ (beats->getBoundEngine(), nullptr);
     beats->tick(); // no engine: nothing is touched
+}
+
+TEST (BeatsEditorStoreBinding, ATrackWaitingForAnArchivedKitLoadsItOnceUnpacked)
+{
+    VirodadTest::TemporaryHome home;
+    const auto archive = DrumkitLibrary::userKitsFolder().getChildFile ("Zipped.drumkit");
+    archive.getParentDirectory().createDirectory();
+    {
+        juce::ZipFile::Builder builder;
+        const juce::String json (R"({"kitName": "Zipped", "instruments": [{"name": "Kick"}, {"name": "Snare"}]})");
+        builder.addEntry (new juce::MemoryInputStream (json.toRawUTF8(), json.getNumBytesAsUTF8(), true), 0,
+                          "drumkit.json", juce::Time::getCurrentTime());
+        juce::FileOutputStream out (archive);
+        builder.writeToStream (out, nullptr);
+    }
+
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    auto state = VirodadStore::makeDefaultAppState (2);
+    state.tracks[1].type = VirodadStore::TrackState::Type::Drums;
+    state.tracks[1].beatsKitName = "Zipped";
+    store.replaceState (state, true);
+    auto* kit = new KitBeatsEngine(); // the track owns it
+    kit->setKitList (DrumkitLibrary::listKits());
+    kit->loadKit (0);
+    ASSERT_FALSE (kit->hasKitNamed ("Zipped")) << "a scan never unpacks";
+    engine.getTrack (1)->beatsEngine = kit;
+
+    BeatsEditorContainer editor;
+    Virodad::BeatsEditorStoreBinding binding (editor, store, engine);
+    binding.setEngine (kit);
+    binding.startKitUnpacking ({DrumkitLibrary::userKitsFolder()}, DrumkitArchive::kitCacheFolder());
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return kit->hasKitNamed ("Zipped"); }, 5000));
+    ASSERT_NE (kit->getActiveKitEntry(), nullptr);
+    EXPECT_EQ (kit->getActiveKitEntry()->name, "Zipped");
+    EXPECT_EQ (kit->getNumRows(), 2);
+    EXPECT_EQ (editor.getNumRowControls(), 2);
+    EXPECT_EQ (editor.getKitList().getText(), "Zipped");
 }

@@ -27,28 +27,6 @@ juce::String gainText (double db)
 }
 } // namespace
 
-BeatsGridTexts beatsGridToText (const TrackContent& clip)
-{
-    const auto& g = clip.beatsStepData;
-    const int n = juce::jlimit (0, maxSteps, g.numSteps);
-    juce::StringArray cells, velocities, pans;
-    for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
-    {
-        juce::String row;
-        juce::StringArray v, p;
-        for (int i = 0; i < n; ++i)
-        {
-            row << (g.steps[r][i] ? "1" : "0");
-            v.add (juce::String (g.velocity[r][i], 2));
-            p.add (juce::String (g.pan[r][i], 3));
-        }
-        cells.add (row);
-        velocities.add (v.joinIntoString (","));
-        pans.add (p.joinIntoString (","));
-    }
-    return {cells.joinIntoString ("|"), velocities.joinIntoString ("|"), pans.joinIntoString ("|")};
-}
-
 //==============================================================================
 bool BeatsOutputMeter::setLevels (float left, float right)
 {
@@ -265,7 +243,7 @@ void BeatsEditorContainer::reportPattern (TrackContent& clip)
 {
     if (!onPatternChanged)
         return;
-    const auto texts = beatsGridToText (clip);
+    const auto texts = beatsGridToText (clip.beatsStepData);
     onPatternChanged (boundId, clip.beatsStepData.numSteps, texts.steps, texts.velocities, texts.pans);
 }
 
@@ -485,9 +463,9 @@ void BeatsEditorContainer::rebuildTrackControls()
         control->muteButton.setToggleState (params.mute.load (std::memory_order_relaxed), juce::dontSendNotification);
         control->soloButton.setToggleState (params.solo.load (std::memory_order_relaxed), juce::dontSendNotification);
 
-        const auto edit = [this, i] (const char* key, juce::Component& source, std::function<float()> value)
+        // A row control writes the engine row at once and reports the kit edit.
+        const auto edit = [this, i] (const char* key, std::function<float()> value)
         {
-            juce::ignoreUnused (source);
             return [this, i, key, value]
             {
                 if (!engineLive())
@@ -497,16 +475,11 @@ void BeatsEditorContainer::rebuildTrackControls()
                     onKitEdited (boundId);
             };
         };
-        control->volumeKnob.onValueChange = edit ("volume", control->volumeKnob,
-                                                  [control] { return (float)control->volumeKnob.getValue(); });
-        control->panKnob.onValueChange =
-            edit ("pan", control->panKnob, [control] { return (float)control->panKnob.getValue(); });
-        control->pitchKnob.onValueChange =
-            edit ("pitch", control->pitchKnob, [control] { return (float)control->pitchKnob.getValue(); });
-        control->muteButton.onClick =
-            edit ("mute", control->muteButton, [control] { return control->muteButton.getToggleState() ? 1.0f : 0.0f; });
-        control->soloButton.onClick =
-            edit ("solo", control->soloButton, [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
+        control->volumeKnob.onValueChange = edit ("volume", [control] { return (float)control->volumeKnob.getValue(); });
+        control->panKnob.onValueChange = edit ("pan", [control] { return (float)control->panKnob.getValue(); });
+        control->pitchKnob.onValueChange = edit ("pitch", [control] { return (float)control->pitchKnob.getValue(); });
+        control->muteButton.onClick = edit ("mute", [control] { return control->muteButton.getToggleState() ? 1.0f : 0.0f; });
+        control->soloButton.onClick = edit ("solo", [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
         control->onAudition = [this] (int row) { auditionRow (row); };
         control->onHover = [this] (int row)
         {

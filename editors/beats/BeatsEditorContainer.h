@@ -2,6 +2,7 @@
 
 #include "editors/IContentEditor.h"
 #include "editors/beats/BeatsDrumTrackControl.h"
+#include "editors/beats/BeatsGridText.h"
 #include "editors/beats/BeatsSequencerGrid.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/ThemedButtons.h"
@@ -18,14 +19,6 @@ class BeatsEngine;
 class KitBeatsEngine;
 class Track;
 struct TrackContent;
-
-// The steps, velocities and pans of a grid as the store keeps them: rows
-// joined by "|", velocities and pans by ",".
-struct BeatsGridTexts
-{
-    juce::String steps, velocities, pans;
-};
-BeatsGridTexts beatsGridToText (const TrackContent& clip);
 
 // The two-bar output meter of the beats toolbar; repaints only when a shown
 // level moved.

@@ -88,6 +88,13 @@ TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
     ASSERT_NE (content, nullptr);
     EXPECT_TRUE (content->beatsGridData.startsWith ("1"));
     EXPECT_EQ (store().getUndoLabels().joinIntoString (";"), "Toggle drum step");
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("beatsEditorInShell.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
 
     // "+4": the pattern with its new length, an undo step of its own.
     const int before = content->beatsNumSteps;

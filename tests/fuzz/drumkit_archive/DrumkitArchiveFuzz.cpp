@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     VirodadFuzz::check (folder == juce::File() || folder == expected, "an unpack lands in its own subfolder");
     VirodadFuzz::check (folder != juce::File() || !expected.exists(), "a failed unpack leaves no folder");
     for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true))
-        VirodadFuzz::check (f == archive || f == kits || f == expected || f.isAChildOf (expected),
+        VirodadFuzz::check (f == archive || f == kits || f == cache || f == expected || f.isAChildOf (expected),
                             "nothing is written outside the subfolder");
     for (const auto& f : root.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
         VirodadFuzz::check (f == root || !f.getFileName().startsWith ("escape"), "nothing escapes the scratch folder");

@@ -115,6 +115,11 @@ TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
     pumpMessages (30);
     content = store().getState().findContent (clipId);
     EXPECT_FALSE (content->beatsGridData.startsWith ("1"));
+    auto* track = engine.getTrack (1);
+    ASSERT_NE (track, nullptr);
+    ASSERT_EQ (track->contents.size(), 1);
+    EXPECT_FALSE (track->contents[0]->beatsStepData.steps[0][0]) << "the engine clip follows the undo";
+    EXPECT_EQ (track->contents[0]->beatsStepData.numSteps, before);
 }
 
 TEST_F (BeatsEditorShell, ATrackThatStopsBeingDrumsUnbindsTheEngineFirst)

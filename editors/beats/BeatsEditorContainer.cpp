@@ -126,6 +126,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     kitList.setTooltip ("The drumkit these rows play.");
     kitList.onChange = [this] { chooseKit (kitList.getSelectedId() - 1); };
     patternList.setTooltip ("Load one of the kit's saved patterns.");
+    patternList.onChange = [this] { applyPattern (patternList.getSelectedId() - 1); };
     repeatList.setTooltip ("Repeat interval: applies edits at every N steps");
     repeatList.addItem ("Rep: None", 1);
     for (int i = 1; i <= 16; ++i)
@@ -289,7 +290,10 @@ void BeatsEditorContainer::bindContent (TrackContent* clip)
     grid.setBoundContent (boundId);
     grid.clearSelection();
     if (clip != nullptr)
+    {
         resizeGrid();
+        fillEmptyClip();
+    }
     repaint();
 }
 
@@ -407,7 +411,9 @@ void BeatsEditorContainer::chooseKit (int index)
     fillPatternList();
     if (const auto* kit = engine->getActiveKitEntry(); kit != nullptr && onKitChosen)
         onKitChosen (boundId, kit->name);
-    checkBoundClip();
+    // The new kit's chosen pattern replaces the clip's steps, empty or not.
+    if (checkBoundClip() != nullptr)
+        applyPattern (patternList.getSelectedId() - 1);
     resizeGrid();
     repaint();
 }
@@ -442,6 +448,36 @@ void BeatsEditorContainer::fillPatternList()
     }
     if (chosen > 0)
         patternList.setSelectedId (chosen, juce::dontSendNotification);
+}
+
+void BeatsEditorContainer::fillEmptyClip()
+{
+    // An empty clip takes the chosen pattern; one with steps is left alone.
+    auto* clip = checkBoundClip();
+    const int chosen = patternList.getSelectedId();
+    if (clip == nullptr || chosen <= 0 || !engineLive())
+        return;
+    const auto& g = clip->beatsStepData;
+    for (int r = 0; r < std::min (engine->getNumRows(), (int)maxRows); ++r)
+        for (int s = 0; s < std::max (g.numSteps, 1) && s < maxSteps; ++s)
+            if (g.steps[r][s])
+                return;
+    applyPattern (chosen - 1);
+}
+
+void BeatsEditorContainer::applyPattern (int index)
+{
+    auto* clip = checkBoundClip();
+    const auto* pattern = engineLive() ? engine->getPattern (index) : nullptr;
+    if (clip == nullptr || pattern == nullptr)
+        return;
+    {
+        const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
+        DrumPatterns::applyPattern (*pattern, engine->getRowNames(), clip->beatsStepData);
+    }
+    resizeGrid();
+    grid.repaint();
+    reportPattern (*clip);
 }
 
 void BeatsEditorContainer::rebuildTrackControls()

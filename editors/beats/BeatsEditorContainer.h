@@ -93,6 +93,8 @@ public:
     void clearPatternOrSelection();
     void chooseTool (int tool);
     void chooseKit (int index);
+    // Writes the active kit's pattern into the bound clip and reports it.
+    void applyPattern (int index);
     void highlightRow (int row);
     void auditionRow (int row);
 
@@ -144,6 +146,7 @@ private:
     void rebuildTrackControls();
     void fillKitList();
     void fillPatternList();
+    void fillEmptyClip();
     void resizeGrid();
     void timerCallback() override { tick(); }
     void setUpImageButton (juce::ImageButton& button, const char* resource, const juce::String& tip, float normal);

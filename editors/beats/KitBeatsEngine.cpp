@@ -172,6 +172,7 @@ void KitBeatsEngine::rowsFromKit()
     if (kit == nullptr)
         return;
     numRows = std::min (kit->drumNames.size(), (int)rowCount);
+    patterns = DrumPatterns::readKitPatterns (juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File());
     for (int i = 0; i < rowCount; ++i)
     {
         rowInfo[(size_t)i] = {};
@@ -324,4 +325,25 @@ void KitBeatsEngine::renderRows (juce::AudioBuffer<float>& trackBuffer, int numS
         triggerVoice (t.row, t.gain, t.pan, 0);
     }
     juce::ignoreUnused (trackBuffer, numSamples);
+}
+
+juce::StringArray KitBeatsEngine::getPatternNames() const
+{
+    juce::StringArray names;
+    for (const auto& p : patterns)
+        names.add (p.name);
+    return names;
+}
+
+const DrumPattern* KitBeatsEngine::getPattern (int index) const noexcept
+{
+    return index >= 0 && index < (int)patterns.size() ? &patterns[(size_t)index] : nullptr;
+}
+
+juce::StringArray KitBeatsEngine::getRowNames() const
+{
+    juce::StringArray names;
+    for (int i = 0; i < numRows; ++i)
+        names.add (rowInfo[(size_t)i].name);
+    return names;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/beats/DrumPatterns.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "engine/BeatsEngine.h"
 
@@ -101,8 +102,13 @@ public:
     // 10^(dB/20), 0 at -100 dB or below; read by the render.
     float getOutputGainLinear() const noexcept { return outputGainLinear.load (std::memory_order_relaxed); }
 
-    // The kit's saved patterns (none until pattern files are read).
-    juce::StringArray getPatternNames() const { return {}; }
+    // The active kit's patterns ("patterns.json", then "patterns_user.json"),
+    // read when the kit loads.
+    juce::StringArray getPatternNames() const;
+    // Null outside the list.
+    const DrumPattern* getPattern (int index) const noexcept;
+    // The row names in row order, as patterns are keyed.
+    juce::StringArray getRowNames() const;
 
     // Audition hits from the editor, taken by the next render; a full queue
     // drops the hit. Message thread.
@@ -144,6 +150,7 @@ private:
     juce::AbstractFifo triggerFifo{triggerQueueSize};
 
     std::vector<DrumKitEntry> kits;
+    std::vector<DrumPattern> patterns;
     int activeKit = -1;
     double sampleRate = 44100.0;
     int32_t blockSize = 0;

@@ -407,3 +407,61 @@ TEST (KitBeatsEngineRender, AuditionHitsReachTheRenderWithoutAllocatingOrLocking
     EXPECT_EQ (hits, 31 + 4); // the queue keeps 31 hits
     EXPECT_FLOAT_EQ (engine.getRowParams (3).volume.load(), 0.1f);
 }
+
+TEST (DrumPatterns, ReadAndApplyByRowName)
+{
+    std::vector<DrumPattern> patterns;
+    DrumPatterns::readPatternText (R"({"patterns": [
+        {"name": "Init", "steps": {"Kick": "1000100010001000", "Snare": "00001"}},
+        {"name": "Fill", "length": 70, "steps": {"Kick": "11"}, "velocities": {"Kick": "0.5, x"}, "pans": {"Kick": "-3,0.25"}},
+        {"steps": {"Nobody": "1"}}]})", patterns, false);
+    ASSERT_EQ (patterns.size(), 3u);
+    EXPECT_EQ (patterns[0].length, 16);
+    EXPECT_EQ (patterns[2].name, "Pattern");
+    EXPECT_EQ (patterns[2].length, 4); // 1 step rounded up to a group
+
+    // Replacing by name ignores case; junk adds nothing.
+    DrumPatterns::readPatternText (R"({"patterns": [{"name": "init", "steps": {"Kick": "1"}}]})", patterns, true);
+    DrumPatterns::readPatternText (R"([1, 2])", patterns, true);
+    DrumPatterns::readPatternText (R"({"patterns": 7})", patterns, true);
+    ASSERT_EQ (patterns.size(), 3u);
+    EXPECT_EQ (patterns[0].name, "init");
+
+    TrackContent clip;
+    DrumPatterns::applyPattern (patterns[1], {"Kick", "Snare"}, clip.beatsStepData);
+    const auto& g = clip.beatsStepData;
+    EXPECT_EQ (g.numSteps, 64);
+    EXPECT_TRUE (g.steps[0][0] && g.steps[0][1] && !g.steps[0][2]);
+    EXPECT_FLOAT_EQ (g.velocity[0][0], 0.5f);
+    EXPECT_FLOAT_EQ (g.velocity[0][1], 1.0f); // "x" is the default
+    EXPECT_FLOAT_EQ (g.pan[0][0], -1.0f);
+    EXPECT_FLOAT_EQ (g.pan[0][1], 0.25f);
+    EXPECT_EQ (g.patternName, "Fill");
+}
+
+TEST (BeatsEditorContainer, KitPatternsFillEmptyClipsAndAChosenPatternReplacesSteps)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    folder.createDirectory();
+    folder.getChildFile ("patterns.json")
+        .replaceWithText (R"({"patterns": [{"name": "Init", "steps": {"BD": "1010"}}, {"name": "Busy", "steps": {"SD": "11111111"}}, {"name": "init", "steps": {"BD": "0001"}}]})");
+    Rig rig;
+    auto kits = twoKits();
+    kits[1].folder = folder.getFullPathName();
+    rig.engine.setKitList (kits);
+    BeatsEditorContainer editor;
+    editor.setSize (900, 300);
+    rig.bind (editor);
+    EXPECT_EQ (editor.getPatternList().getNumItems(), 0); // the first kit has no patterns
+
+    editor.chooseKit (1);
+    EXPECT_EQ (editor.getPatternList().getText(), "init"); // the last "init"
+    EXPECT_TRUE (rig.clip.beatsStepData.steps[0][3]);
+    EXPECT_EQ (rig.reports.back(), "pattern 4 0001");
+
+    editor.getPatternList().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (rig.reports.back(), "pattern 8 00000000");
+    EXPECT_TRUE (rig.clip.beatsStepData.steps[1][7]);
+    folder.deleteRecursively();
+}

@@ -11,6 +11,7 @@
 #include "dialogs/SettingsDialogsController.h"
 #include "theme/ThemeFileWatcher.h"
 #include "editors/PianoRollContainer.h"
+#include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "shell/RackRuntimeReadings.h"
@@ -18,6 +19,7 @@
 #include "editors/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
+#include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
@@ -853,10 +855,12 @@ private:
     // three, go in shutDownStateStore, after the hooks that call them.
     Virodad::PianoRollContainer pianoRoll{makeShellPianoRollAccess()};
     Virodad::SampleEditorContainer sampleEditor;
+    std::unique_ptr<BeatsEditorContainer> beatsEditor;
     Virodad::ContentEditorContainer contentEditors;
     std::unique_ptr<Virodad::ContentSidePanels> sidePanels;
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
+    std::unique_ptr<Virodad::BeatsEditorStoreBinding> beatsBinding;
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;

@@ -68,6 +68,7 @@ void AppShell::shutDownStateStore()
     stateListener.reset();
     uiApplier.reset();
     pianoRollBinding.reset();
+    beatsBinding.reset();
     contentApplier.reset();
     sidePanels.reset();
 }
@@ -85,6 +86,12 @@ void AppShell::buildContentEditors()
     contentEditors.registerEditor (&sampleEditor);
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };
+    beatsEditor = std::make_unique<BeatsEditorContainer>();
+    beatsEditor->setContentLookup (resolve);
+    beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
+    contentEditors.registerEditor (beatsEditor.get());
+    beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},
+                                     DrumkitArchive::kitCacheFolder());
 
     Virodad::ContentSidePanels::Parts panels;
     panels.container = &contentEditors;
@@ -102,6 +109,7 @@ void AppShell::buildContentEditors()
     { return stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr; };
     parts.pianoRoll = &pianoRoll;
     parts.sampleEditor = &sampleEditor;
+    parts.beatsEditor = beatsEditor.get();
     parts.contentEditors = &contentEditors;
     parts.shownClip = [this] { return activeContent; };
     parts.currentTrackIndex = &currentTrackIndex;
@@ -128,9 +136,8 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     Virodad::ShellStateListener::Hooks h;
     h.closeEditorsOfDoomedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows); };
-    // No beats editor yet: the guard then finds nothing bound.
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
-    { Virodad::clearStaleBeatsEditorBindings (state, engine, nullptr); };
+    { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)
     { Virodad::postAutoMuteRequests (*this, Virodad::collectAutoMuteRequests (state, engine)); };
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
@@ -180,6 +187,11 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::makeProjectCallbacks()
     c.onResetEditors = [this] (bool) { activeContent = nullptr; };
     c.onStopTransport = [this] { stopPlayback(); };
     c.onRewatchPluginGestures = [this] { watchHostedPlugins(); };
+    c.onRestoreBeatsEditorSettings = [this] (int scheme, int cellWidth, int voices)
+    {
+        if (beatsEditor != nullptr)
+            beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
+    };
     c.onShowLoadIssues = [] (const ProjectPersistence::LoadIssueList& issues) { ProjectLoadErrorsDialog::show (issues); };
     c.onLog = [] (const juce::String& line) { write (line); };
     c.onSavedBaselineChanged = [this] (const VirodadStore::AppState& state) { savedBaseline = state; };
@@ -340,6 +352,11 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
         editor = &pianoRoll;
     else if (shown->type == VirodadStore::ContentState::Type::Sample)
         editor = &sampleEditor;
+    else if (shown->type == VirodadStore::ContentState::Type::Beats && beatsBinding != nullptr)
+    {
+        beatsBinding->show (clip);
+        editor = beatsEditor.get();
+    }
     if (editor == nullptr)
     {
         contentEditors.clearActiveEditor();

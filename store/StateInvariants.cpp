@@ -201,6 +201,28 @@ EdgeTable buildRoutingEdges (const AppState& state, const std::unordered_map<Id,
                 targets.push_back (target);
         }
 
+        // Instrument aux outputs and drum-row outputs route into tracks too.
+        // Ids that name no track may be interface outputs: neither edges nor issues.
+        const auto addRoute = [&] (const juce::var& id)
+        {
+            if (! (id.isInt() || id.isInt64() || id.isDouble()))
+                return;
+            const auto target = (Id) (juce::int64) id;
+            if (target > 0 && indexOfId.count (target) != 0
+                && std::find (targets.begin(), targets.end(), target) == targets.end())
+                targets.push_back (target);
+        };
+
+        for (const auto& output : track.instrumentAuxOutputTargets)
+            for (const auto target : output)
+                addRoute (juce::var (target));
+
+        if (const auto* rows = track.beatsEngineState.getProperty ("drumOutputTargets", {}).getArray())
+            for (const auto& row : *rows)
+                if (const auto* ids = row.getArray())
+                    for (const auto& id : *ids)
+                        addRoute (id);
+
         // A repeated id (already reported) keeps the edges of its last track.
         edges[track.trackId] = std::move (targets);
     }
@@ -214,29 +236,51 @@ public:
     explicit CycleSearch (const EdgeTable& edgeTable) : edges (edgeTable) {}
 
     // Leaves the path from the root to the repeated node, that node closing it.
-    bool visit (Id node)
+    // An explicit stack, so a chain of thousands of tracks cannot overflow the thread's.
+    bool visit (Id root)
     {
-        auto& colour = colours[node];
-
-        if (colour == onPath)
-        {
-            path.push_back (node);
-            return true;
-        }
-
-        if (colour == finished)
+        if (colours[root] != unvisited)
             return false;
 
-        colour = onPath;
-        path.push_back (node);
+        struct Frame
+        {
+            Id node;
+            std::size_t next;
+        };
+        std::vector<Frame> stack { { root, 0 } };
+        colours[root] = onPath;
+        path.push_back (root);
 
-        if (const auto found = edges.find (node); found != edges.end())
-            for (const auto target : found->second)
-                if (visit (target))
-                    return true;
+        while (! stack.empty())
+        {
+            auto& frame = stack.back();
+            const auto found = edges.find (frame.node);
 
-        path.pop_back();
-        colours[node] = finished;
+            if (found == edges.end() || frame.next >= found->second.size())
+            {
+                colours[frame.node] = finished;
+                path.pop_back();
+                stack.pop_back();
+                continue;
+            }
+
+            const auto target = found->second[frame.next++];
+            auto& colour = colours[target];
+
+            if (colour == onPath)
+            {
+                path.push_back (target);
+                return true;
+            }
+
+            if (colour == finished)
+                continue;
+
+            colour = onPath;
+            path.push_back (target);
+            stack.push_back ({ target, 0 });
+        }
+
         return false;
     }
 

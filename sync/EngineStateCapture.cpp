@@ -1,6 +1,7 @@
 #include "sync/EngineStateCapture.h"
 
 #include "Common/NotesJson.h"
+#include "editors/beats/BeatsGridText.h"
 #include "editors/beats/KitBeatsEngine.h"
 
 namespace VirodadStore
@@ -134,27 +135,11 @@ ContentState contentStateFromEngine (const TrackContent& c, int slotIndex)
     }
     else if (c.type == TrackContent::beatsKind)
     {
-        const auto& grid = c.beatsStepData;
-        const int n = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, grid.numSteps);
-        juce::StringArray cells, velocities, pans;
-        for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
-        {
-            juce::String row;
-            juce::StringArray v, p;
-            for (int i = 0; i < n; ++i)
-            {
-                row << (grid.steps[r][i] ? "1" : "0");
-                v.add (juce::String (grid.velocity[r][i], 2));
-                p.add (juce::String (grid.pan[r][i], 3));
-            }
-            cells.add (row);
-            velocities.add (v.joinIntoString (","));
-            pans.add (p.joinIntoString (","));
-        }
-        s.beatsNumSteps = n;
-        s.beatsGridData = cells.joinIntoString ("|");
-        s.beatsVelocityData = velocities.joinIntoString ("|");
-        s.beatsPanData = pans.joinIntoString ("|");
+        const auto texts = beatsGridToText (c.beatsStepData);
+        s.beatsNumSteps = juce::jlimit (0, TrackContent::BeatsStepData::maxSteps, c.beatsStepData.numSteps);
+        s.beatsGridData = texts.steps;
+        s.beatsVelocityData = texts.velocities;
+        s.beatsPanData = texts.pans;
     }
     else if (c.type == TrackContent::notesKind)
     {

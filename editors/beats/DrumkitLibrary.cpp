@@ -1,5 +1,7 @@
 #include "editors/beats/DrumkitLibrary.h"
 
+#include "editors/beats/DrumkitArchive.h"
+
 #include "Common/JsonReaders.h"
 #include "Common/SafeJson.h"
 
@@ -61,6 +63,19 @@ void scanKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     for (const auto& child : children)
         loadKitFolder (child, kits);
+    scanUnpackedArchives (folder, DrumkitArchive::kitCacheFolder(), kits);
+}
+
+void scanUnpackedArchives (const juce::File& folder, const juce::File& cacheRoot, std::vector<DrumKitEntry>& kits)
+{
+    // Archives not unpacked yet are left to the unpack job: a scan never unpacks.
+    auto archives = folder.findChildFiles (juce::File::findFiles, false, "*.drumkit");
+    std::sort (archives.begin(), archives.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
+    for (const auto& archive : archives)
+        if (DrumkitArchive::isUnpacked (archive, cacheRoot))
+            loadKitFolder (DrumkitArchive::cacheFolderFor (archive, cacheRoot), kits);
 }
 
 void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)

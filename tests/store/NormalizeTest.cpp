@@ -410,3 +410,60 @@ TEST (StateInvariants, RoutingCyclePaths)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (StateInvariants, AuxAndDrumRowOutputsAreRoutingEdges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (AppState&)> route; // on top of 1 -> 2
+        const char* expected;                  // nullptr: no issue
+    };
+    const Case cases[] = {
+        { "aux output back", [] (AppState& s) { s.tracks[1].instrumentAuxOutputTargets = { { 5 }, { 1 } }; },
+          "Detected routing cycle in track graph: 1 -> 2 -> 1" },
+        { "drum row back",
+          [] (AppState& s) { s.tracks[1].beatsEngineState = juce::JSON::parse (R"({"drumOutputTargets": [[-1], [1, -1]]})"); },
+          "Detected routing cycle in track graph: 1 -> 2 -> 1" },
+        { "drum row to itself",
+          [] (AppState& s) { s.tracks[1].beatsEngineState = juce::JSON::parse (R"({"drumOutputTargets": [[2]]})"); },
+          "Detected routing cycle in track graph: 1 -> 2 -> 2" },
+        { "interface outputs and junk",
+          [] (AppState& s)
+          {
+              s.tracks[1].instrumentAuxOutputTargets = { { 900, -1, 0 } };
+              s.tracks[1].beatsEngineState = juce::JSON::parse (R"({"drumOutputTargets": [[901, "x"], 7, {}]})");
+          },
+          nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        AppState state;
+        state.tracks = { track (1, {}, { 2 }), track (2, {}, { 0 }) };
+        c.route (state);
+        const auto issues = validateStateInvariants (state);
+        if (c.expected == nullptr)
+        {
+            EXPECT_TRUE (issues.empty()) << c.name << ": " << issues.front().message;
+            continue;
+        }
+        ASSERT_EQ (issues.size(), 1u) << c.name;
+        EXPECT_EQ (issues[0].message, c.expected) << c.name;
+    }
+}
+
+TEST (StateInvariants, AChainOfManyTracksIsSearchedWithoutDeepRecursion)
+{
+    AppState state;
+    constexpr int64 count = 200000;
+    for (int64 id = 1; id <= count; ++id)
+        state.tracks.push_back (track (id, {}, { id < count ? id + 1 : 0 }));
+    EXPECT_TRUE (validateStateInvariants (state).empty());
+    state.tracks.back().effectOutputBusTargets = { 1 };
+    const auto issues = validateStateInvariants (state);
+    ASSERT_EQ (issues.size(), 1u);
+    EXPECT_TRUE (issues[0].message.endsWith ("199999 -> 200000 -> 1"));
+}
+} // namespace

@@ -1,0 +1,296 @@
+#include "editors/beats/BeatsDrumTrackControl.h"
+
+#include "editors/beats/BeatsButtonLooks.h"
+#include "editors/beats/BeatsRowPalette.h"
+#include "theme/ThemePalette.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+constexpr double flashMs = 180.0;
+
+void setUpKnob (juce::Slider& knob, double low, double high, double start, juce::Colour arc)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setRange (low, high, 0.01);
+    knob.setValue (start, juce::dontSendNotification);
+    knob.setDoubleClickReturnValue (true, start);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, arc);
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, ThemePalette::instance().knob.sliderTrackBorder.brighter (0.4f));
+    knob.setColour (juce::Slider::thumbColourId, ThemePalette::instance().knob.sliderThumb);
+}
+} // namespace
+
+juce::String beatsNoteText (int note)
+{
+    return note >= 0 && note <= 127 ? juce::MidiMessage::getMidiNoteName (note, true, true, 3) : juce::String ("--");
+}
+
+//==============================================================================
+bool BeatsDrumTrackControl::BeatsNameLabel::hitsArrow (juce::Point<int> p) const noexcept
+{
+    const int z = std::min (getWidth(), arrowZone);
+    return p.x >= getWidth() - z && p.x < getWidth() && p.y >= 2 && p.y < 2 + std::max (getHeight() - 4, 0);
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::paint (juce::Graphics& g)
+{
+    const int z = std::min (getWidth(), arrowZone);
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (getFont());
+    g.drawFittedText (getText(), getLocalBounds().withTrimmedRight (z + 2), getJustificationType(), 1);
+    const float ax = (float)(getWidth() - z);
+    const float cy = (float)(std::max (getHeight() - 4, 0) / 2 + 2);
+    juce::Path arrow;
+    arrow.addTriangle (ax + 1.0f, cy - 2.5f, ax + 1.0f + (float)(z - 2), cy - 2.5f, ax + 1.0f + (float)(z - 2) / 2.0f,
+                       cy + 2.5f);
+    g.setColour (juce::Colour (overArrow ? 0xfff2fbff : 0xff99aabb));
+    g.fillPath (arrow);
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseEnter (const juce::MouseEvent& e)
+{
+    overArrow = hitsArrow (e.getPosition());
+    repaint();
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseMove (const juce::MouseEvent& e)
+{
+    if (const bool over = hitsArrow (e.getPosition()); over != overArrow)
+    {
+        overArrow = over;
+        repaint();
+    }
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseExit (const juce::MouseEvent&)
+{
+    overArrow = false;
+    repaint();
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseDown (const juce::MouseEvent& e)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDown (e.getEventRelativeTo (parent));
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDrag (e.getEventRelativeTo (parent));
+}
+
+void BeatsDrumTrackControl::BeatsNameLabel::mouseUp (const juce::MouseEvent& e)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseUp (e.getEventRelativeTo (parent));
+    if (e.mods.isRightButtonDown() || e.mods.isPopupMenu() || e.getDistanceFromDragStart() > 5)
+        return;
+    if (hitsArrow (e.getPosition()))
+    {
+        if (onArrow)
+            onArrow();
+    }
+    else if (onClick)
+        onClick();
+}
+
+//==============================================================================
+BeatsDrumTrackControl::BeatsDrumTrackControl (int rowIndex) : row (rowIndex)
+{
+    const auto& theme = ThemePalette::instance();
+    nameLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    nameLabel.setJustificationType (juce::Justification::centredLeft);
+    nameLabel.setFont (11.0f);
+    nameLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.9f));
+    nameLabel.onClick = [this]
+    {
+        if (onAudition)
+            onAudition (row);
+    };
+    nameLabel.onArrow = [this]
+    {
+        if (onArrowClicked)
+            onArrowClicked (row);
+    };
+    addAndMakeVisible (nameLabel);
+
+    noteButton.setTooltip ("Assign MIDI note");
+    noteButton.setButtonText (beatsNoteText (midiNote));
+    noteButton.setLookAndFeel (&BeatsCompactButtonLF::instance());
+    addAndMakeVisible (noteButton);
+
+    setUpKnob (volumeKnob, 0.0, 1.0, 0.8, theme.accent.primary);
+    setUpKnob (panKnob, -1.0, 1.0, 0.0, juce::Colour (0xff33cc99).withSaturation (0.0f));
+    setUpKnob (pitchKnob, -24.0, 24.0, 0.0, theme.knob.pitchArc);
+    for (auto* knob : {&pitchKnob, &volumeKnob, &panKnob})
+        addAndMakeVisible (*knob);
+
+    const auto& buttons = theme.app.trackButtons;
+    const auto colours = [&] (juce::TextButton& b, juce::Colour on, juce::Colour onText, const char* tip)
+    {
+        b.setClickingTogglesState (true);
+        b.setLookAndFeel (&MuteSoloMixerButtonLF::instance());
+        b.setColour (juce::TextButton::buttonColourId, buttons.muteSoloOff);
+        b.setColour (juce::TextButton::textColourOffId, buttons.muteSoloOffText);
+        b.setColour (juce::TextButton::buttonOnColourId, on);
+        b.setColour (juce::TextButton::textColourOnId, onText);
+        b.setTooltip (tip);
+        addAndMakeVisible (b);
+    };
+    colours (muteButton, buttons.muteOn, buttons.muteOnText, "Mute this drum row.");
+    colours (soloButton, buttons.soloOn, buttons.soloOnText, "Solo this drum row, silencing the others.");
+}
+
+BeatsDrumTrackControl::~BeatsDrumTrackControl()
+{
+    noteButton.setLookAndFeel (nullptr);
+    muteButton.setLookAndFeel (nullptr);
+    soloButton.setLookAndFeel (nullptr);
+}
+
+void BeatsDrumTrackControl::setHighlighted (bool on)
+{
+    if (on != highlighted)
+    {
+        highlighted = on;
+        repaint();
+    }
+}
+
+void BeatsDrumTrackControl::setSampleMissing (bool missing)
+{
+    sampleMissing = missing;
+    repaint();
+}
+
+void BeatsDrumTrackControl::setColourScheme (int scheme)
+{
+    colourScheme = scheme;
+    repaint();
+}
+
+void BeatsDrumTrackControl::setCategory (const juce::String& text)
+{
+    category = text;
+    repaint();
+}
+
+void BeatsDrumTrackControl::setMidiNote (int note)
+{
+    midiNote = note >= 0 && note <= 127 ? note : -1;
+    noteButton.setButtonText (beatsNoteText (midiNote));
+}
+
+juce::Colour BeatsDrumTrackControl::stripColour() const
+{
+    return BeatsRowPalette::rowColour (colourScheme, row, category);
+}
+
+juce::Rectangle<int> BeatsDrumTrackControl::namePlateArea() const
+{
+    const auto b = nameLabel.getBounds();
+    return {b.getX() + 1, b.getY() + 4, std::max (b.getWidth() - 2, 0), std::max (b.getHeight() - 8, 0)};
+}
+
+void BeatsDrumTrackControl::resized()
+{
+    const int h = std::max (getHeight() - 4, 0);
+    int a = std::max (std::max (getWidth() - 4, 0) - 10, 0);
+    int x = 12;
+    const int labelWidth = std::min (68, a);
+    nameLabel.setBounds (x, 2, labelWidth, h);
+    a -= labelWidth;
+    x += labelWidth;
+    const int n = std::min (36, a);
+    noteButton.setBounds (x + 1, 5, std::max (n - 2, 0), std::max (h - 6, 0));
+    a -= n;
+    x += n;
+    a -= std::min (10, a);
+    x += 10;
+    int right = x + a;
+    const int top = 3, height = std::max (h - 2, 0);
+    const auto fromRight = [&] (juce::Component& c, int want, bool inset)
+    {
+        const int w = std::min (want, a);
+        right -= w;
+        a -= w;
+        c.setBounds (inset ? right + 1 : right, top, inset ? std::max (w - 2, 0) : w, height);
+    };
+    fromRight (soloButton, 24, true);
+    fromRight (muteButton, 24, true);
+    const int gap = std::min (2, a);
+    right -= gap;
+    a -= gap;
+    fromRight (panKnob, 26, false);
+    fromRight (volumeKnob, 26, false);
+    fromRight (pitchKnob, 26, false);
+}
+
+void BeatsDrumTrackControl::paint (juce::Graphics& g)
+{
+    const auto strip = stripColour();
+    g.setColour (strip);
+    g.fillRect (0, 0, 8, getHeight());
+    g.setColour (juce::Colour (highlighted ? 0xff2e2e2e : 0xff222222));
+    g.fillRect (8, 0, getWidth() - 8, getHeight());
+
+    auto plate = sampleMissing ? juce::Colour (highlighted ? 0xffaa3333 : 0xff882222)
+                               : juce::Colour (highlighted ? 0xff363636 : 0xff2a2a2a);
+    if (lastHitTime > 0.0)
+    {
+        const auto t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - lastHitTime) / flashMs);
+        plate = plate.interpolatedWith (strip.brighter (0.8f), (float)((1.0 - t) * 0.55));
+    }
+    g.setColour (plate);
+    g.fillRoundedRectangle (namePlateArea().toFloat(), 4.0f);
+    g.setColour (juce::Colour (0xff333333));
+    g.drawHorizontalLine (getHeight() - 1, 0.0f, (float)getWidth());
+}
+
+void BeatsDrumTrackControl::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || e.mods.isPopupMenu())
+    {
+        if (onContextMenu)
+            onContextMenu (row);
+        return;
+    }
+    downPosition = e.getPosition();
+    dragArmed = true;
+}
+
+void BeatsDrumTrackControl::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragArmed && e.getPosition().getDistanceFrom (downPosition) > 5)
+    {
+        dragArmed = false;
+        dragging = true;
+        if (onDragStart)
+            onDragStart (row);
+    }
+    if (dragging && onDragMove)
+        onDragMove (getY() + e.y);
+}
+
+void BeatsDrumTrackControl::mouseUp (const juce::MouseEvent&)
+{
+    dragArmed = dragging = false;
+    if (onDragEnd)
+        onDragEnd();
+}
+
+void BeatsDrumTrackControl::mouseEnter (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (row);
+}
+
+void BeatsDrumTrackControl::mouseExit (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (-1);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "widgets/ThemedButtons.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// One drum row of the beats editor's row column: category strip, name with
+// its menu arrow, MIDI note, pitch, volume and pan knobs, mute and solo.
+// It holds display copies only; the container fills it from the engine and
+// its handlers write the engine. Message thread only.
+class BeatsDrumTrackControl : public juce::Component
+{
+public:
+    static constexpr int arrowZone = 12;
+
+    // The name, drawn over the plate, with a small arrow at its right end.
+    class BeatsNameLabel : public juce::Label
+    {
+    public:
+        std::function<void()> onArrow, onClick;
+        bool isOverArrow() const noexcept { return overArrow; }
+        bool hitsArrow (juce::Point<int> p) const noexcept;
+
+        void paint (juce::Graphics&) override;
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+    private:
+        bool overArrow = false;
+    };
+
+    explicit BeatsDrumTrackControl (int rowIndex);
+    ~BeatsDrumTrackControl() override;
+
+    std::function<void (int row)> onAudition;
+    std::function<void (int row)> onHover;
+    std::function<void (int row)> onArrowClicked;
+    std::function<void (int row)> onContextMenu;
+    std::function<void (int row)> onDragStart;
+    std::function<void (int y)> onDragMove;
+    std::function<void()> onDragEnd;
+
+    int getRow() const noexcept { return row; }
+    void setHighlighted (bool on);
+    bool isHighlighted() const noexcept { return highlighted; }
+    void setSampleMissing (bool missing);
+    void setColourScheme (int scheme);
+    void setCategory (const juce::String& text);
+    void setMidiNote (int note);
+    int getMidiNote() const noexcept { return midiNote; }
+    void setLastHitTime (double ms) noexcept { lastHitTime = ms; }
+    double getLastHitTime() const noexcept { return lastHitTime; }
+    juce::Rectangle<int> namePlateArea() const;
+    juce::Colour stripColour() const;
+
+    BeatsNameLabel nameLabel;
+    Virodad::ThemedControls::Button noteButton;
+    juce::Slider volumeKnob, panKnob, pitchKnob;
+    Virodad::ThemedControls::ToggleButton muteButton{"M"}, soloButton{"S"};
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+private:
+    int row;
+    bool highlighted = false;
+    bool sampleMissing = false;
+    bool dragArmed = false, dragging = false;
+    juce::Point<int> downPosition;
+    int colourScheme = 2;
+    double lastHitTime = 0.0;
+    juce::String category;
+    int midiNote = -1;
+};
+
+// The note text of a row: "--" outside 0..127.
+juce::String beatsNoteText (int note);

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "editors/IContentEditor.h"
+#include "editors/beats/BeatsDrumTrackControl.h"
+#include "editors/beats/BeatsGridText.h"
+#include "editors/beats/BeatsSequencerGrid.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class BeatsEngine;
+class KitBeatsEngine;
+class Track;
+struct TrackContent;
+
+// The two-bar output meter of the beats toolbar; repaints only when a shown
+// level moved.
+class BeatsOutputMeter : public juce::Component
+{
+public:
+    // Linear peaks; true when the shown bars changed.
+    bool setLevels (float left, float right);
+    void paint (juce::Graphics&) override;
+
+private:
+    std::array<float, 2> shown{};
+};
+
+// The drum-step clip editor ("beatseditor") of the bottom content area:
+// toolbar, header strip, the drum-row column and the step grid. It edits the
+// engine clip's steps and the engine's rows in place and reports every
+// finished edit through a callback; the shell turns those into store actions
+// with their undo labels. It dispatches nothing itself. Message thread only.
+class BeatsEditorContainer : public juce::Component, public Virodad::IContentEditor, private Virodad::UiClockedTimer
+{
+public:
+    static constexpr int rowColumnWidth = 258;
+    static constexpr int toolbarHeight = 32;
+    static constexpr int headerHeight = 16;
+
+    BeatsEditorContainer();
+    ~BeatsEditorContainer() override;
+
+    // The owner's callbacks; an empty one is skipped.
+    std::function<void (juce::int64 clipId, int row, int step, bool on, float velocity, float pan)> onStepChanged;
+    std::function<void (juce::int64 clipId, const juce::String& kitName)> onKitChosen;
+    std::function<void (juce::int64 clipId, int steps, const juce::String& stepsText,
+                        const juce::String& velocitiesText, const juce::String& pansText)>
+        onPatternChanged;
+    std::function<void (juce::int64 clipId)> onPlaySoloToggled;
+    std::function<void (int colourScheme, int cellWidth, int voicesPerDrum)> onEditorSettingsChanged;
+    std::function<void (juce::int64 clipId, float gainDb)> onOutputGainChanged;
+    std::function<void (juce::int64 clipId)> onKitEdited;
+    std::function<Track* (TrackContent*)> trackForContent;
+
+    void setContentLookup (std::function<TrackContent* (juce::int64)> lookup);
+    // Attaches the track's drum engine (null, or one that is not a kit engine, detaches).
+    void setEngine (BeatsEngine* engine);
+    BeatsEngine* getBoundEngine() const noexcept;
+    void bindContent (TrackContent* clip);
+    void setPlayingSolo (bool playing);
+    bool isPlayingSolo() const noexcept { return playingSolo; }
+    void applyEditorSettings (int colourScheme, int cellWidth, int voicesPerDrum);
+
+    // IContentEditor
+    juce::String getEditorId() const override { return "beatseditor"; }
+    bool handlesKind (int kind) const override { return kind == 3; }
+    void setContent (juce::int64 contentId) override;
+    juce::int64 getContent() const override { return boundId; }
+    void setTitle (const juce::String& t) override { title = t; }
+    juce::String getTitle() const override { return title; }
+    void setActive (bool active) override;
+    bool isActive() const override { return active; }
+    juce::Component* getComponent() override { return this; }
+    void setTrackColour (juce::Colour colour) override;
+    void setPlayheadPosition (double) override {}
+    void clearLoopRange() override {}
+    std::pair<double, double> getLoopRange() const override { return {0.0, -1.0}; }
+    void setLoopRange (double, double) override {}
+    bool hasLoopRange() const override { return false; }
+    int getKindCode() const override { return 1; }
+    void contentRemoved (juce::int64 contentId) override;
+
+    // Edits the toolbar offers, callable as the buttons call them.
+    void changeStepCount (int delta);
+    void clearPatternOrSelection();
+    void chooseTool (int tool);
+    void chooseKit (int index);
+    // Writes the active kit's pattern into the bound clip and reports it.
+    void applyPattern (int index);
+    void highlightRow (int row);
+    void auditionRow (int row);
+
+    BeatsSequencerGrid& getGrid() noexcept { return grid; }
+    juce::Viewport& getGridViewport() noexcept { return gridViewport; }
+    juce::Viewport& getRowViewport() noexcept { return rowViewport; }
+    juce::ComboBox& getKitList() noexcept { return kitList; }
+    juce::ComboBox& getPatternList() noexcept { return patternList; }
+    juce::ComboBox& getRepeatList() noexcept { return repeatList; }
+    juce::Slider& getGainKnob() noexcept { return gainKnob; }
+    int getNumRowControls() const noexcept { return rowControls.size(); }
+    BeatsDrumTrackControl* getRowControl (int row) const noexcept { return rowControls[row]; }
+    juce::Button& getToolButton (int tool) noexcept { return *toolButtons[(size_t)juce::jlimit (0, 3, tool)]; }
+    juce::Button& getAddStepsButton() noexcept { return addSteps; }
+    juce::Button& getRemoveStepsButton() noexcept { return removeSteps; }
+    juce::Button& getClearButton() noexcept { return clearButton; }
+    juce::Button& getPlayButton() noexcept { return playButton; }
+    const BeatsOutputMeter& getMeter() const noexcept { return meter; }
+
+    // The row flashes and the meter, as the 30-Hz tick runs them.
+    void tick();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    class Divider : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics&) override;
+    };
+
+    class ScrollBarSync : public juce::ScrollBar::Listener
+    {
+    public:
+        ScrollBarSync (juce::Viewport& watchedViewport, juce::Viewport& followingViewport);
+        ~ScrollBarSync() override;
+        void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+
+    private:
+        juce::Viewport &watched, &following;
+        bool updating = false;
+    };
+
+    bool engineLive() const noexcept;
+    TrackContent* checkBoundClip();
+    void reportPattern (TrackContent& clip);
+    void rebuildTrackControls();
+    void fillKitList();
+    void fillPatternList();
+    void fillEmptyClip();
+    void resizeGrid();
+    void timerCallback() override { tick(); }
+    void setUpImageButton (juce::ImageButton& button, const char* resource, const juce::String& tip, float normal);
+
+    std::function<TrackContent* (juce::int64)> contentLookup;
+    juce::int64 boundId = 0;
+    KitBeatsEngine* engine = nullptr;
+    std::shared_ptr<bool> engineAlive;
+    juce::String title;
+    bool active = true;
+    juce::Colour trackColour{0xff808080};
+    bool playingSolo = false;
+    int colourScheme = 2, voicesPerDrum = 4, rowTint = 9;
+    std::array<int, 24> lastHitCounters{};
+    int highlightedRow = -1;
+
+    juce::Component toolbar;
+    juce::ImageButton playButton, newKitButton, saveKitButton, newPatternButton, savePatternButton, clearButton,
+        settingsButton;
+    Virodad::ThemedControls::ComboBox kitList, patternList, repeatList;
+    juce::ImageButton drawTool, velocityTool, panTool, selectTool;
+    std::array<juce::ImageButton*, 4> toolButtons{&drawTool, &velocityTool, &panTool, &selectTool};
+    Divider dividerOne, dividerTwo;
+    Virodad::ThemedControls::Button removeSteps{"-4"}, addSteps{"+4"}, addDrum{"+"};
+    MappedKnob gainKnob;
+    BeatsOutputMeter meter;
+
+    juce::Component header;
+    juce::OwnedArray<juce::Label> headerLabels;
+    juce::Component rowColumn;
+    juce::Viewport rowViewport;
+    juce::OwnedArray<BeatsDrumTrackControl> rowControls;
+    BeatsSequencerGrid grid;
+    juce::Viewport gridViewport;
+    std::unique_ptr<ScrollBarSync> gridToRows, rowsToGrid;
+};

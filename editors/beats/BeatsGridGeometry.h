@@ -1,0 +1,27 @@
+#pragma once
+
+// Where the steps and rows of the beats grid lie: rows are 31 pixels high
+// with no gap, and a 3-pixel gap follows every group of four steps.
+namespace BeatsGridGeometry
+{
+constexpr int rowHeight = 31;
+constexpr int groupGap = 3;
+constexpr int maxSteps = 64;
+constexpr int maxRows = 24;
+
+constexpr int stepLeft (int step, int cellWidth) noexcept
+{
+    return step * cellWidth + (step / 4) * groupGap;
+}
+
+constexpr int gridWidth (int steps, int cellWidth) noexcept
+{
+    return steps <= 0 ? 0 : steps * cellWidth + ((steps - 1) / 4) * groupGap;
+}
+
+// The step (0..63) whose column holds x; -1 in a gap or outside.
+int stepAtX (int x, int cellWidth) noexcept;
+// The step whose column holds x, else the closest one (ties keep the lower
+// step); 0 when there are no steps.
+int nearestStepAtX (int x, int cellWidth, int steps) noexcept;
+} // namespace BeatsGridGeometry

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "editors/beats/BeatsGridGeometry.h"
+#include "widgets/CommandSet.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KitBeatsEngine;
+class Track;
+struct TrackContent;
+
+// The copied steps of the beats editors, one for the process (message thread).
+struct BeatsStepClipboard
+{
+    struct Cell
+    {
+        bool on = false;
+        float velocity = 1.0f, pan = 0.0f;
+        bool mask = false; // part of the copied selection
+    };
+    int rows = 0, columns = 0;
+    std::vector<Cell> cells; // row by row
+
+    bool isEmpty() const noexcept { return rows <= 0 || columns <= 0; }
+    static BeatsStepClipboard& instance();
+};
+
+// The step grid of the beats editor: one row per drum row of the engine,
+// one column per step of the clip. Edits go into the engine clip at once,
+// inside the track's modify guard, and are reported when finished: a stroke
+// that changed one cell through onStepChanged, anything else through
+// onGridEdited. Message thread only.
+class BeatsSequencerGrid : public juce::Component, private Virodad::UiClockedTimer
+{
+public:
+    enum Tool
+    {
+        pencilTool = 0,
+        velocityTool = 1,
+        panTool = 2,
+        selectTool = 3
+    };
+
+    BeatsSequencerGrid();
+    ~BeatsSequencerGrid() override;
+
+    // Set by the container.
+    std::function<TrackContent* (juce::int64)> contentLookup;
+    std::function<Track* (TrackContent*)> trackForContent;
+    void setBoundContent (juce::int64 id);
+    juce::int64 getBoundContent() const noexcept { return boundId; }
+    void setEngine (KitBeatsEngine* engine, std::shared_ptr<bool> alive);
+    void setCellWidth (int width);
+    int getCellWidth() const noexcept { return cellWidth; }
+    void setRepeatPeriod (int steps);
+    int getRepeatPeriod() const noexcept { return repeatPeriod; }
+    void setColourScheme (int scheme);
+    void setRowTint (int percent);
+    void setTool (int newTool);
+    int getTool() const noexcept { return tool; }
+    void setPlayheadStep (int step);
+    void setHoverRow (int row);
+
+    // The clip's steps and the engine's rows across and down.
+    void resizeToContent();
+
+    std::function<void (int row, int step, bool on, float velocity, float pan)> onStepChanged;
+    std::function<void()> onGridEdited;
+    std::function<void (int row)> onHoverRowChanged;
+
+    void clearSelection();
+    void selectAll();
+    bool hasSelectionOrRectangle() const noexcept { return hasSelection || selecting; }
+    bool isCellSelected (int row, int step) const noexcept;
+    bool selectionBounds (int& firstRow, int& lastRow, int& firstStep, int& lastStep) const;
+    bool copySteps();
+    bool deleteSelectedSteps();
+    bool pasteSteps (bool merge);
+
+    Virodad::CommandSet& getCommands() noexcept { return commands; }
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    TrackContent* clip() const;
+    bool engineLive() const noexcept;
+    int rowCount() const noexcept;
+    int stepCount() const;
+    juce::Colour rowColour (int row) const;
+    juce::Rectangle<int> cellBounds (int row, int step) const noexcept;
+    void registerBeatsGridCommands();
+    void beginRectangle (const juce::MouseEvent&, int mode);
+    void finishRectangle();
+    bool inRectangle (int row, int step) const noexcept;
+    void paintStroke (int row, int step);
+    void setValueAt (juce::Point<int> position);
+    void recordChange (int row, int step);
+    void recomputeHasSelection();
+    void timerCallback() override;
+    const juce::Image& backdropFor (int steps, int rows);
+
+    juce::int64 boundId = 0;
+    KitBeatsEngine* engine = nullptr;
+    std::shared_ptr<bool> engineAlive;
+
+    int cellWidth = 28;
+    int repeatPeriod = 0;
+    int colourScheme = 2;
+    int rowTint = 9;
+    int tool = pencilTool;
+    int playheadStep = -1;
+    int hoverRow = -1, hoverStep = -1;
+
+    bool painting = false;
+    bool paintValue = true;
+    int lastPaintedStep = -1, lastPaintedRow = -1;
+
+    struct ChangeTracker
+    {
+        int count = 0, firstRow = -1, firstStep = -1;
+        bool several = false;
+    } changes;
+
+    std::array<juce::uint64, BeatsGridGeometry::maxRows> selectionBits{};
+    bool hasSelection = false;
+    int anchorStep = -1, currentStep = -1, anchorRow = -1, currentRow = -1, rectangleLastStep = -1;
+    int rectangleMode = 0; // 0 replace, 1 add, 2 subtract
+    bool selecting = false;
+
+    std::vector<std::pair<int, int>> pastedCells; // row, step
+    double pasteTime = 0.0;
+
+    Virodad::CommandSet commands;
+    juce::Image backdrop; // background, columns and tints; rebuilt when what they show changes
+    juce::int64 backdropKey = 0;
+};

@@ -1,0 +1,175 @@
+#include "shell/BeatsEditorStoreBinding.h"
+
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+#include "store/Action.h"
+#include "store/StateStore.h"
+
+namespace Virodad
+{
+namespace
+{
+VirodadStore::ActionUndoInfo undoEntry (const juce::String& label, bool mergeable = false)
+{
+    return VirodadStore::makeActionUndoInfo (label, true, mergeable);
+}
+} // namespace
+
+BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, VirodadStore::StateStore& s,
+                                                  HostAudioProcessor& en)
+    : editor (e), store (s), engine (en)
+{
+    editor.trackForContent = [this] (TrackContent* clip) { return trackForContent (clip); };
+    editor.onStepChanged = [this] (juce::int64 clipId, int row, int step, bool on, float velocity, float pan)
+    {
+        VirodadStore::SetBeatsStepAction action;
+        action.contentId = clipId;
+        action.drumTrack = row;
+        action.step = step;
+        action.active = on;
+        action.velocity = velocity;
+        action.pan = pan;
+        action.undo = undoEntry ("Toggle drum step");
+        store.dispatch (action);
+        if (onEdited)
+            onEdited();
+    };
+    editor.onPatternChanged = [this] (juce::int64 clipId, int steps, const juce::String& cells,
+                                      const juce::String& velocities, const juce::String& pans)
+    {
+        VirodadStore::SetBeatsPatternAction action;
+        action.contentId = clipId;
+        action.gridData = cells;
+        action.velocityData = velocities;
+        action.panData = pans;
+        action.numSteps = steps;
+        action.undo = undoEntry ("Set drums pattern");
+        store.dispatch (action);
+        if (onEdited)
+            onEdited();
+    };
+    editor.onKitChosen = [this] (juce::int64 clipId, const juce::String& kitName)
+    {
+        const int track = trackIndexOf (clipId);
+        if (track < 0)
+            return;
+        const VirodadStore::StateStore::ScopedTransaction transaction (store, "Load drumkit");
+        VirodadStore::LoadBeatsKitAction load;
+        load.trackIndex = track;
+        load.kitName = kitName;
+        load.undo = undoEntry ("Load drumkit");
+        store.dispatch (load);
+        recordEngineState (clipId, false);
+    };
+    editor.onOutputGainChanged = [this] (juce::int64 clipId, float) { recordEngineState (clipId, true); };
+    editor.onKitEdited = [this] (juce::int64 clipId) { recordEngineState (clipId, true); };
+    editor.onEditorSettingsChanged = [this] (int scheme, int cellWidth, int voices)
+    {
+        VirodadStore::SetBeatsEditorSettingsAction action;
+        action.colorScheme = scheme;
+        action.cellWidth = cellWidth;
+        action.maxVoices = voices;
+        action.undo = VirodadStore::makeActionUndoInfo ("Set drums editor settings", false, false);
+        store.dispatch (action);
+    };
+}
+
+BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
+{
+    unpacker.reset(); // waits for the archive being unpacked
+
+    editor.trackForContent = nullptr;
+    editor.onStepChanged = nullptr;
+    editor.onPatternChanged = nullptr;
+    editor.onKitChosen = nullptr;
+    editor.onOutputGainChanged = nullptr;
+    editor.onKitEdited = nullptr;
+    editor.onEditorSettingsChanged = nullptr;
+}
+
+void BeatsEditorStoreBinding::startKitUnpacking (const juce::Array<juce::File>& kitFolders, const juce::File& cacheRoot)
+{
+    unpacker = std::make_unique<DrumkitArchive::UnpackJob> (cacheRoot);
+    unpacker->onFinished = [this] { kitsUnpacked(); };
+    unpacker->start (kitFolders);
+}
+
+void BeatsEditorStoreBinding::kitsUnpacked()
+{
+    const auto kits = DrumkitLibrary::listKits();
+    for (const auto& track : store.getState().tracks)
+        if (auto* t = engine.getTrack (track.index))
+            if (auto* kit = kitBeatsEngineOf (*t))
+            {
+                kit->rescanKits (kits, track.beatsKitName);
+                if (editor.getBoundEngine() == kit)
+                    editor.setEngine (kit); // the kit list and rows again
+            }
+}
+
+int BeatsEditorStoreBinding::trackIndexOf (juce::int64 clipId) const
+{
+    const auto* content = store.getState().findContent (clipId);
+    return content != nullptr ? content->trackIndex : -1;
+}
+
+void BeatsEditorStoreBinding::recordEngineState (juce::int64 clipId, bool mergeable)
+{
+    const int track = trackIndexOf (clipId);
+    const auto* kit = dynamic_cast<const KitBeatsEngine*> (editor.getBoundEngine());
+    if (track < 0 || kit == nullptr)
+        return;
+    VirodadStore::SetBeatsEngineStateAction action;
+    action.trackIndex = track;
+    action.newState = kit->toKitJson();
+    action.undo = undoEntry ("Update drums engine", mergeable);
+    store.dispatch (action);
+    if (onEdited)
+        onEdited();
+}
+
+Track* BeatsEditorStoreBinding::trackForContent (const TrackContent* clip) const
+{
+    if (clip == nullptr)
+        return nullptr;
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (auto* track = engine.getTrack (i))
+            if (track->contents.contains (clip))
+                return track;
+    return nullptr;
+}
+
+void BeatsEditorStoreBinding::show (TrackContent* clip)
+{
+    auto* track = trackForContent (clip);
+    editor.setEngine (track != nullptr ? track->beatsEngine : nullptr);
+    editor.bindContent (clip);
+}
+
+BeatsEngine* BeatsEditorStoreBinding::getBoundEngine() const
+{
+    return editor.getBoundEngine();
+}
+
+bool BeatsEditorStoreBinding::hasBindingKey() const
+{
+    return editor.getBoundEngine() != nullptr;
+}
+
+juce::int64 BeatsEditorStoreBinding::getShownContentId() const
+{
+    return editor.getContent();
+}
+
+void BeatsEditorStoreBinding::setEngine (BeatsEngine* e)
+{
+    editor.setEngine (e);
+}
+
+void BeatsEditorStoreBinding::bindContent (TrackContent* content)
+{
+    editor.bindContent (content);
+}
+} // namespace Virodad

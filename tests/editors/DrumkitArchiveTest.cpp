@@ -1,0 +1,130 @@
+#include "editors/beats/DrumkitArchive.h"
+#include "editors/beats/DrumkitLibrary.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Entry
+{
+    const char* path;
+    const char* text;
+};
+
+juce::File writeArchive (const juce::File& file, std::initializer_list<Entry> entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& e : entries)
+        builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (e.text, strlen (e.text)), true), 0, e.path,
+                          juce::Time::getCurrentTime());
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    builder.writeToStream (out, nullptr);
+    return file;
+}
+
+const char* const kitJson = R"({"kitName": "Zipped", "instruments": [{"name": "Kick", "file": "samples/kick.wav"}]})";
+
+struct Scratch
+{
+    juce::TemporaryFile temp;
+    juce::File root = temp.getFile();
+    juce::File cache = root.getChildFile ("cache");
+    Scratch() { cache.createDirectory(); }
+    ~Scratch() { root.deleteRecursively(); }
+
+    // Every file under the scratch folder, so escapes show up.
+    juce::StringArray allFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& f : root.getParentDirectory().findChildFiles (juce::File::findFiles, false, "escape*"))
+            names.add (f.getFileName());
+        for (const auto& f : root.findChildFiles (juce::File::findFiles, true))
+            names.add (f.getRelativePathFrom (root));
+        names.sort (true);
+        return names;
+    }
+};
+} // namespace
+
+TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Entry> entries;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"good", {{"drumkit.json", kitJson}, {"samples/kick.wav", "RIFF"}}, true},
+        {"parent", {{"drumkit.json", kitJson}, {"../escape-parent.txt", "x"}}, false},
+        {"deep parent", {{"drumkit.json", kitJson}, {"samples/../../../escape-deep.txt", "x"}}, false},
+        {"absolute", {{"drumkit.json", kitJson}, {"/tmp/escape-absolute.txt", "x"}}, false},
+        {"backslashes", {{"drumkit.json", kitJson}, {"..\\escape-back.txt", "x"}}, false},
+        {"empty", {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        Scratch s;
+        const auto archive = writeArchive (s.root.getChildFile ("kits/" + juce::String (c.name) + ".drumkit"), c.entries);
+        const auto folder = DrumkitArchive::extractKitArchive (archive, s.cache);
+        EXPECT_EQ (folder != juce::File(), c.unpacks) << c.name;
+        EXPECT_EQ (DrumkitArchive::isUnpacked (archive, s.cache), c.unpacks) << c.name;
+        if (c.unpacks)
+        {
+            EXPECT_TRUE (folder.isAChildOf (s.cache));
+            EXPECT_EQ (folder.getChildFile ("samples/kick.wav").loadFileAsString(), "RIFF");
+        }
+        else
+            EXPECT_FALSE (DrumkitArchive::cacheFolderFor (archive, s.cache).exists()) << c.name << ": no partial folder";
+        for (const auto& f : s.allFiles())
+            EXPECT_FALSE (f.contains ("escape")) << c.name << " wrote " << f;
+    }
+
+    Scratch s;
+    const auto notZip = s.root.getChildFile ("kits/notzip.drumkit");
+    notZip.getParentDirectory().createDirectory();
+    notZip.replaceWithText ("PK but not really");
+    EXPECT_EQ (DrumkitArchive::extractKitArchive (notZip, s.cache), juce::File());
+}
+
+TEST (DrumkitArchive, ScansNeverUnpackAndSameNamedArchivesKeepApart)
+{
+    Scratch s;
+    const auto installed = s.root.getChildFile ("installed"), user = s.root.getChildFile ("user");
+    const auto a = writeArchive (installed.getChildFile ("Kit.drumkit"), {{"drumkit.json", kitJson}, {"samples/kick.wav", "A"}});
+    const auto b = writeArchive (user.getChildFile ("Kit.drumkit"),
+                                 {{"drumkit.json", R"({"kitName": "Mine", "instruments": [{"name": "Snare"}]})"}});
+
+    std::vector<DrumKitEntry> kits;
+    DrumkitLibrary::scanUnpackedArchives (installed, s.cache, kits);
+    EXPECT_TRUE (kits.empty()) << "a scan leaves the unpacking to the job";
+    EXPECT_EQ (DrumkitArchive::pendingArchives ({installed, user}, s.cache).size(), 2);
+
+    DrumkitArchive::UnpackJob job (s.cache);
+    bool finished = false;
+    job.onFinished = [&] { finished = true; };
+    job.start ({installed, user});
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return finished; }, 5000));
+
+    EXPECT_NE (DrumkitArchive::cacheFolderFor (a, s.cache), DrumkitArchive::cacheFolderFor (b, s.cache));
+    DrumkitLibrary::scanUnpackedArchives (installed, s.cache, kits);
+    DrumkitLibrary::scanUnpackedArchives (user, s.cache, kits);
+    ASSERT_EQ (kits.size(), 2u);
+    EXPECT_EQ (kits[0].name, "Zipped");
+    EXPECT_EQ (kits[1].name, "Mine");
+    EXPECT_TRUE (DrumkitArchive::pendingArchives ({installed, user}, s.cache).isEmpty());
+
+    // Unchanged: reused as it is; a new modification time unpacks again.
+    const auto cached = DrumkitArchive::cacheFolderFor (a, s.cache).getChildFile ("samples/kick.wav");
+    cached.replaceWithText ("edited");
+    EXPECT_EQ (DrumkitArchive::extractKitArchive (a, s.cache), cached.getParentDirectory().getParentDirectory());
+    EXPECT_EQ (cached.loadFileAsString(), "edited");
+    a.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
+    EXPECT_EQ (DrumkitArchive::pendingArchives ({installed}, s.cache).size(), 1);
+    DrumkitArchive::extractKitArchive (a, s.cache);
+    EXPECT_EQ (cached.loadFileAsString(), "A");
+}

@@ -1,0 +1,174 @@
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/Track.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+#include "editors/beats/DrumkitLibrary.h"
+#include "store/StateStore.h"
+#include "support/MouseEvents.h"
+#include "sync/SyncTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using VirodadTest::pumpMessages;
+
+namespace
+{
+// A shell whose second track is a drums track with one beats clip, shown
+// in the content tab as a user's click on the clip shows it.
+class BeatsEditorShell : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    juce::int64 clipId = 0;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = VirodadTest::makeShell (engine, devices, false);
+        shell->setSize (1200, 800);
+        auto state = VirodadStore::makeDefaultAppState (3);
+        state.tracks[1].type = VirodadStore::TrackState::Type::Drums;
+        store().replaceState (state, true);
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = 1;
+        create.type = 3;
+        create.lengthBeats = 4.0;
+        create.name = "Beat";
+        create.contentId = clipId = store().nextEntityId();
+        store().dispatch (create);
+        SyncTest::drainCommands (engine);
+        store().replaceState (store().getState(), true); // no history to start from
+        VirodadStore::SelectContentAction select;
+        select.contentId = clipId;
+        store().dispatch (select);
+        pumpMessages (50);
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    VirodadStore::StateStore& store() { return shell->getStore(); }
+
+    BeatsEditorContainer* editor()
+    {
+        auto* active = shell->getContentEditorContainer()->getActiveEditor();
+        return active != nullptr ? dynamic_cast<BeatsEditorContainer*> (active->getComponent()) : nullptr;
+    }
+};
+} // namespace
+
+TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr) << "the beats clip opens the beats editor";
+    EXPECT_EQ (beats->getContent(), clipId);
+    ASSERT_NE (beats->getBoundEngine(), nullptr);
+    EXPECT_EQ (beats->getBoundEngine(), engine.getTrack (1)->beatsEngine);
+    ASSERT_GE (beats->getNumRowControls(), 1);
+
+    // A click on a cell: one "Toggle drum step" step in the store.
+    auto& grid = beats->getGrid();
+    const juce::Point<float> cell (10.0f, 10.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    grid.mouseDown (VirodadTest::mouseEventOn (grid, cell, left));
+    grid.mouseUp (VirodadTest::mouseEventOn (grid, cell, left));
+    const auto* content = store().getState().findContent (clipId);
+    ASSERT_NE (content, nullptr);
+    EXPECT_TRUE (content->beatsGridData.startsWith ("1"));
+    EXPECT_EQ (store().getUndoLabels().joinIntoString (";"), "Toggle drum step");
+    if (const auto shots = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); shots.isNotEmpty())
+    {
+        const auto file = juce::File (shots).getChildFile ("beatsEditorInShell.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shell->createComponentSnapshot (shell->getLocalBounds()), out);
+    }
+
+    // "+4": the pattern with its new length, an undo step of its own.
+    const int before = content->beatsNumSteps;
+    beats->changeStepCount (4);
+    content = store().getState().findContent (clipId);
+    EXPECT_EQ (content->beatsNumSteps, std::min (before + 4, 64));
+    EXPECT_EQ (store().getUndoLabels().size(), 2);
+
+    // A row knob records the engine state as "Update drums engine".
+    beats->getRowControl (0)->volumeKnob.setValue (0.3, juce::sendNotificationSync);
+    EXPECT_TRUE (store().getUndoLabels().contains ("Update drums engine"));
+    const auto stored = store().getState().tracks[1].beatsEngineState;
+    EXPECT_NEAR ((double)stored["drumTracks"][0]["volume"], 0.3, 1e-4);
+
+    // Undo restores the step in the store and in the engine clip the grid edits.
+    for (int i = 0; i < 3; ++i)
+        store().dispatch (VirodadStore::UndoAction{});
+    pumpMessages (30);
+    content = store().getState().findContent (clipId);
+    EXPECT_FALSE (content->beatsGridData.startsWith ("1"));
+    auto* track = engine.getTrack (1);
+    ASSERT_NE (track, nullptr);
+    ASSERT_EQ (track->contents.size(), 1);
+    EXPECT_FALSE (track->contents[0]->beatsStepData.steps[0][0]) << "the engine clip follows the undo";
+    EXPECT_EQ (track->contents[0]->beatsStepData.numSteps, before);
+}
+
+TEST_F (BeatsEditorShell, ATrackThatStopsBeingDrumsUnbindsTheEngineFirst)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_NE (beats->getBoundEngine(), nullptr);
+    auto state = store().getState();
+    state.tracks[1].type = VirodadStore::TrackState::Type::Instrument;
+    store().replaceState (state, true);
+    pumpMessages (30);
+    EXPECT_EQ (beats->getBoundEngine(), nullptr);
+    beats->tick(); // no engine: nothing is touched
+}
+
+TEST (BeatsEditorStoreBinding, ATrackWaitingForAnArchivedKitLoadsItOnceUnpacked)
+{
+    VirodadTest::TemporaryHome home;
+    const auto archive = DrumkitLibrary::userKitsFolder().getChildFile ("Zipped.drumkit");
+    archive.getParentDirectory().createDirectory();
+    {
+        juce::ZipFile::Builder builder;
+        const juce::String json (R"({"kitName": "Zipped", "instruments": [{"name": "Kick"}, {"name": "Snare"}]})");
+        builder.addEntry (new juce::MemoryInputStream (json.toRawUTF8(), json.getNumBytesAsUTF8(), true), 0,
+                          "drumkit.json", juce::Time::getCurrentTime());
+        juce::FileOutputStream out (archive);
+        builder.writeToStream (out, nullptr);
+    }
+
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    auto state = VirodadStore::makeDefaultAppState (2);
+    state.tracks[1].type = VirodadStore::TrackState::Type::Drums;
+    state.tracks[1].beatsKitName = "Zipped";
+    store.replaceState (state, true);
+    auto* kit = new KitBeatsEngine(); // the track owns it
+    kit->setKitList (DrumkitLibrary::listKits());
+    kit->loadKit (0);
+    ASSERT_FALSE (kit->hasKitNamed ("Zipped")) << "a scan never unpacks";
+    engine.getTrack (1)->beatsEngine = kit;
+
+    BeatsEditorContainer editor;
+    Virodad::BeatsEditorStoreBinding binding (editor, store, engine);
+    binding.setEngine (kit);
+    binding.startKitUnpacking ({DrumkitLibrary::userKitsFolder()}, DrumkitArchive::kitCacheFolder());
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return kit->hasKitNamed ("Zipped"); }, 5000));
+    ASSERT_NE (kit->getActiveKitEntry(), nullptr);
+    EXPECT_EQ (kit->getActiveKitEntry()->name, "Zipped");
+    EXPECT_EQ (kit->getNumRows(), 2);
+    EXPECT_EQ (editor.getNumRowControls(), 2);
+    EXPECT_EQ (editor.getKitList().getText(), "Zipped");
+}

@@ -38,7 +38,7 @@ void BeatsSequencerGrid::registerBeatsGridCommands()
     const auto ctrl = juce::ModifierKeys::commandModifier;
     auto add = [this] (const char* id, const char* label, std::vector<KP> keys, std::function<bool()> run)
     {
-        commands.addCommand ({id, label, "Drums"}, std::move (keys),
+        commands.add ({id, label, "Drums"}, std::move (keys),
                              [this, run] (const juce::var&) -> juce::var
                              {
                                  if (clip() == nullptr || !engineLive())
@@ -441,7 +441,7 @@ void BeatsSequencerGrid::mouseExit (const juce::MouseEvent&)
 
 bool BeatsSequencerGrid::keyPressed (const juce::KeyPress& key)
 {
-    return commands.handleKey (key);
+    return commands.handleKeyPress (key);
 }
 
 //==============================================================================

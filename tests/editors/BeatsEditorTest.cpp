@@ -204,8 +204,8 @@ TEST (BeatsSequencerGrid, RectanglesCopyPasteDeleteAndCommands)
     data.velocity[0][1] = 0.5f;
 
     // No selection: delete and cut answer false; copy takes the whole grid.
-    EXPECT_FALSE (grid.getCommands().invoke ("beats.deleteSteps"));
-    EXPECT_FALSE (grid.getCommands().invoke ("beats.cut"));
+    EXPECT_FALSE (grid.getCommands().execute ("beats.deleteSteps").succeeded);
+    EXPECT_FALSE (grid.getCommands().execute ("beats.cut").succeeded);
 
     // Ctrl+drag with the pencil selects steps 0-2 of row 0 instead of painting.
     const juce::ModifierKeys ctrl (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
@@ -214,7 +214,7 @@ TEST (BeatsSequencerGrid, RectanglesCopyPasteDeleteAndCommands)
     grid.mouseUp (mouseEventOn (grid, centreOf (0, 2), ctrl));
     EXPECT_TRUE (grid.isCellSelected (0, 2));
     EXPECT_FALSE (grid.isCellSelected (0, 3));
-    EXPECT_TRUE (grid.getCommands().invoke ("beats.copy"));
+    EXPECT_TRUE (grid.getCommands().execute ("beats.copy").succeeded);
 
     // Pasting at step 14 of 16 writes steps 14 and 15 only.
     grid.clearSelection();
@@ -222,7 +222,7 @@ TEST (BeatsSequencerGrid, RectanglesCopyPasteDeleteAndCommands)
     grid.mouseDown (mouseEventOn (grid, centreOf (4, 14), left));
     grid.mouseUp (mouseEventOn (grid, centreOf (4, 14), left));
     rig.reports.clear();
-    EXPECT_TRUE (grid.getCommands().invoke ("beats.paste"));
+    EXPECT_TRUE (grid.getCommands().execute ("beats.paste").succeeded);
     EXPECT_TRUE (data.steps[4][14] && data.steps[4][15]);
     EXPECT_FLOAT_EQ (data.velocity[4][15], 0.5f);
     EXPECT_EQ (rig.reports, std::vector<juce::String> ({"grid"}));
@@ -242,7 +242,7 @@ TEST (BeatsSequencerGrid, RectanglesCopyPasteDeleteAndCommands)
 
     // Without a clip every command answers false.
     grid.setBoundContent (0);
-    EXPECT_FALSE (grid.getCommands().invoke ("beats.selectAll"));
+    EXPECT_FALSE (grid.getCommands().execute ("beats.selectAll").succeeded);
 }
 
 TEST (BeatsEditorContainer, ContentEditorFaceAndStepButtons)

@@ -4,10 +4,10 @@
 // sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
 // the terrain mesh rebuild with its view paint, and the idle cost of a shown
 // panel. Run under xvfb-run.
-#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
-#include "instruments/sampler/panel/SamplerPanel.h"
-#include "instruments/synth/panel/SynthPanel.h"
-#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
 

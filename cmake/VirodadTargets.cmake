@@ -13,15 +13,6 @@ endfunction()
 function(virodad_layer name folder)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   list(FILTER _srcs EXCLUDE REGEX "/program/")
-  # instruments/common/ and each instrument's panel/ folder draw, so they are a
-  # layer of their own (virodad_instruments_ui): engines and the headless render
-  # never link drawing code.
-  if(folder STREQUAL "instruments")
-    list(FILTER _srcs EXCLUDE REGEX "/instruments/common/|/instruments/[^/]+/panel/")
-  elseif(folder STREQUAL "instruments/common")
-    file(GLOB_RECURSE _panels CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/instruments/*/panel/*.cpp")
-    list(APPEND _srcs ${_panels})
-  endif()
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")

@@ -3,7 +3,7 @@
 #include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
 
-#include "instruments/common/InstrumentPanels.h"
+#include "instrumentpanels/common/InstrumentPanels.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MidiEffectPicker.h"

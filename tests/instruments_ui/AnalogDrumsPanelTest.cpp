@@ -1,7 +1,7 @@
-#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 
-#include "instruments/common/NoteNames.h"
+#include "instrumentpanels/common/NoteNames.h"
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"

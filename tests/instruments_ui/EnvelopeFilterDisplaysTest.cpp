@@ -1,5 +1,5 @@
-#include "instruments/common/ADSRVisualizer.h"
-#include "instruments/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "theme/ThemePalette.h"
 
 #include "PanelTestSupport.h"

@@ -1,4 +1,4 @@
-#include "instruments/sampler/panel/SamplerPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
 
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"

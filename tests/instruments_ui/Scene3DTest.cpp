@@ -1,4 +1,4 @@
-#include "instruments/common/Scene3D.h"
+#include "instrumentpanels/common/Scene3D.h"
 
 #include <gtest/gtest.h>
 

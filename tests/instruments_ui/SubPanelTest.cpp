@@ -1,4 +1,4 @@
-#include "instruments/sub/panel/SubPanel.h"
+#include "instrumentpanels/sub/SubPanel.h"
 
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"

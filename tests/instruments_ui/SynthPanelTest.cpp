@@ -1,4 +1,4 @@
-#include "instruments/synth/panel/SynthPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
 
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"

@@ -1,4 +1,4 @@
-#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "PanelTestSupport.h"
 #include "support/GoldenImages.h"

@@ -1,6 +1,6 @@
-#include "instruments/common/WaveformPickerPopup.h"
+#include "instrumentpanels/common/WaveformPickerPopup.h"
 
-#include "instruments/common/WaveformCatalogue.h"
+#include "instrumentpanels/common/WaveformCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/SelectorComponentBase.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "instruments/SubEngine.h"
-#include "instruments/common/ADSRVisualizer.h"
-#include "instruments/common/SynthFilterVisualizer.h"
-#include "instruments/sub/panel/SubWaveformSelector.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/sub/SubWaveformSelector.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/SectionSwitches.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instruments/common/ADSRVisualizer.h"
-#include "instruments/common/SynthFilterVisualizer.h"
-#include "instruments/common/WaveformSelectorBar.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/common/WaveformSelectorBar.h"
 #include "instruments/synth/SynthEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"

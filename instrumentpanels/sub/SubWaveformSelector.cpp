@@ -1,4 +1,4 @@
-#include "instruments/sub/panel/SubWaveformSelector.h"
+#include "instrumentpanels/sub/SubWaveformSelector.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

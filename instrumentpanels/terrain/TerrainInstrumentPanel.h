@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instruments/common/ADSRVisualizer.h"
-#include "instruments/common/Scene3D.h"
-#include "instruments/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/Scene3D.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "instruments/terrain/TerrainInstrumentEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"

@@ -1,6 +1,6 @@
-#include "instruments/sub/panel/SubPanel.h"
+#include "instrumentpanels/sub/SubPanel.h"
 
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"

@@ -1,8 +1,8 @@
-#include "instruments/synth/panel/SynthPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
 
-#include "instruments/common/WaveformCatalogue.h"
-#include "instruments/common/WaveformPickerPopup.h"
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/WaveformCatalogue.h"
+#include "instrumentpanels/common/WaveformPickerPopup.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"

@@ -1,4 +1,4 @@
-#include "instruments/common/NoteNames.h"
+#include "instrumentpanels/common/NoteNames.h"
 
 #include "widgets/NoteNaming.h"
 

@@ -1,8 +1,8 @@
-#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
-#include "instruments/common/NoteNames.h"
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/NoteNames.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlLayout.h"

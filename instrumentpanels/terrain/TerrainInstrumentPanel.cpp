@@ -1,7 +1,7 @@
-#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "browser/ResourceImages.h"
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlHelpers.h"

@@ -1,4 +1,4 @@
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/PanelControls.h"
 
 #include "theme/ThemePalette.h"
 

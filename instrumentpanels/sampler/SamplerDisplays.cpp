@@ -1,4 +1,4 @@
-#include "instruments/sampler/panel/SamplerDisplays.h"
+#include "instrumentpanels/sampler/SamplerDisplays.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

@@ -1,7 +1,7 @@
-#include "instruments/sampler/panel/SamplerPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
 
-#include "instruments/common/NoteNames.h"
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/NoteNames.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedControlHelpers.h"

@@ -1,4 +1,4 @@
-#include "instruments/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

@@ -1,6 +1,6 @@
-#include "instruments/common/WaveformSelectorBar.h"
+#include "instrumentpanels/common/WaveformSelectorBar.h"
 
-#include "instruments/common/WaveformCatalogue.h"
+#include "instrumentpanels/common/WaveformCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 

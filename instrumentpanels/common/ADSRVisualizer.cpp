@@ -1,4 +1,4 @@
-#include "instruments/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

@@ -1,4 +1,4 @@
-#include "instruments/sampler/panel/SamplerWaveformDisplay.h"
+#include "instrumentpanels/sampler/SamplerWaveformDisplay.h"
 
 #include "Common/JsonReaders.h"
 #include "browser/ResourceImages.h"

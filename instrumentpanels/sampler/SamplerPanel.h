@@ -1,10 +1,10 @@
 #pragma once
 
-#include "instruments/common/ADSRVisualizer.h"
-#include "instruments/common/SynthFilterVisualizer.h"
+#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "instruments/sampler/SamplerEngine.h"
-#include "instruments/sampler/panel/SamplerDisplays.h"
-#include "instruments/sampler/panel/SamplerWaveformDisplay.h"
+#include "instrumentpanels/sampler/SamplerDisplays.h"
+#include "instrumentpanels/sampler/SamplerWaveformDisplay.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/NoteNaming.h"

@@ -1,11 +1,11 @@
-#include "instruments/common/InstrumentPanels.h"
+#include "instrumentpanels/common/InstrumentPanels.h"
 
-#include "instruments/analogdrums/panel/AnalogDrumsPanel.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
-#include "instruments/sampler/panel/SamplerPanel.h"
-#include "instruments/sub/panel/SubPanel.h"
-#include "instruments/synth/panel/SynthPanel.h"
-#include "instruments/terrain/panel/TerrainInstrumentPanel.h"
+#include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/sub/SubPanel.h"
+#include "instrumentpanels/synth/SynthPanel.h"
+#include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "widgets/InstrumentPanelBase.h"
 
 void registerInstrumentPanels()

@@ -1,9 +1,9 @@
-#include "instruments/analogdrums/panel/AnalogDrumsVoiceStrip.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsVoiceStrip.h"
 
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "browser/ResourceImages.h"
-#include "instruments/common/NoteNames.h"
-#include "instruments/common/PanelControls.h"
+#include "instrumentpanels/common/NoteNames.h"
+#include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlLayout.h"
 #include "widgets/ThemedButtons.h"

@@ -1,4 +1,4 @@
-#include "instruments/common/WaveformCatalogue.h"
+#include "instrumentpanels/common/WaveformCatalogue.h"
 
 #include "theme/ThemedDrawing.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instruments/analogdrums/AnalogDrumsEngine.h"
-#include "instruments/analogdrums/panel/AnalogDrumsVoiceStrip.h"
+#include "instrumentpanels/analogdrums/AnalogDrumsVoiceStrip.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/VerticalDbVolumeSlider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instruments/common/WaveformPickerPopup.h"
+#include "instrumentpanels/common/WaveformPickerPopup.h"
 #include "widgets/SectionSwitches.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

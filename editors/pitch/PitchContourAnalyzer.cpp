@@ -157,7 +157,9 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
         ++order;
     const int N = 1 << order;
     juce::dsp::FFT fft (order);
-    std::vector<float> work ((size_t)N * 2);
+    using Complex = juce::dsp::Complex<float>;
+    std::vector<Complex> spectrum ((size_t)N), packed ((size_t)N);
+    std::vector<double> r ((size_t)maxLag + 2, 0.0);
     std::vector<double> nsdf ((size_t)maxLag + 2, 0.0);
     std::vector<int> maxima;
 
@@ -167,43 +169,23 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
     std::vector<Candidate> found;
     std::vector<double> scores;
 
-    for (int i = 0; i < count; ++i)
+    // Candidates of frame i from its autocorrelation r.
+    auto analyseFrame = [&] (int i)
     {
-        if (i % 128 == 0)
-        {
-            if (params.progress)
-                params.progress (0.05f + 0.9f * (float)i / (float)count);
-            if (params.shouldCancel && params.shouldCancel())
-                return contour;
-        }
-        if (rms[(size_t)i] < gate)
-            continue;
-
         const float* x = mono.data() + (size_t)i * (size_t)hop;
-        std::fill (work.begin(), work.end(), 0.0f);
-        std::copy (x, x + W, work.begin());
-        fft.performRealOnlyForwardTransform (work.data(), true);
-        for (int b = 0; b <= N / 2; ++b)
-        {
-            const float re = work[(size_t)(2 * b)], im = work[(size_t)(2 * b + 1)];
-            work[(size_t)(2 * b)] = re * re + im * im;
-            work[(size_t)(2 * b + 1)] = 0.0f;
-        }
-        fft.performRealOnlyInverseTransform (work.data());
-
         // m(tau) from the energy, less the squares that fall off either end.
         double m = 2.0 * energy[(size_t)i];
         for (int tau = 0; tau < minLag; ++tau)
             m -= (double)x[tau] * x[tau] + (double)x[W - 1 - tau] * x[W - 1 - tau];
         for (int tau = minLag; tau <= maxLag; ++tau)
         {
-            nsdf[(size_t)tau] = m > 1e-12 ? 2.0 * work[(size_t)tau] / m : 0.0;
+            nsdf[(size_t)tau] = m > 1e-12 ? 2.0 * r[(size_t)tau] / m : 0.0;
             m -= (double)x[tau] * x[tau] + (double)x[W - 1 - tau] * x[W - 1 - tau];
         }
 
         keyMaxima (nsdf, minLag, maxLag, maxima);
         if (maxima.empty())
-            continue;
+            return;
         double P = 0.0;
         for (int tau : maxima)
             P = std::max (P, nsdf[(size_t)tau]);
@@ -253,7 +235,63 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
         auto& frame = contour.frames[(size_t)i];
         frame.clarity = (float)std::clamp (P, 0.0, 1.0);
         frame.voicing = (float)(std::clamp ((P - 0.3) / 0.6, 0.0, 1.0) * 0.97);
+    };
+
+    // Two real frames share one complex transform pair: one in the real part,
+    // one in the imaginary part; their power spectra are real and even, so the
+    // inverse gives both autocorrelations at once.
+    auto analysePair = [&] (int a, int b)
+    {
+        std::fill (packed.begin(), packed.end(), Complex());
+        const float* xa = mono.data() + (size_t)a * (size_t)hop;
+        const float* xb = b >= 0 ? mono.data() + (size_t)b * (size_t)hop : nullptr;
+        for (int s = 0; s < W; ++s)
+            packed[(size_t)s] = Complex (xa[s], xb != nullptr ? xb[s] : 0.0f);
+        fft.perform (packed.data(), spectrum.data(), false);
+        for (int k = 0; k < N; ++k)
+        {
+            const auto X = spectrum[(size_t)k], Y = std::conj (spectrum[(size_t)((N - k) % N)]);
+            const float pa = std::norm (X + Y) * 0.25f, pb = std::norm (X - Y) * 0.25f;
+            packed[(size_t)k] = Complex (pa, pb);
+        }
+        fft.perform (packed.data(), spectrum.data(), true);
+        for (int tau = 0; tau <= maxLag; ++tau)
+            r[(size_t)tau] = spectrum[(size_t)tau].real();
+        analyseFrame (a);
+        if (b >= 0)
+        {
+            for (int tau = 0; tau <= maxLag; ++tau)
+                r[(size_t)tau] = spectrum[(size_t)tau].imag();
+            analyseFrame (b);
+        }
+    };
+
+    int waiting = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i % 128 == 0)
+        {
+            if (params.progress)
+                params.progress (0.05f + 0.9f * (float)i / (float)count);
+            if (params.shouldCancel && params.shouldCancel())
+            {
+                for (auto& f : contour.frames)
+                    f.f0Hz = 0.0f;
+                return contour;
+            }
+        }
+        if (rms[(size_t)i] < gate)
+            continue;
+        if (waiting < 0)
+            waiting = i;
+        else
+        {
+            analysePair (waiting, i);
+            waiting = -1;
+        }
     }
+    if (waiting >= 0)
+        analysePair (waiting, -1);
 
     // Viterbi: states 0..K-1 are candidate slots, K is unvoiced.
     const double p = std::clamp ((double)params.voicingSwitchProbability, 0.0001, 0.5);

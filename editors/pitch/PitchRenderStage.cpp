@@ -19,12 +19,10 @@ double medianOfRange (std::vector<double>& v)
     return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
 }
 
-bool isVoiced (const Virodad::PitchContour::Frame& f) { return f.f0Hz > 0.0f && f.clarity >= 0.5f && f.levelDb >= -80.0f; }
-
-void fadeCorrectionEdges (std::vector<float>& curve, double spf)
+// Calls fn (first, end) for each run of frames below n with an audible correction.
+template <typename Fn>
+void forEachCorrectionRun (const std::vector<float>& curve, int n, Fn&& fn)
 {
-    const int f = std::max (1, (int)std::lround (0.02 / spf));
-    const int n = (int)curve.size();
     for (int k = 0; k < n;)
     {
         if (std::abs (curve[(size_t)k]) <= audibleCents)
@@ -35,14 +33,26 @@ void fadeCorrectionEdges (std::vector<float>& curve, double spf)
         int e = k;
         while (e < n && std::abs (curve[(size_t)e]) > audibleCents)
             ++e;
+        fn (k, e);
+        k = e;
+    }
+}
+
+bool isVoiced (const Virodad::PitchContour::Frame& f) { return f.f0Hz > 0.0f && f.clarity >= 0.5f && f.levelDb >= -80.0f; }
+
+void fadeCorrectionEdges (std::vector<float>& curve, double spf)
+{
+    const int f = std::max (1, (int)std::lround (0.02 / spf));
+    const int n = (int)curve.size();
+    forEachCorrectionRun (curve, n, [&] (int k, int e)
+    {
         const int m = std::min (e - k, f);
         const double pi = juce::MathConstants<double>::pi;
         for (int i = 0; i < m; ++i)
             curve[(size_t)(k + i)] *= (float)((1.0 - std::cos ((i + 1) * pi / m)) / 2.0);
         for (int j = 0; j < m; ++j)
             curve[(size_t)(e - 1 - j)] *= m == 1 ? 0.0f : (float)((1.0 - std::cos (j * pi / (m - 1))) / 2.0);
-        k = e;
-    }
+    });
 }
 
 // The stretcher's transposition at a sample of the work buffer, in cents.
@@ -333,22 +343,13 @@ void renderCorrectionRegions (juce::AudioBuffer<float>& audio, double sampleRate
     const int U = 2 * (R + S) + 2;
 
     std::vector<std::pair<int, int>> regions;
-    for (int k = 0; k < n;)
+    forEachCorrectionRun (curve, n, [&] (int k, int e)
     {
-        if (std::abs (curve[(size_t)k]) <= audibleCents)
-        {
-            ++k;
-            continue;
-        }
-        int e = k;
-        while (e < n && std::abs (curve[(size_t)e]) > audibleCents)
-            ++e;
         if (!regions.empty() && k - regions.back().second < U)
             regions.back().second = e;
         else
             regions.push_back ({ k, e });
-        k = e;
-    }
+    });
 
     auto sampleOf = [&] (int k)
     {

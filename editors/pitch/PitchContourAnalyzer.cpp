@@ -242,17 +242,21 @@ Virodad::PitchContour PitchContourAnalyzer::analyze (const juce::AudioBuffer<flo
     // inverse gives both autocorrelations at once.
     auto analysePair = [&] (int a, int b)
     {
-        std::fill (packed.begin(), packed.end(), Complex());
+        std::fill (packed.begin() + W, packed.end(), Complex());
         const float* xa = mono.data() + (size_t)a * (size_t)hop;
         const float* xb = b >= 0 ? mono.data() + (size_t)b * (size_t)hop : nullptr;
         for (int s = 0; s < W; ++s)
             packed[(size_t)s] = Complex (xa[s], xb != nullptr ? xb[s] : 0.0f);
         fft.perform (packed.data(), spectrum.data(), false);
-        for (int k = 0; k < N; ++k)
+        // Both power spectra are even: bin N - k mirrors bin k.
+        for (int k = 0; k <= N / 2; ++k)
         {
-            const auto X = spectrum[(size_t)k], Y = std::conj (spectrum[(size_t)((N - k) % N)]);
-            const float pa = std::norm (X + Y) * 0.25f, pb = std::norm (X - Y) * 0.25f;
-            packed[(size_t)k] = Complex (pa, pb);
+            const auto X = spectrum[(size_t)k], Y = spectrum[(size_t)((N - k) % N)];
+            const float sr = X.real() + Y.real(), si = X.imag() - Y.imag(); // X + conj Y
+            const float dr = X.real() - Y.real(), di = X.imag() + Y.imag(); // X - conj Y
+            packed[(size_t)k] = Complex ((sr * sr + si * si) * 0.25f, (dr * dr + di * di) * 0.25f);
+            if (k > 0 && k < N / 2)
+                packed[(size_t)(N - k)] = packed[(size_t)k];
         }
         fft.perform (packed.data(), spectrum.data(), true);
         for (int tau = 0; tau <= maxLag; ++tau)

@@ -1,16 +1,39 @@
 #include "editors/PitchRenderScheduler.h"
 
 #include "Common/RenderPathGuard.h"
+#include "editors/pitch/PitchAnalysisCache.h"
+#include "editors/pitch/PitchRenderStage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
+namespace
+{
+// The corrected copy of the request's audio, or null when its plan changes
+// nothing audible on this contour.
+SharedConstBuffer renderCorrection (const PitchRenderRequest& request)
+{
+    const auto key = request.sourceContentId != 0 ? request.sourceContentId : request.contentId;
+    const auto contour =
+        PitchAnalysisCache::instance().getOrCompute (key, request.signature, *request.source, request.sampleRate);
+    if (contour == nullptr || contour->frames.empty())
+        return nullptr;
+    const auto curve = computeCorrectionCurve (*contour, request.plan);
+    if (std::none_of (curve.begin(), curve.end(), [] (float v) { return std::abs (v) > 0.01f; }))
+        return nullptr;
+    auto copy = std::make_shared<juce::AudioBuffer<float>> (*request.source);
+    PitchRenderStage::apply (*copy, request.sampleRate, request.plan, *contour);
+    return copy;
+}
+} // namespace
+
 PitchRenderScheduler::PitchRenderScheduler (Completion c, Renderer r)
     : completion (std::move (c)), renderer (std::move (r))
 {
     if (!renderer)
-        renderer = [] (const PitchRenderRequest& request) { return request.source; };
+        renderer = renderCorrection;
     worker = std::thread ([this] { run(); });
 }
 

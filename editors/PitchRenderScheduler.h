@@ -46,8 +46,8 @@ class PitchRenderScheduler
 {
 public:
     using Completion = std::function<void (PitchRenderResult)>;
-    // The correction itself. Until a correction stage is installed the
-    // rendered audio is the source unchanged.
+    // The correction itself; by default the shared analysis and the render
+    // stage (null when the plan changes nothing audible).
     using Renderer = std::function<SharedConstBuffer (const PitchRenderRequest&)>;
 
     explicit PitchRenderScheduler (Completion completion, Renderer renderer = {});

@@ -3,6 +3,7 @@
 #include "Common/JsonReaders.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Virodad
 {
@@ -65,5 +66,63 @@ PitchRenderPlan parsePitchEdits (const juce::var& v)
     if (plan.version > 1)
         plan.enabled = false;
     return plan;
+}
+
+bool PitchRenderPlan::hasAudibleEdits() const noexcept
+{
+    if (!enabled)
+        return false;
+    const float effectiveFlatten = flatten >= 0.0f ? flatten : strength;
+    if (correctAll && (strength > 1.0e-4f || effectiveFlatten > 1.0e-4f))
+        return true;
+    for (const auto& n : notes)
+        if (n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f || n.flatten >= 0.0f ||
+            n.vibratoKeep >= 0.0f)
+            return true;
+    return false;
+}
+
+int pitchScaleMask (const juce::String& scaleId, int keyRoot) noexcept
+{
+    int pattern = 4095;
+    if (scaleId == "major")
+        pattern = 2741;
+    else if (scaleId == "minor")
+        pattern = 1453;
+    const int shift = ((keyRoot % 12) + 12) % 12;
+    return ((pattern << shift) | (pattern >> (12 - shift))) & 4095;
+}
+
+int snapToScale (double midi, int scaleMask) noexcept
+{
+    const int n = (int)std::lround (midi);
+    int best = n;
+    double bestDistance = 1e9;
+    for (int k = n - 6; k <= n + 6; ++k)
+    {
+        const int pitchClass = ((k % 12) + 12) % 12;
+        if ((scaleMask & (1 << pitchClass)) == 0)
+            continue;
+        const double d = std::abs (midi - k);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+double PitchRenderPlan::Note::targetPitch (int scaleMask) const noexcept
+{
+    double target;
+    if (targetMidi >= 0)
+        target = targetMidi;
+    else if (autoTargetMidi >= 0 && (scaleMask & (1 << (autoTargetMidi % 12))) != 0)
+        target = autoTargetMidi;
+    else
+        target = snapToScale (69.0 + 12.0 * std::log2 (std::max (medianF0 * std::pow (2.0, detectionOctaveShift), 1.0) / 440.0),
+                              scaleMask);
+    return target + offsetCents / 100.0;
 }
 } // namespace Virodad

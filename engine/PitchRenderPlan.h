@@ -22,6 +22,9 @@ struct PitchRenderPlan
         float flatten = -1.0f;        // -1 or 0..1
         float vibratoKeep = -1.0f;    // -1 or 0..1
         int detectionOctaveShift = 0; // -3..3
+
+        // The target as a fractional MIDI number, offset included.
+        double targetPitch (int scaleMask) const noexcept;
     };
 
     bool enabled = true;
@@ -43,4 +46,11 @@ struct PitchRenderPlan
 // A value that is not an object gives a disabled plan; an object is read key
 // by key with clamps, and a version above 1 disables the plan.
 PitchRenderPlan parsePitchEdits (const juce::var& v);
+
+// The pitch classes of a scale as 12 bits (bit 0 = C): "major" and "minor"
+// rotated to the key, any other id all twelve.
+int pitchScaleMask (const juce::String& scaleId, int keyRoot) noexcept;
+
+// The in-scale semitone nearest a MIDI pitch (ties to the lower one).
+int snapToScale (double midi, int scaleMask) noexcept;
 } // namespace Virodad

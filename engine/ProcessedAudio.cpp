@@ -28,20 +28,6 @@ PitchRenderBackend* getPitchRenderBackend() noexcept
 {
     return installedBackend.load();
 }
-
-bool PitchRenderPlan::hasAudibleEdits() const noexcept
-{
-    if (!enabled)
-        return false;
-    const float effectiveFlatten = flatten >= 0.0f ? flatten : strength;
-    if (correctAll && (strength > 1.0e-4f || effectiveFlatten > 1.0e-4f))
-        return true;
-    for (const auto& n : notes)
-        if (n.targetMidi >= 0 || std::abs (n.offsetCents) > 1.0e-4f || n.strength >= 0.0f || n.flatten >= 0.0f ||
-            n.vibratoKeep >= 0.0f)
-            return true;
-    return false;
-}
 } // namespace Virodad
 
 namespace

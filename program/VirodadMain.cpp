@@ -14,6 +14,7 @@
 #include "browser/ResourceImages.h"
 #include "dialogs/SoftwareUpdateChecker.h"
 #include "dialogs/UpdateDialog.h"
+#include "editors/pitch/PitchCorrectionBackend.h"
 #include "engine/HostAudioProcessor.h"
 #include "plugins/PluginCatalog.h"
 #include "shell/AppShell.h"
@@ -134,6 +135,8 @@ public:
         Virodad::AppLog::install();
         CrashReporter::install (getApplicationName(), getApplicationVersion());
         Virodad::migrateUserDataFolders();
+        // Before any clip renders, headless ones included: clips with pitch edits play corrected.
+        PitchCorrectionBackend::install();
         if (const auto line = factoryPresetSweepLogLine (runFactoryPresetSweep()); line.isNotEmpty())
             write (line);
 

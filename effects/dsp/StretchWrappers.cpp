@@ -17,8 +17,12 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
     using Stretcher = RubberBand::RubberBandStretcher;
 
     // The stretcher's lowest rate; below it the callers' plain methods serve.
+    // A failed run leaves silence, never whatever the buffer held.
     if (sampleRate < 8000.0)
+    {
+        output.clear();
         return false;
+    }
 
     const int channels = input.getNumChannels();
     const int inSamples = input.getNumSamples();
@@ -61,7 +65,10 @@ bool runStretcher (const juce::AudioBuffer<float>& input, double sampleRate, dou
         });
 
     if (written == 0)
+    {
+        output.clear();
         return false;
+    }
 
     for (int c = 0; c < channels; ++c)
         output.clear (c, written, outSamples - written);

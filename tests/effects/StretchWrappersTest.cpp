@@ -79,5 +79,13 @@ TEST (StretchWrappers, NothingToDoReportsNothingProduced)
     EXPECT_FALSE (pitchShiftSemitones (juce::AudioBuffer<float> (2, 0), rate, 3.0, out));
     EXPECT_FALSE (pitchShiftSemitones (input, -1.0, 3.0, out));
     EXPECT_FALSE (pitchShiftSemitones (input, rate, std::nan (""), out));
+
+    // Below the stretcher's lowest rate the output is silent, not stale.
+    juce::AudioBuffer<float> stale (1, 1000);
+    for (int i = 0; i < 1000; ++i)
+        stale.setSample (0, i, 0.7f);
+    EXPECT_FALSE (pitchShiftSemitones (input, 4000.0, 3.0, stale));
+    EXPECT_EQ (stale.getNumSamples(), 1000);
+    EXPECT_EQ (stale.getMagnitude (0, 1000), 0.0f);
 }
 } // namespace

@@ -1,0 +1,40 @@
+#include "editors/pitch/PitchAnalysisCache.h"
+#include "editors/pitch/PitchAnalysisJob.h"
+#include "tests/editors/pitch/PitchSignals.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+TEST (PitchAnalysisJob, AnalysesInTheBackgroundAndDeliversOnTheMessageThread)
+{
+    auto audio = std::make_shared<const juce::AudioBuffer<float>> (synthesiseSine (44100.0, 1.0, 220.0));
+    std::shared_ptr<const Virodad::PitchContour> delivered;
+    bool onMessageThread = false;
+    PitchAnalysisJob job (audio, 44100.0, 8'100'001, "take", [&] (auto contour)
+                          {
+                              onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                              delivered = contour;
+                          });
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return delivered != nullptr; }));
+    EXPECT_TRUE (onMessageThread);
+    EXPECT_FLOAT_EQ (job.getProgress(), 1.0f);
+    EXPECT_EQ (PitchAnalysisCache::instance().find (8'100'001, "take"), delivered);
+    EXPECT_NEAR (centsBetween (delivered->frames[10].f0Hz, 220.0), 0.0, 2.0);
+}
+
+TEST (PitchAnalysisJob, CancelEndsQuicklyAndDeliversNothing)
+{
+    auto audio = std::make_shared<const juce::AudioBuffer<float>> (synthesiseSine (44100.0, 20.0, 220.0));
+    bool delivered = false;
+    auto job = std::make_unique<PitchAnalysisJob> (audio, 44100.0, 8'100'002, "take", [&] (auto) { delivered = true; });
+    while (job->getProgress() < 0.1f)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    const auto start = std::chrono::steady_clock::now();
+    job.reset(); // cancels and joins
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (50));
+    VirodadTest::pumpMessages (20);
+    EXPECT_FALSE (delivered);
+    EXPECT_EQ (PitchAnalysisCache::instance().find (8'100'002, "take"), nullptr);
+}

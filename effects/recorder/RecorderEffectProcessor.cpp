@@ -468,16 +468,15 @@ bool RecorderEffectProcessor::collectCompletedTake()
         return false;
     }
 
-    const auto sample = [this] (int plane, int frame)
-    {
-        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
-        return (plane == 0 ? chunk.left : chunk.right)[frame % chunkFrames];
-    };
     if (modeAtArm != 2)
     {
         bool heard = false;
         for (int f = 0; f < frames && !heard; ++f)
-            heard = std::abs (sample (0, f)) > 0.001f || std::abs (sample (1, f)) > 0.001f;
+        {
+            const auto& chunk = chunkTable[(size_t) (f / chunkFrames)];
+            const int at = f % chunkFrames;
+            heard = std::abs (chunk.left[at]) > 0.001f || std::abs (chunk.right[at]) > 0.001f;
+        }
         if (!heard)
         {
             log ("discarded a silent take (" + juce::String (frames) + " frames, peak never cleared -60 dBFS)");

@@ -131,6 +131,23 @@ struct OpenPluginEditors
     std::vector<std::pair<int, juce::String>> effectEditors; // by track, then uid
 };
 
+// One track preset as the preset store lists it.
+struct TrackPresetListing
+{
+    juce::String name, category, description, trackType;
+    juce::File file;
+};
+
+// The presets of a track's instrument: a hosted plug-in's programs, or the
+// entries a built-in instrument offers.
+struct InstrumentPresetListing
+{
+    bool builtIn = false;
+    juce::StringArray names;
+    juce::StringArray categories; // built-in only, one per name
+    int current = -1;             // -1: none chosen
+};
+
 // What opening a menu of a panel gave.
 enum class PanelMenuOutcome
 {
@@ -472,6 +489,42 @@ public:
     {
         juce::ignoreUnused (trackIndex, uid, open);
     }
+    // Track presets: the store's entries, its user folder, a write of one track
+    // and the application of a preset file to a track (failures are logged).
+    virtual std::vector<TrackPresetListing> listTrackPresets() { return {}; }
+    virtual juce::File getUserTrackPresetsFolder() { return {}; }
+    virtual juce::File getFactoryTrackPresetsFolder() { return {}; }
+    virtual juce::Result writeTrackPreset (const juce::String& name, const juce::String& category,
+                                           const juce::String& description, const juce::String& trackType,
+                                           const juce::var& track)
+    {
+        juce::ignoreUnused (name, category, description, trackType, track);
+        return juce::Result::fail ("Track presets are not available");
+    }
+    virtual void loadTrackPreset (int trackIndex, const juce::File& file) { juce::ignoreUnused (trackIndex, file); }
+
+    // Instrument presets of engine tracks. The engine's current track is the
+    // one the preset steps act on; a choice on a track without an engine
+    // track is refused by the command before these are called.
+    virtual bool hasEngineTrack (int trackIndex) { juce::ignoreUnused (trackIndex); return false; }
+    virtual int getEngineCurrentTrack() { return 0; }
+    virtual InstrumentPresetListing listInstrumentPresets (int trackIndex)
+    {
+        juce::ignoreUnused (trackIndex);
+        return {};
+    }
+    // Steps the current track's instrument by +1 or -1, with wrap-around.
+    virtual void stepInstrumentPreset (int step) { juce::ignoreUnused (step); }
+    // Chooses entry presetIndex (0-based) of the track's instrument; an index
+    // past the end changes nothing.
+    virtual void chooseInstrumentPreset (int trackIndex, int presetIndex) { juce::ignoreUnused (trackIndex, presetIndex); }
+    // Sets a topic value on the control server when it runs and the topic has
+    // subscribers; makeValue is called only then.
+    virtual void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue)
+    {
+        juce::ignoreUnused (topic, makeValue);
+    }
+
     // Runs body with the parameters of the engine track's hosted instrument.
     virtual HostedInstrumentLookup withHostedInstrumentParameters (int trackIndex,
                                                                    const std::function<void (HostedParameters&)>& body)

@@ -89,6 +89,19 @@ public:
     HostedInstrumentLookup withHostedInstrumentParameters (int trackIndex,
                                                            const std::function<void (HostedParameters&)>& body) override;
 
+    std::vector<TrackPresetListing> listTrackPresets() override;
+    juce::File getUserTrackPresetsFolder() override;
+    juce::File getFactoryTrackPresetsFolder() override;
+    juce::Result writeTrackPreset (const juce::String& name, const juce::String& category, const juce::String& description,
+                                   const juce::String& trackType, const juce::var& track) override;
+    void loadTrackPreset (int trackIndex, const juce::File& file) override;
+    bool hasEngineTrack (int trackIndex) override;
+    int getEngineCurrentTrack() override;
+    InstrumentPresetListing listInstrumentPresets (int trackIndex) override;
+    void stepInstrumentPreset (int step) override;
+    void chooseInstrumentPreset (int trackIndex, int presetIndex) override;
+    void publishControlTopic (const juce::String& topic, const std::function<juce::var()>& makeValue) override;
+
 private:
     AppShell& shell;
     std::unique_ptr<RoutingControl> routing;

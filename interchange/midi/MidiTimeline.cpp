@@ -1,5 +1,8 @@
 #include "interchange/midi/MidiTimeline.h"
 
+#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "interchange/midi/MidiNoteClip.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,5 +130,51 @@ std::vector<HarmonyScaleEvent> extractMidiKeySignatures (const juce::MidiFile& f
             events.push_back (next);
     }
     return events;
+}
+std::vector<HarmonyChordEvent> extractMidiChordEvents (const juce::MidiFile& file)
+{
+    const auto ppq = (double) file.getTimeFormat();
+    if (ppq <= 0)
+        return {};
+
+    double songEndTicks = 0.0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
+            songEndTicks = std::max (songEndTicks, track->getEventTime (track->getNumEvents() - 1));
+    const auto songEnd = songEndTicks / ppq;
+
+    std::vector<HarmonyChordEvent> best;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const juce::int32 metaType : {1, 6})
+        {
+            const auto texts = collectTrackTextEvents (file, metaType, t);
+            if (texts.empty())
+                continue;
+            std::vector<HarmonyChordEvent> chords;
+            bool anyLongName = false;
+            for (const auto& text : texts)
+            {
+                HarmonyChordEvent chord;
+                if (! Harmony::parseChordName (text.text, chord.root, chord.qualityId, chord.bass))
+                    continue;
+                chord.beat = std::max (0.0, text.tick / ppq);
+                chord.length = 4.0;
+                chords.push_back (chord);
+                anyLongName = anyLongName || text.text.trim().length() >= 2;
+            }
+            // Single letters alone are too weak a sign: a title or a lyric can be one.
+            const auto convincing = chords.size() >= 2 && chords.size() * 100 >= texts.size() * 60 && anyLongName;
+            if (convincing && chords.size() > best.size())
+                best = std::move (chords);
+        }
+
+    std::stable_sort (best.begin(), best.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
+    for (size_t i = 0; i < best.size(); ++i)
+    {
+        best[i].id = (juce::int64) i + 1;
+        const auto end = i + 1 < best.size() ? best[i + 1].beat : std::max (best[i].beat + 1.0, songEnd);
+        best[i].length = std::max (1.0, end - best[i].beat);
+    }
+    return best;
 }
 } // namespace Virodad

@@ -11,6 +11,7 @@
 #include "remote/commands/InstrumentCommands.h"
 #include "remote/commands/LiveMidiCommands.h"
 #include "remote/commands/PluginEditorCommands.h"
+#include "remote/commands/PresetCommands.h"
 #include "remote/commands/ProjectCommands.h"
 #include "remote/commands/RoutingCommands.h"
 #include "remote/commands/SendCommands.h"
@@ -45,5 +46,6 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addCaptureCommands (executor);
     addTestHarnessCommands (executor);
     addRoutingCommands (executor);
+    addPresetCommands (executor);
 }
 } // namespace Virodad

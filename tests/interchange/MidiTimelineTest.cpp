@@ -126,3 +126,71 @@ TEST (MidiTimeline, DamagedMetaEventsAreSkipped)
     EXPECT_TRUE (extractMidiTempoPoints (file).empty());
     EXPECT_TRUE (extractMidiKeySignatures (file).empty());
 }
+
+namespace
+{
+juce::MidiMessage text (int type, const char* words, double tick) { return at (juce::MidiMessage::textMetaEvent (type, words), tick); }
+
+juce::String describe (const std::vector<HarmonyChordEvent>& chords)
+{
+    juce::StringArray parts;
+    for (const auto& c : chords)
+        parts.add (juce::String (c.id) + "@" + juce::String (c.beat) + "+" + juce::String (c.length) + ":" + juce::String (c.root)
+                   + c.qualityId + (c.bass >= 0 ? "/" + juce::String (c.bass) : juce::String()));
+    return parts.joinIntoString (" ");
+}
+} // namespace
+
+TEST (MidiTimeline, ChordNamesFromTextAndMarkerEvents)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MidiFile file;
+        int expectedCount;
+    };
+    const Case cases[] {
+        // A title and three chord names: 75 %.
+        {"title and three chords", fileWith ({{text (1, "My Song", 0), text (1, "C", 0), text (1, "Am7", 1920), text (1, "G/B", 3840)}}), 3},
+        // Two chord names among four texts: 50 %.
+        {"half chords", fileWith ({{text (1, "Verse", 0), text (1, "C", 0), text (1, "hello", 960), text (1, "G7", 1920)}}), 0},
+        // Only single letters: never chords.
+        {"single letters", fileWith ({{text (1, "A", 0), text (1, "E", 960), text (1, "D", 1920)}}), 0},
+        // One chord is not a list.
+        {"one chord", fileWith ({{text (1, "Dm7", 0)}}), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ ((int) extractMidiChordEvents (c.file).size(), c.expectedCount) << c.what << ": " << describe (extractMidiChordEvents (c.file));
+}
+
+TEST (MidiTimeline, ChordsAreOrderedNumberedAndLastUntilTheNext)
+{
+    // Written out of order; the song ends at beat 20 (tick 9600) on another track.
+    const auto file = fileWith ({{text (6, "F", 3840), text (6, "Cmaj7", 0), text (6, "G", 4080)},
+                                 {at (juce::MidiMessage::noteOn (1, 60, 0.5f), 0), at (juce::MidiMessage::noteOff (1, 60), 9600)}});
+    const auto chords = extractMidiChordEvents (file);
+    // Beat 8 F lasts until G at 8.5, at least 1 beat; G runs to the song's end.
+    EXPECT_EQ (describe (chords), "1@0+8:0maj7 2@8+1:5maj 3@8.5+11.5:7maj");
+}
+
+TEST (MidiTimeline, TheEarlierListWinsATieAndMoreChordsWin)
+{
+    // Track 0's text list and track 1's marker list both hold two chords: track 0 wins.
+    const auto tie = fileWith ({{text (1, "Am", 0), text (1, "Em", 960)}, {text (6, "Dm", 0), text (6, "G7", 960)}});
+    EXPECT_EQ (describe (extractMidiChordEvents (tie)), "1@0+2:9min 2@2+1:4min");
+    // Three markers beat two texts.
+    const auto more = fileWith ({{text (1, "Am", 0), text (1, "Em", 960)}, {text (6, "Dm", 0), text (6, "G7", 960), text (6, "C", 1920)}});
+    EXPECT_EQ ((int) extractMidiChordEvents (more).size(), 3);
+    EXPECT_EQ (extractMidiChordEvents (more)[0].root, 2);
+}
+
+TEST (MidiTimeline, SmpteFilesGiveNoChords)
+{
+    juce::MidiFile file;
+    file.setSmpteTimeFormat (25, 40);
+    juce::MidiMessageSequence s;
+    s.addEvent (text (1, "Am", 0));
+    s.addEvent (text (1, "Em", 100));
+    file.addTrack (s);
+    EXPECT_TRUE (extractMidiChordEvents (file).empty());
+}

@@ -35,5 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (const auto& p : Virodad::extractMidiMeterPoints (file))
         VirodadFuzz::check (p.bar >= 0, "meter bars are not negative");
     Virodad::extractMidiKeySignatures (file);
+    double previous = -1.0;
+    for (const auto& chord : Virodad::extractMidiChordEvents (file))
+    {
+        VirodadFuzz::check (chord.beat >= previous && chord.length >= 1.0, "chords in beat order, each at least a beat");
+        VirodadFuzz::check (chord.root >= 0 && chord.root < 12, "chord roots are pitch classes");
+        previous = chord.beat;
+    }
     return 0;
 }

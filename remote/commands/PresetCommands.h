@@ -1,0 +1,20 @@
+#pragma once
+
+#include "remote/ControlCommandExecutor.h"
+
+namespace Virodad
+{
+// Track presets (list, save, load) and the presets of a track's instrument
+// (step, read, choose).
+void addPresetCommands (ControlCommandExecutor& executor);
+
+// The program after stepping from current (negative counts as 0) among count
+// programs, wrapping both ways; count must be at least 1.
+int stepProgramIndex (int current, int count, int step);
+// The preset bar's combo id (1-based; 0 when nothing is selected) after a
+// step among count entries, wrapping both ways; count must be at least 1.
+int stepPresetComboId (int selectedId, int count, int step);
+
+// {"trackIndex", "presetName", "presetIndex", "presetCount", "presets"}.
+juce::var trackPresetInfoToVar (int trackIndex, const InstrumentPresetListing& listing);
+} // namespace Virodad

@@ -1,0 +1,150 @@
+#include "ShellMaker.h"
+#include "browser/TrackPresetManager.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
+#include "support/RoutedProjects.h"
+
+#include "engine/EffectStandIns.h"
+
+#include <gtest/gtest.h>
+
+// Preset commands reaching the running program: track presets written to and
+// read from the user's preset folder, and a hosted instrument's programs.
+namespace
+{
+using namespace VirodadTest::RoutedProjects;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// Five programs; counts the program changes its listeners hear.
+class ProgramInstrument : public VirodadTest::FakePluginInstance
+{
+public:
+    int getNumPrograms() override { return 5; }
+    int getCurrentProgram() override { return program; }
+    void setCurrentProgram (int index) override { program = index; }
+    const juce::String getProgramName (int index) override { return juce::StringArray {" Pad ", "Bass", "Lead", "Keys", "Pluck"}[index]; }
+    int program = 4;
+};
+
+struct ProgramChanges : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged && details.parameterInfoChanged && details.latencyChanged)
+            ++count;
+    }
+    int count = 0;
+};
+
+class ShellPresetCommands : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        Virodad::TrackPresetManager::clearEntryCache();
+        engine.prepareToPlay (rate, 512);
+        shell = VirodadTest::makeShell (engine, devices, false);
+        shell->setSize (800, 600);
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Songs");
+        folder.createDirectory();
+        writeLevelSample (folder);
+        const auto file = folder.getChildFile ("presets.kelv");
+        file.replaceWithText (projectJson ({TrackFile {9001, 1, 0.5f}, TrackFile {77, 3, 0.25f}}));
+        auto* params = new juce::DynamicObject();
+        params->setProperty ("path", file.getFullPathName());
+        ASSERT_TRUE (static_cast<bool> (shell->executeControlCommand ("project.load", juce::var (params))["ok"]));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! shell->getProjectController().isLoading()
+                                                     && shell->getStore().getState().tracks.size() == 2; }));
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        pumpMessages (20);
+        Virodad::TrackPresetManager::clearEntryCache();
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::var run (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+};
+
+TEST_F (ShellPresetCommands, ATrackSavedAsPresetIsListedAndLoadsOntoAnotherTrack)
+{
+    EXPECT_EQ (static_cast<int> (run ("track.preset.list")["data"]["count"]), 0);
+
+    const auto saved = run ("track.preset.save", R"({"trackId": 77, "name": " Quiet Bus ", "category": "Busses"})");
+    ASSERT_TRUE (static_cast<bool> (saved["ok"])) << juce::JSON::toString (saved);
+    const juce::File file (saved["data"]["path"].toString());
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getFileName(), "Quiet Bus.json");
+    EXPECT_EQ (file.getParentDirectory(), Virodad::TrackPresetManager::getUserPresetsFolder().getChildFile ("Busses"));
+
+    const auto list = run ("track.preset.list")["data"];
+    ASSERT_EQ (static_cast<int> (list["count"]), 1);
+    EXPECT_EQ (list["presets"][0]["name"].toString(), "Quiet Bus");
+    EXPECT_EQ (list["presets"][0]["trackType"].toString(), "bus");
+    EXPECT_EQ (list["presets"][0]["path"].toString(), file.getFullPathName());
+
+    juce::var params (new juce::DynamicObject());
+    params.getDynamicObject()->setProperty ("trackId", 9001);
+    params.getDynamicObject()->setProperty ("path", file.getFullPathName());
+    const auto loaded = shell->executeControlCommand ("track.preset.load", params);
+    ASSERT_TRUE (static_cast<bool> (loaded["ok"])) << juce::JSON::toString (loaded);
+    const auto& tracks = shell->getStore().getState().tracks;
+    // The preset's settings, the track's own id.
+    EXPECT_EQ (tracks[0].trackId, 9001);
+    EXPECT_FLOAT_EQ (tracks[0].volume, 0.25f);
+    EXPECT_EQ (static_cast<int> (loaded["data"]["trackIndex"]), 0);
+    EXPECT_TRUE (shell->getStore().getUndoLabels().contains ("Load track preset")) << shell->getStore().getUndoLabels().joinIntoString (", ");
+
+    // A file outside the allowed folders is never read.
+    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("outside-preset.json");
+    ASSERT_TRUE (file.copyFileTo (outside));
+    params.getDynamicObject()->setProperty ("path", outside.getFullPathName());
+    EXPECT_EQ (shell->executeControlCommand ("track.preset.load", params)["error"]["code"].toString(), "INVALID_PARAM");
+    outside.deleteFile();
+}
+
+TEST_F (ShellPresetCommands, AHostedInstrumentStepsThroughItsPrograms)
+{
+    engine.setCurrentTrack (0);
+    engine.setInstrument (std::make_unique<ProgramInstrument>());
+    auto* plugin = dynamic_cast<ProgramInstrument*> (engine.getTrack (0)->hostedInstrument);
+    ASSERT_NE (plugin, nullptr);
+    ProgramChanges changes;
+    plugin->addListener (&changes);
+
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.next")["ok"]));
+    EXPECT_EQ (plugin->program, 0);
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.prev")["ok"]));
+    EXPECT_EQ (plugin->program, 4);
+    EXPECT_EQ (changes.count, 2);
+
+    const auto info = run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    EXPECT_EQ (info["presetName"].toString(), "Pluck");
+    EXPECT_EQ (static_cast<int> (info["presetCount"]), 5);
+    EXPECT_EQ (info["presets"][0]["name"].toString(), "Pad");
+
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 2})")["ok"]));
+    EXPECT_EQ (plugin->program, 2);
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 99})")["ok"]));
+    EXPECT_EQ (plugin->program, 2);
+    EXPECT_EQ (changes.count, 3);
+
+    // The bus track has no instrument: no presets.
+    EXPECT_EQ (run ("plugin.preset.getInfo", R"({"trackIndex": 1})")["data"]["presetName"].toString(), "(none)");
+    plugin->removeListener (&changes);
+}
+} // namespace

@@ -1,5 +1,5 @@
 // Control commands on a 128-track project of 20 clips per track: the host
-// snapshot that feeds a 20 Hz topic, and a fader command from the executor
+// snapshot and the mixer document that feed 20 Hz topics, and a fader command from the executor
 // call to its reply with the store's dispatch and the engine sync included.
 #include "remote/ControlCommandExecutor.h"
 #include "remote/ControlTargets.h"
@@ -94,6 +94,16 @@ void BM_HostSnapshot (benchmark::State& st)
         benchmark::DoNotOptimize (host.executor.execute ("host.getSnapshot", {}));
 }
 BENCHMARK (BM_HostSnapshot)->Unit (benchmark::kMicrosecond);
+
+// The mixer topic's document.
+void BM_MixerState (benchmark::State& st)
+{
+    JuceScope scope;
+    BenchHost host;
+    for (auto _ : st)
+        benchmark::DoNotOptimize (host.executor.execute ("mixer.getState", {}));
+}
+BENCHMARK (BM_MixerState)->Unit (benchmark::kMicrosecond);
 
 void BM_TrackSetVolume (benchmark::State& st)
 {

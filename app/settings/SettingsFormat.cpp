@@ -325,11 +325,13 @@ void readSettings (const juce::XmlElement& root, SettingsValues& v, const Settin
     r.flag ("remoteEnabled", v.remoteEnabled);
     r.flag ("remoteAllowNetwork", v.remoteAllowNetwork, false);
     r.flag ("remoteScopeSeeded", v.remoteScopeSeeded, false);
+    // Settings older than the access-scope choice never opened the server to the
+    // network on purpose: they start local-only.
     if (!v.remoteScopeSeeded && v.remoteEnabled)
     {
-        v.remoteAllowNetwork = true;
-        AppLog::write ("[WS CONTROL] settings predate the access scope and remote was on - keeping network access "
-                       "(Preferences > Remote to narrow it)");
+        v.remoteAllowNetwork = false;
+        AppLog::write ("[WS CONTROL] settings predate the access scope - remote control listens on this machine only "
+                       "(Preferences > Remote to allow the network)");
     }
     v.remoteScopeSeeded = true;
     r.integer ("remotePort", v.remotePort);

@@ -72,10 +72,18 @@ TEST (SettingsFormat, MigrationFlagsDecideWhetherOldValuesCount)
     EXPECT_TRUE (seeded.colorTrackHeaders);
     EXPECT_FALSE (seeded.pluginWindowsDetached);
 
-    // Remote control left on by a file older than the access scope keeps network access.
-    const auto remote = loadFromText (R"(<VirodadSettings remoteEnabled="1"/>)");
-    EXPECT_TRUE (remote.remoteAllowNetwork);
-    EXPECT_TRUE (remote.remoteScopeSeeded);
+    // Remote control left on by a file older than the access scope starts local-only,
+    // whatever the old file said of the network.
+    for (const auto* text : {R"(<VirodadSettings remoteEnabled="1"/>)", R"(<VirodadSettings remoteEnabled="1" remoteAllowNetwork="1"/>)"})
+    {
+        const auto remote = loadFromText (text);
+        EXPECT_TRUE (remote.remoteEnabled) << text;
+        EXPECT_FALSE (remote.remoteAllowNetwork) << text;
+        EXPECT_TRUE (remote.remoteScopeSeeded) << text;
+    }
+    // A file that made the choice keeps it.
+    const auto chosen = loadFromText (R"(<VirodadSettings remoteEnabled="1" remoteAllowNetwork="1" remoteScopeSeeded="1"/>)");
+    EXPECT_TRUE (chosen.remoteAllowNetwork);
 }
 
 TEST (SettingsFormat, ListsKeepOnlyWhatTheyAccept)

@@ -89,6 +89,10 @@ void Panel::resized()
     left.removeFromTop (3);
     const int top = left.getY(), x0 = left.getX();
 
+    // Rows keep their hardware pitch where the height allows; a shorter slot
+    // squeezes the left area's vertical offsets alike.
+    const int pitch = juce::jlimit (rowHeight, rowPitch, (left.getHeight() - 12) / 5);
+    const auto down = [pitch] (int offset) { return offset * pitch / rowPitch; };
     dcoLabel.setBounds (x0, top, selectorWidth, 12);
     const int rowsTop = top + 12;
     WaveSelector* rows[] = {&saw, &pulse, &sub, &noise, &dcoEnvMode};
@@ -97,7 +101,7 @@ void Panel::resized()
                                                        {&dcoEnvMod, &dcoEnvModLabel}};
     for (int i = 0; i < 5; ++i)
     {
-        const juce::Rectangle<int> row (x0, rowsTop + i * rowPitch, 210, rowHeight);
+        const juce::Rectangle<int> row (x0, rowsTop + i * pitch, 210, rowHeight);
         rows[i]->setBounds (centredRow (row, selectorWidth, selectorHeight));
         if (i >= 2)
             placeCell ({x0 + selectorWidth + 6, row.getY(), 44, rowHeight}, *rowKnobs[i - 2].first,
@@ -111,9 +115,9 @@ void Panel::resized()
     std::pair<MappedKnob*, juce::Label*> columnKnobs[] = {
         {&dcoRange, &dcoRangeLabel}, {&dcoLfoMod, &dcoLfoModLabel}, {&benderRange, &benderRangeLabel}};
     for (int i = 0; i < 3; ++i)
-        placeCell ({pwmX, rowsTop + (i + 2) * rowPitch, 92, rowHeight}, *columnKnobs[i].first, *columnKnobs[i].second,
+        placeCell ({pwmX, rowsTop + (i + 2) * pitch, 92, rowHeight}, *columnKnobs[i].first, *columnKnobs[i].second,
                    12, 46);
-    dcoSection = {x0 - 4, top - 3, 315, 277};
+    dcoSection = {x0 - 4, top - 3, 315, down (277)};
 
     const int groupColumnX = left.getRight() - 138;
     const int groupX = groupColumnX + 9;
@@ -131,21 +135,25 @@ void Panel::resized()
                   {140, &portamentoLabel, &portamentoTime, &portamentoTimeLabel, &portamentoSwitch}};
     for (const auto& g : groups)
     {
-        g.title->setBounds (groupX, top + g.offset, 120, 14);
-        placeCell ({groupX, top + g.offset + 14, 60, 44}, *g.knob, *g.label, 14);
+        g.title->setBounds (groupX, top + down (g.offset), 120, 14);
+        placeCell ({groupX, top + down (g.offset) + 14, 60, 44}, *g.knob, *g.label, 14);
         const auto knobBounds = g.knob->getBounds();
         g.button->setBounds (groupX + 60 + (60 - 34) / 2, knobBounds.getCentreY() - 9, 34, 18);
     }
-    matrixLabel.setBounds (groupColumnX, top + 212, 138, 14);
-    aftertouch.setBounds (groupColumnX, top + 226, 138, 44);
+    matrixLabel.setBounds (groupColumnX, top + down (212), 138, 14);
+    aftertouch.setBounds (groupColumnX, top + down (226), 138, 44);
 
     const float dividerX = (float) x0 + 210.0f + 2.5f;
-    separators[0] = {dividerX, (float) top + 114.0f, dividerX, (float) top + 270.0f};
-    separators[1] = {dividerX, (float) top + 114.0f, (float) pwmX + 92.0f, (float) top + 114.0f};
+    const float divideY = (float) (top + down (114));
+    separators[0] = {dividerX, divideY, dividerX, (float) (top + down (270))};
+    separators[1] = {dividerX, divideY, (float) pwmX + 92.0f, divideY};
     const float lineLeft = (float) groupColumnX + 6.0f, lineRight = (float) groupColumnX + 132.0f;
-    const float lineOffsets[] = {64.0f, 134.0f, 205.0f};
+    const int lineOffsets[] = {64, 134, 205};
     for (int i = 0; i < 3; ++i)
-        separators[(size_t) i + 2] = {lineLeft, (float) top + lineOffsets[i], lineRight, (float) top + lineOffsets[i]};
+    {
+        const float y = (float) (top + down (lineOffsets[i]));
+        separators[(size_t) i + 2] = {lineLeft, y, lineRight, y};
+    }
 
     const auto knob = pwmDepth.getBounds().toFloat();
     WaveSelector* linked[] = {&saw, &pulse};

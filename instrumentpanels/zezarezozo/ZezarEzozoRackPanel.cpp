@@ -1,5 +1,7 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 
+#include "theme/ThemedDrawing.h"
+
 namespace Virodad::ZezarEzozo
 {
 RackPanel::RackPanel()
@@ -22,3 +24,8 @@ void RackPanel::onMutedChanged (bool muted)
         c->setMutedByPanel (muted);
 }
 } // namespace Virodad::ZezarEzozo
+
+void Virodad::ZezarEzozo::RackPanel::paint (juce::Graphics& g)
+{
+    fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+}

@@ -17,6 +17,7 @@ public:
     InternalInstrumentProcessor* getBoundProcessor() const override { return panel.liveEngine(); }
     void refreshFromEngine() override { panel.refreshFromProcessor(); }
     void resized() override { panel.setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override;
 
     Panel panel;
 

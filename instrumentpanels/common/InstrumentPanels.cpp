@@ -6,6 +6,7 @@
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "widgets/InstrumentPanelBase.h"
 
@@ -17,6 +18,7 @@ void registerInstrumentPanels()
     registry.add ({"analogdrums", AnalogDrumsPanel::panelWidth, [] { return std::make_unique<AnalogDrumsPanel>(); }});
     registry.add ({"terrain", TerrainInstrumentPanel::panelWidth, [] { return std::make_unique<TerrainInstrumentPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
+    registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::ZezarEzozo::RackPanel>(); }});
 }

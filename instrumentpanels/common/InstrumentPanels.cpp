@@ -1,5 +1,6 @@
 #include "instrumentpanels/common/InstrumentPanels.h"
 
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
 #include "instrumentpanels/sampler/SamplerPanel.h"
@@ -18,6 +19,7 @@ void registerInstrumentPanels()
     registry.add ({"analogdrums", AnalogDrumsPanel::panelWidth, [] { return std::make_unique<AnalogDrumsPanel>(); }});
     registry.add ({"terrain", TerrainInstrumentPanel::panelWidth, [] { return std::make_unique<TerrainInstrumentPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
+    registry.add ({"ambient", AmbientInstrumentPanel::panelWidth, [] { return std::make_unique<AmbientInstrumentPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::ZezarEzozo::RackPanel>(); }});

@@ -7,6 +7,7 @@
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
 #include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "widgets/InstrumentPanelBase.h"
@@ -20,6 +21,7 @@ void registerInstrumentPanels()
     registry.add ({"terrain", TerrainInstrumentPanel::panelWidth, [] { return std::make_unique<TerrainInstrumentPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
     registry.add ({"ambient", AmbientInstrumentPanel::panelWidth, [] { return std::make_unique<AmbientInstrumentPanel>(); }});
+    registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::ZezarEzozo::RackPanel>(); }});

@@ -2,12 +2,17 @@
 // tick with every modulation target moving, the drum panel's tick with all
 // ten strips flashing, full paints of the synth (544 px), drum (900 px) and
 // sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
-// the terrain mesh rebuild with its view paint, and the idle cost of a shown
-// panel. Run under xvfb-run.
+// the terrain mesh rebuild with its view paint, the water view's tick, the
+// ambient 3D view with 24 objects, the ZezarEzozo panel's full paint (777 px)
+// and the idle cost of shown panels. Run under xvfb-run.
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
+#include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
 
@@ -189,9 +194,34 @@ static void BM_TerrainMeshRebuildAndViewPaint (benchmark::State& state)
 }
 BENCHMARK (BM_TerrainMeshRebuildAndViewPaint)->Unit (benchmark::kMillisecond);
 
-// A shown synth panel with a bound, silent engine for two seconds: the share
-// of one core the process spends (the clock's ticks, no repaints).
-static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
+// The water panel's tick: both snapshot copies, the 128 x 128 image rebuilt
+// from a moving surface, and the water area painted.
+static void BM_WaterViewTick (benchmark::State& state)
+{
+    Gui g;
+    WaterInstrumentEngine engine;
+    WaterInstrumentComponent panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (WaterInstrumentComponent::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        engine.getSurface().setAt (20 + step % 80, 64, 1.5f);
+        engine.publishSnapshot();
+        panel.tickNow();
+        juce::Graphics gr (image);
+        gr.reduceClipRegion (panel.getWaterArea());
+        panel.paint (gr);
+        ++step;
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_WaterViewTick)->Unit (benchmark::kMillisecond);
+
+// The ambient view's tick (copy, smoothing, mesh) and paint with 24 objects.
+static void BM_AmbientDotsView24Objects (benchmark::State& state)
 {
     if (!VirodadTest::prepareDesktopForWindows())
     {
@@ -199,11 +229,63 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
         return;
     }
     Gui g;
-    SynthEngine engine;
-    SynthPanel panel;
+    AmbientInstrumentEngine engine;
+    AmbientInstrumentPanel panel;
     panel.setLookAndFeel (&g.look);
-    panel.setSize (SynthPanel::panelWidth, rackHeight);
+    panel.setSize (AmbientInstrumentPanel::panelWidth, rackHeight);
     panel.bindEngine (&engine);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& view = *panel.getDotsView();
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    std::vector<AmbientInstrumentEngine::DotState> dots (24);
+    int step = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 24; ++i)
+        {
+            const float a = 0.26f * (float) i + 0.01f * (float) step;
+            dots[(size_t) i] = {9.0f * std::sin (a), std::sin (a * 3.0f), 9.0f * std::cos (a), 0.7f, 0.4f};
+        }
+        engine.getScene().publishDotStates (dots);
+        view.timerCallback();
+        juce::Graphics gr (image);
+        view.paintEntireComponent (gr, false);
+        ++step;
+    }
+    panel.removeFromDesktop();
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_AmbientDotsView24Objects)->Unit (benchmark::kMillisecond);
+
+static void BM_ZezarEzozoPanelFullPaint (benchmark::State& state)
+{
+    Gui g;
+    Virodad::ZezarEzozo::Engine engine;
+    engine.prepare (48000.0, 256);
+    Virodad::ZezarEzozo::RackPanel panel;
+    panel.setSize (Virodad::ZezarEzozo::Panel::panelWidth, rackHeight);
+    panel.bindProcessor (&engine);
+    panel.panel.tickNow();
+    fullPaint (state, panel, g.look);
+}
+BENCHMARK (BM_ZezarEzozoPanelFullPaint)->Unit (benchmark::kMillisecond);
+
+// A shown panel with a bound, silent engine for two seconds: the share of one
+// core the process spends (the clock's ticks and what they repaint).
+template <typename Panel, typename Engine> static void shownIdle (benchmark::State& state, int width)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    Gui g;
+    Engine engine;
+    Panel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (width, rackHeight);
+    panel.bindProcessor (&engine);
     panel.addToDesktop (0);
     panel.setVisible (true);
     auto pump = [] (int ms) {
@@ -223,6 +305,35 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
     panel.removeFromDesktop();
     panel.setLookAndFeel (nullptr);
 }
+
+static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<SynthPanel, SynthEngine> (state, SynthPanel::panelWidth);
+}
 BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_WaterPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<WaterInstrumentComponent, WaterInstrumentEngine> (state, WaterInstrumentComponent::panelWidth);
+}
+BENCHMARK (BM_WaterPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_AmbientPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<AmbientInstrumentPanel, AmbientInstrumentEngine> (state, AmbientInstrumentPanel::panelWidth);
+}
+BENCHMARK (BM_AmbientPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_ZezarEzozoPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<Virodad::ZezarEzozo::RackPanel, Virodad::ZezarEzozo::Engine> (state, Virodad::ZezarEzozo::Panel::panelWidth);
+}
+BENCHMARK (BM_ZezarEzozoPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_VocoderPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<VocoderPanel, VocoderEngine> (state, VocoderPanel::panelWidth);
+}
+BENCHMARK (BM_VocoderPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,11 +3,13 @@
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace
 {
+using Dot = AmbientInstrumentEngine::DotState;
 constexpr float floorY = -2.6f;
 
 std::uint32_t withAlpha (juce::Colour c, float alpha)
@@ -140,12 +142,22 @@ void AmbientDotsView::timerCallback()
         // A changed object count jumps to the new positions: there is nothing to ease from.
         smoothed.assign (copy.begin(), copy.begin() + count);
     }
-    shown = smoothed;
-    rebuildMesh();
+    const auto same = [] (const Dot& a, const Dot& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.gain == b.gain && a.glow == b.glow;
+    };
+    const bool moved = !std::equal (shown.begin(), shown.end(), smoothed.begin(), smoothed.end(), same);
+    if (moved)
+    {
+        shown = smoothed;
+        rebuildMesh();
+    }
     spinnerAngle += 0.17f;
     if (spinnerAngle >= 6.2831855f)
         spinnerAngle -= 6.2831855f;
-    repaint();
+    // Still objects and no spinner: the picture stands.
+    if (moved || engine->getLoader().loading.load() || wasLoading)
+        repaint();
+    wasLoading = engine->getLoader().loading.load();
 }
 
 void AmbientDotsView::rebuildMesh()

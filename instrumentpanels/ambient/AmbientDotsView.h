@@ -49,6 +49,7 @@ private:
     InstrumentEngineRef<AmbientInstrumentEngine> engineRef;
     std::vector<AmbientInstrumentEngine::DotState> shown, smoothed;
     float spinnerAngle = 0.0f;
+    bool wasLoading = false; // the spinner was drawn: one more repaint takes it away
     bool dragging = false;
     float lastX = 0.0f, lastY = 0.0f;
     juce::Rectangle<int> viewport;

@@ -240,12 +240,18 @@ void VocoderPanel::onEngineTick (VocoderEngine& engine)
     if (isMuted())
         return;
     const float* levels = engine.getBandDisplay();
+    bool changed = false;
     for (int i = 0; i < maxBands; ++i)
     {
         auto& held = spectral.heldLevels[(size_t) i];
-        held = juce::jmax (held - 0.022f, levels[i]);
+        const float next = juce::jmax (held - 0.022f, levels[i]);
+        // A mark below the drawn threshold has nothing left to show as it falls.
+        changed = changed || (next != held && (next > 0.02f || held > 0.02f)) || levels[i] != spectral.drawnLevels[(size_t) i];
+        held = next;
+        spectral.drawnLevels[(size_t) i] = levels[i];
     }
-    spectral.repaint();
+    if (changed)
+        spectral.repaint();
 }
 
 void VocoderPanel::paint (juce::Graphics& g)

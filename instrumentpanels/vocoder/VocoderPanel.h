@@ -49,6 +49,7 @@ public:
     public:
         InstrumentEngineRef<VocoderEngine> engine;
         std::array<float, maxBands> heldLevels{};
+        std::array<float, maxBands> drawnLevels{}; // the engine's levels at the last tick
         int bandCount = 16; // the engine's, as last refreshed
         int shownBars() const noexcept;
         void paintContent (juce::Graphics&) override;

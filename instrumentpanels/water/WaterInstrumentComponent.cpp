@@ -355,9 +355,13 @@ void WaterInstrumentComponent::onEngineTick (WaterInstrumentEngine& engine)
     ++tickCounter;
     if (tickCounter % juce::jmax (1, Virodad::animationDivider.load (std::memory_order_relaxed)) != 0)
         return;
+    bool changed = false;
     if (hintVisible && isShowing() && --hintCountdown <= 0)
+    {
         hintVisible = false;
-    renderWaterImage();
+        changed = true;
+    }
+    changed = renderWaterImage() || changed;
     updateSectionDisplays();
     bool anyWall = false;
     for (auto w : wallsCopy)
@@ -369,10 +373,14 @@ void WaterInstrumentComponent::onEngineTick (WaterInstrumentEngine& engine)
     if (clear.isEnabled() != anyWall)
         clear.setEnabled (anyWall);
     Virodad::syncMappedKnobsFromProcessor (*this, &engine);
-    if (engine.getSurface().readRing (ringCopy) && !ringCopy.empty())
+    if (engine.getSurface().readRing (ringCopy) && !ringCopy.empty() && ringCopy != preview.values)
     {
         preview.values = ringCopy;
         preview.repaint();
     }
-    repaint (waterArea);
+    if (changed || stereoCopy != shownStereo)
+    {
+        shownStereo = stereoCopy;
+        repaint (waterArea);
+    }
 }

@@ -44,7 +44,8 @@ public:
     void pushParametersToEngine();
     void updateSectionDisplays();
     void rebuildColourTable();
-    void renderWaterImage();
+    // Refreshes the picture from the snapshots; false when nothing moved.
+    bool renderWaterImage();
     // The control the control server means by a name, or null.
     juce::Component* findControlByName (const juce::String& name);
 
@@ -94,9 +95,11 @@ private:
 
     juce::Image image{juce::Image::ARGB, imageSize, imageSize, true};
     std::vector<float> surfaceCopy, ringCopy;
-    std::vector<std::uint8_t> wallsCopy;
+    std::vector<std::uint8_t> wallsCopy, shownWalls;
+    std::vector<float> shownSurface;
+    bool imageStale = true; // the colour table changed since the picture was made
     std::array<std::uint32_t, 256> colourTable{};
-    float stereoCopy = 0.3f;
+    float stereoCopy = 0.3f, shownStereo = -1.0f; // the pickup markers as last painted
     int dropModeCopy = 3, colourSchemeCopy = 1;
     bool hintVisible = true;
     int hintCountdown = hintTicks;

@@ -60,23 +60,31 @@ void WaterInstrumentComponent::rebuildColourTable()
             const float f = juce::jlimit (0.0f, 1.0f, (p - positions[j]) / (positions[j + 1] - positions[j]));
             colourTable[(size_t) i] = premultiplied (stops[j].interpolatedWith (stops[j + 1], f));
         }
+        imageStale = true;
         return;
     }
     const auto accent = ThemePalette::instance().accent.primary;
     for (int i = 0; i < 256; ++i)
         colourTable[(size_t) i] = premultiplied (juce::Colour (darkWater).interpolatedWith (accent, (float) i / 255.0f));
+    imageStale = true;
 }
 
-void WaterInstrumentComponent::renderWaterImage()
+bool WaterInstrumentComponent::renderWaterImage()
 {
     auto* e = liveEngine();
     if (e == nullptr)
-        return;
+        return false;
     const auto& surface = e->getSurface();
     if (!surface.readSurface (surfaceCopy) || !surface.readWalls (wallsCopy))
-        return;
+        return false;
     if (surfaceCopy.size() != (size_t) WaterSurface::cells)
-        return;
+        return false;
+    // A still surface (the engine idle) leaves the picture as it is.
+    if (!imageStale && surfaceCopy == shownSurface && wallsCopy == shownWalls)
+        return false;
+    shownSurface = surfaceCopy;
+    shownWalls = wallsCopy;
+    imageStale = false;
     const bool haveWalls = wallsCopy.size() == (size_t) WaterSurface::cells;
     const auto wall = ThemePalette::instance().accent.primary;
     const auto wallColour = wall.withBrightness (wall.getBrightness() * 0.4f);
@@ -99,6 +107,7 @@ void WaterInstrumentComponent::renderWaterImage()
             row[x] = colourTable[(size_t) (juce::jlimit (0.0f, 1.0f, v) * 255.0f)];
         }
     }
+    return true;
 }
 
 void WaterInstrumentComponent::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
+#include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
@@ -21,6 +22,7 @@ void registerInstrumentPanels()
     registry.add ({"terrain", TerrainInstrumentPanel::panelWidth, [] { return std::make_unique<TerrainInstrumentPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
     registry.add ({"ambient", AmbientInstrumentPanel::panelWidth, [] { return std::make_unique<AmbientInstrumentPanel>(); }});
+    registry.add ({"robot", RobotPanel::panelWidth, [] { return std::make_unique<RobotPanel>(); }});
     registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,

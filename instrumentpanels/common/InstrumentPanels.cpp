@@ -2,6 +2,7 @@
 
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "instrumentpanels/durediv/DuRedivRackPanel.h"
 
 #include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
@@ -25,6 +26,8 @@ void registerInstrumentPanels()
     registry.add ({"robot", RobotPanel::panelWidth, [] { return std::make_unique<RobotPanel>(); }});
     registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
+    registry.add ({"durediv", Virodad::DURediv::Panel::panelWidth,
+                   [] { return std::make_unique<Virodad::DURediv::RackPanel>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::ZezarEzozo::RackPanel>(); }});
 }

@@ -2,12 +2,14 @@
 // tick with every modulation target moving, the drum panel's tick with all
 // ten strips flashing, full paints of the synth (544 px), drum (900 px) and
 // sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
-// the terrain mesh rebuild with its view paint, the water view's tick, the
+// the terrain mesh rebuild with its view paint, the slicer strip with 128
+// slices of a ten-minute sample, the water view's tick, the
 // ambient 3D view with 24 objects, the ZezarEzozo panel's full paint (777 px)
 // and the idle cost of shown panels. Run under xvfb-run.
 #include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerWaveformDisplay.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/vocoder/VocoderPanel.h"
@@ -257,6 +259,44 @@ static void BM_AmbientDotsView24Objects (benchmark::State& state)
     panel.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_AmbientDotsView24Objects)->Unit (benchmark::kMillisecond);
+
+// The slicer strip's body rebuilt and painted (a new selection each time) with
+// 128 slices; the overview has 1024 bins whatever the sample's length.
+static void BM_SlicerDisplay128Slices (benchmark::State& state)
+{
+    Gui g;
+    SlicerWaveformDisplay display;
+    display.setLookAndFeel (&g.look);
+    display.setSize (536, 110);
+    std::vector<float> minimum (1024), maximum (1024), markers;
+    for (int i = 0; i < 1024; ++i)
+    {
+        maximum[(size_t) i] = 0.8f * std::abs (std::sin ((float) i * 0.37f));
+        minimum[(size_t) i] = -maximum[(size_t) i];
+    }
+    for (int i = 0; i < 128; ++i)
+        markers.push_back ((float) i / 128.0f);
+    markers.push_back (1.0f);
+    std::vector<bool> reversed (128);
+    for (size_t i = 0; i < reversed.size(); i += 3)
+        reversed[i] = true;
+    display.setOverview (minimum.data(), maximum.data(), 1024);
+    display.setMarkers (markers);
+    display.setReversedFlags (reversed);
+    display.setHasSample (true);
+    juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        display.setSelectedSlice (step++ % 128);
+        display.setPlayPosition ((float) (step % 100) / 100.0f);
+        juce::Graphics gr (image);
+        display.paintEntireComponent (gr, false);
+    }
+    state.counters["body_builds"] = (double) display.getImageBuilds();
+    display.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SlicerDisplay128Slices)->Unit (benchmark::kMillisecond);
 
 static void BM_ZezarEzozoPanelFullPaint (benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 
 #include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
@@ -24,6 +25,7 @@ void registerInstrumentPanels()
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
     registry.add ({"ambient", AmbientInstrumentPanel::panelWidth, [] { return std::make_unique<AmbientInstrumentPanel>(); }});
     registry.add ({"robot", RobotPanel::panelWidth, [] { return std::make_unique<RobotPanel>(); }});
+    registry.add ({"slicer", SlicerPanel::panelWidth, [] { return std::make_unique<SlicerPanel>(); }});
     registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
     registry.add ({"durediv", Virodad::DURediv::Panel::panelWidth,

@@ -108,7 +108,7 @@ void WaterInstrumentComponent::setupControls()
     };
     addAndMakeVisible (clear);
 
-    struct Spec
+    struct KnobSetup
     {
         MappedKnob* knob;
         const char* name;
@@ -119,7 +119,7 @@ void WaterInstrumentComponent::setupControls()
         const char* labelText;
         const char* tooltip;
     };
-    const Spec specs[] = {
+    const KnobSetup knobSetups[] = {
         {&tone, "Tone", 0, 1, 0.55, 0, "", "tone", &toneLabel, "Tone",
          "Tone - darkens or brightens the water body without touching the filter."},
         {&drive, "Drive", 0.5, 5, 1, 1.5, "", "drive", &driveLabel, "Drive",
@@ -154,7 +154,7 @@ void WaterInstrumentComponent::setupControls()
          "Sustain - the volume held for as long as a key is down."},
         {&ampEnv[3], "Amp Release", 0.001, 10, 0.3, 0.3, " s", "releaseTime", &ampEnvLabels[3], "Rel",
          "Release - how long a note takes to fade out once a key is let go."}};
-    for (const auto& s : specs)
+    for (const auto& s : knobSetups)
     {
         setupKnob (*s.knob, s.name, s.minimum, s.maximum, s.value, s.tooltip);
         if (s.midPoint > 0.0)

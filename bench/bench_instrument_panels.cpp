@@ -2,12 +2,19 @@
 // tick with every modulation target moving, the drum panel's tick with all
 // ten strips flashing, full paints of the synth (544 px), drum (900 px) and
 // sampler (720 px, a ten-minute stereo sample) panels at the rack's height,
-// the terrain mesh rebuild with its view paint, and the idle cost of a shown
-// panel. Run under xvfb-run.
+// the terrain mesh rebuild with its view paint, the slicer strip with 128
+// slices of a ten-minute sample, the water view's tick, the
+// ambient 3D view with 24 objects, the ZezarEzozo panel's full paint (777 px)
+// and the idle cost of shown panels. Run under xvfb-run.
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerWaveformDisplay.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
+#include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
 
@@ -189,9 +196,34 @@ static void BM_TerrainMeshRebuildAndViewPaint (benchmark::State& state)
 }
 BENCHMARK (BM_TerrainMeshRebuildAndViewPaint)->Unit (benchmark::kMillisecond);
 
-// A shown synth panel with a bound, silent engine for two seconds: the share
-// of one core the process spends (the clock's ticks, no repaints).
-static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
+// The water panel's tick: both snapshot copies, the 128 x 128 image rebuilt
+// from a moving surface, and the water area painted.
+static void BM_WaterViewTick (benchmark::State& state)
+{
+    Gui g;
+    WaterInstrumentEngine engine;
+    WaterInstrumentComponent panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (WaterInstrumentComponent::panelWidth, rackHeight);
+    panel.bindEngine (&engine);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        engine.getSurface().setAt (20 + step % 80, 64, 1.5f);
+        engine.publishSnapshot();
+        panel.tickNow();
+        juce::Graphics gr (image);
+        gr.reduceClipRegion (panel.getWaterArea());
+        panel.paint (gr);
+        ++step;
+    }
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_WaterViewTick)->Unit (benchmark::kMillisecond);
+
+// The ambient view's tick (copy, smoothing, mesh) and paint with 24 objects.
+static void BM_AmbientDotsView24Objects (benchmark::State& state)
 {
     if (!VirodadTest::prepareDesktopForWindows())
     {
@@ -199,11 +231,101 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
         return;
     }
     Gui g;
-    SynthEngine engine;
-    SynthPanel panel;
+    AmbientInstrumentEngine engine;
+    AmbientInstrumentPanel panel;
     panel.setLookAndFeel (&g.look);
-    panel.setSize (SynthPanel::panelWidth, rackHeight);
+    panel.setSize (AmbientInstrumentPanel::panelWidth, rackHeight);
     panel.bindEngine (&engine);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& view = *panel.getDotsView();
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    std::vector<AmbientInstrumentEngine::DotState> dots (24);
+    int step = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 24; ++i)
+        {
+            const float a = 0.26f * (float) i + 0.01f * (float) step;
+            dots[(size_t) i] = {9.0f * std::sin (a), std::sin (a * 3.0f), 9.0f * std::cos (a), 0.7f, 0.4f};
+        }
+        engine.getScene().publishDotStates (dots);
+        view.timerCallback();
+        juce::Graphics gr (image);
+        view.paintEntireComponent (gr, false);
+        ++step;
+    }
+    panel.removeFromDesktop();
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_AmbientDotsView24Objects)->Unit (benchmark::kMillisecond);
+
+// The slicer strip's body rebuilt and painted (a new selection each time) with
+// 128 slices; the overview has 1024 bins whatever the sample's length.
+static void BM_SlicerDisplay128Slices (benchmark::State& state)
+{
+    Gui g;
+    SlicerWaveformDisplay display;
+    display.setLookAndFeel (&g.look);
+    display.setSize (536, 110);
+    std::vector<float> minimum (1024), maximum (1024), markers;
+    for (int i = 0; i < 1024; ++i)
+    {
+        maximum[(size_t) i] = 0.8f * std::abs (std::sin ((float) i * 0.37f));
+        minimum[(size_t) i] = -maximum[(size_t) i];
+    }
+    for (int i = 0; i < 128; ++i)
+        markers.push_back ((float) i / 128.0f);
+    markers.push_back (1.0f);
+    std::vector<bool> reversed (128);
+    for (size_t i = 0; i < reversed.size(); i += 3)
+        reversed[i] = true;
+    display.setOverview (minimum.data(), maximum.data(), 1024);
+    display.setMarkers (markers);
+    display.setReversedFlags (reversed);
+    display.setHasSample (true);
+    juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true);
+    int step = 0;
+    for (auto _ : state)
+    {
+        display.setSelectedSlice (step++ % 128);
+        display.setPlayPosition ((float) (step % 100) / 100.0f);
+        juce::Graphics gr (image);
+        display.paintEntireComponent (gr, false);
+    }
+    state.counters["body_builds"] = (double) display.getImageBuilds();
+    display.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SlicerDisplay128Slices)->Unit (benchmark::kMillisecond);
+
+static void BM_ZezarEzozoPanelFullPaint (benchmark::State& state)
+{
+    Gui g;
+    Virodad::ZezarEzozo::Engine engine;
+    engine.prepare (48000.0, 256);
+    Virodad::ZezarEzozo::RackPanel panel;
+    panel.setSize (Virodad::ZezarEzozo::Panel::panelWidth, rackHeight);
+    panel.bindProcessor (&engine);
+    panel.panel.tickNow();
+    fullPaint (state, panel, g.look);
+}
+BENCHMARK (BM_ZezarEzozoPanelFullPaint)->Unit (benchmark::kMillisecond);
+
+// A shown panel with a bound, silent engine for two seconds: the share of one
+// core the process spends (the clock's ticks and what they repaint).
+template <typename Panel, typename Engine> static void shownIdle (benchmark::State& state, int width)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    Gui g;
+    Engine engine;
+    Panel panel;
+    panel.setLookAndFeel (&g.look);
+    panel.setSize (width, rackHeight);
+    panel.bindProcessor (&engine);
     panel.addToDesktop (0);
     panel.setVisible (true);
     auto pump = [] (int ms) {
@@ -223,6 +345,35 @@ static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
     panel.removeFromDesktop();
     panel.setLookAndFeel (nullptr);
 }
+
+static void BM_SynthPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<SynthPanel, SynthEngine> (state, SynthPanel::panelWidth);
+}
 BENCHMARK (BM_SynthPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_WaterPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<WaterInstrumentComponent, WaterInstrumentEngine> (state, WaterInstrumentComponent::panelWidth);
+}
+BENCHMARK (BM_WaterPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_AmbientPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<AmbientInstrumentPanel, AmbientInstrumentEngine> (state, AmbientInstrumentPanel::panelWidth);
+}
+BENCHMARK (BM_AmbientPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_ZezarEzozoPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<Virodad::ZezarEzozo::RackPanel, Virodad::ZezarEzozo::Engine> (state, Virodad::ZezarEzozo::Panel::panelWidth);
+}
+BENCHMARK (BM_ZezarEzozoPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+static void BM_VocoderPanelShownIdleCpu (benchmark::State& state)
+{
+    shownIdle<VocoderPanel, VocoderEngine> (state, VocoderPanel::panelWidth);
+}
+BENCHMARK (BM_VocoderPanelShownIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

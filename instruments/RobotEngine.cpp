@@ -72,6 +72,43 @@ void RobotEngine::rebuildStalePhrases()
         cache.refreshPhrase (i);
 }
 
+RobotEngine::VoiceValues RobotEngine::getVoiceValues() const noexcept
+{
+    return {pitch.load(), formantShift.load(), speed.load(), volumeDb.load(), reverb.load(), delay.load()};
+}
+
+void RobotEngine::setVoiceValues (const VoiceValues& v) noexcept
+{
+    pitch.store (juce::jlimit (40.0f, 300.0f, v.pitch));
+    formantShift.store (juce::jlimit (0.5f, 1.6f, v.formantShift));
+    speed.store (juce::jlimit (0.25f, 4.0f, v.speed));
+    volumeDb.store (juce::jlimit (-60.0f, 6.0f, v.volumeDb));
+    reverb.store (juce::jlimit (0.0f, 1.0f, v.reverb));
+    delay.store (juce::jlimit (0.0f, 1.0f, v.delay));
+}
+
+void RobotEngine::setRowValues (int row, float pitchOffset, float volume, float pan) noexcept
+{
+    if (row < 0 || row > 7)
+        return;
+    const auto slot = static_cast<std::size_t> (row);
+    phrasePitch[slot].store (juce::jlimit (-24.0f, 24.0f, pitchOffset));
+    phraseVol[slot].store (juce::jlimit (0.0f, 1.0f, volume));
+    phrasePan[slot].store (juce::jlimit (-1.0f, 1.0f, pan));
+}
+
+void RobotEngine::setRowNote (int row, int note) noexcept
+{
+    if (row >= 0 && row <= 7)
+        phraseNote[static_cast<std::size_t> (row)].store (juce::jlimit (0, 127, note));
+}
+
+void RobotEngine::ensurePhraseCache (int phrase)
+{
+    cache.setVoice (pitch, formantShift, speed, sampleRate);
+    cache.refreshPhrase (phrase);
+}
+
 void RobotEngine::setState (const juce::var& state)
 {
     if (!state.isObject())

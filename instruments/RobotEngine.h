@@ -41,6 +41,19 @@ public:
     int getSelectedPhrase() const noexcept { return selectedPhrase.load(); }
     void setSelectedPhrase (int index) noexcept { selectedPhrase.store (juce::jlimit (0, 7, index)); }
     void requestPreview (int phrase, bool wholeSentence, float speed) noexcept;
+    // The panel's edits, message thread: single stores the block reads, clamped
+    // as setState clamps; no phrase is re-rendered here (see ensurePhraseCache).
+    struct VoiceValues
+    {
+        float pitch = 80.0f, formantShift = 1.0f, speed = 1.0f, volumeDb = -3.0980392f, reverb = 0.3f, delay = 0.0f;
+    };
+    VoiceValues getVoiceValues() const noexcept;
+    void setVoiceValues (const VoiceValues& values) noexcept;
+    void setRowValues (int row, float pitchOffset, float volume, float pan) noexcept;
+    void setRowNote (int row, int note) noexcept;
+    void setWholeSentence (bool on) noexcept { wholeSentence.store (on); }
+    // Message thread: renders the phrase again when its cache no longer matches the voice.
+    void ensurePhraseCache (int phrase);
     double getPlaybackRate() const noexcept { return playbackRate; }
     const SpeechClipPlayer& getPlayer() const noexcept { return player; }
     // The last 512 output samples (mono) and the ring position they were

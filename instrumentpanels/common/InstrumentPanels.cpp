@@ -1,11 +1,18 @@
 #include "instrumentpanels/common/InstrumentPanels.h"
 
+#include "instrumentpanels/ambient/AmbientInstrumentPanel.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
+#include "instrumentpanels/durediv/DuRedivRackPanel.h"
 
+#include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/slicer/SlicerPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
+#include "instrumentpanels/vocoder/VocoderPanel.h"
+#include "instrumentpanels/water/WaterInstrumentComponent.h"
+#include "instrumentpanels/zezarezozo/ZezarEzozoRackPanel.h"
 #include "widgets/InstrumentPanelBase.h"
 
 void registerInstrumentPanels()
@@ -16,4 +23,13 @@ void registerInstrumentPanels()
     registry.add ({"analogdrums", AnalogDrumsPanel::panelWidth, [] { return std::make_unique<AnalogDrumsPanel>(); }});
     registry.add ({"terrain", TerrainInstrumentPanel::panelWidth, [] { return std::make_unique<TerrainInstrumentPanel>(); }});
     registry.add ({"sampler", SamplerPanel::panelWidth, [] { return std::make_unique<SamplerPanel>(); }});
+    registry.add ({"ambient", AmbientInstrumentPanel::panelWidth, [] { return std::make_unique<AmbientInstrumentPanel>(); }});
+    registry.add ({"robot", RobotPanel::panelWidth, [] { return std::make_unique<RobotPanel>(); }});
+    registry.add ({"slicer", SlicerPanel::panelWidth, [] { return std::make_unique<SlicerPanel>(); }});
+    registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
+    registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
+    registry.add ({"durediv", Virodad::DURediv::Panel::panelWidth,
+                   [] { return std::make_unique<Virodad::DURediv::RackPanel>(); }});
+    registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,
+                   [] { return std::make_unique<Virodad::ZezarEzozo::RackPanel>(); }});
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "instrumentpanels/robot/PhraseRow.h"
+#include "instrumentpanels/robot/RobotDisplays.h"
+#include "instruments/RobotEngine.h"
+#include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+
+#include <array>
+#include <functional>
+
+// The rack editor of the robot voice: eight phrase rows with their trigger
+// notes, the voice and effect knobs, the output fader, the whole-sentence
+// switch, the output waveform and the syllable strip, with a spinner while
+// the pronouncing dictionary loads on its own thread. Edits go straight into
+// the engine; a drag reports once, at its end, or when it is cut off (panel
+// destroyed, engine rebound, the control lost the mouse). Message thread.
+class RobotPanel : public Virodad::RackHostedInstrumentPanel<RobotEngine>
+{
+public:
+    static constexpr int panelWidth = 500;
+    static constexpr int rowHeight = 27;
+
+    // How the dictionary thread is started; tests replace it to make it fail.
+    static std::function<void()>& phonemeThreadStarter();
+
+    RobotPanel();
+    ~RobotPanel() override;
+
+    void refreshFromEngine() override { refreshFromProcessor(); }
+    void refreshFromProcessor();
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
+    bool isPhonemesReady() const noexcept { return phonemesReady; }
+
+    juce::Label presetName, notice;
+    juce::Viewport list;
+    juce::Component listContent;
+    std::array<PhraseRow, 8> rows;
+    RobotWaveformDisplay waveform;
+    SyllableDisplayComponent syllables;
+    LoadingSpinnerComponent spinner;
+    MappedKnob pitch, formant, speed, reverb, delay;
+    juce::Label pitchLabel, formantLabel, speedLabel, reverbLabel, delayLabel, voiceTitle, fxTitle;
+    VerticalDbVolumeSlider output;
+    juce::Label volLabel;
+    juce::Label noteHeader, pitchHeader, volHeader, panHeader;
+    juce::ToggleButton wholeSentence{"Sing whole sentence"};
+    bool isDragging = false, hasPendingChange = false;
+
+private:
+    void onEngineBound (RobotEngine* engine) override;
+    void onEngineTick (RobotEngine& engine) override;
+    void engineAboutToChange() override;
+
+    void setupKnob (MappedKnob& knob, juce::Label& label, const juce::String& name, const juce::String& caption,
+                    double minimum, double maximum, double defaultValue, double midPoint, const juce::String& parameterId,
+                    const juce::String& controllerId, const char* stateKey);
+    void bindDrag (juce::Slider& slider);
+    void writeState (const juce::String& key, const juce::var& value);
+    void notify();
+    void dragEnded();
+    void finishCutOffDrag();
+    void startPhonemeLoading();
+    void highlightPhraseRow (int index);
+    void applyWholeSentenceMode (bool on);
+    void updatePlayButtons();
+    void updateSyllableDisplay (RobotEngine& engine, bool loaded);
+    std::vector<int> otherRowTriggerNotes (int row) const;
+
+    bool phonemesReady = false, phonemeThreadStarted = true, refreshing = false;
+    int lastHighlightedRow = -1;
+    float lastPitch = -1.0f, lastFormant = -1.0f, lastSpeed = -1.0f;
+    juce::uint32 lastVoiceChangeMs = 0;
+    bool voiceRenderPending = false;
+    int cachedPhraseIndex = -1;
+    juce::String cachedPhraseText;
+    juce::StringArray cachedSyllables, cachedWordPhonemes;
+    bool plainCacheValid = false;
+    juce::String plainCacheText;
+    juce::StringArray plainSyllables;
+};

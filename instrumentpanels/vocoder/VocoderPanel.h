@@ -1,0 +1,91 @@
+#pragma once
+
+#include "instruments/InstrumentEngineRef.h"
+#include "instruments/VocoderEngine.h"
+#include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/SectionSwitches.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+#include "widgets/WheelComboBox.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace Virodad
+{
+// One line of the vocoder's modulator-source list, as the rack offers it.
+struct ModulatorSourceEntry
+{
+    int id = 0;
+    juce::String name;
+    bool selected = false, isHeading = false;
+};
+} // namespace Virodad
+
+// The rack editor of one vocoder: modulator source, character, carrier and
+// band count, twelve knobs, the output fader and the "SPECTRAL SHAPE" band
+// display. The engine is read and written through its state only; every
+// change is reported at once. Message thread; the 30 Hz tick lets the held
+// band marks fall.
+class VocoderPanel : public Virodad::RackHostedInstrumentPanel<VocoderEngine>
+{
+public:
+    static constexpr int panelWidth = 560;
+    static constexpr int knobCount = 12;
+    static constexpr int maxBands = 32;
+
+    class SourceComboBox : public Virodad::WheelComboBox
+    {
+    public:
+        std::function<void()> onBeforePopup;
+        void showPopup() override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    };
+
+    class SpectralDisplay : public Virodad::MutedVisualizerComponent
+    {
+    public:
+        InstrumentEngineRef<VocoderEngine> engine;
+        std::array<float, maxBands> heldLevels{};
+        std::array<float, maxBands> drawnLevels{}; // the engine's levels at the last tick
+        int bandCount = 16; // the engine's, as last refreshed
+        int shownBars() const noexcept;
+        void paintContent (juce::Graphics&) override;
+    };
+
+    VocoderPanel();
+    ~VocoderPanel() override;
+
+    void refreshFromEngine() override { refreshFromProcessor(); }
+    void refreshFromProcessor();
+    void rebuildSourceList();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    std::function<std::vector<Virodad::ModulatorSourceEntry>()> sourceListProvider;
+    std::function<void (int)> onSourceChosen;
+
+    juce::Label presetName;
+    juce::Label sourceLabel, characterLabel, carrierLabel, bandsLabel, volLabel;
+    SourceComboBox source;
+    Virodad::ThemedControls::ComboBox character, carrier, bands;
+    std::array<MappedKnob, knobCount> knobs; // in the order of knobKeys
+    std::array<juce::Label, knobCount> captions;
+    SpectralDisplay spectral;
+    VerticalDbVolumeSlider output;
+
+    static const char* const knobKeys[knobCount];
+    static int bandCountForId (int id) noexcept;
+    static int idForBandCount (int count) noexcept;
+
+private:
+    void onEngineBound (VocoderEngine* engine) override;
+    void onEngineTick (VocoderEngine& engine) override;
+    void applyControlsToEngine();
+    void styleSectionLabel (juce::Label& label, const juce::String& text);
+    void layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<int> indices);
+
+    bool isRebuildingSources = false, refreshing = false;
+};

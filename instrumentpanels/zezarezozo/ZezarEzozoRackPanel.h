@@ -1,0 +1,28 @@
+#pragma once
+
+#include "instrumentpanels/zezarezozo/ZezarEzozoPanel.h"
+#include "widgets/InstrumentPanelBase.h"
+
+namespace Virodad::ZezarEzozo
+{
+// What the rack shows for a ZezarEzozo track: the panel, which keeps its own
+// engine reference and clock, filling the rack's panel slot. Binding goes to
+// the panel, its reports go out as the slot's state changes. Message thread.
+class RackPanel : public InstrumentPanelBase
+{
+public:
+    RackPanel();
+
+    void bindProcessor (InternalInstrumentProcessor* processor) override;
+    InternalInstrumentProcessor* getBoundProcessor() const override { return panel.liveEngine(); }
+    void refreshFromEngine() override { panel.refreshFromProcessor(); }
+    void resized() override { panel.setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override;
+
+    Panel panel;
+
+private:
+    void onMutedChanged (bool muted) override;
+    void timerCallback() override {}
+};
+} // namespace Virodad::ZezarEzozo

@@ -1,0 +1,177 @@
+#include "instrumentpanels/robot/RobotPanel.h"
+
+#include "PanelTestSupport.h"
+#include "instruments/PronouncingDictionary.h"
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+using PanelTest::paint;
+
+namespace
+{
+struct BoundRobot
+{
+    BoundRobot()
+    {
+        ThemePalette::resetToDefaultsForTesting();
+        engine.prepare (48000.0, 256);
+        panel = std::make_unique<RobotPanel>();
+        panel->setSize (RobotPanel::panelWidth, 300);
+        panel->onStateChanged = [this, p = panel.get()] {
+            ++notifications;
+            if (auto* e = p->liveEngine())
+                lastReported = e->getState();
+        };
+        panel->bindEngine (&engine);
+    }
+    RobotEngine engine;
+    std::unique_ptr<RobotPanel> panel;
+    int notifications = 0;
+    juce::var lastReported;
+};
+} // namespace
+
+TEST (RobotPanel, ANewPanelShowsTriggerNotesAndDisabledNoteButtons)
+{
+    BoundRobot b;
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (b.panel->rows[(size_t) i].triggerNote, 60 + i);
+        EXPECT_FALSE (b.panel->rows[(size_t) i].noteButton.isEnabled());
+    }
+    EXPECT_FLOAT_EQ (b.panel->noteHeader.getAlpha(), 0.4f);
+    EXPECT_EQ (b.panel->spinner.isVisible(), !cmuDictionary().loaded.load());
+    b.panel->wholeSentence.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_TRUE ((bool) b.engine.getState().getProperty ("wholeSentence", false));
+    EXPECT_TRUE (b.panel->rows[3].noteButton.isEnabled());
+    EXPECT_FLOAT_EQ (b.panel->noteHeader.getAlpha(), 1.0f);
+    b.panel->wholeSentence.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (b.notifications, 2);
+    EXPECT_FALSE (b.panel->rows[3].noteButton.isEnabled());
+    b.panel->rows[2].onTriggerNoteChanged (72);
+    EXPECT_EQ ((int) b.engine.getState()["phraseNote2"], 72);
+}
+
+TEST (RobotPanel, TypedPhrasesAreStoredAndPlayPreviewsWithoutAnUndoStep)
+{
+    cmuDictionary().ensureLoaded();
+    BoundRobot b;
+    b.panel->tickNow();
+    auto& row = b.panel->rows[4];
+    row.text = "hello robot";
+    row.onTextChanged ("hello robot");
+    EXPECT_EQ (b.engine.phrases().getPhraseText (4), "hello robot");
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_TRUE (row.playButton.isEnabled());
+    b.panel->rows[5].text = {};
+    b.panel->rows[5].onTextChanged ({});
+    EXPECT_EQ (b.notifications, 2);
+    EXPECT_FALSE (b.panel->rows[5].playButton.isEnabled());
+    b.panel->rows[5].onPlay();
+    EXPECT_EQ (b.engine.phrases().pendingPreviewPhrase.load(), -1);
+    row.onPlay();
+    EXPECT_EQ (b.engine.getSelectedPhrase(), 4);
+    EXPECT_TRUE (row.selected);
+    EXPECT_EQ (b.engine.phrases().pendingPreviewPhrase.load(), 4);
+    EXPECT_EQ (b.notifications, 2);
+    b.panel->tickNow();
+    EXPECT_FALSE (b.panel->syllables.getSyllables().isEmpty());
+}
+
+TEST (RobotPanel, ADragReportsOnceAndACutOffDragStillReachesTheStore)
+{
+    {
+        BoundRobot b;
+        b.panel->pitch.onDragStart();
+        for (double v : {100.0, 150.0, 200.0})
+            b.panel->pitch.setValue (v, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (b.engine.getVoiceValues().pitch, 200.0f);
+        EXPECT_EQ (b.notifications, 0);
+        b.panel->pitch.onDragEnd();
+        EXPECT_EQ (b.notifications, 1);
+        b.panel->rows[1].volume.setValue (0.5, juce::sendNotificationSync);
+        EXPECT_EQ (b.notifications, 2);
+        EXPECT_FLOAT_EQ ((float) b.engine.getState()["phraseVol1"], 0.5f);
+    }
+    {
+        BoundRobot b;
+        b.panel->reverb.onDragStart();
+        b.panel->reverb.setValue (0.9, juce::sendNotificationSync);
+        b.panel.reset();
+        EXPECT_EQ (b.notifications, 1);
+        EXPECT_FLOAT_EQ ((float) b.lastReported["reverb"], 0.9f);
+    }
+    {
+        BoundRobot b;
+        b.panel->output.getSlider().onDragStart();
+        b.panel->output.getSlider().setValue (-20.0, juce::sendNotificationSync);
+        RobotEngine other;
+        b.panel->bindEngine (&other);
+        EXPECT_EQ (b.notifications, 1);
+        EXPECT_FLOAT_EQ ((float) b.lastReported["volumeDb"], -20.0f);
+    }
+    {
+        BoundRobot b; // the knob lost the mouse: the next tick ends the drag
+        b.panel->speed.onDragStart();
+        b.panel->speed.setValue (2.0, juce::sendNotificationSync);
+        b.panel->tickNow();
+        EXPECT_EQ (b.notifications, 1);
+        EXPECT_FALSE (b.panel->isDragging);
+    }
+}
+
+TEST (RobotPanel, AFailedPhonemeThreadLeavesAUsablePanelWithoutPlay)
+{
+    auto& dictionary = cmuDictionary();
+    dictionary.ensureLoaded();
+    const auto saved = RobotPanel::phonemeThreadStarter();
+    RobotPanel::phonemeThreadStarter() = [] { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
+    dictionary.loaded.store (false);
+    std::unique_ptr<RobotPanel> panel;
+    EXPECT_NO_THROW (panel = std::make_unique<RobotPanel>());
+    EXPECT_FALSE (panel->arePhonemesAvailable());
+    EXPECT_TRUE (panel->notice.isVisible());
+    EXPECT_FALSE (panel->spinner.isVisible());
+    EXPECT_FALSE (dictionary.loading.load());
+    panel->rows[0].text = "hello";
+    RobotEngine engine;
+    panel->bindEngine (&engine);
+    EXPECT_FALSE (panel->rows[0].playButton.isEnabled());
+    panel->pitch.setValue (120.0, juce::sendNotificationSync); // still editable
+    EXPECT_FLOAT_EQ (engine.getVoiceValues().pitch, 120.0f);
+    dictionary.loaded.store (true);
+    RobotPanel::phonemeThreadStarter() = saved;
+}
+
+TEST (RobotPanel, GoldenImagesFreshAndEdited)
+{
+    cmuDictionary().ensureLoaded();
+    BoundRobot b;
+    b.panel->tickNow();
+    EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), PanelTest::goldenFile ("robotPanelFresh.png")));
+    const char* phrases[] = {"hello world", "I am a robot", "beep boop"};
+    for (int i = 0; i < 3; ++i)
+    {
+        b.panel->rows[(size_t) i].text = phrases[i];
+        b.panel->rows[(size_t) i].onTextChanged (phrases[i]);
+    }
+    b.panel->rows[1].onSelect();
+    b.panel->pitch.setValue (150.0, juce::sendNotificationSync);
+    b.panel->wholeSentence.setToggleState (true, juce::sendNotificationSync);
+    b.panel->refreshFromProcessor();
+    b.panel->tickNow();
+    const auto edited = paint (*b.panel);
+    EXPECT_TRUE (VirodadTest::matchesGolden (edited, PanelTest::goldenFile ("robotPanelEdited.png")));
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("robotPanel.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (edited, out);
+    }
+}

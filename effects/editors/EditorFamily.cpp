@@ -2,9 +2,12 @@
 
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
+#include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
+#include "effects/processors/GainState.h"
 #include "effects/processors/HumanizerMidiState.h"
 #include "effects/processors/LimiterEffectState.h"
+#include "effects/processors/MaximizeState.h"
 #include "effects/processors/MicroShiftState.h"
 #include "effects/processors/OverdriveState.h"
 #include "effects/processors/Pan2DState.h"
@@ -62,6 +65,10 @@ const Codec codecs[] = {
     codec<TubeState> ("tube", false),
     codec<UniVibeState> ("viber", false),
     codec<VinylState> ("vinyl", false),
+    // Dynamics and character editors.
+    codec<GainState> ("gain", false),
+    codec<MaximizeState> ("maximize", false),
+    codec<ExciterState> ("exciter", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -97,6 +104,10 @@ const std::vector<Row>& rows()
         {"TubeInternalEffect", false, "tube", "Tube", 210},
         {"ViberInternalEffect", false, "viber", "Viber", 166},
         {"VinylInternalEffect", false, "vinyl", "Vinyl", 228},
+        // Dynamics and character editors.
+        {"GainInternalEffect", false, "gain", "Gain", 78},
+        {"MaximizeInternalEffect", false, "maximize", "Maximize", 100},
+        {"ExciterInternalEffect", false, "exciter", "Exciter", 100},
     };
     return table;
 }

@@ -1,0 +1,21 @@
+#include "effecteditors/DynamicsEditorFactories.h"
+
+#include "effecteditors/ExciterInternalEffect.h"
+#include "effecteditors/GainInternalEffect.h"
+#include "effecteditors/MaximizeInternalEffect.h"
+#include "effects/framework/InternalEffectRegistry.h"
+
+namespace
+{
+template <typename Editor> std::function<std::unique_ptr<InternalEffectComponent>()> make()
+{
+    return [] { return std::make_unique<Editor>(); };
+}
+} // namespace
+
+void registerDynamicsEditors (InternalEffectRegistry& registry)
+{
+    registry.setEditorFactory ("gain", make<GainInternalEffect>());
+    registry.setEditorFactory ("maximize", make<MaximizeInternalEffect>());
+    registry.setEditorFactory ("exciter", make<ExciterInternalEffect>());
+}

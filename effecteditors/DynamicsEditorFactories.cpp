@@ -2,6 +2,7 @@
 
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/GainInternalEffect.h"
+#include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
@@ -18,4 +19,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("gain", make<GainInternalEffect>());
     registry.setEditorFactory ("maximize", make<MaximizeInternalEffect>());
     registry.setEditorFactory ("exciter", make<ExciterInternalEffect>());
+    registry.setEditorFactory ("gate", make<GateInternalEffect>());
 }

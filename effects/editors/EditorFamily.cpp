@@ -5,6 +5,7 @@
 #include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
 #include "effects/processors/GainState.h"
+#include "effects/processors/GateState.h"
 #include "effects/processors/HumanizerMidiState.h"
 #include "effects/processors/LimiterEffectState.h"
 #include "effects/processors/MaximizeState.h"
@@ -69,6 +70,7 @@ const Codec codecs[] = {
     codec<GainState> ("gain", false),
     codec<MaximizeState> ("maximize", false),
     codec<ExciterState> ("exciter", false),
+    codec<GateState> ("gate", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -108,6 +110,7 @@ const std::vector<Row>& rows()
         {"GainInternalEffect", false, "gain", "Gain", 78},
         {"MaximizeInternalEffect", false, "maximize", "Maximize", 100},
         {"ExciterInternalEffect", false, "exciter", "Exciter", 100},
+        {"GateInternalEffect", false, "gate", "Noise Gate", 320},
     };
     return table;
 }

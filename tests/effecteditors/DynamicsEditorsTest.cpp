@@ -3,6 +3,7 @@
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effects/editors/MaximizeResponse.h"
 
+#include "Screenshots.h"
 #include "support/DesktopWindows.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
@@ -28,27 +29,8 @@ struct Published
     }
 };
 
-juce::Image paintOf (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-// Screenshots for looking at; VIRODAD_SCREENSHOT_DIR names the folder.
-void saveShot (juce::Component& c, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {});
-    if (dir.isEmpty())
-        return;
-    juce::File folder (dir);
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (paintOf (c), out);
-}
+using EditorTest::paintOf;
+using EditorTest::saveShot;
 
 class DynamicsEditors : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "effecteditors/GainInternalEffect.h"
 #include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
+#include "effecteditors/TunerInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
 namespace
@@ -20,4 +21,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("maximize", make<MaximizeInternalEffect>());
     registry.setEditorFactory ("exciter", make<ExciterInternalEffect>());
     registry.setEditorFactory ("gate", make<GateInternalEffect>());
+    registry.setEditorFactory ("tuner", make<TunerInternalEffect>());
 }

@@ -20,6 +20,7 @@
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/TapeState.h"
 #include "effects/processors/TubeState.h"
+#include "effects/processors/TunerState.h"
 #include "effects/processors/UniVibeState.h"
 #include "effects/processors/VelocityCurveMidiState.h"
 #include "effects/processors/VinylState.h"
@@ -71,6 +72,7 @@ const Codec codecs[] = {
     codec<MaximizeState> ("maximize", false),
     codec<ExciterState> ("exciter", false),
     codec<GateState> ("gate", false),
+    codec<TunerState> ("tuner", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -111,6 +113,7 @@ const std::vector<Row>& rows()
         {"MaximizeInternalEffect", false, "maximize", "Maximize", 100},
         {"ExciterInternalEffect", false, "exciter", "Exciter", 100},
         {"GateInternalEffect", false, "gate", "Noise Gate", 320},
+        {"TunerInternalEffect", false, "tuner", "Tuner", 250},
     };
     return table;
 }

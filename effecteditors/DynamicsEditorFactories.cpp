@@ -3,6 +3,7 @@
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/GainInternalEffect.h"
 #include "effecteditors/GateInternalEffect.h"
+#include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
@@ -22,4 +23,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("exciter", make<ExciterInternalEffect>());
     registry.setEditorFactory ("gate", make<GateInternalEffect>());
     registry.setEditorFactory ("tuner", make<TunerInternalEffect>());
+    registry.setEditorFactory ("jchorus", make<JChorusInternalEffect>());
 }

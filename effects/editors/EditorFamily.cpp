@@ -7,6 +7,7 @@
 #include "effects/processors/GainState.h"
 #include "effects/processors/GateState.h"
 #include "effects/processors/HumanizerMidiState.h"
+#include "effects/processors/JChorusState.h"
 #include "effects/processors/LimiterEffectState.h"
 #include "effects/processors/MaximizeState.h"
 #include "effects/processors/MicroShiftState.h"
@@ -73,6 +74,7 @@ const Codec codecs[] = {
     codec<ExciterState> ("exciter", false),
     codec<GateState> ("gate", false),
     codec<TunerState> ("tuner", false),
+    codec<JChorusState> ("jchorus", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -114,6 +116,7 @@ const std::vector<Row>& rows()
         {"ExciterInternalEffect", false, "exciter", "Exciter", 100},
         {"GateInternalEffect", false, "gate", "Noise Gate", 320},
         {"TunerInternalEffect", false, "tuner", "Tuner", 250},
+        {"JChorusInternalEffect", false, "jchorus", "J-Chorus", 200},
     };
     return table;
 }

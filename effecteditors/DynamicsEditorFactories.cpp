@@ -5,6 +5,7 @@
 #include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
+#include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
@@ -24,4 +25,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("gate", make<GateInternalEffect>());
     registry.setEditorFactory ("tuner", make<TunerInternalEffect>());
     registry.setEditorFactory ("jchorus", make<JChorusInternalEffect>());
+    registry.setEditorFactory ("phaser", make<PhaserInternalEffect>());
 }

@@ -14,6 +14,7 @@
 #include "effects/processors/OverdriveState.h"
 #include "effects/processors/Pan2DState.h"
 #include "effects/processors/Pan3DState.h"
+#include "effects/processors/PhaserState.h"
 #include "effects/processors/PitchMidiState.h"
 #include "effects/processors/Reverb2State.h"
 #include "effects/processors/ReverbState.h"
@@ -75,6 +76,7 @@ const Codec codecs[] = {
     codec<GateState> ("gate", false),
     codec<TunerState> ("tuner", false),
     codec<JChorusState> ("jchorus", false),
+    codec<PhaserState> ("phaser", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -117,6 +119,7 @@ const std::vector<Row>& rows()
         {"GateInternalEffect", false, "gate", "Noise Gate", 320},
         {"TunerInternalEffect", false, "tuner", "Tuner", 250},
         {"JChorusInternalEffect", false, "jchorus", "J-Chorus", 200},
+        {"PhaserInternalEffect", false, "phaser", "Phaser", 200},
     };
     return table;
 }

@@ -1,0 +1,136 @@
+// The dynamics, time and analysis effect editors' animated views, one 30 Hz
+// frame each at the panel's default size (320 px high; software renderer,
+// scale 1): the phaser's clock step with its response repainted, the
+// J-Chorus voice view's tick and repaint, and the single-knob views' paints
+// after an amount change. Run under xvfb-run (a tick needs a shown view).
+#include "effecteditors/ExciterInternalEffect.h"
+#include "effecteditors/JChorusInternalEffect.h"
+#include "effecteditors/MaximizeInternalEffect.h"
+#include "effecteditors/PhaserInternalEffect.h"
+#include "support/DesktopWindows.h"
+#include "theme/CustomLookAndFeel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+struct Percentiles
+{
+    std::vector<double> micros;
+    void add (std::chrono::steady_clock::time_point t0)
+    {
+        micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+    }
+    void report (benchmark::State& state)
+    {
+        std::sort (micros.begin(), micros.end());
+        if (micros.empty())
+            return;
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[std::min (micros.size() - 1, micros.size() * 99 / 100)];
+    }
+};
+
+template <typename Panel> struct ShownPanel
+{
+    CustomLookAndFeel look;
+    Panel panel;
+    ShownPanel()
+    {
+        panel.setLookAndFeel (&look);
+        panel.setBounds (0, 0, panel.getPanelWidth(), 320);
+        panel.addToDesktop (0);
+        panel.setVisible (true);
+    }
+    ~ShownPanel()
+    {
+        panel.removeFromDesktop();
+        panel.setLookAndFeel (nullptr);
+    }
+};
+
+void paintInto (juce::Component& c, juce::Image& image)
+{
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+}
+
+juce::Image imageFor (const juce::Component& c)
+{
+    return juce::Image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true,
+                        juce::SoftwareImageType());
+}
+
+void BM_PhaserResponseFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    ShownPanel<PhaserInternalEffect> s;
+    s.panel.setState (juce::JSON::parse (state.range (0) == 0 ? R"({"mode": 0, "stages": 12, "tempoSync": false, "rate": 2})"
+                                                              : R"({"mode": 2, "stages": 12, "tempoSync": false, "rate": 2})"));
+    auto image = imageFor (s.panel.response);
+    Percentiles p;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.panel.onClockTick (33.0);
+        paintInto (s.panel.response, image);
+        p.add (t0);
+    }
+    p.report (state);
+    state.SetLabel (state.range (0) == 0 ? "Phaser, 12 stages" : "Both, 12 stages");
+}
+BENCHMARK (BM_PhaserResponseFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+void BM_JChorusVoiceFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    ShownPanel<JChorusInternalEffect> s;
+    s.panel.setState (juce::JSON::parse (R"({"mode": 3, "depth": 1, "rate": 5, "tempoSync": false})"));
+    auto image = imageFor (s.panel.voices);
+    Percentiles p;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.panel.voices.step (1.0 / 30.0);
+        paintInto (s.panel.voices, image);
+        p.add (t0);
+    }
+    p.report (state);
+}
+BENCHMARK (BM_JChorusVoiceFrame)->Unit (benchmark::kMicrosecond);
+
+// A knob move's repaint: the maximizer's contour recomputed, the exciter's preview rendered.
+void BM_SingleKnobViewAfterAmountChange (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    ShownPanel<MaximizeInternalEffect> maximize;
+    ShownPanel<ExciterInternalEffect> exciter;
+    juce::Component& view = state.range (0) == 0 ? (juce::Component&) maximize.panel.contourView
+                                                 : (juce::Component&) exciter.panel.waveformView;
+    auto image = imageFor (view);
+    Percentiles p;
+    int step = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double amount = (double) (++step % 100);
+        if (state.range (0) == 0)
+            maximize.panel.getKnob().setValue (amount, juce::sendNotificationSync);
+        else
+            exciter.panel.getKnob().setValue (amount, juce::sendNotificationSync);
+        paintInto (view, image);
+        p.add (t0);
+    }
+    p.report (state);
+    state.SetLabel (state.range (0) == 0 ? "maximize contour" : "exciter reference tone");
+}
+BENCHMARK (BM_SingleKnobViewAfterAmountChange)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -3,11 +3,13 @@
 // scale 1): the phaser's clock step with its response repainted, the
 // J-Chorus voice view's tick and repaint, and the single-knob views' paints
 // after an amount change. Run under xvfb-run (a tick needs a shown view).
+#include "effecteditors/EQCurve3InternalEffect.h"
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effecteditors/PhaserInternalEffect.h"
 #include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +133,37 @@ void BM_SingleKnobViewAfterAmountChange (benchmark::State& state)
     state.SetLabel (state.range (0) == 0 ? "maximize contour" : "exciter reference tone");
 }
 BENCHMARK (BM_SingleKnobViewAfterAmountChange)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+// One step of a handle drag on the three-band EQ: the knobs follow, the
+// state is published, and the graph (curve, band fills, spectrum) repaints.
+void BM_EQCurve3HandleDragStep (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    ShownPanel<EQCurve3InternalEffect> s;
+    int published = 0;
+    s.panel.onStateChanged = [&published] (const juce::var&) { ++published; };
+    auto& g = s.panel.graph;
+    float bins[96];
+    for (int i = 0; i < 96; ++i)
+        bins[i] = 0.7f - (float) i / 160.0f;
+    g.setSpectrum (bins, true);
+    auto image = imageFor (g);
+    const auto start = g.handlePosition (1);
+    g.mouseDown (VirodadTest::mouseEventOn (g, start, juce::ModifierKeys::leftButtonModifier));
+    Percentiles p;
+    int step = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const float dx = (float) (step++ % 40) - 20.0f;
+        g.mouseDrag (VirodadTest::dragEventOn (g, start, {start.x + dx, start.y - dx}, juce::ModifierKeys::leftButtonModifier));
+        paintInto (g, image);
+        p.add (t0);
+    }
+    p.report (state);
+    state.counters["published"] = published;
+}
+BENCHMARK (BM_EQCurve3HandleDragStep)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

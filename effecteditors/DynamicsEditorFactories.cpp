@@ -1,5 +1,6 @@
 #include "effecteditors/DynamicsEditorFactories.h"
 
+#include "effecteditors/EQCurve3InternalEffect.h"
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/GainInternalEffect.h"
 #include "effecteditors/GateInternalEffect.h"
@@ -26,4 +27,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("tuner", make<TunerInternalEffect>());
     registry.setEditorFactory ("jchorus", make<JChorusInternalEffect>());
     registry.setEditorFactory ("phaser", make<PhaserInternalEffect>());
+    registry.setEditorFactory ("eqcurve3", make<EQCurve3InternalEffect>());
 }

@@ -21,6 +21,7 @@
 #include "effects/processors/ScaleChordMidiState.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/TapeState.h"
+#include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/TubeState.h"
 #include "effects/processors/TunerState.h"
 #include "effects/processors/UniVibeState.h"
@@ -77,6 +78,7 @@ const Codec codecs[] = {
     codec<TunerState> ("tuner", false),
     codec<JChorusState> ("jchorus", false),
     codec<PhaserState> ("phaser", false),
+    codec<ThreeBandEQState> ("eqcurve3", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -120,6 +122,7 @@ const std::vector<Row>& rows()
         {"TunerInternalEffect", false, "tuner", "Tuner", 250},
         {"JChorusInternalEffect", false, "jchorus", "J-Chorus", 200},
         {"PhaserInternalEffect", false, "phaser", "Phaser", 200},
+        {"EQCurve3InternalEffect", false, "eqcurve3", "EQ 3", 280},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include "effecteditors/DynamicsEditorFactories.h"
 
+#include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurve3InternalEffect.h"
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/GainInternalEffect.h"
@@ -28,4 +29,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("jchorus", make<JChorusInternalEffect>());
     registry.setEditorFactory ("phaser", make<PhaserInternalEffect>());
     registry.setEditorFactory ("eqcurve3", make<EQCurve3InternalEffect>());
+    registry.setEditorFactory ("compressor", make<CompressorInternalEffect>());
 }

@@ -2,6 +2,7 @@
 
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
+#include "effects/processors/CompressorState.h"
 #include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
 #include "effects/processors/GainState.h"
@@ -79,6 +80,7 @@ const Codec codecs[] = {
     codec<JChorusState> ("jchorus", false),
     codec<PhaserState> ("phaser", false),
     codec<ThreeBandEQState> ("eqcurve3", false),
+    codec<CompressorState> ("compressor", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -123,6 +125,7 @@ const std::vector<Row>& rows()
         {"JChorusInternalEffect", false, "jchorus", "J-Chorus", 200},
         {"PhaserInternalEffect", false, "phaser", "Phaser", 200},
         {"EQCurve3InternalEffect", false, "eqcurve3", "EQ 3", 280},
+        {"CompressorInternalEffect", false, "compressor", "Compressor", 180},
     };
     return table;
 }

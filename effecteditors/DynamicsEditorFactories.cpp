@@ -7,6 +7,7 @@
 #include "effecteditors/GateInternalEffect.h"
 #include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
@@ -30,4 +31,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("phaser", make<PhaserInternalEffect>());
     registry.setEditorFactory ("eqcurve3", make<EQCurve3InternalEffect>());
     registry.setEditorFactory ("compressor", make<CompressorInternalEffect>());
+    registry.setEditorFactory ("multiband", make<MultibandInternalEffect>());
 }

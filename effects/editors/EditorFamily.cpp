@@ -12,6 +12,7 @@
 #include "effects/processors/LimiterEffectState.h"
 #include "effects/processors/MaximizeState.h"
 #include "effects/processors/MicroShiftState.h"
+#include "effects/processors/MultibandState.h"
 #include "effects/processors/OverdriveState.h"
 #include "effects/processors/Pan2DState.h"
 #include "effects/processors/Pan3DState.h"
@@ -81,6 +82,7 @@ const Codec codecs[] = {
     codec<PhaserState> ("phaser", false),
     codec<ThreeBandEQState> ("eqcurve3", false),
     codec<CompressorState> ("compressor", false),
+    codec<MultibandState> ("multiband", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -126,6 +128,7 @@ const std::vector<Row>& rows()
         {"PhaserInternalEffect", false, "phaser", "Phaser", 200},
         {"EQCurve3InternalEffect", false, "eqcurve3", "EQ 3", 280},
         {"CompressorInternalEffect", false, "compressor", "Compressor", 180},
+        {"MultibandInternalEffect", false, "multiband", "Multiband", 616},
     };
     return table;
 }

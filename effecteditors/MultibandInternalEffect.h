@@ -1,0 +1,43 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/EffectResizeHandle.h"
+#include "effecteditors/MultibandVisualizer.h"
+#include "effects/processors/MultibandState.h"
+
+// "multiband": the band graph over the strip of the selected band (its
+// edges typed as "2k" or "500", eight knobs, mute), with the grip that
+// widens the graph by up to 600 px.
+class MultibandInternalEffect : public AudioRecordEditor<MultibandState>
+{
+public:
+    MultibandInternalEffect();
+    int getPanelWidth() const override { return 616 + record.vizExtraWidth; }
+    void setState (const juce::var& state) override;
+    void updateSpectrum (const float* bins96, bool newFrame) override;
+    bool showsSpectrum() const override { return true; }
+    void setSpectrumSampleRate (double rate) override { graph.setSampleRate (rate); }
+    void setExtraWidth (int width);
+
+    MultibandVisualizer graph;
+    EffectResizeHandle resizeHandle;
+    juce::Label lowEdge, highEdge, lowUnit, highUnit;
+    juce::TextButton muteButton{"M"};
+
+    // The leading number of the text, times 1000 when it ends in "k" or "khz" (any case).
+    static float parseEdgeText (const juce::String& text);
+
+protected:
+    void layoutBody (juce::Rectangle<int> body) override;
+    void pushTargets() override;
+    void applyPanelRules() override;
+
+private:
+    MultibandBandSettings& selected();
+    void bandEdited();
+    void setEdge (bool low, float hz);
+    void relabelKnobs();
+    void refreshStrip();
+    void sizeToState();
+    int dragStartWidth = 0;
+};

@@ -1,0 +1,164 @@
+#include "effecteditors/MultibandInternalEffect.h"
+
+#include "Screenshots.h"
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const float third = std::pow (2.0f, 1.0f / 3.0f);
+
+class MultibandEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VirodadTest::prepareDesktopForWindows();
+        ThemePalette::resetToDefaultsForTesting();
+        panel.setBounds (0, 0, 616, 320);
+        panel.onStateChanged = [this] (const juce::var& v) {
+            ++published;
+            last = v;
+        };
+    }
+    MultibandVisualizer& graph() { return panel.graph; }
+    void doubleClickAt (double hz)
+    {
+        auto& g = graph();
+        g.mouseDoubleClick (VirodadTest::mouseEventOn (g, {g.xOf (hz), g.getPlot().getCentreY()}, juce::ModifierKeys::leftButtonModifier, 2));
+    }
+    MultibandState state() const { return MultibandState::fromVar (last); }
+    MultibandInternalEffect panel;
+    int published = 0;
+    juce::var last;
+};
+
+TEST_F (MultibandEditor, DoubleClickAddsAnOctaveAroundTheClickAndSelectsIt)
+{
+    doubleClickAt (1000.0);
+    ASSERT_EQ (published, 1);
+    auto s = state();
+    ASSERT_EQ (s.numBands, 1);
+    EXPECT_NEAR (s.bands[0].low, 707.1f, 2.0f);
+    EXPECT_NEAR (s.bands[0].high, 1414.2f, 3.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 0);
+    doubleClickAt (1000.0); // inside the band: nothing
+    EXPECT_EQ (published, 1);
+    // A gap under a third of an octave takes nothing; one just over it is filled.
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 1000}, {"low": 1200, "high": 4000}]})"));
+    doubleClickAt (1100.0);
+    EXPECT_EQ (published, 1);
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 1000}, {"low": 1270, "high": 4000}]})"));
+    doubleClickAt (1130.0);
+    ASSERT_EQ (published, 2);
+    s = state();
+    ASSERT_EQ (s.numBands, 3) << juce::JSON::toString (last, true);
+    EXPECT_NEAR (s.bands[2].low, 1000.0f, 1.0f);
+    EXPECT_NEAR (s.bands[2].high, 1270.0f, 1.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 2);
+}
+
+TEST_F (MultibandEditor, DraggingASharedEdgeMovesTheNeighbourAndKeepsBothAThirdWide)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 200, "high": 1000}, {"low": 1000, "high": 2000}]})"));
+    auto& g = graph();
+    const juce::Point<float> edge (g.xOf (1000.0), g.getPlot().getCentreY());
+    g.mouseDown (VirodadTest::mouseEventOn (g, edge, juce::ModifierKeys::leftButtonModifier));
+    for (double target : {1900.0, 150.0})
+    {
+        g.mouseDrag (VirodadTest::dragEventOn (g, edge, {g.xOf (target), edge.y}, juce::ModifierKeys::leftButtonModifier));
+        const auto s = state();
+        EXPECT_FLOAT_EQ (s.bands[0].high, s.bands[1].low) << target;
+        EXPECT_GE (s.bands[0].high / s.bands[0].low, third * 0.999f) << target;
+        EXPECT_GE (s.bands[1].high / s.bands[1].low, third * 0.999f) << target;
+    }
+    g.mouseUp (VirodadTest::mouseEventOn (g, edge));
+}
+
+TEST_F (MultibandEditor, FullHeightBodyDragRaisesTheThresholdToZero)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 2000, "threshold": -20}]})"));
+    auto& g = graph();
+    const auto plot = g.getPlot();
+    const juce::Point<float> body (g.xOf (600.0), plot.getBottom() - 2.0f);
+    g.mouseDown (VirodadTest::mouseEventOn (g, body, juce::ModifierKeys::leftButtonModifier));
+    g.mouseDrag (VirodadTest::dragEventOn (g, body, {body.x, body.y - plot.getHeight()}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, 0.0f);
+    EXPECT_NEAR (state().bands[0].low, 200.0f, 0.5f);
+    g.mouseUp (VirodadTest::mouseEventOn (g, body));
+    // The wheel at ratio 20 stays there and reports nothing.
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 2000, "ratio": 20}]})"));
+    const int before = published;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    g.mouseWheelMove (VirodadTest::mouseEventOn (g, body), wheel);
+    EXPECT_EQ (published, before);
+}
+
+TEST_F (MultibandEditor, EdgeTextsInKilohertz)
+{
+    for (const char* text : {"2k", "2K", "2kHz", "2 khz"})
+        EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText (text), 2000.0f) << text;
+    EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText ("500"), 500.0f);
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 1000}]})"));
+    panel.highEdge.setText ("2 khz", juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 2000.0f);
+    EXPECT_EQ (panel.highEdge.getText(), "2");
+    EXPECT_EQ (panel.highUnit.getText(), "kHz");
+    panel.highEdge.setText ("500", juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    EXPECT_EQ (panel.highUnit.getText(), "Hz");
+}
+
+TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)
+{
+    panel.resizeHandle.onDragStart();
+    panel.resizeHandle.onDrag (900);
+    EXPECT_EQ (panel.getWidth(), 1216);
+    EXPECT_EQ ((int) last["vizExtraWidth"], 600);
+}
+
+TEST_F (MultibandEditor, KnobsFollowTheSelectedBandAndCarryItsIds)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    auto& threshold = *panel.getControls().find ("Threshold")->knob;
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -10.0);
+    EXPECT_EQ (threshold.parameterId, "band1Threshold");
+    graph().selectBand (1);
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -30.0);
+    EXPECT_EQ (threshold.parameterId, "band2Threshold");
+    threshold.setValue (-40.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -40.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, -10.0f);
+}
+
+TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
+{
+    CustomLookAndFeel look;
+    panel.setLookAndFeel (&look);
+    panel.setState (juce::JSON::parse (R"({"numBands": 3, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
+        {"low": 200, "high": 2000, "threshold": -20, "makeup": 3}, {"low": 2000, "high": 20000, "threshold": -12, "ratio": 6}]})"));
+    float bins[96];
+    for (int i = 0; i < 96; ++i)
+        bins[i] = 0.75f - (float) i / 150.0f + 0.05f * std::sin ((float) i * 0.7f);
+    panel.updateSpectrum (bins, true);
+    const float reductions[6] = {4.0f, 1.0f, 7.5f, 0, 0, 0};
+    graph().setBandMeters (reductions);
+    const auto image = EditorTest::paintOf (graph());
+    EditorTest::saveShot (panel, "MultibandInternalEffect_bands");
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/MultibandVisualizer_threeBands.png")));
+    const int builds = graph().getResponseBuilds();
+    graph().setBandMeters (reductions);
+    EditorTest::paintOf (graph());
+    EXPECT_EQ (graph().getResponseBuilds(), builds); // meters alone rebuild nothing
+    panel.setLookAndFeel (nullptr);
+}
+} // namespace

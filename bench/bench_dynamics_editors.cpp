@@ -7,6 +7,7 @@
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/JChorusInternalEffect.h"
 #include "effecteditors/MaximizeInternalEffect.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/PhaserInternalEffect.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
@@ -164,6 +165,52 @@ void BM_EQCurve3HandleDragStep (benchmark::State& state)
     state.counters["published"] = published;
 }
 BENCHMARK (BM_EQCurve3HandleDragStep)->Unit (benchmark::kMicrosecond);
+// The multiband graph at 1216 x 300 with six bands: each frame new live
+// reductions (the live curve and reduction regions rebuilt) and a new
+// spectrum, then the repaint. Arg 1 also changes a threshold every frame,
+// so the crossover responses are recomputed too.
+void BM_MultibandGraphFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    CustomLookAndFeel look;
+    MultibandInternalEffect panel;
+    panel.setLookAndFeel (&look);
+    panel.setState (juce::JSON::parse (R"({"numBands": 6, "vizExtraWidth": 600, "bands": [
+        {"low": 20, "high": 80}, {"low": 80, "high": 300}, {"low": 300, "high": 1000},
+        {"low": 1000, "high": 3000}, {"low": 3000, "high": 8000}, {"low": 8000, "high": 20000}]})"));
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto& g = panel.graph;
+    g.setBounds (0, 0, 1216, 300);
+    auto image = imageFor (g);
+    float bins[96], reductions[6];
+    Percentiles p;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        ++frame;
+        for (int i = 0; i < 96; ++i)
+            bins[i] = 0.5f + 0.3f * std::sin ((float) (i + frame) * 0.3f);
+        for (int b = 0; b < 6; ++b)
+            reductions[b] = 3.0f + 2.0f * std::sin ((float) (frame + b));
+        panel.updateSpectrum (bins, true);
+        g.setBandMeters (reductions);
+        if (state.range (0) == 1)
+        {
+            g.displayState.bands[2].threshold = -20.0f - (float) (frame % 10);
+            g.invalidate();
+        }
+        paintInto (g, image);
+        p.add (t0);
+    }
+    p.report (state);
+    state.SetLabel (state.range (0) == 0 ? "live reduction and spectrum" : "plus a threshold change");
+    panel.removeFromDesktop();
+    panel.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_MultibandGraphFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -208,7 +208,7 @@ juce::Path MultibandVisualizer::responsePath (const std::array<float, 6>& gains)
     return p;
 }
 
-void MultibandVisualizer::paintPicture (juce::Graphics& g)
+void MultibandVisualizer::paintBackdrop (juce::Graphics& g)
 {
     const auto plot = getPlot();
     Virodad::fillThemedPanel (g, plot, 3.0f);
@@ -227,6 +227,26 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
                     juce::Justification::centredRight, false);
     }
     drawFrequencyGrid (g, plot, VisualizerLook::gridColour, labelColour, 20.0, 20000.0, 11.0f, {}, false, 24.0f);
+}
+
+void MultibandVisualizer::paintPicture (juce::Graphics& g)
+{
+    const auto plot = getPlot();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int bw = juce::roundToInt ((float) getWidth() * scale), bh = juce::roundToInt ((float) getHeight() * scale);
+    if (!backdrop.isValid() || backdrop.getWidth() != bw || backdrop.getHeight() != bh)
+    {
+        backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, bw), juce::jmax (1, bh), true);
+        juce::Graphics bg (backdrop);
+        bg.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (bg);
+    }
+    if (scale == 1.0f)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImage (backdrop, getLocalBounds().toFloat());
+    if (plot.getWidth() < 4.0f || plot.getHeight() < 4.0f)
+        return;
     if (!displayState.enabled)
     {
         g.setColour (juce::Colour (0xff666666));
@@ -262,7 +282,7 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
             const float e = b.enabled ? 1.0f : 0.35f;
             const float x0 = b.low <= 20.002f ? plot.getX() : xOf (b.low), x1 = b.high >= 19998.0f ? plot.getRight() : xOf (b.high);
             g.setColour (c.withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
-            g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f));
+            g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f).toNearestInt());
             g.setColour (c.withAlpha (0.16f * e));
             g.fillPath (regions[(size_t) i]);
             reducing = reducing || (b.enabled && reductionDb[(size_t) i] > 0.05f);

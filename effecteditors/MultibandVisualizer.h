@@ -59,6 +59,7 @@ public:
 
 protected:
     void paintPicture (juce::Graphics& g) override;
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     struct Hit
@@ -79,6 +80,9 @@ private:
     float mouseX = -1.0f;
     double sampleRate = 44100.0;
     std::array<float, 6> reductionDb{};
+    // The panel, grid and labels, drawn again only when the size changes.
+    juce::Image backdrop;
+    void paintBackdrop (juce::Graphics& g);
 
     // Response cache: crossover segment responses at every second pixel.
     std::vector<float> pointX;

@@ -2,6 +2,7 @@
 
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurve3InternalEffect.h"
+#include "effecteditors/EchoInternalEffect.h"
 #include "effecteditors/ExciterInternalEffect.h"
 #include "effecteditors/GainInternalEffect.h"
 #include "effecteditors/GateInternalEffect.h"
@@ -32,4 +33,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("eqcurve3", make<EQCurve3InternalEffect>());
     registry.setEditorFactory ("compressor", make<CompressorInternalEffect>());
     registry.setEditorFactory ("multiband", make<MultibandInternalEffect>());
+    registry.setEditorFactory ("echo", make<EchoInternalEffect>());
 }

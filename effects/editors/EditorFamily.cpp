@@ -3,6 +3,7 @@
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
 #include "effects/processors/CompressorState.h"
+#include "effects/processors/EchoState.h"
 #include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
 #include "effects/processors/GainState.h"
@@ -83,6 +84,7 @@ const Codec codecs[] = {
     codec<ThreeBandEQState> ("eqcurve3", false),
     codec<CompressorState> ("compressor", false),
     codec<MultibandState> ("multiband", false),
+    codec<EchoState> ("echo", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -129,6 +131,7 @@ const std::vector<Row>& rows()
         {"EQCurve3InternalEffect", false, "eqcurve3", "EQ 3", 280},
         {"CompressorInternalEffect", false, "compressor", "Compressor", 180},
         {"MultibandInternalEffect", false, "multiband", "Multiband", 616},
+        {"EchoInternalEffect", false, "echo", "Echo", 340},
     };
     return table;
 }

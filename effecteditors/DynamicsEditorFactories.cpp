@@ -1,6 +1,7 @@
 #include "effecteditors/DynamicsEditorFactories.h"
 
 #include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/DelayInternalEffect.h"
 #include "effecteditors/EQCurve3InternalEffect.h"
 #include "effecteditors/EchoInternalEffect.h"
 #include "effecteditors/ExciterInternalEffect.h"
@@ -34,4 +35,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("compressor", make<CompressorInternalEffect>());
     registry.setEditorFactory ("multiband", make<MultibandInternalEffect>());
     registry.setEditorFactory ("echo", make<EchoInternalEffect>());
+    registry.setEditorFactory ("delay", make<DelayInternalEffect>());
 }

@@ -3,6 +3,7 @@
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
 #include "effects/processors/CompressorState.h"
+#include "effects/processors/DelayState.h"
 #include "effects/processors/EchoState.h"
 #include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
@@ -85,6 +86,7 @@ const Codec codecs[] = {
     codec<CompressorState> ("compressor", false),
     codec<MultibandState> ("multiband", false),
     codec<EchoState> ("echo", false),
+    codec<DelayState> ("delay", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -132,6 +134,7 @@ const std::vector<Row>& rows()
         {"CompressorInternalEffect", false, "compressor", "Compressor", 180},
         {"MultibandInternalEffect", false, "multiband", "Multiband", 616},
         {"EchoInternalEffect", false, "echo", "Echo", 340},
+        {"DelayInternalEffect", false, "delay", "Delay (ADSR)", 280},
     };
     return table;
 }

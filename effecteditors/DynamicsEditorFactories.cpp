@@ -12,6 +12,7 @@
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/PhaserInternalEffect.h"
 #include "effecteditors/TunerInternalEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
 #include "effects/framework/InternalEffectRegistry.h"
 
 namespace
@@ -36,4 +37,5 @@ void registerDynamicsEditors (InternalEffectRegistry& registry)
     registry.setEditorFactory ("multiband", make<MultibandInternalEffect>());
     registry.setEditorFactory ("echo", make<EchoInternalEffect>());
     registry.setEditorFactory ("delay", make<DelayInternalEffect>());
+    registry.setEditorFactory ("visualizer", make<VisualizerInternalEffect>());
 }

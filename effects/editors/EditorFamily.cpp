@@ -31,6 +31,7 @@
 #include "effects/processors/UniVibeState.h"
 #include "effects/processors/VelocityCurveMidiState.h"
 #include "effects/processors/VinylState.h"
+#include "effects/processors/VisualizerState.h"
 
 namespace EditorFamily
 {
@@ -87,6 +88,7 @@ const Codec codecs[] = {
     codec<MultibandState> ("multiband", false),
     codec<EchoState> ("echo", false),
     codec<DelayState> ("delay", false),
+    codec<VisualizerState> ("visualizer", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -135,6 +137,7 @@ const std::vector<Row>& rows()
         {"MultibandInternalEffect", false, "multiband", "Multiband", 616},
         {"EchoInternalEffect", false, "echo", "Echo", 340},
         {"DelayInternalEffect", false, "delay", "Delay (ADSR)", 280},
+        {"VisualizerInternalEffect", false, "visualizer", "Visualizer", 400},
     };
     return table;
 }

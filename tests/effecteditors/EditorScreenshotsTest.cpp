@@ -15,7 +15,7 @@ TEST (EditorScreenshots, DefaultSizeAndCollapsed)
     VirodadTest::prepareDesktopForWindows();
     ThemePalette::resetToDefaultsForTesting();
     CustomLookAndFeel look;
-    for (const char* id : {"gain", "maximize", "exciter", "gate", "tuner", "jchorus", "phaser", "eqcurve3", "compressor", "multiband", "echo", "delay"})
+    for (const char* id : {"gain", "maximize", "exciter", "gate", "tuner", "jchorus", "phaser", "eqcurve3", "compressor", "multiband", "echo", "delay", "visualizer"})
     {
         const auto* row = EditorFamily::find (id, false);
         ASSERT_NE (row, nullptr) << id;

@@ -9,6 +9,7 @@
 #include "effecteditors/MaximizeInternalEffect.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/PhaserInternalEffect.h"
+#include "effecteditors/VisualizerInternalEffect.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
@@ -211,6 +212,44 @@ void BM_MultibandGraphFrame (benchmark::State& state)
     panel.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_MultibandGraphFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+// One 30 Hz frame of the visualizer at its default size (400 x 320) in each
+// mode (0 waveform .. 5 3D field): new buffer copies, then the canvas repaint.
+void BM_VisualizerFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirodadTest::prepareDesktopForWindows();
+    ShownPanel<VisualizerInternalEffect> s;
+    const int mode = (int) state.range (0);
+    s.panel.modeButton (mode).onClick();
+    auto& canvas = s.panel.canvas;
+    auto image = imageFor (canvas);
+    Percentiles p;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto& d = canvas.copies();
+        ++frame;
+        for (int i = 0; i < VisualizerCanvas::scopeSize; ++i)
+        {
+            d.left[(size_t) i] = 0.6f * std::sin ((float) (i + frame * 37) * 0.02f);
+            d.right[(size_t) i] = 0.4f * std::sin ((float) (i + frame * 37) * 0.05f);
+        }
+        for (int b = 0; b < VisualizerCanvas::numBins; ++b)
+            d.spectrumLeft[(size_t) b] = d.spectrumRight[(size_t) b] = 0.4f / (1.0f + (float) ((b + frame) % 300) * 0.05f);
+        d.newRows.assign (1, d.spectrumLeft);
+        d.write = (frame * 1470) % VisualizerCanvas::scopeSize;
+        d.peakLeft = d.peakRight = 0.5f;
+        d.rmsLeft = d.rmsRight = 0.3f;
+        d.valid = true;
+        paintInto (canvas, image);
+        p.add (t0);
+    }
+    p.report (state);
+    const char* names[] = {"waveform", "spectrum", "spectrogram", "meters", "scope", "3D field"};
+    state.SetLabel (names[mode]);
+}
+BENCHMARK (BM_VisualizerFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

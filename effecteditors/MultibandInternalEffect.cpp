@@ -42,7 +42,7 @@ MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiba
                              [this, p, scale] (double v) { MultibandParams::set (selected(), p, (float) (v / scale)); });
         if (inf.logScale)
             k.knob->setSkewFactorFromMidPoint (std::sqrt (inf.minimum * inf.maximum));
-        k.enabledWhen = [this] { return record.numBands > 0; };
+        k.shownWhen = [this] { return record.numBands > 0; }; // the strip shows the selected band
     }
     for (auto* l : {&lowEdge, &highEdge})
     {
@@ -201,6 +201,11 @@ void MultibandInternalEffect::updateSpectrum (const float* bins96, bool newFrame
 
 void MultibandInternalEffect::pushTargets()
 {
+    if (record.numBands != laidOutBands && getWidth() > 0)
+    {
+        laidOutBands = record.numBands;
+        resized();
+    }
     graph.workingState = record;
     graph.displayState = record;
     graph.displayState.enabled = !isDrawnMuted();
@@ -235,11 +240,12 @@ void MultibandInternalEffect::applyPanelRules()
 
 void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
 {
+    laidOutBands = record.numBands;
     resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
     resizeHandle.toFront (false);
     auto area = body;
-    auto stripArea = area.removeFromBottom (juce::jmin (area.getHeight(), 92));
-    area.removeFromBottom (juce::jmin (area.getHeight(), 4));
+    auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 92) : 0);
+    area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 4) : 0);
     graph.setBounds (area.reduced (2, 2));
     // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
     auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 96));

@@ -40,4 +40,5 @@ private:
     void refreshStrip();
     void sizeToState();
     int dragStartWidth = 0;
+    int laidOutBands = -1;
 };

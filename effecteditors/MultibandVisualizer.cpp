@@ -236,8 +236,12 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     const int bw = juce::roundToInt ((float) getWidth() * scale), bh = juce::roundToInt ((float) getHeight() * scale);
     if (!backdrop.isValid() || backdrop.getWidth() != bw || backdrop.getHeight() != bh)
     {
-        backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, bw), juce::jmax (1, bh), true);
+        // Opaque, so that each frame copies it instead of blending it; the few corner
+        // pixels outside the rounded panel take the rack's mid colour.
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, bw), juce::jmax (1, bh), false);
         juce::Graphics bg (backdrop);
+        const auto& rack = ThemePalette::instance().rack;
+        bg.fillAll (rack.top.interpolatedWith (rack.bottom, 0.5f));
         bg.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (bg);
     }

@@ -101,6 +101,25 @@ MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiba
     graph.onRatioChanged = [storeBand] (int band, float r) {
         storeBand (band, [r] (MultibandBandSettings& b) { b.ratio = r; });
     };
+    for (int b = 0; b < MultibandDspConfig::maxBands; ++b)
+        for (int p = 0; p < MultibandParams::count; ++p)
+        {
+            auto control = std::make_unique<MultibandBandMappedControl> (b, p, graph);
+            control->read = [this, b, p] { return MultibandParams::get (record.bands[(size_t) b], p); };
+            control->write = [this, b, p] (float v) {
+                if (b >= record.numBands)
+                    return;
+                auto& band = record.bands[(size_t) b];
+                MultibandParams::set (band, p, v);
+                if (p <= (int) MultibandParam::high)
+                    MultibandParams::normaliseBandEdges (band);
+                parts.controls.pull();
+                pushTargets();
+                publishStateToOwner();
+            };
+            control->onModulationChanged = [this] { graph.repaint(); };
+            bandControls.push_back (std::move (control));
+        }
     resizeHandle.setTooltip ("Drag to widen the graph (double-click to reset)");
     resizeHandle.onDragStart = [this] { dragStartWidth = record.vizExtraWidth; };
     resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };

@@ -2,6 +2,7 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/EffectResizeHandle.h"
+#include "effecteditors/MultibandBandMappedControl.h"
 #include "effecteditors/MultibandVisualizer.h"
 #include "effects/processors/MultibandState.h"
 
@@ -24,6 +25,9 @@ public:
     juce::Label lowEdge, highEdge, lowUnit, highUnit;
     juce::TextButton muteButton{"M"};
 
+    // Sixty controls, band-major: bandControl (b, p) drives band b's parameter p.
+    MultibandBandMappedControl& bandControl (int band, int param) { return *bandControls[(size_t) (band * MultibandParams::count + param)]; }
+
     // The leading number of the text, times 1000 when it ends in "k" or "khz" (any case).
     static float parseEdgeText (const juce::String& text);
 
@@ -41,4 +45,5 @@ private:
     void sizeToState();
     int dragStartWidth = 0;
     int laidOutBands = -1;
+    std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;
 };

@@ -6,6 +6,7 @@
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
+#include "widgets/MappedControlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,32 @@ TEST_F (MultibandEditor, KnobsFollowTheSelectedBandAndCarryItsIds)
     threshold.setValue (-40.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (state().bands[1].threshold, -40.0f);
     EXPECT_FLOAT_EQ (state().bands[0].threshold, -10.0f);
+}
+
+TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    graph().selectBand (1);
+    auto& control = panel.bandControl (0, (int) MultibandParam::threshold);
+    EXPECT_EQ (control.getControllerTargetId(), "multiband/band0/threshold");
+    EXPECT_EQ (control.getMappingDisplayName(), "band1Threshold");
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "21";
+    link.outputMin = "0.0";
+    link.outputMax = "1.0";
+    control.applyLinksFromDialog ({link});
+    ASSERT_TRUE (control.handleMidiCc (1, 21, 127));
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, 0.0f);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -30.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 1);
+    // The strip still shows band 2's own value.
+    EXPECT_DOUBLE_EQ (panel.getControls().find ("Threshold")->knob->getValue(), -30.0);
+    // A band that does not exist takes nothing.
+    const int before = published;
+    panel.bandControl (4, (int) MultibandParam::ratio).setValueFromMapping (5.0, 0.5, false);
+    EXPECT_EQ (published, before);
+    // Edges map logarithmically over 20 Hz .. 20 kHz.
+    EXPECT_NEAR (panel.bandControl (0, (int) MultibandParam::low).toValue (0.5), 632.46, 0.1);
 }
 
 TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)

@@ -120,6 +120,8 @@ MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiba
             control->onModulationChanged = [this] { graph.repaint(); };
             bandControls.push_back (std::move (control));
         }
+    addBandButton.onClick = [this] { addBand(); };
+    addAndMakeVisible (addBandButton);
     resizeHandle.setTooltip ("Drag to widen the graph (double-click to reset)");
     resizeHandle.onDragStart = [this] { dragStartWidth = record.vizExtraWidth; };
     resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
@@ -181,6 +183,60 @@ void MultibandInternalEffect::setEdge (bool low, float hz)
     bandEdited();
 }
 
+bool MultibandInternalEffect::findLargestFreeGap (const MultibandState& s, float& low, float& high)
+{
+    std::vector<std::pair<float, float>> bands;
+    for (int i = 0; i < juce::jmin (s.numBands, MultibandDspConfig::maxBands); ++i)
+        bands.push_back ({s.bands[(size_t) i].low, s.bands[(size_t) i].high});
+    std::sort (bands.begin(), bands.end());
+    float a = 20.0f, best = -1.0f;
+    auto candidate = [&] (float lo, float hi) {
+        const float octaves = std::log2 (hi / lo);
+        if (octaves > best)
+            best = octaves, low = lo, high = hi;
+    };
+    for (const auto& [lo, hi] : bands)
+    {
+        if (lo > a)
+            candidate (a, lo);
+        a = juce::jmax (a, hi);
+    }
+    if (bands.empty() || a < 20000.0f)
+        candidate (a, 20000.0f);
+    return best >= 1.0f / 3.0f;
+}
+
+void MultibandInternalEffect::addBand()
+{
+    float lo = 0.0f, hi = 0.0f;
+    if (record.numBands >= MultibandDspConfig::maxBands || !findLargestFreeGap (record, lo, hi))
+        return;
+    if (lo > 0.0f && std::log2 (hi / lo) > 2.0f)
+    {
+        const float c = std::sqrt (lo * hi);
+        lo = c / std::sqrt (2.0f);
+        hi = c * std::sqrt (2.0f);
+    }
+    MultibandBandSettings band;
+    band.low = juce::jlimit (20.0f, 20000.0f, lo);
+    band.high = juce::jlimit (20.0f, 20000.0f, hi);
+    record.bands[(size_t) record.numBands] = band;
+    ++record.numBands;
+    pushTargets();
+    graph.selectBand (record.numBands - 1);
+    publishStateToOwner();
+}
+
+void MultibandInternalEffect::updateAddBandButton()
+{
+    float lo = 0.0f, hi = 0.0f;
+    const bool full = record.numBands >= MultibandDspConfig::maxBands;
+    const bool room = !full && findLargestFreeGap (record, lo, hi);
+    addBandButton.setEnabled (room && !isDrawnMuted());
+    addBandButton.setAlpha (room ? 1.0f : 0.35f);
+    addBandButton.setTooltip (room ? "Add band" : full ? "All bands are in use" : "No free space for another band");
+}
+
 void MultibandInternalEffect::setState (const juce::var& state)
 {
     const int before = record.vizExtraWidth;
@@ -231,6 +287,7 @@ void MultibandInternalEffect::pushTargets()
     graph.invalidate();
     graph.repaint();
     refreshStrip();
+    updateAddBandButton();
 }
 
 void MultibandInternalEffect::refreshStrip()
@@ -254,6 +311,7 @@ void MultibandInternalEffect::applyPanelRules()
         c->setEnabled (!isDrawnMuted());
     }
     resizeHandle.setVisible (!isCollapsed());
+    addBandButton.setVisible (!isCollapsed());
     pushTargets();
 }
 
@@ -266,6 +324,8 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 92) : 0);
     area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 4) : 0);
     graph.setBounds (area.reduced (2, 2));
+    addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
+    addBandButton.toFront (false);
     // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
     auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 96));
     auto row = [&edges] { return edges.removeFromTop (juce::jmin (edges.getHeight(), 22)); };

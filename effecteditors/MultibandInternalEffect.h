@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/EQAddBandButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
 #include "effecteditors/MultibandVisualizer.h"
@@ -21,6 +22,11 @@ public:
     void setExtraWidth (int width);
 
     MultibandVisualizer graph;
+    EQAddBandButton addBandButton;
+    // The add-band button: a band in the largest free gap (one octave at its centre when wider than two).
+    void addBand();
+    // The widest gap between bands of at least a third of an octave, or false.
+    static bool findLargestFreeGap (const MultibandState& s, float& low, float& high);
     EffectResizeHandle resizeHandle;
     juce::Label lowEdge, highEdge, lowUnit, highUnit;
     juce::TextButton muteButton{"M"};
@@ -43,6 +49,7 @@ private:
     void relabelKnobs();
     void refreshStrip();
     void sizeToState();
+    void updateAddBandButton();
     int dragStartWidth = 0;
     int laidOutBands = -1;
     std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;

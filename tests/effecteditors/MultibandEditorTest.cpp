@@ -118,6 +118,27 @@ TEST_F (MultibandEditor, EdgeTextsInKilohertz)
     EXPECT_EQ (panel.highUnit.getText(), "Hz");
 }
 
+TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
+{
+    panel.addBandButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (published, 1);
+    auto s = state();
+    ASSERT_EQ (s.numBands, 1);
+    EXPECT_NEAR (s.bands[0].low, 447.2f, 0.5f); // one octave around sqrt(20 x 20000)
+    EXPECT_NEAR (s.bands[0].high, 894.4f, 0.5f);
+    panel.setState (juce::JSON::parse (R"({"numBands": 6, "bands": [{"low": 20, "high": 40}, {"low": 40, "high": 80},
+        {"low": 80, "high": 160}, {"low": 160, "high": 320}, {"low": 320, "high": 640}, {"low": 640, "high": 1280}]})"));
+    EXPECT_FALSE (panel.addBandButton.isEnabled());
+    EXPECT_EQ (panel.addBandButton.getTooltip(), "All bands are in use");
+    float lo = 0.0f, hi = 0.0f;
+    MultibandState tight;
+    tight.numBands = 2;
+    tight.bands[0].low = 20.0f, tight.bands[0].high = 10000.0f;
+    tight.bands[1].low = 11000.0f, tight.bands[1].high = 20000.0f;
+    EXPECT_FALSE (MultibandInternalEffect::findLargestFreeGap (tight, lo, hi));
+}
+
 TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)
 {
     panel.resizeHandle.onDragStart();

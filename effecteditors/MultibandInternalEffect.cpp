@@ -1,6 +1,7 @@
 #include "effecteditors/MultibandInternalEffect.h"
 
 #include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "widgets/KnobValueText.h"
 
@@ -28,7 +29,8 @@ float MultibandInternalEffect::parseEdgeText (const juce::String& text)
     return x;
 }
 
-MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiband")
+MultibandInternalEffect::MultibandInternalEffect()
+    : AudioRecordEditor ("multiband"), extButton (ThemePalette::instance().accent.primary.darker (0.55f))
 {
     auto& c = parts.controls;
     for (int p = firstKnobParam; p < MultibandParams::count; ++p)
@@ -70,8 +72,32 @@ MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiba
         bandEdited();
     };
     addAndMakeVisible (muteButton);
+    listenButton.setTooltip ("Listen to the selected band alone");
+    listenButton.onClick = [this] { setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1); };
+    addAndMakeVisible (listenButton);
+    extButton.setTooltip ("Detect this band from the sidechain input (right-click to choose the source)");
+    extButton.setClickingTogglesState (false);
+    extButton.onClick = [this] {
+        if (record.numBands == 0)
+            return;
+        selected().ext = !selected().ext;
+        bandEdited();
+    };
+    extButton.onSecondaryClick = [this] {
+        if (onSidechainSourceMenu)
+            onSidechainSourceMenu (extButton.getScreenBounds());
+    };
+    addAndMakeVisible (extButton);
+    graph.onSoloBand = [this] (int band) {
+        if (band < 0)
+            setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1);
+        else
+            setListenBand (band);
+    };
 
-    graph.onSelectedBandChanged = [this] (int) {
+    graph.onSelectedBandChanged = [this] (int band) {
+        if (listenButton.getToggleState())
+            setListenBand (band);
         relabelKnobs();
         parts.controls.pull();
         refreshStrip();
@@ -135,6 +161,15 @@ MultibandInternalEffect::MultibandInternalEffect() : AudioRecordEditor ("multiba
     setSize (616, 320);
     setState (getDefaultState());
     relabelKnobs();
+}
+
+MultibandInternalEffect::~MultibandInternalEffect() { setListenBand (-1); }
+
+void MultibandInternalEffect::setListenBand (int band)
+{
+    listenBand = band;
+    if (auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor()))
+        p->setListenBand (band);
 }
 
 MultibandBandSettings& MultibandInternalEffect::selected()
@@ -298,6 +333,7 @@ void MultibandInternalEffect::refreshStrip()
         showEdge (lowEdge, lowUnit, b.low);
         showEdge (highEdge, highUnit, b.high);
         muteButton.setToggleState (!b.enabled, juce::dontSendNotification);
+        extButton.setToggleState (b.ext, juce::dontSendNotification);
     }
 }
 
@@ -305,7 +341,8 @@ void MultibandInternalEffect::applyPanelRules()
 {
     const bool strip = !isCollapsed() && record.numBands > 0;
     for (juce::Component* c : {(juce::Component*) &lowEdge, (juce::Component*) &highEdge, (juce::Component*) &lowUnit,
-                               (juce::Component*) &highUnit, (juce::Component*) &muteButton})
+                               (juce::Component*) &highUnit, (juce::Component*) &muteButton, (juce::Component*) &listenButton,
+                               (juce::Component*) &extButton})
     {
         c->setVisible (strip);
         c->setEnabled (!isDrawnMuted());
@@ -337,7 +374,10 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
         pair.second->setBounds (r);
         edges.removeFromTop (juce::jmin (edges.getHeight(), 4));
     }
-    muteButton.setBounds (row().removeFromLeft (28).reduced (2, 1));
+    auto buttons = row();
+    muteButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
+    listenButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
+    extButton.setBounds (buttons.removeFromLeft (36).reduced (2, 1));
     const auto& all = parts.controls.all();
     const int n = (int) all.size();
     const int cell = n > 0 ? stripArea.getWidth() / n : 0;

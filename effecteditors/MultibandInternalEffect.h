@@ -2,6 +2,8 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/EQAddBandButton.h"
+#include "effecteditors/EQExtKeyButton.h"
+#include "effecteditors/EQListenButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
 #include "effecteditors/MultibandVisualizer.h"
@@ -14,6 +16,7 @@ class MultibandInternalEffect : public AudioRecordEditor<MultibandState>
 {
 public:
     MultibandInternalEffect();
+    ~MultibandInternalEffect() override;
     int getPanelWidth() const override { return 616 + record.vizExtraWidth; }
     void setState (const juce::var& state) override;
     void updateSpectrum (const float* bins96, bool newFrame) override;
@@ -30,6 +33,12 @@ public:
     EffectResizeHandle resizeHandle;
     juce::Label lowEdge, highEdge, lowUnit, highUnit;
     juce::TextButton muteButton{"M"};
+    EQListenButton listenButton;
+    EQExtKeyButton extButton;
+    // Installed by the rack: opens the sidechain source menu at a screen area.
+    std::function<void (juce::Rectangle<int>)> onSidechainSourceMenu;
+    // The band the processor plays alone (-1 none), as last sent.
+    int getListenBand() const noexcept { return listenBand; }
 
     // Sixty controls, band-major: bandControl (b, p) drives band b's parameter p.
     MultibandBandMappedControl& bandControl (int band, int param) { return *bandControls[(size_t) (band * MultibandParams::count + param)]; }
@@ -50,6 +59,8 @@ private:
     void refreshStrip();
     void sizeToState();
     void updateAddBandButton();
+    void setListenBand (int band);
+    int listenBand = -1;
     int dragStartWidth = 0;
     int laidOutBands = -1;
     std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;

@@ -1,4 +1,5 @@
 #include "effecteditors/MultibandInternalEffect.h"
+#include "effects/processors/MultibandEffectProcessor.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -137,6 +138,35 @@ TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
     tight.bands[0].low = 20.0f, tight.bands[0].high = 10000.0f;
     tight.bands[1].low = 11000.0f, tight.bands[1].high = 20000.0f;
     EXPECT_FALSE (MultibandInternalEffect::findLargestFreeGap (tight, lo, hi));
+}
+
+TEST_F (MultibandEditor, ListenAltSoloAndExt)
+{
+    MultibandEffectProcessor processor;
+    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})"));
+    graph().selectBand (1);
+    panel.listenButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getListenBand(), 1);
+    graph().selectBand (0);
+    EXPECT_EQ (processor.getListenBand(), 0);
+    panel.listenButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getListenBand(), -1);
+    // Alt on a band solos it until the release.
+    auto& g = graph();
+    const juce::Point<float> body (g.xOf (1500.0), g.getPlot().getCentreY());
+    g.mouseDown (VirodadTest::mouseEventOn (g, body, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_EQ (processor.getListenBand(), 1);
+    g.mouseUp (VirodadTest::mouseEventOn (g, body));
+    EXPECT_EQ (processor.getListenBand(), -1);
+    // EXT: a click keys the band from the sidechain, a right-click asks for the source.
+    juce::Rectangle<int> asked;
+    panel.onSidechainSourceMenu = [&asked] (juce::Rectangle<int> area) { asked = area.withWidth (juce::jmax (1, area.getWidth())); };
+    panel.extButton.onClick();
+    EXPECT_TRUE (state().bands[1].ext);
+    panel.extButton.onSecondaryClick();
+    EXPECT_FALSE (asked.isEmpty());
+    panel.setBoundProcessor (nullptr, nullptr);
 }
 
 TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)

@@ -194,11 +194,15 @@ void MultibandVisualizer::rebuildResponse (juce::Rectangle<float> plot)
 juce::Path MultibandVisualizer::responsePath (const std::array<float, 6>& gains) const
 {
     juce::Path p;
+    p.preallocateSpace ((int) pointX.size() * 3 + 3);
+    std::array<double, 6> linear{};
+    for (int b = 0; b < displayState.numBands; ++b)
+        linear[(size_t) b] = std::pow (10.0, gains[(size_t) b] / 20.0);
     for (size_t k = 0; k < pointX.size(); ++k)
     {
         double sum = residual[k];
         for (int b = 0; b < displayState.numBands; ++b)
-            sum += std::pow (10.0, gains[(size_t) b] / 20.0) * bandResponse[(size_t) b][k];
+            sum += linear[(size_t) b] * bandResponse[(size_t) b][k];
         const float db = (float) juce::jmax (-120.0, 20.0 * std::log10 (juce::jmax (sum, 0.000001)));
         if (k == 0)
             p.startNewSubPath (pointX[k], yOf (db));
@@ -245,10 +249,26 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         bg.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (bg);
     }
+    // The band layer (tints, potential-reduction regions, static curve) follows
+    // the state and the selection only; each frame copies it and draws the live parts.
+    const bool bandsShown = displayState.enabled && displayState.numBands > 0 && plot.getWidth() >= 4.0f && plot.getHeight() >= 4.0f;
+    if (bandsShown && (!responseValid || !sameBands (cachedState, displayState) || cachedPlot != plot || cachedRate != sampleRate))
+        rebuildResponse (plot);
+    const int key = bandsShown ? responseBuilds : -1;
+    if (!layer.isValid() || layer.getBounds() != backdrop.getBounds() || layerKey != key || layerSelected != selectedBand)
+    {
+        layer = backdrop.createCopy();
+        juce::Graphics lg (layer);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        if (bandsShown)
+            paintBandLayer (lg, plot);
+        layerKey = key;
+        layerSelected = selectedBand;
+    }
     if (scale == 1.0f)
-        g.drawImageAt (backdrop, 0, 0);
+        g.drawImageAt (layer, 0, 0);
     else
-        g.drawImage (backdrop, getLocalBounds().toFloat());
+        g.drawImage (layer, getLocalBounds().toFloat());
     if (plot.getWidth() < 4.0f || plot.getHeight() < 4.0f)
         return;
     if (!displayState.enabled)
@@ -268,31 +288,45 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
     }
     else
     {
-        if (!responseValid || !sameBands (cachedState, displayState) || cachedPlot != plot || cachedRate != sampleRate)
-            rebuildResponse (plot);
         if (!liveValid)
         {
             std::array<float, 6> live{};
             for (int b = 0; b < displayState.numBands; ++b)
                 live[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup - reductionDb[(size_t) b] : 0.0f;
             livePath = responsePath (live);
+            std::array<float, 6> statics{};
+            for (int b = 0; b < displayState.numBands; ++b)
+                statics[(size_t) b] = displayState.bands[(size_t) b].enabled ? displayState.bands[(size_t) b].makeup : 0.0f;
+            for (int j = 0; j < 6; ++j)
+            {
+                liveRegions[(size_t) j].clear();
+                if (j >= displayState.numBands || !displayState.bands[(size_t) j].enabled || reductionDb[(size_t) j] <= 0.05f)
+                    continue;
+                auto gains = statics;
+                gains[(size_t) j] = live[(size_t) j];
+                const auto back = responsePath (gains);
+                std::vector<juce::Point<float>> pts;
+                for (juce::Path::Iterator it (back); it.next();)
+                    pts.push_back ({it.x1, it.y1});
+                auto& region = liveRegions[(size_t) j];
+                region = staticPath;
+                for (auto q = pts.rbegin(); q != pts.rend(); ++q)
+                    region.lineTo (*q);
+                region.closeSubPath();
+            }
             liveValid = true;
         }
         bool reducing = false;
         for (int i = 0; i < displayState.numBands; ++i)
         {
             const auto& b = displayState.bands[(size_t) i];
-            const auto c = eqBandColour (i);
-            const float e = b.enabled ? 1.0f : 0.35f;
-            const float x0 = b.low <= 20.002f ? plot.getX() : xOf (b.low), x1 = b.high >= 19998.0f ? plot.getRight() : xOf (b.high);
-            g.setColour (c.withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
-            g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f).toNearestInt());
-            g.setColour (c.withAlpha (0.16f * e));
-            g.fillPath (regions[(size_t) i]);
-            reducing = reducing || (b.enabled && reductionDb[(size_t) i] > 0.05f);
+            if (b.enabled && reductionDb[(size_t) i] > 0.05f)
+            {
+                g.setColour (eqBandColour (i).withAlpha (0.42f));
+                g.fillPath (liveRegions[(size_t) i]);
+                reducing = true;
+            }
         }
-        g.setColour (primary.withSaturation (primary.getSaturation() * 0.25f).withAlpha (0.75f));
-        g.strokePath (staticPath, juce::PathStrokeType (1.2f));
         if (reducing)
         {
             g.setColour (primary);
@@ -363,6 +397,24 @@ void MultibandVisualizer::paintPicture (juce::Graphics& g)
         g.drawText ("SOLO", juce::Rectangle<int> ((int) plot.getRight() - 76, (int) plot.getY() + 2, 40, 12),
                     juce::Justification::centredRight, false);
     }
+}
+
+void MultibandVisualizer::paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    for (int i = 0; i < displayState.numBands; ++i)
+    {
+        const auto& b = displayState.bands[(size_t) i];
+        const auto c = eqBandColour (i);
+        const float e = b.enabled ? 1.0f : 0.35f;
+        const float x0 = b.low <= 20.002f ? plot.getX() : xOf (b.low), x1 = b.high >= 19998.0f ? plot.getRight() : xOf (b.high);
+        g.setColour (c.withAlpha ((i == selectedBand ? 0.09f : 0.05f) * e));
+        g.fillRect (juce::Rectangle<float> (x0, plot.getY() + 1.0f, x1 - x0, plot.getHeight() - 2.0f).toNearestInt());
+        g.setColour (c.withAlpha (0.16f * e));
+        g.fillPath (regions[(size_t) i]);
+    }
+    const auto primary = ThemePalette::instance().accent.primary;
+    g.setColour (primary.withSaturation (primary.getSaturation() * 0.25f).withAlpha (0.75f));
+    g.strokePath (staticPath, juce::PathStrokeType (1.2f));
 }
 
 MultibandVisualizer::Hit MultibandVisualizer::hitTest (juce::Point<float> p) const

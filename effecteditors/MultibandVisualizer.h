@@ -81,8 +81,10 @@ private:
     double sampleRate = 44100.0;
     std::array<float, 6> reductionDb{};
     // The panel, grid and labels, drawn again only when the size changes.
-    juce::Image backdrop;
+    juce::Image backdrop, layer;
+    int layerKey = -2, layerSelected = -2;
     void paintBackdrop (juce::Graphics& g);
+    void paintBandLayer (juce::Graphics& g, juce::Rectangle<float> plot);
 
     // Response cache: crossover segment responses at every second pixel.
     std::vector<float> pointX;

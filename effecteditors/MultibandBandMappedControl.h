@@ -34,6 +34,9 @@ public:
     float getModulationOffset() const noexcept { return modulationOffset; }
     bool isModulated() const noexcept { return modulationOffset > 0.0001f; }
 
+    // Opens the controller link dialog for this band parameter.
+    void openLinkDialog() { openControllerLinkDialog(); }
+
     double toValue (double normalised) const;
     double toNormalised (double value) const;
 

@@ -88,6 +88,14 @@ MultibandInternalEffect::MultibandInternalEffect()
             onSidechainSourceMenu (extButton.getScreenBounds());
     };
     addAndMakeVisible (extButton);
+    graph.onLinkToController = [this] (int band, int param) {
+        if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
+            bandControl (band, param).openLinkDialog();
+    };
+    graph.onSidechainSourceRequested = [this] (juce::Rectangle<int> area) {
+        if (onSidechainSourceMenu)
+            onSidechainSourceMenu (area);
+    };
     graph.onSoloBand = [this] (int band) {
         if (band < 0)
             setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1);

@@ -1,6 +1,7 @@
 #include "effecteditors/MultibandVisualizer.h"
 
 #include "effecteditors/EQBandDrawing.h"
+#include "effecteditors/EQBandValueInputPopup.h"
 #include "effecteditors/VisualizerLook.h"
 #include "effects/dsp/CrossoverFilterKernel.h"
 #include "theme/ThemePalette.h"
@@ -674,6 +675,26 @@ void MultibandVisualizer::handleBandMenuResult (int band, int id)
     if (!juce::isPositiveAndBelow (band, workingState.numBands) || id == 0)
         return;
     auto& b = workingState.bands[(size_t) band];
+    if (id >= 1 && id <= 9)
+    {
+        const int param = id - 1;
+        const auto& inf = MultibandParams::info (param);
+        auto popup = std::make_unique<EQBandValueInputPopup> (MultibandParams::get (b, param), inf.minimum, inf.maximum);
+        popup->setName (paramTitle (param));
+        juce::Component::SafePointer<MultibandVisualizer> self (this);
+        popup->onValue = [self, band, param] (float v) {
+            if (self != nullptr)
+                self->applyTypedValue (band, param, v);
+        };
+        juce::CallOutBox::launchAsynchronously (std::move (popup), localAreaToGlobal (badgeOf (band).toNearestInt()), nullptr);
+        return;
+    }
+    if (id >= 100 && id < 100 + MultibandParams::count)
+    {
+        if (onLinkToController)
+            onLinkToController (band, id - 100);
+        return;
+    }
     switch (id)
     {
     case 20: b.enabled = !b.enabled; break;
@@ -697,21 +718,72 @@ void MultibandVisualizer::handleBandMenuResult (int band, int id)
     commit();
 }
 
+void MultibandVisualizer::applyTypedValue (int band, int param, float v)
+{
+    if (!juce::isPositiveAndBelow (band, workingState.numBands))
+        return;
+    auto& b = workingState.bands[(size_t) band];
+    if (param <= (int) MultibandParam::high)
+    {
+        float below = 20.0f, above = 20000.0f;
+        for (int i = 0; i < workingState.numBands; ++i)
+        {
+            if (i == band)
+                continue;
+            const auto& o = workingState.bands[(size_t) i];
+            if (o.high <= b.low * 1.0001f)
+                below = juce::jmax (below, o.high);
+            if (o.low >= b.high * 0.9999f)
+                above = juce::jmin (above, o.low);
+        }
+        v = juce::jlimit (below, juce::jmax (below, above), v);
+        v = param == (int) MultibandParam::low ? juce::jmin (v, b.high / third) : juce::jmax (v, b.low * third);
+        v = juce::jlimit (20.0f, 20000.0f, v);
+    }
+    MultibandParams::set (b, param, v);
+    commit();
+}
+
+juce::String MultibandVisualizer::paramTitle (int param)
+{
+    static const char* const titles[] = {"Low Edge", "High Edge", "Threshold", "Ratio", "Knee",
+                                         "Attack", "Release", "Range", "Makeup", "Stereo Link"};
+    return titles[juce::jlimit (0, MultibandParams::count - 1, param)];
+}
+
 void MultibandVisualizer::showBandMenu (int band, juce::Point<int> screen)
 {
     const auto& b = workingState.bands[(size_t) band];
     juce::PopupMenu menu;
+    for (int p = 0; p < 9; ++p)
+        menu.addItem (p + 1, "Set " + paramTitle (p) + "...");
+    menu.addSeparator();
     menu.addItem (20, "Enabled", true, b.enabled);
     menu.addItem (21, "Detect from sidechain input", true, b.ext);
+    menu.addItem (22, "Choose sidechain source...", onSidechainSourceRequested != nullptr);
     menu.addSeparator();
     menu.addItem (23, "Reset Band");
     menu.addItem (24, "Remove Band");
     menu.addSeparator();
+    juce::PopupMenu links;
+    for (auto p : {MultibandParam::threshold, MultibandParam::low, MultibandParam::high, MultibandParam::ratio,
+                   MultibandParam::range, MultibandParam::makeup})
+        links.addItem (100 + (int) p, "Link to Controller... (" + paramTitle ((int) p) + ")");
+    menu.addSubMenu ("MIDI / Controller", links);
+    menu.addSeparator();
     menu.addItem (25, "Solo band: hold Alt on it", false);
+    const juce::Rectangle<int> area (screen.x - 4, screen.y - 4, 8, 8);
     juce::Component::SafePointer<MultibandVisualizer> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screen.x - 4, screen.y - 4, 8, 8}), [self, band] (int id) {
-        if (self != nullptr)
-            self->handleBandMenuResult (band, id);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), [self, band, area] (int id) {
+        if (self == nullptr)
+            return;
+        if (id == 22)
+        {
+            if (self->onSidechainSourceRequested)
+                self->onSidechainSourceRequested (area);
+            return;
+        }
+        self->handleBandMenuResult (band, id);
     });
 }
 

@@ -24,6 +24,8 @@ public:
     std::function<void (int, float)> onThresholdChanged;
     std::function<void (int, float)> onRatioChanged;
     std::function<void (int)> onSoloBand;
+    std::function<void (int, int)> onLinkToController;
+    std::function<void (juce::Rectangle<int>)> onSidechainSourceRequested;
 
     MultibandState displayState, workingState;
     std::array<float, 96> spectrum{};
@@ -45,9 +47,15 @@ public:
     // A free gap around the frequency (at least a third of an octave), or false.
     bool freeGapAt (double hz, float& low, float& high) const;
     void addBandAt (double hz);
-    // 20 enabled, 21 ext, 23 reset, 24 remove (the band context menu's ids).
+    // The band context menu's ids: 1..9 a value pop-up for parameter id - 1,
+    // 20 enabled, 21 ext, 23 reset, 24 remove, 100..109 link parameter id - 100.
     void handleBandMenuResult (int band, int id);
+    // Stores a typed value for band b's parameter (edges kept between the
+    // neighbours and a third of an octave from the other edge) and reports it.
+    void applyTypedValue (int band, int param, float value);
     int getResponseBuilds() const noexcept { return responseBuilds; }
+    // "Low Edge", "High Edge", "Threshold", ... "Stereo Link".
+    static juce::String paramTitle (int param);
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

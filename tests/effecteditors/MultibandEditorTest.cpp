@@ -1,3 +1,4 @@
+#include "effecteditors/EQBandValueInputPopup.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effects/processors/MultibandEffectProcessor.h"
 
@@ -167,6 +168,57 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     panel.extButton.onSecondaryClick();
     EXPECT_FALSE (asked.isEmpty());
     panel.setBoundProcessor (nullptr, nullptr);
+}
+
+TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "ratio": 3}, {"low": 500, "high": 5000}]})"));
+    auto& g = graph();
+    g.handleBandMenuResult (0, 20);
+    EXPECT_FALSE (state().bands[0].enabled);
+    g.handleBandMenuResult (0, 21);
+    EXPECT_TRUE (state().bands[0].ext);
+    g.handleBandMenuResult (0, 23);
+    EXPECT_TRUE (state().bands[0].enabled);
+    EXPECT_TRUE (state().bands[0].ext); // a reset keeps the edges and the key
+    EXPECT_FLOAT_EQ (state().bands[0].ratio, 2.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    // A typed high edge stops at the neighbour; a typed low edge a third of an octave below the high one.
+    g.applyTypedValue (0, (int) MultibandParam::high, 3000.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    g.applyTypedValue (0, (int) MultibandParam::low, 480.0f);
+    EXPECT_NEAR (state().bands[0].low, 500.0f / std::pow (2.0f, 1.0f / 3.0f), 0.01f);
+    g.applyTypedValue (1, (int) MultibandParam::threshold, -90.0f);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -60.0f);
+    g.handleBandMenuResult (0, 24);
+    EXPECT_EQ (state().numBands, 1);
+    EXPECT_FLOAT_EQ (state().bands[0].low, 500.0f);
+    EXPECT_EQ (MultibandVisualizer::paramTitle (9), "Stereo Link");
+}
+
+TEST_F (MultibandEditor, TheValuePopUpSetsTheBandsValue)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 500}]})"));
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    graph().handleBandMenuResult (0, 3); // "Set Threshold..."
+    EQBandValueInputPopup* popup = nullptr;
+    for (int attempt = 0; attempt < 50 && popup == nullptr; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && popup == nullptr; ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                for (auto* child : box->getChildren())
+                    if ((popup = dynamic_cast<EQBandValueInputPopup*> (child)) != nullptr)
+                        break;
+    }
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getName(), "Threshold");
+    popup->getEditor().setText ("-33.5");
+    popup->getEditor().onReturnKey();
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, -33.5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    panel.removeFromDesktop();
 }
 
 TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)

@@ -151,7 +151,7 @@ MultibandInternalEffect::MultibandInternalEffect()
                 pushTargets();
                 publishStateToOwner();
             };
-            control->onModulationChanged = [this] { graph.repaint(); };
+            control->onModulationChanged = [this] { pushTargets(); };
             bandControls.push_back (std::move (control));
         }
     addBandButton.onClick = [this] { addBand(); };
@@ -327,6 +327,14 @@ void MultibandInternalEffect::pushTargets()
     graph.workingState = record;
     graph.displayState = record;
     graph.displayState.enabled = !isDrawnMuted();
+    // Modulators move what the graph shows, never the stored state.
+    for (const auto& control : bandControls)
+        if (control->isModulated() && control->getBand() < record.numBands)
+        {
+            auto& band = graph.displayState.bands[(size_t) control->getBand()];
+            const double base = control->toNormalised (MultibandParams::get (band, control->getParam()));
+            MultibandParams::set (band, control->getParam(), (float) control->toValue (base + control->getModulationOffset()));
+        }
     graph.invalidate();
     graph.repaint();
     refreshStrip();

@@ -265,6 +265,12 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
     const int before = published;
     panel.bandControl (4, (int) MultibandParam::ratio).setValueFromMapping (5.0, 0.5, false);
     EXPECT_EQ (published, before);
+    // A modulator moves the graph's band, not the stored one.
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.25f);
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -15.0f);
+    EXPECT_FLOAT_EQ (panel.getState()["bands"][1]["threshold"], -30.0f);
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.0f);
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -30.0f);
     // Edges map logarithmically over 20 Hz .. 20 kHz.
     EXPECT_NEAR (panel.bandControl (0, (int) MultibandParam::low).toValue (0.5), 632.46, 0.1);
 }

@@ -75,6 +75,9 @@ MultibandInternalEffect::MultibandInternalEffect()
     listenButton.setTooltip ("Listen to the selected band alone");
     listenButton.onClick = [this] { setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1); };
     addAndMakeVisible (listenButton);
+    removeButton.setTooltip ("Remove this band");
+    removeButton.onClick = [this] { graph.handleBandMenuResult (graph.getSelectedBand(), 24); };
+    addAndMakeVisible (removeButton);
     extButton.setTooltip ("Detect this band from the sidechain input (right-click to choose the source)");
     extButton.setClickingTogglesState (false);
     extButton.onClick = [this] {
@@ -358,7 +361,7 @@ void MultibandInternalEffect::applyPanelRules()
     const bool strip = !isCollapsed() && record.numBands > 0;
     for (juce::Component* c : {(juce::Component*) &lowEdge, (juce::Component*) &highEdge, (juce::Component*) &lowUnit,
                                (juce::Component*) &highUnit, (juce::Component*) &muteButton, (juce::Component*) &listenButton,
-                               (juce::Component*) &extButton})
+                               (juce::Component*) &extButton, (juce::Component*) &removeButton})
     {
         c->setVisible (strip);
         c->setEnabled (!isDrawnMuted());
@@ -380,7 +383,7 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
     addBandButton.toFront (false);
     // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
-    auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 96));
+    auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 118));
     auto row = [&edges] { return edges.removeFromTop (juce::jmin (edges.getHeight(), 22)); };
     edges.removeFromTop (juce::jmin (edges.getHeight(), 8));
     for (auto pair : {std::pair<juce::Label*, juce::Label*> {&lowEdge, &lowUnit}, {&highEdge, &highUnit}})
@@ -394,6 +397,7 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     muteButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
     listenButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
     extButton.setBounds (buttons.removeFromLeft (36).reduced (2, 1));
+    removeButton.setBounds (buttons.removeFromLeft (24).reduced (2, 1));
     const auto& all = parts.controls.all();
     const int n = (int) all.size();
     const int cell = n > 0 ? stripArea.getWidth() / n : 0;

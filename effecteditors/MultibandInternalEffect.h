@@ -34,6 +34,7 @@ public:
     juce::Label lowEdge, highEdge, lowUnit, highUnit;
     juce::TextButton muteButton{"M"};
     EQListenButton listenButton;
+    juce::TextButton removeButton{juce::String::charToString (0x00d7)};
     EQExtKeyButton extButton;
     // Installed by the rack: opens the sidechain source menu at a screen area.
     std::function<void (juce::Rectangle<int>)> onSidechainSourceMenu;

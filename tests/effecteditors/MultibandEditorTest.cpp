@@ -190,9 +190,11 @@ TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
     EXPECT_NEAR (state().bands[0].low, 500.0f / std::pow (2.0f, 1.0f / 3.0f), 0.01f);
     g.applyTypedValue (1, (int) MultibandParam::threshold, -90.0f);
     EXPECT_FLOAT_EQ (state().bands[1].threshold, -60.0f);
-    g.handleBandMenuResult (0, 24);
+    g.selectBand (0);
+    panel.removeButton.onClick(); // the strip's remove button removes the selected band
     EXPECT_EQ (state().numBands, 1);
     EXPECT_FLOAT_EQ (state().bands[0].low, 500.0f);
+    EXPECT_EQ (g.getSelectedBand(), 0);
     EXPECT_EQ (MultibandVisualizer::paramTitle (9), "Stereo Link");
 }
 

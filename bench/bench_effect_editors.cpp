@@ -84,7 +84,7 @@ void BM_VisualizerTickAndPaint (benchmark::State& state)
     for (auto& e : editors)
         e.editor->setLookAndFeel (nullptr);
 }
-BENCHMARK (BM_VisualizerTickAndPaint)->DenseRange (0, 13)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VisualizerTickAndPaint)->DenseRange (0, 25)->Unit (benchmark::kMicrosecond);
 
 // Every audio editor of the family in one rack, one 30 Hz frame: each picture
 // ticked and repainted (what a frame redraws; knobs and frames keep their

@@ -123,7 +123,11 @@ void AudioEditorPanel::afterStateRead()
     resized();
 }
 
-void AudioEditorPanel::refreshControlStates() { parts.applyRules (isDrawnMuted(), isCollapsed()); }
+void AudioEditorPanel::refreshControlStates()
+{
+    parts.applyRules (isDrawnMuted(), isCollapsed());
+    applyPanelRules();
+}
 
 void AudioEditorPanel::updateEnabledStates()
 {

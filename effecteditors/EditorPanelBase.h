@@ -64,6 +64,9 @@ protected:
     virtual void layoutBody (juce::Rectangle<int> body);
     // Targets into the visualizer after a state arrived or a control moved.
     virtual void pushTargets() {}
+    // The panel's own components outside the control table follow the same
+    // muted and collapsed rules here; runs after the table's rules.
+    virtual void applyPanelRules() {}
     // The state key "enabled" follows the slot's mute in some editors.
     virtual bool mirrorsEnabled() const { return false; }
     virtual void mirrorEnabled (bool enabled) { juce::ignoreUnused (enabled); }

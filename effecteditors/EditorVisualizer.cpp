@@ -32,6 +32,11 @@ bool EditorVisualizer::follow (float& shown, float target, float k, float thresh
 void EditorVisualizer::paintContent (juce::Graphics& g)
 {
     ++paints;
+    if (paintsOwnBackground())
+    {
+        paintPicture (g);
+        return;
+    }
     const auto& v = ThemePalette::instance().app.visualizer;
     auto b = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (v.bgStart, 0.0f, b.getY(), v.bgEnd, 0.0f, b.getBottom(), false));

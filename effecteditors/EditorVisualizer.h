@@ -26,6 +26,8 @@ public:
 protected:
     virtual bool advance() { return false; }
     virtual void paintPicture (juce::Graphics& g) = 0;
+    // Pictures that fill their whole area themselves skip the shared backdrop and frame.
+    virtual bool paintsOwnBackground() const { return false; }
 
 private:
     void timerCallback() override { tick(); }

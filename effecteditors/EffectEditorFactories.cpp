@@ -5,6 +5,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effecteditors/DynamicsEditorFactories.h"
 #include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
@@ -56,6 +57,7 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("pan3d", audio<Pan3DInternalEffect>());
     effects.setEditorFactory ("viber", audio<ViberInternalEffect>());
     effects.setEditorFactory ("vinyl", audio<VinylInternalEffect>());
+    registerDynamicsEditors (effects);
     auto& midiEffects = InternalMidiEffectRegistry::instance();
     midiEffects.setEditorFactory ("midi_arpeggiator", midi<ArpeggiatorMidiEffect>());
     midiEffects.setEditorFactory ("midi_pitch", midi<PitchMidiEffect>());

@@ -19,3 +19,12 @@ void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncD
                         [&syncDivision] (double v) { syncDivision = (int) v; })
         .shownWhen = [&tempoSync] { return tempoSync; };
 }
+
+EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,
+                                                 std::function<void (double)> write)
+{
+    return controls.addCodedChoice ("Division",
+                                    {"64 bar", "32 bar", "16 bar", "8 bar", "4 bar", "2 bar", "1 bar", "1/2", "1/4",
+                                     "1/8", "1/16", "1/32"},
+                                    {-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
+}

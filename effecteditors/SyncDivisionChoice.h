@@ -11,3 +11,8 @@ EditorControls::Control& addSyncDivisionBox (EditorControls& controls, std::func
 // record's two fields; the box shows only while synced, and a toggle lays the
 // panel out again (the rate knob and the box trade places).
 void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout);
+
+// The long list of the LFO effects (J-Chorus, Phaser): 64 bars down to 1/32,
+// with the bar counts' negative codes; an unknown code shows 8 ("1/2").
+EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,
+                                                 std::function<void (double)> write);

@@ -174,6 +174,40 @@ void MaximizeAllpassStage::setAmount (float amount) noexcept
         target = std::clamp ((double)amount, 0.0, 1.0);
 }
 
+ShelfCoefficients designAllpassStageShelf (double sampleRate, double hz, double gainDb, bool isLow) noexcept
+{
+    ShelfCoefficients s;
+    if (gainDb == 0.0)
+        return s;
+    const double f = std::min (hz, 0.45 * sampleRate);
+    const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double cw = std::cos (w);
+    // 2 sqrt(A) alpha with alpha = sin w / (2 Q), Q = 1 / sqrt 2.
+    const double twoSqrtAAlpha = 2.0 * std::sqrt (A) * std::sin (w) / std::sqrt (2.0);
+    double b0, b1, b2, a0, a1, a2;
+    if (isLow)
+    {
+        b0 = A * ((A + 1) - (A - 1) * cw + twoSqrtAAlpha);
+        b1 = 2 * A * ((A - 1) - (A + 1) * cw);
+        b2 = A * ((A + 1) - (A - 1) * cw - twoSqrtAAlpha);
+        a0 = (A + 1) + (A - 1) * cw + twoSqrtAAlpha;
+        a1 = -2 * ((A - 1) + (A + 1) * cw);
+        a2 = (A + 1) + (A - 1) * cw - twoSqrtAAlpha;
+    }
+    else
+    {
+        b0 = A * ((A + 1) + (A - 1) * cw + twoSqrtAAlpha);
+        b1 = -2 * A * ((A - 1) + (A + 1) * cw);
+        b2 = A * ((A + 1) + (A - 1) * cw - twoSqrtAAlpha);
+        a0 = (A + 1) - (A - 1) * cw + twoSqrtAAlpha;
+        a1 = 2 * ((A - 1) - (A + 1) * cw);
+        a2 = (A + 1) - (A - 1) * cw - twoSqrtAAlpha;
+    }
+    s.b0 = b0 / a0, s.b1 = b1 / a0, s.b2 = b2 / a0, s.a1 = a1 / a0, s.a2 = a2 / a0;
+    return s;
+}
+
 void MaximizeAllpassStage::updateShelves() noexcept
 {
     if (smoothed == lastUsed)
@@ -181,37 +215,8 @@ void MaximizeAllpassStage::updateShelves() noexcept
     lastUsed = smoothed;
     auto design = [this] (Shelf& s, double hz, double gainDb, bool isLow)
     {
-        if (gainDb == 0.0)
-        {
-            s.b0 = 1.0, s.b1 = s.b2 = s.a1 = s.a2 = 0.0;
-            return;
-        }
-        const double f = std::min (hz, 0.45 * sampleRate);
-        const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
-        const double A = std::pow (10.0, gainDb / 40.0);
-        const double cw = std::cos (w);
-        // 2 sqrt(A) alpha with alpha = sin w / (2 Q), Q = 1 / sqrt 2.
-        const double twoSqrtAAlpha = 2.0 * std::sqrt (A) * std::sin (w) / std::sqrt (2.0);
-        double b0, b1, b2, a0, a1, a2;
-        if (isLow)
-        {
-            b0 = A * ((A + 1) - (A - 1) * cw + twoSqrtAAlpha);
-            b1 = 2 * A * ((A - 1) - (A + 1) * cw);
-            b2 = A * ((A + 1) - (A - 1) * cw - twoSqrtAAlpha);
-            a0 = (A + 1) + (A - 1) * cw + twoSqrtAAlpha;
-            a1 = -2 * ((A - 1) + (A + 1) * cw);
-            a2 = (A + 1) + (A - 1) * cw - twoSqrtAAlpha;
-        }
-        else
-        {
-            b0 = A * ((A + 1) + (A - 1) * cw + twoSqrtAAlpha);
-            b1 = -2 * A * ((A - 1) + (A + 1) * cw);
-            b2 = A * ((A + 1) + (A - 1) * cw - twoSqrtAAlpha);
-            a0 = (A + 1) - (A - 1) * cw + twoSqrtAAlpha;
-            a1 = 2 * ((A - 1) - (A + 1) * cw);
-            a2 = (A + 1) - (A - 1) * cw - twoSqrtAAlpha;
-        }
-        s.b0 = b0 / a0, s.b1 = b1 / a0, s.b2 = b2 / a0, s.a1 = a1 / a0, s.a2 = a2 / a0;
+        const auto c = designAllpassStageShelf (sampleRate, hz, gainDb, isLow);
+        s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
     };
     design (low, 120.0, (double)((float)smoothed * 0.7f * 9.0f), true);
     design (high, 3200.0, smoothed * 10.0, false);

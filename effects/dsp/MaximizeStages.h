@@ -35,6 +35,14 @@ private:
     float delayFraction = 0.0f;
 };
 
+// The second voicing's shelves (normalised; gain 0 dB gives the identity),
+// also drawn by the maximizer's editor.
+struct ShelfCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+ShelfCoefficients designAllpassStageShelf (double sampleRate, double hz, double gainDb, bool isLow) noexcept;
+
 // The second voicing: a first-order all-pass whose phase shift grows with the
 // amount, then the same two shelves, in double precision; the shelves follow
 // the amount every 64 samples. At amount 0 it is a one-sample delay.

@@ -331,7 +331,8 @@ void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBu
         needsSidechain && sidechain != nullptr && sidechain->getNumChannels() > 0 && sidechain->getNumSamples() >= n;
     const bool useDry = dry != nullptr && dry->getNumSamples() >= n;
     const int dryChannels = useDry ? std::min (dry->getNumChannels(), channels) : 0;
-    const bool listening = listenBand >= 0 && listenBand < count;
+    const int listen = listenBand.load (std::memory_order_relaxed);
+    const bool listening = listen >= 0 && listen < count;
     for (int b = 0; b < count; ++b)
         dynamics[(size_t)b].blockReduction = 0.0f, dynamics[(size_t)b].blockLevel = -120.0f;
 
@@ -421,7 +422,7 @@ void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBu
             {
                 float sum = listening ? 0.0f : passThrough[k][c];
                 for (int b = 0; b < count; ++b)
-                    if (!listening || b == listenBand)
+                    if (!listening || b == listen)
                         sum += bandSignal[k][b][c] * gain[b][c];
                 y[k] = sum;
             }

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 
 // One band of the multiband compressor as the signal core reads it.
 struct MultibandBandSettings
@@ -74,8 +75,9 @@ public:
     bool crossfading() const noexcept { return fadeRemaining > 0; }
     int crossfadeLength() const noexcept { return fadeLength; }
 
-    // Written by the editor (an int store; -1 none), read once per block.
-    int listenBand = -1;
+    // Written by the editor on the message thread, read once per block on the
+    // audio thread: one atomic int (-1 none), so neither side waits.
+    std::atomic<int> listenBand{-1};
     // Published once per block for the editor.
     std::array<float, maxBands> meterReductionDb{};
     std::array<float, maxBands> meterLevelDb{};

@@ -2,23 +2,36 @@
 
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
+#include "effects/processors/CompressorState.h"
+#include "effects/processors/DelayState.h"
+#include "effects/processors/EchoState.h"
+#include "effects/processors/ExciterState.h"
 #include "effects/processors/FilterState.h"
+#include "effects/processors/GainState.h"
+#include "effects/processors/GateState.h"
 #include "effects/processors/HumanizerMidiState.h"
+#include "effects/processors/JChorusState.h"
 #include "effects/processors/LimiterEffectState.h"
+#include "effects/processors/MaximizeState.h"
 #include "effects/processors/MicroShiftState.h"
+#include "effects/processors/MultibandState.h"
 #include "effects/processors/OverdriveState.h"
 #include "effects/processors/Pan2DState.h"
 #include "effects/processors/Pan3DState.h"
+#include "effects/processors/PhaserState.h"
 #include "effects/processors/PitchMidiState.h"
 #include "effects/processors/Reverb2State.h"
 #include "effects/processors/ReverbState.h"
 #include "effects/processors/ScaleChordMidiState.h"
 #include "effects/processors/ScratchEffectProcessor.h"
 #include "effects/processors/TapeState.h"
+#include "effects/processors/ThreeBandEQState.h"
 #include "effects/processors/TubeState.h"
+#include "effects/processors/TunerState.h"
 #include "effects/processors/UniVibeState.h"
 #include "effects/processors/VelocityCurveMidiState.h"
 #include "effects/processors/VinylState.h"
+#include "effects/processors/VisualizerState.h"
 
 namespace EditorFamily
 {
@@ -62,6 +75,20 @@ const Codec codecs[] = {
     codec<TubeState> ("tube", false),
     codec<UniVibeState> ("viber", false),
     codec<VinylState> ("vinyl", false),
+    // Dynamics and character editors.
+    codec<GainState> ("gain", false),
+    codec<MaximizeState> ("maximize", false),
+    codec<ExciterState> ("exciter", false),
+    codec<GateState> ("gate", false),
+    codec<TunerState> ("tuner", false),
+    codec<JChorusState> ("jchorus", false),
+    codec<PhaserState> ("phaser", false),
+    codec<ThreeBandEQState> ("eqcurve3", false),
+    codec<CompressorState> ("compressor", false),
+    codec<MultibandState> ("multiband", false),
+    codec<EchoState> ("echo", false),
+    codec<DelayState> ("delay", false),
+    codec<VisualizerState> ("visualizer", false),
 };
 
 const Codec* findCodec (const juce::String& typeId, bool midi)
@@ -97,6 +124,20 @@ const std::vector<Row>& rows()
         {"TubeInternalEffect", false, "tube", "Tube", 210},
         {"ViberInternalEffect", false, "viber", "Viber", 166},
         {"VinylInternalEffect", false, "vinyl", "Vinyl", 228},
+        // Dynamics and character editors.
+        {"GainInternalEffect", false, "gain", "Gain", 78},
+        {"MaximizeInternalEffect", false, "maximize", "Maximize", 100},
+        {"ExciterInternalEffect", false, "exciter", "Exciter", 100},
+        {"GateInternalEffect", false, "gate", "Noise Gate", 320},
+        {"TunerInternalEffect", false, "tuner", "Tuner", 250},
+        {"JChorusInternalEffect", false, "jchorus", "J-Chorus", 200},
+        {"PhaserInternalEffect", false, "phaser", "Phaser", 200},
+        {"EQCurve3InternalEffect", false, "eqcurve3", "EQ 3", 280},
+        {"CompressorInternalEffect", false, "compressor", "Compressor", 180},
+        {"MultibandInternalEffect", false, "multiband", "Multiband", 616},
+        {"EchoInternalEffect", false, "echo", "Echo", 340},
+        {"DelayInternalEffect", false, "delay", "Delay (ADSR)", 280},
+        {"VisualizerInternalEffect", false, "visualizer", "Visualizer", 400},
     };
     return table;
 }

@@ -38,7 +38,8 @@ public:
     double getSampleRate() const override { return sampleRate; }
 
     void getBandMeters (float* reductionDb6, float* levelDb6) const noexcept;
-    void setListenBand (int band) noexcept { dsp.listenBand = band; }
+    void setListenBand (int band) noexcept { dsp.listenBand.store (band, std::memory_order_relaxed); }
+    int getListenBand() const noexcept { return dsp.listenBand.load (std::memory_order_relaxed); }
     const MultibandDsp& signalCore() const noexcept { return dsp; }
 
 private:

@@ -36,3 +36,16 @@ const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept
     }};
     return rows;
 }
+
+const std::array<GuitarTuningNames, 6>& guitarTuningNames() noexcept
+{
+    static const std::array<GuitarTuningNames, 6> rows{{
+        {"Standard", {"E2", "A2", "D3", "G3", "B3", "E4"}},
+        {"Drop D", {"D2", "A2", "D3", "G3", "B3", "E4"}},
+        {"Open G", {"D2", "G2", "D3", "G3", "B3", "D4"}},
+        {"Open D", {"D2", "A2", "D3", "F#3", "A3", "D4"}},
+        {"DADGAD", {"D2", "A2", "D3", "G3", "A3", "D4"}},
+        {"Half Step Down", {"Eb2", "Ab2", "Db3", "Gb3", "Bb3", "Eb4"}},
+    }};
+    return rows;
+}

@@ -18,3 +18,11 @@ struct TunerState
 
 // String frequencies from low to high of the six guitar tunings.
 const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept;
+
+// The same rows by name, with their string names from low to high.
+struct GuitarTuningNames
+{
+    const char* name;
+    std::array<const char*, 6> strings;
+};
+const std::array<GuitarTuningNames, 6>& guitarTuningNames() noexcept;

@@ -1,0 +1,402 @@
+#include "effecteditors/DelayInternalEffect.h"
+
+#include "effecteditors/VisualizerLook.h"
+#include "effects/framework/InternalEffectProcessor.h"
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const divisionNames[] = {"1/1", "1/2", "1/4", "1/8", "1/16", "1/32"};
+struct EchoRow
+{
+    int upTo;
+    float darkening, drift;
+};
+constexpr EchoRow echoRows[] = {{1, 1.0f, 0.0f},    {2, 2.0f, 0.9f},     {4, 3.464f, 1.6f},  {8, 6.325f, 2.8f},
+                                {16, 12.0f, 4.4f}, {32, 23.324f, 6.5f}, {64, 45.957f, 9.0f}};
+const EchoRow& rowOf (int echo)
+{
+    for (const auto& r : echoRows)
+        if (r.upTo >= echo)
+            return r;
+    return echoRows[6];
+}
+} // namespace
+
+float echoEnvelopeLevel (double t, double a, double d, double s, double r)
+{
+    if (t < 0.0)
+        return 0.0f;
+    if (a > 0.0 && t < a)
+        return (float) (t / a);
+    if (d > 0.0 && t - a < d)
+        return (float) (1.0 + (t - a) / d * (s - 1.0));
+    if (r <= 0.0)
+        return 0.0f;
+    const double u = (t - a - d) / r;
+    return u >= 1.0 ? 0.0f : (float) ((1.0 - u) * s);
+}
+
+float delayDivisionBeats (int division)
+{
+    static const float beats[] = {4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f};
+    return beats[juce::jlimit (0, 5, division)];
+}
+
+// ---- picture ----
+
+void DelayVisualizer::setShape (const Shape& s)
+{
+    shape = s;
+    repaint();
+}
+
+float DelayVisualizer::level (double tMs) const
+{
+    return echoEnvelopeLevel (tMs / 1000.0, shape.attack / 1000.0, shape.decay / 1000.0, shape.sustain, shape.release / 1000.0);
+}
+
+DelayVisualizer::EchoLayout DelayVisualizer::computeEchoLayout (double t) const
+{
+    EchoLayout out;
+    if (t <= 0.0)
+        return out;
+    const int e = juce::jlimit (1, 64, (int) std::ceil ((shape.attack + shape.decay + 100.0 + shape.release) / t));
+    int n = (int) std::ceil (10000.0 / t) - 1; // the largest n with n t below 10 s
+    n = juce::jmax (0, n);
+    out.count = juce::jmax (1, juce::jmin (n, e));
+    const int h = level ((out.count + 1) * t) > 0.0001f ? juce::jmin (out.count, 8) : 0;
+    out.fullCount = out.count - h + 1;
+    out.fadeDivisor = (float) (h + 1);
+    return out;
+}
+
+void DelayVisualizer::drawEnvelope (juce::Graphics& g, juce::Rectangle<float> plot, float total, float cut, juce::Colour c) const
+{
+    cut = juce::jlimit (0.0f, total, cut);
+    auto point = [&] (float t) {
+        return juce::Point<float> (t / total * plot.getWidth() + plot.getX(),
+                                   plot.getBottom() - level (t) * shape.echoVolume * plot.getHeight());
+    };
+    juce::Path solid, tail;
+    bool inTail = false;
+    for (int i = 0; i <= 200; ++i)
+    {
+        const float t = (float) i / 200.0f * total;
+        if (!inTail && t <= cut)
+        {
+            if (i == 0)
+                solid.startNewSubPath (point (t));
+            else
+                solid.lineTo (point (t));
+            continue;
+        }
+        if (!inTail)
+        {
+            inTail = true;
+            if (!solid.isEmpty())
+                solid.lineTo (point (cut));
+            tail.startNewSubPath (point (cut));
+        }
+        tail.lineTo (point (t));
+    }
+    if (!solid.isEmpty())
+    {
+        juce::Path fill (solid);
+        fill.lineTo (fill.getCurrentPosition().x, plot.getBottom());
+        fill.lineTo (plot.getX(), plot.getBottom());
+        fill.closeSubPath();
+        const float m = juce::jlimit (0.0f, 1.0f, shape.dryWet);
+        g.setGradientFill (juce::ColourGradient (c.withAlpha (0.3125f * m), 0.0f, plot.getY(), c.withAlpha (0.0375f * m), 0.0f,
+                                                 plot.getBottom(), false));
+        g.fillPath (fill);
+        Virodad::strokeGlowPath (g, solid, c, 1.0f);
+    }
+    if (!tail.isEmpty())
+    {
+        g.setColour (c.withAlpha (0.3f));
+        g.strokePath (tail, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+void DelayVisualizer::drawEchoes (juce::Graphics& g, juce::Rectangle<float> plot, float total, double t, juce::Colour c) const
+{
+    if (t < 10.0)
+        return;
+    const auto layout = computeEchoLayout (t);
+    float peak = 0.0f;
+    for (int i = 1; i <= layout.count; ++i)
+        peak = juce::jmax (peak, level (i * t));
+    const float boost = peak < 0.1f ? (0.1f - peak) / 0.1f : 0.0f;
+    const int n = juce::jmin (layout.count, (int) std::floor (total / t));
+    for (int i = 1; i <= n; ++i)
+    {
+        const float lv = level (i * t) + (i == 1 ? boost : 0.0f);
+        const float weight = i < layout.fullCount ? 1.0f : (float) (layout.count - i + 1) / layout.fadeDivisor;
+        const float height = plot.getHeight() * weight * lv * shape.echoVolume;
+        const float x = (float) (i * t) / total * plot.getWidth() + plot.getX();
+        const float top = plot.getBottom() - height;
+        const auto& row = rowOf (i);
+        auto colour = c;
+        if (shape.darkening > 0.0f)
+        {
+            float dg = shape.darkening * 4.0f * row.darkening;
+            dg = dg / (dg + 3.0f);
+            if (dg > 0.0f)
+                colour = colour.withMultipliedSaturation (1.0f - 0.55f * dg).darker (0.85f * dg);
+        }
+        const float j = shape.drift > 0.0f ? shape.drift * row.drift / 9.0f : 0.0f;
+        const float w = (1.0f + 5.0f * j) * 0.75f;
+        g.setColour (colour.withAlpha ((1.0f - 0.45f * j) * 0.9f));
+        g.fillRoundedRectangle (x - w / 2.0f, top, w, height, 0.5f);
+        g.setColour (colour.withAlpha (0.15f));
+        g.fillRoundedRectangle (x - w, top - 2.0f, 2.0f * w, height + 2.0f, 2.0f);
+    }
+}
+
+void DelayVisualizer::paintPicture (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const auto frame = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f, juce::jmax (b.getWidth() - 4.0f, 0.0f),
+                                               juce::jmax (b.getHeight() - 4.0f, 0.0f));
+    Virodad::fillThemedPanel (g, frame, 4.0f);
+    const auto plot = frame.reduced (4.0f);
+    if (plot.isEmpty())
+        return;
+    const float total = juce::jmax (shape.attack + shape.decay + shape.release, 4000.0f);
+    const double step = shape.synced ? shape.msPerBeat : 1000.0;
+    if (step > 0.0 && plot.getWidth() > 0.0f && step / total * plot.getWidth() > 0.0)
+    {
+        const int k = (int) std::ceil (12.0 / (step / total * plot.getWidth()));
+        const double gridStep = juce::jmax (k, 1) * step;
+        g.setColour (VisualizerLook::gridColour);
+        for (double t = gridStep; t < total; t += gridStep)
+            g.drawVerticalLine ((int) ((float) t / total * plot.getWidth() + plot.getX()), plot.getY(), plot.getBottom());
+    }
+    const auto a = ThemePalette::instance().accent.primary.brighter (0.3f);
+    const juce::Colour right (0xffff66aa);
+    const double tl = shape.synced ? shape.msPerBeat * shape.beatsL : shape.timeL;
+    const double tr = shape.synced ? shape.msPerBeat * shape.beatsR : shape.timeR;
+    auto cutOf = [&] (double t) -> float {
+        if (t < 10.0)
+            return 0.0f;
+        const auto l = computeEchoLayout (t);
+        return l.fullCount > l.count ? total : (float) ((l.fullCount - 1) * t);
+    };
+    const float cut = shape.linked ? cutOf (tl) : juce::jmax (cutOf (tl), cutOf (tr));
+    drawEnvelope (g, plot, total, cut, a);
+    drawEchoes (g, plot, total, tl, a);
+    if (!shape.linked)
+        drawEchoes (g, plot, total, tr, right);
+}
+
+// ---- panel ----
+
+DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
+{
+    auto& c = parts.controls;
+    auto& timeL = c.addKnob ("Time L", 10, 2000, 500, "ms", 0,
+                             [this] { return record.tempoSync ? (double) record.syncDivision : (double) record.time; },
+                             [this] (double v) {
+                                 if (record.tempoSync)
+                                     record.syncDivision = juce::jlimit (0, 5, (int) v);
+                                 else
+                                     record.time = (float) v;
+                                 if (record.stereoLinked)
+                                     record.timeR = record.time, record.syncDivisionR = record.syncDivision;
+                             });
+    auto& timeR = c.addKnob ("Time R", 10, 2000, 500, "ms", 0,
+                             [this] { return record.tempoSync ? (double) record.syncDivisionR : (double) record.timeR; },
+                             [this] (double v) {
+                                 if (record.tempoSync)
+                                     record.syncDivisionR = juce::jlimit (0, 5, (int) v);
+                                 else
+                                     record.timeR = (float) v;
+                             });
+    timeR.shownWhen = [this] { return !record.stereoLinked; };
+    timeL.knob->setTooltip ("Delay time for the left channel. Set it apart from the right for a wider bounce.");
+    timeR.knob->setTooltip ("Delay time for the right channel. Set it apart from the left for a wider bounce.");
+    struct Knob
+    {
+        const char* name;
+        float DelayState::*field;
+        double max, def, scale;
+        const char* suffix;
+        const char* id;
+        const char* tip;
+    };
+    const Knob knobs[] = {
+        {"Echo Vol", &DelayState::echoVolume, 100, 50, 100, "%", "echoVolume", "Level of the echoes. How many repeats you hear is set by the ADSR below."},
+        {"Dry/Wet", &DelayState::dryWet, 100, 50, 100, "%", "dryWet", "Blend between the untouched signal and the delayed one."},
+        {"Tone", &DelayState::tone, 100, 100, 100, "%", "tone",
+         "How bright the echoes stay. At full, every echo is as bright as the source; lower it and each repeat comes back "
+         "darker than the one before, the way a tape echo does."},
+        {"Attack", &DelayState::attack, 5000, 0, 1, "ms", "attack", "How long the echoes take to fade in after a note arrives."},
+        {"Decay", &DelayState::decay, 5000, 200, 1, "ms", "decay", "How long the echoes take to settle to the sustain level."},
+        {"Sustain", &DelayState::sustain, 100, 50, 100, "%", "sustain", "The level reached after decay, before the echoes fade through release."},
+        {"Release", &DelayState::release, 5000, 1000, 1, "ms", "release", "How long the echo envelope takes to fade to silence after decay."},
+        {"Drift", &DelayState::drift, 100, 0, 100, "%", "drift",
+         "Tape-style wow: the repeats wander in pitch, a little more with each one, so the tail swims while the first echo "
+         "stays dead steady."}};
+    for (const auto& k : knobs)
+    {
+        auto field = k.field;
+        const double scale = k.scale;
+        auto& control = c.addKnob (k.name, 0, k.max, k.def, k.suffix, 0, [this, field, scale] { return record.*field * scale; },
+                                   [this, field, scale] (double v) { record.*field = (float) (v / scale); });
+        control.knob->parameterId = k.id;
+        control.knob->setTooltip (k.tip);
+    }
+    for (const auto& control : c.all())
+    {
+        control->knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 14);
+        control->label->setFont (juce::Font (10.0f, juce::Font::bold));
+    }
+    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
+                 [this] (double v) {
+                     record.tempoSync = v >= 0.5;
+                     updateTimeKnobMode();
+                 })
+        .toggle->setTooltip ("Lock the delay times to the project tempo instead of setting them in milliseconds.");
+    c.addToggle ("Link", [this] { return record.stereoLinked ? 1.0 : 0.0; },
+                 [this] (double v) {
+                     record.stereoLinked = v >= 0.5;
+                     if (record.stereoLinked)
+                         record.timeR = record.time, record.syncDivisionR = record.syncDivision;
+                     updateTimeKnobMode();
+                     resized();
+                 })
+        .toggle->setTooltip ("Tie the two delay times together so one knob moves both.");
+    setAccentColour (juce::Colour (0xffff66aa));
+    setVisualizer (pattern, 0);
+    setSize (parts.row.width, 320);
+    setState (getDefaultState());
+}
+
+void DelayInternalEffect::setState (const juce::var& state)
+{
+    record = DelayState::fromVar (state);
+    updateTimeKnobMode();
+    afterStateRead();
+}
+
+void DelayInternalEffect::updateTimeKnobMode()
+{
+    const bool sync = record.tempoSync;
+    auto& c = parts.controls;
+    const std::pair<const char*, std::pair<int, float>> knobs[] = {{"Time L", {record.syncDivision, record.time}},
+                                                                    {"Time R", {record.syncDivisionR, record.timeR}}};
+    for (const auto& [name, values] : knobs)
+    {
+        auto& k = *c.find (name)->knob;
+        const bool left = juce::String (name) == "Time L";
+        k.parameterId = sync ? (left ? "syncDivisionL" : "syncDivisionR") : (left ? "timeL" : "timeR");
+        if (sync)
+        {
+            k.setRange (0.0, 5.0, 1.0);
+            k.setDoubleClickReturnValue (true, 2.0);
+            k.setTextValueSuffix ({});
+            k.textFromValueFunction = [] (double v) { return juce::String (divisionNames[juce::jlimit (0, 5, (int) v)]); };
+            k.setValue (values.first, juce::dontSendNotification);
+        }
+        else
+        {
+            k.setRange (10.0, 2000.0, 1.0);
+            k.setDoubleClickReturnValue (true, 500.0);
+            k.setTextValueSuffix (" ms");
+            k.textFromValueFunction = nullptr;
+            k.setValue (values.second, juce::dontSendNotification);
+        }
+        k.updateText();
+    }
+    c.find ("Time L")->label->setText (record.stereoLinked ? "Time" : "Time L", juce::dontSendNotification);
+}
+
+void DelayInternalEffect::setTempo (double bpm)
+{
+    if (!(bpm > 0.0) || std::abs (bpm - pattern.tempo) < 0.01)
+        return;
+    pattern.tempo = bpm;
+    if (record.tempoSync)
+        pushTargets();
+}
+
+void DelayInternalEffect::pushTargets()
+{
+    auto& c = parts.controls;
+    auto value = [&c] (const char* name) { return (float) c.find (name)->knob->getEffectiveValue(); };
+    DelayVisualizer::Shape s;
+    s.synced = record.tempoSync;
+    s.linked = record.stereoLinked;
+    if (s.synced)
+    {
+        const int l = (int) value ("Time L"), r = s.linked ? l : (int) value ("Time R");
+        s.beatsL = delayDivisionBeats (l);
+        s.beatsR = delayDivisionBeats (r);
+        s.timeL = record.time, s.timeR = s.linked ? record.time : record.timeR;
+    }
+    else
+    {
+        s.timeL = value ("Time L");
+        s.timeR = s.linked ? s.timeL : value ("Time R");
+        s.beatsL = delayDivisionBeats (record.syncDivision);
+        s.beatsR = delayDivisionBeats (record.syncDivisionR);
+    }
+    s.attack = value ("Attack"), s.decay = value ("Decay"), s.release = value ("Release");
+    s.sustain = value ("Sustain") / 100.0f, s.echoVolume = value ("Echo Vol") / 100.0f;
+    s.dryWet = value ("Dry/Wet") / 100.0f, s.drift = value ("Drift") / 100.0f;
+    s.darkening = 1.0f - juce::jlimit (0.0f, 1.0f, value ("Tone") / 100.0f);
+    const double msPerBeat = 60000.0 / juce::jmax (pattern.tempo, 1.0);
+    s.msPerBeat = msPerBeat > 0.0 ? msPerBeat : 500.0;
+    pattern.setShape (s);
+}
+
+void DelayInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    const int x = body.getX(), w = body.getWidth();
+    auto area = body;
+    auto take = [&area] (int h) { return area.removeFromTop (juce::jmax (0, juce::jmin (h, area.getHeight()))); };
+    take (4);
+    auto row1 = take (84);
+    auto strip = row1.removeFromTop (juce::jmin (row1.getHeight(), 20));
+    // Room for the toggle's box and its name in the toggle look.
+    c.find ("Sync")->toggle->setBounds (x, strip.getY() + 1, juce::jmin (w, 64), juce::jmax (0, strip.getHeight() - 2));
+    c.find ("Link")->toggle->setBounds (x + juce::jmin (w, 70), strip.getY() + 1, juce::jmin (juce::jmax (0, w - 70), 64),
+                                        juce::jmax (0, strip.getHeight() - 2));
+    row1.removeFromTop (juce::jmin (row1.getHeight(), 2));
+    const int u = w / 5;
+    auto place = [] (EditorControls::Control& k, juce::Rectangle<int> cell) {
+        cell.reduce (1, 0);
+        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
+        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
+        k.knob->setBounds (cell);
+    };
+    auto cellOf = [] (juce::Rectangle<int>& r, int width) { return r.removeFromLeft (juce::jmin (width, r.getWidth())); };
+    if (record.stereoLinked)
+    {
+        auto cell = cellOf (row1, 2 * u);
+        auto& k = *c.find ("Time L");
+        k.label->setBounds (cell.removeFromTop (juce::jmin (12, cell.getHeight())));
+        cell.removeFromTop (juce::jmin (2, cell.getHeight()));
+        k.knob->setBounds (cell.withSizeKeepingCentre (juce::jmin (60, cell.getWidth()), cell.getHeight()));
+        c.find ("Time R")->knob->setBounds ({});
+        c.find ("Time R")->label->setBounds ({});
+    }
+    else
+    {
+        place (*c.find ("Time L"), cellOf (row1, u));
+        place (*c.find ("Time R"), cellOf (row1, u));
+    }
+    for (const char* name : {"Echo Vol", "Dry/Wet", "Tone"})
+        place (*c.find (name), cellOf (row1, u));
+    take (4);
+    auto row2 = take (62);
+    for (const char* name : {"Attack", "Decay", "Sustain", "Release", "Drift"})
+        place (*c.find (name), cellOf (row2, u));
+    take (4);
+    pattern.setBounds (area);
+}

@@ -1,0 +1,121 @@
+#include "effecteditors/EQBandDrawing.h"
+
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+
+juce::Colour eqBandColour (int band)
+{
+    static const juce::uint32 colours[] = {0xff00e5ff, 0xff39ff14, 0xffff2ecc, 0xffff9500, 0xffffe816,
+                                          0xffcc44ff, 0xff00ffc8, 0xffff4444, 0xff5599ff, 0xffffcc00};
+    const auto c = juce::Colour (colours[((band % 10) + 10) % 10]);
+    return c.withSaturation (0.82f).withMultipliedBrightness (0.74f);
+}
+
+void drawBandTypeIcon (juce::Graphics& g, int type, juce::Rectangle<float> a, float strokeWidth)
+{
+    juce::Path p;
+    const float l = a.getX(), r = a.getRight(), top = a.getY() + a.getHeight() * 0.25f;
+    const float mid = a.getCentreY(), low = a.getY() + a.getHeight() * 0.75f, cx = a.getCentreX();
+    switch (type)
+    {
+    case 1: // low shelf: raised on the left
+        p.startNewSubPath (l, top);
+        p.lineTo (cx - a.getWidth() * 0.15f, top);
+        p.cubicTo (cx, top, cx, mid, cx + a.getWidth() * 0.15f, mid);
+        p.lineTo (r, mid);
+        break;
+    case 2: // high shelf: raised on the right
+        p.startNewSubPath (l, mid);
+        p.lineTo (cx - a.getWidth() * 0.15f, mid);
+        p.cubicTo (cx, mid, cx, top, cx + a.getWidth() * 0.15f, top);
+        p.lineTo (r, top);
+        break;
+    default: // peak
+        p.startNewSubPath (l, low);
+        p.cubicTo (cx - a.getWidth() * 0.2f, low, cx - a.getWidth() * 0.12f, top, cx, top);
+        p.cubicTo (cx + a.getWidth() * 0.12f, top, cx + a.getWidth() * 0.2f, low, r, low);
+        break;
+    }
+    g.strokePath (p, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawSpectrumBins (const float* bins, bool held, juce::Graphics& g, juce::Rectangle<float> plot, double sampleRate)
+{
+    if (!held || bins == nullptr || plot.getWidth() <= 1.0f || plot.getHeight() <= 1.0f)
+        return;
+    const double top = juce::jmin (sampleRate / 2.0, 18000.0);
+    const double b = top / 40.0;
+    auto xOf = [&plot] (double f) { return plot.getX() + plot.getWidth() * (float) (std::log (f / 20.0) / std::log (1000.0)); };
+    juce::Path area, outline;
+    area.startNewSubPath (xOf (40.0), plot.getBottom());
+    for (int j = 0; j < 96; ++j)
+    {
+        const double f = 40.0 * std::pow (b, (j + 0.5) / 96.0);
+        const juce::Point<float> p (xOf (f), plot.getBottom() - juce::jlimit (0.0f, 1.0f, bins[j]) * plot.getHeight());
+        area.lineTo (p);
+        if (j == 0)
+            outline.startNewSubPath (p);
+        else
+            outline.lineTo (p);
+    }
+    area.lineTo (xOf (top), plot.getBottom());
+    area.closeSubPath();
+    const auto c = ThemePalette::instance().accent.primary;
+    g.setGradientFill (juce::ColourGradient (c.withAlpha (0.28f), 0.0f, plot.getY(), c.withAlpha (0.04f), 0.0f,
+                                             plot.getBottom(), false));
+    g.fillPath (area);
+    g.setColour (c.withAlpha (0.45f));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+}
+
+void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
+                        double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
+                        float labelWidth)
+{
+    auto xOf = [&] (double f) {
+        return plot.getX() + plot.getWidth() * (float) (std::log (f / lowest) / std::log (highest / lowest));
+    };
+    g.setColour (grid.withMultipliedAlpha (0.4f));
+    for (double decade : {10.0, 100.0, 1000.0, 10000.0})
+        for (int m = 2; m <= 9; ++m)
+        {
+            const double f = decade * m;
+            if (f > lowest && f < highest)
+                g.drawVerticalLine ((int) xOf (f), plot.getY() + 1.0f, plot.getBottom() - 1.0f);
+        }
+    g.setColour (grid.brighter (0.1f));
+    for (double f : {100.0, 1000.0, 10000.0})
+        g.drawVerticalLine ((int) xOf (f), plot.getY() + 1.0f, plot.getBottom() - 1.0f);
+    struct Mark
+    {
+        double f;
+        const char* text;
+    };
+    static const Mark shortList[] = {{100, "100"}, {1000, "1k"}, {10000, "10k"}};
+    static const Mark longList[] = {{50, "50"}, {100, "100"}, {200, "200"}, {500, "500"},
+                                    {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}};
+    const bool brief = compact || plot.getWidth() < 240.0f;
+    g.setColour (label);
+    g.setFont (juce::Font (labelHeight - 1.0f));
+    auto draw = [&] (const Mark& m) {
+        g.drawText (juce::String (m.text) + suffix,
+                    juce::Rectangle<float> (xOf (m.f) - labelWidth / 2.0f, plot.getBottom() + 1.0f, labelWidth, labelHeight),
+                    juce::Justification::centred, false);
+    };
+    if (brief)
+        for (const auto& m : shortList)
+            draw (m);
+    else
+        for (const auto& m : longList)
+            draw (m);
+}
+
+void smoothSpectrumBins (float* stored, const float* incoming, float rise, float fall) noexcept
+{
+    for (int i = 0; i < 96; ++i)
+    {
+        const float d = incoming[i] - stored[i];
+        stored[i] += d * (d > 0.0f ? rise : fall);
+    }
+}

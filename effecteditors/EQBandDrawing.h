@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Drawing shared by the equaliser editors: band colours, the small band-type
+// curves, the analyser spectrum, the logarithmic frequency grid, and the
+// analyser's rise-fast, fall-slow smoothing. Message thread; no state.
+juce::Colour eqBandColour (int band);
+// 0 peak, 1 low shelf, 2 high shelf.
+void drawBandTypeIcon (juce::Graphics& g, int type, juce::Rectangle<float> area, float strokeWidth);
+// 96 values (0..1) spread from 40 Hz to min(sampleRate / 2, 18 kHz); nothing without a held spectrum.
+void drawSpectrumBins (const float* bins96, bool held, juce::Graphics& g, juce::Rectangle<float> plot, double sampleRate);
+void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour grid, juce::Colour label,
+                        double lowest, double highest, float labelHeight, const juce::String& suffix, bool compact,
+                        float labelWidth);
+void smoothSpectrumBins (float* stored96, const float* new96, float rise, float fall) noexcept;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/EffectResizeHandle.h"
+#include "effects/processors/ThreeBandEQState.h"
+
+#include <array>
+#include <functional>
+
+// The three-band EQ's response over its output spectrum, with a draggable
+// handle per band (frequency sideways, gain up and down, Q on the wheel).
+class EQCurve3Visualizer : public EditorVisualizer
+{
+public:
+    EQCurve3Visualizer();
+
+    void setBands (const ThreeBandEQState& s);
+    const ThreeBandEQState& getBands() const noexcept { return bands; }
+    void setSpectrum (const float* bins96, bool available);
+    void setSampleRate (double rate);
+    juce::Rectangle<float> getPlot() const noexcept;
+    juce::Point<float> handlePosition (int band) const noexcept;
+    void showHandleContextMenu (int band, juce::Point<int> screenPosition);
+    int getHovered() const noexcept { return hovered; }
+
+    std::function<void (int, float, float)> onBandMoved;
+    std::function<void (int, float)> onBandQChanged;
+    std::function<void (int)> onBandReset;
+    // Where the live spectrum comes from on each tick; false when unbound.
+    std::function<bool (float*, double&)> readLiveSpectrum;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+protected:
+    bool advance() override;
+    void paintPicture (juce::Graphics& g) override;
+
+private:
+    int hitBand (juce::Point<float> p) const;
+    void drawResponse (juce::Graphics& g, juce::Rectangle<float> plot) const;
+
+    ThreeBandEQState bands;
+    std::array<float, 96> spectrum{};
+    bool spectrumValid = false, spectrumActive = false;
+    double sampleRate = 44100.0;
+    int dragged = -1, hovered = -1;
+};
+
+// One band's shape as a small curve: 0 peak, 1 low shelf, 2 high shelf.
+class EQCurve3BandIcon : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    EQCurve3BandIcon (int kind, int band, const juce::String& tip);
+    void paint (juce::Graphics& g) override;
+
+private:
+    int kind;
+    juce::Colour colour;
+};
+
+// "eqcurve3": the response graph with its three handles, band icons and
+// nine knobs; the grip on the right widens the graph by up to 600 px.
+class EQCurve3InternalEffect : public AudioRecordEditor<ThreeBandEQState>
+{
+public:
+    EQCurve3InternalEffect();
+    int getPanelWidth() const override { return 280 + record.vizExtraWidth; }
+    void setState (const juce::var& state) override;
+    void paint (juce::Graphics&) override;
+
+    EQCurve3Visualizer graph;
+    EffectResizeHandle resizeHandle;
+    std::array<std::unique_ptr<EQCurve3BandIcon>, 3> icons;
+
+    // The grip's drag: extra width = start + dx, within 0..600.
+    void setExtraWidth (int width);
+
+protected:
+    void layoutBody (juce::Rectangle<int> body) override;
+    void pushTargets() override;
+    bool mirrorsEnabled() const override { return true; }
+    void applyPanelRules() override;
+
+private:
+    void fromGraph();
+    int dragStartWidth = 0;
+};

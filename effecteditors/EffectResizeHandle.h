@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The 7 px grip at an editor's right edge that widens its graph: the drag
+// callbacks get the horizontal distance from the press; a double-click resets.
+class EffectResizeHandle : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    EffectResizeHandle() { setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); }
+
+    // A 7 px strip at the area's right edge, reaching 2 px beyond it.
+    static juce::Rectangle<int> placeAt (juce::Rectangle<int> area)
+    {
+        return {area.getRight() - 5, area.getY(), 7, area.getHeight()};
+    }
+
+    std::function<void()> onDragStart, onDoubleClick;
+    std::function<void (int)> onDrag;
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown() && onDragStart)
+            onDragStart();
+    }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown() && onDrag)
+            onDrag (e.getDistanceFromDragStartX());
+    }
+    void mouseDoubleClick (const juce::MouseEvent&) override
+    {
+        if (onDoubleClick)
+            onDoubleClick();
+    }
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colours::white.withAlpha (isMouseOverOrDragging() ? 0.35f : 0.12f));
+        const auto b = getLocalBounds().toFloat();
+        g.fillRoundedRectangle (b.withSizeKeepingCentre (2.0f, juce::jmin (30.0f, b.getHeight())), 1.0f);
+    }
+};

@@ -1,0 +1,57 @@
+#include "effecteditors/MultibandBandMappedControl.h"
+
+#include <cmath>
+
+MultibandBandMappedControl::MultibandBandMappedControl (int b, int p, juce::Component& o) : band (b), param (p), owner (o)
+{
+    setControllerTargetId ("multiband/band" + juce::String (b) + "/" + MultibandParams::info (p).key);
+}
+
+juce::String MultibandBandMappedControl::getMappingDisplayName() const
+{
+    return "band" + juce::String (band + 1) + MultibandParams::info (param).modulationName;
+}
+
+double MultibandBandMappedControl::toValue (double n) const
+{
+    const auto& inf = MultibandParams::info (param);
+    n = juce::jlimit (0.0, 1.0, n);
+    if (inf.logScale && inf.minimum > 0.0f && inf.minimum < inf.maximum)
+        return inf.minimum * std::pow ((double) inf.maximum / inf.minimum, n);
+    return inf.minimum + (inf.maximum - inf.minimum) * n;
+}
+
+double MultibandBandMappedControl::toNormalised (double v) const
+{
+    const auto& inf = MultibandParams::info (param);
+    if (inf.logScale && inf.minimum > 0.0f && inf.minimum < inf.maximum)
+        return juce::jlimit (0.0, 1.0, std::log (juce::jmax (v, (double) inf.minimum) / inf.minimum) / std::log ((double) inf.maximum / inf.minimum));
+    return juce::jlimit (0.0, 1.0, (v - inf.minimum) / juce::jmax (1.0e-9, (double) (inf.maximum - inf.minimum)));
+}
+
+double MultibandBandMappedControl::getNormalisedValue() const { return read ? toNormalised (read()) : 0.0; }
+
+void MultibandBandMappedControl::setValueFromMapping (double value, double normalised, bool useNormalised)
+{
+    if (write)
+        write ((float) (useNormalised ? toValue (normalised) : value));
+}
+
+void MultibandBandMappedControl::applyRelativeChange (double amount, bool isPercent)
+{
+    if (!read || !write)
+        return;
+    if (isPercent)
+        write ((float) toValue (getNormalisedValue() + amount / 100.0));
+    else
+        write ((float) (read() + amount));
+}
+
+void MultibandBandMappedControl::setModulationOffset (float offset)
+{
+    if (offset == modulationOffset)
+        return;
+    modulationOffset = offset;
+    if (onModulationChanged)
+        onModulationChanged();
+}

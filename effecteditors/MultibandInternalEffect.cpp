@@ -1,0 +1,410 @@
+#include "effecteditors/MultibandInternalEffect.h"
+
+#include "effects/framework/InternalEffectProcessor.h"
+#include "effects/processors/MultibandEffectProcessor.h"
+#include "theme/ThemePalette.h"
+#include "widgets/KnobValueText.h"
+
+#include <cmath>
+
+namespace
+{
+const float third = std::pow (2.0f, 1.0f / 3.0f);
+// The strip's eight knobs: the band parameters after the two edges.
+constexpr int firstKnobParam = (int) MultibandParam::threshold;
+
+void showEdge (juce::Label& value, juce::Label& unit, float hz)
+{
+    value.setText (Virodad::formatCompactNumber (hz >= 1000.0f ? hz / 1000.0f : hz), juce::dontSendNotification);
+    unit.setText (hz >= 1000.0f ? "kHz" : "Hz", juce::dontSendNotification);
+}
+} // namespace
+
+float MultibandInternalEffect::parseEdgeText (const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase();
+    float x = t.getFloatValue();
+    if (t.endsWith ("k") || t.endsWith ("khz"))
+        x *= 1000.0f;
+    return x;
+}
+
+MultibandInternalEffect::MultibandInternalEffect()
+    : AudioRecordEditor ("multiband"), extButton (ThemePalette::instance().accent.primary.darker (0.55f))
+{
+    auto& c = parts.controls;
+    for (int p = firstKnobParam; p < MultibandParams::count; ++p)
+    {
+        const auto& inf = MultibandParams::info (p);
+        const bool percent = p == (int) MultibandParam::link;
+        const double scale = percent ? 100.0 : 1.0;
+        auto& k = c.addKnob (inf.modulationName, inf.minimum * scale, inf.maximum * scale, inf.defaultValue * scale,
+                             percent ? "%" : p == (int) MultibandParam::ratio ? ":1" : (p == (int) MultibandParam::attack || p == (int) MultibandParam::release) ? " ms" : " dB",
+                             percent ? 0 : 1, [this, p, scale] { return MultibandParams::get (selected(), p) * scale; },
+                             [this, p, scale] (double v) { MultibandParams::set (selected(), p, (float) (v / scale)); });
+        if (inf.logScale)
+            k.knob->setSkewFactorFromMidPoint (std::sqrt (inf.minimum * inf.maximum));
+        k.shownWhen = [this] { return record.numBands > 0; }; // the strip shows the selected band
+    }
+    for (auto* l : {&lowEdge, &highEdge})
+    {
+        l->setEditable (true, true, false);
+        l->setJustificationType (juce::Justification::centred);
+        l->setFont (juce::Font (11.0f));
+        l->setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a4a));
+        addAndMakeVisible (*l);
+    }
+    lowEdge.onTextChange = [this] { setEdge (true, parseEdgeText (lowEdge.getText())); };
+    highEdge.onTextChange = [this] { setEdge (false, parseEdgeText (highEdge.getText())); };
+    for (auto* l : {&lowUnit, &highUnit})
+    {
+        l->setFont (juce::Font (10.0f));
+        l->setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
+        l->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*l);
+    }
+    muteButton.setClickingTogglesState (false);
+    muteButton.setTooltip ("Mute this band's compression");
+    muteButton.onClick = [this] {
+        if (record.numBands == 0)
+            return;
+        selected().enabled = !selected().enabled;
+        bandEdited();
+    };
+    addAndMakeVisible (muteButton);
+    listenButton.setTooltip ("Listen to the selected band alone");
+    listenButton.onClick = [this] { setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1); };
+    addAndMakeVisible (listenButton);
+    removeButton.setTooltip ("Remove this band");
+    removeButton.onClick = [this] { graph.handleBandMenuResult (graph.getSelectedBand(), 24); };
+    addAndMakeVisible (removeButton);
+    extButton.setTooltip ("Detect this band from the sidechain input (right-click to choose the source)");
+    extButton.setClickingTogglesState (false);
+    extButton.onClick = [this] {
+        if (record.numBands == 0)
+            return;
+        selected().ext = !selected().ext;
+        bandEdited();
+    };
+    extButton.onSecondaryClick = [this] {
+        if (onSidechainSourceMenu)
+            onSidechainSourceMenu (extButton.getScreenBounds());
+    };
+    addAndMakeVisible (extButton);
+    graph.onLinkToController = [this] (int band, int param) {
+        if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
+            bandControl (band, param).openLinkDialog();
+    };
+    graph.onSidechainSourceRequested = [this] (juce::Rectangle<int> area) {
+        if (onSidechainSourceMenu)
+            onSidechainSourceMenu (area);
+    };
+    graph.onSoloBand = [this] (int band) {
+        if (band < 0)
+            setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1);
+        else
+            setListenBand (band);
+    };
+
+    graph.onSelectedBandChanged = [this] (int band) {
+        if (listenButton.getToggleState())
+            setListenBand (band);
+        relabelKnobs();
+        parts.controls.pull();
+        refreshStrip();
+    };
+    graph.onStateChanged = [this] (const MultibandState& s) {
+        const int width = record.vizExtraWidth;
+        record = s;
+        record.vizExtraWidth = width;
+        parts.controls.pull();
+        publishStateToOwner();
+        pushTargets();
+    };
+    auto storeBand = [this] (int band, auto apply) {
+        if (!juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
+            return;
+        apply (record.bands[(size_t) band]);
+        parts.controls.pull();
+        publishStateToOwner();
+        pushTargets();
+    };
+    graph.onBandEdgesChanged = [storeBand] (int band, float low, float high) {
+        storeBand (band, [low, high] (MultibandBandSettings& b) { b.low = low, b.high = high; });
+    };
+    graph.onThresholdChanged = [storeBand] (int band, float db) {
+        storeBand (band, [db] (MultibandBandSettings& b) { b.threshold = db; });
+    };
+    graph.onRatioChanged = [storeBand] (int band, float r) {
+        storeBand (band, [r] (MultibandBandSettings& b) { b.ratio = r; });
+    };
+    for (int b = 0; b < MultibandDspConfig::maxBands; ++b)
+        for (int p = 0; p < MultibandParams::count; ++p)
+        {
+            auto control = std::make_unique<MultibandBandMappedControl> (b, p, graph);
+            control->read = [this, b, p] { return MultibandParams::get (record.bands[(size_t) b], p); };
+            control->write = [this, b, p] (float v) {
+                if (b >= record.numBands)
+                    return;
+                auto& band = record.bands[(size_t) b];
+                MultibandParams::set (band, p, v);
+                if (p <= (int) MultibandParam::high)
+                    MultibandParams::normaliseBandEdges (band);
+                parts.controls.pull();
+                pushTargets();
+                publishStateToOwner();
+            };
+            control->onModulationChanged = [this] { pushTargets(); };
+            bandControls.push_back (std::move (control));
+        }
+    addBandButton.onClick = [this] { addBand(); };
+    addAndMakeVisible (addBandButton);
+    resizeHandle.setTooltip ("Drag to widen the graph (double-click to reset)");
+    resizeHandle.onDragStart = [this] { dragStartWidth = record.vizExtraWidth; };
+    resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
+    resizeHandle.onDoubleClick = [this] {
+        dragStartWidth = 0;
+        if (record.vizExtraWidth != 0)
+            setExtraWidth (0);
+    };
+    addAndMakeVisible (resizeHandle);
+    setVisualizer (graph, 0);
+    setSize (616, 320);
+    setState (getDefaultState());
+    relabelKnobs();
+}
+
+MultibandInternalEffect::~MultibandInternalEffect() { setListenBand (-1); }
+
+void MultibandInternalEffect::setListenBand (int band)
+{
+    listenBand = band;
+    if (auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor()))
+        p->setListenBand (band);
+}
+
+MultibandBandSettings& MultibandInternalEffect::selected()
+{
+    return record.bands[(size_t) juce::jlimit (0, MultibandDspConfig::maxBands - 1, graph.getSelectedBand())];
+}
+
+void MultibandInternalEffect::relabelKnobs()
+{
+    const int band = graph.getSelectedBand();
+    const auto& all = parts.controls.all();
+    for (int p = firstKnobParam; p < MultibandParams::count; ++p)
+        all[(size_t) (p - firstKnobParam)]->knob->parameterId = "band" + juce::String (band + 1) + MultibandParams::info (p).modulationName;
+}
+
+void MultibandInternalEffect::bandEdited()
+{
+    pushTargets();
+    publishStateToOwner();
+}
+
+void MultibandInternalEffect::setEdge (bool low, float hz)
+{
+    if (record.numBands == 0 || !std::isfinite (hz) || hz <= 0.0f)
+    {
+        pushTargets(); // shows the stored edge again
+        return;
+    }
+    auto& b = selected();
+    const int self = graph.getSelectedBand();
+    float below = 20.0f, above = 20000.0f;
+    for (int i = 0; i < record.numBands; ++i)
+    {
+        if (i == self)
+            continue;
+        const auto& o = record.bands[(size_t) i];
+        if (o.high <= b.low * 1.0001f)
+            below = juce::jmax (below, o.high);
+        if (o.low >= b.high * 0.9999f)
+            above = juce::jmin (above, o.low);
+    }
+    if (low)
+        b.low = juce::jlimit (below, juce::jmax (below, b.high / third), hz);
+    else
+        b.high = juce::jlimit (juce::jmin (above, b.low * third), above, hz);
+    bandEdited();
+}
+
+bool MultibandInternalEffect::findLargestFreeGap (const MultibandState& s, float& low, float& high)
+{
+    std::vector<std::pair<float, float>> bands;
+    for (int i = 0; i < juce::jmin (s.numBands, MultibandDspConfig::maxBands); ++i)
+        bands.push_back ({s.bands[(size_t) i].low, s.bands[(size_t) i].high});
+    std::sort (bands.begin(), bands.end());
+    float a = 20.0f, best = -1.0f;
+    auto candidate = [&] (float lo, float hi) {
+        const float octaves = std::log2 (hi / lo);
+        if (octaves > best)
+            best = octaves, low = lo, high = hi;
+    };
+    for (const auto& [lo, hi] : bands)
+    {
+        if (lo > a)
+            candidate (a, lo);
+        a = juce::jmax (a, hi);
+    }
+    if (bands.empty() || a < 20000.0f)
+        candidate (a, 20000.0f);
+    return best >= 1.0f / 3.0f;
+}
+
+void MultibandInternalEffect::addBand()
+{
+    float lo = 0.0f, hi = 0.0f;
+    if (record.numBands >= MultibandDspConfig::maxBands || !findLargestFreeGap (record, lo, hi))
+        return;
+    if (lo > 0.0f && std::log2 (hi / lo) > 2.0f)
+    {
+        const float c = std::sqrt (lo * hi);
+        lo = c / std::sqrt (2.0f);
+        hi = c * std::sqrt (2.0f);
+    }
+    MultibandBandSettings band;
+    band.low = juce::jlimit (20.0f, 20000.0f, lo);
+    band.high = juce::jlimit (20.0f, 20000.0f, hi);
+    record.bands[(size_t) record.numBands] = band;
+    ++record.numBands;
+    pushTargets();
+    graph.selectBand (record.numBands - 1);
+    publishStateToOwner();
+}
+
+void MultibandInternalEffect::updateAddBandButton()
+{
+    float lo = 0.0f, hi = 0.0f;
+    const bool full = record.numBands >= MultibandDspConfig::maxBands;
+    const bool room = !full && findLargestFreeGap (record, lo, hi);
+    addBandButton.setEnabled (room && !isDrawnMuted());
+    addBandButton.setAlpha (room ? 1.0f : 0.35f);
+    addBandButton.setTooltip (room ? "Add band" : full ? "All bands are in use" : "No free space for another band");
+}
+
+void MultibandInternalEffect::setState (const juce::var& state)
+{
+    const int before = record.vizExtraWidth;
+    record = MultibandState::fromVar (state);
+    afterStateRead();
+    graph.clampSelectedBand();
+    if (record.vizExtraWidth != before)
+        sizeToState();
+}
+
+void MultibandInternalEffect::sizeToState()
+{
+    setPanelWidth (getPanelWidth());
+    setSize (getPanelWidth(), 320);
+    if (onLayoutChanged)
+        onLayoutChanged();
+}
+
+void MultibandInternalEffect::setExtraWidth (int width)
+{
+    width = juce::jlimit (0, 600, width);
+    if (width == record.vizExtraWidth)
+        return;
+    record.vizExtraWidth = width;
+    sizeToState();
+    publishStateToOwner();
+}
+
+void MultibandInternalEffect::updateSpectrum (const float* bins96, bool newFrame)
+{
+    if (!newFrame)
+        return;
+    std::copy (bins96, bins96 + 96, graph.spectrum.begin());
+    graph.spectrumHeld = true;
+    graph.repaint();
+}
+
+void MultibandInternalEffect::pushTargets()
+{
+    if (record.numBands != laidOutBands && getWidth() > 0)
+    {
+        laidOutBands = record.numBands;
+        resized();
+    }
+    graph.workingState = record;
+    graph.displayState = record;
+    graph.displayState.enabled = !isDrawnMuted();
+    // Modulators move what the graph shows, never the stored state.
+    for (const auto& control : bandControls)
+        if (control->isModulated() && control->getBand() < record.numBands)
+        {
+            auto& band = graph.displayState.bands[(size_t) control->getBand()];
+            const double base = control->toNormalised (MultibandParams::get (band, control->getParam()));
+            MultibandParams::set (band, control->getParam(), (float) control->toValue (base + control->getModulationOffset()));
+        }
+    graph.invalidate();
+    graph.repaint();
+    refreshStrip();
+    updateAddBandButton();
+}
+
+void MultibandInternalEffect::refreshStrip()
+{
+    if (record.numBands > 0)
+    {
+        const auto& b = selected();
+        showEdge (lowEdge, lowUnit, b.low);
+        showEdge (highEdge, highUnit, b.high);
+        muteButton.setToggleState (!b.enabled, juce::dontSendNotification);
+        extButton.setToggleState (b.ext, juce::dontSendNotification);
+    }
+}
+
+void MultibandInternalEffect::applyPanelRules()
+{
+    const bool strip = !isCollapsed() && record.numBands > 0;
+    for (juce::Component* c : {(juce::Component*) &lowEdge, (juce::Component*) &highEdge, (juce::Component*) &lowUnit,
+                               (juce::Component*) &highUnit, (juce::Component*) &muteButton, (juce::Component*) &listenButton,
+                               (juce::Component*) &extButton, (juce::Component*) &removeButton})
+    {
+        c->setVisible (strip);
+        c->setEnabled (!isDrawnMuted());
+    }
+    resizeHandle.setVisible (!isCollapsed());
+    addBandButton.setVisible (!isCollapsed());
+    pushTargets();
+}
+
+void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    laidOutBands = record.numBands;
+    resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
+    resizeHandle.toFront (false);
+    auto area = body;
+    auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 92) : 0);
+    area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 4) : 0);
+    graph.setBounds (area.reduced (2, 2));
+    addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
+    addBandButton.toFront (false);
+    // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
+    auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 118));
+    auto row = [&edges] { return edges.removeFromTop (juce::jmin (edges.getHeight(), 22)); };
+    edges.removeFromTop (juce::jmin (edges.getHeight(), 8));
+    for (auto pair : {std::pair<juce::Label*, juce::Label*> {&lowEdge, &lowUnit}, {&highEdge, &highUnit}})
+    {
+        auto r = row();
+        pair.first->setBounds (r.removeFromLeft (juce::jmin (r.getWidth(), 56)).reduced (2, 1));
+        pair.second->setBounds (r);
+        edges.removeFromTop (juce::jmin (edges.getHeight(), 4));
+    }
+    auto buttons = row();
+    muteButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
+    listenButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
+    extButton.setBounds (buttons.removeFromLeft (36).reduced (2, 1));
+    removeButton.setBounds (buttons.removeFromLeft (24).reduced (2, 1));
+    const auto& all = parts.controls.all();
+    const int n = (int) all.size();
+    const int cell = n > 0 ? stripArea.getWidth() / n : 0;
+    for (int i = 0; i < n; ++i)
+    {
+        auto r = juce::Rectangle<int> (stripArea.getX() + i * cell, stripArea.getY(), cell, stripArea.getHeight());
+        all[(size_t) i]->label->setBounds (r.removeFromTop (juce::jmin (14, r.getHeight())));
+        all[(size_t) i]->knob->setBounds (r.withSizeKeepingCentre (juce::jmin (r.getWidth(), 64), r.getHeight()));
+    }
+}

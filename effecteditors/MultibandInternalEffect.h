@@ -1,0 +1,68 @@
+#pragma once
+
+#include "effecteditors/EditorPanelBase.h"
+#include "effecteditors/EQAddBandButton.h"
+#include "effecteditors/EQExtKeyButton.h"
+#include "effecteditors/EQListenButton.h"
+#include "effecteditors/EffectResizeHandle.h"
+#include "effecteditors/MultibandBandMappedControl.h"
+#include "effecteditors/MultibandVisualizer.h"
+#include "effects/processors/MultibandState.h"
+
+// "multiband": the band graph over the strip of the selected band (its
+// edges typed as "2k" or "500", eight knobs, mute), with the grip that
+// widens the graph by up to 600 px.
+class MultibandInternalEffect : public AudioRecordEditor<MultibandState>
+{
+public:
+    MultibandInternalEffect();
+    ~MultibandInternalEffect() override;
+    int getPanelWidth() const override { return 616 + record.vizExtraWidth; }
+    void setState (const juce::var& state) override;
+    void updateSpectrum (const float* bins96, bool newFrame) override;
+    bool showsSpectrum() const override { return true; }
+    void setSpectrumSampleRate (double rate) override { graph.setSampleRate (rate); }
+    void setExtraWidth (int width);
+
+    MultibandVisualizer graph;
+    EQAddBandButton addBandButton;
+    // The add-band button: a band in the largest free gap (one octave at its centre when wider than two).
+    void addBand();
+    // The widest gap between bands of at least a third of an octave, or false.
+    static bool findLargestFreeGap (const MultibandState& s, float& low, float& high);
+    EffectResizeHandle resizeHandle;
+    juce::Label lowEdge, highEdge, lowUnit, highUnit;
+    juce::TextButton muteButton{"M"};
+    EQListenButton listenButton;
+    juce::TextButton removeButton{juce::String::charToString (0x00d7)};
+    EQExtKeyButton extButton;
+    // Installed by the rack: opens the sidechain source menu at a screen area.
+    std::function<void (juce::Rectangle<int>)> onSidechainSourceMenu;
+    // The band the processor plays alone (-1 none), as last sent.
+    int getListenBand() const noexcept { return listenBand; }
+
+    // Sixty controls, band-major: bandControl (b, p) drives band b's parameter p.
+    MultibandBandMappedControl& bandControl (int band, int param) { return *bandControls[(size_t) (band * MultibandParams::count + param)]; }
+
+    // The leading number of the text, times 1000 when it ends in "k" or "khz" (any case).
+    static float parseEdgeText (const juce::String& text);
+
+protected:
+    void layoutBody (juce::Rectangle<int> body) override;
+    void pushTargets() override;
+    void applyPanelRules() override;
+
+private:
+    MultibandBandSettings& selected();
+    void bandEdited();
+    void setEdge (bool low, float hz);
+    void relabelKnobs();
+    void refreshStrip();
+    void sizeToState();
+    void updateAddBandButton();
+    void setListenBand (int band);
+    int listenBand = -1;
+    int dragStartWidth = 0;
+    int laidOutBands = -1;
+    std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;
+};

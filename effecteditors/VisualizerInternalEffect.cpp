@@ -1,0 +1,156 @@
+#include "effecteditors/VisualizerInternalEffect.h"
+
+#include "effects/processors/VisualizerEffectProcessor.h"
+#include "theme/ThemePalette.h"
+#include "widgets/UiFrameClock.h"
+
+namespace
+{
+// Button order on screen; the control's value is the display mode.
+constexpr int screenOrder[] = {4, 1, 2, 3, 0, 5};
+const char* const longLabels[] = {"WAV", "SPEC", "GRAM", "MTR", "SCOPE", "3D"};
+const char* const shortLabels[] = {"WAV", "SPC", "GRM", "MTR", "OSC", "3D"};
+const char* const tips[] = {"Draw the raw waveform as it moves through time.", "Draw the frequency spectrum of what is playing.",
+                            "Draw the spectrum scrolling over time, so changes leave a trail.", "Draw level meters.",
+                            "Draw a triggered oscilloscope, which holds a repeating wave still.",
+                            "Draw the stereo field as a three-dimensional shape."};
+} // namespace
+
+VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visualizer")
+{
+    auto& c = parts.controls;
+    auto& buttons = c.addButtons ("Display", {"WAV", "SPEC", "GRAM", "MTR", "SCOPE", "3D"}, [this] { return record.displayMode; },
+                                  [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); });
+    buttons.shownWhen = [this] { return wide(); };
+    for (int m = 0; m < 6; ++m)
+        buttons.buttons[(size_t) m]->setTooltip (tips[m]);
+    auto& box = c.addChoice ("Mode", {"Waveform", "Spectrum", "Spectrogram", "Meters", "Scope", "3D Field"},
+                             [this] { return record.displayMode; }, [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); });
+    box.shownWhen = [this] { return !wide(); };
+    box.combo->setTooltip ("What the display draws. The buttons beside it pick the same modes.");
+    auto& mono = c.addToggle ("Mono", [this] { return record.channelMode == 1 ? 1.0 : 0.0; },
+                              [this] (double v) { record.channelMode = v >= 0.5 ? 1 : 0; });
+    mono.enabledWhen = [this] { return record.displayMode != 2; };
+    canvas.onClicked = [this] { togglePause(); };
+    resizeHandle.setTooltip ("Drag to widen the display (double-click to reset)");
+    resizeHandle.onDragStart = [this] { dragStartWidth = record.extraWidth; };
+    resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
+    resizeHandle.onDoubleClick = [this] { setExtraWidth (190); };
+    addAndMakeVisible (resizeHandle);
+    setAccentColour (ThemePalette::instance().internalEffects.visualizer);
+    setVisualizer (canvas, 0);
+    setSize (getPanelWidth(), 320);
+    setState (getDefaultState());
+    clock.startTimerHz (30);
+}
+
+VisualizerInternalEffect::~VisualizerInternalEffect() { clock.stopTimer(); }
+
+juce::TextButton& VisualizerInternalEffect::modeButton (int mode) const
+{
+    return *parts.controls.find ("Display")->buttons[(size_t) juce::jlimit (0, 5, mode)];
+}
+
+juce::ComboBox& VisualizerInternalEffect::modeBox() const { return *parts.controls.find ("Mode")->combo; }
+
+juce::ToggleButton& VisualizerInternalEffect::monoToggle() const { return *parts.controls.find ("Mono")->toggle; }
+
+void VisualizerInternalEffect::setState (const juce::var& state)
+{
+    const int before = record.extraWidth;
+    record = VisualizerState::fromVar (state);
+    afterStateRead();
+    if (record.extraWidth != before)
+        sizeToState();
+}
+
+void VisualizerInternalEffect::sizeToState()
+{
+    setPanelWidth (getPanelWidth());
+    setSize (getPanelWidth(), getHeight());
+    if (onLayoutChanged)
+        onLayoutChanged();
+}
+
+void VisualizerInternalEffect::setExtraWidth (int width)
+{
+    width = juce::jlimit (0, 600, width);
+    if (width == record.extraWidth)
+        return;
+    record.extraWidth = width;
+    sizeToState();
+    publishStateToOwner();
+}
+
+void VisualizerInternalEffect::togglePause() { canvas.setPaused (!canvas.isPaused()); }
+
+void VisualizerInternalEffect::pushTargets()
+{
+    canvas.setMode (record.displayMode, record.channelMode);
+    monoToggle().setTooltip (record.displayMode == 2 ? "The spectrogram always analyses the channels summed to mono."
+                                                     : "Sum the channels to mono before drawing, instead of showing each one.");
+    lastGeneration = -1;
+}
+
+void VisualizerInternalEffect::updateTabLabels()
+{
+    const bool longText = getWidth() >= 360;
+    for (int m = 0; m < 6; ++m)
+        modeButton (m).setButtonText (longText ? longLabels[m] : shortLabels[m]);
+}
+
+void VisualizerInternalEffect::applyPanelRules()
+{
+    resizeHandle.setVisible (!isCollapsed());
+    updateTabLabels();
+}
+
+void VisualizerInternalEffect::onClockTick()
+{
+    if (isCollapsed() || isDrawnMuted() || canvas.isPaused() || !canvas.isShowing())
+        return;
+    auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
+    if (p == nullptr)
+        return;
+    canvas.pull (*p);
+    if (record.displayMode == 2)
+    {
+        const int generation = p->getRowsWritten();
+        if (generation == lastGeneration)
+            return;
+        lastGeneration = generation;
+    }
+    canvas.repaint();
+}
+
+void VisualizerInternalEffect::layoutBody (juce::Rectangle<int> body)
+{
+    auto& c = parts.controls;
+    resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
+    resizeHandle.toFront (false);
+    const int x = body.getX(), w = body.getWidth();
+    auto area = body;
+    auto take = [&area] (int h) { return area.removeFromTop (juce::jmax (0, juce::jmin (h, area.getHeight()))); };
+    take (2);
+    const auto top = take (24);
+    if (wide())
+    {
+        const int column = w / 6;
+        for (int i = 0; i < 6; ++i)
+        {
+            const int cw = i < 5 ? column : w - 5 * column;
+            modeButton (screenOrder[i]).setBounds (x + i * column + 2, top.getY() + 4, juce::jmax (0, cw - 4), 20);
+        }
+        modeBox().setBounds ({});
+    }
+    else
+        modeBox().setBounds (x + 2, top.getY() + 4, juce::jmax (0, w - 4), 20);
+    for (auto* ctl : {c.find ("Mode"), c.find ("Display")})
+        if (ctl->label != nullptr)
+            ctl->label->setBounds ({});
+    take (2);
+    const auto second = take (22);
+    monoToggle().setBounds (x + 2, second.getY(), juce::jmax (0, juce::jmin (w, 80) - 4), 18);
+    take (2);
+    canvas.setBounds (area);
+}

@@ -1,0 +1,89 @@
+#include "effecteditors/EchoInternalEffect.h"
+
+#include "Screenshots.h"
+#include "support/DesktopWindows.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class EchoEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VirodadTest::prepareDesktopForWindows();
+        ThemePalette::resetToDefaultsForTesting();
+        panel.setBounds (0, 0, 340, 320);
+        panel.onStateChanged = [this] (const juce::var& v) {
+            ++published;
+            last = v;
+        };
+    }
+    EditorControls::Control& control (const char* name) { return *panel.getControls().find (name); }
+    EchoInternalEffect panel;
+    int published = 0;
+    juce::var last;
+};
+
+TEST_F (EchoEditor, FeedbackSetsTheEchoTrain)
+{
+    struct Case
+    {
+        double feedbackPercent;
+        size_t echoes;
+    };
+    for (const auto& c : {Case{95.0, 8u}, Case{0.0, 1u}, Case{50.0, 8u}})
+    {
+        control ("Feedback").knob->setValue (c.feedbackPercent, juce::sendNotificationSync);
+        const auto a = panel.train.amplitudes();
+        ASSERT_EQ (a.size(), c.echoes) << c.feedbackPercent;
+        for (size_t i = 1; i < a.size(); ++i)
+            EXPECT_NEAR (a[i] / a[i - 1], c.feedbackPercent / 100.0, 1e-5) << i;
+    }
+    EXPECT_NEAR (control ("Feedback").knob->getMaximum(), 95.0, 1e-4);
+}
+
+TEST_F (EchoEditor, SyncAndLinkEnableTheirControls)
+{
+    auto& timeL = *panel.getControls().all()[0]->knob;
+    auto& timeR = *panel.getControls().all()[1]->knob;
+    auto& left = *control ("Left Division").combo;
+    auto& right = *control ("Right Division").combo;
+    control ("Link").toggle->setToggleState (false, juce::sendNotificationSync);
+    control ("Sync").toggle->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (timeL.isEnabled());
+    EXPECT_FALSE (timeR.isEnabled());
+    EXPECT_TRUE (left.isEnabled());
+    EXPECT_TRUE (right.isEnabled());
+    control ("Link").toggle->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (right.isEnabled());
+    EXPECT_TRUE (left.isEnabled());
+    EXPECT_TRUE (timeR.isVisible()); // nothing is hidden
+    panel.setMuted (true);
+    for (const auto& c : panel.getControls().all())
+        for (auto* part : c->parts())
+            EXPECT_FALSE (part->isEnabled()) << c->name;
+    EXPECT_FALSE ((bool) panel.getState()["enabled"]);
+}
+
+TEST_F (EchoEditor, ModesAndRoutingReachTheTrain)
+{
+    panel.setState (juce::JSON::parse (R"({"mode": 7, "pingPong": true})"));
+    EXPECT_EQ (control ("Mode").combo->getText(), "Reverse");
+    EXPECT_EQ (panel.train.getMode(), 2);
+    EXPECT_TRUE (panel.train.isPingPong());
+    EXPECT_EQ (published, 0);
+    auto& modRate = *control ("Mod Rate").knob;
+    EXPECT_DOUBLE_EQ (modRate.getInterval(), 0.01);
+    auto& lowCut = *control ("Low Cut").knob;
+    EXPECT_NEAR (lowCut.proportionOfLengthToValue (0.5), 200.0, 0.5);
+    auto& timeL = *panel.getControls().all()[0]->knob;
+    EXPECT_NEAR (timeL.proportionOfLengthToValue (0.5), 500.0, 0.5);
+    EXPECT_EQ (timeL.parameterId, EchoState::params()[0].key);
+    EditorTest::saveShot (panel, "EchoInternalEffect_pingpong");
+}
+} // namespace

@@ -1,0 +1,110 @@
+#include "effecteditors/GateInternalEffect.h"
+
+#include "support/DesktopWindows.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ShownGate
+{
+    GateInternalEffect gate;
+    juce::var last;
+    int published = 0;
+    ShownGate()
+    {
+        gate.onStateChanged = [this] (const juce::var& v) {
+            ++published;
+            last = v;
+        };
+        gate.setBounds (0, 0, 320, 320);
+        gate.addToDesktop (0);
+        gate.setVisible (true);
+    }
+    ~ShownGate() { gate.removeFromDesktop(); }
+};
+
+TEST (GateEditor, DraggingTheThresholdLineToTopAndBottom)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    ThemePalette::resetToDefaultsForTesting();
+    ShownGate s;
+    auto& h = s.gate.history;
+    ASSERT_GT (h.getHeight(), 60);
+    const auto plot = h.getPlot();
+    const auto onLine = juce::Point<float> (plot.getCentreX(), h.yOf (-45.0f));
+    h.mouseDown (VirodadTest::mouseEventOn (h, onLine, juce::ModifierKeys::leftButtonModifier));
+    struct Case
+    {
+        float y, db;
+    };
+    for (const auto& c : {Case{plot.getY(), 0.0f}, Case{plot.getY() - 30.0f, 0.0f}, Case{plot.getBottom(), -80.0f},
+                          Case{plot.getBottom() + 40.0f, -80.0f}})
+    {
+        h.mouseDrag (VirodadTest::dragEventOn (h, onLine, {onLine.x, c.y}, juce::ModifierKeys::leftButtonModifier));
+        EXPECT_NEAR ((float) s.last["thresholdDb"], c.db, 0.05f) << c.y;
+        EXPECT_NEAR (s.gate.getControls().find ("Threshold")->knob->getValue(), c.db, 0.05) << c.y;
+    }
+    h.mouseUp (VirodadTest::mouseEventOn (h, {onLine.x, plot.getBottom()}));
+    // Away from the line a press grabs nothing.
+    const int before = s.published;
+    h.mouseDown (VirodadTest::mouseEventOn (h, {plot.getCentreX(), h.yOf (-80.0f) - 30.0f},
+                                            juce::ModifierKeys::leftButtonModifier));
+    h.mouseDrag (VirodadTest::dragEventOn (h, {plot.getCentreX(), 40.0f}, {plot.getCentreX(), plot.getY()},
+                                           juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (s.published, before);
+    // A muted panel's line cannot be grabbed.
+    s.gate.setMuted (true);
+    h.mouseDown (VirodadTest::mouseEventOn (h, {plot.getCentreX(), h.yOf (-80.0f)}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (s.published, before);
+}
+
+TEST (GateEditor, HistoryFillsAndRestartsAfterAPause)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    ShownGate s;
+    auto& h = s.gate.history;
+    GateMeterReading r;
+    r.valid = true;
+    r.inputDb = -20.0f;
+    r.state = 1;
+    double t = 1000.0;
+    for (int i = 0; i < 170; ++i, t += 30.0)
+        h.pushMeter (r, t);
+    EXPECT_EQ (h.getCount(), 170);
+    EXPECT_EQ (h.stateText(), "Open");
+    h.pushMeter (r, t + 300.0);
+    EXPECT_EQ (h.getCount(), 1);
+    for (int i = 0; i < 300; ++i)
+        h.pushMeter (r, t + 330.0 + 30.0 * i);
+    EXPECT_EQ (h.getCount(), 256);
+    r.valid = false;
+    h.pushMeter (r, t + 10000.0);
+    EXPECT_EQ (h.stateText(), "Idle");
+}
+
+TEST (GateEditor, LayoutRowsAndCollapse)
+{
+    VirodadTest::prepareDesktopForWindows();
+    GateInternalEffect g;
+    g.setBounds (0, 0, 320, 320);
+    const auto& all = g.getControls().all();
+    ASSERT_EQ (all.size(), 6u);
+    EXPECT_EQ (all[0]->knob->getY(), all[1]->knob->getY());
+    EXPECT_GT (all[3]->knob->getY(), all[0]->knob->getBottom());
+    EXPECT_EQ (all[0]->label->getHeight(), 14);
+    EXPECT_GT (g.history.getY(), all[5]->knob->getBottom());
+    EXPECT_GT (g.history.getHeight(), 80);
+    for (const auto* id : {"thresholdDb", "returnDb", "floorDb", "attackMs", "holdMs", "releaseMs"})
+    {
+        bool found = false;
+        for (const auto& c : all)
+            found = found || c->knob->parameterId == id;
+        EXPECT_TRUE (found) << id;
+    }
+}
+} // namespace

@@ -1,0 +1,302 @@
+#include "effecteditors/EQBandValueInputPopup.h"
+#include "effecteditors/MultibandInternalEffect.h"
+#include "effects/processors/MultibandEffectProcessor.h"
+
+#include "Screenshots.h"
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+#include "widgets/MappedControlHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const float third = std::pow (2.0f, 1.0f / 3.0f);
+
+class MultibandEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VirodadTest::prepareDesktopForWindows();
+        ThemePalette::resetToDefaultsForTesting();
+        panel.setBounds (0, 0, 616, 320);
+        panel.onStateChanged = [this] (const juce::var& v) {
+            ++published;
+            last = v;
+        };
+    }
+    MultibandVisualizer& graph() { return panel.graph; }
+    void doubleClickAt (double hz)
+    {
+        auto& g = graph();
+        g.mouseDoubleClick (VirodadTest::mouseEventOn (g, {g.xOf (hz), g.getPlot().getCentreY()}, juce::ModifierKeys::leftButtonModifier, 2));
+    }
+    MultibandState state() const { return MultibandState::fromVar (last); }
+    MultibandInternalEffect panel;
+    int published = 0;
+    juce::var last;
+};
+
+TEST_F (MultibandEditor, DoubleClickAddsAnOctaveAroundTheClickAndSelectsIt)
+{
+    doubleClickAt (1000.0);
+    ASSERT_EQ (published, 1);
+    auto s = state();
+    ASSERT_EQ (s.numBands, 1);
+    EXPECT_NEAR (s.bands[0].low, 707.1f, 2.0f);
+    EXPECT_NEAR (s.bands[0].high, 1414.2f, 3.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 0);
+    doubleClickAt (1000.0); // inside the band: nothing
+    EXPECT_EQ (published, 1);
+    // A gap under a third of an octave takes nothing; one just over it is filled.
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 1000}, {"low": 1200, "high": 4000}]})"));
+    doubleClickAt (1100.0);
+    EXPECT_EQ (published, 1);
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 1000}, {"low": 1270, "high": 4000}]})"));
+    doubleClickAt (1130.0);
+    ASSERT_EQ (published, 2);
+    s = state();
+    ASSERT_EQ (s.numBands, 3) << juce::JSON::toString (last, true);
+    EXPECT_NEAR (s.bands[2].low, 1000.0f, 1.0f);
+    EXPECT_NEAR (s.bands[2].high, 1270.0f, 1.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 2);
+}
+
+TEST_F (MultibandEditor, DraggingASharedEdgeMovesTheNeighbourAndKeepsBothAThirdWide)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 200, "high": 1000}, {"low": 1000, "high": 2000}]})"));
+    auto& g = graph();
+    const juce::Point<float> edge (g.xOf (1000.0), g.getPlot().getCentreY());
+    g.mouseDown (VirodadTest::mouseEventOn (g, edge, juce::ModifierKeys::leftButtonModifier));
+    for (double target : {1900.0, 150.0})
+    {
+        g.mouseDrag (VirodadTest::dragEventOn (g, edge, {g.xOf (target), edge.y}, juce::ModifierKeys::leftButtonModifier));
+        const auto s = state();
+        EXPECT_FLOAT_EQ (s.bands[0].high, s.bands[1].low) << target;
+        EXPECT_GE (s.bands[0].high / s.bands[0].low, third * 0.999f) << target;
+        EXPECT_GE (s.bands[1].high / s.bands[1].low, third * 0.999f) << target;
+    }
+    g.mouseUp (VirodadTest::mouseEventOn (g, edge));
+}
+
+TEST_F (MultibandEditor, FullHeightBodyDragRaisesTheThresholdToZero)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 2000, "threshold": -20}]})"));
+    auto& g = graph();
+    const auto plot = g.getPlot();
+    const juce::Point<float> body (g.xOf (600.0), plot.getBottom() - 2.0f);
+    g.mouseDown (VirodadTest::mouseEventOn (g, body, juce::ModifierKeys::leftButtonModifier));
+    g.mouseDrag (VirodadTest::dragEventOn (g, body, {body.x, body.y - plot.getHeight()}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, 0.0f);
+    EXPECT_NEAR (state().bands[0].low, 200.0f, 0.5f);
+    g.mouseUp (VirodadTest::mouseEventOn (g, body));
+    // The wheel at ratio 20 stays there and reports nothing.
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 2000, "ratio": 20}]})"));
+    const int before = published;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    g.mouseWheelMove (VirodadTest::mouseEventOn (g, body), wheel);
+    EXPECT_EQ (published, before);
+}
+
+TEST_F (MultibandEditor, EdgeTextsInKilohertz)
+{
+    for (const char* text : {"2k", "2K", "2kHz", "2 khz"})
+        EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText (text), 2000.0f) << text;
+    EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText ("500"), 500.0f);
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 1000}]})"));
+    panel.highEdge.setText ("2 khz", juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 2000.0f);
+    EXPECT_EQ (panel.highEdge.getText(), "2");
+    EXPECT_EQ (panel.highUnit.getText(), "kHz");
+    panel.highEdge.setText ("500", juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    EXPECT_EQ (panel.highUnit.getText(), "Hz");
+}
+
+TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
+{
+    panel.addBandButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (published, 1);
+    auto s = state();
+    ASSERT_EQ (s.numBands, 1);
+    EXPECT_NEAR (s.bands[0].low, 447.2f, 0.5f); // one octave around sqrt(20 x 20000)
+    EXPECT_NEAR (s.bands[0].high, 894.4f, 0.5f);
+    panel.setState (juce::JSON::parse (R"({"numBands": 6, "bands": [{"low": 20, "high": 40}, {"low": 40, "high": 80},
+        {"low": 80, "high": 160}, {"low": 160, "high": 320}, {"low": 320, "high": 640}, {"low": 640, "high": 1280}]})"));
+    EXPECT_FALSE (panel.addBandButton.isEnabled());
+    EXPECT_EQ (panel.addBandButton.getTooltip(), "All bands are in use");
+    float lo = 0.0f, hi = 0.0f;
+    MultibandState tight;
+    tight.numBands = 2;
+    tight.bands[0].low = 20.0f, tight.bands[0].high = 10000.0f;
+    tight.bands[1].low = 11000.0f, tight.bands[1].high = 20000.0f;
+    EXPECT_FALSE (MultibandInternalEffect::findLargestFreeGap (tight, lo, hi));
+}
+
+TEST_F (MultibandEditor, ListenAltSoloAndExt)
+{
+    MultibandEffectProcessor processor;
+    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})"));
+    graph().selectBand (1);
+    panel.listenButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getListenBand(), 1);
+    graph().selectBand (0);
+    EXPECT_EQ (processor.getListenBand(), 0);
+    panel.listenButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getListenBand(), -1);
+    // Alt on a band solos it until the release.
+    auto& g = graph();
+    const juce::Point<float> body (g.xOf (1500.0), g.getPlot().getCentreY());
+    g.mouseDown (VirodadTest::mouseEventOn (g, body, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_EQ (processor.getListenBand(), 1);
+    g.mouseUp (VirodadTest::mouseEventOn (g, body));
+    EXPECT_EQ (processor.getListenBand(), -1);
+    // EXT: a click keys the band from the sidechain, a right-click asks for the source.
+    juce::Rectangle<int> asked;
+    panel.onSidechainSourceMenu = [&asked] (juce::Rectangle<int> area) { asked = area.withWidth (juce::jmax (1, area.getWidth())); };
+    panel.extButton.onClick();
+    EXPECT_TRUE (state().bands[1].ext);
+    panel.extButton.onSecondaryClick();
+    EXPECT_FALSE (asked.isEmpty());
+    panel.setBoundProcessor (nullptr, nullptr);
+}
+
+TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "ratio": 3}, {"low": 500, "high": 5000}]})"));
+    auto& g = graph();
+    g.handleBandMenuResult (0, 20);
+    EXPECT_FALSE (state().bands[0].enabled);
+    g.handleBandMenuResult (0, 21);
+    EXPECT_TRUE (state().bands[0].ext);
+    g.handleBandMenuResult (0, 23);
+    EXPECT_TRUE (state().bands[0].enabled);
+    EXPECT_TRUE (state().bands[0].ext); // a reset keeps the edges and the key
+    EXPECT_FLOAT_EQ (state().bands[0].ratio, 2.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    // A typed high edge stops at the neighbour; a typed low edge a third of an octave below the high one.
+    g.applyTypedValue (0, (int) MultibandParam::high, 3000.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
+    g.applyTypedValue (0, (int) MultibandParam::low, 480.0f);
+    EXPECT_NEAR (state().bands[0].low, 500.0f / std::pow (2.0f, 1.0f / 3.0f), 0.01f);
+    g.applyTypedValue (1, (int) MultibandParam::threshold, -90.0f);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -60.0f);
+    g.selectBand (0);
+    panel.removeButton.onClick(); // the strip's remove button removes the selected band
+    EXPECT_EQ (state().numBands, 1);
+    EXPECT_FLOAT_EQ (state().bands[0].low, 500.0f);
+    EXPECT_EQ (g.getSelectedBand(), 0);
+    EXPECT_EQ (MultibandVisualizer::paramTitle (9), "Stereo Link");
+}
+
+TEST_F (MultibandEditor, TheValuePopUpSetsTheBandsValue)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 500}]})"));
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    graph().handleBandMenuResult (0, 3); // "Set Threshold..."
+    EQBandValueInputPopup* popup = nullptr;
+    for (int attempt = 0; attempt < 50 && popup == nullptr; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && popup == nullptr; ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                for (auto* child : box->getChildren())
+                    if ((popup = dynamic_cast<EQBandValueInputPopup*> (child)) != nullptr)
+                        break;
+    }
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getName(), "Threshold");
+    popup->getEditor().setText ("-33.5");
+    popup->getEditor().onReturnKey();
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, -33.5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    panel.removeFromDesktop();
+}
+
+TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)
+{
+    panel.resizeHandle.onDragStart();
+    panel.resizeHandle.onDrag (900);
+    EXPECT_EQ (panel.getWidth(), 1216);
+    EXPECT_EQ ((int) last["vizExtraWidth"], 600);
+}
+
+TEST_F (MultibandEditor, KnobsFollowTheSelectedBandAndCarryItsIds)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    auto& threshold = *panel.getControls().find ("Threshold")->knob;
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -10.0);
+    EXPECT_EQ (threshold.parameterId, "band1Threshold");
+    graph().selectBand (1);
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -30.0);
+    EXPECT_EQ (threshold.parameterId, "band2Threshold");
+    threshold.setValue (-40.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -40.0f);
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, -10.0f);
+}
+
+TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    graph().selectBand (1);
+    auto& control = panel.bandControl (0, (int) MultibandParam::threshold);
+    EXPECT_EQ (control.getControllerTargetId(), "multiband/band0/threshold");
+    EXPECT_EQ (control.getMappingDisplayName(), "band1Threshold");
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "21";
+    link.outputMin = "0.0";
+    link.outputMax = "1.0";
+    control.applyLinksFromDialog ({link});
+    ASSERT_TRUE (control.handleMidiCc (1, 21, 127));
+    EXPECT_FLOAT_EQ (state().bands[0].threshold, 0.0f);
+    EXPECT_FLOAT_EQ (state().bands[1].threshold, -30.0f);
+    EXPECT_EQ (graph().getSelectedBand(), 1);
+    // The strip still shows band 2's own value.
+    EXPECT_DOUBLE_EQ (panel.getControls().find ("Threshold")->knob->getValue(), -30.0);
+    // A band that does not exist takes nothing.
+    const int before = published;
+    panel.bandControl (4, (int) MultibandParam::ratio).setValueFromMapping (5.0, 0.5, false);
+    EXPECT_EQ (published, before);
+    // A modulator moves the graph's band, not the stored one.
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.25f);
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -15.0f);
+    EXPECT_FLOAT_EQ (panel.getState()["bands"][1]["threshold"], -30.0f);
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.0f);
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -30.0f);
+    // Edges map logarithmically over 20 Hz .. 20 kHz.
+    EXPECT_NEAR (panel.bandControl (0, (int) MultibandParam::low).toValue (0.5), 632.46, 0.1);
+}
+
+TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
+{
+    CustomLookAndFeel look;
+    panel.setLookAndFeel (&look);
+    panel.setState (juce::JSON::parse (R"({"numBands": 3, "bands": [{"low": 20, "high": 200, "threshold": -30, "ratio": 4},
+        {"low": 200, "high": 2000, "threshold": -20, "makeup": 3}, {"low": 2000, "high": 20000, "threshold": -12, "ratio": 6}]})"));
+    float bins[96];
+    for (int i = 0; i < 96; ++i)
+        bins[i] = 0.75f - (float) i / 150.0f + 0.05f * std::sin ((float) i * 0.7f);
+    panel.updateSpectrum (bins, true);
+    const float reductions[6] = {4.0f, 1.0f, 7.5f, 0, 0, 0};
+    graph().setBandMeters (reductions);
+    const auto image = EditorTest::paintOf (graph());
+    EditorTest::saveShot (panel, "MultibandInternalEffect_bands");
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/MultibandVisualizer_threeBands.png")));
+    const int builds = graph().getResponseBuilds();
+    graph().setBandMeters (reductions);
+    EditorTest::paintOf (graph());
+    EXPECT_EQ (graph().getResponseBuilds(), builds); // meters alone rebuild nothing
+    panel.setLookAndFeel (nullptr);
+}
+} // namespace

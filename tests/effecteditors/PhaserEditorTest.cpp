@@ -1,0 +1,102 @@
+#include "effecteditors/PhaserInternalEffect.h"
+
+#include "Screenshots.h"
+#include "support/DesktopWindows.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PhaserEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VirodadTest::prepareDesktopForWindows();
+        ThemePalette::resetToDefaultsForTesting();
+        panel.setBounds (0, 0, 200, 320);
+        panel.onStateChanged = [this] (const juce::var& v) {
+            ++published;
+            last = v;
+        };
+    }
+    EditorControls::Control& control (const char* name) { return *panel.getControls().find (name); }
+    PhaserInternalEffect panel;
+    int published = 0;
+    juce::var last;
+};
+
+TEST_F (PhaserEditor, FlangerHidesTheStagesAndClosesTheGap)
+{
+    const int withStages = panel.response.getHeight();
+    EXPECT_TRUE (control ("Stages").buttons[0]->isVisible());
+    control ("Mode").buttons[1]->onClick();
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ ((int) last["mode"], 1);
+    for (auto& b : control ("Stages").buttons)
+        EXPECT_FALSE (b->isVisible());
+    EXPECT_GT (panel.response.getHeight(), withStages);
+    EXPECT_EQ (panel.response.getMode(), 1);
+    control ("Mode").buttons[2]->onClick();
+    EXPECT_TRUE (control ("Stages").buttons[3]->isVisible());
+    EXPECT_EQ (panel.response.getHeight(), withStages);
+}
+
+TEST_F (PhaserEditor, SyncAndDivisionsReadAsTheRecordReadsThem)
+{
+    EXPECT_FALSE (control ("Rate").knob->isVisible()); // a new panel starts synced
+    EXPECT_TRUE (control ("Division").combo->isVisible());
+    control ("Sync").toggle->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (control ("Rate").knob->isVisible());
+    EXPECT_FALSE (control ("Division").combo->isVisible());
+    panel.setState (juce::JSON::parse (R"({"tempoSync": true, "syncDivision": 3})"));
+    EXPECT_EQ (control ("Division").combo->getText(), "1 bar");
+    panel.setState (juce::JSON::parse (R"({"tempoSync": true, "syncDivision": 5})"));
+    EXPECT_EQ (control ("Division").combo->getText(), "1/2");
+}
+
+TEST_F (PhaserEditor, OwnLfoAtDepthZeroStaysAtTheSweepCentre)
+{
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    panel.setState (juce::JSON::parse (R"({"depth": 0, "tempoSync": false, "rate": 2})"));
+    for (int i = 0; i < 5; ++i)
+    {
+        panel.onClockTick (33.0);
+        EXPECT_NEAR (panel.response.getLeftHz(), 200.0f * std::sqrt (40.0f), 0.01f);
+    }
+    EXPECT_NEAR (panel.response.getPhase(), 5 * 0.033f * 2.0f, 1e-4f);
+    panel.removeFromDesktop();
+}
+
+TEST_F (PhaserEditor, ResponseModelAndFeedbackClamp)
+{
+    auto& r = panel.response;
+    // A phaser with no feedback notches somewhere and passes the lowest frequencies.
+    r.setShape (0, 6, 0.5f, 0.0f);
+    EXPECT_NEAR (r.responseAt (5.0, 0.0f), 1.0, 0.01);
+    double lowest = 2.0;
+    for (int i = 0; i < 200; ++i)
+        lowest = std::min (lowest, r.responseAt (20.0 * std::pow (1000.0, i / 199.0), 0.0f));
+    EXPECT_LT (lowest, 0.05);
+    r.setShape (0, 6, 0.5f, -1.0f);
+    const double clamped = r.responseAt (1000.0, 0.3f);
+    r.setShape (0, 6, 0.5f, -0.95f);
+    EXPECT_NEAR (r.responseAt (1000.0, 0.3f), clamped, 1e-7);
+    EXPECT_TRUE (r.setSweep (0.2f, 900.0f, 1100.0f));
+    EXPECT_FALSE (r.setSweep (0.2f, 900.0f, 1100.0f));
+    for (const char* id : {"Rate", "Depth", "Feedback", "Stereo Width"})
+        EXPECT_TRUE (control (id).knob->parameterId.isNotEmpty());
+    EXPECT_EQ (control ("Stereo Width").knob->parameterId, "stereoWidth");
+}
+
+TEST_F (PhaserEditor, ShortPanelHidesTheResponse)
+{
+    panel.setBounds (0, 0, 200, 200);
+    EXPECT_TRUE (panel.response.getBounds().isEmpty());
+    panel.setBounds (0, 0, 200, 320);
+    EXPECT_GE (panel.response.getHeight(), 21);
+    EditorTest::saveShot (panel, "PhaserInternalEffect");
+}
+} // namespace

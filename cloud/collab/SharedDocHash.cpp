@@ -9,17 +9,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <array>
+#include <cstdint>
 
 namespace VirodadCollab
 {
 namespace
 {
-bool isExcluded (const juce::Identifier& key, std::initializer_list<const char*> excluded)
+bool isExcluded (const juce::Identifier& key, ExcludedKeys excluded)
 {
-    for (const char* name : excluded)
-        if (key.toString() == name)
+    for (const auto& name : excluded)
+        if (key == name)
             return true;
     return false;
+}
+
+// Keys are pooled identifiers: their text hash is worked out once per key.
+juce::uint64 hashKey (const juce::Identifier& key)
+{
+    struct Slot
+    {
+        const char* key = nullptr;
+        juce::uint64 hash = 0;
+    };
+    thread_local std::array<Slot, 1024> known{};
+    const char* address = key.getCharPointer().getAddress();
+    auto& slot = known[(reinterpret_cast<std::uintptr_t> (address) >> 4) & (known.size() - 1)];
+    if (slot.key != address)
+        slot = {address, hashText (key.toString())};
+    return slot.hash;
 }
 
 juce::String hexOf (juce::uint64 v)
@@ -44,11 +62,10 @@ juce::uint64 hashText (const juce::String& text)
     return h;
 }
 
-void hashValueInto (juce::uint64& seed, const juce::var& value, std::initializer_list<const char*> excluded)
+void hashValueInto (juce::uint64& seed, const juce::var& value, ExcludedKeys excluded)
 {
-    if (value.isBool())
-        hashCombineInto (seed, (bool)value ? 9u : 7u);
-    else if (value.isInt() || value.isInt64() || value.isDouble())
+    // The kinds exclude each other; the common ones are asked first.
+    if (value.isDouble() || value.isInt() || value.isInt64())
     {
         const double x = (double)value;
         if (!std::isfinite (x))
@@ -63,6 +80,8 @@ void hashValueInto (juce::uint64& seed, const juce::var& value, std::initializer
     }
     else if (value.isString())
         hashCombineInto (seed, hashText (value.toString()));
+    else if (value.isBool())
+        hashCombineInto (seed, (bool)value ? 9u : 7u);
     else if (auto* array = value.getArray())
     {
         hashCombineInto (seed, (juce::uint64)array->size());
@@ -75,7 +94,7 @@ void hashValueInto (juce::uint64& seed, const juce::var& value, std::initializer
         {
             if (isExcluded (property.name, excluded))
                 continue;
-            hashCombineInto (seed, hashText (property.name.toString()));
+            hashCombineInto (seed, hashKey (property.name));
             hashValueInto (seed, property.value);
         }
     }
@@ -106,7 +125,10 @@ void hashEffectList (juce::uint64& seed, const juce::var& value)
                 continue;
             hashCombineInto (seed, hashText (key));
             if (key == "state")
-                hashValueInto (seed, property.value, {"instanceId"});
+            {
+                static const juce::Identifier instanceId[] = {"instanceId"};
+                hashValueInto (seed, property.value, instanceId);
+            }
             else
                 hashValueInto (seed, property.value);
         }
@@ -117,9 +139,10 @@ juce::uint64 hashTrackState (const VirodadStore::TrackState& track)
 {
     const auto object = VirodadStore::trackStateToVar (track);
     juce::uint64 seed = sharedHashSeed;
-    hashValueInto (seed, object,
-                   {"mute", "solo", "armed", "monitor", "frozen", "freezeFilePath", "freezeSampleRate", "freezeLengthSeconds",
-                    "freezeSignature", "instrumentPluginStateBase64", "contentIds", "effects", "midiEffects"});
+    static const juce::Identifier localOnly[] = {"mute", "solo", "armed", "monitor", "frozen", "freezeFilePath",
+                                                 "freezeSampleRate", "freezeLengthSeconds", "freezeSignature",
+                                                 "instrumentPluginStateBase64", "contentIds", "effects", "midiEffects"};
+    hashValueInto (seed, object, localOnly);
     hashCombineInto (seed, hashText ("effects"));
     hashEffectList (seed, object.getProperty ("effects", {}));
     hashCombineInto (seed, hashText ("midiEffects"));
@@ -135,8 +158,9 @@ juce::uint64 hashTrackState (const VirodadStore::TrackState& track)
 juce::uint64 hashContentState (const VirodadStore::ContentState& clip)
 {
     juce::uint64 seed = sharedHashSeed;
-    hashValueInto (seed, VirodadStore::contentStateToVar (clip),
-                   {"selected", "sampleFilePath", "sampleLoaded", "singerRenderedAudioPath", "singerRenderedSignature"});
+    static const juce::Identifier localOnly[] = {"selected", "sampleFilePath", "sampleLoaded", "singerRenderedAudioPath",
+                                                 "singerRenderedSignature"};
+    hashValueInto (seed, VirodadStore::contentStateToVar (clip), localOnly);
     return seed;
 }
 
@@ -147,10 +171,11 @@ SharedDocHash computeSharedDocHash (const VirodadStore::AppState& state)
         const auto global = VirodadStore::projectStateToVar (state.project);
         juce::uint64 seed = sharedHashSeed;
         hashCombineInto (seed, hashText ("global"));
-        hashValueInto (seed, global,
-                       {"isLoopingEnabled", "loopStartBeat", "loopEndBeat", "loopOwnerContentId", "metronomeEnabled",
-                        "metronomeVolume", "metronomeAccentEnabled", "automationMode", "lastPluginScanTime", "masterVolume",
-                        "masterEffects", "appVersion"});
+        static const juce::Identifier localOnly[] = {"isLoopingEnabled", "loopStartBeat", "loopEndBeat", "loopOwnerContentId",
+                                                     "metronomeEnabled", "metronomeVolume", "metronomeAccentEnabled",
+                                                     "automationMode", "lastPluginScanTime", "masterVolume", "masterEffects",
+                                                     "appVersion"};
+        hashValueInto (seed, global, localOnly);
         hashCombineInto (seed, hashText ("masterEffects"));
         hashEffectList (seed, global.getProperty ("masterEffects", {}));
         h.global = seed;

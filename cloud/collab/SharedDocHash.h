@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <span>
+
 namespace VirodadStore
 {
 struct AppState;
@@ -31,7 +33,8 @@ juce::uint64 hashContentState (const VirodadStore::ContentState& clip);
 
 void hashCombineInto (juce::uint64& seed, juce::uint64 value);
 juce::uint64 hashText (const juce::String& text);
-void hashValueInto (juce::uint64& seed, const juce::var& value, std::initializer_list<const char*> excluded = {});
+using ExcludedKeys = std::span<const juce::Identifier>;
+void hashValueInto (juce::uint64& seed, const juce::var& value, ExcludedKeys excluded = {});
 void hashEffectList (juce::uint64& seed, const juce::var& value);
 
 constexpr juce::uint64 sharedHashSeed = 0xCBF29CE484222325ull;

@@ -1,0 +1,721 @@
+#include "cloud/collab/CollabSession.h"
+
+#include "cloud/collab/CollabScopes.h"
+#include "cloud/collab/CollabWire.h"
+#include "cloud/collab/PrivateFiles.h"
+
+#include "store/ActionKinds.h"
+#include "store/StateStore.h"
+#include "store/codec/ActionJson.h"
+#include "store/json/ProjectJson.h"
+
+#include "Common/AppLog.h"
+#include "Common/JsonReaders.h"
+#include "Common/SafeJson.h"
+
+namespace VirodadCollab
+{
+using VirodadStore::Action;
+using VirodadStore::AppState;
+
+namespace
+{
+juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    for (const auto& [key, value] : properties)
+        object->setProperty (key, value);
+    return juce::var (object.release());
+}
+
+juce::String documentText (const AppState& state)
+{
+    return juce::JSON::toString (VirodadStore::appStateToVar (state), false, 15);
+}
+
+int trackIndexOfId (const AppState& state, juce::int64 trackId)
+{
+    for (size_t i = 0; i < state.tracks.size(); ++i)
+        if (state.tracks[i].trackId == trackId)
+            return (int)i;
+    return -1;
+}
+
+bool sharedDocumentChanged (const AppState& before, const AppState& after)
+{
+    if (before.tracks.size() != after.tracks.size() || before.contents.size() != after.contents.size()
+        || before.controllerMappings.size() != after.controllerMappings.size())
+        return true;
+    // The JSON forms are the document; comparing them leaves the runtime fields out.
+    const auto hb = computeSharedDocHash (before), ha = computeSharedDocHash (after);
+    return hb.combined != ha.combined;
+}
+
+// The action re-aimed at another track index through its JSON form.
+Action withTrackIndex (const Action& action, int index)
+{
+    auto data = VirodadStore::encodeActionPayload (action);
+    if (auto* object = data.getDynamicObject(); object != nullptr && object->hasProperty ("trackIndex"))
+    {
+        object->setProperty ("trackIndex", index);
+        bool known = false;
+        auto aimed = VirodadStore::decodeAction (VirodadStore::getActionTypeName (action), data, known);
+        if (known)
+        {
+            VirodadStore::getActionUndoInfo (aimed) = VirodadStore::getActionUndoInfo (action);
+            return aimed;
+        }
+    }
+    return action;
+}
+} // namespace
+
+CollabSession::CollabSession (VirodadStore::StateStore& s, CollabSocketFactory socketFactory)
+    : store (s), client (std::move (socketFactory)), nowMs ([] { return juce::Time::currentTimeMillis(); })
+{
+    wireClientCallbacks();
+}
+
+CollabSession::~CollabSession()
+{
+    stop();
+}
+
+void CollabSession::wireClientCallbacks()
+{
+    client.onConnectionStateChanged = [this] (ConnectionState s) { handleConnectionState (s); };
+    client.onWelcome = [this] (const juce::String& conn, const juce::String& user, const juce::String&, const juce::String& role,
+                               juce::int64, const std::vector<Peer>& present)
+    {
+        connId = conn;
+        userId = user;
+        projectRole = role;
+        peers.clear();
+        for (const auto& p : present)
+            peers[p.connId] = p;
+        if (client.getMinProtocol() > collabProtocolVersion && !forcedViewOnly)
+        {
+            forcedViewOnly = true;
+            if (onNewerVersion)
+                onNewerVersion (true);
+        }
+        if (onPeersChanged)
+            onPeersChanged();
+    };
+    client.onSyncState = [this] (const juce::String& s, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq)
+    { handleSync (s, snapshotSeq, actions, seq); };
+    client.onAction = [this] (juce::int64 seq, const juce::String&, const juce::String&, juce::int64, const juce::String&,
+                              const juce::var& payload) { applyRemoteAction (payload, seq); };
+    client.onAck = [this] (juce::int64 clientSeq, juce::int64 seq) { handleAck (clientSeq, seq); };
+    client.onRequestSnapshot = [this]
+    {
+        if (!forcedViewOnly && client.allSendsSettled() && !resyncPending)
+            client.sendSnapshot (lastSeq, documentText (store.getState()));
+    };
+    client.onLockState = [this] (const std::vector<Lock>& all)
+    {
+        locks.clear();
+        for (const auto& l : all)
+        {
+            locks[l.scope] = l;
+            if (l.ownerConn == connId)
+                std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
+        }
+        if (onLocksChanged)
+            onLocksChanged();
+    };
+    client.onLockGranted = [this] (const Lock& l)
+    {
+        locks[l.scope] = l;
+        if (l.ownerConn == connId)
+            std::erase_if (pending, [&] (const PendingSend& p) { return p.awaitingGrant && p.lockScope == l.scope; });
+        if (onLocksChanged)
+            onLocksChanged();
+    };
+    client.onLockDenied = [this] (const juce::String& scope, const juce::String& conn, const juce::String& user)
+    { handleLockDenied (scope, conn, user); };
+    client.onLockReleased = [this] (const juce::String& scope)
+    {
+        locks.erase (scope);
+        if (onLocksChanged)
+            onLocksChanged();
+    };
+    client.onPeerJoined = [this] (const Peer& p)
+    {
+        peers[p.connId] = p;
+        if (onPeersChanged)
+            onPeersChanged();
+    };
+    client.onPeerLeft = [this] (const juce::String& conn, const juce::String&)
+    {
+        peers.erase (conn);
+        if (onPeersChanged)
+            onPeersChanged();
+    };
+    client.onPresence = [this] (const juce::String&, const juce::String&, const juce::String&, const juce::var& data)
+    { handleDivergence (data); };
+    client.onChat = [this] (const juce::String& from, const juce::String& author, const juce::String& color,
+                            const juce::String& text, const juce::var&, juce::int64)
+    {
+        if (onChat)
+            onChat (from, author, color, text);
+    };
+    client.onError = [this] (const juce::String& code, const juce::String& message)
+    {
+        Virodad::AppLog::write ("[Collab] server error frame: " + code + " - " + message);
+        if (onError)
+            onError (code, message);
+    };
+}
+
+void CollabSession::start (const juce::String& base, const juce::String& project, const juce::String& sessionToken,
+                           bool seedFromLocalDocument)
+{
+    stop();
+    baseUrl = base;
+    projectId = project;
+    token = sessionToken;
+    seedFromLocal = seedFromLocalDocument;
+    active = true;
+    store.setMiddleware ([this] (const Action& a) { return filterDispatch (a); });
+    actionSubscription = store.subscribeToActions ([this] (const Action& a, const AppState& before, const AppState& after)
+                                                   { onLocalAction (a, before, after); });
+    resyncPending = true;
+    resumeSeq = -1;
+    client.connect (baseUrl, projectId, token, -1);
+}
+
+void CollabSession::stop()
+{
+    if (!active)
+        return;
+    active = false;
+    stopTimer();
+    store.setMiddleware ({});
+    store.unsubscribeFromActions (actionSubscription);
+    client.disconnect();
+    client.resetAcks();
+    pending.clear();
+    offlineQueue.clear();
+    locks.clear();
+    peers.clear();
+    connId = userId = projectRole = {};
+    forcedViewOnly = resyncPending = hasBaseline = false;
+    lastSeq = lastAckedClientSeq = 0;
+    reconnectAttempts = 0;
+    docHash = docHashParts = {};
+}
+
+bool CollabSession::filterDispatch (const Action& action)
+{
+    const bool nested = applyingRemote && store.getDispatchDepth() > 1;
+    if (applyingRemote && !nested)
+        return true;
+    const auto name = VirodadStore::getActionTypeName (action);
+    if (nested && !VirodadStore::isLocalOnlyAction (action))
+        return false;
+    if (name == "NewProjectAction")
+    {
+        Virodad::AppLog::write ("[Collab] new project refused during a session");
+        return false;
+    }
+    if (name == "UndoAction" || name == "RedoAction")
+        return false;
+    if (VirodadStore::isLocalOnlyAction (action) || name == "SetContentSampleHashAction")
+        return true;
+    if (!canEdit())
+    {
+        if (onEditBlocked)
+            onEditBlocked (scopeOfAction (action), {});
+        return false;
+    }
+    if (client.getState() != ConnectionState::live && !offlineEditsAllowed)
+        return false;
+    juce::String holder;
+    const auto scope = scopeOfAction (action);
+    if (isLockedByOther (scope, holder))
+    {
+        if (onEditBlocked)
+            onEditBlocked (scope, holder);
+        return false;
+    }
+    return true;
+}
+
+void CollabSession::onLocalAction (const Action& action, const AppState& before, const AppState& after)
+{
+    if (applyingRemote || !active)
+        return;
+    const bool canSendNow = client.getState() == ConnectionState::live && !resyncPending;
+    if (!canSendNow && !offlineEditsAllowed)
+        return;
+    const auto name = VirodadStore::getActionTypeName (action);
+    if (name == "UndoAction" || name == "RedoAction" || VirodadStore::isLocalOnlyAction (action) || !canEdit())
+        return;
+    if (!sharedDocumentChanged (before, after))
+        return;
+    if (!canSendNow)
+    {
+        offlineQueue.push_back (action);
+        return;
+    }
+
+    auto data = VirodadStore::encodeActionPayload (action);
+    auto* fields = data.getDynamicObject();
+    // Complete what the reducer chose, so every peer makes the same track.
+    if (fields != nullptr && name == "CreateContentAction" && Virodad::readJsonInt64 (data, "targetTrackId", 0) == 0)
+    {
+        const auto index = Virodad::readJsonInt64 (data, "trackIndex", -1);
+        if (index >= 0 && index < (juce::int64)after.tracks.size())
+            fields->setProperty ("targetTrackId", after.tracks[(size_t)index].trackId);
+    }
+    if (fields != nullptr && name == "AddTrackAction" && after.tracks.size() > before.tracks.size())
+    {
+        const auto wantedId = Virodad::readJsonInt64 (data, "trackId", 0);
+        const auto insertIndex = Virodad::readJsonInt64 (data, "insertIndex", -1);
+        int index = wantedId != 0 ? trackIndexOfId (after, wantedId) : -1;
+        if (index < 0)
+            index = insertIndex >= 0 && insertIndex < (juce::int64)before.tracks.size() ? (int)insertIndex : (int)after.tracks.size() - 1;
+        if (index >= 0 && index < (int)after.tracks.size())
+        {
+            const auto& track = after.tracks[(size_t)index];
+            fields->setProperty ("trackId", track.trackId);
+            if (Virodad::readJsonString (data, "trackUid", {}).isEmpty())
+                fields->setProperty ("trackUid", track.trackUid);
+            if (Virodad::readJsonString (data, "name", {}).isEmpty())
+                fields->setProperty ("name", track.name);
+            if (Virodad::readJsonInt64 (data, "colorIndex", -1) < 0)
+                fields->setProperty ("colorIndex", track.colorIndex);
+        }
+    }
+    if (fields != nullptr && name == "DuplicateTrackAction" && Virodad::readJsonString (data, "newTrackUid", {}).isEmpty())
+    {
+        const auto id = Virodad::readJsonInt64 (data, "newTrackId", 0);
+        if (const int index = id != 0 ? trackIndexOfId (after, id) : -1; index >= 0)
+            fields->setProperty ("newTrackUid", after.tracks[(size_t)index].trackUid);
+    }
+
+    juce::int64 trackId = 0;
+    if (hasTrackIndexTarget (name))
+    {
+        const auto index = Virodad::readJsonInt64 (data, "trackIndex", -1);
+        if (index >= 0 && index < (juce::int64)after.tracks.size())
+            trackId = after.tracks[(size_t)index].trackId;
+    }
+    const auto clientSeq = sendActionWithScope (action, data, trackId);
+    if (clientSeq <= client.getAckedClientSeq() || client.getSettledAhead().count (clientSeq) > 0)
+        return;
+    PendingSend entry;
+    entry.clientSeq = clientSeq;
+    entry.lockScope = name == "SetContentSampleHashAction" ? juce::String() : scopeOfActionPayload (name, data);
+    entry.trackId = trackId;
+    if (isReapplicableTypeName (name))
+    {
+        bool known = false;
+        auto copy = VirodadStore::decodeAction (name, data, known);
+        entry.actionCopy = known ? copy : action;
+    }
+    if (name == "AddTrackAction" && Virodad::readJsonInt64 (data, "insertIndex", 0) < 0)
+        entry.appendedTrackId = Virodad::readJsonInt64 (data, "trackId", 0);
+    pending.push_back (std::move (entry));
+}
+
+juce::int64 CollabSession::sendActionWithScope (const Action& action, const juce::var& data, juce::int64 trackId)
+{
+    const auto name = VirodadStore::getActionTypeName (action);
+    auto payload = objectWith ({{"type", name}, {"data", data}});
+    if (trackId != 0)
+        payload.getDynamicObject()->setProperty ("trackId", trackId);
+    const auto scope = name == "SetContentSampleHashAction" ? juce::String() : scopeOfActionPayload (name, data);
+    return client.sendAction (scope, payload);
+}
+
+void CollabSession::dispatchRemote (const Action& action)
+{
+    const bool was = applyingRemote;
+    applyingRemote = true;
+    try
+    {
+        store.dispatch (action);
+    }
+    catch (...)
+    {
+        applyingRemote = was;
+        throw;
+    }
+    applyingRemote = was;
+}
+
+void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq)
+{
+    if (!payload.isObject())
+        return;
+    const auto typeName = Virodad::readJsonString (payload, "type", {});
+    bool known = false;
+    auto action = VirodadStore::decodeAction (typeName, payload.getProperty ("data", {}), known);
+    if (!known)
+    {
+        Virodad::AppLog::write ("[Collab] unknown action type '" + typeName + "' @seq " + juce::String (seq)
+                                + " - a peer runs a newer protocol; forcing view-only + resync");
+        if (!forcedViewOnly)
+        {
+            forcedViewOnly = true;
+            if (onNewerVersion)
+                onNewerVersion (false);
+        }
+        requestResync();
+        return;
+    }
+    const auto& state = store.getState();
+    if (const auto trackId = Virodad::readJsonInt64 (payload, "trackId", 0); trackId != 0)
+        action = withTrackIndex (action, trackIndexOfId (state, trackId));
+    if (auto* add = std::get_if<VirodadStore::AddTrackAction> (&action); add != nullptr && add->insertIndex < 0)
+    {
+        int lowest = -1;
+        for (const auto& p : pending)
+            if (!p.awaitingGrant && p.appendedTrackId != 0)
+                if (const int index = trackIndexOfId (state, p.appendedTrackId); index >= 0 && (lowest < 0 || index < lowest))
+                    lowest = index;
+        if (lowest >= 0)
+            add->insertIndex = lowest;
+    }
+    // Selection and arming belong to this machine.
+    const auto selectedClips = state.editorView.selectedContentIds;
+    const auto selectedTracks = state.editorView.selectedTrackIndices;
+    std::vector<VirodadStore::StateStore::TrackArmedFlag> armed;
+    for (const auto& t : state.tracks)
+        armed.push_back ({t.trackId, t.armed});
+
+    dispatchRemote (action);
+    for (const auto& entry : pending)
+    {
+        if (entry.awaitingGrant || !entry.actionCopy.has_value())
+            continue;
+        auto again = *entry.actionCopy;
+        if (entry.trackId != 0)
+            again = withTrackIndex (again, trackIndexOfId (store.getState(), entry.trackId));
+        dispatchRemote (again);
+    }
+    store.restoreSelection (selectedClips, selectedTracks);
+    store.restoreArmedTracks (armed);
+    lastSeq = juce::jmax (lastSeq, seq);
+}
+
+bool CollabSession::applyWithoutBroadcast (const Action& action)
+{
+    if (!active)
+        return false;
+    dispatchRemote (action);
+    return true;
+}
+
+void CollabSession::handleSync (const juce::String& stateText, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
+                                juce::int64 seq)
+{
+    if (stateText.isNotEmpty())
+    {
+        juce::var document;
+        if (Virodad::parseJsonSafely (stateText, document).wasOk() && document.isObject())
+        {
+            auto incoming = VirodadStore::appStateFromVar (document);
+            incoming.filePath = store.getState().filePath;
+            store.replaceState (incoming, true);
+        }
+        else
+            Virodad::AppLog::write ("[Collab] sync state unreadable; keeping the local document");
+    }
+    pending.clear();
+    client.resetAcks();
+    for (const auto& entry : actions)
+        if (Virodad::readJsonInt64 (entry, "seq", 0) > snapshotSeq)
+            applyRemoteAction (entry.getProperty ("payload", {}), Virodad::readJsonInt64 (entry, "seq", 0));
+    lastSeq = seq;
+    // The creator of a new cloud project publishes its document as the first snapshot.
+    if (stateText.isEmpty() && seedFromLocal && snapshotSeq < 0 && !forcedViewOnly)
+        client.sendSnapshot (seq, documentText (store.getState()));
+    seedFromLocal = false;
+    resyncPending = false;
+    hasBaseline = true;
+    docHash = docHashParts = {};
+    flushOfflineQueue();
+    if (onSynced)
+        onSynced();
+}
+
+void CollabSession::handleAck (juce::int64 clientSeq, juce::int64 seq)
+{
+    lastSeq = juce::jmax (lastSeq, seq);
+    if (clientSeq < lastAckedClientSeq)
+    {
+        ++outOfOrderAcks;
+        Virodad::AppLog::write ("[Collab] out-of-order ack: clientSeq " + juce::String (clientSeq) + " after "
+                                + juce::String (lastAckedClientSeq) + " - the server sequenced our sends out of order; resyncing");
+        requestResync();
+        return;
+    }
+    lastAckedClientSeq = clientSeq;
+    std::erase_if (pending, [clientSeq] (const PendingSend& p) { return !p.awaitingGrant && p.clientSeq <= clientSeq; });
+}
+
+void CollabSession::handleConnectionState (ConnectionState state)
+{
+    if (state == ConnectionState::live)
+    {
+        reconnectAttempts = 0;
+        stopTimer();
+    }
+    else if (state == ConnectionState::disconnected && active)
+        startTimer (reconnectDelayMs (reconnectAttempts));
+    if (onConnectionStateChanged)
+        onConnectionStateChanged (state);
+}
+
+void CollabSession::timerCallback()
+{
+    stopTimer();
+    if (!active)
+        return;
+    ++reconnectAttempts;
+    resumeSeq = !hasBaseline || !client.allSendsSettled() ? juce::int64 (-1) : lastSeq;
+    resyncPending = true;
+    client.connect (baseUrl, projectId, token, resumeSeq);
+}
+
+bool CollabSession::isOwnLock (const Lock& lock) const
+{
+    return lock.ownerConn == connId || (userId.isNotEmpty() && lock.ownerUser == userId);
+}
+
+bool CollabSession::isLockedByOther (const juce::String& scope, juce::String& ownerLabel) const
+{
+    const auto found = locks.find (scope);
+    if (found == locks.end() || isOwnLock (found->second))
+        return false;
+    if (const auto peer = peers.find (found->second.ownerConn); peer != peers.end())
+        ownerLabel = peer->second.email.isNotEmpty() ? peer->second.email.upToFirstOccurrenceOf ("@", false, false)
+                                                     : peer->second.userId;
+    else
+        ownerLabel = found->second.ownerUser;
+    return true;
+}
+
+int CollabSession::lockStatus (const juce::String& scope) const
+{
+    const auto found = locks.find (scope);
+    if (found == locks.end())
+        return 0;
+    return isOwnLock (found->second) ? 1 : 2;
+}
+
+bool CollabSession::tryAcquireSoftLock (const juce::String& scope)
+{
+    if (!active)
+        return true;
+    juce::String holder;
+    if (!canEdit() || client.getState() != ConnectionState::live || resyncPending || isLockedByOther (scope, holder))
+        return false;
+    if (scope.isEmpty())
+        return true;
+    if (lockStatus (scope) == 1)
+        return true;
+    for (const auto& p : pending)
+        if (p.awaitingGrant && p.lockScope == scope)
+            return true;
+    PendingSend request;
+    request.awaitingGrant = true;
+    request.lockScope = scope;
+    pending.push_back (request);
+    client.sendLockAcquire (scope, "soft");
+    return true;
+}
+
+void CollabSession::acquireHardLock (const juce::String& scope)
+{
+    if (!active || scope.isEmpty())
+        return;
+    PendingSend request;
+    request.awaitingGrant = true;
+    request.lockScope = scope;
+    pending.push_back (request);
+    client.sendLockAcquire (scope, "hard");
+}
+
+void CollabSession::releaseLock (const juce::String& scope)
+{
+    if (active && scope.isNotEmpty())
+        client.sendMessage (objectWith ({{"t", "lockRelease"}, {"scope", scope}}));
+}
+
+void CollabSession::handleLockDenied (const juce::String& scope, const juce::String&, const juce::String& ownerUser)
+{
+    if (onEditConflict)
+        onEditConflict (ownerUser, scope);
+    const auto found = std::find_if (pending.begin(), pending.end(), [&] (const PendingSend& p) { return p.lockScope == scope; });
+    if (found == pending.end())
+        return;
+    if (found->awaitingGrant)
+    {
+        pending.erase (found);
+        return;
+    }
+    // No inverse is kept for a denied edit: the server's document is taken again.
+    client.markSettled (found->clientSeq);
+    pending.erase (found);
+    requestResync();
+}
+
+void CollabSession::requestResync()
+{
+    if (!active)
+        return;
+    const auto now = nowMs();
+    if (lastResyncMs != 0 && now - lastResyncMs < 1500)
+        return;
+    lastResyncMs = now;
+    resyncPending = true;
+    client.sendMessage (objectWith ({{"t", "resync"}}));
+}
+
+SharedDocHash CollabSession::currentDocHash() const
+{
+    return computeSharedDocHash (store.getState());
+}
+
+void CollabSession::refreshDocHash()
+{
+    const auto now = nowMs();
+    if (docHash.isNotEmpty() && now - lastHashMs < 1000)
+        return;
+    lastHashMs = now;
+    const auto h = currentDocHash();
+    docHash = h.docHashText();
+    docHashParts = h.partsText();
+    docSeq = lastSeq;
+}
+
+void CollabSession::sendPresence (juce::var data)
+{
+    if (!active)
+        return;
+    if (auto* object = data.getDynamicObject(); object != nullptr && client.getState() == ConnectionState::live && !resyncPending
+                                                 && client.allSendsSettled())
+    {
+        refreshDocHash();
+        object->setProperty ("docHash", docHash);
+        object->setProperty ("docSeq", docSeq);
+        object->setProperty ("docHashParts", docHashParts);
+    }
+    client.sendMessage (objectWith ({{"t", "presence"}, {"data", copyForWire (data)}}));
+}
+
+void CollabSession::sendChat (const juce::String& text)
+{
+    if (active)
+        client.sendMessage (objectWith ({{"t", "chat"}, {"text", text}}));
+}
+
+void CollabSession::handleDivergence (const juce::var& data)
+{
+    if (!active || !data.hasProperty ("docHash") || resyncPending || !client.allSendsSettled())
+        return;
+    const auto peerSeq = Virodad::readJsonInt64 (data, "docSeq", -1);
+    const auto now = nowMs();
+    if (peerSeq != lastSeq || (lastCompareMs != 0 && now - lastCompareMs < 1000))
+        return;
+    lastCompareMs = now;
+    refreshDocHash();
+    auto ownHash = docHash;
+    auto ownParts = docHashParts;
+    if (docSeq != lastSeq)
+    {
+        const auto h = currentDocHash();
+        ownHash = h.docHashText();
+        ownParts = h.partsText();
+    }
+    const auto peerHash = Virodad::readJsonString (data, "docHash", {});
+    if (peerHash == ownHash)
+        return;
+    ++divergenceCount;
+    juce::StringArray differing;
+    const auto mine = juce::StringArray::fromTokens (ownParts, ",", "");
+    const auto theirs = juce::StringArray::fromTokens (Virodad::readJsonString (data, "docHashParts", {}), ",", "");
+    if (mine.size() == 4 && theirs.size() == 4)
+    {
+        const char* names[] = {"global", "tracks", "contents", "mappings"};
+        for (int i = 0; i < 4; ++i)
+            if (mine[i] != theirs[i])
+                differing.add (names[i]);
+    }
+    Virodad::AppLog::write ("[Collab][DIVERGENCE] shared-doc hash mismatch @seq " + juce::String (peerSeq) + " (ours " + ownHash
+                            + ", peer " + peerHash + ")"
+                            + (differing.isEmpty() ? juce::String() : " [diverged: " + differing.joinIntoString ("+") + "]")
+                            + " - re-adopting server state");
+    const auto& state = store.getState();
+    if (differing.isEmpty() || differing.contains ("tracks"))
+        for (size_t i = 0; i < state.tracks.size(); ++i)
+            Virodad::AppLog::write ("[Collab][DIVERGENCE]   track[" + juce::String ((int)i) + "] id=" + juce::String (state.tracks[i].trackId)
+                                    + " '" + state.tracks[i].name + "' hash="
+                                    + juce::String::toHexString ((juce::int64)hashTrackState (state.tracks[i])));
+    if (differing.isEmpty() || differing.contains ("contents"))
+    {
+        int lines = 0;
+        for (const auto& [id, clip] : state.contents)
+        {
+            if (++lines > 48)
+            {
+                Virodad::AppLog::write ("[Collab][DIVERGENCE]   ...more clips omitted");
+                break;
+            }
+            Virodad::AppLog::write ("[Collab][DIVERGENCE]   content id=" + juce::String (id) + " '" + clip.name + "' hash="
+                                    + juce::String::toHexString ((juce::int64)hashContentState (clip)));
+        }
+    }
+    if (onDivergence)
+        onDivergence (peerSeq);
+    if (lastDumpMs == 0 || now - lastDumpMs >= 30000)
+    {
+        lastDumpMs = now;
+        dumpDivergedState (peerSeq);
+        requestResync();
+    }
+}
+
+void CollabSession::dumpDivergedState (juce::int64 seq)
+{
+    const auto folder = privateCloudFolder();
+    const auto prefix = "virodad_divergence_seq" + juce::String (seq) + "_" + docHash + "_";
+    const auto text = juce::JSON::toString (VirodadStore::appStateToVar (store.getState()), false, 15).replace ("\n", "\r\n");
+    lastDump = writePrivateFile (folder, prefix, ".json", text);
+    if (lastDump == juce::File())
+        return;
+    Virodad::AppLog::write ("[Collab][DIVERGENCE] diverged state dumped to: " + lastDump.getFullPathName());
+    auto dumps = folder.findChildFiles (juce::File::findFiles, false, "virodad_divergence_*.json");
+    if (dumps.size() <= 16)
+        return;
+    std::sort (dumps.begin(), dumps.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getLastModificationTime() < b.getLastModificationTime(); });
+    for (int i = 0; i < dumps.size() - 16; ++i)
+        dumps.getReference (i).deleteFile();
+}
+
+void CollabSession::flushOfflineQueue()
+{
+    if (offlineQueue.empty())
+        return;
+    if (!client.isOpen())
+    {
+        for (const auto& a : offlineQueue)
+            dispatchRemote (a);
+        return;
+    }
+    auto queued = std::move (offlineQueue);
+    offlineQueue.clear();
+    for (const auto& a : queued)
+    {
+        dispatchRemote (a);
+        sendActionWithScope (a, VirodadStore::encodeActionPayload (a), 0);
+    }
+    if (onTakeSynced)
+        onTakeSynced ((int)queued.size());
+}
+} // namespace VirodadCollab

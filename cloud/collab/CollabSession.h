@@ -1,0 +1,131 @@
+#pragma once
+
+// One collaboration session on one store: it vetoes what the session forbids
+// (store middleware), sends every local change of the shared document, applies
+// the collaborators' actions in server order with the own unacknowledged
+// edits re-applied on top, keeps the edit locks, reconnects with back-off and
+// compares document hashes with the peers. It reaches the shell only through
+// its callbacks, so two sessions on two stores run in one process.
+// Message thread only.
+
+#include "cloud/collab/CloudCollabClient.h"
+#include "cloud/collab/SharedDocHash.h"
+
+#include "store/Action.h"
+
+#include <juce_events/juce_events.h>
+
+#include <map>
+#include <optional>
+
+namespace VirodadStore
+{
+class StateStore;
+}
+
+namespace VirodadCollab
+{
+struct PendingSend
+{
+    juce::int64 clientSeq = 0; // 0 for a lock request waiting for its grant
+    juce::String lockScope;
+    bool awaitingGrant = false;
+    std::optional<VirodadStore::Action> actionCopy; // only for kinds that may be applied twice
+    juce::int64 trackId = 0;
+    juce::int64 appendedTrackId = 0;
+};
+
+class CollabSession : private juce::Timer
+{
+public:
+    // The shell's side.
+    std::function<void (ConnectionState)> onConnectionStateChanged;
+    std::function<void (bool serverNeedsNewer)> onNewerVersion;
+    std::function<void (juce::int64 docSeq)> onDivergence;
+    std::function<void (const juce::String& ownerUser, const juce::String& scope)> onEditConflict;
+    std::function<void (const juce::String& scope, const juce::String& holder)> onEditBlocked;
+    std::function<void()> onLocksChanged;
+    std::function<void()> onPeersChanged;
+    std::function<void (const juce::String& from, const juce::String& author, const juce::String& color, const juce::String& text)> onChat;
+    std::function<void (const juce::String& code, const juce::String& message)> onError;
+    std::function<void (int count)> onTakeSynced;
+    std::function<void()> onSynced;
+
+    CollabSession (VirodadStore::StateStore& store, CollabSocketFactory socketFactory);
+    ~CollabSession() override;
+
+    // Joins the project's channel; seedFromLocal makes this copy the first document of a new cloud project.
+    void start (const juce::String& baseUrl, const juce::String& projectId, const juce::String& token, bool seedFromLocal);
+    void stop();
+    bool isActive() const { return active; }
+
+    bool canEdit() const { return !forcedViewOnly && (projectRole == "owner" || projectRole == "edit"); }
+    bool isLockedByOther (const juce::String& scope, juce::String& ownerLabel) const;
+    int lockStatus (const juce::String& scope) const; // 0 none, 1 own, 2 someone else's
+    bool tryAcquireSoftLock (const juce::String& scope);
+    void acquireHardLock (const juce::String& scope);
+    void releaseLock (const juce::String& scope);
+
+    void sendPresence (juce::var data);
+    void sendChat (const juce::String& text);
+    void requestResync();
+    bool applyWithoutBroadcast (const VirodadStore::Action& action);
+    void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
+
+    // Tests drive the clock of the throttles.
+    void setClock (std::function<juce::int64()> clock) { nowMs = std::move (clock); }
+
+    CloudCollabClient& getClient() { return client; }
+    juce::int64 getLastSeq() const { return lastSeq; }
+    bool isResyncPending() const { return resyncPending; }
+    bool isForcedViewOnly() const { return forcedViewOnly; }
+    const juce::String& getConnId() const { return connId; }
+    const std::vector<PendingSend>& getPendingSends() const { return pending; }
+    const std::map<juce::String, Lock>& getLocks() const { return locks; }
+    const std::map<juce::String, Peer>& getPeers() const { return peers; }
+    int getDivergenceCount() const { return divergenceCount; }
+    int getReconnectAttempts() const { return reconnectAttempts; }
+    juce::int64 getResumeSeq() const { return resumeSeq; }
+    juce::File getLastDump() const { return lastDump; }
+    SharedDocHash currentDocHash() const;
+
+private:
+    void wireClientCallbacks();
+    bool filterDispatch (const VirodadStore::Action& action);
+    void onLocalAction (const VirodadStore::Action& action, const VirodadStore::AppState& before,
+                        const VirodadStore::AppState& after);
+    juce::int64 sendActionWithScope (const VirodadStore::Action& action, const juce::var& data, juce::int64 trackId);
+    void applyRemoteAction (const juce::var& payload, juce::int64 seq);
+    void dispatchRemote (const VirodadStore::Action& action);
+    void handleSync (const juce::String& state, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
+    void handleAck (juce::int64 clientSeq, juce::int64 seq);
+    void handleConnectionState (ConnectionState state);
+    void handleLockDenied (const juce::String& scope, const juce::String& ownerConn, const juce::String& ownerUser);
+    void handleDivergence (const juce::var& data);
+    void refreshDocHash();
+    void dumpDivergedState (juce::int64 seq);
+    void flushOfflineQueue();
+    bool isOwnLock (const Lock& lock) const;
+    void timerCallback() override;
+
+    VirodadStore::StateStore& store;
+    CloudCollabClient client;
+    int actionSubscription = 0;
+    std::function<juce::int64()> nowMs;
+
+    bool active = false, applyingRemote = false, resyncPending = false, forcedViewOnly = false;
+    bool seedFromLocal = false, hasBaseline = false, offlineEditsAllowed = false;
+    juce::String baseUrl, projectId, token;
+    juce::String connId, userId, projectRole;
+    std::map<juce::String, Peer> peers;
+    std::map<juce::String, Lock> locks;
+    std::vector<PendingSend> pending;
+    std::vector<VirodadStore::Action> offlineQueue;
+    juce::int64 lastSeq = 0, lastAckedClientSeq = 0, resumeSeq = -1;
+    int reconnectAttempts = 0, outOfOrderAcks = 0, divergenceCount = 0;
+
+    juce::String docHash, docHashParts;
+    juce::int64 docSeq = 0, lastHashMs = 0, lastCompareMs = 0, lastDumpMs = 0, lastResyncMs = 0;
+    juce::File lastDump;
+};
+} // namespace VirodadCollab

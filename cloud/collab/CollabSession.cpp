@@ -7,6 +7,7 @@
 #include "store/ActionKinds.h"
 #include "store/StateStore.h"
 #include "store/codec/ActionJson.h"
+#include "store/json/ContentJson.h"
 #include "store/json/ProjectJson.h"
 
 #include "Common/AppLog.h"
@@ -260,6 +261,13 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
         return;
     }
 
+    if (name == "DeleteSelectedContentsAction" || name == "MergeSelectedClipsAction" || name == "SplitSelectedClipsAction"
+        || name == "CutSelectionAction" || name == "PasteAction")
+    {
+        sendContentDiff (before, after);
+        return;
+    }
+
     auto data = VirodadStore::encodeActionPayload (action);
     auto* fields = data.getDynamicObject();
     // Complete what the reducer chose, so every peer makes the same track.
@@ -318,6 +326,50 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
     if (name == "AddTrackAction" && Virodad::readJsonInt64 (data, "insertIndex", 0) < 0)
         entry.appendedTrackId = Virodad::readJsonInt64 (data, "trackId", 0);
     pending.push_back (std::move (entry));
+}
+
+void CollabSession::sendContentDiff (const AppState& before, const AppState& after)
+{
+    const auto record = [this] (juce::int64 clientSeq, juce::int64 id, const Action& sent)
+    {
+        if (clientSeq <= client.getAckedClientSeq() || client.getSettledAhead().count (clientSeq) > 0)
+            return;
+        PendingSend entry;
+        entry.clientSeq = clientSeq;
+        entry.lockScope = "content/" + juce::String (id);
+        entry.actionCopy = sent;
+        pending.push_back (std::move (entry));
+    };
+    for (const auto& [id, clip] : before.contents)
+    {
+        if (after.contents.count (id) > 0)
+            continue;
+        VirodadStore::DeleteContentAction removal{id, VirodadStore::makeActionUndoInfoFor<VirodadStore::DeleteContentAction>()};
+        removal.undo.label = "Delete clip";
+        removal.undo.recordsUndo = true;
+        removal.undo.mergeable = false;
+        const Action sent = removal;
+        record (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent);
+    }
+    for (const auto& [id, clip] : after.contents)
+    {
+        if (const auto old = before.contents.find (id); old != before.contents.end())
+        {
+            auto a = old->second, b = clip;
+            a.selected = b.selected = false;
+            a.selectedNoteIndices.clear();
+            b.selectedNoteIndices.clear();
+            if (a == b)
+                continue;
+        }
+        VirodadStore::UpsertContentAction update{id, VirodadStore::contentStateToVar (clip),
+                                                 VirodadStore::makeActionUndoInfoFor<VirodadStore::UpsertContentAction>()};
+        update.undo.label = "Update clip";
+        update.undo.recordsUndo = true;
+        update.undo.mergeable = false;
+        const Action sent = update;
+        record (sendActionWithScope (sent, VirodadStore::encodeActionPayload (sent), 0), id, sent);
+    }
 }
 
 juce::int64 CollabSession::sendActionWithScope (const Action& action, const juce::var& data, juce::int64 trackId)

@@ -94,6 +94,7 @@ private:
     bool filterDispatch (const VirodadStore::Action& action);
     void onLocalAction (const VirodadStore::Action& action, const VirodadStore::AppState& before,
                         const VirodadStore::AppState& after);
+    void sendContentDiff (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
     juce::int64 sendActionWithScope (const VirodadStore::Action& action, const juce::var& data, juce::int64 trackId);
     void applyRemoteAction (const juce::var& payload, juce::int64 seq);
     void dispatchRemote (const VirodadStore::Action& action);

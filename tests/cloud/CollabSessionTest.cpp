@@ -1,0 +1,263 @@
+#include "cloud/FakeCollabServer.h"
+#include "cloud/collab/CollabSession.h"
+#include "cloud/collab/CollabScopes.h"
+#include "cloud/collab/PrivateFiles.h"
+
+#include "store/ActionKinds.h"
+#include "store/StateNormalizer.h"
+#include "store/StateStore.h"
+#include "store/codec/ActionJson.h"
+#include "store/dispatch/ActionProbes.h"
+#include "store/dispatch/TypedDispatch.h"
+
+#include "Common/AppLog.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace VirodadCollab;
+using namespace VirodadStore;
+
+namespace
+{
+constexpr const char* base = "ws://127.0.0.1:9";
+
+struct Member
+{
+    Member (VirodadTest::FakeCollabServer& server, const juce::String& user, const juce::String& role)
+        : session (store, server.factory (user, role))
+    {
+        session.onSynced = [this] { ++syncs; };
+        session.onEditBlocked = [this] (const juce::String& scope, const juce::String& holder) { blocked.add (scope + "|" + holder); };
+        session.onEditConflict = [this] (const juce::String& user, const juce::String& scope) { conflicts.add (user + "|" + scope); };
+    }
+    StateStore store;
+    CollabSession session;
+    int syncs = 0;
+    juce::StringArray blocked, conflicts;
+};
+
+class CollabSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner.store.resetState (makeDefaultAppState (3));
+        auto created = makeProbeAction<CreateContentAction> (owner.store, 0);
+        clipId = std::get<CreateContentAction> (created.action).contentId;
+        owner.store.dispatch (created.action);
+        owner.session.start (base, "project 1", "owner-token", true);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.syncs > 0 && server.snapshot.isNotEmpty(); }));
+        editor.session.start (base, "project 1", "editor-token", false);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.syncs > 0; }));
+    }
+
+    bool converge()
+    {
+        return VirodadTest::pumpMessagesUntil (
+            [&]
+            {
+                return owner.session.getClient().allSendsSettled() && editor.session.getClient().allSendsSettled()
+                       && owner.session.getLastSeq() == server.seq && editor.session.getLastSeq() == server.seq;
+            });
+    }
+
+    juce::String hashOf (Member& m) { return m.session.currentDocHash().docHashText(); }
+
+    VirodadTest::TemporaryHome home;
+    VirodadTest::FakeCollabServer server;
+    Member owner{server, "owner", "owner"};
+    Member editor{server, "ed", "edit"};
+    juce::int64 clipId = 0;
+};
+} // namespace
+
+TEST_F (CollabSessionTest, LateJoinerStartsFromTheSnapshot)
+{
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_EQ (editor.store.getState().tracks.size(), 3u);
+    EXPECT_EQ (editor.store.getState().contents.count (clipId), 1u);
+    EXPECT_EQ (owner.session.getPeers().size(), 1u);
+    EXPECT_TRUE (server.addresses[0].contains ("sinceSeq=-1&pv=3"));
+}
+
+TEST_F (CollabSessionTest, EditsReachTheOtherSideInServerOrder)
+{
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{1, 0.3f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.8f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[1].volume, editor.store.getState().tracks[1].volume);
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[1].volume, 0.8f); // the later in the server's order wins
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_TRUE (owner.session.getPendingSends().empty());
+    // Local-only kinds stay here.
+    const auto sentBefore = server.received.size();
+    dispatchSetTrackMuteAction (owner.store, SetTrackMuteAction{0, true, makeActionUndoInfoFor<SetTrackMuteAction>()});
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (server.received.size(), sentBefore);
+    EXPECT_FALSE (editor.store.getState().tracks[0].mute);
+}
+
+// Every probe action dispatched on one side leaves both documents alike.
+TEST_F (CollabSessionTest, ProbeSweepKeepsTheDocumentsEqual)
+{
+    int dispatched = 0;
+    for (int index = 0; index < probeKindCount; ++index)
+    {
+        const auto probe = makeProbeActionAt (index, owner.store, clipId);
+        if (probe.note != nullptr)
+            continue;
+        owner.store.dispatch (probe.action);
+        ++dispatched;
+        ASSERT_TRUE (converge()) << getActionKindName ((size_t)index);
+        ASSERT_EQ (hashOf (owner), hashOf (editor)) << "after " << getActionKindName ((size_t)index);
+    }
+    EXPECT_EQ (dispatched, probeKindCount - 3);
+    EXPECT_EQ (owner.session.getDivergenceCount(), 0);
+    // Most kinds change the document and travel; the local-only ones do not.
+    EXPECT_GT (server.seq, 120) << server.seq;
+}
+
+TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
+{
+    const auto vetoes = owner.store.getVetoCount();
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<NewProjectAction>, owner.store, clipId).action);
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<UndoAction>, owner.store, clipId).action);
+    EXPECT_EQ (owner.store.getVetoCount(), vetoes + 2);
+    EXPECT_EQ (owner.store.getState().tracks.size(), 3u);
+}
+
+TEST_F (CollabSessionTest, HardLocksBlockOthersAndDenyTheirSends)
+{
+    owner.session.acquireHardLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/2") == 2; }));
+    EXPECT_EQ (owner.session.lockStatus ("track/2"), 1);
+    juce::String holder;
+    EXPECT_TRUE (editor.session.isLockedByOther ("track/2", holder));
+    EXPECT_EQ (holder, "owner");
+    const auto volume = editor.store.getState().tracks[2].volume;
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{2, 0.1f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, volume);
+    EXPECT_EQ (editor.blocked, juce::StringArray ("track/2|owner"));
+    // A soft lock on the held scope is refused; another scope is granted.
+    EXPECT_FALSE (editor.session.tryAcquireSoftLock ("track/2"));
+    EXPECT_TRUE (editor.session.tryAcquireSoftLock ("track/1"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/1") == 1; }));
+
+    // A send the server refuses because of a lock taken in between: conflict, resync, documents equal again.
+    owner.session.releaseLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/2") == 0; }));
+    owner.session.acquireHardLock ("track/0");
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_EQ (editor.conflicts[0], "owner|track/0");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending(); }));
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+TEST_F (CollabSessionTest, ViewersCannotEdit)
+{
+    Member viewer{server, "v", "view"};
+    viewer.session.start (base, "project 1", "viewer-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return viewer.syncs > 0; }));
+    EXPECT_FALSE (viewer.session.canEdit());
+    const auto name = viewer.store.getState().tracks[0].name;
+    viewer.store.dispatch (makeProbeActionAt ((int)actionKindIndex<SetTrackNameAction>, viewer.store, clipId).action);
+    dispatchSetTrackNameAction (viewer.store, SetTrackNameAction{0, "Mine", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (viewer.store.getState().tracks[0].name, name);
+    EXPECT_EQ (viewer.blocked.size(), 2);
+}
+
+TEST_F (CollabSessionTest, ReconnectWithUnacknowledgedSendsAsksForTheWholeDocument)
+{
+    std::vector<ConnectionState> states;
+    editor.session.onConnectionStateChanged = [&] (ConnectionState s) { states.push_back (s); };
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{2, 0.4f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    // A send lost with the connection: never acknowledged.
+    editor.session.getClient().sendOverride = [] (const juce::String&) {};
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.6f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    editor.session.getClient().sendOverride = nullptr;
+    EXPECT_FALSE (editor.session.getClient().allSendsSettled());
+    const int before = server.addresses.size();
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.addresses.size() == before + 2 && server.liveConnections() == 2; }, 20000));
+    const auto reconnects = server.addresses.joinIntoString (" ");
+    EXPECT_TRUE (reconnects.contains ("editor-token&sinceSeq=-1")) << reconnects;
+    EXPECT_TRUE (reconnects.contains ("owner-token&sinceSeq=" + juce::String (server.seq))) << reconnects;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending() && !owner.session.isResyncPending(); }));
+    EXPECT_EQ (editor.session.getReconnectAttempts(), 0);
+    // The server's document is taken again: the lost edit is gone on both sides alike.
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_NE (std::find (states.begin(), states.end(), ConnectionState::disconnected), states.end());
+    EXPECT_EQ (states.back(), ConnectionState::live);
+    editor.session.onConnectionStateChanged = nullptr;
+}
+
+TEST_F (CollabSessionTest, InjectedDivergenceIsDumpedPrivatelyAndResynchronised)
+{
+    juce::int64 now = 100000;
+    editor.session.setClock ([&] { return now; });
+    owner.session.setClock ([&] { return now; });
+    ASSERT_TRUE (editor.session.applyWithoutBroadcast (
+        SetTrackNameAction{1, "Diverged", makeActionUndoInfoFor<SetTrackNameAction>()}));
+    ASSERT_NE (hashOf (owner), hashOf (editor));
+    int divergences = 0;
+    editor.session.onDivergence = [&] (juce::int64) { ++divergences; };
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return divergences == 1; }));
+    const auto dump = editor.session.getLastDump();
+    ASSERT_TRUE (dump.existsAsFile());
+    EXPECT_TRUE (dump.getFileName().startsWith ("virodad_divergence_seq"));
+    EXPECT_TRUE (dump.getParentDirectory().isAChildOf (home.folder()));
+    EXPECT_EQ (dump.getParentDirectory().getFileName(), "private");
+    EXPECT_EQ (juce::File ("/tmp").getChildFile (dump.getFileName()).exists(), false);
+    struct stat info{};
+    ASSERT_EQ (::stat (dump.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700);
+    ASSERT_EQ (::stat (dump.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending(); }));
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_EQ (editor.store.getState().tracks[1].name, owner.store.getState().tracks[1].name);
+}
+
+TEST_F (CollabSessionTest, OldDumpsAreTrimmedToSixteen)
+{
+    const auto folder = privateCloudFolder();
+    for (int i = 0; i < 17; ++i)
+    {
+        const auto f = writePrivateFile (folder, "virodad_divergence_seq" + juce::String (i) + "_x_", ".json", "{}");
+        f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (20 - i));
+    }
+    juce::int64 now = 100000;
+    editor.session.setClock ([&] { return now; });
+    editor.session.applyWithoutBroadcast (SetTrackNameAction{0, "Off", makeActionUndoInfoFor<SetTrackNameAction>()});
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getDivergenceCount() == 1; }));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "virodad_divergence_*.json").size(), 16);
+    EXPECT_FALSE (folder.getChildFile ("virodad_divergence_seq0_x_").exists());
+}
+
+TEST (CollabScopes, ScopesOfTheMainKinds)
+{
+    struct Case
+    {
+        Action action;
+        const char* scope;
+    };
+    const std::vector<Case> cases{
+        {SetTrackVolumeAction{3, 0.5f, {}}, "track/3"},
+        {MoveContentAction{77, 1.0, {}}, "content/77"},
+        {MoveContentAction{0, 1.0, {}}, "global"},
+        {SetBpmAction{}, "global"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (scopeOfAction (c.action), c.scope) << getActionTypeName (c.action);
+    EXPECT_TRUE (isReapplicableTypeName ("SetTrackVolumeAction"));
+    EXPECT_TRUE (isReapplicableTypeName ("DeleteContentAction"));
+    EXPECT_FALSE (isReapplicableTypeName ("AddTrackAction"));
+}

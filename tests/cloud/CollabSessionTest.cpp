@@ -104,21 +104,29 @@ TEST_F (CollabSessionTest, EditsReachTheOtherSideInServerOrder)
 // Every probe action dispatched on one side leaves both documents alike.
 TEST_F (CollabSessionTest, ProbeSweepKeepsTheDocumentsEqual)
 {
-    int dispatched = 0;
+    int dispatched = 0, changed = 0;
     for (int index = 0; index < probeKindCount; ++index)
     {
         const auto probe = makeProbeActionAt (index, owner.store, clipId);
         if (probe.note != nullptr)
             continue;
+        const auto hashBefore = hashOf (owner);
+        const auto seqBefore = server.seq;
         owner.store.dispatch (probe.action);
         ++dispatched;
+        // A change of the shared document always travels.
+        if (hashOf (owner) != hashBefore)
+        {
+            ++changed;
+            EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.seq > seqBefore; }))
+                << getActionKindName ((size_t)index);
+        }
         ASSERT_TRUE (converge()) << getActionKindName ((size_t)index);
         ASSERT_EQ (hashOf (owner), hashOf (editor)) << "after " << getActionKindName ((size_t)index);
     }
     EXPECT_EQ (dispatched, probeKindCount - 3);
     EXPECT_EQ (owner.session.getDivergenceCount(), 0);
-    // Most kinds change the document and travel; the local-only ones do not.
-    EXPECT_GT (server.seq, 120) << server.seq;
+    EXPECT_GT (changed, 30);
 }
 
 TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)

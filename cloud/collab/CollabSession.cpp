@@ -29,6 +29,15 @@ juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> p
     return juce::var (object.release());
 }
 
+void storeInverse (PendingSend& entry, const AppState& before, const AppState& after)
+{
+    auto inverse = captureInverse (before, after);
+    entry.hasInverse = inverse.hasInverse;
+    entry.inverseContentActions = std::move (inverse.inverseContentActions);
+    entry.forwardContentActions = std::move (inverse.forwardContentActions);
+    entry.trackChanges = std::move (inverse.trackChanges);
+}
+
 juce::String documentText (const AppState& state)
 {
     return juce::JSON::toString (VirodadStore::appStateToVar (state), false, 15);
@@ -181,6 +190,16 @@ void CollabSession::start (const juce::String& base, const juce::String& project
     store.setMiddleware ([this] (const Action& a) { return filterDispatch (a); });
     actionSubscription = store.subscribeToActions ([this] (const Action& a, const AppState& before, const AppState& after)
                                                    { onLocalAction (a, before, after); });
+    store.onUndoEntryPushed = [this] (const AppState& before, const AppState& after)
+    {
+        if (active && !applyingRemote)
+            history.recordEntry (before, after);
+    };
+    store.onUndoEntryMerged = [this] (const AppState& before, const AppState& after)
+    {
+        if (active && !applyingRemote)
+            history.mergeIntoLastEntry (before, after);
+    };
     resyncPending = true;
     resumeSeq = -1;
     client.connect (baseUrl, projectId, token, -1);
@@ -194,6 +213,9 @@ void CollabSession::stop()
     stopTimer();
     store.setMiddleware ({});
     store.unsubscribeFromActions (actionSubscription);
+    store.onUndoEntryPushed = nullptr;
+    store.onUndoEntryMerged = nullptr;
+    history.clear();
     client.disconnect();
     client.resetAcks();
     pending.clear();
@@ -325,6 +347,8 @@ void CollabSession::onLocalAction (const Action& action, const AppState& before,
     }
     if (name == "AddTrackAction" && Virodad::readJsonInt64 (data, "insertIndex", 0) < 0)
         entry.appendedTrackId = Virodad::readJsonInt64 (data, "trackId", 0);
+    if (entry.lockScope.isNotEmpty())
+        storeInverse (entry, before, after);
     pending.push_back (std::move (entry));
 }
 
@@ -439,14 +463,18 @@ void CollabSession::applyRemoteAction (const juce::var& payload, juce::int64 seq
         armed.push_back ({t.trackId, t.armed});
 
     dispatchRemote (action);
-    for (const auto& entry : pending)
+    for (auto& entry : pending)
     {
         if (entry.awaitingGrant || !entry.actionCopy.has_value())
             continue;
         auto again = *entry.actionCopy;
         if (entry.trackId != 0)
             again = withTrackIndex (again, trackIndexOfId (store.getState(), entry.trackId));
+        const auto underneath = store.getState();
         dispatchRemote (again);
+        // A later rollback restores the document as it now is underneath the own edit.
+        if (entry.lockScope.isNotEmpty())
+            storeInverse (entry, underneath, store.getState());
     }
     store.restoreSelection (selectedClips, selectedTracks);
     store.restoreArmedTracks (armed);
@@ -610,10 +638,195 @@ void CollabSession::handleLockDenied (const juce::String& scope, const juce::Str
         pending.erase (found);
         return;
     }
-    // No inverse is kept for a denied edit: the server's document is taken again.
-    client.markSettled (found->clientSeq);
+    if (!rollbackDeniedEdit (scope))
+        requestResync();
+}
+
+bool CollabSession::rollbackDeniedEdit (const juce::String& scope)
+{
+    const auto found = std::find_if (pending.begin(), pending.end(),
+                                     [&] (const PendingSend& p) { return !p.awaitingGrant && p.lockScope == scope; });
+    if (found == pending.end())
+        return false;
+    const auto entry = *found;
     pending.erase (found);
-    requestResync();
+    client.markSettled (entry.clientSeq);
+    if (!entry.hasInverse)
+        return false;
+    for (const auto& a : entry.forwardContentActions)
+        if (std::holds_alternative<VirodadStore::DeleteContentAction> (a))
+            return false;
+    const auto contentActions = checkContentActions (entry.inverseContentActions, entry.forwardContentActions, store.getState());
+    const auto trackActions = trackChangeActions (entry.trackChanges, store.getState(), Direction::undo);
+    if (!contentActions || !trackActions)
+        return false;
+    const auto selectedClips = store.getState().editorView.selectedContentIds;
+    const auto selectedTracks = store.getState().editorView.selectedTrackIndices;
+    for (const auto& a : *contentActions)
+        dispatchRemote (a);
+    for (const auto& a : *trackActions)
+        dispatchRemote (a);
+    store.restoreSelection (selectedClips, selectedTracks);
+    return true;
+}
+
+bool CollabSession::findBlockedAction (const std::vector<Action>& first, const std::vector<Action>& second)
+{
+    for (const auto* list : {&first, &second})
+        for (const auto& a : *list)
+        {
+            juce::String holder;
+            const auto scope = scopeOfAction (a);
+            if (isLockedByOther (scope, holder))
+            {
+                if (onEditBlocked)
+                    onEditBlocked (scope, holder);
+                return true;
+            }
+        }
+    return false;
+}
+
+bool CollabSession::undo()
+{
+    return stepHistory (true);
+}
+
+bool CollabSession::redo()
+{
+    return stepHistory (false);
+}
+
+bool CollabSession::stepHistory (bool undoing)
+{
+    if (!active || !client.isOpen() || !canEdit())
+        return false;
+    if (resyncPending)
+    {
+        if (onEditBlocked)
+            onEditBlocked ({}, {});
+        return false;
+    }
+    auto& from = undoing ? history.undoStack : history.redoStack;
+    auto& to = undoing ? history.redoStack : history.undoStack;
+    if (from.empty())
+        return false;
+    const auto entry = from.back();
+    const auto contentActions = undoing ? checkContentActions (entry.undoActions, entry.redoActions, store.getState())
+                                        : checkContentActions (entry.redoActions, entry.undoActions, store.getState());
+    const auto trackActions = trackChangeActions (entry.trackChanges, store.getState(), undoing ? Direction::undo : Direction::redo);
+    if (!contentActions || !trackActions)
+    {
+        from.pop_back();
+        if (onUndoConflict)
+            onUndoConflict();
+        return false;
+    }
+    if (findBlockedAction (*contentActions, *trackActions))
+        return false;
+    from.pop_back();
+    to.push_back (entry);
+    history.noMerge = true;
+    applyContentHistoryActions (*contentActions);
+    applyTrackHistoryActions (*trackActions);
+    return true;
+}
+
+void CollabSession::applyContentHistoryActions (const std::vector<Action>& actions)
+{
+    const auto before = store.getState();
+    for (const auto& a : actions)
+        dispatchRemote (a);
+    sendContentDiff (before, store.getState());
+}
+
+void CollabSession::applyTrackHistoryActions (const std::vector<Action>& actions)
+{
+    if (actions.empty())
+        return;
+    history.suppressRecording = true;
+    for (const auto& a : actions)
+        store.dispatch (a);
+    history.suppressRecording = false;
+}
+
+void CollabHistory::recordEntry (const AppState& before, const AppState& after)
+{
+    if (suppressRecording)
+        return;
+    CollabHistoryEntry entry{contentRestoreActions (before, after), contentRestoreActions (after, before),
+                             diffTrackProperties (before, after)};
+    if (entry.undoActions.empty() && entry.redoActions.empty() && entry.trackChanges.empty())
+        return;
+    undoStack.push_back (std::move (entry));
+    if (undoStack.size() > maxEntries)
+        undoStack.erase (undoStack.begin());
+    redoStack.clear();
+    noMerge = false;
+}
+
+void CollabHistory::mergeIntoLastEntry (const AppState& before, const AppState& after)
+{
+    if (suppressRecording)
+        return;
+    const auto changes = diffTrackProperties (before, after);
+    const auto redo = contentRestoreActions (after, before);
+    const auto undo = contentRestoreActions (before, after);
+    if (changes.empty() && redo.empty() && undo.empty())
+        return;
+    if (noMerge || undoStack.empty())
+    {
+        recordEntry (before, after);
+        return;
+    }
+    auto& last = undoStack.back();
+    const auto clipOf = [] (const Action& a) -> juce::int64
+    {
+        if (auto* u = std::get_if<VirodadStore::UpsertContentAction> (&a))
+            return u->contentId;
+        if (auto* d = std::get_if<VirodadStore::DeleteContentAction> (&a))
+            return d->contentId;
+        return 0;
+    };
+    bool overlap = false;
+    for (const auto& c : changes)
+        for (const auto& e : last.trackChanges)
+            overlap = overlap || (c.trackId == e.trackId && c.kind == e.kind);
+    for (const auto& r : redo)
+        for (const auto& e : last.redoActions)
+            overlap = overlap || (clipOf (r) != 0 && clipOf (r) == clipOf (e));
+    if (!overlap)
+    {
+        recordEntry (before, after);
+        return;
+    }
+    for (const auto& c : changes)
+    {
+        auto same = std::find_if (last.trackChanges.begin(), last.trackChanges.end(),
+                                  [&] (const TrackPropertyChange& e) { return e.trackId == c.trackId && e.kind == c.kind; });
+        if (same == last.trackChanges.end())
+            last.trackChanges.push_back (c);
+        else
+        {
+            same->floatAfter = c.floatAfter;
+            same->intAfter = c.intAfter;
+            same->textAfter = c.textAfter;
+        }
+    }
+    for (const auto& r : redo)
+    {
+        auto same = std::find_if (last.redoActions.begin(), last.redoActions.end(), [&] (const Action& e) { return clipOf (e) == clipOf (r); });
+        if (same != last.redoActions.end())
+            *same = r;
+        else
+        {
+            last.redoActions.push_back (r);
+            for (const auto& u : undo)
+                if (clipOf (u) == clipOf (r))
+                    last.undoActions.push_back (u);
+        }
+    }
+    redoStack.clear();
 }
 
 void CollabSession::requestResync()

@@ -10,6 +10,7 @@
 
 #include "cloud/collab/CloudCollabClient.h"
 #include "cloud/collab/SharedDocHash.h"
+#include "cloud/collab/StateDifferences.h"
 
 #include "store/Action.h"
 
@@ -33,6 +34,34 @@ struct PendingSend
     std::optional<VirodadStore::Action> actionCopy; // only for kinds that may be applied twice
     juce::int64 trackId = 0;
     juce::int64 appendedTrackId = 0;
+    // What undoes the send when the server denies its lock.
+    bool hasInverse = false;
+    std::vector<VirodadStore::Action> inverseContentActions, forwardContentActions;
+    std::vector<TrackPropertyChange> trackChanges;
+};
+
+// One step of the collaborative history: only what an edit changed in clips and seven track properties.
+struct CollabHistoryEntry
+{
+    std::vector<VirodadStore::Action> undoActions, redoActions;
+    std::vector<TrackPropertyChange> trackChanges;
+};
+
+struct CollabHistory
+{
+    static constexpr size_t maxEntries = 128;
+    std::vector<CollabHistoryEntry> undoStack, redoStack;
+    bool suppressRecording = false;
+    bool noMerge = false;
+
+    void recordEntry (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
+    void mergeIntoLastEntry (const VirodadStore::AppState& before, const VirodadStore::AppState& after);
+    void clear()
+    {
+        undoStack.clear();
+        redoStack.clear();
+        noMerge = false;
+    }
 };
 
 class CollabSession : private juce::Timer
@@ -50,6 +79,7 @@ public:
     std::function<void (const juce::String& code, const juce::String& message)> onError;
     std::function<void (int count)> onTakeSynced;
     std::function<void()> onSynced;
+    std::function<void()> onUndoConflict;
 
     CollabSession (VirodadStore::StateStore& store, CollabSocketFactory socketFactory);
     ~CollabSession() override;
@@ -71,6 +101,11 @@ public:
     void requestResync();
     bool applyWithoutBroadcast (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
+
+    // The session's own undo and redo: false when nothing was done.
+    bool undo();
+    bool redo();
+    const CollabHistory& getHistory() const { return history; }
 
     // Tests drive the clock of the throttles.
     void setClock (std::function<juce::int64()> clock) { nowMs = std::move (clock); }
@@ -106,6 +141,11 @@ private:
     void refreshDocHash();
     void dumpDivergedState (juce::int64 seq);
     void flushOfflineQueue();
+    bool rollbackDeniedEdit (const juce::String& scope);
+    bool findBlockedAction (const std::vector<VirodadStore::Action>& first, const std::vector<VirodadStore::Action>& second);
+    bool stepHistory (bool undoing);
+    void applyContentHistoryActions (const std::vector<VirodadStore::Action>& actions);
+    void applyTrackHistoryActions (const std::vector<VirodadStore::Action>& actions);
     bool isOwnLock (const Lock& lock) const;
     void timerCallback() override;
 
@@ -128,5 +168,6 @@ private:
     juce::String docHash, docHashParts;
     juce::int64 docSeq = 0, lastHashMs = 0, lastCompareMs = 0, lastDumpMs = 0, lastResyncMs = 0;
     juce::File lastDump;
+    CollabHistory history;
 };
 } // namespace VirodadCollab

@@ -162,7 +162,7 @@ TEST_F (CollabSessionTest, HardLocksBlockOthersAndDenyTheirSends)
     dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
     EXPECT_EQ (editor.conflicts[0], "owner|track/0");
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending(); }));
+    ASSERT_TRUE (converge());
     EXPECT_EQ (hashOf (owner), hashOf (editor));
 }
 
@@ -268,4 +268,54 @@ TEST (CollabScopes, ScopesOfTheMainKinds)
     EXPECT_TRUE (isReapplicableTypeName ("SetTrackVolumeAction"));
     EXPECT_TRUE (isReapplicableTypeName ("DeleteContentAction"));
     EXPECT_FALSE (isReapplicableTypeName ("AddTrackAction"));
+}
+
+TEST_F (CollabSessionTest, UndoAndRedoTravelToTheOtherSide)
+{
+    const auto original = owner.store.getState().tracks[1].volume;
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{1, 0.7f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    ASSERT_EQ (owner.session.getHistory().undoStack.size(), 1u);
+    ASSERT_TRUE (owner.session.undo());
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, original);
+    ASSERT_TRUE (owner.session.redo());
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, 0.7f);
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    // A tempo change leaves no step of its own.
+    const auto steps = owner.session.getHistory().undoStack.size();
+    dispatchSetBpmAction (owner.store, SetBpmAction{97.0, makeActionUndoInfoFor<SetBpmAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (owner.session.getHistory().undoStack.size(), steps);
+}
+
+TEST_F (CollabSessionTest, UndoIsRefusedAfterACollaboratorsChange)
+{
+    int conflicts = 0;
+    owner.session.onUndoConflict = [&] { ++conflicts; };
+    dispatchSetTrackNameAction (owner.store, SetTrackNameAction{2, "Second", makeActionUndoInfoFor<SetTrackNameAction>()});
+    ASSERT_TRUE (converge());
+    dispatchSetTrackNameAction (editor.store, SetTrackNameAction{2, "Third", makeActionUndoInfoFor<SetTrackNameAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_FALSE (owner.session.undo());
+    EXPECT_EQ (conflicts, 1);
+    EXPECT_TRUE (owner.session.getHistory().undoStack.empty());
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (owner.store.getState().tracks[2].name, "Third");
+    EXPECT_EQ (editor.store.getState().tracks[2].name, "Third");
+}
+
+TEST_F (CollabSessionTest, ADeniedEditIsRolledBackLocally)
+{
+    const auto original = editor.store.getState().tracks[0].volume;
+    // The lock is taken on the server before the editor's send arrives.
+    server.received.clear();
+    owner.session.acquireHardLock ("track/0");
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[0].volume, original);
+    EXPECT_FALSE (editor.session.isResyncPending());
+    EXPECT_TRUE (editor.session.getClient().allSendsSettled());
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
 }

@@ -157,4 +157,15 @@ void postIfAlive (const AliveFlag& alive, std::function<void()> result)
                                              result();
                                      });
 }
+void requestJsonAsync (const juce::String& baseUrl, const juce::String& token, const AliveFlag& alive, const juce::String& method,
+                       const juce::String& path, const juce::String& body, std::function<void (int, const juce::String&)> callback)
+{
+    CloudRequest request{baseUrl + path, method, {}, buildAuthHeaders (token, body.isNotEmpty()), 15000};
+    request.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    runOnRequestThread ([request, alive, callback = std::move (callback)]
+                        {
+                            const auto reply = runCloudRequest (request);
+                            postIfAlive (alive, [callback, reply] { if (callback) callback (reply.status, reply.text); });
+                        });
+}
 } // namespace VirodadCollab

@@ -61,4 +61,10 @@ CloudReply runCloudRequest (const CloudRequest& request, const CloudBodyReader& 
 // the message thread only while the flag is still true.
 void runOnRequestThread (std::function<void()> work);
 void postIfAlive (const AliveFlag& alive, std::function<void()> result);
+
+// The JSON REST request of the projects and lobby clients: base + path with the
+// bearer line (and the JSON type when a body goes), 15 s, on a thread of its
+// own; callback (status, reply text) on the message thread while alive holds.
+void requestJsonAsync (const juce::String& baseUrl, const juce::String& token, const AliveFlag& alive, const juce::String& method,
+                       const juce::String& path, const juce::String& body, std::function<void (int, const juce::String&)> callback);
 } // namespace VirodadCollab

@@ -60,13 +60,7 @@ LobbyClient::~LobbyClient()
 void LobbyClient::requestAsync (const juce::String& method, const juce::String& path, const juce::String& body,
                                 std::function<void (int, const juce::String&)> callback)
 {
-    CloudRequest request{baseUrl + path, method, {}, buildAuthHeaders (sessionToken, body.isNotEmpty()), 15000};
-    request.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
-    runOnRequestThread ([request, alive = aliveFlag, callback = std::move (callback)]
-                        {
-                            const auto reply = runCloudRequest (request);
-                            postIfAlive (alive, [callback, reply] { if (callback) callback (reply.status, reply.text); });
-                        });
+    requestJsonAsync (baseUrl, sessionToken, aliveFlag, method, path, body, std::move (callback));
 }
 
 void LobbyClient::simpleRequest (const juce::String& method, const juce::String& path, const juce::String& body,

@@ -88,6 +88,7 @@ CollabSession::CollabSession (VirodadStore::StateStore& s, CollabSocketFactory s
 
 CollabSession::~CollabSession()
 {
+    *aliveToken = false;
     stop();
 }
 
@@ -114,14 +115,31 @@ void CollabSession::wireClientCallbacks()
     };
     client.onSyncState = [this] (const juce::String& s, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq)
     { handleSync (s, snapshotSeq, actions, seq); };
+    client.onSyncStateRef = [this] (const juce::String& hash, juce::int64, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
+                                    juce::int64 seq) { handleSyncRef (hash, snapshotSeq, actions, seq); };
     client.onAction = [this] (juce::int64 seq, const juce::String&, const juce::String&, juce::int64, const juce::String&,
-                              const juce::var& payload) { applyRemoteAction (payload, seq); };
+                              const juce::var& payload)
+    {
+        if (loading)
+            buffered.emplace_back (seq, payload);
+        else
+            applyRemoteAction (payload, seq);
+    };
+    client.onSnapshotAck = [this] (juce::int64) { handleSnapshotAck(); };
     client.onAck = [this] (juce::int64 clientSeq, juce::int64 seq) { handleAck (clientSeq, seq); };
     client.onRequestSnapshot = [this]
     {
-        if (!forcedViewOnly && client.allSendsSettled() && !resyncPending)
-            client.sendSnapshot (lastSeq, documentText (store.getState()));
+        if (active && canEdit() && !loading)
+        {
+            Virodad::AppLog::write ("[Collab][checkpoint] server requested a checkpoint @seq " + juce::String (lastSeq));
+            tryCheckpoint();
+        }
+        else
+            Virodad::AppLog::write ("[Collab][checkpoint] server checkpoint request SKIPPED (active=" + juce::String ((int)active)
+                                    + " canEdit=" + juce::String ((int)canEdit()) + " loading=" + juce::String ((int)loading) + ")");
     };
+    publishTimer.tick = [this] { checkpointTick (true); };
+    requestedTimer.tick = [this] { checkpointTick (false); };
     client.onLockState = [this] (const std::vector<Lock>& all)
     {
         locks.clear();
@@ -173,6 +191,12 @@ void CollabSession::wireClientCallbacks()
     client.onError = [this] (const juce::String& code, const juce::String& message)
     {
         Virodad::AppLog::write ("[Collab] server error frame: " + code + " - " + message);
+        if (code == "snapshot")
+        {
+            committedSeq = -1;
+            committedHash = {};
+            committedBytes = 0;
+        }
         if (onError)
             onError (code, message);
     };
@@ -224,6 +248,14 @@ void CollabSession::stop()
     peers.clear();
     connId = userId = projectRole = {};
     forcedViewOnly = resyncPending = hasBaseline = false;
+    loading = checkpointDeferred = sizeWarned = publishPending = requestedPending = false;
+    publishTries = requestedTries = 0;
+    publishTimer.stopTimer();
+    requestedTimer.stopTimer();
+    pendingSnapshotSeq = committedSeq = -1;
+    committedHash = {};
+    buffered.clear();
+    ++syncGeneration;
     lastSeq = lastAckedClientSeq = 0;
     reconnectAttempts = 0;
     docHash = docHashParts = {};
@@ -489,37 +521,329 @@ bool CollabSession::applyWithoutBroadcast (const Action& action)
     return true;
 }
 
+bool CollabSession::startSync (juce::int64 seq)
+{
+    resyncPending = false;
+    client.resetAcks();
+    committedSeq = -1;
+    committedHash = {};
+    committedBytes = 0;
+    checkpointDeferred = false;
+    pending.clear();
+    if (!seedFromLocal)
+        return false;
+    // Publishing: the local document becomes the shared one; the sync's content is not applied.
+    lastSeq = seq;
+    hasBaseline = true;
+    publishPending = true;
+    if (!publishTimer.isTimerRunning())
+        publishTimer.startTimer (2500);
+    tryCheckpoint();
+    if (onSynced)
+        onSynced();
+    return true;
+}
+
+void CollabSession::bufferActions (juce::int64 snapshotSeq, const juce::Array<juce::var>& actions)
+{
+    loading = true;
+    pendingSnapshotSeq = snapshotSeq;
+    buffered.clear();
+    for (const auto& entry : actions)
+        buffered.emplace_back (Virodad::readJsonInt64 (entry, "seq", 0), entry.getProperty ("payload", {}));
+    ++syncGeneration;
+}
+
 void CollabSession::handleSync (const juce::String& stateText, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
                                 juce::int64 seq)
 {
-    if (stateText.isNotEmpty())
+    if (startSync (seq))
+        return;
+    if (snapshotSeq >= 0 && stateText.isNotEmpty())
     {
-        juce::var document;
-        if (Virodad::parseJsonSafely (stateText, document).wasOk() && document.isObject())
+        if (snapshotLoader)
         {
-            auto incoming = VirodadStore::appStateFromVar (document);
-            incoming.filePath = store.getState().filePath;
-            store.replaceState (incoming, true);
+            bufferActions (snapshotSeq, actions);
+            const auto generation = syncGeneration;
+            snapshotLoader (stateText, [this, token = aliveToken, generation, seq]
+                            {
+                                if (*token)
+                                    finishSnapshotLoad (generation, seq);
+                            });
+            return;
         }
-        else
-            Virodad::AppLog::write ("[Collab] sync state unreadable; keeping the local document");
+        loadSnapshotDocument (stateText);
     }
-    pending.clear();
-    client.resetAcks();
+    else
+    {
+        if (loading)
+        {
+            for (const auto& entry : actions)
+                buffered.emplace_back (Virodad::readJsonInt64 (entry, "seq", 0), entry.getProperty ("payload", {}));
+            return;
+        }
+        if (actions.isEmpty() && resumeSeq < 0 && onSnapshotMissing)
+        {
+            lastSeq = seq;
+            onSnapshotMissing();
+            return;
+        }
+    }
     for (const auto& entry : actions)
         if (Virodad::readJsonInt64 (entry, "seq", 0) > snapshotSeq)
             applyRemoteAction (entry.getProperty ("payload", {}), Virodad::readJsonInt64 (entry, "seq", 0));
     lastSeq = seq;
-    // The creator of a new cloud project publishes its document as the first snapshot.
-    if (stateText.isEmpty() && seedFromLocal && snapshotSeq < 0 && !forcedViewOnly)
-        client.sendSnapshot (seq, documentText (store.getState()));
+    reachBaseline();
+}
+
+void CollabSession::handleSyncRef (const juce::String& hash, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions,
+                                   juce::int64 seq)
+{
+    if (startSync (seq))
+        return;
+    if (!snapshotDownloader)
+    {
+        if (onError)
+            onError ("snapshotRefUnsupported", "no snapshot fetcher installed");
+        return;
+    }
+    bufferActions (snapshotSeq, actions);
+    const auto generation = syncGeneration;
+    snapshotDownloader (hash, [this, token = aliveToken, generation, seq] (juce::String text)
+                        {
+                            if (!*token || generation != syncGeneration)
+                                return;
+                            if (text.isEmpty())
+                            {
+                                loading = false;
+                                pendingSnapshotSeq = -1;
+                                if (onError)
+                                    onError ("snapshotFetchFailed", "could not download the project snapshot");
+                                client.disconnect();
+                                return;
+                            }
+                            if (snapshotLoader)
+                                snapshotLoader (text, [this, token, generation, seq]
+                                                {
+                                                    if (*token)
+                                                        finishSnapshotLoad (generation, seq);
+                                                });
+                            else
+                            {
+                                loadSnapshotDocument (text);
+                                finishSnapshotLoad (generation, seq);
+                            }
+                        });
+}
+
+void CollabSession::loadSnapshotDocument (const juce::String& text)
+{
+    juce::var document;
+    if (Virodad::parseJsonSafely (text, document).failed() || !document.isObject())
+    {
+        Virodad::AppLog::write ("[Collab] snapshot unreadable; keeping the local document");
+        return;
+    }
+    auto incoming = VirodadStore::appStateFromVar (document);
+    incoming.filePath = store.getState().filePath;
+    store.replaceState (incoming, true);
+}
+
+void CollabSession::finishSnapshotLoad (juce::uint64 generation, juce::int64 seq)
+{
+    if (generation != syncGeneration)
+        return;
+    applyBufferedActions();
+    lastSeq = juce::jmax (lastSeq, seq);
+    loading = false;
+    reachBaseline();
+}
+
+void CollabSession::applyBufferedActions()
+{
+    auto entries = std::move (buffered);
+    buffered.clear();
+    std::stable_sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    juce::int64 previous = pendingSnapshotSeq;
+    const bool wasLoading = loading;
+    loading = false;
+    for (const auto& [seq, payload] : entries)
+    {
+        if (seq <= previous)
+            continue;
+        previous = seq;
+        applyRemoteAction (payload, seq);
+    }
+    loading = wasLoading;
+    pendingSnapshotSeq = -1;
+}
+
+void CollabSession::reachBaseline()
+{
     seedFromLocal = false;
-    resyncPending = false;
     hasBaseline = true;
     docHash = docHashParts = {};
-    flushOfflineQueue();
     if (onSynced)
         onSynced();
+    flushOfflineQueue();
+}
+
+bool CollabSession::hasUnsyncedWork() const
+{
+    return active && client.getState() == ConnectionState::live
+           && (loading || resyncPending || !client.allSendsSettled() || publishPending || requestedPending);
+}
+
+void CollabSession::requestCloudSave()
+{
+    if (!active || !client.isOpen())
+    {
+        if (onSnapshotSaveFailed)
+            onSnapshotSaveFailed();
+        return;
+    }
+    requestedPending = true;
+    requestedTries = 0;
+    if (!requestedTimer.isTimerRunning())
+        requestedTimer.startTimer (2000);
+    tryCheckpoint();
+}
+
+void CollabSession::tryCheckpoint()
+{
+    if (!active || !client.isOpen())
+        return;
+    if (client.allSendsSettled())
+    {
+        checkpointDeferred = false;
+        doUploadSnapshot();
+    }
+    else
+        checkpointDeferred = true;
+}
+
+void CollabSession::doUploadSnapshot()
+{
+    if (!active || !client.isOpen() || loading || resyncPending)
+    {
+        Virodad::AppLog::write ("[Collab][checkpoint] upload skipped (active=" + juce::String ((int)active) + " connected="
+                                + juce::String ((int)client.isOpen()) + " loading=" + juce::String ((int)loading)
+                                + " resyncPending=" + juce::String ((int)resyncPending) + ")");
+        return;
+    }
+    const bool byReference = client.getServerProtocol() >= 3 && snapshotUploader != nullptr;
+    if (byReference && committedSeq >= 0 && committedSeq == lastSeq && committedHash.isNotEmpty())
+    {
+        Virodad::AppLog::write ("[Collab][checkpoint] re-sending snapshotRef @seq " + juce::String (committedSeq) + " (body already uploaded)");
+        client.sendSnapshotRef (committedSeq, committedHash, committedBytes);
+        return;
+    }
+    const auto text = snapshotProvider ? snapshotProvider() : documentText (store.getState());
+    if (text.isEmpty())
+    {
+        Virodad::AppLog::write ("[Collab][checkpoint] upload skipped: serializeDocument returned empty");
+        return;
+    }
+    const auto size = (juce::int64)text.getNumBytesAsUTF8();
+    if (size > snapshotHardCap)
+    {
+        Virodad::AppLog::write ("[Collab] snapshot " + juce::String (size) + " bytes exceeds cap " + juce::String (snapshotHardCap)
+                                + " - project too large to sync; not uploading");
+        const bool hadPending = publishPending || requestedPending;
+        publishPending = requestedPending = false;
+        publishTimer.stopTimer();
+        requestedTimer.stopTimer();
+        if (hadPending && onSnapshotSaveFailed)
+            onSnapshotSaveFailed();
+        return;
+    }
+    const auto cap = byReference ? snapshotHardCap : inlineSnapshotCap;
+    if (size >= cap * 3 / 4)
+    {
+        if (!sizeWarned)
+        {
+            sizeWarned = true;
+            if (onSnapshotSizeWarning)
+                onSnapshotSizeWarning (size, cap);
+        }
+    }
+    else
+        sizeWarned = false;
+    const auto seq = lastSeq;
+    if (!byReference)
+    {
+        client.sendSnapshot (seq, text);
+        return;
+    }
+    snapshotUploader (text, [this, token = aliveToken, seq, size] (bool ok, juce::String hash)
+                      {
+                          if (!*token)
+                              return;
+                          if (!ok || hash.isEmpty())
+                          {
+                              Virodad::AppLog::write ("[Collab][checkpoint] snapshot body upload FAILED (ok=" + juce::String ((int)ok)
+                                                      + ", hash '" + hash + "')");
+                              return;
+                          }
+                          if (!active || !client.isOpen())
+                          {
+                              Virodad::AppLog::write ("[Collab][checkpoint] ref commit skipped (session state changed mid-upload)");
+                              return;
+                          }
+                          Virodad::AppLog::write ("[Collab][checkpoint] committing snapshotRef @seq " + juce::String (seq) + " ("
+                                                  + juce::String (size) + " bytes)");
+                          committedSeq = seq;
+                          committedHash = hash;
+                          committedBytes = size;
+                          client.sendSnapshotRef (seq, hash, size);
+                      });
+}
+
+void CollabSession::handleSnapshotAck()
+{
+    committedSeq = -1;
+    committedHash = {};
+    committedBytes = 0;
+    if ((!publishPending && !requestedPending) || !client.allSendsSettled())
+        return;
+    if (requestedPending)
+    {
+        requestedPending = false;
+        requestedTries = 0;
+        requestedTimer.stopTimer();
+    }
+    else
+    {
+        publishPending = false;
+        publishTries = 0;
+        seedFromLocal = false;
+        publishTimer.stopTimer();
+    }
+    if (onSnapshotSaved)
+        onSnapshotSaved();
+}
+
+void CollabSession::checkpointTick (bool publish)
+{
+    auto& isPending = publish ? publishPending : requestedPending;
+    auto& tries = publish ? publishTries : requestedTries;
+    auto& timer = publish ? publishTimer : requestedTimer;
+    if (!isPending || !active)
+    {
+        timer.stopTimer();
+        return;
+    }
+    if (!client.isOpen() || loading)
+        return;
+    if (++tries < (publish ? 25 : 16))
+        tryCheckpoint();
+    else
+    {
+        isPending = false;
+        timer.stopTimer();
+        if (onSnapshotSaveFailed)
+            onSnapshotSaveFailed();
+    }
 }
 
 void CollabSession::handleAck (juce::int64 clientSeq, juce::int64 seq)
@@ -535,6 +859,11 @@ void CollabSession::handleAck (juce::int64 clientSeq, juce::int64 seq)
     }
     lastAckedClientSeq = clientSeq;
     std::erase_if (pending, [clientSeq] (const PendingSend& p) { return !p.awaitingGrant && p.clientSeq <= clientSeq; });
+    if (checkpointDeferred && client.allSendsSettled())
+    {
+        checkpointDeferred = false;
+        doUploadSnapshot();
+    }
 }
 
 void CollabSession::handleConnectionState (ConnectionState state)
@@ -556,6 +885,8 @@ void CollabSession::timerCallback()
     if (!active)
         return;
     ++reconnectAttempts;
+    if (!publishPending)
+        seedFromLocal = false;
     resumeSeq = !hasBaseline || !client.allSendsSettled() ? juce::int64 (-1) : lastSeq;
     resyncPending = true;
     client.connect (baseUrl, projectId, token, resumeSeq);

@@ -80,6 +80,16 @@ public:
     std::function<void (int count)> onTakeSynced;
     std::function<void()> onSynced;
     std::function<void()> onUndoConflict;
+    // Checkpoints and snapshots (each optional).
+    std::function<juce::String()> snapshotProvider;
+    std::function<void (const juce::String& text, std::function<void()> done)> snapshotLoader;
+    std::function<void (const juce::String& text, std::function<void (bool ok, juce::String hash)> done)> snapshotUploader;
+    std::function<void (const juce::String& hash, std::function<void (juce::String text)> done)> snapshotDownloader;
+    std::function<void()> onSnapshotMissing, onSnapshotSaved, onSnapshotSaveFailed;
+    std::function<void (juce::int64 bytes, juce::int64 cap)> onSnapshotSizeWarning;
+
+    static constexpr juce::int64 snapshotHardCap = 16777216;
+    static constexpr juce::int64 inlineSnapshotCap = 1048576;
 
     CollabSession (VirodadStore::StateStore& store, CollabSocketFactory socketFactory);
     ~CollabSession() override;
@@ -101,6 +111,12 @@ public:
     void requestResync();
     bool applyWithoutBroadcast (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
+
+    // The user saved the shared project: a checkpoint is written.
+    void requestCloudSave();
+    void tryCheckpoint();
+    bool hasUnsyncedWork() const;
+    bool isLoading() const { return loading; }
 
     // The session's own undo and redo: false when nothing was done.
     bool undo();
@@ -134,6 +150,16 @@ private:
     void applyRemoteAction (const juce::var& payload, juce::int64 seq);
     void dispatchRemote (const VirodadStore::Action& action);
     void handleSync (const juce::String& state, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
+    void handleSyncRef (const juce::String& hash, juce::int64 snapshotSeq, const juce::Array<juce::var>& actions, juce::int64 seq);
+    bool startSync (juce::int64 seq);
+    void bufferActions (juce::int64 snapshotSeq, const juce::Array<juce::var>& actions);
+    void loadSnapshotDocument (const juce::String& text);
+    void finishSnapshotLoad (juce::uint64 generation, juce::int64 seq);
+    void applyBufferedActions();
+    void reachBaseline();
+    void doUploadSnapshot();
+    void handleSnapshotAck();
+    void checkpointTick (bool publish);
     void handleAck (juce::int64 clientSeq, juce::int64 seq);
     void handleConnectionState (ConnectionState state);
     void handleLockDenied (const juce::String& scope, const juce::String& ownerConn, const juce::String& ownerUser);
@@ -169,5 +195,23 @@ private:
     juce::int64 docSeq = 0, lastHashMs = 0, lastCompareMs = 0, lastDumpMs = 0, lastResyncMs = 0;
     juce::File lastDump;
     CollabHistory history;
+
+    // Checkpoints: the publish one (2500 ms, 25 tries) and the requested one (2000 ms, 16 tries).
+    struct CheckpointTimer : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    };
+    bool loading = false, checkpointDeferred = false, sizeWarned = false;
+    bool publishPending = false, requestedPending = false;
+    int publishTries = 0, requestedTries = 0;
+    CheckpointTimer publishTimer, requestedTimer;
+    juce::int64 pendingSnapshotSeq = -1;
+    juce::uint64 syncGeneration = 0;
+    std::vector<std::pair<juce::int64, juce::var>> buffered;
+    juce::int64 committedSeq = -1, committedBytes = 0;
+    juce::String committedHash;
+    // Late completions of uploads, downloads and loads find it false once the session is gone.
+    std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);
 };
 } // namespace VirodadCollab

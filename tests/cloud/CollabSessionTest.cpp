@@ -7,6 +7,7 @@
 #include "store/StateNormalizer.h"
 #include "store/StateStore.h"
 #include "store/codec/ActionJson.h"
+#include "store/json/ProjectJson.h"
 #include "store/dispatch/ActionProbes.h"
 #include "store/dispatch/TypedDispatch.h"
 
@@ -318,4 +319,126 @@ TEST_F (CollabSessionTest, ADeniedEditIsRolledBackLocally)
     EXPECT_FALSE (editor.session.isResyncPending());
     EXPECT_TRUE (editor.session.getClient().allSendsSettled());
     EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
+{
+    juce::int64 size = 0;
+    owner.session.snapshotProvider = [&] { return juce::String::repeatedString ("x", (int)size); };
+    std::vector<juce::int64> uploaded;
+    std::vector<std::pair<juce::int64, juce::int64>> warnings;
+    int failures = 0;
+    owner.session.onSnapshotSizeWarning = [&] (juce::int64 bytes, juce::int64 cap) { warnings.emplace_back (bytes, cap); };
+    owner.session.onSnapshotSaveFailed = [&] { ++failures; };
+
+    // Inline snapshots: warned from three quarters of 1 MiB, once per growth.
+    for (auto s : {786432, 800000, 700000, 786432})
+    {
+        size = s;
+        owner.session.requestCloudSave();
+    }
+    ASSERT_EQ (warnings.size(), 2u);
+    EXPECT_EQ (warnings[0], std::make_pair (juce::int64 (786432), juce::int64 (1048576)));
+
+    // By reference: 16 MiB goes, one byte more does not.
+    owner.session.snapshotUploader = [&] (const juce::String& text, std::function<void (bool, juce::String)> done)
+    {
+        uploaded.push_back ((juce::int64)text.getNumBytesAsUTF8());
+        done (true, "h" + juce::String ((int)uploaded.size()));
+    };
+    size = CollabSession::snapshotHardCap;
+    owner.session.requestCloudSave();
+    ASSERT_EQ (uploaded.size(), 1u);
+    EXPECT_EQ (uploaded[0], CollabSession::snapshotHardCap);
+    // A retry at the same point re-sends the reference without uploading again.
+    const auto refs = server.received.size();
+    owner.session.tryCheckpoint();
+    EXPECT_EQ (uploaded.size(), 1u);
+    VirodadTest::pumpMessages (50);
+    EXPECT_GT (server.received.size(), refs);
+    size = CollabSession::snapshotHardCap + 1;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.hasUnsyncedWork(); }));
+    owner.session.requestCloudSave();
+    EXPECT_EQ (uploaded.size(), 1u);
+    EXPECT_EQ (failures, 1);
+}
+
+namespace
+{
+struct QuietSocket : CollabSocket
+{
+    void start() override {}
+    void stop (int) override {}
+    bool isRunning() const override { return true; }
+    void sendText (const juce::String&) override {}
+};
+
+// {"seq": n, "payload": a rename of track 0}, as a sync lists it.
+juce::String actionEntry (juce::int64 seq, const juce::String& name)
+{
+    auto doc = makeActionDocument (SetTrackNameAction{0, name, makeActionUndoInfoFor<SetTrackNameAction>()});
+    return "{\"seq\":" + juce::String (seq) + ",\"payload\":" + juce::JSON::toString (doc, true) + "}";
+}
+
+juce::String actionLine (juce::int64 seq, const juce::String& name)
+{
+    return "{\"t\":\"action\"," + actionEntry (seq, name).substring (1);
+}
+} // namespace
+
+TEST (CollabSnapshots, ReferencedSnapshotWithActionsHeldBackWhileLoading)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    std::vector<std::pair<juce::String, std::function<void (juce::String)>>> downloads;
+    session.snapshotDownloader = [&] (const juce::String& hash, std::function<void (juce::String)> done) { downloads.emplace_back (hash, done); };
+    juce::StringArray applied;
+    store.subscribeToActions ([&] (const Action& a, const AppState&, const AppState&)
+                              {
+                                  if (auto* rename = std::get_if<SetTrackNameAction> (&a))
+                                      applied.add (rename->name);
+                              });
+    session.start ("wss://h.invalid", "p", "t", false);
+    auto& client = session.getClient();
+    client.handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+    const auto snapshotText = juce::JSON::toString (appStateToVar (makeDefaultAppState (3)));
+    client.handleText ("{\"t\":\"sync\",\"seq\":42,\"snapshotSeq\":40,\"stateRef\":{\"hash\":\"abc\",\"bytes\":9},\"actions\":["
+                       + actionEntry (41, "a41") + "," + actionEntry (42, "a42") + "]}");
+    ASSERT_EQ (downloads.size(), 1u);
+    EXPECT_EQ (downloads[0].first, "abc");
+    EXPECT_TRUE (session.isLoading());
+    client.handleText (actionLine (42, "a42"));
+    client.handleText (actionLine (43, "a43"));
+    EXPECT_TRUE (applied.isEmpty());
+    downloads[0].second (snapshotText);
+    EXPECT_FALSE (session.isLoading());
+    EXPECT_EQ (store.getState().tracks.size(), 3u);
+    EXPECT_EQ (applied, juce::StringArray ({"a41", "a42", "a43"}));
+    EXPECT_EQ (session.getLastSeq(), 43);
+
+    // A second sync while a download runs makes the first completion void.
+    client.handleText (R"({"t":"sync","seq":50,"snapshotSeq":45,"stateRef":{"hash":"one","bytes":1},"actions":[]})");
+    client.handleText (R"({"t":"sync","seq":51,"snapshotSeq":46,"stateRef":{"hash":"two","bytes":1},"actions":[]})");
+    ASSERT_EQ (downloads.size(), 3u);
+    downloads[1].second (juce::JSON::toString (appStateToVar (makeDefaultAppState (5))));
+    EXPECT_EQ (store.getState().tracks.size(), 3u);
+    EXPECT_TRUE (session.isLoading());
+    downloads[2].second (juce::JSON::toString (appStateToVar (makeDefaultAppState (4))));
+    EXPECT_EQ (store.getState().tracks.size(), 4u);
+    session.stop();
+}
+
+TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (1));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    bool missing = false;
+    session.onSnapshotMissing = [&] { missing = true; };
+    session.start ("wss://h.invalid", "p", "t", false);
+    session.getClient().handleText (R"({"t":"sync","seq":7,"actions":[]})");
+    EXPECT_TRUE (missing);
+    EXPECT_EQ (session.getLastSeq(), 7);
+    session.stop();
 }

@@ -103,7 +103,11 @@ void CollabSession::wireClientCallbacks()
         projectRole = role;
         peers.clear();
         for (const auto& p : present)
+        {
             peers[p.connId] = p;
+            if (onPeerJoined)
+                onPeerJoined (p);
+        }
         if (client.getMinProtocol() > collabProtocolVersion && !forcedViewOnly)
         {
             forcedViewOnly = true;
@@ -171,22 +175,56 @@ void CollabSession::wireClientCallbacks()
     client.onPeerJoined = [this] (const Peer& p)
     {
         peers[p.connId] = p;
+        if (onPeerJoined)
+            onPeerJoined (p);
         if (onPeersChanged)
             onPeersChanged();
     };
-    client.onPeerLeft = [this] (const juce::String& conn, const juce::String&)
+    client.onPeerLeft = [this] (const juce::String& conn, const juce::String& user)
     {
+        const auto known = peers.find (conn);
+        const auto leaving = known != peers.end() ? known->second : Peer{conn, user, {}, {}};
         peers.erase (conn);
+        recording.erase (conn);
+        const auto before = locks.size();
+        std::erase_if (locks, [&] (const auto& entry) { return entry.second.ownerConn == conn; });
+        if (onPeerLeft)
+            onPeerLeft (leaving);
         if (onPeersChanged)
             onPeersChanged();
+        if (locks.size() != before && onLocksChanged)
+            onLocksChanged();
     };
-    client.onPresence = [this] (const juce::String&, const juce::String&, const juce::String&, const juce::var& data)
-    { handleDivergence (data); };
-    client.onChat = [this] (const juce::String& from, const juce::String& author, const juce::String& color,
-                            const juce::String& text, const juce::var&, juce::int64)
+    client.onPresence = [this] (const juce::String& conn, const juce::String& user, const juce::String& color, const juce::var& data)
     {
-        if (onChat)
-            onChat (from, author, color, text);
+        handleDivergence (data);
+        if (Virodad::readJsonBool (data, "isRecording", false))
+            recording.insert (conn);
+        else
+            recording.erase (conn);
+        const auto known = peers.find (conn);
+        if (onPresence)
+            onPresence (known != peers.end() ? known->second : Peer{conn, user, {}, color}, data);
+    };
+    client.onChat = [this] (const juce::String& from, const juce::String& author, const juce::String& color,
+                            const juce::String& text, const juce::var& attachments, juce::int64 ts)
+    {
+        chatLog.push_back ({author, color, text, ts, from == connId, attachments.isArray() ? attachments : juce::var()});
+        if (onChatMessage)
+            onChatMessage (chatLog.back());
+    };
+    client.onChatHistory = [this] (const juce::Array<juce::var>& messages)
+    {
+        chatLog.clear();
+        for (const auto& m : messages)
+        {
+            const auto attachments = m.getProperty ("attachments", {});
+            chatLog.push_back ({Virodad::readJsonString (m, "author", {}), Virodad::readJsonString (m, "color", {}),
+                                Virodad::readJsonString (m, "text", {}), Virodad::readJsonInt64 (m, "ts", 0),
+                                Virodad::readJsonString (m, "from", {}) == connId, attachments.isArray() ? attachments : juce::var()});
+        }
+        if (onChatHistory)
+            onChatHistory();
     };
     client.onError = [this] (const juce::String& code, const juce::String& message)
     {
@@ -246,6 +284,8 @@ void CollabSession::stop()
     offlineQueue.clear();
     locks.clear();
     peers.clear();
+    recording.clear();
+    chatLog.clear();
     connId = userId = projectRole = {};
     forcedViewOnly = resyncPending = hasBaseline = false;
     loading = checkpointDeferred = sizeWarned = publishPending = requestedPending = false;
@@ -286,6 +326,20 @@ bool CollabSession::filterDispatch (const Action& action)
     }
     if (client.getState() != ConnectionState::live && !offlineEditsAllowed)
         return false;
+    if (!recording.empty()
+        && (name == "SetBpmAction" || name == "SetTimeSignatureAction" || name == "SetTempoMapAction" || name == "SetMeterMapAction"))
+    {
+        juce::String who = "a collaborator";
+        for (const auto& conn : recording)
+            if (const auto peer = peers.find (conn); peer != peers.end())
+            {
+                who = peer->second.email.isNotEmpty() ? peer->second.email.upToFirstOccurrenceOf ("@", false, false) : peer->second.userId;
+                break;
+            }
+        if (onTempoLocked)
+            onTempoLocked (who);
+        return false;
+    }
     juce::String holder;
     const auto scope = scopeOfAction (action);
     if (isLockedByOther (scope, holder))
@@ -1202,12 +1256,6 @@ void CollabSession::sendPresence (juce::var data)
         object->setProperty ("docHashParts", docHashParts);
     }
     client.sendMessage (objectWith ({{"t", "presence"}, {"data", copyForWire (data)}}));
-}
-
-void CollabSession::sendChat (const juce::String& text)
-{
-    if (active)
-        client.sendMessage (objectWith ({{"t", "chat"}, {"text", text}}));
 }
 
 void CollabSession::handleDivergence (const juce::var& data)

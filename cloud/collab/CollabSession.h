@@ -17,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace VirodadStore
@@ -67,6 +68,14 @@ struct CollabHistory
 class CollabSession : private juce::Timer
 {
 public:
+    struct ChatMessage
+    {
+        juce::String author, color, text;
+        juce::int64 ts = 0;
+        bool mine = false;
+        juce::var attachments; // the wire's array; the chat view reads its records
+    };
+
     // The shell's side.
     std::function<void (ConnectionState)> onConnectionStateChanged;
     std::function<void (bool serverNeedsNewer)> onNewerVersion;
@@ -75,11 +84,15 @@ public:
     std::function<void (const juce::String& scope, const juce::String& holder)> onEditBlocked;
     std::function<void()> onLocksChanged;
     std::function<void()> onPeersChanged;
-    std::function<void (const juce::String& from, const juce::String& author, const juce::String& color, const juce::String& text)> onChat;
+    std::function<void (const Peer&)> onPeerJoined, onPeerLeft;
+    std::function<void (const Peer&, const juce::var& data)> onPresence;
+    std::function<void (const ChatMessage&)> onChatMessage;
+    std::function<void()> onChatHistory;
     std::function<void (const juce::String& code, const juce::String& message)> onError;
     std::function<void (int count)> onTakeSynced;
     std::function<void()> onSynced;
     std::function<void()> onUndoConflict;
+    std::function<void (const juce::String& recordingCollaborator)> onTempoLocked;
     // Checkpoints and snapshots (each optional).
     std::function<juce::String()> snapshotProvider;
     std::function<void (const juce::String& text, std::function<void()> done)> snapshotLoader;
@@ -107,7 +120,6 @@ public:
     void releaseLock (const juce::String& scope);
 
     void sendPresence (juce::var data);
-    void sendChat (const juce::String& text);
     void requestResync();
     bool applyWithoutBroadcast (const VirodadStore::Action& action);
     void setOfflineEditsAllowed (bool allowed) { offlineEditsAllowed = allowed; }
@@ -135,6 +147,8 @@ public:
     const std::map<juce::String, Lock>& getLocks() const { return locks; }
     const std::map<juce::String, Peer>& getPeers() const { return peers; }
     int getDivergenceCount() const { return divergenceCount; }
+    const std::vector<ChatMessage>& getChatLog() const { return chatLog; }
+    bool isAnyoneRecording() const { return !recording.empty(); }
     int getReconnectAttempts() const { return reconnectAttempts; }
     juce::int64 getResumeSeq() const { return resumeSeq; }
     juce::File getLastDump() const { return lastDump; }
@@ -186,6 +200,8 @@ private:
     juce::String connId, userId, projectRole;
     std::map<juce::String, Peer> peers;
     std::map<juce::String, Lock> locks;
+    std::set<juce::String> recording;
+    std::vector<ChatMessage> chatLog;
     std::vector<PendingSend> pending;
     std::vector<VirodadStore::Action> offlineQueue;
     juce::int64 lastSeq = 0, lastAckedClientSeq = 0, resumeSeq = -1;

@@ -224,15 +224,6 @@ void LobbyRealtimeClient::sendPresence (const juce::String& status, const juce::
         socket->sendText (writeCollabMessage (juce::var (m.release())));
 }
 
-void LobbyRealtimeClient::sendChat (const juce::String& chatText)
-{
-    auto m = std::make_unique<juce::DynamicObject>();
-    m->setProperty ("t", "chat");
-    m->setProperty ("text", chatText);
-    if (socket != nullptr)
-        socket->sendText (writeCollabMessage (juce::var (m.release())));
-}
-
 void LobbyRealtimeClient::handleText (const juce::String& message)
 {
     juce::var m;

@@ -99,7 +99,6 @@ public:
     void disconnect();
     bool isConnected() const { return connected; }
     void sendPresence (const juce::String& status, const juce::String& activity);
-    void sendChat (const juce::String& text);
     void handleText (const juce::String& text);
 
     static juce::String channelAddress (const juce::String& baseUrl, const juce::String& token);

@@ -442,3 +442,45 @@ TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
     EXPECT_EQ (session.getLastSeq(), 7);
     session.stop();
 }
+
+TEST_F (CollabSessionTest, PresenceRecordingAndChat)
+{
+    juce::StringArray events;
+    owner.session.onPeerLeft = [&] (const Peer& p) { events.add ("left " + p.connId); };
+    owner.session.onLocksChanged = [&] { events.add ("locks"); };
+    owner.session.onTempoLocked = [&] (const juce::String& who) { events.add ("tempo locked by " + who); };
+    juce::var recordingNow (new juce::DynamicObject());
+    recordingNow.getDynamicObject()->setProperty ("isRecording", true);
+    editor.session.sendPresence (recordingNow);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.session.isAnyoneRecording(); }));
+    const auto bpm = owner.store.getState().project.bpm;
+    dispatchSetBpmAction (owner.store, SetBpmAction{bpm + 10.0, makeActionUndoInfoFor<SetBpmAction>()});
+    EXPECT_DOUBLE_EQ (owner.store.getState().project.bpm, bpm);
+    EXPECT_TRUE (events.contains ("tempo locked by ed"));
+    editor.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.isAnyoneRecording(); }));
+
+    // A departing collaborator's locks go with them.
+    editor.session.acquireHardLock ("track/1");
+    editor.session.acquireHardLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.session.getLocks().size() == 2; }));
+    events.clear();
+    const auto editorConn = editor.session.getConnId();
+    editor.session.stop();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return events.contains ("left " + editorConn); }));
+    EXPECT_EQ (events, juce::StringArray ("left " + editorConn, "locks"));
+    EXPECT_TRUE (owner.session.getLocks().empty());
+
+    // Chat from the server: mine for the own connection.
+    owner.session.getClient().handleText ("{\"t\":\"chat\",\"from\":\"" + owner.session.getConnId() + "\",\"author\":\"me\",\"text\":\"hi\"}");
+    owner.session.getClient().handleText (R"({"t":"chat","from":"zz","author":"other","text":"yo","attachments":[{"type":"sample_clip"}]})");
+    ASSERT_EQ (owner.session.getChatLog().size(), 2u);
+    EXPECT_TRUE (owner.session.getChatLog()[0].mine);
+    EXPECT_FALSE (owner.session.getChatLog()[1].mine);
+    EXPECT_TRUE (owner.session.getChatLog()[1].attachments.isArray());
+    int histories = 0;
+    owner.session.onChatHistory = [&] { ++histories; };
+    owner.session.getClient().handleText (R"({"t":"chatHistory"})");
+    EXPECT_TRUE (owner.session.getChatLog().empty());
+    EXPECT_EQ (histories, 1);
+}

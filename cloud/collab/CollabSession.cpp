@@ -315,7 +315,12 @@ bool CollabSession::filterDispatch (const Action& action)
         return false;
     }
     if (name == "UndoAction" || name == "RedoAction")
+    {
+        // The store's own history cannot be used during a session; the session's undo can.
+        if (onUndoBlocked)
+            onUndoBlocked();
         return false;
+    }
     if (VirodadStore::isLocalOnlyAction (action) || name == "SetContentSampleHashAction")
         return true;
     if (!canEdit())

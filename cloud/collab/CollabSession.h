@@ -92,6 +92,7 @@ public:
     std::function<void (int count)> onTakeSynced;
     std::function<void()> onSynced;
     std::function<void()> onUndoConflict;
+    std::function<void()> onUndoBlocked;
     std::function<void (const juce::String& recordingCollaborator)> onTempoLocked;
     // Checkpoints and snapshots (each optional).
     std::function<juce::String()> snapshotProvider;

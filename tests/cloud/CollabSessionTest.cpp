@@ -132,10 +132,13 @@ TEST_F (CollabSessionTest, ProbeSweepKeepsTheDocumentsEqual)
 
 TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
 {
+    int undoBlocked = 0;
+    owner.session.onUndoBlocked = [&] { ++undoBlocked; };
     const auto vetoes = owner.store.getVetoCount();
     owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<NewProjectAction>, owner.store, clipId).action);
     owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<UndoAction>, owner.store, clipId).action);
     EXPECT_EQ (owner.store.getVetoCount(), vetoes + 2);
+    EXPECT_EQ (undoBlocked, 1);
     EXPECT_EQ (owner.store.getState().tracks.size(), 3u);
 }
 

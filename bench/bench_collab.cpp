@@ -2,6 +2,7 @@
 #include "cloud/collab/CollabSession.h"
 #include "cloud/collab/CollabWire.h"
 #include "cloud/collab/SharedDocHash.h"
+#include "cloud/collab/StateDifferences.h"
 
 #include "store/StateStore.h"
 #include "store/codec/ActionJson.h"
@@ -79,5 +80,16 @@ static void BM_RemoteActionBurst (benchmark::State& state)
     }
 }
 BENCHMARK (BM_RemoteActionBurst)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// The state difference and inverse of one clip edit in the 128-track document; target under 1 ms.
+static void BM_ClipEditInverse (benchmark::State& state)
+{
+    const auto before = VirodadTest::makeCollabState (128, 20, 64);
+    auto after = before;
+    after.contents.at (1234).startBeat += 2.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (VirodadCollab::captureInverse (before, after));
+}
+BENCHMARK (BM_ClipEditInverse)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

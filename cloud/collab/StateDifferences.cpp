@@ -54,6 +54,9 @@ bool floatsDiffer (float a, float b, float tolerance)
 
 bool contentsEqualIgnoringSelection (const ContentState& a, const ContentState& b)
 {
+    // The common case needs no copies.
+    if (a.selected == b.selected && a.selectedNoteIndices == b.selectedNoteIndices)
+        return a == b;
     auto x = a, y = b;
     x.selected = y.selected = false;
     x.selectedNoteIndices.clear();

@@ -487,3 +487,19 @@ TEST_F (CollabSessionTest, PresenceRecordingAndChat)
     EXPECT_TRUE (owner.session.getChatLog().empty());
     EXPECT_EQ (histories, 1);
 }
+
+TEST_F (CollabSessionTest, EditsOfATakeCommittedOfflineAreSentAfterTheReconnect)
+{
+    int synced = -1;
+    editor.session.onTakeSynced = [&] (int n) { synced = n; };
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getClient().getState() != ConnectionState::live; }));
+    editor.session.setOfflineEditsAllowed (true);
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{2, 0.33f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    editor.session.setOfflineEditsAllowed (false);
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, 0.33f);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return synced == 1; }, 20000));
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[2].volume, 0.33f);
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}

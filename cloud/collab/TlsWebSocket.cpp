@@ -91,7 +91,10 @@ int takeFrame (juce::MemoryBlock& buffer, Frame& frame, size_t maxPayload)
         return 0;
     frame.fin = (b[0] & 0x80) != 0;
     frame.opcode = b[0] & 0x0f;
-    frame.payload.replaceAll (b + header + maskBytes, (size_t)length);
+    if (length > 0)
+        frame.payload.replaceAll (b + header + maskBytes, (size_t)length);
+    else
+        frame.payload.reset();
     if (masked)
     {
         auto* p = static_cast<unsigned char*> (frame.payload.getData());

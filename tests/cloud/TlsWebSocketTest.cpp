@@ -124,7 +124,11 @@ TEST (WebSocketWire, FramesRoundTripAndAcceptKey)
         wire.append ("\x81", 1); // the start of a next frame stays behind
         WebSocketWire::Frame frame;
         ASSERT_EQ (WebSocketWire::takeFrame (wire, frame, 1 << 20), 1) << size;
-        EXPECT_EQ (frame.payload, payload) << size;
+        ASSERT_EQ (frame.payload.getSize(), size);
+        if (size > 0)
+        {
+            EXPECT_EQ (frame.payload, payload) << size;
+        }
         EXPECT_EQ (wire.getSize(), 1u);
     }
     juce::MemoryBlock huge;

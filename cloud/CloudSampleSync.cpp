@@ -121,7 +121,7 @@ juce::String CloudSampleSync::augmentJsonWithSampleHashes (const juce::String& p
         if (auto* object = value.getDynamicObject())
         {
             const auto path = object->getProperty ("sampleFilePath").toString();
-            const auto file = path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+            const auto file = path.startsWithChar ('/') ? juce::File (path) : juce::File();
             if (file != juce::File() && file.existsAsFile())
             {
                 if (!isShareable (file))
@@ -175,7 +175,8 @@ void CloudSampleSync::syncSampleAssets (juce::int64 nowMs)
             clips.push_back ({id, clip.sampleHash, clip.sampleFilePath});
     for (const auto& clip : clips)
     {
-        const auto file = clip.path.isNotEmpty() && juce::File::isAbsolutePath (clip.path) ? juce::File (clip.path) : juce::File();
+        // Only plain absolute paths: "~" would name a home folder.
+        const auto file = clip.path.startsWithChar ('/') ? juce::File (clip.path) : juce::File();
         const bool exists = file != juce::File() && file.existsAsFile();
         if (clip.hash.isNotEmpty() && exists)
             continue;

@@ -295,16 +295,26 @@ bool CloudSamplesClient::parseFileList (const juce::String& replyText, Result& r
     return true;
 }
 
+constexpr int maxCacheKeyLength = 1024;
+constexpr int maxCacheKeyDepth = 16;
+
 juce::File CloudSamplesClient::cacheTargetForKey (const juce::File& cacheFolder, const juce::String& key)
 {
-    if (key.isEmpty() || key.startsWithChar ('/') || key.containsChar ('\\') || key.containsChar (0)
+    // A key is a folder and a file name; a huge or deeply nested one is refused before any
+    // path walk (JUCE's child test recurses once per folder level).
+    // A leading "~" would make JUCE read the key as another user's home folder.
+    if (key.isEmpty() || key.length() > maxCacheKeyLength || key.startsWithChar ('/') || key.startsWithChar ('~')
+        || key.containsChar ('\\')
         || (key.length() >= 2 && key[1] == ':'))
         return {};
-    for (const auto& segment : juce::StringArray::fromTokens (key, "/", ""))
+    const auto segments = juce::StringArray::fromTokens (key, "/", "");
+    if (segments.size() > maxCacheKeyDepth)
+        return {};
+    for (const auto& segment : segments)
         if (segment.isEmpty() || segment == "." || segment == ".." || segment.containsChar (':'))
             return {};
     const auto target = cacheFolder.getChildFile (key);
-    if (!target.isAChildOf (cacheFolder))
+    if (!target.getFullPathName().startsWith (cacheFolder.getFullPathName() + juce::File::getSeparatorString()))
         return {};
     return target;
 }

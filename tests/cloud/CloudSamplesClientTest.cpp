@@ -66,8 +66,11 @@ TEST (CloudSamplesClient, FileListForms)
 TEST (CloudSamplesClient, KeysThatCouldLeaveTheCacheAreRefused)
 {
     Cache cache;
-    for (const char* key : {"../x.wav", "a/../../x.wav", "/etc/passwd", "a\\b.wav", "C:/x.wav", "a//b.wav", "a/./b.wav", ""})
+    for (const char* key : {"../x.wav", "a/../../x.wav", "/etc/passwd", "a\\b.wav", "C:/x.wav", "a//b.wav", "a/./b.wav", "", "~root/x.wav", "~.folders.\x7f[[[["})
         EXPECT_EQ (CloudSamplesClient::cacheTargetForKey (cache.folder, key), juce::File()) << key;
+    // Deep or huge keys are refused before any walk of the path (found by the fuzzer: a stack overflow).
+    EXPECT_EQ (CloudSamplesClient::cacheTargetForKey (cache.folder, juce::String::repeatedString ("a/", 50000) + "x.wav"), juce::File());
+    EXPECT_EQ (CloudSamplesClient::cacheTargetForKey (cache.folder, juce::String::repeatedString ("k", 5000) + ".wav"), juce::File());
     EXPECT_EQ (CloudSamplesClient::cacheTargetForKey (cache.folder, "Kit/kick 1.wav"), cache.folder.getChildFile ("Kit/kick 1.wav"));
 
     // And no request is made for them.

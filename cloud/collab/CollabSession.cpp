@@ -346,14 +346,53 @@ bool CollabSession::filterDispatch (const Action& action)
         return false;
     }
     juce::String holder;
-    const auto scope = scopeOfAction (action);
-    if (isLockedByOther (scope, holder))
+    auto scope = scopeOfAction (action);
+    if (isLockedByOther (scope, holder) || (!locks.empty() && touchesClipLockedByOther (action, scope, holder)))
     {
         if (onEditBlocked)
             onEditBlocked (scope, holder);
         return false;
     }
     return true;
+}
+
+bool CollabSession::touchesClipLockedByOther (const Action& action, juce::String& scope, juce::String& holder) const
+{
+    const auto& state = store.getState();
+    std::vector<juce::int64> clips;
+    const auto addTrack = [&] (int index)
+    {
+        if (index >= 0 && index < (int)state.tracks.size())
+            clips.insert (clips.end(), state.tracks[(size_t)index].contentIds.begin(), state.tracks[(size_t)index].contentIds.end());
+    };
+    if (auto* remove = std::get_if<VirodadStore::RemoveTrackAction> (&action))
+        addTrack (remove->trackId != 0 ? trackIndexOfId (state, remove->trackId) : remove->trackIndex);
+    else if (auto* removeMany = std::get_if<VirodadStore::RemoveTracksAction> (&action))
+    {
+        if (!removeMany->trackIds.empty())
+            for (auto id : removeMany->trackIds)
+                addTrack (trackIndexOfId (state, id));
+        else
+            for (auto index : removeMany->trackIndices)
+                addTrack (index);
+    }
+    else
+    {
+        const auto name = VirodadStore::getActionTypeName (action);
+        if (name == "DeleteSelectedContentsAction" || name == "MergeSelectedClipsAction" || name == "SplitSelectedClipsAction"
+            || name == "CutSelectionAction")
+            clips = state.editorView.selectedContentIds;
+    }
+    for (auto id : clips)
+    {
+        const auto clipScope = "content/" + juce::String (id);
+        if (isLockedByOther (clipScope, holder))
+        {
+            scope = clipScope;
+            return true;
+        }
+    }
+    return false;
 }
 
 void CollabSession::onLocalAction (const Action& action, const AppState& before, const AppState& after)

@@ -115,6 +115,8 @@ public:
 
     bool canEdit() const { return !forcedViewOnly && (projectRole == "owner" || projectRole == "edit"); }
     bool isLockedByOther (const juce::String& scope, juce::String& ownerLabel) const;
+    // Removing tracks or the selected clips touches clips; one that someone else locked refuses it.
+    bool touchesClipLockedByOther (const VirodadStore::Action& action, juce::String& scope, juce::String& holder) const;
     int lockStatus (const juce::String& scope) const; // 0 none, 1 own, 2 someone else's
     bool tryAcquireSoftLock (const juce::String& scope);
     void acquireHardLock (const juce::String& scope);

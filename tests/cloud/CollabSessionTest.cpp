@@ -503,3 +503,14 @@ TEST_F (CollabSessionTest, EditsOfATakeCommittedOfflineAreSentAfterTheReconnect)
     EXPECT_FLOAT_EQ (owner.store.getState().tracks[2].volume, 0.33f);
     EXPECT_EQ (hashOf (owner), hashOf (editor));
 }
+
+TEST_F (CollabSessionTest, RemovingATrackWithAClipLockedByOthersIsRefused)
+{
+    const auto& clip = editor.store.getState().contents.at (clipId);
+    owner.session.acquireHardLock ("content/" + juce::String (clipId));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("content/" + juce::String (clipId)) == 2; }));
+    const auto tracks = editor.store.getState().tracks.size();
+    editor.store.dispatch (RemoveTrackAction{clip.trackIndex, 0, makeActionUndoInfoFor<RemoveTrackAction>()});
+    EXPECT_EQ (editor.store.getState().tracks.size(), tracks);
+    EXPECT_EQ (editor.blocked, juce::StringArray ("content/" + juce::String (clipId) + "|owner"));
+}

@@ -63,6 +63,12 @@ bool varDeepEquals (const juce::var& a, const juce::var& b)
     if (a.isVoid() && b.isVoid())
         return true;
 
+    // States copied from one another share their arrays and objects: the same one is equal to itself.
+    if (a.isArray() && b.isArray() && a.getArray() == b.getArray())
+        return true;
+    if (a.isObject() && b.isObject() && a.getDynamicObject() != nullptr && a.getDynamicObject() == b.getDynamicObject())
+        return true;
+
     if (a.isArray() || b.isArray())
         return arraysDeepEqual (a, b);
 

@@ -2,6 +2,7 @@
 
 #include "Common/SafeJson.h"
 #include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudRequest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -65,8 +66,15 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
         result.cancelled = true;
         return result;
     }
+    // Plain http only to this computer: the news must come from the verified server.
+    const auto url = buildNewsUrl (releaseChannel);
+    if (const auto refusal = VirodadCollab::refusalOfCloudAddress (url); refusal.isNotEmpty())
+    {
+        result.errorMessage = unreachable;
+        return result;
+    }
     int status = 0;
-    auto stream = juce::URL (buildNewsUrl (releaseChannel))
+    auto stream = juce::URL (url)
                       .createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                                               .withHttpRequestCmd ("GET")
                                               .withConnectionTimeoutMs (8000)

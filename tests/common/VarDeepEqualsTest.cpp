@@ -80,3 +80,16 @@ TEST (VarDeepEquals, SameArrayOrObjectIsEqual)
     EXPECT_TRUE (varDeepEquals (o, juce::var (o)));
 }
 } // namespace
+
+TEST (VarDeepEquals, SharedValuesAreEqualWithoutAWalk)
+{
+    juce::Array<juce::var> notes;
+    for (int i = 0; i < 3; ++i)
+        notes.add (i);
+    const juce::var a (notes);
+    const juce::var shared = a; // the same array, as copied states hold it
+    EXPECT_TRUE (Virodad::varDeepEquals (a, shared));
+    juce::var changed (notes);
+    changed.getArray()->set (1, 9);
+    EXPECT_FALSE (Virodad::varDeepEquals (a, changed));
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 using Virodad::NewsFetchResult;
@@ -71,3 +73,18 @@ TEST (NewsDialog, ShowsCardsOrTheMessage)
     EXPECT_EQ (NewsDialogContent::NewsItemCard (tall).pictureHeightFor (480), 200);
 }
 } // namespace
+
+TEST (NewsFeed, PlainHttpOfAnotherHostIsNotAsked)
+{
+    const char* saved = std::getenv ("TAVLUNE_CLOUD_BASE_URL");
+    const juce::String previous = saved != nullptr ? juce::String (saved) : juce::String();
+    setenv ("TAVLUNE_CLOUD_BASE_URL", "http://192.0.2.4", 1);
+    const auto result = Virodad::fetchNews ("stable", false, {});
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.statusCode, 0);
+    EXPECT_EQ (result.errorMessage, "Could not load news. Please check your internet connection.");
+    if (saved != nullptr)
+        setenv ("TAVLUNE_CLOUD_BASE_URL", previous.toRawUTF8(), 1);
+    else
+        unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+}

@@ -1,0 +1,50 @@
+#include "cloud/collab/ConnectionLossWatch.h"
+
+#include <juce_events/juce_events.h>
+
+namespace VirodadCollab
+{
+void ConnectionLossWatch::onConnectionStateChanged (ConnectionState state, bool active, std::function<ConnectionState()> currentState)
+{
+    sessionActive = active;
+    stateNow = std::move (currentState);
+    if (state == ConnectionState::disconnected)
+    {
+        if (clearPresence)
+            clearPresence();
+        if (!active || connectionLostShown)
+            return;
+        connectionLostShown = true;
+        if (pushToast)
+            pushToast ("Connection lost - reconnecting...", juce::Colour (lossColour));
+        const int generation = ++disconnectGeneration;
+        juce::Timer::callAfterDelay (delayMs, [this, token = alive, generation]
+                                     {
+                                         if (*token)
+                                             maybeOffer (generation);
+                                     });
+    }
+    else if (state == ConnectionState::live && connectionLostShown)
+    {
+        connectionLostShown = false;
+        if (pushToast)
+            pushToast ("Reconnected", juce::Colour (reconnectedColour));
+    }
+}
+
+void ConnectionLossWatch::maybeOffer (int generation)
+{
+    if ((isShuttingDown && isShuttingDown()) || !sessionActive || !connectionLostShown || generation != disconnectGeneration
+        || (stateNow && stateNow() == ConnectionState::live) || offerShown || !offerLocalCopy)
+        return;
+    offerShown = true;
+    offerLocalCopy ([this, token = alive] (bool saveCopy)
+                    {
+                        if (!*token)
+                            return;
+                        offerShown = false;
+                        if (saveCopy && saveProjectAs)
+                            saveProjectAs();
+                    });
+}
+} // namespace VirodadCollab

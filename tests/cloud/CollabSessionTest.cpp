@@ -1,0 +1,516 @@
+#include "cloud/FakeCollabServer.h"
+#include "cloud/collab/CollabSession.h"
+#include "cloud/collab/CollabScopes.h"
+#include "cloud/collab/PrivateFiles.h"
+
+#include "store/ActionKinds.h"
+#include "store/StateNormalizer.h"
+#include "store/StateStore.h"
+#include "store/codec/ActionJson.h"
+#include "store/json/ProjectJson.h"
+#include "store/dispatch/ActionProbes.h"
+#include "store/dispatch/TypedDispatch.h"
+
+#include "Common/AppLog.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace VirodadCollab;
+using namespace VirodadStore;
+
+namespace
+{
+constexpr const char* base = "ws://127.0.0.1:9";
+
+struct Member
+{
+    Member (VirodadTest::FakeCollabServer& server, const juce::String& user, const juce::String& role)
+        : session (store, server.factory (user, role))
+    {
+        session.onSynced = [this] { ++syncs; };
+        session.onEditBlocked = [this] (const juce::String& scope, const juce::String& holder) { blocked.add (scope + "|" + holder); };
+        session.onEditConflict = [this] (const juce::String& user, const juce::String& scope) { conflicts.add (user + "|" + scope); };
+    }
+    StateStore store;
+    CollabSession session;
+    int syncs = 0;
+    juce::StringArray blocked, conflicts;
+};
+
+class CollabSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner.store.resetState (makeDefaultAppState (3));
+        auto created = makeProbeAction<CreateContentAction> (owner.store, 0);
+        clipId = std::get<CreateContentAction> (created.action).contentId;
+        owner.store.dispatch (created.action);
+        owner.session.start (base, "project 1", "owner-token", true);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.syncs > 0 && server.snapshot.isNotEmpty(); }));
+        editor.session.start (base, "project 1", "editor-token", false);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.syncs > 0; }));
+    }
+
+    bool converge()
+    {
+        return VirodadTest::pumpMessagesUntil (
+            [&]
+            {
+                return owner.session.getClient().allSendsSettled() && editor.session.getClient().allSendsSettled()
+                       && owner.session.getLastSeq() == server.seq && editor.session.getLastSeq() == server.seq;
+            });
+    }
+
+    juce::String hashOf (Member& m) { return m.session.currentDocHash().docHashText(); }
+
+    VirodadTest::TemporaryHome home;
+    VirodadTest::FakeCollabServer server;
+    Member owner{server, "owner", "owner"};
+    Member editor{server, "ed", "edit"};
+    juce::int64 clipId = 0;
+};
+} // namespace
+
+TEST_F (CollabSessionTest, LateJoinerStartsFromTheSnapshot)
+{
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_EQ (editor.store.getState().tracks.size(), 3u);
+    EXPECT_EQ (editor.store.getState().contents.count (clipId), 1u);
+    EXPECT_EQ (owner.session.getPeers().size(), 1u);
+    EXPECT_TRUE (server.addresses[0].contains ("sinceSeq=-1&pv=3"));
+}
+
+TEST_F (CollabSessionTest, EditsReachTheOtherSideInServerOrder)
+{
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{1, 0.3f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.8f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[1].volume, editor.store.getState().tracks[1].volume);
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[1].volume, 0.8f); // the later in the server's order wins
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_TRUE (owner.session.getPendingSends().empty());
+    // Local-only kinds stay here.
+    const auto sentBefore = server.received.size();
+    dispatchSetTrackMuteAction (owner.store, SetTrackMuteAction{0, true, makeActionUndoInfoFor<SetTrackMuteAction>()});
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (server.received.size(), sentBefore);
+    EXPECT_FALSE (editor.store.getState().tracks[0].mute);
+}
+
+// Every probe action dispatched on one side leaves both documents alike.
+TEST_F (CollabSessionTest, ProbeSweepKeepsTheDocumentsEqual)
+{
+    int dispatched = 0, changed = 0;
+    for (int index = 0; index < probeKindCount; ++index)
+    {
+        const auto probe = makeProbeActionAt (index, owner.store, clipId);
+        if (probe.note != nullptr)
+            continue;
+        const auto hashBefore = hashOf (owner);
+        const auto seqBefore = server.seq;
+        owner.store.dispatch (probe.action);
+        ++dispatched;
+        // A change of the shared document always travels.
+        if (hashOf (owner) != hashBefore)
+        {
+            ++changed;
+            EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.seq > seqBefore; }))
+                << getActionKindName ((size_t)index);
+        }
+        ASSERT_TRUE (converge()) << getActionKindName ((size_t)index);
+        ASSERT_EQ (hashOf (owner), hashOf (editor)) << "after " << getActionKindName ((size_t)index);
+    }
+    EXPECT_EQ (dispatched, probeKindCount - 3);
+    EXPECT_EQ (owner.session.getDivergenceCount(), 0);
+    EXPECT_GT (changed, 30);
+}
+
+TEST_F (CollabSessionTest, NewProjectAndTheStoresOwnUndoAreRefused)
+{
+    int undoBlocked = 0;
+    owner.session.onUndoBlocked = [&] { ++undoBlocked; };
+    const auto vetoes = owner.store.getVetoCount();
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<NewProjectAction>, owner.store, clipId).action);
+    owner.store.dispatch (makeProbeActionAt ((int)actionKindIndex<UndoAction>, owner.store, clipId).action);
+    EXPECT_EQ (owner.store.getVetoCount(), vetoes + 2);
+    EXPECT_EQ (undoBlocked, 1);
+    EXPECT_EQ (owner.store.getState().tracks.size(), 3u);
+}
+
+TEST_F (CollabSessionTest, HardLocksBlockOthersAndDenyTheirSends)
+{
+    owner.session.acquireHardLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/2") == 2; }));
+    EXPECT_EQ (owner.session.lockStatus ("track/2"), 1);
+    juce::String holder;
+    EXPECT_TRUE (editor.session.isLockedByOther ("track/2", holder));
+    EXPECT_EQ (holder, "owner");
+    const auto volume = editor.store.getState().tracks[2].volume;
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{2, 0.1f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, volume);
+    EXPECT_EQ (editor.blocked, juce::StringArray ("track/2|owner"));
+    // A soft lock on the held scope is refused; another scope is granted.
+    EXPECT_FALSE (editor.session.tryAcquireSoftLock ("track/2"));
+    EXPECT_TRUE (editor.session.tryAcquireSoftLock ("track/1"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/1") == 1; }));
+
+    // A send the server refuses because of a lock taken in between: conflict, resync, documents equal again.
+    owner.session.releaseLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("track/2") == 0; }));
+    owner.session.acquireHardLock ("track/0");
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_EQ (editor.conflicts[0], "owner|track/0");
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+TEST_F (CollabSessionTest, ViewersCannotEdit)
+{
+    Member viewer{server, "v", "view"};
+    viewer.session.start (base, "project 1", "viewer-token", false);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return viewer.syncs > 0; }));
+    EXPECT_FALSE (viewer.session.canEdit());
+    const auto name = viewer.store.getState().tracks[0].name;
+    viewer.store.dispatch (makeProbeActionAt ((int)actionKindIndex<SetTrackNameAction>, viewer.store, clipId).action);
+    dispatchSetTrackNameAction (viewer.store, SetTrackNameAction{0, "Mine", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (viewer.store.getState().tracks[0].name, name);
+    EXPECT_EQ (viewer.blocked.size(), 2);
+}
+
+TEST_F (CollabSessionTest, ReconnectWithUnacknowledgedSendsAsksForTheWholeDocument)
+{
+    std::vector<ConnectionState> states;
+    editor.session.onConnectionStateChanged = [&] (ConnectionState s) { states.push_back (s); };
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{2, 0.4f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    // A send lost with the connection: never acknowledged.
+    editor.session.getClient().sendOverride = [] (const juce::String&) {};
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{1, 0.6f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    editor.session.getClient().sendOverride = nullptr;
+    EXPECT_FALSE (editor.session.getClient().allSendsSettled());
+    const int before = server.addresses.size();
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return server.addresses.size() == before + 2 && server.liveConnections() == 2; }, 20000));
+    const auto reconnects = server.addresses.joinIntoString (" ");
+    EXPECT_TRUE (reconnects.contains ("editor-token&sinceSeq=-1")) << reconnects;
+    EXPECT_TRUE (reconnects.contains ("owner-token&sinceSeq=" + juce::String (server.seq))) << reconnects;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending() && !owner.session.isResyncPending(); }));
+    EXPECT_EQ (editor.session.getReconnectAttempts(), 0);
+    // The server's document is taken again: the lost edit is gone on both sides alike.
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_NE (std::find (states.begin(), states.end(), ConnectionState::disconnected), states.end());
+    EXPECT_EQ (states.back(), ConnectionState::live);
+    editor.session.onConnectionStateChanged = nullptr;
+}
+
+TEST_F (CollabSessionTest, InjectedDivergenceIsDumpedPrivatelyAndResynchronised)
+{
+    juce::int64 now = 100000;
+    editor.session.setClock ([&] { return now; });
+    owner.session.setClock ([&] { return now; });
+    ASSERT_TRUE (editor.session.applyWithoutBroadcast (
+        SetTrackNameAction{1, "Diverged", makeActionUndoInfoFor<SetTrackNameAction>()}));
+    ASSERT_NE (hashOf (owner), hashOf (editor));
+    int divergences = 0;
+    editor.session.onDivergence = [&] (juce::int64) { ++divergences; };
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return divergences == 1; }));
+    const auto dump = editor.session.getLastDump();
+    ASSERT_TRUE (dump.existsAsFile());
+    EXPECT_TRUE (dump.getFileName().startsWith ("virodad_divergence_seq"));
+    EXPECT_TRUE (dump.getParentDirectory().isAChildOf (home.folder()));
+    EXPECT_EQ (dump.getParentDirectory().getFileName(), "private");
+    EXPECT_EQ (juce::File ("/tmp").getChildFile (dump.getFileName()).exists(), false);
+    struct stat info{};
+    ASSERT_EQ (::stat (dump.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700);
+    ASSERT_EQ (::stat (dump.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !editor.session.isResyncPending(); }));
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    EXPECT_EQ (editor.store.getState().tracks[1].name, owner.store.getState().tracks[1].name);
+}
+
+TEST_F (CollabSessionTest, OldDumpsAreTrimmedToSixteen)
+{
+    const auto folder = privateCloudFolder();
+    for (int i = 0; i < 17; ++i)
+    {
+        const auto f = writePrivateFile (folder, "virodad_divergence_seq" + juce::String (i) + "_x_", ".json", "{}");
+        f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (20 - i));
+    }
+    juce::int64 now = 100000;
+    editor.session.setClock ([&] { return now; });
+    editor.session.applyWithoutBroadcast (SetTrackNameAction{0, "Off", makeActionUndoInfoFor<SetTrackNameAction>()});
+    owner.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getDivergenceCount() == 1; }));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "virodad_divergence_*.json").size(), 16);
+    EXPECT_FALSE (folder.getChildFile ("virodad_divergence_seq0_x_").exists());
+}
+
+TEST (CollabScopes, ScopesOfTheMainKinds)
+{
+    struct Case
+    {
+        Action action;
+        const char* scope;
+    };
+    const std::vector<Case> cases{
+        {SetTrackVolumeAction{3, 0.5f, {}}, "track/3"},
+        {MoveContentAction{77, 1.0, {}}, "content/77"},
+        {MoveContentAction{0, 1.0, {}}, "global"},
+        {SetBpmAction{}, "global"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (scopeOfAction (c.action), c.scope) << getActionTypeName (c.action);
+    EXPECT_TRUE (isReapplicableTypeName ("SetTrackVolumeAction"));
+    EXPECT_TRUE (isReapplicableTypeName ("DeleteContentAction"));
+    EXPECT_FALSE (isReapplicableTypeName ("AddTrackAction"));
+}
+
+TEST_F (CollabSessionTest, UndoAndRedoTravelToTheOtherSide)
+{
+    const auto original = owner.store.getState().tracks[1].volume;
+    dispatchSetTrackVolumeAction (owner.store, SetTrackVolumeAction{1, 0.7f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (converge());
+    ASSERT_EQ (owner.session.getHistory().undoStack.size(), 1u);
+    ASSERT_TRUE (owner.session.undo());
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, original);
+    ASSERT_TRUE (owner.session.redo());
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[1].volume, 0.7f);
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+    // A tempo change leaves no step of its own.
+    const auto steps = owner.session.getHistory().undoStack.size();
+    dispatchSetBpmAction (owner.store, SetBpmAction{97.0, makeActionUndoInfoFor<SetBpmAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (owner.session.getHistory().undoStack.size(), steps);
+}
+
+TEST_F (CollabSessionTest, UndoIsRefusedAfterACollaboratorsChange)
+{
+    int conflicts = 0;
+    owner.session.onUndoConflict = [&] { ++conflicts; };
+    dispatchSetTrackNameAction (owner.store, SetTrackNameAction{2, "Second", makeActionUndoInfoFor<SetTrackNameAction>()});
+    ASSERT_TRUE (converge());
+    dispatchSetTrackNameAction (editor.store, SetTrackNameAction{2, "Third", makeActionUndoInfoFor<SetTrackNameAction>()});
+    ASSERT_TRUE (converge());
+    EXPECT_FALSE (owner.session.undo());
+    EXPECT_EQ (conflicts, 1);
+    EXPECT_TRUE (owner.session.getHistory().undoStack.empty());
+    ASSERT_TRUE (converge());
+    EXPECT_EQ (owner.store.getState().tracks[2].name, "Third");
+    EXPECT_EQ (editor.store.getState().tracks[2].name, "Third");
+}
+
+TEST_F (CollabSessionTest, ADeniedEditIsRolledBackLocally)
+{
+    const auto original = editor.store.getState().tracks[0].volume;
+    // The lock is taken on the server before the editor's send arrives.
+    server.received.clear();
+    owner.session.acquireHardLock ("track/0");
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{0, 0.2f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.conflicts.size() == 1; }));
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[0].volume, original);
+    EXPECT_FALSE (editor.session.isResyncPending());
+    EXPECT_TRUE (editor.session.getClient().allSendsSettled());
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+TEST_F (CollabSessionTest, CheckpointsAtTheirSizeLimits)
+{
+    juce::int64 size = 0;
+    owner.session.snapshotProvider = [&] { return juce::String::repeatedString ("x", (int)size); };
+    std::vector<juce::int64> uploaded;
+    std::vector<std::pair<juce::int64, juce::int64>> warnings;
+    int failures = 0;
+    owner.session.onSnapshotSizeWarning = [&] (juce::int64 bytes, juce::int64 cap) { warnings.emplace_back (bytes, cap); };
+    owner.session.onSnapshotSaveFailed = [&] { ++failures; };
+
+    // Inline snapshots: warned from three quarters of 1 MiB, once per growth.
+    for (auto s : {786432, 800000, 700000, 786432})
+    {
+        size = s;
+        owner.session.requestCloudSave();
+    }
+    ASSERT_EQ (warnings.size(), 2u);
+    EXPECT_EQ (warnings[0], std::make_pair (juce::int64 (786432), juce::int64 (1048576)));
+
+    // By reference: 16 MiB goes, one byte more does not.
+    owner.session.snapshotUploader = [&] (const juce::String& text, std::function<void (bool, juce::String)> done)
+    {
+        uploaded.push_back ((juce::int64)text.getNumBytesAsUTF8());
+        done (true, "h" + juce::String ((int)uploaded.size()));
+    };
+    size = CollabSession::snapshotHardCap;
+    owner.session.requestCloudSave();
+    ASSERT_EQ (uploaded.size(), 1u);
+    EXPECT_EQ (uploaded[0], CollabSession::snapshotHardCap);
+    // A retry at the same point re-sends the reference without uploading again.
+    const auto refs = server.received.size();
+    owner.session.tryCheckpoint();
+    EXPECT_EQ (uploaded.size(), 1u);
+    VirodadTest::pumpMessages (50);
+    EXPECT_GT (server.received.size(), refs);
+    size = CollabSession::snapshotHardCap + 1;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.hasUnsyncedWork(); }));
+    owner.session.requestCloudSave();
+    EXPECT_EQ (uploaded.size(), 1u);
+    EXPECT_EQ (failures, 1);
+}
+
+namespace
+{
+struct QuietSocket : CollabSocket
+{
+    void start() override {}
+    void stop (int) override {}
+    bool isRunning() const override { return true; }
+    void sendText (const juce::String&) override {}
+};
+
+// {"seq": n, "payload": a rename of track 0}, as a sync lists it.
+juce::String actionEntry (juce::int64 seq, const juce::String& name)
+{
+    auto doc = makeActionDocument (SetTrackNameAction{0, name, makeActionUndoInfoFor<SetTrackNameAction>()});
+    return "{\"seq\":" + juce::String (seq) + ",\"payload\":" + juce::JSON::toString (doc, true) + "}";
+}
+
+juce::String actionLine (juce::int64 seq, const juce::String& name)
+{
+    return "{\"t\":\"action\"," + actionEntry (seq, name).substring (1);
+}
+} // namespace
+
+TEST (CollabSnapshots, ReferencedSnapshotWithActionsHeldBackWhileLoading)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    std::vector<std::pair<juce::String, std::function<void (juce::String)>>> downloads;
+    session.snapshotDownloader = [&] (const juce::String& hash, std::function<void (juce::String)> done) { downloads.emplace_back (hash, done); };
+    juce::StringArray applied;
+    store.subscribeToActions ([&] (const Action& a, const AppState&, const AppState&)
+                              {
+                                  if (auto* rename = std::get_if<SetTrackNameAction> (&a))
+                                      applied.add (rename->name);
+                              });
+    session.start ("wss://h.invalid", "p", "t", false);
+    auto& client = session.getClient();
+    client.handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+    const auto snapshotText = juce::JSON::toString (appStateToVar (makeDefaultAppState (3)));
+    client.handleText ("{\"t\":\"sync\",\"seq\":42,\"snapshotSeq\":40,\"stateRef\":{\"hash\":\"abc\",\"bytes\":9},\"actions\":["
+                       + actionEntry (41, "a41") + "," + actionEntry (42, "a42") + "]}");
+    ASSERT_EQ (downloads.size(), 1u);
+    EXPECT_EQ (downloads[0].first, "abc");
+    EXPECT_TRUE (session.isLoading());
+    client.handleText (actionLine (42, "a42"));
+    client.handleText (actionLine (43, "a43"));
+    EXPECT_TRUE (applied.isEmpty());
+    downloads[0].second (snapshotText);
+    EXPECT_FALSE (session.isLoading());
+    EXPECT_EQ (store.getState().tracks.size(), 3u);
+    EXPECT_EQ (applied, juce::StringArray ({"a41", "a42", "a43"}));
+    EXPECT_EQ (session.getLastSeq(), 43);
+
+    // A second sync while a download runs makes the first completion void.
+    client.handleText (R"({"t":"sync","seq":50,"snapshotSeq":45,"stateRef":{"hash":"one","bytes":1},"actions":[]})");
+    client.handleText (R"({"t":"sync","seq":51,"snapshotSeq":46,"stateRef":{"hash":"two","bytes":1},"actions":[]})");
+    ASSERT_EQ (downloads.size(), 3u);
+    downloads[1].second (juce::JSON::toString (appStateToVar (makeDefaultAppState (5))));
+    EXPECT_EQ (store.getState().tracks.size(), 3u);
+    EXPECT_TRUE (session.isLoading());
+    downloads[2].second (juce::JSON::toString (appStateToVar (makeDefaultAppState (4))));
+    EXPECT_EQ (store.getState().tracks.size(), 4u);
+    session.stop();
+}
+
+TEST (CollabSnapshots, WholeDocumentAskedButNoneStored)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (1));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    bool missing = false;
+    session.onSnapshotMissing = [&] { missing = true; };
+    session.start ("wss://h.invalid", "p", "t", false);
+    session.getClient().handleText (R"({"t":"sync","seq":7,"actions":[]})");
+    EXPECT_TRUE (missing);
+    EXPECT_EQ (session.getLastSeq(), 7);
+    session.stop();
+}
+
+TEST_F (CollabSessionTest, PresenceRecordingAndChat)
+{
+    juce::StringArray events;
+    owner.session.onPeerLeft = [&] (const Peer& p) { events.add ("left " + p.connId); };
+    owner.session.onLocksChanged = [&] { events.add ("locks"); };
+    owner.session.onTempoLocked = [&] (const juce::String& who) { events.add ("tempo locked by " + who); };
+    juce::var recordingNow (new juce::DynamicObject());
+    recordingNow.getDynamicObject()->setProperty ("isRecording", true);
+    editor.session.sendPresence (recordingNow);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.session.isAnyoneRecording(); }));
+    const auto bpm = owner.store.getState().project.bpm;
+    dispatchSetBpmAction (owner.store, SetBpmAction{bpm + 10.0, makeActionUndoInfoFor<SetBpmAction>()});
+    EXPECT_DOUBLE_EQ (owner.store.getState().project.bpm, bpm);
+    EXPECT_TRUE (events.contains ("tempo locked by ed"));
+    editor.session.sendPresence (juce::var (new juce::DynamicObject()));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !owner.session.isAnyoneRecording(); }));
+
+    // A departing collaborator's locks go with them.
+    editor.session.acquireHardLock ("track/1");
+    editor.session.acquireHardLock ("track/2");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return owner.session.getLocks().size() == 2; }));
+    events.clear();
+    const auto editorConn = editor.session.getConnId();
+    editor.session.stop();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return events.contains ("left " + editorConn); }));
+    EXPECT_EQ (events, juce::StringArray ("left " + editorConn, "locks"));
+    EXPECT_TRUE (owner.session.getLocks().empty());
+
+    // Chat from the server: mine for the own connection.
+    owner.session.getClient().handleText ("{\"t\":\"chat\",\"from\":\"" + owner.session.getConnId() + "\",\"author\":\"me\",\"text\":\"hi\"}");
+    owner.session.getClient().handleText (R"({"t":"chat","from":"zz","author":"other","text":"yo","attachments":[{"type":"sample_clip"}]})");
+    ASSERT_EQ (owner.session.getChatLog().size(), 2u);
+    EXPECT_TRUE (owner.session.getChatLog()[0].mine);
+    EXPECT_FALSE (owner.session.getChatLog()[1].mine);
+    EXPECT_TRUE (owner.session.getChatLog()[1].attachments.isArray());
+    int histories = 0;
+    owner.session.onChatHistory = [&] { ++histories; };
+    owner.session.getClient().handleText (R"({"t":"chatHistory"})");
+    EXPECT_TRUE (owner.session.getChatLog().empty());
+    EXPECT_EQ (histories, 1);
+}
+
+TEST_F (CollabSessionTest, EditsOfATakeCommittedOfflineAreSentAfterTheReconnect)
+{
+    int synced = -1;
+    editor.session.onTakeSynced = [&] (int n) { synced = n; };
+    server.closeAll();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.getClient().getState() != ConnectionState::live; }));
+    editor.session.setOfflineEditsAllowed (true);
+    dispatchSetTrackVolumeAction (editor.store, SetTrackVolumeAction{2, 0.33f, makeActionUndoInfoFor<SetTrackVolumeAction>()});
+    editor.session.setOfflineEditsAllowed (false);
+    EXPECT_FLOAT_EQ (editor.store.getState().tracks[2].volume, 0.33f);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return synced == 1; }, 20000));
+    ASSERT_TRUE (converge());
+    EXPECT_FLOAT_EQ (owner.store.getState().tracks[2].volume, 0.33f);
+    EXPECT_EQ (hashOf (owner), hashOf (editor));
+}
+
+TEST_F (CollabSessionTest, RemovingATrackWithAClipLockedByOthersIsRefused)
+{
+    const auto& clip = editor.store.getState().contents.at (clipId);
+    owner.session.acquireHardLock ("content/" + juce::String (clipId));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return editor.session.lockStatus ("content/" + juce::String (clipId)) == 2; }));
+    const auto tracks = editor.store.getState().tracks.size();
+    editor.store.dispatch (RemoveTrackAction{clip.trackIndex, 0, makeActionUndoInfoFor<RemoveTrackAction>()});
+    EXPECT_EQ (editor.store.getState().tracks.size(), tracks);
+    EXPECT_EQ (editor.blocked, juce::StringArray ("content/" + juce::String (clipId) + "|owner"));
+}

@@ -1,0 +1,95 @@
+#include "cloud/CollabTestStates.h"
+#include "cloud/collab/SharedDocHash.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace VirodadCollab;
+
+TEST (SharedDocHash, TextHash)
+{
+    EXPECT_EQ (hashText (""), 0x14650FB0739D0383ull);
+    EXPECT_EQ (hashText ("a"), (0x14650FB0739D0383ull ^ 0x61u) * 0x100000001B3ull);
+    // Code points, not bytes.
+    EXPECT_EQ (hashText (juce::String::fromUTF8 ("\xc3\xa9")), (0x14650FB0739D0383ull ^ 0xE9u) * 0x100000001B3ull);
+}
+
+TEST (SharedDocHash, NumbersHashByValue)
+{
+    const auto hashOf = [] (const juce::var& v)
+    {
+        juce::uint64 seed = sharedHashSeed;
+        hashValueInto (seed, v);
+        return seed;
+    };
+    const auto combined = [] (juce::uint64 v)
+    {
+        juce::uint64 seed = sharedHashSeed;
+        hashCombineInto (seed, v);
+        return seed;
+    };
+    EXPECT_EQ (hashOf (1), hashOf (1.0));
+    EXPECT_EQ (hashOf (1), combined (1000000000u));
+    EXPECT_EQ (hashOf (5e9), combined (5000000000u));
+    EXPECT_EQ (hashOf (std::numeric_limits<double>::quiet_NaN()), combined (0xBADu));
+    EXPECT_EQ (hashOf (true), combined (9u));
+    EXPECT_EQ (hashOf (juce::var()), combined (5u));
+    EXPECT_NE (hashOf (0.5), hashOf (0.5000000011));
+}
+
+TEST (SharedDocHash, LocalOnlyFieldsDoNotCount)
+{
+    const auto base = VirodadTest::makeCollabState (3, 2, 4);
+    const auto baseHash = computeSharedDocHash (base);
+    struct Case
+    {
+        const char* name;
+        std::function<void (VirodadStore::AppState&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"mute", [] (auto& s) { s.tracks[1].mute = true; }, true},
+        {"solo", [] (auto& s) { s.tracks[0].solo = true; }, true},
+        {"clip selection", [] (auto& s) { s.contents[2].selected = true; }, true},
+        {"master volume", [] (auto& s) { s.project.masterVolume = 0.3f; }, true},
+        {"track name", [] (auto& s) { s.tracks[1].name = "Renamed"; }, false},
+        {"volume", [] (auto& s) { s.tracks[2].volume = 0.5f; }, false},
+        {"clip move", [] (auto& s) { s.contents[3].startBeat += 1.0; }, false},
+        {"tempo", [] (auto& s) { s.project.bpm = 99.0; }, false},
+        {"track order", [] (auto& s) { std::swap (s.tracks[0], s.tracks[1]); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto changed = base;
+        c.change (changed);
+        EXPECT_EQ (computeSharedDocHash (changed).combined == baseHash.combined, c.same) << c.name;
+    }
+}
+
+TEST (SharedDocHash, ClipTableOrderDoesNotCount)
+{
+    auto a = VirodadTest::makeCollabState (2, 3, 2);
+    VirodadStore::AppState b = a;
+    b.contents.clear();
+    std::vector<juce::int64> ids;
+    for (auto& [id, clip] : a.contents)
+        ids.push_back (id);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        b.contents.emplace (*it, a.contents.at (*it));
+    EXPECT_EQ (computeSharedDocHash (a).docHashText(), computeSharedDocHash (b).docHashText());
+}
+
+TEST (SharedDocHash, PartsNameWhatDiffers)
+{
+    auto a = VirodadTest::makeCollabState (2, 1, 1);
+    auto b = a;
+    b.contents[1].name = "Other";
+    const auto ha = computeSharedDocHash (a), hb = computeSharedDocHash (b);
+    EXPECT_EQ (ha.global, hb.global);
+    EXPECT_EQ (ha.tracks, hb.tracks);
+    EXPECT_NE (ha.contents, hb.contents);
+    EXPECT_EQ (ha.mappings, hb.mappings);
+    EXPECT_EQ (juce::StringArray::fromTokens (ha.partsText(), ",", "").size(), 4);
+    EXPECT_FALSE (ha.docHashText().startsWith ("0"));
+}

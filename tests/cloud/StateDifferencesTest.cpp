@@ -1,0 +1,124 @@
+#include "cloud/CollabTestStates.h"
+#include "cloud/collab/StateDifferences.h"
+
+#include "store/Reducer.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadCollab;
+using namespace VirodadStore;
+
+namespace
+{
+AppState applied (AppState s, const std::vector<Action>& actions)
+{
+    for (const auto& a : actions)
+        s = reduce (s, a);
+    return s;
+}
+} // namespace
+
+TEST (StateDifferences, TrackChangesAndTheirTolerances)
+{
+    const auto before = VirodadTest::makeCollabState (2, 1, 1);
+    struct Case
+    {
+        float volumeAfter;
+        size_t changes;
+    };
+    for (const auto& c : {Case{before.tracks[0].volume + 0.0000005f, 0}, Case{before.tracks[0].volume + 0.002f, 1}})
+    {
+        auto after = before;
+        after.tracks[0].volume = c.volumeAfter;
+        EXPECT_EQ (diffTrackProperties (before, after).size(), c.changes);
+    }
+    auto after = before;
+    after.tracks[0].volume = 0.502f;
+    auto base = before;
+    base.tracks[0].volume = 0.5f;
+    const auto changes = diffTrackProperties (base, after);
+    ASSERT_EQ (changes.size(), 1u);
+    auto now = after;
+    now.tracks[0].volume = 0.502004f;
+    const auto undo = trackChangeAction (changes[0], now, Direction::undo);
+    ASSERT_TRUE (undo.has_value());
+    EXPECT_FLOAT_EQ (std::get<SetTrackVolumeAction> (*undo).volume, 0.5f);
+    now.tracks[0].volume = 0.503f;
+    EXPECT_FALSE (trackChangeAction (changes[0], now, Direction::undo).has_value());
+}
+
+TEST (StateDifferences, RenameUndoRefusedAfterAnotherRename)
+{
+    const auto before = VirodadTest::makeCollabState (2, 1, 1);
+    auto after = before;
+    after.tracks[1].name = "Second";
+    const auto changes = diffTrackProperties (before, after);
+    ASSERT_EQ (changes.size(), 1u);
+    EXPECT_TRUE (trackChangeActions (changes, after, Direction::undo).has_value());
+    auto renamedAgain = after;
+    renamedAgain.tracks[1].name = "Third";
+    EXPECT_FALSE (trackChangeActions (changes, renamedAgain, Direction::undo).has_value());
+}
+
+TEST (StateDifferences, JsonValueEquality)
+{
+    EXPECT_TRUE (jsonValuesEqual (1, 1.0000000001));
+    EXPECT_FALSE (jsonValuesEqual (juce::Array<juce::var>{1, 2}, juce::Array<juce::var>{1, 2, 3}));
+    juce::var one (new juce::DynamicObject()), two (new juce::DynamicObject());
+    one.getDynamicObject()->setProperty ("a", 1);
+    two.getDynamicObject()->setProperty ("a", 1);
+    EXPECT_TRUE (jsonValuesEqual (one, two));
+    two.getDynamicObject()->setProperty ("b", juce::var());
+    EXPECT_FALSE (jsonValuesEqual (one, two));
+}
+
+TEST (StateDifferences, ClipRestoreIgnoresSelection)
+{
+    const auto before = VirodadTest::makeCollabState (1, 2, 2);
+    auto selected = before;
+    selected.contents[1].selected = true;
+    EXPECT_TRUE (contentRestoreActions (before, selected).empty());
+    auto moved = before;
+    moved.contents[2].startBeat = 9.0;
+    moved.contents.erase (1);
+    const auto restore = contentRestoreActions (before, moved);
+    ASSERT_EQ (restore.size(), 2u);
+    const auto restored = applied (moved, restore);
+    ASSERT_EQ (restored.contents.count (1), 1u);
+    EXPECT_TRUE (contentsEqualIgnoringSelection (restored.contents.at (1), before.contents.at (1)));
+    EXPECT_TRUE (contentsEqualIgnoringSelection (restored.contents.at (2), before.contents.at (2)));
+}
+
+TEST (StateDifferences, ThreeWayMergeKeepsOthersChanges)
+{
+    const auto base = VirodadTest::makeCollabState (1, 1, 2).contents.at (1);
+    auto mine = base; // my edit: the notes
+    mine.notesData = juce::Array<juce::var>{VirodadTest::noteObject (70, 0.0, 1.0, 100)};
+    auto theirs = mine; // then a collaborator's: the fades
+    theirs.fadeInBeats = 1.0;
+    // Reverting my edit keeps their fades.
+    const auto reverted = mergeContentThreeWay (base, mine, theirs);
+    ASSERT_TRUE (reverted.has_value());
+    EXPECT_DOUBLE_EQ (reverted->fadeInBeats, 1.0);
+    EXPECT_TRUE (jsonValuesEqual (reverted->notesData, base.notesData));
+    // Both changed the notes: no merge.
+    auto clash = mine;
+    clash.notesData = juce::Array<juce::var>{VirodadTest::noteObject (72, 0.0, 1.0, 100)};
+    EXPECT_FALSE (mergeContentThreeWay (base, mine, clash).has_value());
+}
+
+TEST (StateDifferences, InversesOfTypicalEdits)
+{
+    const auto before = VirodadTest::makeCollabState (2, 1, 1);
+    auto volume = before;
+    volume.tracks[1].volume = 0.25f;
+    EXPECT_TRUE (captureInverse (before, volume).hasInverse);
+    auto tempo = before;
+    tempo.project.bpm = 90.0;
+    EXPECT_FALSE (captureInverse (before, tempo).hasInverse);
+    auto clip = before;
+    clip.contents[1].startBeat = 12.0;
+    const auto inverse = captureInverse (before, clip);
+    EXPECT_EQ (inverse.inverseContentActions.size(), 1u);
+    EXPECT_EQ (inverse.forwardContentActions.size(), 1u);
+}

@@ -553,8 +553,11 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     auto key = (juce::String (getWidth()) + "x" + juce::String (getHeight()) + "/" + juce::String (steps) + "/" +
                 juce::String (rows) + "/" + juce::String (cellWidth) + "/" + juce::String (rowTint))
                    .hashCode64();
+    // Unsigned, so the mixing wraps instead of overflowing.
+    auto mixed = (juce::uint64)key;
     for (int r = 0; r < rows; ++r)
-        key = key * 31 + (juce::int64)rowColour (r).getARGB();
+        mixed = mixed * 31u + rowColour (r).getARGB();
+    key = (juce::int64)mixed;
     if (backdrop.isValid() && key == backdropKey)
         return backdrop;
     backdropKey = key;

@@ -42,7 +42,8 @@ inline void writeZip (const juce::File& file, const std::vector<Entry>& entries,
 {
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
-        builder.addEntry (new juce::MemoryInputStream (e.bytes, true), 0, e.name, juce::Time::getCurrentTime());
+        // The builder reads the streams only in writeToStream below, while `entries` still holds the bytes.
+        builder.addEntry (new juce::MemoryInputStream (e.bytes, false), 0, e.name, juce::Time::getCurrentTime());
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     juce::MemoryBlock zip = out.getMemoryBlock();

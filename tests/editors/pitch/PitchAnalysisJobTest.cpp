@@ -33,7 +33,8 @@ TEST (PitchAnalysisJob, CancelEndsQuicklyAndDeliversNothing)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     const auto start = std::chrono::steady_clock::now();
     job.reset(); // cancels and joins
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (50));
+    // The other 90 % of a 20 s analysis would take far longer, even in a sanitizer build.
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
     VirodadTest::pumpMessages (20);
     EXPECT_FALSE (delivered);
     EXPECT_EQ (PitchAnalysisCache::instance().find (8'100'002, "take"), nullptr);

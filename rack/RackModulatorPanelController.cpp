@@ -2,6 +2,7 @@
 
 #include "effects/framework/ModulatableParameterTarget.h"
 #include "engine/ModulationBinding.h"
+#include "widgets/MappedKnob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,8 @@ RackModulatorPanelController::ResolvedTarget fromParameters (const std::vector<M
 } // namespace
 
 RackModulatorPanelController::RackModulatorPanelController (juce::Component* hostComponent)
-    : instanceId (nextInstanceId()), host (hostComponent)
+    : Virodad::UiClockedTimer (hostComponent, Virodad::UiClockedTimer::free), instanceId (nextInstanceId()),
+      host (hostComponent)
 {
 }
 
@@ -33,6 +35,10 @@ RackModulatorPanelController::~RackModulatorPanelController()
 {
     aliveFlag->store (false);
     stopTimer();
+    cancelConnectionMode();
+    for (auto& ref : boundKnobs)
+        if (auto* knob = dynamic_cast<MappedKnob*> (ref.get()))
+            knob->clearOwnedModulatorDepthCallback (aliveFlag);
 }
 
 ModulatorEngine* RackModulatorPanelController::getEngine() const { return engine.get(); }
@@ -51,7 +57,11 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     // The one reader: a later element for the same slot wins, slots outside 0..7 are skipped.
     slots = modulatorSlotsFromVar (value);
     for (size_t i = 0; i < slots.size(); ++i)
+    {
         slots[i].selected = selected[i];
+        targets[i].clear();
+    }
+    syncTargetLists();
 
     pushSlotSettingsToEngine();
     notifyModulatorsChanged();
@@ -207,6 +217,7 @@ void RackModulatorPanelController::clearSlot (int s)
     auto& record = slots[(size_t) s];
     record.type = None;
     record.connections.clear();
+    targets[(size_t) s].clear();
     record.selected = false;
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
@@ -237,6 +248,8 @@ void RackModulatorPanelController::detachSources()
         s.type = None;
         s.selected = false;
     }
+    for (auto& list : targets)
+        list.clear();
     instanceId = nextInstanceId();
     effectProcessor = {};
     instrumentProcessor = {};
@@ -266,12 +279,6 @@ void RackModulatorPanelController::cancelMidiLearn()
     learnSlot = -1;
     learnBaseline = 0;
     layOutAndRepaintHost();
-}
-
-void RackModulatorPanelController::timerCallback()
-{
-    // The strip's views read each slot's output and step from the engine here.
-    repaintHost();
 }
 
 void RackModulatorPanelController::updateRefreshTimer()

@@ -2,6 +2,7 @@
 
 #include "effects/framework/ModulatableParameterTarget.h"
 #include "engine/ModulationBinding.h"
+#include "rack/ModulatorSlotWidgets.h"
 #include "widgets/MappedKnob.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ RackModulatorPanelController::RackModulatorPanelController (juce::Component* hos
     : Virodad::UiClockedTimer (hostComponent, Virodad::UiClockedTimer::free), instanceId (nextInstanceId()),
       host (hostComponent)
 {
+    createSlotWidgets();
 }
 
 RackModulatorPanelController::~RackModulatorPanelController()
@@ -36,6 +38,11 @@ RackModulatorPanelController::~RackModulatorPanelController()
     aliveFlag->store (false);
     stopTimer();
     cancelConnectionMode();
+    if (host != nullptr)
+        for (auto& g : groups)
+            if (g != nullptr)
+                for (auto& [name, c] : g->all())
+                    host->removeChildComponent (c);
     for (auto& ref : boundKnobs)
         if (auto* knob = dynamic_cast<MappedKnob*> (ref.get()))
             knob->clearOwnedModulatorDepthCallback (aliveFlag);
@@ -65,6 +72,7 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
 
     pushSlotSettingsToEngine();
     notifyModulatorsChanged();
+    syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
     updateRefreshTimer();
@@ -219,6 +227,7 @@ void RackModulatorPanelController::clearSlot (int s)
     record.connections.clear();
     targets[(size_t) s].clear();
     record.selected = false;
+    syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
     updateRefreshTimer();

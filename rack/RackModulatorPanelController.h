@@ -25,6 +25,10 @@
 #include <set>
 
 class MappedKnob;
+namespace Virodad::Rack
+{
+struct ModulatorSlotWidgets;
+}
 
 class RackModulatorPanelController : public ModulatorStripContract, private Virodad::UiClockedTimer
 {
@@ -79,7 +83,7 @@ public:
     void detachSources();
 
     // The strip (host contract): geometry, clicks, kind menu, wheel and hover.
-    void setExpanded (bool shouldExpand);
+    void setExpanded (bool shouldExpand) override;
     bool isExpanded() const override { return expanded; }
     void updateTimerState() { updateRefreshTimer(); }
     int getModulatorAreaWidth (int hostHeight) const override;
@@ -123,6 +127,13 @@ public:
     int getPickerOpenCount() const noexcept { return pickerOpenCount; }
     std::function<void (int slot)> onTargetButtonClicked;
 
+    // The settings column of the open slot.
+    void hideAllSlotControls();
+    void syncControlsFromSlots();
+    void updateRateControlVisibility (int slot);
+    juce::Component* findSlotControl (int slot, const juce::String& name) const;
+    void pollMidiLearn();
+
     // A pending MIDI learn (slot -1: none).
     void beginMidiLearn (int slot, uint64_t baseline);
     void cancelMidiLearn();
@@ -153,6 +164,9 @@ public:
 private:
     friend struct ConnectionSearch;
     void timerCallback() override;
+    void createSlotWidgets();
+    void wireSlot (int slot);
+    void layOutSlot (int slot, bool shown);
     std::vector<juce::Component*> liveRoots() const;
     bool isTargetValid (int slot, int connection, const std::vector<juce::Component*>& roots) const;
     juce::Component* findControlById (const juce::String& id, int rootIndex, bool anyRoot,
@@ -181,6 +195,7 @@ private:
     int hoverSlot = -1, scrollOffset = 0, connectionModeSlot = -1, lastMenuTickedId = 0, pickerOpenCount = 0;
     int lastHostHeight = 0, lastX0 = 0;
     bool expanded = false;
+    std::array<std::unique_ptr<Virodad::Rack::ModulatorSlotWidgets>, RackSlotStyle::modulatorSlotCount> groups;
     Source<ModulatorEngine> engine;
     bool restoring = false;
     AliveFlag aliveFlag = std::make_shared<std::atomic<bool>> (true);

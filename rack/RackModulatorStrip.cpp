@@ -5,6 +5,7 @@
 #include "rack/RackModulatorPanelController.h"
 
 #include "rack/ModulatorStripGeometry.h"
+#include "rack/ModulatorSlotWidgets.h"
 #include "rack/ModulatorStripPainter.h"
 #include "widgets/MappedKnob.h"
 
@@ -43,6 +44,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
             for (auto& s : slots)
                 s.selected = false;
             hoverSlot = -1;
+            hideAllSlotControls();
         }
     }
     updateRefreshTimer();
@@ -111,6 +113,13 @@ void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int
     lastHostHeight = bounds.getHeight();
     lastX0 = x0;
     scrollOffset = ModulatorStripGeometry (bounds.getHeight(), x0).clampScroll (scrollOffset);
+    syncTargetLists();
+    for (int s = 0; s < modulatorSlotCount; ++s)
+        if (groups[(size_t) s] != nullptr)
+        {
+            const auto& r = slots[(size_t) s];
+            layOutSlot (s, expanded && r.type != None && r.selected);
+        }
 }
 
 void RackModulatorPanelController::paintStrip (juce::Graphics& g, juce::Rectangle<int> bounds, int x0)
@@ -188,6 +197,7 @@ bool RackModulatorPanelController::clearHover()
 
 void RackModulatorPanelController::timerCallback()
 {
+    pollMidiLearn();
     animationPhase += 0.08f;
     if (animationPhase > 6.2831855f)
         animationPhase -= 6.2831855f;
@@ -215,6 +225,8 @@ void RackModulatorPanelController::timerCallback()
         for (int s = 0; s < modulatorSlotCount; ++s)
         {
             auto& record = slots[(size_t) s];
+            if (auto* group = groups[(size_t) s].get())
+                group->steps.setCurrentStep (record.type == StepSequencer ? e->configs[(size_t) s].currentStep : -1);
             dropDeadConnections (s);
             const int count = (int) record.connections.size();
             if (count != connectionCounts[(size_t) s])

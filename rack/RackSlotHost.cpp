@@ -289,6 +289,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
+    bindModulators (v.modulatorSlots, v.modulatorEngine, v.isInternal ? v.processor : nullptr);
     if (installAudioPanel (v))
         return;
     editorOpen = v.runtimeFlag;
@@ -314,6 +315,7 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
+    bindModulators (v.modulatorSlots, v.engineHandles.modulatorEngine, v.isInternal ? v.engineHandles.processor : nullptr);
     if (installMidiPanel (v))
         return;
     editorOpen = v.isInternal ? false : v.hostedFlag;
@@ -575,7 +577,7 @@ int RackSlotHost::getSlotWidth() const
 {
     if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
         return slot->isCollapsed() ? ModulatableSlotComponent::getCollapsedWidth()
-                                   : slot->modStripWidth() + slot->getPanelWidth();
+                                   : modStripWidth() + slot->modStripWidth() + slot->getPanelWidth();
     if (panel != nullptr)
         return panel->getWidth() < 1 ? 128 : panel->getWidth();
     return collapsed ? getCollapsedWidth() : modStripWidth() + getPanelWidth();
@@ -583,6 +585,8 @@ int RackSlotHost::getSlotWidth() const
 
 void RackSlotHost::resized()
 {
+    if (modulators != nullptr)
+        modulators->layoutSlots (getLocalBounds(), 0);
     auto area = getLocalBounds();
     if (panel != nullptr)
     {
@@ -743,7 +747,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
     dragArmed = false;
     dragging = false;
-    if (panel == nullptr && forwardMouseDownToModStrip (e))
+    if (forwardMouseDownToModStrip (e))
     {
         repaint();
         return;

@@ -37,6 +37,7 @@ public:
     virtual bool updateHover (juce::Point<int> p, juce::Rectangle<int> bounds, int x0);
     virtual bool clearHover();
     virtual bool isExpanded() const { return false; }
+    virtual void setExpanded (bool) {}
 
     // The step editor's change: the first 32 values become the slot's steps,
     // which are published and the slot's button repainted.
@@ -60,7 +61,12 @@ public:
     bool collapsed = false;
     void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
-    void setModulatorsOpen (bool shouldOpen) { modulatorsOpen = shouldOpen; }
+    void setModulatorsOpen (bool shouldOpen)
+    {
+        modulatorsOpen = shouldOpen;
+        if (modStrip != nullptr)
+            modStrip->setExpanded (shouldOpen);
+    }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
     // Width of the expanded panel content.

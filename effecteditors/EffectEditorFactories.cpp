@@ -9,6 +9,7 @@
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
@@ -64,4 +65,5 @@ void registerBuiltInEffectEditors()
     midiEffects.setEditorFactory ("midi_random", midi<RandomMidiEffect>());
     midiEffects.setEditorFactory ("midi_monitor", midi<MidiMonitorMidiEffect>());
     midiEffects.setEditorFactory ("midi_velocity_curve", midi<VelocityCurveMidiEffect>());
+    midiEffects.setEditorFactory ("midi_router", midi<MidiRouterMidiEffect>());
 }

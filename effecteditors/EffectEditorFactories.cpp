@@ -5,6 +5,7 @@
 #include "effecteditors/PitchMidiEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
@@ -57,6 +58,7 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("pan3d", audio<Pan3DInternalEffect>());
     effects.setEditorFactory ("viber", audio<ViberInternalEffect>());
     effects.setEditorFactory ("vinyl", audio<VinylInternalEffect>());
+    effects.setEditorFactory ("eqcurve", audio<EQCurveInternalEffect>());
     auto& midiEffects = InternalMidiEffectRegistry::instance();
     midiEffects.setEditorFactory ("midi_arpeggiator", midi<ArpeggiatorMidiEffect>());
     midiEffects.setEditorFactory ("midi_pitch", midi<PitchMidiEffect>());

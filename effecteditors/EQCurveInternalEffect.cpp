@@ -49,10 +49,58 @@ EQCurveInternalEffect::EQCurveInternalEffect()
         state.bands[(size_t) band].dynThreshold = threshold;
         afterEdit();
     };
-    graph.onSoloBandChanged = [this] (int band) { setListenBand (band); };
+    graph.onSoloBandChanged = [this] (int band)
+    {
+        if (band < 0 && listenLatched)
+            setListenBand (graph.getSelectedBand());
+        else
+            setListenBand (band);
+    };
+    graph.onBandSelected = [this] (int band)
+    {
+        refreshBandRow();
+        if (listenLatched)
+            setListenBand (band);
+    };
+    bandRow.onBandChanged = [this] (const EQBandState& edited)
+    {
+        const int s = graph.getSelectedBand();
+        if (s >= 0 && s < state.numBands)
+            state.bands[(size_t) s] = edited;
+        refreshGraph();
+        publishStateToOwner();
+    };
+    bandRow.onRemoveBand = [this]
+    {
+        const int s = juce::jlimit (0, juce::jmax (0, state.numBands - 1), graph.getSelectedBand());
+        if (state.numBands <= 1)
+            return;
+        for (int i = s; i + 1 < EQCurveDspState::maxBands; ++i)
+            state.bands[(size_t) i] = state.bands[(size_t) i + 1];
+        --state.numBands;
+        refreshGraph();
+        refreshBandRow();
+        afterEdit();
+    };
+    bandRow.onListenChanged = [this] (bool on)
+    {
+        listenLatched = on;
+        setListenBand (on ? graph.getSelectedBand() : -1);
+    };
+    addAndMakeVisible (bandRow);
     addButton.onClick = [this] { addBand(); };
     addAndMakeVisible (addButton);
+    refreshBandRow();
     setSize (getPanelWidth(), height);
+}
+
+void EQCurveInternalEffect::refreshBandRow()
+{
+    const int b = juce::jlimit (0, juce::jmax (0, state.numBands - 1), graph.getSelectedBand());
+    bandRow.setBand (b, state.bands[(size_t) b]);
+    bandRow.listenButton.setToggleState (listenLatched, juce::dontSendNotification);
+    bandRow.deleteButton.setEnabled (state.numBands > 1);
+    bandRow.deleteButton.setAlpha (state.numBands > 1 ? 1.0f : 0.3f);
 }
 
 void EQCurveInternalEffect::refreshGraph()
@@ -71,6 +119,7 @@ void EQCurveInternalEffect::afterEdit()
             onLayoutChanged();
     }
     addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
+    refreshBandRow();
     publishStateToOwner();
     refreshGraph();
 }
@@ -93,6 +142,7 @@ void EQCurveInternalEffect::setState (const juce::var& json)
         return;
     state = next;
     refreshGraph();
+    refreshBandRow();
     setSize (getPanelWidth(), height);
     addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
     if (onLayoutChanged)
@@ -105,6 +155,7 @@ void EQCurveInternalEffect::resetToDefaults()
     // panel restores that state itself instead of doing nothing.
     state = EQCurveState::makeInitial();
     refreshGraph();
+    refreshBandRow();
     setSize (getPanelWidth(), height);
     if (onLayoutChanged)
         onLayoutChanged();
@@ -130,11 +181,14 @@ void EQCurveInternalEffect::paint (juce::Graphics& g)
 void EQCurveInternalEffect::resized()
 {
     graph.setVisible (!collapsed);
+    bandRow.setVisible (!collapsed);
     addButton.setVisible (!collapsed && state.numBands < EQCurveDspState::maxBands);
     if (collapsed)
         return;
     auto area = getLocalBounds().reduced (4);
     area.removeFromTop (titleHeight - 4);
+    bandRow.setBounds (area.removeFromBottom (32));
+    area.removeFromBottom (2);
     graph.setBounds (area);
     addButton.setBounds (graph.getRight() - 22, graph.getY() + 3, 18, 18);
 }

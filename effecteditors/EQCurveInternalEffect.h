@@ -1,11 +1,12 @@
 #pragma once
 
 // The curve EQ's rack panel ("eqcurve", shown as "EQ"): the graph with its
-// "Add band" button. The panel owns the effect's state; every edit is
+// "Add band" button, and the band row of the selected band. The panel owns the effect's state; every edit is
 // reported through publishStateToOwner, state from outside is not reported
 // back. The one value written straight into the running processor is the
 // listen band. Message thread.
 
+#include "effecteditors/EQCurveBandRow.h"
 #include "effecteditors/EQCurveVisualizer.h"
 #include "widgets/EQBandButtons.h"
 #include "widgets/InternalEffectComponent.h"
@@ -33,6 +34,7 @@ public:
     void setListenBand (int band);
     EQCurveVisualizer& getGraph() noexcept { return graph; }
     EQAddBandButton& getAddButton() noexcept { return addButton; }
+    EQCurveBandRow& getBandRow() noexcept { return bandRow; }
     const EQCurveState& getCurveState() const noexcept { return state; }
 
     void paint (juce::Graphics&) override;
@@ -45,8 +47,11 @@ private:
     void refreshGraph();
     void afterEdit();
     void addBand();
+    void refreshBandRow();
 
     EQCurveState state = EQCurveState::makeInitial();
     EQCurveVisualizer graph;
     EQAddBandButton addButton;
+    EQCurveBandRow bandRow;
+    bool listenLatched = false;
 };

@@ -7,6 +7,7 @@
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
+#include "effecteditors/IRInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
@@ -59,6 +60,7 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("viber", audio<ViberInternalEffect>());
     effects.setEditorFactory ("vinyl", audio<VinylInternalEffect>());
     effects.setEditorFactory ("eqcurve", audio<EQCurveInternalEffect>());
+    effects.setEditorFactory ("ir", [] { return std::make_unique<IRInternalEffect>(); });
     auto& midiEffects = InternalMidiEffectRegistry::instance();
     midiEffects.setEditorFactory ("midi_arpeggiator", midi<ArpeggiatorMidiEffect>());
     midiEffects.setEditorFactory ("midi_pitch", midi<PitchMidiEffect>());

@@ -8,6 +8,7 @@
 #include "effects/NonstandardCondition.h"
 #include "rack/ModulatorConnectionOverlay.h"
 #include "widgets/AutomationParamRows.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/HostedParameterList.h"
 #include "widgets/MappedKnob.h"
 
@@ -404,7 +405,9 @@ void RackModulatorPanelController::showVstParameterPicker (int s)
     if (bridge == nullptr || s < 0 || s >= modulatorSlotCount || host == nullptr)
         return;
     ++pickerOpenCount;
-    const auto anchor = host->getScreenBounds();
+    auto* targetButton = findSlotControl (s, "target");
+    const auto anchor = targetButton != nullptr && targetButton->isShowing() ? targetButton->getScreenBounds()
+                                                                             : host->getScreenBounds();
     std::vector<Virodad::AutomationParamOption> options;
     juce::String group = TRANS ("Parameters");
     if (auto* plugin = bridge->plugin.load(); plugin != nullptr)
@@ -432,26 +435,22 @@ void RackModulatorPanelController::showVstParameterPicker (int s)
             options.push_back (o);
         }
     }
-    juce::PopupMenu menu;
-    if (options.empty())
-        menu.addItem (1, TRANS ("This plugin has no parameters that can be modulated."), false);
-    else
-        for (const auto& row : Virodad::buildAutomationParamRows (options, {}))
-        {
-            if (row.kind == 0 || row.kind == 1)
-                menu.addSectionHeader (row.text);
-            else if (row.kind == 3)
-                menu.addSeparator();
-            else
-                menu.addItem (row.optionIndex + 1, row.text, true, options[(size_t) row.optionIndex].ticked);
-        }
     auto alive = aliveFlag;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
-                        [this, alive, s, options] (int result)
-                        {
-                            if (alive->load() && result > 0 && result <= (int) options.size())
-                                toggleHostedParameter (s, options[(size_t) result - 1].id);
-                        });
+    if (options.empty())
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, TRANS ("This plugin has no parameters that can be modulated."), false);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor));
+        return;
+    }
+    auto picker = std::make_unique<AutomationParamSelectorComponent> (
+        std::move (options),
+        [this, alive, s] (const Virodad::AutomationParamOption& chosen)
+        {
+            if (alive->load())
+                toggleHostedParameter (s, chosen.id);
+        });
+    SelectorComponentBase::launchCallOut (std::move (picker), anchor, nullptr);
 }
 
 void RackModulatorPanelController::toggleHostedParameter (int s, const juce::String& id)

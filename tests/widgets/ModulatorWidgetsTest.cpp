@@ -1,5 +1,6 @@
 #include "support/MouseEvents.h"
 #include "widgets/AutomationParamRows.h"
+#include "widgets/AutomationParamSelectorComponent.h"
 #include "widgets/WaveformSelectorBar.h"
 #include "widgets/WheelComboBox.h"
 
@@ -70,4 +71,28 @@ TEST (WheelComboBox, WheelEventsAccumulateIntoSteps)
     box.mouseWheelMove (e, wheel);
     box.mouseWheelMove (e, wheel);
     EXPECT_EQ (box.getSelectedId(), 3);
+}
+
+TEST (AutomationParamSelector, SearchChooseAndTheOpenPicker)
+{
+    juce::String chosen;
+    {
+        AutomationParamSelectorComponent picker (pluginOptions(), [&chosen] (const AutomationParamOption& o) { chosen = o.id; });
+        EXPECT_EQ (AutomationParamSelectorComponent::getOpenPicker(), &picker);
+        picker.setSearchText ("reso");
+        picker.rebuildEntries();
+        ASSERT_EQ (picker.getEntries().back().label, "Resonance");
+        EXPECT_EQ (picker.getItemTag (1), juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")));
+        EXPECT_TRUE (picker.isItemEmphasised (2));
+        picker.itemChosen (picker.getEntries().back().itemIndex);
+        EXPECT_EQ (chosen, "vst:1");
+        picker.itemChosen (1); // the callback was taken out
+        EXPECT_EQ (chosen, "vst:1");
+        {
+            AutomationParamSelectorComponent newer ({}, nullptr);
+            EXPECT_EQ (AutomationParamSelectorComponent::getOpenPicker(), &newer);
+        }
+        EXPECT_EQ (AutomationParamSelectorComponent::getOpenPicker(), nullptr);
+    }
+    EXPECT_EQ (AutomationParamSelectorComponent::getOpenPicker(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "effecteditors/EQCurveVisualizer.h"
 
+#include "effecteditors/EQBandValueInputPopup.h"
 #include "effects/eqcurve/EQCurveDesign.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -617,6 +618,11 @@ void EQCurveVisualizer::showBandContextMenu (int band, juce::Point<int> position
         return;
     const auto& b = displayState.bands[(size_t) band];
     juce::PopupMenu menu, slope, type, placement, dynamic, link;
+    if (hasGain (b.type))
+        menu.addItem (1, TRANS ("Set Gain..."));
+    menu.addItem (2, TRANS ("Set Freq..."));
+    if (!isCut (b.type))
+        menu.addItem (3, TRANS ("Set Q..."));
     if (isCut (b.type))
     {
         const char* slopes[] = {"6 dB/oct", "12 dB/oct", "18 dB/oct", "24 dB/oct"};
@@ -635,6 +641,9 @@ void EQCurveVisualizer::showBandContextMenu (int band, juce::Point<int> position
     if (hasGain (b.type))
     {
         dynamic.addItem (70, TRANS ("Dynamic"), true, b.dynOn);
+        dynamic.addItem (72, TRANS ("Set Dynamic Threshold..."), b.dynOn);
+        dynamic.addItem (75, TRANS ("Set Dynamic Ratio..."), b.dynOn);
+        dynamic.addItem (71, TRANS ("Set Dynamic Range..."), b.dynOn);
         dynamic.addItem (73, TRANS ("Detect from sidechain input"), b.dynOn, b.dynExt);
         dynamic.addItem (74, TRANS ("Choose sidechain source..."), onChooseSidechainSource != nullptr);
         menu.addSubMenu (TRANS ("Dynamic EQ"), dynamic);
@@ -675,6 +684,28 @@ void EQCurveVisualizer::handleBandMenuResult (int band, int id)
     if (id == 0 || band < 0 || band >= workingState.numBands)
         return;
     auto& b = workingState.bands[(size_t) band];
+    struct Field
+    {
+        int id;
+        const char* title;
+        float lo, hi;
+        float EQBandState::*value;
+    };
+    for (const auto& f : {Field{1, "Gain (dB)", -24.0f, 24.0f, &EQBandState::gain}, Field{2, "Freq (Hz)", 20.0f, 20000.0f, &EQBandState::freq},
+                          Field{3, "Q", 0.1f, 10.0f, &EQBandState::q},
+                          Field{71, "Dynamic Range (dB)", -24.0f, 24.0f, &EQBandState::dynRange},
+                          Field{72, "Dynamic Threshold (dB)", -60.0f, 0.0f, &EQBandState::dynThreshold},
+                          Field{75, "Dynamic Ratio (:1)", 1.0f, 20.0f, &EQBandState::dynRatio}})
+        if (f.id == id)
+        {
+            juce::WeakReference<EQCurveVisualizer> self (this);
+            showValuePopup (band, TRANS (f.title), b.*f.value, f.lo, f.hi, [self, band, id] (float v)
+                            {
+                                if (auto* graph = self.get())
+                                    graph->commitBandValue (band, id, v);
+                            });
+            return;
+        }
     if (id == 10)
         b.enabled = !b.enabled;
     else if (id == 11)
@@ -704,4 +735,41 @@ void EQCurveVisualizer::handleBandMenuResult (int band, int id)
     else
         return;
     notifyStateChanged();
+}
+
+void EQCurveVisualizer::showValuePopup (int band, const juce::String& title, float value, float minimum, float maximum,
+                                        std::function<void (float)> onCommit)
+{
+    if (band < 0 || band >= displayState.numBands)
+        return;
+    auto popup = std::make_unique<EQBandValueInputPopup> (value, minimum, maximum);
+    popup->getEditor().setTitle (title);
+    juce::WeakReference<EQCurveVisualizer> self (this);
+    popup->onCommit = [self, commit = std::move (onCommit)] (float v)
+    {
+        if (self.get() != nullptr && commit)
+            commit (v);
+    };
+    const auto centre = localPointToGlobal (handleCentre (band).roundToInt());
+    juce::CallOutBox::launchAsynchronously (std::move (popup), {centre.x - 5, centre.y - 5, 10, 10}, nullptr);
+}
+
+void EQCurveVisualizer::commitBandValue (int band, int id, float value)
+{
+    if (band < 0 || band >= workingState.numBands)
+        return;
+    auto& b = workingState.bands[(size_t) band];
+    switch (id)
+    {
+        case 1: b.gain = value; break;
+        case 2: b.freq = value; break;
+        case 3: b.q = value; break;
+        case 71: b.dynRange = value; break;
+        case 72: b.dynThreshold = value; break;
+        case 75: b.dynRatio = value; break;
+        default: return;
+    }
+    if (onStateChanged)
+        onStateChanged (workingState);
+    repaint();
 }

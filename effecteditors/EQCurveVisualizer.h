@@ -52,6 +52,10 @@ public:
     void handleAddBandMenuResult (float frequency, int id);
     void showBandContextMenu (int band, juce::Point<int> position);
     void handleBandMenuResult (int band, int id);
+    void showValuePopup (int band, const juce::String& title, float value, float minimum, float maximum,
+                         std::function<void (float)> onCommit);
+    // The value call-outs of the band menu commit here (band, field id of the menu, value).
+    void commitBandValue (int band, int id, float value);
     void notifyStateChanged();
 
     const EQCurveState& getWorkingState() const noexcept { return workingState; }

@@ -1,3 +1,4 @@
+#include "effecteditors/EQBandValueInputPopup.h"
 #include "effecteditors/EQCurveVisualizer.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
@@ -139,4 +140,25 @@ TEST (EQCurveVisualizer, ThreeBandsAndASpectrumGolden)
     }
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/eq_curve_three_bands.png")));
+}
+
+TEST (EQCurveVisualizer, TypedValuesAreLimitedAndCommitted)
+{
+    EQBandValueInputPopup popup (3.0f, -24.0f, 24.0f);
+    EXPECT_EQ (popup.getEditor().getText(), "3.000");
+    float got = 99.0f;
+    popup.onCommit = [&got] (float v) { got = v; };
+    popup.getEditor().setText ("abc", false);
+    popup.commit();
+    EXPECT_FLOAT_EQ (got, 0.0f);
+    popup.getEditor().setText ("-99", false);
+    popup.commit();
+    EXPECT_FLOAT_EQ (got, -24.0f);
+
+    Graph g (EQCurveState::makeInitial());
+    g.graph.commitBandValue (1, 3, 4.5f);
+    ASSERT_EQ (g.reports.size(), 1u);
+    EXPECT_FLOAT_EQ (g.reports[0].bands[1].q, 4.5f);
+    g.graph.commitBandValue (7, 3, 1.0f); // past numBands: nothing
+    EXPECT_EQ (g.reports.size(), 1u);
 }

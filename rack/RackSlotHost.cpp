@@ -8,6 +8,7 @@
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 
 namespace Virodad::Rack
@@ -255,6 +256,16 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         sendMute (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
+    own.onModulatorsToggled = [this] (bool on) {
+        setModulatorsOpen (on);
+        auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
+        i.open = on;
+        sendIntent (i);
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        repaint();
+    };
 }
 
 void RackSlotHost::sendMute (bool on)
@@ -289,7 +300,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
-    bindModulators (v.modulatorSlots, v.modulatorEngine, v.isInternal ? v.processor : nullptr);
+    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr);
     if (installAudioPanel (v))
         return;
     editorOpen = v.runtimeFlag;
@@ -315,7 +326,8 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
-    bindModulators (v.modulatorSlots, v.engineHandles.modulatorEngine, v.isInternal ? v.engineHandles.processor : nullptr);
+    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
+                    v.isInternal ? v.engineHandles.processor : nullptr);
     if (installMidiPanel (v))
         return;
     editorOpen = v.isInternal ? false : v.hostedFlag;
@@ -626,7 +638,12 @@ void RackSlotHost::resized()
 void RackSlotHost::paint (juce::Graphics& g)
 {
     if (panel != nullptr)
+    {
+        // The modulator strip's area beside the panel.
+        if (const int strip = collapsed ? 0 : modStripWidth(); strip > 0)
+            Virodad::fillThemedPanel (g, getLocalBounds().withWidth (strip).toFloat(), 4.0f);
         return;
+    }
     // The cell's drawing changes only with what the key holds; meters and
     // knobs are children of their own, so refreshes blit the kept image.
     const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());

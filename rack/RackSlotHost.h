@@ -111,7 +111,7 @@ private:
     // The strip of the slot's device: restored from the slot's array, fed its
     // engine and sources, its edits sent as intents.
     template <typename Processor>
-    void bindModulators (const juce::var& slotsArray, ModulatorEngine* engine, Processor* processor);
+    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor);
     std::vector<juce::Component*> modulatorRoots();
     bool handleRightClick (juce::Point<int> screen);
     void showHostedInstrumentContextMenu (juce::Point<int> screen);

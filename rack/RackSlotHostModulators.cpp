@@ -9,7 +9,7 @@
 namespace Virodad::Rack
 {
 template <typename Processor>
-void RackSlotHost::bindModulators (const juce::var& slotsArray, ModulatorEngine* engine, Processor* processor)
+void RackSlotHost::bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor)
 {
     if (modulators == nullptr)
     {
@@ -39,6 +39,8 @@ void RackSlotHost::bindModulators (const juce::var& slotsArray, ModulatorEngine*
             repaint();
         };
     }
+    if (open != areModulatorsOpen())
+        setModulatorsOpen (open);
     if (modulators->getEngine() != engine)
         modulators->setModulationHost (engine);
     if (processor != modulatorProcessor)
@@ -59,8 +61,8 @@ void RackSlotHost::bindModulators (const juce::var& slotsArray, ModulatorEngine*
     modulators->rebindConnectionTargets (modulatorRoots());
 }
 
-template void RackSlotHost::bindModulators (const juce::var&, ModulatorEngine*, InternalEffectProcessor*);
-template void RackSlotHost::bindModulators (const juce::var&, ModulatorEngine*, InternalMidiEffectProcessor*);
+template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalEffectProcessor*);
+template void RackSlotHost::bindModulators (const juce::var&, bool, ModulatorEngine*, InternalMidiEffectProcessor*);
 
 std::vector<juce::Component*> RackSlotHost::modulatorRoots()
 {

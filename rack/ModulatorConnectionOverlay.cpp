@@ -92,7 +92,69 @@ std::unique_ptr<Layer>& current()
     static std::unique_ptr<Layer> layer;
     return layer;
 }
+
+// The hover lines: their own click-through layer, one at a time.
+class Lines : public juce::Component
+{
+public:
+    Lines (juce::Component& h, juce::Point<int> fromScreen, const std::vector<juce::Component*>& list)
+        : host (&h), from (fromScreen)
+    {
+        for (auto* t : list)
+            targets.emplace_back (t);
+        setInterceptsMouseClicks (false, false);
+        setAlwaysOnTop (true);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        const auto start = getLocalPoint (nullptr, from).toFloat();
+        g.setColour (ThemePalette::instance().accent.primary.withAlpha (0.8f));
+        for (auto& t : targets)
+            if (auto* c = t.getComponent(); c != nullptr && c->isShowing())
+            {
+                const auto end = getLocalArea (c->getParentComponent(), c->getBounds()).toFloat().getCentre();
+                g.drawLine ({start, end}, 1.5f);
+                g.drawEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (end), 1.5f);
+            }
+    }
+    juce::Component::SafePointer<juce::Component> host;
+    juce::Point<int> from;
+    std::vector<juce::Component::SafePointer<juce::Component>> targets;
+};
+
+std::unique_ptr<Lines>& currentLines()
+{
+    static std::unique_ptr<Lines> lines;
+    return lines;
+}
 } // namespace
+
+void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets)
+{
+    if (auto& old = currentLines(); old != nullptr && old->host != nullptr)
+        hideLines (*old->host);
+    auto lines = std::make_unique<Lines> (host, fromScreen, targets);
+    host.addAndMakeVisible (*lines);
+    lines->setBounds (host.getLocalBounds());
+    lines->toFront (false);
+    currentLines() = std::move (lines);
+}
+
+void hideLines (juce::Component& host)
+{
+    auto& lines = currentLines();
+    if (lines == nullptr || (lines->host != nullptr && lines->host.getComponent() != &host))
+        return;
+    if (auto* parent = lines->getParentComponent())
+        parent->removeChildComponent (lines.get());
+    lines.reset();
+}
+
+int shownLineCount (const juce::Component& host)
+{
+    const auto& lines = currentLines();
+    return lines != nullptr && lines->host.getComponent() == &host ? (int) lines->targets.size() : 0;
+}
 
 void begin (juce::Component& host, bool, ClickCallback onClick, std::function<void()> ended)
 {

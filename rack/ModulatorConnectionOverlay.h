@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace Virodad::Rack::ModulatorConnectionOverlay
 {
@@ -22,6 +23,11 @@ bool isActiveOver (const juce::Component& host);
 // The control a press at a host point would pick (the knob or mapped control under it).
 juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
                             MappedControlHelpers::KeyboardMappedControl** mapped);
+// Hover lines from a screen point to the given controls, drawn over the host
+// without taking its clicks; hidden again by hideLines (connection mode stays).
+void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets);
+void hideLines (juce::Component& host);
+int shownLineCount (const juce::Component& host);
 // A press at a host point, as the overlay handles it (tests drive it directly).
 void clickAt (juce::Component& host, juce::Point<int> hostPoint);
 } // namespace Virodad::Rack::ModulatorConnectionOverlay

@@ -550,3 +550,29 @@ void RackModulatorPanelController::refreshConnectedKnobs()
     for (int i = 0; i < count; ++i)
         refreshKnobModulation (*seen[(size_t) i]);
 }
+
+void RackModulatorPanelController::showSlotConnections (int s)
+{
+    if (host == nullptr || s < 0 || s >= modulatorSlotCount)
+        return;
+    validateConnectionTargets();
+    dropDeadConnections (s);
+    auto* button = findSlotControl (s, "target");
+    if (slots[(size_t) s].connections.empty() || button == nullptr || !button->isShowing())
+        return;
+    std::vector<juce::Component*> list;
+    for (const auto& t : targets[(size_t) s])
+        if (t != nullptr)
+            list.push_back (t.getComponent());
+    Virodad::Rack::ModulatorConnectionOverlay::showLines (*host, button->getScreenBounds().getCentre(), list);
+}
+
+void RackModulatorPanelController::onTargetButtonHover (int s, bool entering)
+{
+    if (host == nullptr || s < 0 || s >= modulatorSlotCount)
+        return;
+    if (entering)
+        showSlotConnections (s);
+    else
+        Virodad::Rack::ModulatorConnectionOverlay::hideLines (*host);
+}

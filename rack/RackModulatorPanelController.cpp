@@ -2,6 +2,7 @@
 
 #include "effects/framework/ModulatableParameterTarget.h"
 #include "engine/ModulationBinding.h"
+#include "rack/ModulatorConnectionOverlay.h"
 #include "rack/ModulatorSlotWidgets.h"
 #include "widgets/MappedKnob.h"
 
@@ -38,6 +39,8 @@ RackModulatorPanelController::~RackModulatorPanelController()
     aliveFlag->store (false);
     stopTimer();
     cancelConnectionMode();
+    if (host != nullptr)
+        Virodad::Rack::ModulatorConnectionOverlay::hideLines (*host);
     if (host != nullptr)
         for (auto& g : groups)
             if (g != nullptr)

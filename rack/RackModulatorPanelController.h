@@ -121,6 +121,9 @@ public:
     juce::Component* getConnectionTarget (int slot, int connection) const;
     int getConnectionModeSlot() const noexcept { return connectionModeSlot; }
     void cancelConnectionMode();
+    // Hover lines from a slot's Target button to its connected controls.
+    void showSlotConnections (int slot);
+    void onTargetButtonHover (int slot, bool entering);
     int getReportCount() const noexcept { return (int) reportedIssues.size(); }
     static juce::String describeTargetComponent (const juce::Component* c);
     // What the hosted-parameter picker offers, and how often it opened (for tests).

@@ -237,6 +237,7 @@ void RackModulatorPanelController::wireSlot (int s)
         pushStepsToEngine (s);
         notifyModulatorsChanged();
     };
+    w.target.onHoverChanged = [this, s] (bool entering) { onTargetButtonHover (s, entering); };
     w.target.onClick = [this, s]
     {
         if (onTargetButtonClicked)

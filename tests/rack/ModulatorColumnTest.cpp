@@ -1,3 +1,4 @@
+#include "rack/ModulatorConnectionOverlay.h"
 #include "rack/ModulatorSlotColumnLayout.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/DesktopWindows.h"
@@ -148,6 +149,15 @@ TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
     dynamic_cast<juce::Slider*> (host.strip.findSlotControl (0, "strength"))->setValue (-40.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (host.strip.getSlots()[0].connections[0].depth, -0.4f);
     EXPECT_FLOAT_EQ (host.drive.getOwnedModulatorDepth(), -0.4f);
+
+    // Hovering the Target button shows one line per connection; leaving hides them.
+    host.addToDesktop (0);
+    host.strip.onTargetButtonHover (0, true);
+    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 1);
+    host.strip.onTargetButtonHover (0, false);
+    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 0);
+    host.strip.onTargetButtonHover (9, true); // outside 0..7: ignored
+    host.removeFromDesktop();
 }
 
 TEST (ModulatorColumn, StripGoldensWithOpenColumns)

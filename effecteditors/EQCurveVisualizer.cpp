@@ -180,7 +180,7 @@ void EQCurveVisualizer::rebuildCurvePaths()
             gridHz.push_back (hzAt (x));
         }
         for (auto& b : bands)
-            b.valid = false;
+            b.valid = b.pathsCurrent = false;
     }
     const int n = juce::jlimit (0, maxBands, displayState.numBands);
     for (int i = 0; i < maxBands; ++i)
@@ -190,6 +190,10 @@ void EQCurveVisualizer::rebuildCurvePaths()
         if (i >= n || !band.enabled)
         {
             curve.valid = false;
+            curve.pathsCurrent = false;
+            curve.area.clear();
+            curve.dynamicRegion.clear();
+            curve.dynamicOutline.clear();
             continue;
         }
         if (curve.valid && sameBand (curve.builtFrom, band) && curve.magnitudes.size() == gridHz.size())
@@ -197,6 +201,7 @@ void EQCurveVisualizer::rebuildCurvePaths()
         bandResponseCurves (band, sampleRate, gridHz, curve.magnitudes, curve.dynamicMagnitudes);
         curve.builtFrom = band;
         curve.valid = true;
+        curve.pathsCurrent = false;
     }
     const float y0 = plot.getCentreY();
     auto yFor = [&] (double magnitude)
@@ -204,27 +209,20 @@ void EQCurveVisualizer::rebuildCurvePaths()
         const double db = juce::jmax (-100.0, 20.0 * std::log10 (juce::jmax (magnitude, 1.0e-5)));
         return juce::jlimit (plot.getY(), plot.getBottom(), yOf ((float) db));
     };
-    sumCurve.clear();
-    sumArea.clear();
-    std::array<std::vector<juce::Point<float>>, maxBands> statics, dynamics;
-    for (auto& b : bands)
+    // Only bands whose response changed get new paths; the sum always does.
+    for (int i = 0; i < maxBands; ++i)
     {
+        auto& b = bands[(size_t) i];
+        if (!b.valid || b.pathsCurrent)
+            continue;
         b.area.clear();
         b.dynamicRegion.clear();
         b.dynamicOutline.clear();
         b.extremeY = y0;
-    }
-    for (size_t k = 0; k < gridX.size(); ++k)
-    {
-        double product = 1.0;
-        for (int i = 0; i < maxBands; ++i)
+        std::vector<juce::Point<float>> statics, dynamics;
+        for (size_t k = 0; k < gridX.size(); ++k)
         {
-            auto& b = bands[(size_t) i];
-            if (!b.valid)
-                continue;
-            const double m = b.magnitudes[k];
-            product *= m;
-            const float y = yFor (m);
+            const float y = yFor (b.magnitudes[k]);
             if (b.area.isEmpty())
                 b.area.startNewSubPath (gridX[k], y0);
             b.area.lineTo (gridX[k], y);
@@ -232,10 +230,40 @@ void EQCurveVisualizer::rebuildCurvePaths()
                 b.extremeY = y;
             if (!b.dynamicMagnitudes.empty())
             {
-                statics[(size_t) i].push_back ({gridX[k], y});
-                dynamics[(size_t) i].push_back ({gridX[k], yFor (b.dynamicMagnitudes[k])});
+                statics.push_back ({gridX[k], y});
+                dynamics.push_back ({gridX[k], yFor (b.dynamicMagnitudes[k])});
             }
         }
+        if (!b.area.isEmpty())
+        {
+            b.area.lineTo (plot.getRight(), y0);
+            b.area.closeSubPath();
+        }
+        if (statics.size() >= 2)
+        {
+            b.dynamicRegion.startNewSubPath (statics.front());
+            for (size_t k = 1; k < statics.size(); ++k)
+                b.dynamicRegion.lineTo (statics[k]);
+            for (size_t k = dynamics.size(); k-- > 0;)
+                b.dynamicRegion.lineTo (dynamics[k]);
+            b.dynamicRegion.closeSubPath();
+            juce::Path open;
+            open.startNewSubPath (dynamics.front());
+            for (size_t k = 1; k < dynamics.size(); ++k)
+                open.lineTo (dynamics[k]);
+            const float dashes[] = {3.0f, 3.0f};
+            juce::PathStrokeType (1.0f).createDashedStroke (b.dynamicOutline, open, dashes, 2);
+        }
+        b.pathsCurrent = true;
+    }
+    sumCurve.clear();
+    sumArea.clear();
+    for (size_t k = 0; k < gridX.size(); ++k)
+    {
+        double product = 1.0;
+        for (const auto& b : bands)
+            if (b.valid)
+                product *= b.magnitudes[k];
         const float y = yFor (product);
         if (k == 0)
         {
@@ -250,31 +278,6 @@ void EQCurveVisualizer::rebuildCurvePaths()
     {
         sumArea.lineTo (plot.getRight(), y0);
         sumArea.closeSubPath();
-    }
-    for (int i = 0; i < maxBands; ++i)
-    {
-        auto& b = bands[(size_t) i];
-        if (!b.area.isEmpty())
-        {
-            b.area.lineTo (plot.getRight(), y0);
-            b.area.closeSubPath();
-        }
-        const auto& s = statics[(size_t) i];
-        const auto& d = dynamics[(size_t) i];
-        if (s.size() < 2)
-            continue;
-        b.dynamicRegion.startNewSubPath (s.front());
-        for (size_t k = 1; k < s.size(); ++k)
-            b.dynamicRegion.lineTo (s[k]);
-        for (size_t k = d.size(); k-- > 0;)
-            b.dynamicRegion.lineTo (d[k]);
-        b.dynamicRegion.closeSubPath();
-        juce::Path open;
-        open.startNewSubPath (d.front());
-        for (size_t k = 1; k < d.size(); ++k)
-            open.lineTo (d[k]);
-        const float dashes[] = {3.0f, 3.0f};
-        juce::PathStrokeType (1.0f).createDashedStroke (b.dynamicOutline, open, dashes, 2);
     }
     pathsState = displayState;
     pathsPlot = plot;

@@ -103,6 +103,7 @@ private:
         bool valid = false;
         juce::Path area, dynamicRegion, dynamicOutline;
         float extremeY = 0.0f;
+        bool pathsCurrent = false; // the paths match the magnitudes and the plot
     };
     std::array<BandCurve, maxBands> bands;
     juce::Path sumCurve, sumArea;

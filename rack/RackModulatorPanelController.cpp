@@ -31,7 +31,6 @@ RackModulatorPanelController::RackModulatorPanelController (juce::Component* hos
     : Virodad::UiClockedTimer (hostComponent, Virodad::UiClockedTimer::free), instanceId (nextInstanceId()),
       host (hostComponent)
 {
-    createSlotWidgets();
 }
 
 RackModulatorPanelController::~RackModulatorPanelController()

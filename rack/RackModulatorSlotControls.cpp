@@ -53,7 +53,7 @@ bool shownFor (const juce::String& name, const ModulatorSlot& s)
 
 void RackModulatorPanelController::createSlotWidgets()
 {
-    if (host == nullptr)
+    if (host == nullptr || groups[0] != nullptr)
         return;
     for (int s = 0; s < modulatorSlotCount; ++s)
     {

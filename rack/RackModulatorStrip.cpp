@@ -36,6 +36,10 @@ struct Accumulated
 
 void RackModulatorPanelController::setExpanded (bool shouldExpand)
 {
+    // The columns' widgets are made the first time the strip opens: a rack of
+    // many slots whose strips stay closed never builds them.
+    if (shouldExpand && groups[0] == nullptr)
+        createSlotWidgets();
     if (expanded != shouldExpand)
     {
         expanded = shouldExpand;

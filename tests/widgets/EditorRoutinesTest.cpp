@@ -1,6 +1,7 @@
 #include "Common/EditorRoutines.h"
 #include "effects/editors/PitchKeyRanges.h"
 #include "widgets/FloatingPanelBounds.h"
+#include "widgets/SyncButton.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,15 @@ TEST (EditorRoutines, AFloatingPanelKeepsPartOfItselfInside)
     orphan.setBounds (1, 2, 3, 4);
     Virodad::clampFloatingPanelBounds (orphan, {0, 0, 300, 300}, {0, 0}, {500, 500});
     EXPECT_EQ (orphan.getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
+}
+
+TEST (EditorRoutines, SyncButtonsKeepTheirOwnTooltip)
+{
+    juce::TextButton plain, own;
+    own.setTooltip ("Mine");
+    Virodad::configureSyncButton (plain);
+    Virodad::configureSyncButton (own);
+    EXPECT_EQ (plain.getButtonText(), "Sync");
+    EXPECT_EQ (plain.getTooltip(), "Lock the rate to the project tempo instead of setting it in hertz.");
+    EXPECT_EQ (own.getTooltip(), "Mine");
 }

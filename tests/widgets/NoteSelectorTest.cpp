@@ -80,6 +80,20 @@ TEST (NoteSelector, FitsTheDisplayAndMarksTheHighlightedKey)
     EXPECT_GE (picker.getKeyboard().getKeyWidth(), 7.0f);
     EXPECT_EQ (picker.getHeight(), 120);
     EXPECT_EQ (picker.getKeyboard().highlightedNote, 60);
+    picker.resized();
+    juce::Image image (juce::Image::ARGB, picker.getWidth(), picker.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202024));
+        picker.paintEntireComponent (g, false);
+    }
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("note_selector.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image.getClippedImage ({0, 0, 700, 120}), out);
+    }
 }
 
 TEST (EQBandButtons, NamesAndToggle)

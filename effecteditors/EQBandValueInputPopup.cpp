@@ -1,29 +1,31 @@
 #include "effecteditors/EQBandValueInputPopup.h"
 
-#include "theme/ThemePalette.h"
-#include "widgets/KnobValueText.h"
+#include "widgets/SelectorComponentBase.h"
 
-EQBandValueInputPopup::EQBandValueInputPopup (float value, float mn, float mx) : minimum (mn), maximum (mx)
+EQBandValueInputPopup::EQBandValueInputPopup (float value, float lo, float hi) : minimum (lo), maximum (hi)
 {
-    editor.setText (Virodad::formatCompactNumber (value), false);
-    editor.setJustification (juce::Justification::centred);
+    editor.setInputRestrictions (0, "-0123456789.");
+    editor.setText (juce::String (value, 3), false);
     editor.selectAll();
-    editor.onReturnKey = [this] {
-        const auto v = juce::jlimit (minimum, maximum, editor.getText().getFloatValue());
-        if (onValue)
-            onValue (v);
-        if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
-    };
+    editor.onReturnKey = [this] { commit(); };
+    ok.onClick = [this] { commit(); };
     addAndMakeVisible (editor);
-    setSize (140, 48);
+    addAndMakeVisible (ok);
+    setSize (130, 56);
 }
 
-void EQBandValueInputPopup::resized() { editor.setBounds (getLocalBounds().reduced (6).withTrimmedTop (16)); }
-
-void EQBandValueInputPopup::paint (juce::Graphics& g)
+void EQBandValueInputPopup::commit()
 {
-    g.setColour (ThemePalette::instance().text.label);
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
-    g.drawText (getName(), getLocalBounds().reduced (6, 2).removeFromTop (16), juce::Justification::centredLeft, true);
+    const float v = juce::jlimit (minimum, maximum, editor.getText().getFloatValue());
+    if (onCommit)
+        onCommit (v);
+    dismissEnclosingCallOutBox (this);
+}
+
+void EQBandValueInputPopup::resized()
+{
+    auto area = getLocalBounds().reduced (4);
+    editor.setBounds (area.removeFromTop (juce::jmin (getHeight() - 8, 26)));
+    area.removeFromTop (juce::jmin (4, area.getHeight()));
+    ok.setBounds (area.removeFromTop (juce::jmin (22, area.getHeight())));
 }

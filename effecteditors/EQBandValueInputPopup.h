@@ -1,22 +1,25 @@
 #pragma once
 
+// The curve EQ's typed-value call-out: a number field and "OK". Return or OK
+// commits the value, limited to the range, and dismisses the call-out.
+// Message thread.
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-// A small value entry shown in a call-out box: the title, a text field with
-// the current value, and the typed value (clamped to min..max) handed to
-// onValue when Return is pressed.
 class EQBandValueInputPopup : public juce::Component
 {
 public:
     EQBandValueInputPopup (float value, float minimum, float maximum);
-    std::function<void (float)> onValue;
+
+    std::function<void (float)> onCommit;
+    void commit();
     juce::TextEditor& getEditor() noexcept { return editor; }
     void resized() override;
-    void paint (juce::Graphics& g) override;
 
 private:
-    float minimum, maximum;
     juce::TextEditor editor;
+    juce::TextButton ok{"OK"};
+    float minimum, maximum;
 };

@@ -6,10 +6,13 @@
 #include "effecteditors/RandomMidiEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effecteditors/DynamicsEditorFactories.h"
+#include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/FilterInternalEffect.h"
+#include "effecteditors/IRInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
@@ -58,6 +61,8 @@ void registerBuiltInEffectEditors()
     effects.setEditorFactory ("viber", audio<ViberInternalEffect>());
     effects.setEditorFactory ("vinyl", audio<VinylInternalEffect>());
     registerDynamicsEditors (effects);
+    effects.setEditorFactory ("eqcurve", audio<EQCurveInternalEffect>());
+    effects.setEditorFactory ("ir", [] { return std::make_unique<IRInternalEffect>(); });
     auto& midiEffects = InternalMidiEffectRegistry::instance();
     midiEffects.setEditorFactory ("midi_arpeggiator", midi<ArpeggiatorMidiEffect>());
     midiEffects.setEditorFactory ("midi_pitch", midi<PitchMidiEffect>());
@@ -66,4 +71,5 @@ void registerBuiltInEffectEditors()
     midiEffects.setEditorFactory ("midi_random", midi<RandomMidiEffect>());
     midiEffects.setEditorFactory ("midi_monitor", midi<MidiMonitorMidiEffect>());
     midiEffects.setEditorFactory ("midi_velocity_curve", midi<VelocityCurveMidiEffect>());
+    midiEffects.setEditorFactory ("midi_router", midi<MidiRouterMidiEffect>());
 }

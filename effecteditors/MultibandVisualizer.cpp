@@ -682,7 +682,7 @@ void MultibandVisualizer::handleBandMenuResult (int band, int id)
         auto popup = std::make_unique<EQBandValueInputPopup> (MultibandParams::get (b, param), inf.minimum, inf.maximum);
         popup->setName (paramTitle (param));
         juce::Component::SafePointer<MultibandVisualizer> self (this);
-        popup->onValue = [self, band, param] (float v) {
+        popup->onCommit = [self, band, param] (float v) {
             if (self != nullptr)
                 self->applyTypedValue (band, param, v);
         };

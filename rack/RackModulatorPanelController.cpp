@@ -2,6 +2,9 @@
 
 #include "effects/framework/ModulatableParameterTarget.h"
 #include "engine/ModulationBinding.h"
+#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorSlotWidgets.h"
+#include "widgets/MappedKnob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +28,8 @@ RackModulatorPanelController::ResolvedTarget fromParameters (const std::vector<M
 } // namespace
 
 RackModulatorPanelController::RackModulatorPanelController (juce::Component* hostComponent)
-    : instanceId (nextInstanceId()), host (hostComponent)
+    : Virodad::UiClockedTimer (hostComponent, Virodad::UiClockedTimer::free), instanceId (nextInstanceId()),
+      host (hostComponent)
 {
 }
 
@@ -33,6 +37,17 @@ RackModulatorPanelController::~RackModulatorPanelController()
 {
     aliveFlag->store (false);
     stopTimer();
+    cancelConnectionMode();
+    if (host != nullptr)
+        Virodad::Rack::ModulatorConnectionOverlay::hideLines (*host);
+    if (host != nullptr)
+        for (auto& g : groups)
+            if (g != nullptr)
+                for (auto& [name, c] : g->all())
+                    host->removeChildComponent (c);
+    for (auto& ref : boundKnobs)
+        if (auto* knob = dynamic_cast<MappedKnob*> (ref.get()))
+            knob->clearOwnedModulatorDepthCallback (aliveFlag);
 }
 
 ModulatorEngine* RackModulatorPanelController::getEngine() const { return engine.get(); }
@@ -51,10 +66,15 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     // The one reader: a later element for the same slot wins, slots outside 0..7 are skipped.
     slots = modulatorSlotsFromVar (value);
     for (size_t i = 0; i < slots.size(); ++i)
+    {
         slots[i].selected = selected[i];
+        targets[i].clear();
+    }
+    syncTargetLists();
 
     pushSlotSettingsToEngine();
     notifyModulatorsChanged();
+    syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
     updateRefreshTimer();
@@ -207,7 +227,9 @@ void RackModulatorPanelController::clearSlot (int s)
     auto& record = slots[(size_t) s];
     record.type = None;
     record.connections.clear();
+    targets[(size_t) s].clear();
     record.selected = false;
+    syncControlsFromSlots();
     if (onSlotDisplayChanged)
         onSlotDisplayChanged();
     updateRefreshTimer();
@@ -237,6 +259,8 @@ void RackModulatorPanelController::detachSources()
         s.type = None;
         s.selected = false;
     }
+    for (auto& list : targets)
+        list.clear();
     instanceId = nextInstanceId();
     effectProcessor = {};
     instrumentProcessor = {};
@@ -266,12 +290,6 @@ void RackModulatorPanelController::cancelMidiLearn()
     learnSlot = -1;
     learnBaseline = 0;
     layOutAndRepaintHost();
-}
-
-void RackModulatorPanelController::timerCallback()
-{
-    // The strip's views read each slot's output and step from the engine here.
-    repaintHost();
 }
 
 void RackModulatorPanelController::updateRefreshTimer()

@@ -14,13 +14,23 @@
 #include "instruments/InternalInstrumentProcessor.h"
 #include "realtime/ModulatorEngine.h"
 #include "realtime/ModulatorSlotHandover.h"
+#include "widgets/MappedControlHelpers.h"
+#include "widgets/ModulatableSlotComponent.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
-class RackModulatorPanelController : private juce::Timer
+class MappedKnob;
+namespace Virodad::Rack
+{
+struct ModulatorSlotWidgets;
+}
+
+class RackModulatorPanelController : public ModulatorStripContract, private Virodad::UiClockedTimer
 {
 public:
     using AliveFlag = std::shared_ptr<std::atomic<bool>>;
@@ -47,6 +57,9 @@ public:
 
     static constexpr int refreshHz = 30;
     static constexpr int kindMenuNone = 100;
+    static constexpr int maxConnections = 8;
+    static constexpr int maxDisplayed = 64;
+    using TargetRef = juce::Component::SafePointer<juce::Component>;
 
     explicit RackModulatorPanelController (juce::Component* hostComponent = nullptr);
     ~RackModulatorPanelController() override;
@@ -68,6 +81,61 @@ public:
     void clearSlot (int slot);
     bool hasAnyModulator() const;
     void detachSources();
+
+    // The strip (host contract): geometry, clicks, kind menu, wheel and hover.
+    void setExpanded (bool shouldExpand) override;
+    bool isExpanded() const override { return expanded; }
+    void updateTimerState() { updateRefreshTimer(); }
+    int getModulatorAreaWidth (int hostHeight) const override;
+    int hitTestSlots (juce::Point<int> p, juce::Rectangle<int> bounds, int x0) const override;
+    ClickAnswer handleSlotClick (int slot, juce::Rectangle<int> bounds, int x0) override;
+    void layoutSlots (juce::Rectangle<int> bounds, int x0) override;
+    void paintStrip (juce::Graphics& g, juce::Rectangle<int> bounds, int x0) override;
+    void showSlotMenu (int slot, juce::Rectangle<int> bounds, int x0, juce::Component* parent = nullptr) override;
+    bool handleMouseWheel (juce::Point<int> p, juce::Rectangle<int> bounds, int x0,
+                           const juce::MouseWheelDetails& wheel) override;
+    bool updateHover (juce::Point<int> p, juce::Rectangle<int> bounds, int x0) override;
+    bool clearHover() override;
+    void setSlotSelected (int slot, bool shouldSelect);
+    juce::Rectangle<int> slotButtonBounds (int slot) const;
+    int getScrollOffset() const noexcept { return scrollOffset; }
+    int getHoverSlot() const noexcept { return hoverSlot; }
+    int getOpenSlot() const;
+    float getAnimationPhase() const noexcept { return animationPhase; }
+    // The kind menu's last opening: the ticked entry's id (for tests).
+    int getLastMenuTickedId() const noexcept { return lastMenuTickedId; }
+    // One refresh now (the clock runs it at 30 Hz).
+    void refreshNow() { timerCallback(); }
+
+    // Connections: targets under the host's candidate roots, found again by id.
+    void enterConnectionMode (int slot, bool overlayFlag, const std::vector<juce::Component*>& roots);
+    void handleConnectionClick (juce::Component* clicked, MappedControlHelpers::KeyboardMappedControl* mapped);
+    void rebindConnectionTargets (const std::vector<juce::Component*>& roots);
+    void validateConnectionTargets();
+    void showVstParameterPicker (int slot);
+    void toggleHostedParameter (int slot, const juce::String& id);
+    void bindDepthCallbackForKnob (MappedKnob& knob);
+    void applyKnobDepth (MappedKnob* knob, float depth);
+    void refreshKnobModulation (MappedKnob& knob);
+    void refreshConnectedKnobs();
+    juce::Component* getConnectionTarget (int slot, int connection) const;
+    int getConnectionModeSlot() const noexcept { return connectionModeSlot; }
+    void cancelConnectionMode();
+    // Hover lines from a slot's Target button to its connected controls.
+    void showSlotConnections (int slot);
+    void onTargetButtonHover (int slot, bool entering);
+    int getReportCount() const noexcept { return (int) reportedIssues.size(); }
+    static juce::String describeTargetComponent (const juce::Component* c);
+    // What the hosted-parameter picker offers, and how often it opened (for tests).
+    int getPickerOpenCount() const noexcept { return pickerOpenCount; }
+    std::function<void (int slot)> onTargetButtonClicked;
+
+    // The settings column of the open slot.
+    void hideAllSlotControls();
+    void syncControlsFromSlots();
+    void updateRateControlVisibility (int slot);
+    juce::Component* findSlotControl (int slot, const juce::String& name) const;
+    void pollMidiLearn();
 
     // A pending MIDI learn (slot -1: none).
     void beginMidiLearn (int slot, uint64_t baseline);
@@ -97,13 +165,40 @@ public:
     int instanceId = 0;
 
 private:
+    friend struct ConnectionSearch;
     void timerCallback() override;
+    void createSlotWidgets();
+    void wireSlot (int slot);
+    void layOutSlot (int slot, bool shown);
+    std::vector<juce::Component*> liveRoots() const;
+    bool isTargetValid (int slot, int connection, const std::vector<juce::Component*>& roots) const;
+    juce::Component* findControlById (const juce::String& id, int rootIndex, bool anyRoot,
+                                      const std::vector<juce::Component*>& roots) const;
+    void retarget (int slot, int connection, juce::Component* found);
+    void sanitizeConnectionTargets (int slot, const juce::String& paramId, const juce::String& reason,
+                                    const juce::Component* actual, const juce::Component* expected);
+    void syncTargetLists();
+    void eraseConnection (int slot, int connection);
+    void dropDeadConnections (int slot);
+    float firstDepth (int slot) const;
     void updateRefreshTimer();
     void layOutAndRepaintHost();
     void repaintHost();
 
     juce::Component::SafePointer<juce::Component> host;
     RackSlotStyle::ModulatorSlots slots;
+    // The resolved target of each connection, beside the record (same order).
+    std::array<std::vector<TargetRef>, RackSlotStyle::modulatorSlotCount> targets;
+    std::vector<TargetRef> connectionRoots;
+    std::vector<juce::WeakReference<juce::Component>> boundKnobs;
+    std::set<juce::String> reportedIssues;
+    std::array<int, RackSlotStyle::modulatorSlotCount> connectionCounts{};
+    std::vector<TargetRef> decoratedControls;
+    float animationPhase = 0.0f;
+    int hoverSlot = -1, scrollOffset = 0, connectionModeSlot = -1, lastMenuTickedId = 0, pickerOpenCount = 0;
+    int lastHostHeight = 0, lastX0 = 0;
+    bool expanded = false;
+    std::array<std::unique_ptr<Virodad::Rack::ModulatorSlotWidgets>, RackSlotStyle::modulatorSlotCount> groups;
     Source<ModulatorEngine> engine;
     bool restoring = false;
     AliveFlag aliveFlag = std::make_shared<std::atomic<bool>> (true);

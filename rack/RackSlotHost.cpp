@@ -8,6 +8,7 @@
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 #include "widgets/InternalEffectComponent.h"
 
 namespace Virodad::Rack
@@ -255,6 +256,16 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
         sendMute (on);
     };
     own.onSoloToggled = [this] (bool on) { sendSolo (on); };
+    own.onModulatorsToggled = [this] (bool on) {
+        setModulatorsOpen (on);
+        auto i = makeSlotIntent<SetModulatorsOpenIntent> (getSlotRef());
+        i.open = on;
+        sendIntent (i);
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+        repaint();
+    };
 }
 
 void RackSlotHost::sendMute (bool on)
@@ -289,6 +300,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     slotIndex = v.slotIndex;
     extraOutputCount = 0;
     lastAudio = v;
+    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.modulatorEngine, v.isInternal ? v.processor : nullptr);
     if (installAudioPanel (v))
         return;
     editorOpen = v.runtimeFlag;
@@ -314,6 +326,8 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     extraOutputCount = 0;
     lastMidi = v;
     hostedMidiPlugin = !v.isInternal;
+    bindModulators (v.modulatorSlots, v.modulatorsOpen, v.engineHandles.modulatorEngine,
+                    v.isInternal ? v.engineHandles.processor : nullptr);
     if (installMidiPanel (v))
         return;
     editorOpen = v.isInternal ? false : v.hostedFlag;
@@ -575,7 +589,7 @@ int RackSlotHost::getSlotWidth() const
 {
     if (auto* slot = dynamic_cast<ModulatableSlotComponent*> (panel.get()))
         return slot->isCollapsed() ? ModulatableSlotComponent::getCollapsedWidth()
-                                   : slot->modStripWidth() + slot->getPanelWidth();
+                                   : modStripWidth() + slot->modStripWidth() + slot->getPanelWidth();
     if (panel != nullptr)
         return panel->getWidth() < 1 ? 128 : panel->getWidth();
     return collapsed ? getCollapsedWidth() : modStripWidth() + getPanelWidth();
@@ -583,6 +597,8 @@ int RackSlotHost::getSlotWidth() const
 
 void RackSlotHost::resized()
 {
+    if (modulators != nullptr)
+        modulators->layoutSlots (getLocalBounds(), 0);
     auto area = getLocalBounds();
     if (panel != nullptr)
     {
@@ -622,7 +638,12 @@ void RackSlotHost::resized()
 void RackSlotHost::paint (juce::Graphics& g)
 {
     if (panel != nullptr)
+    {
+        // The modulator strip's area beside the panel.
+        if (const int strip = collapsed ? 0 : modStripWidth(); strip > 0)
+            Virodad::fillThemedPanel (g, getLocalBounds().withWidth (strip).toFloat(), 4.0f);
         return;
+    }
     // The cell's drawing changes only with what the key holds; meters and
     // knobs are children of their own, so refreshes blit the kept image.
     const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -743,7 +764,7 @@ void RackSlotHost::mouseDown (const juce::MouseEvent& e)
 {
     dragArmed = false;
     dragging = false;
-    if (panel == nullptr && forwardMouseDownToModStrip (e))
+    if (forwardMouseDownToModStrip (e))
     {
         repaint();
         return;

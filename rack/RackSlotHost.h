@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rack/RackModulatorPanelController.h"
+
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
@@ -82,7 +84,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
 
 private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
@@ -101,6 +108,11 @@ private:
     void updateHeaderButtons();
     void updatePluginButtonText();
     void sendIntent (const RackIntent& intent);
+    // The strip of the slot's device: restored from the slot's array, fed its
+    // engine and sources, its edits sent as intents.
+    template <typename Processor>
+    void bindModulators (const juce::var& slotsArray, bool open, ModulatorEngine* engine, Processor* processor);
+    std::vector<juce::Component*> modulatorRoots();
     bool handleRightClick (juce::Point<int> screen);
     void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;
@@ -141,6 +153,9 @@ private:
     juce::String instrumentPanelKey, lastInstrumentStateText;
     int instrumentPanelWidth = 0;
     const void* boundProcessor = nullptr; // only compared
+    std::unique_ptr<RackModulatorPanelController> modulators;
+    juce::String shownModulatorsText;
+    const void* modulatorProcessor = nullptr; // only compared
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackSlotHost)
 };

@@ -96,6 +96,8 @@ public:
     virtual juce::String getMappingDisplayName() const { return {}; }
     virtual juce::String getControllerTargetId() const { return targetId; }
     virtual void setModulationOffset (float) {}
+    // The id modulator connections name this control by; empty: not a target.
+    virtual juce::String getModulationId() const { return {}; }
     virtual juce::Component* getComponent() = 0;
     virtual void applyRelativeChange (double amount, bool isPercent) = 0;
     virtual void setValueFromMapping (double value, double normalised, bool useNormalised) = 0;

@@ -57,6 +57,16 @@ public:
     int modulationDisplayKind = 0;
     bool boundToModulationTarget = false;
 
+    // Modulator connections name a knob by this id (the processor parameter it
+    // drives; the automation id when none is set). Knobs marked not modulatable
+    // (the modulator strip's own) are never connection targets.
+    juce::String modulationParameterId;
+    bool notModulatable = false;
+    juce::String getModulationParameterId() const
+    {
+        return modulationParameterId.isNotEmpty() ? modulationParameterId : parameterId;
+    }
+
     double getEffectiveValue() const;
     void setValueFromHost (double value, juce::NotificationType notification);
     void showParameterDisplayValue (float normalisedParameterValue);

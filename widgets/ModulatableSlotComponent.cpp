@@ -4,22 +4,24 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
 
-int RackModulatorPanelController::stripWidth (int) const { return stripVisible ? 22 : 0; }
-int RackModulatorPanelController::hitTestSlots (juce::Rectangle<int>, juce::Point<int>, int) const { return -1; }
-RackModulatorPanelController::ClickAnswer RackModulatorPanelController::handleSlotClick (int, juce::Point<int>,
-                                                                                          juce::Rectangle<int>, int)
+int ModulatorStripContract::getModulatorAreaWidth (int) const { return 0; }
+int ModulatorStripContract::hitTestSlots (juce::Point<int>, juce::Rectangle<int>, int) const { return -1; }
+ModulatorStripContract::ClickAnswer ModulatorStripContract::handleSlotClick (int, juce::Rectangle<int>, int)
 {
     return {};
 }
-void RackModulatorPanelController::layoutSlots (juce::Rectangle<int>, int) {}
-void RackModulatorPanelController::showSlotMenu (int, juce::Rectangle<int>, int) {}
-bool RackModulatorPanelController::handleMouseWheel (juce::Rectangle<int>, juce::Point<int>,
-                                                     const juce::MouseWheelDetails&, int)
+void ModulatorStripContract::layoutSlots (juce::Rectangle<int>, int) {}
+void ModulatorStripContract::paintStrip (juce::Graphics&, juce::Rectangle<int>, int) {}
+void ModulatorStripContract::showSlotMenu (int, juce::Rectangle<int>, int, juce::Component*) {}
+bool ModulatorStripContract::handleMouseWheel (juce::Point<int>, juce::Rectangle<int>, int,
+                                               const juce::MouseWheelDetails&)
 {
     return false;
 }
+bool ModulatorStripContract::updateHover (juce::Point<int>, juce::Rectangle<int>, int) { return false; }
+bool ModulatorStripContract::clearHover() { return false; }
 
-void RackModulatorPanelController::stepPatternEdited (int slot, const float* values, int count)
+void ModulatorStripContract::stepPatternEdited (int slot, const float* values, int count)
 {
     if (slot < 0)
         return;
@@ -34,7 +36,7 @@ void RackModulatorPanelController::stepPatternEdited (int slot, const float* val
         repaintSlotButton (slot);
 }
 
-void RackModulatorPanelController::pruneModulatedKnobs (const MappedKnob* removed)
+void ModulatorStripContract::pruneModulatedKnobs (const MappedKnob* removed)
 {
     modulatedKnobs.erase (std::remove_if (modulatedKnobs.begin(), modulatedKnobs.end(),
                                           [removed] (const juce::WeakReference<juce::Component>& ref)
@@ -47,46 +49,56 @@ void RackModulatorPanelController::pruneModulatedKnobs (const MappedKnob* remove
 
 int ModulatableSlotComponent::modStripWidth() const
 {
-    return modStrip != nullptr ? modStrip->stripWidth (getHeight()) : 0;
+    return modStrip != nullptr ? modStrip->getModulatorAreaWidth (getHeight()) : 0;
 }
 
-juce::Rectangle<int> ModulatableSlotComponent::stripArea() const
+bool ModulatableSlotComponent::forwardMouseDownToModStrip (const juce::MouseEvent& e, int x0)
 {
-    auto area = getLocalBounds();
-    if (!collapsed)
-        area.removeFromLeft (modStripWidth());
-    return area;
-}
-
-bool ModulatableSlotComponent::forwardMouseDownToModStrip (const juce::MouseEvent& e, int option)
-{
-    if (refuseStripPresses || stripBusy || modStrip == nullptr || !modStrip->stripVisible)
+    if (refuseStripPresses || stripBusy || modStrip == nullptr || !modStrip->isExpanded())
         return false;
-    const auto area = stripArea();
-    const auto p = e.getPosition();
-    const int element = modStrip->hitTestSlots (area, p, option);
-    if (element < 0)
+    const auto bounds = getLocalBounds();
+    const int slot = modStrip->hitTestSlots (e.getPosition(), bounds, x0);
+    if (slot < 0)
         return false;
-    const auto answer = modStrip->handleSlotClick (element, p, area, option);
+    const auto answer = modStrip->handleSlotClick (slot, bounds, x0);
     if (answer.code == 1 && onModSlotSelected)
         onModSlotSelected (answer.slot);
     else if (answer.code == 2)
     {
-        modStrip->layoutSlots (area, option);
+        modStrip->layoutSlots (bounds, x0);
         if (onModStripChanged)
             onModStripChanged();
     }
     else if (answer.code == 3)
-        modStrip->showSlotMenu (answer.slot, area, option);
+        modStrip->showSlotMenu (answer.slot, bounds, x0);
     return true;
 }
 
 bool ModulatableSlotComponent::forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
-                                                       bool isCollapsed, int option)
+                                                       bool isCollapsed, int x0)
 {
     if (isCollapsed || modStrip == nullptr)
         return false;
-    return modStrip->handleMouseWheel (stripArea(), e.getPosition(), wheel, option);
+    if (!modStrip->handleMouseWheel (e.getPosition(), getLocalBounds(), x0, wheel))
+        return false;
+    modStrip->layoutSlots (getLocalBounds(), x0);
+    repaint();
+    return true;
+}
+
+bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0)
+{
+    if (modStrip == nullptr || !modStrip->updateHover (e.getPosition(), getLocalBounds(), x0))
+        return false;
+    repaint();
+    return true;
+}
+
+void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
+{
+    if (modStrip == nullptr || collapsed)
+        return;
+    modStrip->paintStrip (g, getLocalBounds(), x0);
 }
 
 InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name) : displayName (std::move (name)) {}

@@ -9,10 +9,11 @@
 class EditorControls;
 class MappedKnob;
 
-// First form of a slot's modulator strip: the operations the slot panels
-// call. The strip's slots, kinds and menus come with the modulators; until
-// then the strip is hidden and takes nothing. Message thread.
-class RackModulatorPanelController
+// The host contract of a device panel's modulator strip: the operations the
+// slot panels call. The rack's RackModulatorPanelController implements it;
+// a panel without one shows no strip. Bounds are the host's local bounds and
+// x0 the x at which the strip starts. Message thread.
+class ModulatorStripContract
 {
 public:
     static constexpr int maxSteps = 32;
@@ -22,16 +23,21 @@ public:
         int slot = -1;
     };
 
-    virtual ~RackModulatorPanelController() = default;
+    virtual ~ModulatorStripContract() = default;
 
-    bool stripVisible = false;
-    virtual int stripWidth (int panelHeight) const;
-    virtual int hitTestSlots (juce::Rectangle<int> area, juce::Point<int> p, int option) const;
-    virtual ClickAnswer handleSlotClick (int element, juce::Point<int> p, juce::Rectangle<int> area, int option);
-    virtual void layoutSlots (juce::Rectangle<int> area, int option);
-    virtual void showSlotMenu (int slot, juce::Rectangle<int> area, int option);
-    virtual bool handleMouseWheel (juce::Rectangle<int> area, juce::Point<int> p, const juce::MouseWheelDetails& wheel,
-                                   int option);
+    // 0 when collapsed, else the strip plus the open slot's column.
+    virtual int getModulatorAreaWidth (int hostHeight) const;
+    virtual int hitTestSlots (juce::Point<int> p, juce::Rectangle<int> bounds, int x0) const;
+    virtual ClickAnswer handleSlotClick (int slot, juce::Rectangle<int> bounds, int x0);
+    virtual void layoutSlots (juce::Rectangle<int> bounds, int x0);
+    virtual void paintStrip (juce::Graphics& g, juce::Rectangle<int> bounds, int x0);
+    virtual void showSlotMenu (int slot, juce::Rectangle<int> bounds, int x0, juce::Component* parent = nullptr);
+    virtual bool handleMouseWheel (juce::Point<int> p, juce::Rectangle<int> bounds, int x0,
+                                   const juce::MouseWheelDetails& wheel);
+    virtual bool updateHover (juce::Point<int> p, juce::Rectangle<int> bounds, int x0);
+    virtual bool clearHover();
+    virtual bool isExpanded() const { return false; }
+    virtual void setExpanded (bool) {}
 
     // The step editor's change: the first 32 values become the slot's steps,
     // which are published and the slot's button repainted.
@@ -55,7 +61,12 @@ public:
     bool collapsed = false;
     void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
-    void setModulatorsOpen (bool shouldOpen) { modulatorsOpen = shouldOpen; }
+    void setModulatorsOpen (bool shouldOpen)
+    {
+        modulatorsOpen = shouldOpen;
+        if (modStrip != nullptr)
+            modStrip->setExpanded (shouldOpen);
+    }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
     // Width of the expanded panel content.
@@ -66,17 +77,20 @@ public:
     virtual EditorControls* getEditorControls() { return nullptr; }
 
     bool refuseStripPresses = false, stripBusy = false; // the two refusal flags
-    RackModulatorPanelController* modStrip = nullptr;
+    ModulatorStripContract* modStrip = nullptr;
     std::function<void (int slot)> onModSlotSelected;
     std::function<void()> onModStripChanged;
 
     int modStripWidth() const;
-    bool forwardMouseDownToModStrip (const juce::MouseEvent& e, int option = 0);
+    bool forwardMouseDownToModStrip (const juce::MouseEvent& e, int x0 = 0);
     bool forwardWheelToModStrip (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool isCollapsed,
-                                 int option);
+                                 int x0);
+    // Hover over the strip; true when the hovered slot changed (the host has repainted).
+    bool forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0 = 0);
+    // Lays the strip's widgets out and draws the strip (hosts call it from paint).
+    void paintModStrip (juce::Graphics& g, int x0 = 0);
 
 private:
-    juce::Rectangle<int> stripArea() const;
     bool modulatorsOpen = false;
     int panelWidth = 360;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instruments/SubEngine.h"
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "instrumentpanels/sub/SubWaveformSelector.h"
 #include "widgets/InstrumentPanelBase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrumentpanels/common/WaveformPickerPopup.h"
+#include "widgets/WaveformPickerPopup.h"
 #include "widgets/SectionSwitches.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

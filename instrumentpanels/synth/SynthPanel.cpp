@@ -1,7 +1,7 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
-#include "instrumentpanels/common/WaveformCatalogue.h"
-#include "instrumentpanels/common/WaveformPickerPopup.h"
+#include "widgets/WaveformCatalogue.h"
+#include "widgets/WaveformPickerPopup.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

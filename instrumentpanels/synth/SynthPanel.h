@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
-#include "instrumentpanels/common/WaveformSelectorBar.h"
+#include "widgets/WaveformSelectorBar.h"
 #include "instruments/synth/SynthEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"

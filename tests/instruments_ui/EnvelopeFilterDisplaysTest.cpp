@@ -1,4 +1,4 @@
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "theme/ThemePalette.h"
 

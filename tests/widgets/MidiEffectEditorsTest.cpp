@@ -257,7 +257,7 @@ TEST (VelocityCurveEditor, DisabledIgnoresTheMouseAndADiagonalCurveHasNoFill)
 
 TEST (ModulatorStrip, StepPatternsKeepThirtyTwoAndPruningKeepsOrder)
 {
-    RackModulatorPanelController strip;
+    ModulatorStripContract strip;
     std::vector<float> values (40);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = (float)i / 40.0f;

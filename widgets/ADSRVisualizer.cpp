@@ -1,4 +1,4 @@
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"

@@ -1,6 +1,6 @@
-#include "instrumentpanels/common/WaveformPickerPopup.h"
+#include "widgets/WaveformPickerPopup.h"
 
-#include "instrumentpanels/common/WaveformCatalogue.h"
+#include "widgets/WaveformCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 #include "widgets/SelectorComponentBase.h"

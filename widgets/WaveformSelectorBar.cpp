@@ -1,6 +1,6 @@
-#include "instrumentpanels/common/WaveformSelectorBar.h"
+#include "widgets/WaveformSelectorBar.h"
 
-#include "instrumentpanels/common/WaveformCatalogue.h"
+#include "widgets/WaveformCatalogue.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 

@@ -1,4 +1,4 @@
-#include "instrumentpanels/common/WaveformCatalogue.h"
+#include "widgets/WaveformCatalogue.h"
 
 #include "theme/ThemedDrawing.h"
 

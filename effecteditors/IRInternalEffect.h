@@ -1,0 +1,86 @@
+#pragma once
+
+// The impulse-response effect's rack panel ("ir", shown as "IR"): four slot
+// rows (enable, built-in or own response, level, pan, delay, polarity), the
+// responses' waveform view, the mix knob and a status text. Files dropped on
+// a row load into that slot. Every edit publishes the whole state; state from
+// outside is shown without publishing. The file chooser's answer holds a weak
+// reference to the panel. Message thread.
+
+#include "effecteditors/IRCatalogue.h"
+#include "effecteditors/IRWaveformViz.h"
+#include "widgets/InternalEffectComponent.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/ThemedButtons.h"
+
+#include <array>
+#include <memory>
+
+class IRInternalEffect : public InternalEffectComponent, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr int emptyId = 1, selectedBase = 1000, builtInBase = 2000, missingId = 9998, customId = 9999;
+
+    struct SlotControls
+    {
+        Virodad::ThemedControls::Checkbox enable;
+        juce::ComboBox response;
+        juce::TextButton load{"Load"};
+        MappedKnob level, pan, delay;
+        juce::Label levelCaption, panCaption, delayCaption;
+        juce::TextButton polarity{juce::CharPointer_UTF8 ("\xce\xa6")};
+    };
+
+    // The catalogue comes from the built-in folder unless one is given (tests).
+    explicit IRInternalEffect (const juce::File& builtInFolder = {});
+    ~IRInternalEffect() override;
+
+    juce::String getEffectTypeId() const override { return "ir"; }
+    juce::String getDisplayName() const override { return "IR"; }
+    int getPanelWidth() const override { return 500; }
+    juce::var getState() const override { return state.toVar(); }
+    void setState (const juce::var& json) override;
+    juce::var getDefaultState() const override { return IRState().toVar(); }
+
+    void assignFileToSlot (int slot, const juce::File& file);
+    void refreshFromState();
+    const IRState& getIRState() const noexcept { return state; }
+    SlotControls& getSlot (int slot) { return *slots[(size_t) slot]; }
+    const IRCatalogue& getCatalogue() const noexcept { return catalogue; }
+    juce::String getStatusText() const { return status.getText(); }
+    juce::Rectangle<int> getSlotRowArea (int slot) const { return rowAreas[(size_t) slot]; }
+    int getDropTargetSlot() const noexcept { return dropTarget; }
+    IRWaveformViz& getWaveform() noexcept { return waveform; }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+protected:
+    void updateEnabledStates() override { refreshFromState(); }
+
+private:
+    void setupSlot (int slot);
+    void comboChanged (int slot);
+    void loadCustomIR (int slot);
+    void setComboItem (juce::ComboBox& box, int id, const juce::String& text);
+    void updateStatusText();
+    int rowAt (int y) const;
+
+    IRWaveformViz waveform;
+    IRState state;
+    std::array<std::unique_ptr<SlotControls>, IRState::slotCount> slots;
+    IRCatalogue catalogue;
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::array<juce::Rectangle<int>, IRState::slotCount> rowAreas;
+    int dropTarget = -1;
+    MappedKnob mix;
+    juce::Label mixCaption, status;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (IRInternalEffect)
+};

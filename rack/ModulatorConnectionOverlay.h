@@ -1,0 +1,33 @@
+#pragma once
+
+// Connection mode's overlay: a transparent layer over the host panel that
+// outlines the controls a modulator can reach and hands the first click on
+// one of them to the strip; a right click or Escape cancels. One mode at a
+// time, process-wide. Message thread.
+
+#include "widgets/MappedControlHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace Virodad::Rack::ModulatorConnectionOverlay
+{
+using ClickCallback = std::function<void (juce::Component*, MappedControlHelpers::KeyboardMappedControl*)>;
+
+// Ends any other mode first; `ended` runs when the mode is cancelled.
+void begin (juce::Component& host, bool instrumentFlag, ClickCallback onClick, std::function<void()> ended);
+void end (juce::Component& host);
+bool isActiveOver (const juce::Component& host);
+// The control a press at a host point would pick (the knob or mapped control under it).
+juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
+                            MappedControlHelpers::KeyboardMappedControl** mapped);
+// Hover lines from a screen point to the given controls, drawn over the host
+// without taking its clicks; hidden again by hideLines (connection mode stays).
+void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets);
+void hideLines (juce::Component& host);
+int shownLineCount (const juce::Component& host);
+// A press at a host point, as the overlay handles it (tests drive it directly).
+void clickAt (juce::Component& host, juce::Point<int> hostPoint);
+} // namespace Virodad::Rack::ModulatorConnectionOverlay

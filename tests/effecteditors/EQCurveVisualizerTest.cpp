@@ -1,0 +1,164 @@
+#include "effecteditors/EQBandValueInputPopup.h"
+#include "effecteditors/EQCurveVisualizer.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using VirodadTest::dragEventOn;
+using VirodadTest::mouseEventOn;
+
+struct Graph
+{
+    EQCurveVisualizer graph;
+    std::vector<EQCurveState> reports;
+    std::vector<int> solos;
+    Graph (const EQCurveState& s)
+    {
+        graph.setSize (589, 300);
+        graph.setState (s, s);
+        graph.onStateChanged = [this] (const EQCurveState& st) { reports.push_back (st); };
+        graph.onSoloBandChanged = [this] (int b) { solos.push_back (b); };
+    }
+    // The owner hands the edited copy back, as the editor does.
+    void adopt() { graph.setState (graph.getWorkingState(), graph.getWorkingState()); }
+};
+
+EQCurveState withLowCut()
+{
+    auto s = EQCurveState::makeInitial();
+    s.bands[0].type = eqLowCut;
+    s.bands[0].freq = 80.0f;
+    return s;
+}
+} // namespace
+
+TEST (EQCurveVisualizer, AddBandHereAppendsAPeakAndSelectsIt)
+{
+    Graph g (EQCurveState::makeInitial());
+    int selected = -1;
+    g.graph.onBandSelected = [&selected] (int b) { selected = b; };
+    g.graph.handleAddBandMenuResult (30000.0f, 1);
+    ASSERT_EQ (g.reports.size(), 1u);
+    EXPECT_EQ (g.reports[0].numBands, 4);
+    EXPECT_EQ (g.reports[0].bands[3].type, eqPeak);
+    EXPECT_FLOAT_EQ (g.reports[0].bands[3].freq, 20000.0f);
+    EXPECT_EQ (selected, 3);
+    g.graph.handleAddBandMenuResult (1000.0f, 12);
+    EXPECT_EQ (g.reports.back().analyzerMode, 2);
+    g.graph.handleAddBandMenuResult (1000.0f, 13);
+    EXPECT_TRUE (g.graph.isDisplayFrozen());
+}
+
+TEST (EQCurveVisualizer, ALowCutHandleStaysOnItsMinusThreeDbLine)
+{
+    Graph g (withLowCut());
+    const auto start = g.graph.handleCentre (0);
+    g.graph.mouseDown (mouseEventOn (g.graph, start, juce::ModifierKeys::leftButtonModifier));
+    g.graph.mouseDrag (dragEventOn (g.graph, start, start + juce::Point<float> (60.0f, -80.0f), juce::ModifierKeys::leftButtonModifier));
+    g.graph.mouseUp (mouseEventOn (g.graph, start, juce::ModifierKeys::leftButtonModifier));
+    const auto& band = g.graph.getWorkingState().bands[0];
+    EXPECT_GT (band.freq, 80.0f);
+    EXPECT_FLOAT_EQ (band.gain, 0.0f);
+    g.adopt();
+    const auto plot = g.graph.getPlotArea();
+    EXPECT_FLOAT_EQ (g.graph.bandHandleY (0), plot.getBottom() - plot.getHeight() * 0.4375f);
+
+    // A peak follows the pointer's gain.
+    const auto peak = g.graph.handleCentre (1);
+    g.graph.mouseDown (mouseEventOn (g.graph, peak, juce::ModifierKeys::leftButtonModifier));
+    g.graph.mouseDrag (dragEventOn (g.graph, peak, {peak.x, plot.getY() + plot.getHeight() * 0.25f},
+                                    juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NEAR (g.graph.getWorkingState().bands[1].gain, 12.0f, 0.01f);
+}
+
+TEST (EQCurveVisualizer, AltDragSoloesTheBandUntilRelease)
+{
+    Graph g (EQCurveState::makeInitial());
+    const auto p = g.graph.handleCentre (1);
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    g.graph.mouseDown (mouseEventOn (g.graph, p, mods));
+    EXPECT_EQ (g.graph.getSoloBand(), 1);
+    g.graph.mouseUp (mouseEventOn (g.graph, p, mods));
+    EXPECT_EQ (g.graph.getSoloBand(), -1);
+    EXPECT_EQ (g.solos, std::vector<int> ({1, -1}));
+}
+
+TEST (EQCurveVisualizer, WheelOverACutStepsItsSlope)
+{
+    Graph g (withLowCut());
+    int reported = 0;
+    g.graph.onBandSlopeChanged = [&reported] (int, int) { ++reported; };
+    const auto p = g.graph.handleCentre (0);
+    const juce::MouseWheelDetails up{0.0f, 0.5f, false, false, false};
+    for (int i = 0; i < 4; ++i)
+        g.graph.mouseWheelMove (mouseEventOn (g.graph, p), up);
+    EXPECT_EQ (g.graph.getWorkingState().bands[0].slope, 4);
+    EXPECT_EQ (reported, 2);
+    float q = 0.0f;
+    g.graph.onBandQChanged = [&q] (int, float v) { q = v; };
+    g.graph.mouseWheelMove (mouseEventOn (g.graph, g.graph.handleCentre (1)), up);
+    EXPECT_NEAR (q, g.graph.getWorkingState().bands[1].q, 1e-6);
+}
+
+TEST (EQCurveVisualizer, ThreeBandsAndASpectrumGolden)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto s = EQCurveState::makeInitial();
+    s.bands[0].gain = 4.0f;
+    s.bands[1].gain = -6.0f;
+    s.bands[1].q = 2.0f;
+    s.bands[2].gain = 3.0f;
+    Graph g (s);
+    g.graph.setSampleRate (48000.0);
+    std::array<float, 96> bins{};
+    for (size_t k = 0; k < bins.size(); ++k)
+        bins[k] = 0.6f + 0.15f * std::sin ((float) k * 0.25f) - (float) k * 0.002f;
+    g.graph.updateSpectrum (bins.data(), true);
+    juce::Image image (juce::Image::ARGB, 589, 300, true);
+    {
+        juce::Graphics gr (image);
+        g.graph.paintEntireComponent (gr, false);
+    }
+    const int builds = g.graph.getPathBuildCount();
+    {
+        juce::Graphics gr (image);
+        g.graph.paintEntireComponent (gr, false);
+    }
+    EXPECT_EQ (g.graph.getPathBuildCount(), builds); // nothing changed: no rebuild
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("eq_curve_graph.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden/eq_curve_three_bands.png")));
+}
+
+TEST (EQCurveVisualizer, TypedValuesAreLimitedAndCommitted)
+{
+    EQBandValueInputPopup popup (3.0f, -24.0f, 24.0f);
+    EXPECT_EQ (popup.getEditor().getText(), "3.000");
+    float got = 99.0f;
+    popup.onCommit = [&got] (float v) { got = v; };
+    popup.getEditor().setText ("abc", false);
+    popup.commit();
+    EXPECT_FLOAT_EQ (got, 0.0f);
+    popup.getEditor().setText ("-99", false);
+    popup.commit();
+    EXPECT_FLOAT_EQ (got, -24.0f);
+
+    Graph g (EQCurveState::makeInitial());
+    g.graph.commitBandValue (1, 3, 4.5f);
+    ASSERT_EQ (g.reports.size(), 1u);
+    EXPECT_FLOAT_EQ (g.reports[0].bands[1].q, 4.5f);
+    g.graph.commitBandValue (7, 3, 1.0f); // past numBands: nothing
+    EXPECT_EQ (g.reports.size(), 1u);
+}

@@ -1,0 +1,199 @@
+#include "rack/ModulatorConnectionOverlay.h"
+#include "rack/ModulatorSlotColumnLayout.h"
+#include "rack/RackModulatorPanelController.h"
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
+#include "widgets/MappedKnob.h"
+
+#include <gtest/gtest.h>
+
+using namespace RackSlotStyle;
+
+namespace
+{
+juce::File goldenFolder() { return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/rack/golden"); }
+
+// A device panel hosting the strip the way the rack's slot hosts do.
+struct StripHost : juce::Component
+{
+    RackModulatorPanelController strip{this};
+    MappedKnob drive;
+    StripHost()
+    {
+        setSize (420, 300);
+        setVisible (true);
+        drive.modulationParameterId = "drive";
+        drive.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        drive.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 14);
+        addAndMakeVisible (drive);
+        strip.setExpanded (true);
+    }
+    void resized() override
+    {
+        strip.layoutSlots (getLocalBounds(), 0);
+        drive.setBounds (strip.getModulatorAreaWidth (getHeight()) + 20, 40, 60, 60);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f);
+    }
+    void paintOverChildren (juce::Graphics& g) override { strip.paintStrip (g, getLocalBounds(), 0); }
+    void open (int slot, int kind)
+    {
+        strip.applyKindChoice (slot, kind);
+        resized();
+    }
+    bool shows (int slot, const char* name) const
+    {
+        auto* c = strip.findSlotControl (slot, name);
+        return c != nullptr && c->isVisible();
+    }
+};
+} // namespace
+
+TEST (ModulatorColumnLayout, StepEditorHeightByColumnHeightAndSync)
+{
+    struct Case
+    {
+        int height;
+        bool sync;
+        int editor;
+    };
+    // 300 px keeps 193 below the fixed rows: 193 - 154 with Sync on, 8 less without; 250 gets the minimum.
+    for (const auto& c : {Case{300, true, 39}, Case{300, false, 31}, Case{250, true, 24}, Case{600, true, 90}})
+    {
+        const auto layout = Virodad::Rack::layOutModulatorColumn ({{42, 6, 216, c.height}, StepSequencer, c.sync, false, false});
+        EXPECT_EQ (layout.at ("steps").getHeight(), c.editor) << c.height << " " << c.sync;
+        EXPECT_EQ (layout.at ("remove").getBottom(), 6 + c.height - 2);
+    }
+    const auto withCount = Virodad::Rack::layOutModulatorColumn ({{42, 6, 96, 290}, Oscillator, true, false, true});
+    EXPECT_EQ (withCount.at ("count").getWidth(), 18);
+    EXPECT_EQ (withCount.at ("target").getRight(), withCount.at ("count").getX() - 2);
+}
+
+TEST (ModulatorColumn, VisibilityFollowsKindSyncAndSource)
+{
+    StripHost host;
+    host.open (0, Oscillator);
+    EXPECT_TRUE (host.shows (0, "division"));
+    EXPECT_FALSE (host.shows (0, "rate"));
+    EXPECT_TRUE (host.shows (0, "waveform"));
+    host.strip.findSlotControl (0, "sync")->setVisible (true);
+    dynamic_cast<juce::Button*> (host.strip.findSlotControl (0, "sync"))->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (host.strip.getSlots()[0].tempoSync);
+    EXPECT_TRUE (host.shows (0, "rate"));
+    EXPECT_FALSE (host.shows (0, "division"));
+
+    host.open (1, MidiController);
+    EXPECT_FALSE (host.shows (0, "waveform"));
+    EXPECT_FALSE (host.shows (1, "cc"));
+    dynamic_cast<juce::ComboBox*> (host.strip.findSlotControl (1, "source"))->setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (host.strip.getSlots()[1].midiSource, 7);
+    EXPECT_TRUE (host.shows (1, "cc"));
+}
+
+TEST (ModulatorColumn, ADisabledSlotReadsEnableAndDimsAllButEnableAndRemove)
+{
+    StripHost host;
+    host.open (2, Envelope);
+    auto* disable = dynamic_cast<juce::Button*> (host.strip.findSlotControl (2, "disable"));
+    disable->onClick();
+    host.resized();
+    EXPECT_TRUE (host.strip.getSlots()[2].disabled);
+    EXPECT_EQ (disable->getButtonText(), "Enable");
+    EXPECT_NEAR (host.strip.findSlotControl (2, "attack")->getAlpha(), 0.35f, 0.005f);
+    EXPECT_FALSE (host.strip.findSlotControl (2, "attack")->isEnabled());
+    EXPECT_FLOAT_EQ (host.strip.findSlotControl (2, "remove")->getAlpha(), 1.0f);
+    EXPECT_TRUE (disable->isEnabled());
+}
+
+TEST (ModulatorColumn, LearnBindsTheNextControllerMove)
+{
+    StripHost host;
+    ModulatorEngine engine;
+    host.strip.setModulationHost (&engine);
+    host.open (0, MidiController);
+    struct Case
+    {
+        int controller, channel, kind, source, cc;
+    };
+    uint64_t sequence = 1;
+    for (const auto& c : {Case{7, 3, 7, 7, 7}, Case{1, 1, 0, 0, 1}})
+    {
+        dynamic_cast<juce::Button*> (host.strip.findSlotControl (0, "learn"))->onClick();
+        EXPECT_EQ (host.strip.learnSlot, 0);
+        host.strip.refreshNow(); // nothing new yet
+        EXPECT_EQ (host.strip.learnSlot, 0);
+        engine.midiLearnEvent.store (((sequence++) << 32) | ((uint64_t) c.kind << 16) | ((uint64_t) c.channel << 8)
+                                     | (uint64_t) c.controller);
+        host.strip.refreshNow();
+        EXPECT_EQ (host.strip.learnSlot, -1);
+        const auto& s = host.strip.getSlots()[0];
+        EXPECT_EQ (s.midiSource, c.source);
+        EXPECT_EQ (s.midiCc, c.cc);
+        EXPECT_EQ (s.midiChannel, c.channel);
+    }
+    host.strip.setModulationHost (nullptr);
+}
+
+TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
+{
+    StripHost host;
+    host.open (0, Oscillator);
+    host.strip.enterConnectionMode (0, false, {&host});
+    host.strip.handleConnectionClick (&host.drive, nullptr);
+    ASSERT_EQ (host.strip.getSlots()[0].connections.size(), 1u);
+    dynamic_cast<juce::Slider*> (host.strip.findSlotControl (0, "strength"))->setValue (-40.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (host.strip.getSlots()[0].connections[0].depth, -0.4f);
+    EXPECT_FLOAT_EQ (host.drive.getOwnedModulatorDepth(), -0.4f);
+
+    // Hovering the Target button shows one line per connection; leaving hides them.
+    host.addToDesktop (0);
+    host.strip.onTargetButtonHover (0, true);
+    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 1);
+    host.strip.onTargetButtonHover (0, false);
+    EXPECT_EQ (Virodad::Rack::ModulatorConnectionOverlay::shownLineCount (host), 0);
+    host.strip.onTargetButtonHover (9, true); // outside 0..7: ignored
+    host.removeFromDesktop();
+}
+
+TEST (ModulatorColumn, StripGoldensWithOpenColumns)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    struct Case
+    {
+        const char* name;
+        int kind;
+    };
+    for (const auto& c : {Case{"strip_oscillator", Oscillator}, Case{"strip_steps", StepSequencer},
+                          Case{"strip_envelope", Envelope}, Case{"strip_midi", MidiController}})
+    {
+        StripHost host;
+        host.open (1, Oscillator);
+        host.open (4, StepSequencer);
+        host.open (0, c.kind);
+        juce::Image image (juce::Image::ARGB, host.getWidth(), host.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            host.paintEntireComponent (g, false);
+        }
+        if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+        {
+            juce::FileOutputStream out (juce::File (dir).getChildFile (juce::String (c.name) + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        if (c.kind == Oscillator)
+        {
+            EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("strip_oscillator.png")));
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

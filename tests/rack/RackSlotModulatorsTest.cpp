@@ -1,0 +1,73 @@
+#include "RackTestModels.h"
+
+#include "effecteditors/EffectEditorFactories.h"
+#include "rack/RackChainComponent.h"
+#include "rack/RackSlotHost.h"
+#include "support/DesktopWindows.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using namespace RackTest;
+
+// A built-in effect slot with its modulators open hosts the strip left of
+// its panel, restores the slot's modulators without a report and sends an
+// edit as one modulator-state intent.
+TEST (RackSlotModulators, AnOpenStripSitsLeftOfThePanelAndReportsEdits)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        RackChainComponent chain;
+        std::vector<RackIntent> sent;
+        chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+        chain.setSize (900, 260);
+        auto v = audioTrack (0);
+        auto slot = audioSlot (v.owner, 0, "filter");
+        slot.modulatorsOpen = true;
+        slot.modulatorSlots = juce::JSON::parse (R"([{"slot": 0, "type": 1}])");
+        v.audioSlots.push_back (slot);
+        chain.setViewModel (v);
+        chain.resized();
+
+        RackSlotHost* host = nullptr;
+        for (int h = 0; h < chain.getHostCount(); ++h)
+            if (chain.getHost (h)->getKind() == RackSlotKind::AudioEffect)
+                host = chain.getHost (h);
+        ASSERT_NE (host, nullptr);
+        auto* strip = host->getModulatorStrip();
+        ASSERT_NE (strip, nullptr);
+        EXPECT_TRUE (strip->isExpanded());
+        EXPECT_EQ (strip->getSlots()[0].type, 1);
+        EXPECT_TRUE (intentsOf<SetModulatorStateIntent> (sent).empty());
+        ASSERT_NE (host->getPanel(), nullptr);
+        EXPECT_EQ (host->getPanel()->getX(), 40);
+
+        // Open slot 1's column, then add a second modulator: one report.
+        strip->setSlotSelected (0, true);
+        host->resized();
+        EXPECT_EQ (host->getPanel()->getX(), 140);
+        strip->applyKindChoice (3, 4);
+        EXPECT_EQ (intentsOf<SetModulatorStateIntent> (sent).size(), 1u);
+        strip->setSlotSelected (0, true);
+        host->resized();
+
+        juce::Image image (juce::Image::ARGB, host->getWidth(), host->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            host->paintEntireComponent (g, false);
+        }
+        if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+        {
+            juce::FileOutputStream out (juce::File (dir).getChildFile ("rack_slot_strip.png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

@@ -1,0 +1,108 @@
+#include "widgets/EQBandButtons.h"
+#include "widgets/NoteSelector.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Commits run when the test says so, as the delayed tasks would.
+struct Scheduler
+{
+    std::vector<std::pair<int, std::function<void()>>> tasks;
+    NoteSelector::Options options()
+    {
+        NoteSelector::Options o;
+        o.scheduleAfterDelay = [this] (int ms, std::function<void()> t) { tasks.emplace_back (ms, std::move (t)); };
+        return o;
+    }
+    void runAll()
+    {
+        auto run = std::move (tasks);
+        for (auto& [ms, t] : run)
+            t();
+    }
+};
+} // namespace
+
+TEST (NoteSelector, TwoPicksWithinTheDelayCommitTheLastOnce)
+{
+    Scheduler scheduler;
+    std::vector<int> committed;
+    auto picker = std::make_unique<NoteSelector> (-1, [&] (int n) { committed.push_back (n); }, scheduler.options());
+    EXPECT_EQ (picker->getLabelText(), "Click a key or play a MIDI note");
+    picker->getKeyboardState().noteOn (1, 60, 1.0f);
+    picker->getKeyboardState().noteOn (1, 64, 1.0f);
+    ASSERT_EQ (scheduler.tasks.size(), 2u);
+    EXPECT_EQ (scheduler.tasks[0].first, 150);
+    EXPECT_TRUE (picker->getLabelText().startsWith ("Selected: E"));
+    EXPECT_TRUE (picker->getLabelText().endsWith ("(64)"));
+    // The picker closes before the delay is up: the pick still arrives.
+    picker.reset();
+    scheduler.runAll();
+    EXPECT_EQ (committed, std::vector<int> ({64}));
+}
+
+TEST (NoteSelector, MidiNotesSelectAtTheNextTickAndFedNotesRelease)
+{
+    Scheduler scheduler;
+    int fedNote = -1;
+    auto options = scheduler.options();
+    options.pollNotes = [&fedNote] (const NoteSelector::NoteSink& sink)
+    {
+        if (fedNote >= 0)
+            sink (std::exchange (fedNote, -1), 0.8f);
+    };
+    NoteSelector picker (60, nullptr, options);
+    EXPECT_TRUE (picker.getLabelText().startsWith ("Current: "));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::controllerEvent (1, 7, 10));
+    EXPECT_EQ (picker.getCurrentNote(), 60);
+    picker.tick();
+    EXPECT_EQ (picker.getCurrentNote(), 67);
+    EXPECT_TRUE (picker.getKeyboardState().isNoteOn (1, 67));
+    NoteSelector::broadcastMidiMessage (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 0));
+    picker.tick();
+    EXPECT_FALSE (picker.getKeyboardState().isNoteOn (1, 67));
+    fedNote = 70;
+    picker.tick();
+    EXPECT_EQ (picker.getCurrentNote(), 70);
+    EXPECT_TRUE (picker.getKeyboardState().isNoteOn (1, 70));
+    // Without a callback nothing is ever scheduled.
+    EXPECT_TRUE (scheduler.tasks.empty());
+}
+
+TEST (NoteSelector, FitsTheDisplayAndMarksTheHighlightedKey)
+{
+    NoteSelector picker (60, [] (int) {});
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int limit = juce::jmax (320, (display != nullptr ? display->userArea.getWidth() : 1920) - 80);
+    EXPECT_LE (picker.getWidth(), limit);
+    EXPECT_GE (picker.getKeyboard().getKeyWidth(), 7.0f);
+    EXPECT_EQ (picker.getHeight(), 120);
+    EXPECT_EQ (picker.getKeyboard().highlightedNote, 60);
+    picker.resized();
+    juce::Image image (juce::Image::ARGB, picker.getWidth(), picker.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202024));
+        picker.paintEntireComponent (g, false);
+    }
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("note_selector.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image.getClippedImage ({0, 0, 700, 120}), out);
+    }
+}
+
+TEST (EQBandButtons, NamesAndToggle)
+{
+    EQAddBandButton add;
+    EQListenButton listen;
+    EXPECT_EQ (add.getName(), "addBand");
+    EXPECT_EQ (add.getTooltip(), "Add band");
+    EXPECT_EQ (listen.getName(), "listen");
+    listen.setToggleState (false, juce::dontSendNotification);
+    listen.triggerClick();
+}

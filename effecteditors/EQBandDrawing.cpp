@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-juce::Colour eqBandColour (int band)
-{
-    static const juce::uint32 colours[] = {0xff00e5ff, 0xff39ff14, 0xffff2ecc, 0xffff9500, 0xffffe816,
-                                          0xffcc44ff, 0xff00ffc8, 0xffff4444, 0xff5599ff, 0xffffcc00};
-    const auto c = juce::Colour (colours[((band % 10) + 10) % 10]);
-    return c.withSaturation (0.82f).withMultipliedBrightness (0.74f);
-}
-
 void drawBandTypeIcon (juce::Graphics& g, int type, juce::Rectangle<float> a, float strokeWidth)
 {
     juce::Path p;

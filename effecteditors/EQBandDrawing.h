@@ -1,11 +1,12 @@
 #pragma once
 
+#include "effecteditors/EQGraphDrawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Drawing shared by the equaliser editors: band colours, the small band-type
-// curves, the analyser spectrum, the logarithmic frequency grid, and the
+// Drawing shared by the equaliser editors (band colours are the curve EQ's,
+// `eqBandColour`): the small band-type curves, the analyser spectrum, the logarithmic frequency grid, and the
 // analyser's rise-fast, fall-slow smoothing. Message thread; no state.
-juce::Colour eqBandColour (int band);
 // 0 peak, 1 low shelf, 2 high shelf.
 void drawBandTypeIcon (juce::Graphics& g, int type, juce::Rectangle<float> area, float strokeWidth);
 // 96 values (0..1) spread from 40 Hz to min(sampleRate / 2, 18 kHz); nothing without a held spectrum.

@@ -103,23 +103,6 @@ void EQDynKnob::mouseDown (const juce::MouseEvent& e)
         juce::Slider::mouseDown (e);
 }
 
-void EQExtKeyButton::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-    {
-        if (onRightClick)
-            onRightClick();
-        return;
-    }
-    MixerStyleButton::mouseDown (e);
-}
-
-void EQExtKeyButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (!e.mods.isPopupMenu())
-        MixerStyleButton::mouseUp (e);
-}
-
 EQCurveBandRow::EQCurveBandRow()
     : muteButton (ThemePalette::instance().app.trackButtons.muteOn, "M"),
       dynButton (ThemePalette::instance().accent.primary.darker (0.35f), "DYN"),
@@ -227,7 +210,7 @@ EQCurveBandRow::EQCurveBandRow()
         if (band.dynExt && onChooseSidechainSource)
             onChooseSidechainSource (extButton.getScreenBounds());
     };
-    extButton.onRightClick = [this]
+    extButton.onSecondaryClick = [this]
     {
         if (onChooseSidechainSource)
             onChooseSidechainSource (extButton.getScreenBounds());

@@ -6,6 +6,7 @@
 // edit to the panel; setBand shows a band without any callback. Message thread.
 
 #include "effects/eqcurve/EQCurveState.h"
+#include "effecteditors/EQExtKeyButton.h"
 #include "widgets/EQBandButtons.h"
 #include "widgets/MixerStyleButton.h"
 
@@ -47,15 +48,6 @@ class EQDynKnob : public juce::Slider
 public:
     std::function<void (juce::Point<int>)> onRightClick;
     void mouseDown (const juce::MouseEvent&) override;
-};
-
-class EQExtKeyButton : public MixerStyleButton
-{
-public:
-    using MixerStyleButton::MixerStyleButton;
-    std::function<void()> onRightClick;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 };
 
 class EQCurveBandRow : public juce::Component

@@ -5,11 +5,14 @@
 #include <functional>
 
 // The "EXT" sidechain key button: a left click is a normal click; a
-// secondary-button press calls onSecondaryClick and does not toggle.
+// secondary-button press calls onSecondaryClick and neither toggles nor clicks.
 class EQExtKeyButton : public MixerStyleButton
 {
 public:
-    explicit EQExtKeyButton (juce::Colour onColour) : MixerStyleButton (onColour, "EXT") { setButtonText ("EXT"); }
+    explicit EQExtKeyButton (juce::Colour onColour, const juce::String& text = "EXT") : MixerStyleButton (onColour, text)
+    {
+        setButtonText (text);
+    }
 
     std::function<void()> onSecondaryClick;
 
@@ -22,5 +25,10 @@ public:
             return;
         }
         MixerStyleButton::mouseDown (e);
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isPopupMenu())
+            MixerStyleButton::mouseUp (e);
     }
 };

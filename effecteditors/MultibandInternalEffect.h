@@ -1,9 +1,8 @@
 #pragma once
 
 #include "effecteditors/EditorPanelBase.h"
-#include "effecteditors/EQAddBandButton.h"
+#include "widgets/EQBandButtons.h"
 #include "effecteditors/EQExtKeyButton.h"
-#include "effecteditors/EQListenButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
 #include "effecteditors/MultibandVisualizer.h"

@@ -16,7 +16,7 @@
 namespace Virodad
 {
 // One line of the vocoder's modulator-source list, as the rack offers it.
-struct ModulatorSourceEntry
+struct VocoderModulatorSource
 {
     int id = 0;
     juce::String name;
@@ -64,7 +64,7 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    std::function<std::vector<Virodad::ModulatorSourceEntry>()> sourceListProvider;
+    std::function<std::vector<Virodad::VocoderModulatorSource>()> sourceListProvider;
     std::function<void (int)> onSourceChosen;
 
     juce::Label presetName;

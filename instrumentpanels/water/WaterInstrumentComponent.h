@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 #include "instrumentpanels/common/SynthFilterVisualizer.h"
 #include "instruments/water/WaterInstrumentEngine.h"
 #include "widgets/FineDragSlider.h"

@@ -1,6 +1,6 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoEnvelopeDisplay.h"
 
-#include "instrumentpanels/common/ADSRVisualizer.h"
+#include "widgets/ADSRVisualizer.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 

@@ -16,7 +16,7 @@
 #include "rack/RackTabComponent.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/PianoRollStoreBinding.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/BeatsEditorStoreBinding.h"

@@ -81,7 +81,7 @@ void AppShell::buildContentEditors()
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
     pianoRoll.contentResolver = resolve;
-    sampleEditor.contentResolver = resolve;
+    sampleEditor.contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)

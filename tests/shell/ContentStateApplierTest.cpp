@@ -2,7 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "editors/PianoRollContainer.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ShellFakes.h"
 #include "store/StateStore.h"

@@ -1,0 +1,288 @@
+#include "editors/sample/SampleWaveformView.h"
+
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+namespace
+{
+constexpr float maximumGain = 31.622776f; // 10^1.5
+}
+
+double SampleWaveformView::getLengthSeconds() const noexcept
+{
+    return audio != nullptr && rate > 0.0 ? audio->getNumSamples() / rate : 0.0;
+}
+
+void SampleWaveformView::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio, double newRate)
+{
+    if (newAudio == audio && newRate == rate)
+        return;
+    audio = std::move (newAudio);
+    rate = newRate > 0.0 ? newRate : 44100.0;
+    levels.reset();
+    repaint();
+}
+
+void SampleWaveformView::setViewMode (int mode)
+{
+    if (mode == viewMode)
+        return;
+    viewMode = mode;
+    repaint();
+}
+
+void SampleWaveformView::setSliceSelectMode (bool on)
+{
+    if (on == sliceSelect)
+        return;
+    sliceSelect = on;
+    if (!on)
+        selectedSlice = -1;
+    repaint();
+}
+
+void SampleWaveformView::setSelection (double startSec, double endSec)
+{
+    if (startSec == selectionStart && endSec == selectionEnd)
+        return;
+    repaintSeconds (selectionStart, selectionEnd);
+    selectionStart = startSec;
+    selectionEnd = endSec;
+    repaintSeconds (selectionStart, selectionEnd);
+}
+
+void SampleWaveformView::setSliceMarkers (std::vector<int> markers)
+{
+    sliceMarkers = std::move (markers);
+    if (selectedSlice >= (int)sliceMarkers.size())
+        selectedSlice = -1;
+    repaint();
+}
+
+void SampleWaveformView::setLoopRange (double startSec, double endSec)
+{
+    loopStart = startSec;
+    loopEnd = endSec;
+    repaint();
+}
+
+void SampleWaveformView::setWaveformColour (juce::Colour colour)
+{
+    if (colour != waveColour)
+    {
+        waveColour = colour;
+        repaint();
+    }
+}
+
+void SampleWaveformView::setGain (float newGain)
+{
+    newGain = juce::jlimit (0.0f, maximumGain, newGain);
+    if (newGain != gain)
+    {
+        gain = newGain;
+        repaint();
+    }
+}
+
+void SampleWaveformView::setVisibleRange (double startSec, double endSec)
+{
+    visibleStart = startSec;
+    visibleEnd = endSec;
+    repaint();
+}
+
+std::pair<double, double> SampleWaveformView::getVisibleRange() const noexcept
+{
+    if (visibleEnd > visibleStart)
+        return {visibleStart, visibleEnd};
+    return {0.0, getLengthSeconds()};
+}
+
+double SampleWaveformView::xToSeconds (float x) const noexcept
+{
+    const auto [a, b] = getVisibleRange();
+    return getWidth() > 0 ? a + (b - a) * (double)x / getWidth() : a;
+}
+
+float SampleWaveformView::secondsToX (double seconds) const noexcept
+{
+    const auto [a, b] = getVisibleRange();
+    return b > a ? (float)((seconds - a) / (b - a) * getWidth()) : 0.0f;
+}
+
+void SampleWaveformView::repaintSeconds (double a, double b)
+{
+    if (!(b > a) || a < 0.0)
+        return;
+    const int left = (int)std::floor (secondsToX (a)) - 2, right = (int)std::ceil (secondsToX (b)) + 2;
+    repaint (juce::Rectangle<int>::leftTopRightBottom (left, 0, right, getHeight()).getIntersection (getLocalBounds()));
+}
+
+void SampleWaveformView::paint (juce::Graphics& g)
+{
+    ++paints;
+    const auto& palette = ThemePalette::instance();
+    const auto clip = g.getClipBounds();
+    g.setColour (palette.app.tracks.editorGridBg);
+    g.fillRect (clip);
+    if (audio == nullptr || audio->getNumChannels() == 0 || audio->getNumSamples() == 0)
+        return;
+
+    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
+    {
+        g.setColour (palette.accent.primary.withAlpha (0.18f));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                 secondsToX (selectionEnd), (float)getHeight()));
+    }
+    paintChannels (g, clip);
+
+    if (loopStart >= 0.0)
+    {
+        g.setColour (palette.text.bright.withAlpha (0.3f));
+        const float a = secondsToX (loopStart);
+        const float b = loopEnd > loopStart ? secondsToX (loopEnd) : a + 1.0f;
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
+    }
+
+    g.setColour (palette.accent.secondary);
+    for (size_t i = 0; i < sliceMarkers.size(); ++i)
+    {
+        const float x = secondsToX (sliceMarkers[i] / rate);
+        if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
+            g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
+    }
+}
+
+void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
+{
+    const auto& buffer = *audio;
+    const int channels = buffer.getNumChannels(), frames = buffer.getNumSamples();
+    const auto [a, b] = getVisibleRange();
+    const double framesPerPixel = getWidth() > 0 ? (b - a) * rate / getWidth() : 1.0;
+    const WaveformLevelCache::Level* level = nullptr;
+    if (framesPerPixel > 8.0)
+        if (const auto* cache = levels.ensureLevels (buffer, rate, framesPerPixel, 1.0, 1 << 22, 8, false))
+            if (const auto* found = cache->levelFor (framesPerPixel * 0.5); found != nullptr &&
+                                                                           found->bucketSize <= framesPerPixel * 2.0)
+                level = found;
+
+    const float laneHeight = (float)getHeight() / (float)channels;
+    const int x0 = juce::jmax (0, clip.getX()), x1 = juce::jmin (getWidth(), clip.getRight());
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float mid = laneHeight * ((float)ch + 0.5f), half = laneHeight * 0.5f;
+        const float* samples = buffer.getReadPointer (ch);
+        juce::RectangleList<float> bars;
+        bars.ensureStorageAllocated (x1 - x0);
+        for (int x = x0; x < x1; ++x)
+        {
+            const auto first = (juce::int64)std::floor ((a + (b - a) * x / getWidth()) * rate);
+            const auto last = (juce::int64)std::floor ((a + (b - a) * (x + 1) / getWidth()) * rate);
+            if (last < 0 || first >= frames)
+                continue;
+            const int lo = (int)juce::jlimit<juce::int64> (0, frames - 1, first);
+            const int hi = (int)juce::jlimit<juce::int64> (lo + 1, frames, last);
+            float mn = 1.0f, mx = -1.0f;
+            if (level != nullptr)
+            {
+                const auto& row = level->channels[(size_t)ch];
+                const int bucketA = lo / level->bucketSize;
+                const int bucketB = juce::jmin (level->bucketCount, (hi + level->bucketSize - 1) / level->bucketSize);
+                for (int k = bucketA; k < juce::jmax (bucketA + 1, bucketB); ++k)
+                {
+                    mn = juce::jmin (mn, row[(size_t)k].minimum);
+                    mx = juce::jmax (mx, row[(size_t)k].maximum);
+                }
+            }
+            else
+            {
+                for (int i = lo; i < hi; ++i)
+                {
+                    mn = juce::jmin (mn, samples[i]);
+                    mx = juce::jmax (mx, samples[i]);
+                }
+            }
+            const float top = mid - juce::jlimit (-1.0f, 1.0f, mx * gain) * half;
+            const float bottom = mid - juce::jlimit (-1.0f, 1.0f, mn * gain) * half;
+            bars.addWithoutMerging ({(float)x, top, 1.0f, juce::jmax (1.0f, bottom - top)}); // a flat run still shows
+        }
+        g.setColour (waveColour);
+        g.fillRectList (bars);
+    }
+}
+
+void SampleWaveformView::reportSelection (bool final)
+{
+    if (onSelectionChanged)
+        onSelectionChanged (selectionStart, selectionEnd, final);
+}
+
+void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
+{
+    if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
+        return;
+    const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+    if (sliceSelect)
+    {
+        const auto sample = (int)std::llround (t * rate);
+        int index = -1;
+        for (size_t i = 0; i < sliceMarkers.size() && sliceMarkers[i] <= sample; ++i)
+            index = (int)i;
+        if (index < 0)
+            return;
+        selectedSlice = index;
+        const double end = (size_t)index + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)index + 1] / rate
+                                                                  : getLengthSeconds();
+        setSelection (sliceMarkers[(size_t)index] / rate, end);
+        repaint();
+        reportSelection (true);
+        return;
+    }
+    const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
+    if (haveSelection && std::abs (e.position.x - secondsToX (selectionStart)) <= handleHitPixels)
+    {
+        dragMode = 2;
+        dragAnchor = selectionEnd;
+    }
+    else if (haveSelection && std::abs (e.position.x - secondsToX (selectionEnd)) <= handleHitPixels)
+    {
+        dragMode = 3;
+        dragAnchor = selectionStart;
+    }
+    else
+    {
+        dragMode = 1;
+        dragAnchor = t;
+        setSelection (-1.0, -1.0);
+        reportSelection (false);
+    }
+}
+
+void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragMode == 0)
+        return;
+    const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+    setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+    reportSelection (false);
+}
+
+void SampleWaveformView::mouseUp (const juce::MouseEvent&)
+{
+    if (dragMode == 0)
+        return;
+    dragMode = 0;
+    if (selectionEnd > selectionStart && snapSelection)
+    {
+        const auto [a, b] = snapSelection (selectionStart, selectionEnd);
+        setSelection (juce::jmin (a, b), juce::jmax (a, b));
+    }
+    if (!(selectionEnd > selectionStart))
+        setSelection (-1.0, -1.0);
+    reportSelection (true);
+}
+} // namespace Virodad

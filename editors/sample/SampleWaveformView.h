@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Common/WaveformLevelCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Virodad
+{
+// The sample editor's drawing surface: the shown audio's waveform from a
+// peak cache, the selection, loop and slice markers. The rectangle tool drags
+// a selection, the slice tool picks the slice under the mouse; both report
+// through hooks and never touch the clip. Message thread only.
+class SampleWaveformView : public juce::Component
+{
+public:
+    enum ViewMode : int
+    {
+        waveformMode = 0,
+        spectrogramMode = 1,
+        pitchMode = 2
+    };
+
+    static constexpr int handleHitPixels = 6;
+
+    void setAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio, double sampleRate);
+    const std::shared_ptr<const juce::AudioBuffer<float>>& getAudio() const noexcept { return audio; }
+    double getSampleRate() const noexcept { return rate; }
+    double getLengthSeconds() const noexcept;
+
+    void setViewMode (int mode);
+    int getViewMode() const noexcept { return viewMode; }
+    void setSliceSelectMode (bool on);
+    bool isSliceSelectMode() const noexcept { return sliceSelect; }
+    void setSelection (double startSec, double endSec);
+    std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
+    void setSliceMarkers (std::vector<int> markers);
+    const std::vector<int>& getSliceMarkers() const noexcept { return sliceMarkers; }
+    int getSelectedSlice() const noexcept { return selectedSlice; }
+    void clearSelectedSlice() { selectedSlice = -1; }
+    void setLoopRange (double startSec, double endSec);
+    void setWaveformColour (juce::Colour colour);
+    void setGain (float newGain);
+
+    // The visible time range in seconds; the whole clip when end <= start.
+    void setVisibleRange (double startSec, double endSec);
+    std::pair<double, double> getVisibleRange() const noexcept;
+    double xToSeconds (float x) const noexcept;
+    float secondsToX (double seconds) const noexcept;
+
+    // A drag's end points pass through this before they are reported.
+    std::function<std::pair<double, double> (double start, double end)> snapSelection;
+    // Reports the selection; final is false while the mouse is still down.
+    std::function<void (double start, double end, bool final)> onSelectionChanged;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    int getPaintCount() const noexcept { return paints; }
+
+private:
+    void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
+    void repaintSeconds (double a, double b);
+    void reportSelection (bool final);
+
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double rate = 44100.0;
+    WaveformLevelCache levels;
+    int viewMode = waveformMode;
+    bool sliceSelect = false;
+    double selectionStart = -1.0, selectionEnd = -1.0;
+    double loopStart = -1.0, loopEnd = -1.0;
+    double visibleStart = 0.0, visibleEnd = 0.0;
+    std::vector<int> sliceMarkers;
+    int selectedSlice = -1;
+    juce::Colour waveColour{0xff4a9fff};
+    float gain = 1.0f;
+    int dragMode = 0; // 0 none, 1 new selection, 2 its start, 3 its end
+    double dragAnchor = 0.0;
+    int paints = 0;
+};
+} // namespace Virodad

@@ -117,7 +117,11 @@ void SampleEditorContainer::SampleOperationsSidebarHost::resized()
     const int height = panel.layout ? panel.layout (juce::Rectangle<int> (0, 0, width - 2 * panelMargin, 100000), false)
                                           + 2 * panelMargin
                                     : 0;
-    panel.setSize (width, juce::jmax (height, getHeight()));
+    const juce::Rectangle<int> bounds (0, panel.getY(), width, juce::jmax (height, getHeight()));
+    if (panel.getBounds() == bounds)
+        panel.resized(); // the same size with other controls shown
+    else
+        panel.setBounds (bounds);
 }
 
 //==============================================================================
@@ -155,6 +159,7 @@ SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limit
 
 SampleEditorContainer::~SampleEditorContainer()
 {
+    opsPreview = {}; // nothing is rolled back while the editor goes
     loudnessWorker.stop();
     opsViewport.setViewedComponent (nullptr, false);
 }
@@ -275,6 +280,8 @@ void SampleEditorContainer::buildOperationsPanel()
     operationsPanel.addAndMakeVisible (infoView);
 
     const auto wholeOrSelection = [this] { return hasValidSelection() ? getSelection() : std::pair (0.0, 0.0); };
+    operationButtons[0]->onClick = [this] { showPlaytimePopup(); };
+    operationButtons[1]->onClick = [this] { showPitchPopup(); };
     operationButtons[2]->onClick = [this] { trimToSelection(); };
     operationButtons[3]->onClick = [this]
     {
@@ -443,6 +450,7 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
         {
             twoColumnRow (area, 16, *pitchKnobLabels[i], *pitchKnobLabels[i + 1], place);
             twoColumnRow (area, 64, *pitchKnobs[i], *pitchKnobs[i + 1], place);
+            gap();
         }
         for (auto& b : pitchActionButtons)
         {
@@ -453,16 +461,23 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     }
 
     oneRow (area, 22, opsTitle, place);
-    for (size_t i = 0; i + 1 < operationButtons.size(); i += 2)
+    for (size_t i = 0; i < 8; i += 2)
     {
         gap();
-        if (i == 8 && !operationButtons[9]->isVisible())
-            oneRow (area, rowHeight, *operationButtons[8], place);
-        else
-            twoColumnRow (area, rowHeight, *operationButtons[i], *operationButtons[i + 1], place);
+        twoColumnRow (area, rowHeight, *operationButtons[i], *operationButtons[i + 1], place);
     }
     gap();
-    twoColumnRow (area, rowHeight, *operationButtons[10], *operationButtons[11], place);
+    // The long captions get whole rows; Reverse pairs with Clear Slices while
+    // there are slices.
+    if (operationButtons[9]->isVisible())
+        twoColumnRow (area, rowHeight, *operationButtons[10], *operationButtons[9], place);
+    else
+        oneRow (area, rowHeight, *operationButtons[10], place);
+    for (size_t i : {8u, 11u})
+    {
+        gap();
+        oneRow (area, rowHeight, *operationButtons[i], place);
+    }
     for (size_t i = 0; i < playbackToggles.size(); i += 2)
     {
         gap();
@@ -493,12 +508,12 @@ void SampleEditorContainer::resized()
     };
     place (playButton, 44);
     place (clipName, 120);
-    place (rectTool, 52);
-    place (sliceTool, 52);
-    place (fileButton, 40);
-    place (cutButton, 40);
-    place (copyButton, 44);
-    place (pasteButton, 46);
+    place (rectTool, 62);
+    place (sliceTool, 58);
+    place (fileButton, 44);
+    place (cutButton, 44);
+    place (copyButton, 54);
+    place (pasteButton, 56);
     place (viewSelector, 110);
     place (snapSelector, 150);
     infoLabel.setBounds (strip);
@@ -642,6 +657,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     if (id == contentId)
         return;
     endScalePreview();
+    endOpsPreview (true);
     contentId = id;
     pendingReport = false;
     pendingLabel.clear();

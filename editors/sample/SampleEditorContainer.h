@@ -126,6 +126,35 @@ public:
     int getEditGeneration() const noexcept { return editGeneration; }
 
     //==============================================================================
+    // Playtime and pitch previews: the list is rebuilt from the one the popup
+    // opened with while its slider moves; Apply makes it one edit, Cancel puts
+    // the old list back.
+    struct OpsPreviewState
+    {
+        bool active = false;
+        juce::int64 contentId = 0;
+        SampleEditOpList base, shown;
+        double clipLength = 0.0;
+        bool hasSelection = false;
+        double start = -1.0, end = -1.0;
+    };
+    bool beginOpsPreview();
+    void endOpsPreview (bool restore);
+    bool applyPreviewOps (const SampleEditOpList& list);
+    void previewPitchShift (double semitones);
+    void previewPlaytime (double newLength, bool stretch);
+    void commitPitchShift (double semitones);
+    void commitPlaytime (double newLength, bool stretch);
+    static SampleEditOpList withPitchShift (SampleEditOpList list, bool hasSelection, double start, double end,
+                                            double semitones);
+    static SampleEditOpList withPlaytime (SampleEditOpList list, double clipLength, bool hasSelection, double start,
+                                          double end, double newLength, bool stretch);
+    const OpsPreviewState& getOpsPreview() const noexcept { return opsPreview; }
+    int getLastPlaytimeMode() const noexcept { return lastPlaytimeMode; }
+    void showPlaytimePopup();
+    void showPitchPopup();
+
+    //==============================================================================
     // Loudness of the selection: short ranges at once, long ones on the worker.
     static float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 firstSample,
                                   juce::int64 sampleCount, const std::atomic<bool>* cancel);
@@ -209,6 +238,8 @@ private:
     void loadPlaybackToggles (const TrackContent& clip);
     void writeAudio (WriteKind kind, const juce::File& target, const juce::AudioBuffer<float>& audio, double rate);
     void showDenoisePopup();
+    void restorePreviewBase (const OpsPreviewState& state);
+    bool takePreviewFor (TrackContent*& clip, OpsPreviewState& taken);
     void showScalePopup();
 
     SampleOperationsPanel operationsPanel;
@@ -256,6 +287,8 @@ private:
     double scalePreviewStart = -1.0, scalePreviewEnd = -1.0;
     bool loadingToggles = false;
     std::vector<int> sliceMarkers;
+    OpsPreviewState opsPreview;
+    int lastPlaytimeMode = 2;
     juce::File lastFolder;
     juce::String shownInfoKey;
 

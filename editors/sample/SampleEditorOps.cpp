@@ -241,8 +241,8 @@ void SampleEditorContainer::showScalePopup()
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleValuePopup> (
         SampleValuePopup::Config{"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1},
-        [self] (double v) { if (self != nullptr) self->previewScale ((float)v); },
-        [self] (double v) { if (self != nullptr) self->applyScale ((float)v); },
+        [self] (double v, int) { if (self != nullptr) self->previewScale ((float)v); },
+        [self] (double v, int) { if (self != nullptr) self->applyScale ((float)v); },
         [self] { if (self != nullptr) self->cancelScalePreview(); });
     popup->setSize (220, 90);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[7]->getScreenBounds(), nullptr);
@@ -255,7 +255,7 @@ void SampleEditorContainer::showDenoisePopup()
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleValuePopup> (
         SampleValuePopup::Config{"Denoise strength", 0.0, 1.0, 0.01, 0.5, {}, 2}, nullptr,
-        [self] (double v) { if (self != nullptr) self->applyDenoise ((float)v); }, nullptr);
+        [self] (double v, int) { if (self != nullptr) self->applyDenoise ((float)v); }, nullptr);
     popup->setSize (220, 90);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[6]->getScreenBounds(), nullptr);
 }

@@ -5,8 +5,8 @@
 
 namespace Virodad
 {
-SampleValuePopup::SampleValuePopup (const Config& config, std::function<void (double)> onPreview,
-                                    std::function<void (double)> onApply, std::function<void()> onCancel)
+SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply,
+                                    std::function<void()> onCancel)
     : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
       cancelHook (std::move (onCancel))
 {
@@ -20,8 +20,15 @@ SampleValuePopup::SampleValuePopup (const Config& config, std::function<void (do
     slider.onValueChange = [this]
     {
         if (previewHook)
-            previewHook (slider.getValue());
+            previewHook (slider.getValue(), getMode());
     };
+    modeSelector.addItem ("Resample", 1);
+    modeSelector.addItem ("Stretch", 2);
+    modeSelector.setSelectedId (config.mode > 0 ? config.mode : 2, juce::dontSendNotification);
+    modeSelector.setVisible (config.mode > 0);
+    ThemedDialog::styleComboBox (modeSelector);
+    modeSelector.onChange = slider.onValueChange;
+    addChildComponent (modeSelector);
     ThemedDialog::stylePrimaryButton (applyButton);
     ThemedDialog::styleSecondaryButton (cancelButton);
     applyButton.onClick = [this] { apply(); };
@@ -42,7 +49,7 @@ void SampleValuePopup::apply()
         return;
     finished = true;
     if (applyHook)
-        applyHook (slider.getValue());
+        applyHook (slider.getValue(), getMode());
     close();
 }
 
@@ -72,6 +79,11 @@ void SampleValuePopup::resized()
     auto area = getLocalBounds().reduced (8);
     label.setBounds (area.removeFromTop (18));
     slider.setBounds (area.removeFromTop (28));
+    if (modeSelector.isVisible())
+    {
+        area.removeFromTop (4);
+        modeSelector.setBounds (area.removeFromTop (24));
+    }
     area.removeFromTop (6);
     auto buttons = area.removeFromTop (24);
     cancelButton.setBounds (buttons.removeFromRight (70));

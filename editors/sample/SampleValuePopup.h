@@ -20,13 +20,17 @@ public:
         juce::String suffix;
         int decimals = 2;
         juce::String applyText = "Apply";
+        int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
     };
+    // The value and the chosen mode (0 without a selector).
+    using ValueHook = std::function<void (double value, int mode)>;
 
-    SampleValuePopup (const Config& config, std::function<void (double)> onPreview, std::function<void (double)> onApply,
-                      std::function<void()> onCancel);
+    SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply, std::function<void()> onCancel);
     ~SampleValuePopup() override;
 
     juce::Slider& getSlider() noexcept { return slider; }
+    juce::ComboBox& getModeSelector() noexcept { return modeSelector; }
+    int getMode() const { return modeSelector.isVisible() ? modeSelector.getSelectedId() : 0; }
     void apply();
     void cancel();
     void resized() override;
@@ -37,8 +41,9 @@ private:
 
     juce::Label label;
     juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
+    juce::ComboBox modeSelector;
     juce::TextButton applyButton, cancelButton{"Cancel"};
-    std::function<void (double)> previewHook, applyHook;
+    ValueHook previewHook, applyHook;
     std::function<void()> cancelHook;
     bool finished = false;
 };

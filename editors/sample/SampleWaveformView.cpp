@@ -171,6 +171,9 @@ void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> 
                 level = found;
 
     const float laneHeight = (float)getHeight() / (float)channels;
+    g.setColour (ThemePalette::instance().border.grid);
+    for (int ch = 1; ch < channels; ++ch)
+        g.fillRect ((float)clip.getX(), laneHeight * (float)ch, (float)clip.getWidth(), 1.0f);
     const int x0 = juce::jmax (0, clip.getX()), x1 = juce::jmin (getWidth(), clip.getRight());
     for (int ch = 0; ch < channels; ++ch)
     {

@@ -61,6 +61,31 @@ void paintWaveform (benchmark::State& state)
 }
 BENCHMARK (paintWaveform)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
+// The same with the picture drawn again each time (a new zoom or new audio):
+// the waveform itself from the peak cache.
+void paintWaveformBody (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const double visibleSeconds = state.range (0) == 0 ? 600.0 : state.range (0) == 1 ? 10.0 : 0.01;
+    Virodad::SampleWaveformView view;
+    view.setSize (1920, 400);
+    view.setAudio (longClip(), rate);
+    juce::Image image (juce::Image::ARGB, 1920, 400, true);
+    double offset = 0.0;
+    for (auto _ : state)
+    {
+        offset = offset > 1.0 ? 0.0 : offset + 1.0e-3; // a new range each time
+        if (visibleSeconds >= 600.0)
+            view.setVisibleRange (offset, 600.0);
+        else
+            view.setVisibleRange (100.0 + offset, 100.0 + offset + visibleSeconds);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    state.counters["bodyRenders"] = view.getBodyRenderCount();
+}
+BENCHMARK (paintWaveformBody)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
 void loudnessOfTheWholeClip (benchmark::State& state)
 {
     for (auto _ : state)

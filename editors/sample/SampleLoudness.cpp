@@ -23,6 +23,7 @@ float measureSampleLoudness (const juce::AudioBuffer<float>& buffer, double samp
         return none;
 
     auto meter = std::make_unique<LoudnessAnalyzer>();
+    meter->setIntegratedOnly (true);
     meter->prepare (sampleRate, block);
     const float* left = buffer.getReadPointer (0);
     const float* right = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
@@ -33,7 +34,7 @@ float measureSampleLoudness (const juce::AudioBuffer<float>& buffer, double samp
         const auto n = (int)std::min<juce::int64> (block, count - done);
         meter->process (left + first + done, right + first + done, n, sampleRate);
     }
-    return meter->integrated.load();
+    return meter->gatedLoudness();
 }
 
 void SampleLoudnessWorker::start (std::shared_ptr<const juce::AudioBuffer<float>> audio, double sampleRate,

@@ -127,18 +127,33 @@ void SampleWaveformView::paint (juce::Graphics& g)
     ++paints;
     const auto& palette = ThemePalette::instance();
     const auto clip = g.getClipBounds();
-    g.setColour (palette.app.tracks.editorGridBg);
-    g.fillRect (clip);
     if (audio == nullptr || audio->getNumChannels() == 0 || audio->getNumSamples() == 0)
+    {
+        g.setColour (palette.app.tracks.editorGridBg);
+        g.fillRect (clip);
         return;
+    }
+
+    const auto key = currentBodyKey();
+    if (!(key == bodyKey) || !body.isValid())
+    {
+        // The whole width on its background at once, so marks and selections
+        // over it only cost a copy.
+        ++bodyRenders;
+        body = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), false);
+        juce::Graphics bg (body);
+        bg.fillAll (palette.app.tracks.editorGridBg);
+        paintChannels (bg, getLocalBounds());
+        bodyKey = key;
+    }
+    g.drawImageAt (body, 0, 0);
 
     if (selectionStart >= 0.0 && selectionEnd > selectionStart)
     {
-        g.setColour (palette.accent.primary.withAlpha (0.18f));
+        g.setColour (palette.accent.primary.withAlpha (0.2f));
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
                                                                  secondsToX (selectionEnd), (float)getHeight()));
     }
-    paintChannels (g, clip);
 
     if (loopStart >= 0.0)
     {
@@ -155,6 +170,13 @@ void SampleWaveformView::paint (juce::Graphics& g)
         if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
             g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
     }
+}
+
+SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
+{
+    const auto [a, b] = getVisibleRange();
+    return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), gain,
+            ThemePalette::instance().generation};
 }
 
 void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
@@ -179,7 +201,7 @@ void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> 
     {
         const float mid = laneHeight * ((float)ch + 0.5f), half = laneHeight * 0.5f;
         const float* samples = buffer.getReadPointer (ch);
-        juce::RectangleList<float> bars;
+        juce::RectangleList<int> bars; // whole pixels: no edge anti-aliasing to pay for
         bars.ensureStorageAllocated (x1 - x0);
         for (int x = x0; x < x1; ++x)
         {
@@ -211,7 +233,8 @@ void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> 
             }
             const float top = mid - juce::jlimit (-1.0f, 1.0f, mx * gain) * half;
             const float bottom = mid - juce::jlimit (-1.0f, 1.0f, mn * gain) * half;
-            bars.addWithoutMerging ({(float)x, top, 1.0f, juce::jmax (1.0f, bottom - top)}); // a flat run still shows
+            const int y0 = (int)std::floor (top), y1 = juce::jmax (y0 + 1, (int)std::ceil (bottom)); // a flat run still shows
+            bars.addWithoutMerging ({x, y0, 1, y1 - y0});
         }
         g.setColour (waveColour);
         g.fillRectList (bars);

@@ -62,8 +62,21 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
     int getPaintCount() const noexcept { return paints; }
+    int getBodyRenderCount() const noexcept { return bodyRenders; }
 
 private:
+    // What the cached waveform picture was drawn from.
+    struct BodyKey
+    {
+        const void* audio = nullptr;
+        int width = 0, height = 0;
+        double start = 0.0, end = 0.0, rate = 0.0;
+        juce::uint32 colour = 0;
+        float gain = 0.0f;
+        juce::uint64 palette = 0;
+        bool operator== (const BodyKey&) const = default;
+    };
+    BodyKey currentBodyKey() const;
     void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
     void repaintSeconds (double a, double b);
     void reportSelection (bool final);
@@ -82,6 +95,8 @@ private:
     float gain = 1.0f;
     int dragMode = 0; // 0 none, 1 new selection, 2 its start, 3 its end
     double dragAnchor = 0.0;
-    int paints = 0;
+    int paints = 0, bodyRenders = 0;
+    juce::Image body;
+    BodyKey bodyKey;
 };
 } // namespace Virodad

@@ -54,6 +54,29 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         store.dispatch (action);
         edited();
     };
+    editor.onSampleGainCommitted = [this, edited] (juce::int64 id, float gain)
+    {
+        VirodadStore::SetSampleGainAction action;
+        action.contentId = id;
+        action.gain = gain;
+        action.undo = VirodadStore::makeActionUndoInfo ("Set sample gain", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onClipFadesCommitted = [this, edited] (juce::int64 id, double fadeIn, double fadeOut, float inCurve,
+                                                  float outCurve)
+    {
+        VirodadStore::SetContentFadesAction action;
+        action.contentId = id;
+        action.fadeInBeats = fadeIn;
+        action.fadeOutBeats = fadeOut;
+        action.fadeInCurveY = inCurve;
+        action.fadeOutCurveY = outCurve;
+        action.fadeInUserSized = action.fadeOutUserSized = true;
+        action.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, false);
+        store.dispatch (action);
+        edited();
+    };
     editor.onRunUndoableEdit = [this] (const juce::String& label, std::function<void()> step)
     {
         const VirodadStore::StateStore::ScopedTransaction transaction (store, label);
@@ -77,6 +100,8 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
 SampleEditorStoreBinding::~SampleEditorStoreBinding()
 {
     editor.onSampleBufferModified = nullptr;
+    editor.onSampleGainCommitted = nullptr;
+    editor.onClipFadesCommitted = nullptr;
     editor.onPlaybackFlagsChanged = nullptr;
     editor.onSliceMarkersChanged = nullptr;
     editor.onRunUndoableEdit = nullptr;

@@ -139,6 +139,13 @@ SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limit
     addAndMakeVisible (toolbarStrip);
     addAndMakeVisible (waveform);
     waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform.onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
+    { handleDragged (mode, values, final); };
+    waveform.onSliceMarkersChanged = [this] (const std::vector<int>& markers)
+    {
+        sliceMarkers = markers;
+        commitSliceMarkers();
+    };
     waveform.onSelectionChanged = [this] (double a, double b, bool final)
     {
         selectionStart = a;
@@ -563,6 +570,10 @@ void SampleEditorContainer::readShownClip()
         waveform.setGain (clip->sampleGain);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
         loadPlaybackToggles (*clip);
+        if (!handleDragActive)
+            waveform.setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
+                                      clip->sampleGain},
+                                     clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
         if (sliceMarkers != clip->slicePoints)
         {
             sliceMarkers = clip->slicePoints;
@@ -572,6 +583,61 @@ void SampleEditorContainer::readShownClip()
     refreshInfoView();
     refreshControls();
     repaint();
+}
+
+double SampleEditorContainer::secondsPerBeat() const
+{
+    const double bpm = projectTempoProvider ? projectTempoProvider() : 0.0;
+    return bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
+}
+
+void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& values, bool final)
+{
+    auto* clip = getShownClip (false);
+    if (clip == nullptr)
+        return;
+    if (!handleDragActive)
+    {
+        handleDragActive = true;
+        handlesAtDrag = {clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY, clip->sampleGain};
+    }
+    {
+        // Playback hears the drag at once; the store learns of it at mouse up.
+        Track::ContentsModifyGuard guard (trackProvider ? trackProvider (contentId) : nullptr);
+        clip->fadeInBeats = values.fadeInBeats;
+        clip->fadeOutBeats = values.fadeOutBeats;
+        clip->fadeInCurveY = values.fadeInCurve;
+        clip->fadeOutCurveY = values.fadeOutCurve;
+        clip->sampleGain = values.gain;
+    }
+    waveform.setGain (values.gain);
+    if (mode == dragGain && onLivePreviewGain)
+        onLivePreviewGain (clip->uniqueId, values.gain);
+    if (onPreviewAudioChanged)
+        onPreviewAudioChanged();
+    if (!final)
+        return;
+
+    handleDragActive = false;
+    const auto& was = handlesAtDrag;
+    if (mode == dragGain)
+    {
+        if (std::abs (values.gain - was.gain) > 1.0e-5f)
+        {
+            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
+                clip = getShownClip (false);
+            if (clip != nullptr && onSampleGainCommitted)
+                onSampleGainCommitted (clip->uniqueId, values.gain);
+        }
+        return;
+    }
+    const bool moved = std::abs (values.fadeInBeats - was.fadeInBeats) > 1.0e-4 ||
+                       std::abs (values.fadeOutBeats - was.fadeOutBeats) > 1.0e-4 ||
+                       std::abs (values.fadeInCurve - was.fadeInCurve) > 1.0e-4f ||
+                       std::abs (values.fadeOutCurve - was.fadeOutCurve) > 1.0e-4f;
+    if (moved && onClipFadesCommitted)
+        onClipFadesCommitted (clip->uniqueId, values.fadeInBeats, values.fadeOutBeats, values.fadeInCurve,
+                              values.fadeOutCurve);
 }
 
 void SampleEditorContainer::loadPlaybackToggles (const TrackContent& clip)

@@ -62,6 +62,10 @@ public:
     //==============================================================================
     // The shell's callbacks; an empty one is skipped.
     std::function<void (juce::int64 contentId, float gain)> onSampleGainCommitted;
+    std::function<void (juce::int64 contentId, double fadeInBeats, double fadeOutBeats, float fadeInCurve,
+                        float fadeOutCurve)>
+        onClipFadesCommitted;
+    std::function<void (juce::int64 contentId, float gain)> onLivePreviewGain;
     std::function<void (juce::int64 contentId, const juce::var& ops, const juce::String& description,
                         double lengthSeconds)>
         onSampleBufferModified;
@@ -236,6 +240,8 @@ private:
     void refreshInfoView();
     void reportEdit (TrackContent& clip);
     void loadPlaybackToggles (const TrackContent& clip);
+    void handleDragged (int mode, const ClipHandleValues& values, bool final);
+    double secondsPerBeat() const;
     void writeAudio (WriteKind kind, const juce::File& target, const juce::AudioBuffer<float>& audio, double rate);
     void showDenoisePopup();
     void restorePreviewBase (const OpsPreviewState& state);
@@ -288,6 +294,8 @@ private:
     bool loadingToggles = false;
     std::vector<int> sliceMarkers;
     OpsPreviewState opsPreview;
+    ClipHandleValues handlesAtDrag;
+    bool handleDragActive = false;
     int lastPlaytimeMode = 2;
     juce::File lastFolder;
     juce::String shownInfoKey;

@@ -389,14 +389,8 @@ std::pair<double, double> SampleEditorContainer::snapSelection (double start, do
                         return k / shownRate;
             return t;
         }
-        if (snapMode == 4 && !sliceMarkers.empty())
-        {
-            int best = sliceMarkers.front();
-            for (int m : sliceMarkers)
-                if (std::abs (m - s) < std::abs (best - s))
-                    best = m;
-            return best / shownRate;
-        }
+        if (snapMode == 4)
+            return nearestMarker (s, n, sliceMarkers) / shownRate;
         return t;
     };
     return {snapOne (start), snapOne (end)};

@@ -3,6 +3,7 @@
 #include "theme/ThemePalette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Virodad
 {
@@ -163,6 +164,30 @@ void SampleWaveformView::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
     }
 
+    if (handleLengthBeats > 0.0)
+    {
+        const auto geometry = handleGeometry();
+        const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
+        const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
+        g.setColour (palette.text.bright.withAlpha (0.12f));
+        const float h = (float)getHeight();
+        if (handles.fadeInBeats > 0.0)
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, (float)(left + handles.fadeInBeats * ppb), h));
+        if (handles.fadeOutBeats > 0.0)
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float)(right - handles.fadeOutBeats * ppb), 0.0f, right, h));
+        for (int mode : {dragFadeIn, dragFadeOut, dragGain, dragFadeInCurve, dragFadeOutCurve})
+        {
+            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+                continue;
+            const auto r = handleBounds (mode);
+            g.setColour (mode == dragGain ? palette.accent.tertiary : palette.text.bright);
+            if (mode >= dragFadeInCurve && mode <= dragFadeOutCurve)
+                g.fillEllipse (r);
+            else
+                g.fillRect (r);
+        }
+    }
+
     g.setColour (palette.accent.secondary);
     for (size_t i = 0; i < sliceMarkers.size(); ++i)
     {
@@ -241,6 +266,65 @@ void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> 
     }
 }
 
+void SampleWaveformView::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
+                                         double secondsPerBeat)
+{
+    handles = values;
+    handleOffsetBeats = offsetBeats;
+    handleLengthBeats = lengthBeats;
+    handleSecondsPerBeat = secondsPerBeat > 1.0e-6 ? secondsPerBeat : 0.5;
+    repaint();
+}
+
+ClipHandleGeometry SampleWaveformView::handleGeometry() const
+{
+    const auto [a, b] = getVisibleRange();
+    ClipHandleGeometry g;
+    g.pixelsPerSecond = b > a ? getWidth() / (b - a) : 1.0;
+    g.secondsPerBeat = handleSecondsPerBeat;
+    g.audioStartX = secondsToX (handleOffsetBeats * handleSecondsPerBeat);
+    g.lengthBeats = handleLengthBeats;
+    g.viewHeight = juce::jmax (1, getHeight());
+    return g;
+}
+
+juce::Rectangle<float> SampleWaveformView::handleBounds (int mode) const
+{
+    constexpr float size = 9.0f;
+    const auto g = handleGeometry();
+    const double ppb = g.pixelsPerSecond * g.secondsPerBeat;
+    const float fadeInX = (float)(g.audioStartX + handles.fadeInBeats * ppb);
+    const float fadeOutX = (float)(g.audioStartX + (g.lengthBeats - handles.fadeOutBeats) * ppb);
+    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve + 0.5f) * 0.5f); };
+    // Kept whole inside the view, so a handle at the very edge can still be grabbed.
+    const auto box = [this] (float cx, float cy)
+    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}).constrainedWithin (getLocalBounds().toFloat()); };
+    switch (mode)
+    {
+    case dragFadeIn: return box (fadeInX, size * 0.5f + 1.0f);
+    case dragFadeOut: return box (fadeOutX, size * 0.5f + 1.0f);
+    case dragFadeInCurve: return box ((float)g.audioStartX + (fadeInX - (float)g.audioStartX) * 0.5f, curveY (handles.fadeInCurve));
+    case dragFadeOutCurve:
+        return box (fadeOutX + ((float)(g.audioStartX + g.lengthBeats * ppb) - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve));
+    case dragGain: return box ((float)getWidth() * 0.5f, size * 0.5f + 1.0f);
+    default: return {};
+    }
+}
+
+int SampleWaveformView::handleAt (juce::Point<float> p) const
+{
+    if (audio == nullptr || handleLengthBeats <= 0.0)
+        return dragNone;
+    for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
+    {
+        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+            continue;
+        if (handleBounds (mode).expanded (2.0f).contains (p))
+            return mode;
+    }
+    return dragNone;
+}
+
 void SampleWaveformView::reportSelection (bool final)
 {
     if (onSelectionChanged)
@@ -252,6 +336,20 @@ void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
     if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
         return;
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+    for (size_t i = 1; i < sliceMarkers.size(); ++i)
+        if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
+        {
+            dragMode = dragSliceMarker;
+            draggedMarker = (int)i;
+            return;
+        }
+    if (const int handle = handleAt (e.position); handle != dragNone)
+    {
+        dragMode = handle;
+        handlesAtDrag = handles;
+        dragStartY = e.position.y;
+        return;
+    }
     if (sliceSelect)
     {
         const auto sample = (int)std::llround (t * rate);
@@ -271,17 +369,17 @@ void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
     const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
     if (haveSelection && std::abs (e.position.x - secondsToX (selectionStart)) <= handleHitPixels)
     {
-        dragMode = 2;
+        dragMode = dragSelectionStart;
         dragAnchor = selectionEnd;
     }
     else if (haveSelection && std::abs (e.position.x - secondsToX (selectionEnd)) <= handleHitPixels)
     {
-        dragMode = 3;
+        dragMode = dragSelectionEnd;
         dragAnchor = selectionStart;
     }
     else
     {
-        dragMode = 1;
+        dragMode = dragNewSelection;
         dragAnchor = t;
         setSelection (-1.0, -1.0);
         reportSelection (false);
@@ -290,8 +388,27 @@ void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
 
 void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragMode == 0)
+    if (dragMode == dragNone)
         return;
+    if (dragMode >= dragFadeIn && dragMode <= dragGain)
+    {
+        handles = dragClipHandle (dragMode, handlesAtDrag, handleGeometry(), e.position.x, e.position.y, dragStartY,
+                                  e.mods.isShiftDown());
+        repaint();
+        if (onHandleDrag)
+            onHandleDrag (dragMode, handles, false);
+        return;
+    }
+    if (dragMode == dragSliceMarker)
+    {
+        const int n = audio->getNumSamples();
+        auto& m = sliceMarkers[(size_t)draggedMarker];
+        const int lo = sliceMarkers[(size_t)draggedMarker - 1] + 1;
+        const int hi = (size_t)draggedMarker + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)draggedMarker + 1] - 1 : n - 1;
+        m = juce::jlimit (lo, juce::jmax (lo, hi), (int)std::llround (xToSeconds (e.position.x) * rate));
+        repaint();
+        return;
+    }
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
     setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
     reportSelection (false);
@@ -299,9 +416,30 @@ void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
 
 void SampleWaveformView::mouseUp (const juce::MouseEvent&)
 {
-    if (dragMode == 0)
+    if (dragMode == dragNone)
         return;
-    dragMode = 0;
+    const int mode = std::exchange (dragMode, (int)dragNone);
+    if (mode >= dragFadeIn && mode <= dragGain)
+    {
+        if (onHandleDrag)
+            onHandleDrag (mode, handles, true);
+        repaint();
+        return;
+    }
+    if (mode == dragSliceMarker)
+    {
+        // A marker dropped within 33 samples of a neighbour goes.
+        const auto i = (size_t)draggedMarker;
+        const int m = sliceMarkers[i];
+        const bool tooClose = m - sliceMarkers[i - 1] < 33 || (i + 1 < sliceMarkers.size() && sliceMarkers[i + 1] - m < 33);
+        if (tooClose)
+            sliceMarkers.erase (sliceMarkers.begin() + (std::ptrdiff_t)i);
+        draggedMarker = -1;
+        if (onSliceMarkersChanged)
+            onSliceMarkersChanged (sliceMarkers);
+        repaint();
+        return;
+    }
     if (selectionEnd > selectionStart && snapSelection)
     {
         const auto [a, b] = snapSelection (selectionStart, selectionEnd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/WaveformLevelCache.h"
+#include "editors/sample/SampleHandleDrag.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,6 +52,21 @@ public:
     double xToSeconds (float x) const noexcept;
     float secondsToX (double seconds) const noexcept;
 
+    // The clip's fades and gain as the handles show them; the offset and
+    // length are in beats, the tempo in seconds per beat.
+    void setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats, double secondsPerBeat);
+    const ClipHandleValues& getClipHandles() const noexcept { return handles; }
+    ClipHandleGeometry handleGeometry() const;
+    // The handle under a point (modes 4 to 8), or 0.
+    int handleAt (juce::Point<float> p) const;
+    juce::Rectangle<float> handleBounds (int mode) const;
+    int getDragMode() const noexcept { return dragMode; }
+
+    // A handle drag step (final at mouse up) with the values it reached.
+    std::function<void (int mode, const ClipHandleValues& values, bool final)> onHandleDrag;
+    // Markers moved or removed on the view.
+    std::function<void (const std::vector<int>& markers)> onSliceMarkersChanged;
+
     // A drag's end points pass through this before they are reported.
     std::function<std::pair<double, double> (double start, double end)> snapSelection;
     // Reports the selection; final is false while the mouse is still down.
@@ -93,7 +109,11 @@ private:
     int selectedSlice = -1;
     juce::Colour waveColour{0xff4a9fff};
     float gain = 1.0f;
-    int dragMode = 0; // 0 none, 1 new selection, 2 its start, 3 its end
+    int dragMode = dragNone;
+    ClipHandleValues handles, handlesAtDrag;
+    double handleOffsetBeats = 0.0, handleLengthBeats = 0.0, handleSecondsPerBeat = 0.5;
+    float dragStartY = 0.0f;
+    int draggedMarker = -1;
     double dragAnchor = 0.0;
     int paints = 0, bodyRenders = 0;
     juce::Image body;

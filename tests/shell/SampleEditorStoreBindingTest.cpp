@@ -107,3 +107,16 @@ TEST (SampleEditorStoreBinding, MultiStepEditsAreOneTransactionNamedAfterTheEdit
     w.undo();
     EXPECT_NEAR (w.clip().sampleLengthSeconds, 1.0, 1.0e-6);
 }
+
+TEST (SampleEditorStoreBinding, HandleDragsBecomeFadeAndGainActions)
+{
+    SampleWorld w;
+    ASSERT_TRUE (w.editor.onClipFadesCommitted != nullptr);
+    w.editor.onClipFadesCommitted (40, 0.5, 0.25, 0.3f, 0.7f);
+    w.editor.onSampleGainCommitted (40, 2.0f);
+    const auto& c = w.store.getState().contents.at (40);
+    EXPECT_DOUBLE_EQ (c.fadeInBeats, 0.5);
+    EXPECT_DOUBLE_EQ (c.fadeOutBeats, 0.25);
+    EXPECT_FLOAT_EQ (c.sampleGain, 2.0f);
+    EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ({"Set sample gain", "Adjust clip fades"}));
+}

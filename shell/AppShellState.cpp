@@ -88,6 +88,8 @@ void AppShell::buildContentEditors()
     contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
                                  Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    sampleEditor.onUndo = [this] { return performUndo(); };
+    sampleEditor.onRedo = [this] { return performRedo(); };
     sampleEditor.onSettlePitchRenders = [this]
     {
         if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)

@@ -127,6 +127,7 @@ void SampleEditorContainer::SampleOperationsSidebarHost::resized()
 //==============================================================================
 SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limits<float>::infinity())
 {
+    registerSampleEditorCommands();
     buildToolbar();
     buildOperationsPanel();
     buildPitchGroup();
@@ -151,10 +152,7 @@ SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limit
         selectionStart = a;
         selectionEnd = b;
         if (final)
-        {
-            refreshControls();
-            refreshCachedLufsForSelection();
-        }
+            setSelectionAndNotify (a, b);
     };
     confirmOverwrite = [this] (const juce::File& file, std::function<void (bool)> done)
     { ThemedDialog::confirmOverwrite (file, std::move (done), this, "Overwrite"); };

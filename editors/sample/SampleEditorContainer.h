@@ -5,6 +5,7 @@
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SampleWaveformView.h"
 #include "effects/dsp/SampleEditOp.h"
+#include "widgets/CommandSet.h"
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
@@ -229,8 +230,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The editor's commands ("sample.copy" and the rest) with their keys.
+    CommandSet& getCommands() noexcept { return commands; }
 
 private:
+    void registerSampleEditorCommands();
     void buildToolbar();
     void buildOperationsPanel();
     void buildPitchGroup();
@@ -300,6 +306,7 @@ private:
     juce::File lastFolder;
     juce::String shownInfoKey;
 
+    CommandSet commands;
     SampleLoudnessWorker loudnessWorker;
 };
 } // namespace Virodad

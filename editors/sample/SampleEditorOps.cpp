@@ -274,7 +274,11 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
     selectionStart = startSec;
     selectionEnd = endSec;
     waveform.setSelection (startSec, endSec);
+    refreshCachedLufsForSelection();
     refreshControls();
+    // The host auditions what it is given; a cleared selection starts nothing.
+    if (onLoopRangeChanged && hasValidSelection())
+        onLoopRangeChanged (startSec, endSec);
 }
 
 bool SampleEditorContainer::copySelection()

@@ -307,3 +307,24 @@ TEST (SampleEditOperations, ClearSlicesReportsTheEmptyList)
     EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
     EXPECT_FALSE (f.editor.getOperationButton (9).isVisible());
 }
+
+TEST (SampleEditorCommands, CommandsActOnTheSelection)
+{
+    SampleEditorFixture f;
+    auto& commands = f.editor.getCommands();
+    for (const auto* id : {"sample.undo", "sample.redo", "sample.copy", "sample.cut", "sample.paste",
+                           "sample.selectAll", "sample.delete"})
+        EXPECT_TRUE (commands.contains (id)) << id;
+
+    commands.execute ("sample.selectAll");
+    EXPECT_EQ (f.editor.getSelection(), (std::pair<double, double> (0.0, 1.0)));
+    f.select (0.1, 0.2);
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    ASSERT_EQ (f.reports.size(), 1u);
+    EXPECT_EQ (f.reports[0].label, "Delete selection");
+
+    int undos = 0;
+    f.editor.onUndo = [&] { ++undos; return true; };
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (undos, 1);
+}

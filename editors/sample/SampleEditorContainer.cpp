@@ -2,6 +2,7 @@
 
 #include "editors/sample/SampleAudioClipboard.h"
 #include "editors/sample/SampleInfo.h"
+#include "editors/sample/SampleReadouts.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
@@ -686,13 +687,8 @@ void SampleEditorContainer::refreshControls()
     if (audio)
         operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
                                                                                         : "Convert to mono");
-    juce::String text;
-    if (selection)
-    {
-        text = "Sel " + juce::String (selectionStart, 3) + " - " + juce::String (selectionEnd, 3) + " s";
-        if (lufsStart == selectionStart && lufsEnd == selectionEnd && std::isfinite (cachedLufs))
-            text << "  " << juce::String (cachedLufs, 1) << " LUFS";
-    }
+    const auto text = selection ? makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs)
+                                : juce::String();
     infoLabel.setText (text, juce::dontSendNotification);
 }
 

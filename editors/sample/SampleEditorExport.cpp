@@ -1,5 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "editors/sample/SampleReadouts.h"
 #include "engine/TrackContent.h"
 #include "interchange/audio/ClipAudioFileWriter.h"
 
@@ -31,20 +32,17 @@ juce::AudioBuffer<float> renderClipRange (const TrackContent& clip, double start
         out.copyFrom (ch, 0, audio, ch, first, out.getNumSamples());
     out.applyGain (clip.sampleGain);
 
-    const double fadeIn = juce::jmax (0.0, clip.fadeInBeats * secondsPerBeat * clip.sampleRate);
-    const double fadeOut = juce::jmax (0.0, clip.fadeOutBeats * secondsPerBeat * clip.sampleRate);
-    for (int i = 0; i < out.getNumSamples(); ++i)
-    {
-        const double s = first + i; // position in the clip
-        double g = 1.0;
-        if (fadeIn > 0.0 && s < fadeIn)
-            g *= s / fadeIn;
-        if (fadeOut > 0.0 && s > n - fadeOut)
-            g *= juce::jmax (0.0, (n - s) / fadeOut);
-        if (g != 1.0)
-            for (int ch = 0; ch < out.getNumChannels(); ++ch)
-                out.setSample (ch, i, out.getSample (ch, i) * (float)g);
-    }
+    // The clip's fades as playback applies them, by position in beats.
+    if (clip.fadeInBeats > 0.0 || clip.fadeOutBeats > 0.0)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const double beats = (first + i) / clip.sampleRate / secondsPerBeat - clip.contentStartOffset;
+            const float g = clipFadeGain (beats, clip.lengthBeats, clip.fadeInBeats, clip.fadeOutBeats,
+                                          clip.fadeInCurveY, clip.fadeOutCurveY);
+            if (g != 1.0f)
+                for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                    out.setSample (ch, i, out.getSample (ch, i) * g);
+        }
     return out;
 }
 

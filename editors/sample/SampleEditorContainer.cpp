@@ -126,7 +126,8 @@ void SampleEditorContainer::SampleOperationsSidebarHost::resized()
 }
 
 //==============================================================================
-SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limits<float>::infinity())
+SampleEditorContainer::SampleEditorContainer()
+    : UiClockedTimer (this, UiClockedTimer::ownerBound), cachedLufs (-std::numeric_limits<float>::infinity())
 {
     registerSampleEditorCommands();
     buildToolbar();
@@ -166,6 +167,7 @@ SampleEditorContainer::SampleEditorContainer() : cachedLufs (-std::numeric_limit
 SampleEditorContainer::~SampleEditorContainer()
 {
     opsPreview = {}; // nothing is rolled back while the editor goes
+    pitchJob.reset(); // cancels and joins
     loudnessWorker.stop();
     opsViewport.setViewedComponent (nullptr, false);
 }
@@ -236,6 +238,8 @@ void SampleEditorContainer::buildToolbar()
         waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
                                       : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
         showViewModeControls();
+        if (id == 3)
+            startPitchAnalysisIfNeeded();
     };
     snapSelector.addItemList ({"Snap: Off", "Snap: Grid", "Snap: Zero crossing", "Snap: Markers"}, 1);
     snapSelector.setSelectedId (3, juce::dontSendNotification);

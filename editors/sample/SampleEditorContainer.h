@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/ContentEditorBase.h"
+#include "editors/pitch/PitchAnalysisJob.h"
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SampleWaveformView.h"
@@ -9,6 +10,7 @@
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
+#include "widgets/UiFrameClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -27,7 +29,7 @@ namespace Virodad
 // re-rendered at once and then reported whole through a callback; the shell
 // turns reports into store actions. It dispatches nothing itself. Message
 // thread only, apart from its loudness worker (see SampleLoudnessWorker).
-class SampleEditorContainer : public ContentEditorBase
+class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer
 {
 public:
     static constexpr int toolbarHeight = 32;
@@ -160,6 +162,16 @@ public:
     void showPitchPopup();
 
     //==============================================================================
+    // Pitch analysis of the shown clip: one job at a time, started when the
+    // pitch view shows a clip the shared cache has no contour for.
+    void startPitchAnalysisIfNeeded();
+    bool isPitchAnalysisRunning() const noexcept;
+    float getPitchProgress() const noexcept { return pitchProgress; }
+    int getPitchRequest() const noexcept { return pitchRequest; }
+    const std::shared_ptr<const PitchContour>& getShownContour() const noexcept { return shownContour; }
+    void cancelPitchAnalysis();
+
+    //==============================================================================
     // Loudness of the selection: short ranges at once, long ones on the worker.
     static float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 firstSample,
                                   juce::int64 sampleCount, const std::atomic<bool>* cancel);
@@ -237,6 +249,9 @@ public:
 
 private:
     void registerSampleEditorCommands();
+    void timerCallback() override;
+    void pitchAnalysisFinished (int request, const juce::String& key);
+    bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     void buildOperationsPanel();
     void buildPitchGroup();
@@ -307,6 +322,11 @@ private:
     juce::String shownInfoKey;
 
     CommandSet commands;
+    std::unique_ptr<PitchAnalysisJob> pitchJob; // its thread is joined when it goes
+    int pitchRequest = 0;
+    float pitchProgress = 0.0f;
+    juce::StringArray pitchInFlight;
+    std::shared_ptr<const PitchContour> shownContour;
     SampleLoudnessWorker loudnessWorker;
 };
 } // namespace Virodad

@@ -135,6 +135,12 @@ void SampleWaveformView::paint (juce::Graphics& g)
         return;
     }
 
+    if (viewMode == pitchMode)
+    {
+        paintPitch (g);
+        return;
+    }
+
     const auto key = currentBodyKey();
     if (!(key == bodyKey) || !body.isValid())
     {
@@ -194,6 +200,76 @@ void SampleWaveformView::paint (juce::Graphics& g)
         const float x = secondsToX (sliceMarkers[i] / rate);
         if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
             g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
+    }
+}
+
+void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> newContour)
+{
+    if (newContour != contour)
+    {
+        contour = std::move (newContour);
+        repaint();
+    }
+}
+
+void SampleWaveformView::setPitchProgress (float progress)
+{
+    if (progress != pitchProgress)
+    {
+        pitchProgress = progress;
+        if (viewMode == pitchMode)
+            repaint();
+    }
+}
+
+void SampleWaveformView::paintPitch (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    g.fillAll (palette.app.tracks.editorGridBg);
+    const float h = (float)getHeight();
+    const auto yOf = [&] (double midi) { return (float)((topMidi - midi) / (topMidi - bottomMidi)) * h; };
+    for (int n = (int)std::ceil (bottomMidi); n <= (int)std::floor (topMidi); ++n)
+    {
+        const bool c = n % 12 == 0;
+        g.setColour (c ? palette.border.divider : palette.border.grid);
+        g.fillRect (0.0f, yOf (n), (float)getWidth(), 1.0f);
+        if (c)
+        {
+            g.setColour (palette.text.muted);
+            g.setFont (11.0f);
+            g.drawText ("C" + juce::String (n / 12 - 1), 4, (int)yOf (n) - 13, 40, 12, juce::Justification::left);
+        }
+    }
+    if (contour != nullptr && !contour->frames.empty())
+    {
+        juce::Path line;
+        bool open = false;
+        for (size_t k = 0; k < contour->frames.size(); ++k)
+        {
+            const auto& frame = contour->frames[k];
+            if (frame.f0Hz <= 0.0f)
+            {
+                open = false;
+                continue;
+            }
+            const double centre = ((double)k * contour->hopSize + contour->windowSize * 0.5) / contour->sampleRate;
+            const float x = secondsToX (centre);
+            const float y = yOf (69.0 + 12.0 * std::log2 (frame.f0Hz / 440.0));
+            if (open)
+                line.lineTo (x, y);
+            else
+                line.startNewSubPath (x, y);
+            open = true;
+        }
+        g.setColour (waveColour.brighter (0.3f));
+        g.strokePath (line, juce::PathStrokeType (1.5f));
+    }
+    if (pitchProgress >= 0.0f && pitchProgress < 1.0f)
+    {
+        g.setColour (palette.text.label);
+        g.setFont (13.0f);
+        g.drawText ("Analysing pitch... " + juce::String (juce::roundToInt (pitchProgress * 100.0f)) + " %",
+                    getLocalBounds(), juce::Justification::centred);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/WaveformLevelCache.h"
+#include "editors/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,6 +53,11 @@ public:
     double xToSeconds (float x) const noexcept;
     float secondsToX (double seconds) const noexcept;
 
+    // The pitch view's contour (null while none) and the analysis progress
+    // (negative while no analysis runs).
+    void setPitchContour (std::shared_ptr<const PitchContour> contour);
+    void setPitchProgress (float progress);
+
     // The clip's fades and gain as the handles show them; the offset and
     // length are in beats, the tempo in seconds per beat.
     void setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats, double secondsPerBeat);
@@ -94,6 +100,7 @@ private:
     };
     BodyKey currentBodyKey() const;
     void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
+    void paintPitch (juce::Graphics&);
     void repaintSeconds (double a, double b);
     void reportSelection (bool final);
 
@@ -116,6 +123,9 @@ private:
     int draggedMarker = -1;
     double dragAnchor = 0.0;
     int paints = 0, bodyRenders = 0;
+    std::shared_ptr<const PitchContour> contour;
+    float pitchProgress = -1.0f;
+    double topMidi = 72.0, bottomMidi = 48.0;
     juce::Image body;
     BodyKey bodyKey;
 };

@@ -54,10 +54,30 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     keep (sideImage, "sampleEditorSide.png");
     EXPECT_TRUE (matchesGolden (sideImage, goldenFolder().getChildFile ("sampleEditorSide.png")));
 
+    // A sung-like glide from A3 to E4 for the pitch view.
+    juce::AudioBuffer<float> glide (1, 16000);
+    double phase = 0.0;
+    for (int i = 0; i < glide.getNumSamples(); ++i)
+    {
+        const double hz = 220.0 * std::pow (1.5, juce::jlimit (0.0, 1.0, (i - 4000) / 8000.0));
+        phase += juce::MathConstants<double>::twoPi * hz / fixtureRate;
+        glide.setSample (0, i, 0.4f * (float)std::sin (phase));
+    }
+    f.clip.setSourceAudio (glide, fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
     f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
     const auto pitchSide = snapshot (side);
     keep (pitchSide, "sampleEditorPitchSide.png");
     EXPECT_TRUE (matchesGolden (pitchSide, goldenFolder().getChildFile ("sampleEditorPitchSide.png")));
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (f.editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    const auto pitchView = snapshot (f.editor);
+    keep (pitchView, "sampleEditorPitch.png");
+    EXPECT_TRUE (matchesGolden (pitchView, goldenFolder().getChildFile ("sampleEditorPitch.png")));
 
     Virodad::SampleValuePopup popup ({"Scale", -24.0, 24.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
     popup.setSize (220, 90);

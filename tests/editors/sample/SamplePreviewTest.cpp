@@ -165,3 +165,40 @@ TEST (SamplePlaytimePreview, ListRulesTable)
     EXPECT_TRUE (SampleEditorContainer::withPlaytime ({}, 10.0, false, -1, -1, 10.0000005, true).empty())
         << "below 1e-6 s is no change";
 }
+
+TEST (SamplePitchAnalysis, ThePitchViewAnalysesOnAWorkerOnce)
+{
+    SampleEditorFixture f;
+    f.clip.sourceContentId = 0;
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (f.editor.getPitchRequest(), 1);
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (f.editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    EXPECT_FLOAT_EQ (f.editor.getPitchProgress(), 1.0f);
+    f.editor.startPitchAnalysisIfNeeded();
+    EXPECT_EQ (f.editor.getPitchRequest(), 1) << "a cached contour starts nothing";
+}
+
+TEST (SamplePitchAnalysis, ACancelledOrAbandonedAnalysisDeliversNothing)
+{
+    auto f = std::make_unique<SampleEditorFixture>();
+    juce::AudioBuffer<float> longer (1, 8000 * 60);
+    for (int i = 0; i < longer.getNumSamples(); ++i)
+        longer.setSample (0, i, 0.3f * (float)std::sin (i * 0.07));
+    f->clip.setSourceAudio (longer, 8000.0);
+    f->clip.rebuildProcessedAudio();
+    f->editor.reloadContent();
+    f->editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (f->editor.isPitchAnalysisRunning());
+    f->editor.cancelPitchAnalysis();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (f->editor.getShownContour(), nullptr);
+
+    f->editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
+    f->editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (f->editor.getPitchRequest(), 2);
+    f.reset(); // the editor goes mid-analysis: the job is joined, its result finds nobody
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}

@@ -77,6 +77,15 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
         store.dispatch (action);
         edited();
     };
+    editor.onPitchEditsChanged = [this, edited] (juce::int64 id, const juce::var& record)
+    {
+        VirodadStore::SetPitchEditsAction action;
+        action.contentId = id;
+        action.pitchEditsData = record;
+        action.undo = VirodadStore::makeActionUndoInfo ("Edit pitch", true, false);
+        store.dispatch (action);
+        edited();
+    };
     editor.onRunUndoableEdit = [this] (const juce::String& label, std::function<void()> step)
     {
         const VirodadStore::StateStore::ScopedTransaction transaction (store, label);
@@ -102,6 +111,7 @@ SampleEditorStoreBinding::~SampleEditorStoreBinding()
     editor.onSampleBufferModified = nullptr;
     editor.onSampleGainCommitted = nullptr;
     editor.onClipFadesCommitted = nullptr;
+    editor.onPitchEditsChanged = nullptr;
     editor.onPlaybackFlagsChanged = nullptr;
     editor.onSliceMarkersChanged = nullptr;
     editor.onRunUndoableEdit = nullptr;

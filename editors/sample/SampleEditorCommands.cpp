@@ -27,6 +27,11 @@ void SampleEditorContainer::registerSampleEditorCommands()
     add ("sample.paste", "Paste Audio", {ctrl ('v')}, [this] { pasteClipboardAudio(); refreshControls(); });
     add ("sample.selectAll", "Select All", {ctrl ('a')}, [this]
     {
+        if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+        {
+            selectAllPitchNotes();
+            return;
+        }
         if (auto* clip = getShownClip(); clip != nullptr && clip->sampleLengthSeconds > 0.0)
             setSelectionAndNotify (0.0, clip->sampleLengthSeconds);
     });

@@ -354,10 +354,7 @@ void SampleEditorContainer::buildPitchGroup()
         styleButtons[i] = std::make_unique<ThemedControls::Button> (styles[i].text);
         styleButtons[i]->setTooltip (styles[i].tooltip);
         styleButtons[i]->onClick = [this, values = styleValues[i]]
-        {
-            for (size_t k = 0; k < pitchKnobs.size(); ++k)
-                pitchKnobs[k]->setValue (values[k], juce::sendNotificationSync);
-        };
+        { applyPitchStylePreset ((float)values[0], (float)values[2], (float)values[3], (float)values[1]); };
         operationsPanel.addChildComponent (*styleButtons[i]);
     }
     keySelector.addItemList ({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}, 1);
@@ -409,6 +406,26 @@ void SampleEditorContainer::buildPitchGroup()
         pitchActionButtons[i]->setTooltip (actions[i].tooltip);
         operationsPanel.addChildComponent (*pitchActionButtons[i]);
     }
+    pitchActionButtons[0]->onClick = [this]
+    {
+        const auto strength = (float)pitchKnobs[0]->getValue(), flatten = (float)pitchKnobs[2]->getValue(),
+                   vibrato = (float)pitchKnobs[3]->getValue();
+        applyToSelectedPitchNotes ([=] (PitchRenderPlan::Note& n)
+                                   {
+                                       n.strength = strength;
+                                       n.flatten = flatten;
+                                       n.vibratoKeep = vibrato;
+                                   },
+                                   true);
+    };
+    pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
+    const auto targetsChanged = [this]
+    {
+        if (!loadingPitchControls && hasPitchEditsToCommit())
+            commitPitchEdits();
+    };
+    keySelector.onChange = targetsChanged;
+    scaleSelector.onChange = targetsChanged;
 }
 
 void SampleEditorContainer::showViewModeControls()

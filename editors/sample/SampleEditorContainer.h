@@ -2,6 +2,7 @@
 
 #include "editors/ContentEditorBase.h"
 #include "editors/pitch/PitchAnalysisJob.h"
+#include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SampleWaveformView.h"
@@ -171,6 +172,31 @@ public:
     const std::shared_ptr<const PitchContour>& getShownContour() const noexcept { return shownContour; }
     void cancelPitchAnalysis();
 
+    // Pitch correction of the analysed notes; a commit reports the clip's
+    // whole pitch-edit record.
+    struct PitchMidiNoteSpec
+    {
+        double startSeconds = 0.0, endSeconds = 0.0;
+        int midiNote = 60;
+    };
+    std::function<void (juce::int64 contentId, const juce::var& record)> onPitchEditsChanged;
+    std::function<void (juce::int64 contentId, const std::vector<PitchMidiNoteSpec>& notes)> onCreateMidiTrack;
+    std::vector<PitchRenderPlan::Note>& getPitchNotes() noexcept { return pitchNotes; }
+    void selectAllPitchNotes();
+    void setSelectedPitchNotes (std::vector<int> ids) { selectedPitchNotes = std::move (ids); }
+    void applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change, bool commit);
+    void applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs);
+    int currentScaleMask() const;
+    juce::var makePitchEditsRecord (const juce::String& signature) const;
+    void commitPitchEdits();
+    bool hasPitchEditsToCommit() const;
+    void createMidiTrackFromSelectedNotes();
+    juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
+    juce::ComboBox& getKeySelector() noexcept { return keySelector; }
+    juce::ComboBox& getScaleSelector() noexcept { return scaleSelector; }
+    juce::Button& getPitchActionButton (int index) { return *pitchActionButtons[(size_t)juce::jlimit (0, 2, index)]; }
+    juce::Button& getStyleButton (int index) { return *styleButtons[(size_t)juce::jlimit (0, 2, index)]; }
+
     //==============================================================================
     // Loudness of the selection: short ranges at once, long ones on the worker.
     static float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 firstSample,
@@ -327,6 +353,11 @@ private:
     float pitchProgress = 0.0f;
     juce::StringArray pitchInFlight;
     std::shared_ptr<const PitchContour> shownContour;
+    juce::String analysedSignature;
+    std::vector<PitchRenderPlan::Note> pitchNotes;
+    std::vector<int> selectedPitchNotes;
+    bool loadingPitchControls = false;
+    bool correctAll = false;
     SampleLoudnessWorker loudnessWorker;
 };
 } // namespace Virodad

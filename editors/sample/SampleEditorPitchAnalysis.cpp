@@ -1,6 +1,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 
 #include "editors/pitch/PitchAnalysisCache.h"
+#include "editors/pitch/PitchNoteSegmenter.h"
 #include "engine/TrackContent.h"
 
 namespace Virodad
@@ -32,7 +33,11 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
     pitchKeyFor (*clip, identity, signature);
     if (auto cached = PitchAnalysisCache::instance().find (identity, signature))
     {
-        shownContour = cached;
+        if (cached != shownContour)
+        {
+            pitchAnalysisFinished (pitchRequest, {}); // takes the cached contour and its notes
+            return;
+        }
         waveform.setPitchContour (shownContour);
         waveform.setPitchProgress (-1.0f);
         return;
@@ -80,6 +85,22 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
         juce::String signature;
         pitchKeyFor (*clip, identity, signature);
         shownContour = PitchAnalysisCache::instance().find (identity, signature);
+        analysedSignature = signature;
+        pitchNotes.clear();
+        selectedPitchNotes.clear();
+        if (shownContour != nullptr)
+        {
+            int id = 1;
+            for (const auto& segment : PitchNoteSegmenter::segment (*shownContour, {}))
+            {
+                PitchRenderPlan::Note note;
+                note.id = id++;
+                note.startSample = (juce::int64)segment.startFrame * shownContour->hopSize;
+                note.endSample = (juce::int64)segment.endFrame * shownContour->hopSize;
+                note.medianF0 = segment.frequencyHz;
+                pitchNotes.push_back (note);
+            }
+        }
     }
     waveform.setPitchContour (shownContour);
     waveform.setPitchProgress (-1.0f);

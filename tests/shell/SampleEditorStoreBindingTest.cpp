@@ -120,3 +120,13 @@ TEST (SampleEditorStoreBinding, HandleDragsBecomeFadeAndGainActions)
     EXPECT_FLOAT_EQ (c.sampleGain, 2.0f);
     EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ({"Set sample gain", "Adjust clip fades"}));
 }
+
+TEST (SampleEditorStoreBinding, PitchEditsBecomeOneEditPitchStep)
+{
+    SampleWorld w;
+    juce::DynamicObject::Ptr record (new juce::DynamicObject());
+    record->setProperty ("enabled", true);
+    w.editor.onPitchEditsChanged (40, juce::var (record.get()));
+    EXPECT_EQ (w.store.getUndoLabels(), juce::StringArray ("Edit pitch"));
+    EXPECT_TRUE (w.store.getState().contents.at (40).pitchEditsData.isObject());
+}

@@ -48,7 +48,7 @@ constexpr std::array<ButtonText, 4> toggleTexts{{
     {"Normalize", "Let Amplify also bring down audio that is already hot, instead of only lifting quiet audio."},
 }};
 
-struct KnobSpec
+struct KnobSetup
 {
     const char* name;
     double minimum, maximum, step, value;
@@ -57,7 +57,7 @@ struct KnobSpec
     const char* tooltip;
 };
 
-constexpr std::array<KnobSpec, 4> knobSpecs{{
+constexpr std::array<KnobSetup, 4> knobSetups{{
     {"Strength", 0.0, 1.0, 0.01, 1.0, 2, "", "How far the selected notes pull toward their scale target."},
     {"Retune", 0.0, 400.0, 1.0, 80.0, 0, " ms", "Correction glide speed at note onsets (whole clip)."},
     {"Drift", 0.0, 1.0, 0.01, 0.15, 2, "",
@@ -369,21 +369,21 @@ void SampleEditorContainer::buildPitchGroup()
     const auto& palette = ThemePalette::instance();
     for (size_t i = 0; i < pitchKnobs.size(); ++i)
     {
-        const auto& spec = knobSpecs[i];
+        const auto& setup = knobSetups[i];
         auto knob = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
-        knob->setRange (spec.minimum, spec.maximum, spec.step);
-        knob->setValue (spec.value, juce::dontSendNotification);
-        knob->setDoubleClickReturnValue (true, spec.value);
-        knob->setNumDecimalPlacesToDisplay (spec.decimals);
-        knob->setTextValueSuffix (spec.suffix);
-        knob->setTooltip (spec.tooltip);
+        knob->setRange (setup.minimum, setup.maximum, setup.step);
+        knob->setValue (setup.value, juce::dontSendNotification);
+        knob->setDoubleClickReturnValue (true, setup.value);
+        knob->setNumDecimalPlacesToDisplay (setup.decimals);
+        knob->setTextValueSuffix (setup.suffix);
+        knob->setTooltip (setup.tooltip);
         knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 16);
         knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
         knob->setColour (juce::Slider::thumbColourId, palette.knob.sliderThumb);
         knob->setColour (juce::Slider::textBoxTextColourId, palette.text.label);
         knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
         knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-        auto label = std::make_unique<juce::Label> (juce::String(), spec.name);
+        auto label = std::make_unique<juce::Label> (juce::String(), setup.name);
         ThemedDialog::styleLabel (*label, 0);
         label->setJustificationType (juce::Justification::centred);
         operationsPanel.addChildComponent (*knob);

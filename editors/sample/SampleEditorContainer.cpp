@@ -142,6 +142,12 @@ SampleEditorContainer::SampleEditorContainer()
     addAndMakeVisible (toolbarStrip);
     addAndMakeVisible (waveform);
     waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform.onHover = [this] (double seconds, double frequency)
+    {
+        hoverSeconds = seconds;
+        hoverFrequency = frequency;
+        refreshControls();
+    };
     waveform.onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
     { handleDragged (mode, values, final); };
     waveform.onSliceMarkersChanged = [this] (const std::vector<int>& markers)
@@ -708,8 +714,13 @@ void SampleEditorContainer::refreshControls()
     if (audio)
         operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
                                                                                         : "Convert to mono");
-    const auto text = selection ? makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs)
-                                : juce::String();
+    // The selection while there is one, else what lies under the pointer.
+    juce::String text;
+    if (selection)
+        text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
+    else if (audio && hoverSeconds >= 0.0)
+        text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
+                                   secondsPerBeat(), clip->startBeat - clip->contentStartOffset, 4, hoverFrequency);
     infoLabel.setText (text, juce::dontSendNotification);
 }
 

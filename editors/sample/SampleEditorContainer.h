@@ -341,6 +341,7 @@ private:
     bool loadingToggles = false;
     std::vector<int> sliceMarkers;
     OpsPreviewState opsPreview;
+    double hoverSeconds = -1.0, hoverFrequency = 0.0;
     ClipHandleValues handlesAtDrag;
     bool handleDragActive = false;
     int lastPlaytimeMode = 2;

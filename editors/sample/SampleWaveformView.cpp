@@ -401,6 +401,27 @@ int SampleWaveformView::handleAt (juce::Point<float> p) const
     return dragNone;
 }
 
+double SampleWaveformView::frequencyAtY (float y) const noexcept
+{
+    const double nyquist = rate * 0.5;
+    if (viewMode != spectrogramMode || getHeight() <= 0 || nyquist <= 40.0)
+        return -1.0;
+    return 40.0 * std::pow (nyquist / 40.0, juce::jlimit (0.0, 1.0, 1.0 - (double)y / getHeight()));
+}
+
+void SampleWaveformView::mouseMove (const juce::MouseEvent& e)
+{
+    if (onHover && audio != nullptr)
+        onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
+                 juce::jmax (0.0, frequencyAtY (e.position.y)));
+}
+
+void SampleWaveformView::mouseExit (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (-1.0, 0.0);
+}
+
 void SampleWaveformView::reportSelection (bool final)
 {
     if (onSelectionChanged)

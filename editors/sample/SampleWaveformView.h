@@ -78,7 +78,15 @@ public:
     // Reports the selection; final is false while the mouse is still down.
     std::function<void (double start, double end, bool final)> onSelectionChanged;
 
+    // Hz under a height in the spectrogram view (log axis from 40 Hz to half
+    // the rate), else -1.
+    double frequencyAtY (float y) const noexcept;
+    // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
+    std::function<void (double seconds, double frequency)> onHover;
+
     void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -423,3 +423,17 @@ TEST (SampleInfoRows, LongPathsWrapAfterSeparatorsFirst)
     view.setInfo (longInfo);
     EXPECT_FALSE (view.getShowButton().isEnabled());
 }
+
+TEST (SampleEditorContainer, ThePointerIsReadOutWithoutASelection)
+{
+    SampleEditorFixture f;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    auto& view = f.editor.getWaveformView();
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 10.0f}));
+    EXPECT_EQ (f.editor.getInfoLabel().getText(), "00:00:750 | 1.2 | #6000");
+    f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 0.0f}));
+    EXPECT_TRUE (f.editor.getInfoLabel().getText().endsWith ("4.00 kHz")) << f.editor.getInfoLabel().getText();
+    view.mouseExit (mouseEventOn (view, {0.0f, 0.0f}));
+    EXPECT_EQ (f.editor.getInfoLabel().getText(), "");
+}

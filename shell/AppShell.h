@@ -16,7 +16,8 @@
 #include "rack/RackTabComponent.h"
 #include "shell/RackRuntimeReadings.h"
 #include "shell/PianoRollStoreBinding.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "shell/SampleEditorStoreBinding.h"
 #include "engine/HostAudioProcessor.h"
 #include "platform/CredentialStore.h"
 #include "shell/BeatsEditorStoreBinding.h"
@@ -861,6 +862,7 @@ private:
     std::unique_ptr<Virodad::ContentStateApplier> contentApplier;
     std::unique_ptr<Virodad::PianoRollStoreBinding> pianoRollBinding;
     std::unique_ptr<Virodad::BeatsEditorStoreBinding> beatsBinding;
+    std::unique_ptr<Virodad::SampleEditorStoreBinding> sampleBinding;
     std::unique_ptr<Virodad::StateUiApplier> uiApplier;
     std::unique_ptr<Virodad::ShellStateListener> stateListener;
     std::unique_ptr<Virodad::ProjectLifecycleController> projectController;

@@ -69,6 +69,7 @@ void AppShell::shutDownStateStore()
     uiApplier.reset();
     pianoRollBinding.reset();
     beatsBinding.reset();
+    sampleBinding.reset();
     contentApplier.reset();
     sidePanels.reset();
 }
@@ -81,9 +82,19 @@ void AppShell::buildContentEditors()
         return sync != nullptr && contentId != 0 ? sync->findEngineContent (contentId) : nullptr;
     };
     pianoRoll.contentResolver = resolve;
-    sampleEditor.contentResolver = resolve;
+    sampleEditor.contentProvider = resolve;
     contentEditors.registerEditor (&pianoRoll);
     contentEditors.registerEditor (&sampleEditor);
+    contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
+                                 Virodad::SampleEditorContainer::sidePanelWidth);
+    sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    sampleEditor.onUndo = [this] { return performUndo(); };
+    sampleEditor.onRedo = [this] { return performRedo(); };
+    sampleEditor.onSettlePitchRenders = [this]
+    {
+        if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
+            sync->contentRepository().settlePendingPitchRenders();
+    };
     contentEditors.onEditorLoopRangeChanged = [this] (Virodad::IContentEditor* editor, double start, double end)
     { handleEditorLoopRangeChanged (editor, start, end); };
     beatsEditor = std::make_unique<BeatsEditorContainer>();

@@ -1,6 +1,6 @@
 #include "shell/ContentEditorContainer.h"
 
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Common/NotesJson.h"
 #include "Common/VarDeepEquals.h"
 #include "editors/PianoRollContainer.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
 #include "sync/StateStoreSync.h"

@@ -153,6 +153,21 @@ void LoudnessAnalyzer::process (const float* left, const float* right, int numSa
     if (right == nullptr)
         right = left;
 
+    if (integratedOnly)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float wl = rlb[0].process (pre[0].process (left[i]));
+            const float wr = rlb[1].process (pre[1].process (right[i]));
+            blockSumLeft += (double)wl * wl;
+            blockSumRight += (double)wr * wr;
+            if (++blockCount >= blockSamples)
+                closeBlock();
+        }
+        processedSamples.fetch_add (numSamples);
+        return;
+    }
+
     // True peak of the 4x oversampled block.
     {
         const int m = std::min (capacity, numSamples);
@@ -246,8 +261,15 @@ void LoudnessAnalyzer::closeBlock() noexcept
             historyWrapped = true;
         }
     }
+    // A one-off measurement gates once, when it is read.
+    if (!integratedOnly)
+        integrated.store (gatedLoudness());
+}
+
+float LoudnessAnalyzer::gatedLoudness() const noexcept
+{
     if (history.empty())
-        return;
+        return minusInfinity;
 
     double all = 0.0;
     for (double p : history)
@@ -264,5 +286,5 @@ void LoudnessAnalyzer::closeBlock() noexcept
             gated += p;
             ++kept;
         }
-    integrated.store (kept > 0 ? loudnessOf (gated / kept) : minusInfinity);
+    return kept > 0 ? loudnessOf (gated / kept) : minusInfinity;
 }

@@ -24,6 +24,11 @@ public:
     LoudnessAnalyzer();
 
     void prepare (double sampleRate, int maxBlock);
+    // Skips the true peak and the RMS levels, for a one-off measurement of
+    // the gated loudness only (they then read -infinity). Set before prepare.
+    void setIntegratedOnly (bool only) noexcept { integratedOnly = only; }
+    // The gated loudness of everything measured so far (writer thread).
+    float gatedLoudness() const noexcept;
     // A null right channel measures the left one as both.
     void process (const float* left, const float* right, int numSamples, double sampleRate);
     void reset();
@@ -79,6 +84,7 @@ private:
     bool sameRate (double rate) const noexcept;
 
     double sampleRate = 0.0;
+    bool integratedOnly = false;
     int capacity = 0;
     int blockSamples = 1;
     std::array<Biquad, 2> pre, rlb;

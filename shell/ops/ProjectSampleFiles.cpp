@@ -1,6 +1,6 @@
 #include "shell/ops/ProjectSampleFiles.h"
 
-#include "interchange/audio/ClipAudioFileWriter.h"
+#include "engine/export/ClipAudioFileWriter.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 

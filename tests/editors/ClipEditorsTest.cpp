@@ -1,5 +1,6 @@
 #include "editors/PianoRollContainer.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "theme/ThemePalette.h"
 #include "engine/TrackContent.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST (SampleEditor, ReloadsAndAdoptedRendersReadTheShownClip)
     auto buffer = std::make_shared<juce::AudioBuffer<float>> (1, 100);
     buffer->clear();
     clip.processedAudio = buffer;
-    editor.contentResolver = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
+    editor.contentProvider = [&] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; };
 
     editor.setContent (clip.uniqueId);
     EXPECT_EQ (editor.getShownAudio(), clip.processedAudio);
@@ -101,7 +102,7 @@ TEST (SampleEditor, ReloadsAndAdoptedRendersReadTheShownClip)
     EXPECT_EQ (editor.getReloadCount(), 1);
     EXPECT_DOUBLE_EQ (editor.getShownLengthSeconds(), 3.0);
 
-    editor.contentResolver = [] (juce::int64) { return nullptr; };
+    editor.contentProvider = [] (juce::int64) { return nullptr; };
     editor.reloadContent();
     EXPECT_EQ (editor.getShownAudio(), nullptr);
 }
@@ -122,22 +123,27 @@ TEST (SampleEditor, ALoopWithoutAnEndIsOnlyAStartMarker)
 TEST (ClipEditorsDrawing, TheWaveformIsDrawnWhereItBelongs)
 {
     SampleEditorContainer editor;
-    editor.setSize (100, 50);
+    editor.setSize (400, 50 + SampleEditorContainer::toolbarHeight);
+    auto& view = editor.getWaveformView();
     TrackContent clip;
     clip.type = TrackContent::sampleKind;
     clip.sampleLengthSeconds = 1.0;
     auto silent = std::make_shared<juce::AudioBuffer<float>> (0, 0); // no channels: draws nothing
     clip.processedAudio = silent;
-    editor.contentResolver = [&] (juce::int64) { return &clip; };
+    editor.contentProvider = [&] (juce::int64) { return &clip; };
     editor.setContent (clip.uniqueId);
     editor.setLoopRange (0.25, 0.5);
-    EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds(), false).isValid());
+    EXPECT_TRUE (view.createComponentSnapshot (view.getLocalBounds(), false).isValid());
     auto full = std::make_shared<juce::AudioBuffer<float>> (1, 1000);
     for (int i = 0; i < 1000; ++i)
         full->setSample (0, i, i % 2 == 0 ? 0.8f : -0.8f);
     clip.processedAudio = full;
+    clip.sampleRate = 1000.0;
+    editor.setLoopRange (-1.0, -1.0);
     editor.reloadContent();
-    const auto wave = editor.createComponentSnapshot (editor.getLocalBounds(), false);
-    EXPECT_NE (wave.getPixelAt (80, 10), juce::Colour (0xFF1B1D20)) << "the waveform reaches up to 0.8";
-    EXPECT_EQ (wave.getPixelAt (80, 2), juce::Colour (0xFF1B1D20)) << "and no further";
+    ASSERT_EQ (view.getHeight(), 50);
+    const auto wave = view.createComponentSnapshot (view.getLocalBounds(), false);
+    const auto background = ThemePalette::instance().app.tracks.editorGridBg;
+    EXPECT_NE (wave.getPixelAt (80, 10), background) << "the waveform reaches up to 0.8";
+    EXPECT_EQ (wave.getPixelAt (80, 2), background) << "and no further";
 }

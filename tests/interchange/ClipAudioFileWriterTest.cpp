@@ -1,4 +1,4 @@
-#include "interchange/audio/ClipAudioFileWriter.h"
+#include "engine/export/ClipAudioFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 #include "shell/BottomBarButtons.h"
 
 #include "editors/PianoRollContainer.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/TrackContent.h"
 #include "shell/ContentEditorContainer.h"
 

@@ -2,7 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "editors/PianoRollContainer.h"
-#include "editors/SampleEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ShellFakes.h"
 #include "store/StateStore.h"
@@ -408,7 +408,7 @@ TEST (ContentStateApplier, TheSampleEditorReloadsOnlyWhenItsOwnClipChanged)
     Virodad::SampleEditorContainer editor;
     bool shuttingDown = false;
     Virodad::installSampleEditorContentHooks (sync.contentRepository(), &editor, [&] { return shuttingDown; });
-    editor.contentResolver = [&] (juce::int64 id) { return sync.findEngineContent (id); };
+    editor.contentProvider = [&] (juce::int64 id) { return sync.findEngineContent (id); };
 
     const auto file = writeWav (1000);
     auto state = VirodadStore::makeDefaultAppState (2);

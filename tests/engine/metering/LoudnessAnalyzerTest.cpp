@@ -166,3 +166,18 @@ TEST (LoudnessAnalyzer, MeasuringAPreparedBlockIsRealtimeSafe)
     }
     EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
 }
+
+TEST (LoudnessAnalyzer, IntegratedOnlyGatesTheSameAndSkipsThePeak)
+{
+    const auto s = sineSections ({{-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}});
+    LoudnessAnalyzer full, quick;
+    quick.setIntegratedOnly (true);
+    full.prepare (rate, 512);
+    quick.prepare (rate, 512);
+    feed (full, s);
+    feed (quick, s);
+    EXPECT_FLOAT_EQ (quick.gatedLoudness(), full.integrated.load());
+    EXPECT_NEAR (quick.gatedLoudness(), reference (s).integrated, 0.1);
+    EXPECT_EQ (quick.truePeak.load(), -std::numeric_limits<float>::infinity()) << "no peak was measured";
+    EXPECT_EQ (quick.integrated.load(), -std::numeric_limits<float>::infinity()) << "gated only when read";
+}

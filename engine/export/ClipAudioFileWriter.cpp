@@ -1,4 +1,4 @@
-#include "interchange/audio/ClipAudioFileWriter.h"
+#include "engine/export/ClipAudioFileWriter.h"
 
 #include "engine/export/Mp3Encoder.h"
 #include "engine/export/SongExport.h"

@@ -1,0 +1,832 @@
+#include "editors/sample/SampleEditorContainer.h"
+
+#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/sample/SampleInfo.h"
+#include "editors/sample/SampleReadouts.h"
+#include "engine/Track.h"
+#include "engine/TrackContent.h"
+#include "theme/ThemePalette.h"
+#include "widgets/ThemedDialog.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Virodad
+{
+namespace
+{
+constexpr int rowHeight = 24;
+constexpr int rowGap = 4;
+constexpr int panelMargin = 8;
+
+struct ButtonText
+{
+    const char* text;
+    const char* tooltip;
+};
+
+constexpr std::array<ButtonText, 12> operationTexts{{
+    {"Playtime", "How long the sample plays for, as a multiple of its original length."},
+    {"Pitch", "Shift the sample up or down in semitones."},
+    {"Trim", "Throw away everything outside the selection."},
+    {"Fade In", "Fade the selection up from silence."},
+    {"Fade Out", "Fade the selection down to silence."},
+    {"Maximize", "Boost the selection (or whole sample) so its loudest peak reaches full scale. Only raises level - "
+                 "use the Normalize toggle to also bring down already-hot audio."},
+    {"Denoise", "Reduce steady background noise across the sample."},
+    {"Scale", "Scale the selection's level by an amount you type."},
+    {"Stretch Proj. BPM", "Detect the sample's own tempo and stretch it to the project BPM."},
+    {"Clear Slices", "Remove the detected slice markers."},
+    {"Reverse", "Reverse the audio in the current selection (or the whole sample if no selection)."},
+    {"Convert to mono", "Convert the sample between mono and stereo."},
+}};
+
+constexpr std::array<ButtonText, 4> toggleTexts{{
+    {"Reverse", "Play the sample backwards."},
+    {"Remove DC", "Recentre the waveform on zero, which recovers headroom lost to a DC offset."},
+    {"Polarity", "Flip the waveform upside down. Inaudible on its own - it matters when layering against another copy."},
+    {"Normalize", "Let Amplify also bring down audio that is already hot, instead of only lifting quiet audio."},
+}};
+
+struct KnobSetup
+{
+    const char* name;
+    double minimum, maximum, step, value;
+    int decimals;
+    const char* suffix;
+    const char* tooltip;
+};
+
+constexpr std::array<KnobSetup, 4> knobSetups{{
+    {"Strength", 0.0, 1.0, 0.01, 1.0, 2, "", "How far the selected notes pull toward their scale target."},
+    {"Retune", 0.0, 400.0, 1.0, 80.0, 0, " ms", "Correction glide speed at note onsets (whole clip)."},
+    {"Drift", 0.0, 1.0, 0.01, 0.15, 2, "",
+     "How much of the selected notes' slow pitch drift/wobble is removed (vibrato survives - the Vibrato knob controls "
+     "how much). 1.0 with Vibrato 0 is the hard-tune robot effect."},
+    {"Vibrato", 0.0, 1.0, 0.01, 1.0, 2, "",
+     "How much natural vibrato survives Drift removal on the selected notes. 1.0 (default) keeps the vibrato untouched."},
+}};
+
+// One row of two controls: the left one gets half the width less the gap.
+void twoColumnRow (juce::Rectangle<int>& area, int height, juce::Component& left, juce::Component& right, bool place)
+{
+    auto row = area.removeFromTop (juce::jmin (height, area.getHeight()));
+    if (!place)
+        return;
+    const int leftWidth = juce::jmin (row.getWidth(), (row.getWidth() - 4) / 2);
+    left.setBounds (row.removeFromLeft (leftWidth));
+    row.removeFromLeft (juce::jmin (4, row.getWidth()));
+    right.setBounds (row);
+}
+
+void oneRow (juce::Rectangle<int>& area, int height, juce::Component& c, bool place)
+{
+    auto row = area.removeFromTop (juce::jmin (height, area.getHeight()));
+    if (place)
+        c.setBounds (row);
+}
+} // namespace
+
+//==============================================================================
+void SampleEditorContainer::SampleOperationsPanel::paint (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    g.fillAll (palette.rack.bottom);
+    g.setColour (palette.border.panel);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void SampleEditorContainer::SampleOperationsPanel::resized()
+{
+    if (layout)
+        layout (getLocalBounds().reduced (panelMargin), true);
+}
+
+SampleEditorContainer::SampleOperationsSidebarHost::SampleOperationsSidebarHost (juce::Viewport& v,
+                                                                                 SampleOperationsPanel& p)
+    : viewport (v), panel (p)
+{
+    addAndMakeVisible (viewport);
+    contentHeight = [this]
+    { return panel.layout ? panel.layout (juce::Rectangle<int> (0, 0, 200, 100000), false) + 16 : 16; };
+}
+
+void SampleEditorContainer::SampleOperationsSidebarHost::resized()
+{
+    viewport.setBounds (getLocalBounds());
+    const int width = juce::jmax (1, getWidth() - (getHeight() < contentHeight() ? viewport.getScrollBarThickness() : 0));
+    const int height = panel.layout ? panel.layout (juce::Rectangle<int> (0, 0, width - 2 * panelMargin, 100000), false)
+                                          + 2 * panelMargin
+                                    : 0;
+    const juce::Rectangle<int> bounds (0, panel.getY(), width, juce::jmax (height, getHeight()));
+    if (panel.getBounds() == bounds)
+        panel.resized(); // the same size with other controls shown
+    else
+        panel.setBounds (bounds);
+}
+
+//==============================================================================
+SampleEditorContainer::SampleEditorContainer()
+    : UiClockedTimer (this, UiClockedTimer::ownerBound), cachedLufs (-std::numeric_limits<float>::infinity())
+{
+    registerSampleEditorCommands();
+    buildToolbar();
+    buildOperationsPanel();
+    buildPitchGroup();
+    showViewModeControls();
+    operationsPanel.layout = [this] (juce::Rectangle<int> area, bool place) { return layoutOperationsPanel (area, place); };
+    opsViewport.setScrollBarsShown (true, false);
+    opsViewport.setSingleStepSizes (16, 16);
+    opsViewport.setViewedComponent (&operationsPanel, false);
+
+    addAndMakeVisible (toolbarStrip);
+    addAndMakeVisible (waveform);
+    waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
+    waveform.onHover = [this] (double seconds, double frequency)
+    {
+        hoverSeconds = seconds;
+        hoverFrequency = frequency;
+        refreshControls();
+    };
+    waveform.onHandleDrag = [this] (int mode, const ClipHandleValues& values, bool final)
+    { handleDragged (mode, values, final); };
+    waveform.onSliceMarkersChanged = [this] (const std::vector<int>& markers)
+    {
+        sliceMarkers = markers;
+        commitSliceMarkers();
+    };
+    waveform.onSelectionChanged = [this] (double a, double b, bool final)
+    {
+        selectionStart = a;
+        selectionEnd = b;
+        if (final)
+            setSelectionAndNotify (a, b);
+    };
+    confirmOverwrite = [this] (const juce::File& file, std::function<void (bool)> done)
+    { ThemedDialog::confirmOverwrite (file, std::move (done), this, "Overwrite"); };
+    showWriteError = [this] (const juce::String& title, const juce::String& message)
+    { ThemedDialog::showMessage (title, message, this); };
+    setWantsKeyboardFocus (true);
+    refreshControls();
+}
+
+SampleEditorContainer::~SampleEditorContainer()
+{
+    opsPreview = {}; // nothing is rolled back while the editor goes
+    pitchJob.reset(); // cancels and joins
+    loudnessWorker.stop();
+    opsViewport.setViewedComponent (nullptr, false);
+}
+
+void SampleEditorContainer::buildToolbar()
+{
+    toolbarStrip.addAndMakeVisible (playButton);
+    playButton.setTooltip ("Play sample");
+    playButton.onClick = [this]
+    {
+        if (onPlaySample)
+            onPlaySample();
+    };
+
+    for (auto* tool : {&rectTool, &sliceTool})
+    {
+        tool->setClickingTogglesState (true);
+        toolbarStrip.addAndMakeVisible (*tool);
+    }
+    rectTool.setTooltip ("Drag to select a timeframe");
+    sliceTool.setTooltip ("Click anywhere inside a slice to select that slice's range");
+    rectTool.setToggleState (true, juce::dontSendNotification);
+    rectTool.onClick = [this]
+    {
+        // One tool is always on: a click on the lit one leaves it lit.
+        rectTool.setToggleState (true, juce::dontSendNotification);
+        sliceTool.setToggleState (false, juce::dontSendNotification);
+        waveform.setSliceSelectMode (false);
+    };
+    sliceTool.onClick = [this]
+    {
+        sliceTool.setToggleState (true, juce::dontSendNotification);
+        rectTool.setToggleState (false, juce::dontSendNotification);
+        waveform.setSliceSelectMode (true);
+    };
+
+    fileButton.setTooltip ("File operations: open, save and export");
+    fileButton.onClick = [this]
+    {
+        juce::PopupMenu menu;
+        const bool clip = getShownClip() != nullptr;
+        menu.addItem ("Export...", clip, false, [this] { exportClip(); });
+        menu.addItem ("Export selection...", clip && hasValidSelection(), false, [this] { exportSelection(); });
+        menu.addItem ("Save...", clip, false, [this] { saveSample(); });
+        menu.addItem ("Save selection...", clip && hasValidSelection(), false, [this] { saveSelection(); });
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton));
+    };
+    toolbarStrip.addAndMakeVisible (fileButton);
+
+    cutButton.setTooltip ("Cut selection");
+    copyButton.setTooltip ("Copy selection");
+    pasteButton.setTooltip ("Paste audio at cursor");
+    cutButton.getProperties().set ("commandId", "sample.cut");
+    copyButton.getProperties().set ("commandId", "sample.copy");
+    pasteButton.getProperties().set ("commandId", "sample.paste");
+    cutButton.onClick = [this] { cutSelection(); refreshControls(); };
+    copyButton.onClick = [this] { copySelection(); refreshControls(); };
+    pasteButton.onClick = [this] { pasteClipboardAudio(); refreshControls(); };
+    for (auto* b : {&cutButton, &copyButton, &pasteButton})
+        toolbarStrip.addAndMakeVisible (*b);
+
+    viewSelector.addItemList ({"Waveform", "Spectrogram", "Pitch"}, 1);
+    viewSelector.setSelectedId (1, juce::dontSendNotification);
+    viewSelector.setTooltip ("Visualizer: waveform, spectrogram, or pitch editing");
+    viewSelector.onChange = [this]
+    {
+        const int id = viewSelector.getSelectedId();
+        waveform.setViewMode (id == 2 ? SampleWaveformView::spectrogramMode
+                                      : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
+        showViewModeControls();
+        if (id == 3)
+            startPitchAnalysisIfNeeded();
+    };
+    snapSelector.addItemList ({"Snap: Off", "Snap: Grid", "Snap: Zero crossing", "Snap: Markers"}, 1);
+    snapSelector.setSelectedId (3, juce::dontSendNotification);
+    snapSelector.setTooltip ("What a drag's selection endpoints snap to when you release: nothing, the bar/beat grid, "
+                             "the nearest zero-crossing (no clicks on cut/fade/copy), or the slice markers.");
+    snapSelector.onChange = [this]
+    {
+        snapMode = snapSelector.getSelectedId();
+        waveform.repaint();
+    };
+    toolbarStrip.addAndMakeVisible (viewSelector);
+    toolbarStrip.addAndMakeVisible (snapSelector);
+
+    infoLabel.setFont (juce::Font (13.0f));
+    infoLabel.setJustificationType (juce::Justification::centredLeft);
+    infoLabel.setInterceptsMouseClicks (false, false);
+    ThemedDialog::styleLabel (infoLabel, 1);
+    toolbarStrip.addAndMakeVisible (infoLabel);
+    clipName.onRename = [this] (const juce::String& name)
+    {
+        if (onRenamed)
+            onRenamed (name);
+    };
+    toolbarStrip.addAndMakeVisible (clipName);
+}
+
+void SampleEditorContainer::buildOperationsPanel()
+{
+    opsTitle.setText ("Sample Ops", juce::dontSendNotification);
+    ThemedDialog::styleLabel (opsTitle, 2);
+    operationsPanel.addAndMakeVisible (opsTitle);
+    for (size_t i = 0; i < operationButtons.size(); ++i)
+    {
+        auto& b = operationButtons[i];
+        b = std::make_unique<ThemedControls::Button> (operationTexts[i].text);
+        b->setTooltip (operationTexts[i].tooltip);
+        operationsPanel.addAndMakeVisible (*b);
+    }
+    for (size_t i = 0; i < playbackToggles.size(); ++i)
+    {
+        auto& t = playbackToggles[i];
+        t = std::make_unique<ThemedControls::Checkbox> (toggleTexts[i].text);
+        t->setTooltip (toggleTexts[i].tooltip);
+        ThemedDialog::styleToggleButton (*t);
+        t->onClick = [this] { applyPlaybackFlags(); };
+        operationsPanel.addAndMakeVisible (*t);
+    }
+    operationsPanel.addAndMakeVisible (infoView);
+
+    const auto wholeOrSelection = [this] { return hasValidSelection() ? getSelection() : std::pair (0.0, 0.0); };
+    operationButtons[0]->onClick = [this] { showPlaytimePopup(); };
+    operationButtons[1]->onClick = [this] { showPitchPopup(); };
+    operationButtons[2]->onClick = [this] { trimToSelection(); };
+    operationButtons[3]->onClick = [this]
+    {
+        if (hasValidSelection())
+            applySampleEditOp ({SampleEditOp::fadeIn, selectionStart, selectionEnd, 0.0f, 0}, "Fade in");
+    };
+    operationButtons[4]->onClick = [this]
+    {
+        if (hasValidSelection())
+            applySampleEditOp ({SampleEditOp::fadeOut, selectionStart, selectionEnd, 0.0f, 0}, "Fade out");
+    };
+    operationButtons[5]->onClick = [this, wholeOrSelection]
+    {
+        if (auto* clip = getShownClip())
+        {
+            const auto [a, b] = wholeOrSelection();
+            applySampleEditOp ({SampleEditOp::maximize, a, b, 0.99f / juce::jmax (clip->sampleGain, 1.0f), 0},
+                               "Maximize");
+        }
+    };
+    operationButtons[6]->onClick = [this] { showDenoisePopup(); };
+    operationButtons[7]->onClick = [this] { showScalePopup(); };
+    operationButtons[9]->onClick = [this] { clearSlices(); };
+    operationButtons[10]->onClick = [this, wholeOrSelection]
+    {
+        const auto [a, b] = wholeOrSelection();
+        applySampleEditOp ({SampleEditOp::reverse, a, b, 0.0f, 0}, "Reverse");
+    };
+    operationButtons[11]->onClick = [this]
+    {
+        if (auto* clip = getShownClip())
+        {
+            const bool mono = clip->processedAudio->getNumChannels() < 2;
+            applySampleEditOp ({mono ? SampleEditOp::toStereo : SampleEditOp::toMono, 0.0, 0.0, 0.0f, 0},
+                               mono ? "Convert to stereo" : "Convert to mono");
+        }
+    };
+}
+
+void SampleEditorContainer::buildPitchGroup()
+{
+    pitchTitle.setText ("Pitch editor", juce::dontSendNotification);
+    ThemedDialog::styleLabel (pitchTitle, 2);
+    pitchHint.setText ("Select notes to edit (Ctrl+A = all)", juce::dontSendNotification);
+    pitchHint.setFont (juce::Font (12.0f));
+    pitchHint.setJustificationType (juce::Justification::centred);
+    pitchHint.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.55f));
+    operationsPanel.addChildComponent (pitchTitle);
+    operationsPanel.addChildComponent (pitchHint);
+
+    constexpr std::array<ButtonText, 3> styles{{
+        {"Natural", "Gentle correction: notes pull mostly to pitch, natural movement and vibrato stay."},
+        {"Tight", "Full correction with most movement smoothed; vibrato slightly tamed."},
+        {"Hard", "The hard-tune robot effect: everything snapped flat, instant retune."},
+    }};
+    constexpr std::array<std::array<double, 4>, 3> styleValues{{{0.8, 120.0, 0.4, 1.0}, {1.0, 60.0, 0.7, 0.8},
+                                                                {1.0, 0.0, 1.0, 0.0}}}; // strength, retune, drift, vibrato
+    for (size_t i = 0; i < styleButtons.size(); ++i)
+    {
+        styleButtons[i] = std::make_unique<ThemedControls::Button> (styles[i].text);
+        styleButtons[i]->setTooltip (styles[i].tooltip);
+        styleButtons[i]->onClick = [this, values = styleValues[i]]
+        { applyPitchStylePreset ((float)values[0], (float)values[2], (float)values[3], (float)values[1]); };
+        operationsPanel.addChildComponent (*styleButtons[i]);
+    }
+    keySelector.addItemList ({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}, 1);
+    keySelector.setSelectedId (1, juce::dontSendNotification);
+    keySelector.setTooltip ("Key for correct-to-scale (ignored for Chromatic).");
+    scaleSelector.addItemList ({"Chromatic", "Major", "Minor"}, 1);
+    scaleSelector.setSelectedId (1, juce::dontSendNotification);
+    scaleSelector.setTooltip ("Correction targets: nearest scale tone of the chosen key/scale.");
+    operationsPanel.addChildComponent (keySelector);
+    operationsPanel.addChildComponent (scaleSelector);
+
+    const auto& palette = ThemePalette::instance();
+    for (size_t i = 0; i < pitchKnobs.size(); ++i)
+    {
+        const auto& setup = knobSetups[i];
+        auto knob = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        knob->setRange (setup.minimum, setup.maximum, setup.step);
+        knob->setValue (setup.value, juce::dontSendNotification);
+        knob->setDoubleClickReturnValue (true, setup.value);
+        knob->setNumDecimalPlacesToDisplay (setup.decimals);
+        knob->setTextValueSuffix (setup.suffix);
+        knob->setTooltip (setup.tooltip);
+        knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 16);
+        knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
+        knob->setColour (juce::Slider::thumbColourId, palette.knob.sliderThumb);
+        knob->setColour (juce::Slider::textBoxTextColourId, palette.text.label);
+        knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+        knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        auto label = std::make_unique<juce::Label> (juce::String(), setup.name);
+        ThemedDialog::styleLabel (*label, 0);
+        label->setJustificationType (juce::Justification::centred);
+        operationsPanel.addChildComponent (*knob);
+        operationsPanel.addChildComponent (*label);
+        pitchKnobs[i] = std::move (knob);
+        pitchKnobLabels[i] = std::move (label);
+    }
+
+    constexpr std::array<ButtonText, 3> actions{{
+        {"Apply pitch correction", "Tune the SELECTED notes using the current Strength/Drift/Vibrato settings. One "
+                                   "undoable step. Ctrl+A selects all."},
+        {"Reset changes", "Reset the SELECTED notes to their original pitch (with every note selected, the whole "
+                          "correction is cleared). Undoable."},
+        {"Create MIDI track", "Create a new instrument track with a Notes clip replicating the SELECTED voice notes "
+                              "(e.g. to double the vocal with a pad). Ctrl+A selects all."},
+    }};
+    for (size_t i = 0; i < pitchActionButtons.size(); ++i)
+    {
+        pitchActionButtons[i] = std::make_unique<ThemedControls::Button> (actions[i].text);
+        pitchActionButtons[i]->setTooltip (actions[i].tooltip);
+        operationsPanel.addChildComponent (*pitchActionButtons[i]);
+    }
+    pitchActionButtons[0]->onClick = [this]
+    {
+        const auto strength = (float)pitchKnobs[0]->getValue(), flatten = (float)pitchKnobs[2]->getValue(),
+                   vibrato = (float)pitchKnobs[3]->getValue();
+        applyToSelectedPitchNotes ([=] (PitchRenderPlan::Note& n)
+                                   {
+                                       n.strength = strength;
+                                       n.flatten = flatten;
+                                       n.vibratoKeep = vibrato;
+                                   },
+                                   true);
+    };
+    pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
+    const auto targetsChanged = [this]
+    {
+        if (!loadingPitchControls && hasPitchEditsToCommit())
+            commitPitchEdits();
+    };
+    keySelector.onChange = targetsChanged;
+    scaleSelector.onChange = targetsChanged;
+}
+
+void SampleEditorContainer::showViewModeControls()
+{
+    const bool pitch = waveform.getViewMode() == SampleWaveformView::pitchMode;
+    opsTitle.setVisible (!pitch);
+    for (size_t i = 0; i < operationButtons.size(); ++i)
+        operationButtons[i]->setVisible (!pitch && (i != 9 || !sliceMarkers.empty()));
+    for (auto& t : playbackToggles)
+        t->setVisible (!pitch);
+    infoView.setVisible (!pitch);
+    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&pitchHint,
+                               (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
+        c->setVisible (pitch);
+    for (auto* group : {&styleButtons, &pitchActionButtons})
+        for (auto& b : *group)
+            b->setVisible (pitch);
+    for (size_t i = 0; i < pitchKnobs.size(); ++i)
+    {
+        pitchKnobs[i]->setVisible (pitch);
+        pitchKnobLabels[i]->setVisible (pitch);
+    }
+    sidebarHost.resized();
+}
+
+int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, bool place)
+{
+    const int top = area.getY();
+    const auto gap = [&area] { area.removeFromTop (juce::jmin (rowGap, area.getHeight())); };
+    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+    {
+        oneRow (area, 22, pitchTitle, place);
+        oneRow (area, 18, pitchHint, place);
+        gap();
+        auto row = area.removeFromTop (juce::jmin (rowHeight, area.getHeight()));
+        if (place)
+        {
+            const int w = (row.getWidth() - 8) / 3;
+            for (auto& b : styleButtons)
+            {
+                b->setBounds (row.removeFromLeft (w));
+                row.removeFromLeft (juce::jmin (4, row.getWidth()));
+            }
+        }
+        gap();
+        twoColumnRow (area, rowHeight, keySelector, scaleSelector, place);
+        gap();
+        for (size_t i = 0; i < pitchKnobs.size(); i += 2)
+        {
+            twoColumnRow (area, 16, *pitchKnobLabels[i], *pitchKnobLabels[i + 1], place);
+            twoColumnRow (area, 64, *pitchKnobs[i], *pitchKnobs[i + 1], place);
+            gap();
+        }
+        for (auto& b : pitchActionButtons)
+        {
+            gap();
+            oneRow (area, rowHeight, *b, place);
+        }
+        return area.getY() - top;
+    }
+
+    oneRow (area, 22, opsTitle, place);
+    for (size_t i = 0; i < 8; i += 2)
+    {
+        gap();
+        twoColumnRow (area, rowHeight, *operationButtons[i], *operationButtons[i + 1], place);
+    }
+    gap();
+    // The long captions get whole rows; Reverse pairs with Clear Slices while
+    // there are slices.
+    if (operationButtons[9]->isVisible())
+        twoColumnRow (area, rowHeight, *operationButtons[10], *operationButtons[9], place);
+    else
+        oneRow (area, rowHeight, *operationButtons[10], place);
+    for (size_t i : {8u, 11u})
+    {
+        gap();
+        oneRow (area, rowHeight, *operationButtons[i], place);
+    }
+    for (size_t i = 0; i < playbackToggles.size(); i += 2)
+    {
+        gap();
+        twoColumnRow (area, 20, *playbackToggles[i], *playbackToggles[i + 1], place);
+    }
+    gap();
+    gap();
+    const int infoHeight = infoView.getPreferredHeight (area.getWidth());
+    oneRow (area, infoHeight, infoView, place);
+    return area.getY() - top;
+}
+
+void SampleEditorContainer::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemePalette::instance().rack.bottom);
+}
+
+void SampleEditorContainer::resized()
+{
+    auto area = getLocalBounds();
+    auto bar = area.removeFromTop (juce::jmin (toolbarHeight, area.getHeight()));
+    toolbarStrip.setBounds (bar);
+    auto strip = toolbarStrip.getLocalBounds().reduced (4, 4);
+    const auto place = [&strip] (juce::Component& c, int width)
+    {
+        c.setBounds (strip.removeFromLeft (juce::jmin (width, strip.getWidth())));
+        strip.removeFromLeft (juce::jmin (4, strip.getWidth()));
+    };
+    place (playButton, 44);
+    place (clipName, 120);
+    place (rectTool, 62);
+    place (sliceTool, 58);
+    place (fileButton, 44);
+    place (cutButton, 44);
+    place (copyButton, 54);
+    place (pasteButton, 56);
+    place (viewSelector, 110);
+    place (snapSelector, 150);
+    infoLabel.setBounds (strip);
+    waveform.setBounds (area);
+}
+
+//==============================================================================
+void SampleEditorContainer::setTrackColour (juce::Colour colour)
+{
+    ContentEditorBase::setTrackColour (colour);
+    waveform.setWaveformColour (colour.isTransparent() ? juce::Colour (0xff4a9fff) : colour);
+}
+
+TrackContent* SampleEditorContainer::getShownClip (bool onlyWithAudio)
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr || clip->type != TrackContent::sampleKind)
+        return nullptr;
+    if (clip->processedAudio != shownAudio || clip->sampleRate != shownRate)
+    {
+        readShownClip();
+        if (onShownAudioChanged)
+            onShownAudioChanged (contentId);
+    }
+    if (onlyWithAudio && (!clip->sampleLoaded || clip->processedAudio->getNumSamples() == 0))
+        return nullptr;
+    return clip;
+}
+
+void SampleEditorContainer::readShownClip()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr || clip->type != TrackContent::sampleKind)
+    {
+        shownAudio.reset();
+        shownLengthSeconds = 0.0;
+        shownRate = 0.0;
+        waveform.setAudio (nullptr, 0.0);
+        clipName.getLabel().setText ({}, juce::dontSendNotification);
+    }
+    else
+    {
+        shownAudio = clip->processedAudio;
+        shownLengthSeconds = clip->sampleLengthSeconds;
+        shownRate = clip->sampleRate;
+        waveform.setAudio (shownAudio, shownRate);
+        waveform.setGain (clip->sampleGain);
+        clipName.getLabel().setText (clip->name, juce::dontSendNotification);
+        loadPlaybackToggles (*clip);
+        if (!handleDragActive)
+            waveform.setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
+                                      clip->sampleGain},
+                                     clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
+        if (sliceMarkers != clip->slicePoints)
+        {
+            sliceMarkers = clip->slicePoints;
+            waveform.setSliceMarkers (sliceMarkers);
+        }
+    }
+    refreshInfoView();
+    refreshControls();
+    repaint();
+}
+
+double SampleEditorContainer::secondsPerBeat() const
+{
+    const double bpm = projectTempoProvider ? projectTempoProvider() : 0.0;
+    return bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
+}
+
+void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& values, bool final)
+{
+    auto* clip = getShownClip (false);
+    if (clip == nullptr)
+        return;
+    if (!handleDragActive)
+    {
+        handleDragActive = true;
+        handlesAtDrag = {clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY, clip->sampleGain};
+    }
+    {
+        // Playback hears the drag at once; the store learns of it at mouse up.
+        Track::ContentsModifyGuard guard (trackProvider ? trackProvider (contentId) : nullptr);
+        clip->fadeInBeats = values.fadeInBeats;
+        clip->fadeOutBeats = values.fadeOutBeats;
+        clip->fadeInCurveY = values.fadeInCurve;
+        clip->fadeOutCurveY = values.fadeOutCurve;
+        clip->sampleGain = values.gain;
+    }
+    waveform.setGain (values.gain);
+    if (mode == dragGain && onLivePreviewGain)
+        onLivePreviewGain (clip->uniqueId, values.gain);
+    if (onPreviewAudioChanged)
+        onPreviewAudioChanged();
+    if (!final)
+        return;
+
+    handleDragActive = false;
+    const auto& was = handlesAtDrag;
+    if (mode == dragGain)
+    {
+        if (std::abs (values.gain - was.gain) > 1.0e-5f)
+        {
+            if (clip->sampleNormalize && rebuildShownAudio()) // a normalised clip's audio depends on its gain
+                clip = getShownClip (false);
+            if (clip != nullptr && onSampleGainCommitted)
+                onSampleGainCommitted (clip->uniqueId, values.gain);
+        }
+        return;
+    }
+    const bool moved = std::abs (values.fadeInBeats - was.fadeInBeats) > 1.0e-4 ||
+                       std::abs (values.fadeOutBeats - was.fadeOutBeats) > 1.0e-4 ||
+                       std::abs (values.fadeInCurve - was.fadeInCurve) > 1.0e-4f ||
+                       std::abs (values.fadeOutCurve - was.fadeOutCurve) > 1.0e-4f;
+    if (moved && onClipFadesCommitted)
+        onClipFadesCommitted (clip->uniqueId, values.fadeInBeats, values.fadeOutBeats, values.fadeInCurve,
+                              values.fadeOutCurve);
+}
+
+void SampleEditorContainer::loadPlaybackToggles (const TrackContent& clip)
+{
+    const juce::ScopedValueSetter<bool> guard (loadingToggles, true);
+    const std::array<bool, 4> flags{clip.sampleReverse, clip.sampleRemoveDc, clip.sampleReversePolarity,
+                                    clip.sampleNormalize};
+    for (size_t i = 0; i < flags.size(); ++i)
+        playbackToggles[i]->setToggleState (flags[i], juce::dontSendNotification);
+}
+
+void SampleEditorContainer::refreshInfoView()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const int channels = clip != nullptr ? clip->sourceAudio->getNumChannels() : 0;
+    const auto key = clip == nullptr ? juce::String()
+                                     : juce::String (contentId) + "|" + clip->sampleFilePath + "|" +
+                                           juce::String (clip->sourceSampleRate) + "|" + juce::String (channels) + "|" +
+                                           juce::String (clip->sourceSampleLengthSeconds);
+    if (key == shownInfoKey)
+        return;
+    shownInfoKey = key;
+    infoView.setInfo (clip == nullptr ? SampleInfo{}
+                                      : readSampleInfo (clip->sampleFilePath, clip->sourceSampleRate, channels,
+                                                        clip->sourceSampleLengthSeconds));
+    sidebarHost.resized();
+}
+
+void SampleEditorContainer::refreshControls()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
+                       clip->processedAudio->getNumSamples() > 0;
+    for (auto& b : operationButtons)
+        b->setEnabled (audio);
+    for (auto& t : playbackToggles)
+        t->setEnabled (audio);
+    const bool selection = audio && hasValidSelection();
+    cutButton.setEnabled (selection);
+    copyButton.setEnabled (selection);
+    pasteButton.setEnabled (audio && SampleAudioClipboard::instance().hasAudio());
+    const bool slicesShown = !sliceMarkers.empty() && waveform.getViewMode() != SampleWaveformView::pitchMode;
+    if (operationButtons[9]->isVisible() != slicesShown)
+    {
+        operationButtons[9]->setVisible (slicesShown);
+        sidebarHost.resized();
+    }
+    if (audio)
+        operationButtons[11]->setButtonText (clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
+                                                                                        : "Convert to mono");
+    // The selection while there is one, else what lies under the pointer.
+    juce::String text;
+    if (selection)
+        text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
+    else if (audio && hoverSeconds >= 0.0)
+        text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
+                                   secondsPerBeat(), clip->startBeat - clip->contentStartOffset, 4, hoverFrequency);
+    infoLabel.setText (text, juce::dontSendNotification);
+}
+
+void SampleEditorContainer::reloadContent()
+{
+    ++reloads;
+    readShownClip();
+}
+
+void SampleEditorContainer::handleAdoptedPitchRender (juce::int64 renderedId)
+{
+    if (renderedId == 0 || renderedId != contentId)
+        return;
+    ++adoptedRenders;
+    readShownClip();
+}
+
+void SampleEditorContainer::layoutSidePanel()
+{
+    ++sidePanelLayouts;
+    sidebarHost.resized();
+}
+
+void SampleEditorContainer::setContent (juce::int64 id)
+{
+    if (id == contentId)
+        return;
+    endScalePreview();
+    endOpsPreview (true);
+    contentId = id;
+    pendingReport = false;
+    pendingLabel.clear();
+    selectionStart = selectionEnd = -1.0;
+    waveform.setSelection (-1.0, -1.0);
+    lufsStart = lufsEnd = -1.0;
+    cachedLufs = -std::numeric_limits<float>::infinity();
+    ++loudnessRequest; // a measurement of the previous clip is stale now
+    clearLoopRange();
+    readShownClip();
+    if (onStatusMessage)
+        onStatusMessage ({});
+}
+
+void SampleEditorContainer::clearLoopRange()
+{
+    loopStart = 0.0;
+    loopEnd = -1.0;
+    waveform.setLoopRange (-1.0, -1.0);
+}
+
+void SampleEditorContainer::setLoopRange (double startSeconds, double endSeconds)
+{
+    loopStart = startSeconds;
+    loopEnd = endSeconds;
+    waveform.setLoopRange (startSeconds, endSeconds);
+}
+
+void SampleEditorContainer::contentRemoved (juce::int64 removedId)
+{
+    if (removedId != 0 && removedId == contentId)
+        setContent (0);
+}
+
+//==============================================================================
+float SampleEditorContainer::measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate,
+                                              juce::int64 firstSample, juce::int64 sampleCount,
+                                              const std::atomic<bool>* cancel)
+{
+    return measureSampleLoudness (buffer, sampleRate, firstSample, sampleCount, cancel);
+}
+
+void SampleEditorContainer::refreshCachedLufsForSelection()
+{
+    const int request = ++loudnessRequest;
+    auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection() || !(clip->sampleRate > 0.0))
+        return;
+    const auto total = (juce::int64)clip->processedAudio->getNumSamples();
+    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionStart * clip->sampleRate));
+    const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::llround (selectionEnd * clip->sampleRate));
+    if (last <= first)
+        return;
+    if (last - first <= backgroundLoudnessSamples)
+    {
+        loudnessWorker.stop();
+        handleLoudnessResult (measureLoudness (*clip->processedAudio, clip->sampleRate, first, last - first, nullptr),
+                              selectionStart, selectionEnd, request);
+        return;
+    }
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    loudnessWorker.start (clip->processedAudio, clip->sampleRate, selectionStart, selectionEnd, first, last - first,
+                          request,
+                          [self] (float lufs, double a, double b, int number)
+                          {
+                              if (auto* editor = self.getComponent())
+                                  editor->handleLoudnessResult (lufs, a, b, number);
+                          });
+}
+
+void SampleEditorContainer::handleLoudnessResult (float lufs, double startSec, double endSec, int request)
+{
+    if (request != loudnessRequest)
+        return; // a newer measurement was asked for
+    cachedLufs = lufs;
+    lufsStart = startSec;
+    lufsEnd = endSec;
+    refreshControls();
+}
+} // namespace Virodad

@@ -1,0 +1,364 @@
+#pragma once
+
+#include "editors/ContentEditorBase.h"
+#include "editors/pitch/PitchAnalysisJob.h"
+#include "engine/PitchRenderPlan.h"
+#include "editors/sample/SampleInfoView.h"
+#include "editors/sample/SampleLoudness.h"
+#include "editors/sample/SampleWaveformView.h"
+#include "effects/dsp/SampleEditOp.h"
+#include "widgets/CommandSet.h"
+#include "widgets/EditableClipNameLabel.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
+#include "widgets/UiFrameClock.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+struct TrackContent;
+class Track;
+
+namespace Virodad
+{
+// The sample editor ("sampleeditor") of the bottom content area: one audio
+// clip's processed audio with its toolbar, operations side panel and pitch
+// knobs. Every edit is an operation appended to the engine clip's list,
+// re-rendered at once and then reported whole through a callback; the shell
+// turns reports into store actions. It dispatches nothing itself. Message
+// thread only, apart from its loudness worker (see SampleLoudnessWorker).
+class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer
+{
+public:
+    static constexpr int toolbarHeight = 32;
+    static constexpr int sidePanelWidth = 240;
+    static constexpr int backgroundLoudnessSamples = 250000;
+
+    // The side panel body: a palette background with a 1-pixel outline; the
+    // owner lays its controls out (a measuring pass moves nothing).
+    class SampleOperationsPanel : public juce::Component
+    {
+    public:
+        std::function<int (juce::Rectangle<int> area, bool place)> layout;
+        void paint (juce::Graphics&) override;
+        void resized() override;
+    };
+
+    // What the shell places beside the editor: the panel in its viewport.
+    class SampleOperationsSidebarHost : public juce::Component
+    {
+    public:
+        SampleOperationsSidebarHost (juce::Viewport& viewport, SampleOperationsPanel& panel);
+        std::function<int()> contentHeight;
+        void resized() override;
+
+    private:
+        juce::Viewport& viewport;
+        SampleOperationsPanel& panel;
+    };
+
+    SampleEditorContainer();
+    ~SampleEditorContainer() override;
+
+    //==============================================================================
+    // The shell's callbacks; an empty one is skipped.
+    std::function<void (juce::int64 contentId, float gain)> onSampleGainCommitted;
+    std::function<void (juce::int64 contentId, double fadeInBeats, double fadeOutBeats, float fadeInCurve,
+                        float fadeOutCurve)>
+        onClipFadesCommitted;
+    std::function<void (juce::int64 contentId, float gain)> onLivePreviewGain;
+    std::function<void (juce::int64 contentId, const juce::var& ops, const juce::String& description,
+                        double lengthSeconds)>
+        onSampleBufferModified;
+    std::function<void (juce::int64 contentId, bool reverse, bool removeDc, bool invertPolarity, bool normalize)>
+        onPlaybackFlagsChanged;
+    std::function<Track* (juce::int64 contentId)> trackProvider;
+    std::function<void()> onPreviewAudioChanged;
+    std::function<void()> onSettlePitchRenders;
+    std::function<void (juce::int64 contentId)> onShownAudioChanged;
+    std::function<void (const juce::String&)> onStatusMessage;
+    std::function<void (juce::int64 contentId, const juce::AudioBuffer<float>&, double sampleRate,
+                        const juce::String& name)>
+        onCreateSampleClip;
+    std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
+    std::function<void()> onPlaySample;
+    std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
+    std::function<double()> projectTempoProvider;
+    std::function<TrackContent* (juce::int64 contentId)> contentProvider;
+    std::function<bool()> onUndo;
+    std::function<bool()> onRedo;
+
+    //==============================================================================
+    // Showing a clip.
+    void reloadContent();
+    int getReloadCount() const noexcept { return reloads; }
+    void handleAdoptedPitchRender (juce::int64 contentId);
+    int getAdoptedRenderCount() const noexcept { return adoptedRenders; }
+    void layoutSidePanel();
+    int getSidePanelLayoutCount() const noexcept { return sidePanelLayouts; }
+    const std::shared_ptr<const juce::AudioBuffer<float>>& getShownAudio() const noexcept { return shownAudio; }
+    double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
+    TrackContent* getShownClip (bool onlyWithAudio = true);
+    bool rebuildShownAudio();
+
+    //==============================================================================
+    // Edits (each does nothing without a shown clip with audio).
+    bool applySampleEditOp (const SampleEditOp& op, const juce::String& label);
+    void beginUndoableSampleEdit (const juce::String& label);
+    bool commitOperationList (TrackContent& clip, const SampleEditOpList& newList, const SampleEditOpList& oldList,
+                              const juce::String& label);
+    void applyPlaybackFlags();
+    void applyProjectBpmStretch (double newLengthSeconds);
+    void applyDenoise (float strength);
+    void applyScale (float gainDb);
+    void previewScale (float gainDb);
+    void endScalePreview();
+    void cancelScalePreview();
+    bool copySelection();
+    void cutSelection();
+    void deleteSelection();
+    void trimToSelection();
+    bool pasteClipboardAudio();
+    void createSampleClipFromSelection();
+    void clearSlices();
+    void commitSliceMarkers();
+    void runUndoableEdit (const juce::String& label, std::function<void()> step);
+
+    // Selection in seconds; -1/-1 = none.
+    void setSelectionAndNotify (double startSec, double endSec);
+    std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
+    bool hasValidSelection() const noexcept { return selectionStart >= 0.0 && selectionStart < selectionEnd; }
+    int getEditGeneration() const noexcept { return editGeneration; }
+
+    //==============================================================================
+    // Playtime and pitch previews: the list is rebuilt from the one the popup
+    // opened with while its slider moves; Apply makes it one edit, Cancel puts
+    // the old list back.
+    struct OpsPreviewState
+    {
+        bool active = false;
+        juce::int64 contentId = 0;
+        SampleEditOpList base, shown;
+        double clipLength = 0.0;
+        bool hasSelection = false;
+        double start = -1.0, end = -1.0;
+    };
+    bool beginOpsPreview();
+    void endOpsPreview (bool restore);
+    bool applyPreviewOps (const SampleEditOpList& list);
+    void previewPitchShift (double semitones);
+    void previewPlaytime (double newLength, bool stretch);
+    void commitPitchShift (double semitones);
+    void commitPlaytime (double newLength, bool stretch);
+    static SampleEditOpList withPitchShift (SampleEditOpList list, bool hasSelection, double start, double end,
+                                            double semitones);
+    static SampleEditOpList withPlaytime (SampleEditOpList list, double clipLength, bool hasSelection, double start,
+                                          double end, double newLength, bool stretch);
+    const OpsPreviewState& getOpsPreview() const noexcept { return opsPreview; }
+    int getLastPlaytimeMode() const noexcept { return lastPlaytimeMode; }
+    void showPlaytimePopup();
+    void showPitchPopup();
+
+    //==============================================================================
+    // Pitch analysis of the shown clip: one job at a time, started when the
+    // pitch view shows a clip the shared cache has no contour for.
+    void startPitchAnalysisIfNeeded();
+    bool isPitchAnalysisRunning() const noexcept;
+    float getPitchProgress() const noexcept { return pitchProgress; }
+    int getPitchRequest() const noexcept { return pitchRequest; }
+    const std::shared_ptr<const PitchContour>& getShownContour() const noexcept { return shownContour; }
+    void cancelPitchAnalysis();
+
+    // Pitch correction of the analysed notes; a commit reports the clip's
+    // whole pitch-edit record.
+    struct PitchMidiNoteSpec
+    {
+        double startSeconds = 0.0, endSeconds = 0.0;
+        int midiNote = 60;
+    };
+    std::function<void (juce::int64 contentId, const juce::var& record)> onPitchEditsChanged;
+    std::function<void (juce::int64 contentId, const std::vector<PitchMidiNoteSpec>& notes)> onCreateMidiTrack;
+    std::vector<PitchRenderPlan::Note>& getPitchNotes() noexcept { return pitchNotes; }
+    void selectAllPitchNotes();
+    void setSelectedPitchNotes (std::vector<int> ids) { selectedPitchNotes = std::move (ids); }
+    void applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change, bool commit);
+    void applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs);
+    int currentScaleMask() const;
+    juce::var makePitchEditsRecord (const juce::String& signature) const;
+    void commitPitchEdits();
+    bool hasPitchEditsToCommit() const;
+    void createMidiTrackFromSelectedNotes();
+    juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
+    juce::ComboBox& getKeySelector() noexcept { return keySelector; }
+    juce::ComboBox& getScaleSelector() noexcept { return scaleSelector; }
+    juce::Button& getPitchActionButton (int index) { return *pitchActionButtons[(size_t)juce::jlimit (0, 2, index)]; }
+    juce::Button& getStyleButton (int index) { return *styleButtons[(size_t)juce::jlimit (0, 2, index)]; }
+
+    //==============================================================================
+    // Loudness of the selection: short ranges at once, long ones on the worker.
+    static float measureLoudness (const juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 firstSample,
+                                  juce::int64 sampleCount, const std::atomic<bool>* cancel);
+    void refreshCachedLufsForSelection();
+    float getSelectionLoudness() const noexcept { return cachedLufs; }
+    bool isLoudnessWorkerRunning() const noexcept { return loudnessWorker.isRunning(); }
+    void stopLoudnessWorker() { loudnessWorker.stop(); }
+    // The message-thread end of a measurement; stale requests are dropped.
+    void handleLoudnessResult (float lufs, double startSec, double endSec, int request);
+    int getLoudnessRequest() const noexcept { return loudnessRequest; }
+
+    //==============================================================================
+    // Export and saving (the file chooser's answer onward).
+    enum class WriteKind
+    {
+        exportClip,
+        exportSelection,
+        saveSample,
+        saveSelection
+    };
+    static juce::File correctAudioFileExtension (const juce::File& chosen);
+    void exportClip();
+    void exportSelection();
+    void saveSample();
+    void saveSelection();
+    // The chooser result handler of each write; the selection is the one the
+    // chooser opened with.
+    void handleChosenFile (WriteKind kind, const juce::File& chosen, double startSec, double endSec);
+    // Asks before replacing a file; a test replaces it.
+    std::function<void (const juce::File&, std::function<void (bool)>)> confirmOverwrite;
+    // Reports write failures; a test replaces it.
+    std::function<void (const juce::String& title, const juce::String& message)> showWriteError;
+
+    //==============================================================================
+    // Controls, for the layout, the shell and tests.
+    SampleWaveformView& getWaveformView() noexcept { return waveform; }
+    SampleOperationsSidebarHost& getSidebarHost() noexcept { return sidebarHost; }
+    SampleInfoView& getInfoView() noexcept { return infoView; }
+    juce::Button& getOperationButton (int index) { return *operationButtons[(size_t)juce::jlimit (0, 11, index)]; }
+    juce::Button& getPlaybackToggle (int index) { return *playbackToggles[(size_t)juce::jlimit (0, 3, index)]; }
+    juce::Button& getRectTool() noexcept { return rectTool; }
+    juce::Button& getSliceTool() noexcept { return sliceTool; }
+    juce::Button& getCutButton() noexcept { return cutButton; }
+    juce::Button& getCopyButton() noexcept { return copyButton; }
+    juce::Button& getPasteButton() noexcept { return pasteButton; }
+    juce::ComboBox& getViewSelector() noexcept { return viewSelector; }
+    juce::ComboBox& getSnapSelector() noexcept { return snapSelector; }
+    juce::Component& getPitchGroupTitle() noexcept { return pitchTitle; }
+    juce::Component& getOpsTitle() noexcept { return opsTitle; }
+    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+    int getSnapMode() const noexcept { return snapMode; }
+    std::pair<double, double> snapSelection (double start, double end) const;
+    void refreshControls();
+
+    // IContentEditor. The loop setter takes seconds; an end of -1 means none,
+    // a start of -1 as well.
+    juce::String getEditorId() const override { return "sampleeditor"; }
+    bool handlesKind (int kind) const override { return kind == 2; }
+    void setContent (juce::int64 contentId) override;
+    juce::int64 getContent() const override { return contentId; }
+    void clearLoopRange() override;
+    std::pair<double, double> getLoopRange() const override { return {loopStart, loopEnd}; }
+    void setLoopRange (double startSeconds, double endSeconds) override;
+    bool hasLoopRange() const override { return loopStart >= 0.0 && loopEnd > loopStart; }
+    int getKindCode() const override { return 2; }
+    void contentRemoved (juce::int64 removedId) override;
+    void setTrackColour (juce::Colour colour) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The editor's commands ("sample.copy" and the rest) with their keys.
+    CommandSet& getCommands() noexcept { return commands; }
+
+private:
+    void registerSampleEditorCommands();
+    void timerCallback() override;
+    void pitchAnalysisFinished (int request, const juce::String& key);
+    bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
+    void buildToolbar();
+    void buildOperationsPanel();
+    void buildPitchGroup();
+    int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
+    void showViewModeControls();
+    void readShownClip();
+    void refreshInfoView();
+    void reportEdit (TrackContent& clip);
+    void loadPlaybackToggles (const TrackContent& clip);
+    void handleDragged (int mode, const ClipHandleValues& values, bool final);
+    double secondsPerBeat() const;
+    void writeAudio (WriteKind kind, const juce::File& target, const juce::AudioBuffer<float>& audio, double rate);
+    void showDenoisePopup();
+    void restorePreviewBase (const OpsPreviewState& state);
+    bool takePreviewFor (TrackContent*& clip, OpsPreviewState& taken);
+    void showScalePopup();
+
+    SampleOperationsPanel operationsPanel;
+    juce::Viewport opsViewport;
+    SampleOperationsSidebarHost sidebarHost{opsViewport, operationsPanel};
+    juce::Component toolbarStrip;
+    EditableClipNameLabel clipName;
+    ThemedControls::Button playButton{"Play"};
+    ThemedControls::Button rectTool{"Select"}, sliceTool{"Slices"};
+    ThemedControls::Button fileButton{"File"};
+    ThemedControls::Button cutButton{"Cut"}, copyButton{"Copy"}, pasteButton{"Paste"};
+    juce::Label infoLabel;
+    ThemedControls::ComboBox viewSelector, snapSelector;
+    int snapMode = 3;
+    std::array<std::unique_ptr<ThemedControls::Button>, 12> operationButtons;
+    std::array<std::unique_ptr<ThemedControls::Checkbox>, 4> playbackToggles;
+    SampleInfoView infoView;
+    juce::Label pitchTitle, pitchHint;
+    std::array<std::unique_ptr<ThemedControls::Button>, 3> styleButtons;
+    ThemedControls::ComboBox keySelector, scaleSelector;
+    std::array<std::unique_ptr<juce::Slider>, 4> pitchKnobs;
+    std::array<std::unique_ptr<juce::Label>, 4> pitchKnobLabels;
+    std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
+    juce::Label opsTitle;
+    SampleWaveformView waveform;
+
+    juce::int64 contentId = 0;
+    double loopStart = 0.0, loopEnd = -1.0;
+    // The engine replaces a clip's processed buffer and never writes into
+    // it, so holding the old one here is safe until the next read.
+    std::shared_ptr<const juce::AudioBuffer<float>> shownAudio;
+    double shownLengthSeconds = 0.0;
+    double shownRate = 0.0;
+    int reloads = 0, adoptedRenders = 0, sidePanelLayouts = 0;
+
+    double selectionStart = -1.0, selectionEnd = -1.0;
+    bool pendingReport = false;
+    juce::String pendingLabel;
+    int editGeneration = 0;
+    double lufsStart = -1.0, lufsEnd = -1.0;
+    float cachedLufs;
+    int loudnessRequest = 0;
+    bool scalePreviewActive = false;
+    juce::int64 scalePreviewId = 0;
+    double scalePreviewStart = -1.0, scalePreviewEnd = -1.0;
+    bool loadingToggles = false;
+    std::vector<int> sliceMarkers;
+    OpsPreviewState opsPreview;
+    double hoverSeconds = -1.0, hoverFrequency = 0.0;
+    ClipHandleValues handlesAtDrag;
+    bool handleDragActive = false;
+    int lastPlaytimeMode = 2;
+    juce::File lastFolder;
+    juce::String shownInfoKey;
+
+    CommandSet commands;
+    std::unique_ptr<PitchAnalysisJob> pitchJob; // its thread is joined when it goes
+    int pitchRequest = 0;
+    float pitchProgress = 0.0f;
+    juce::StringArray pitchInFlight;
+    std::shared_ptr<const PitchContour> shownContour;
+    juce::String analysedSignature;
+    std::vector<PitchRenderPlan::Note> pitchNotes;
+    std::vector<int> selectedPitchNotes;
+    bool loadingPitchControls = false;
+    bool correctAll = false;
+    SampleLoudnessWorker loudnessWorker;
+};
+} // namespace Virodad

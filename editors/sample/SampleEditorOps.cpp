@@ -1,0 +1,402 @@
+#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/SampleValuePopup.h"
+
+#include "engine/Track.h"
+#include "engine/TrackContent.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Virodad
+{
+namespace
+{
+constexpr double rangeTolerance = 1.0e-9;
+
+bool sameOps (const SampleEditOpList& a, const SampleEditOpList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type || a[i].startSec != b[i].startSec || a[i].endSec != b[i].endSec ||
+            a[i].value != b[i].value || a[i].algorithm != b[i].algorithm)
+            return false;
+    return true;
+}
+
+// The selection's sample range, each end clamped to the buffer.
+std::pair<int, int> sampleRange (const TrackContent& clip, double start, double end)
+{
+    const int n = clip.processedAudio->getNumSamples();
+    const auto first = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (clip.sampleRate * start));
+    const auto last = (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (end * clip.sampleRate));
+    return {first, last};
+}
+
+juce::AudioBuffer<float> copyRange (const TrackContent& clip, int first, int length)
+{
+    const auto& source = *clip.processedAudio;
+    juce::AudioBuffer<float> copy (source.getNumChannels(), length);
+    for (int ch = 0; ch < source.getNumChannels(); ++ch)
+        copy.copyFrom (ch, 0, source, ch, first, length);
+    if (source.hasBeenCleared())
+        copy.clear();
+    return copy;
+}
+} // namespace
+
+bool SampleEditorContainer::rebuildShownAudio()
+{
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    if (clip == nullptr || clip->type != TrackContent::sampleKind)
+        return false;
+    bool ok = false;
+    {
+        // The modify guard publishes the track's clip snapshot when it ends,
+        // so the audio thread moves from the old processed audio to the new.
+        Track::ContentsModifyGuard guard (trackProvider ? trackProvider (contentId) : nullptr);
+        ok = clip->rebuildProcessedAudio();
+        clip->markEdited();
+    }
+    readShownClip();
+    if (onShownAudioChanged)
+        onShownAudioChanged (contentId);
+    return ok && clip->processedAudio->getNumSamples() > 0;
+}
+
+void SampleEditorContainer::beginUndoableSampleEdit (const juce::String& label)
+{
+    if (getShownClip() == nullptr)
+        return;
+    pendingReport = true;
+    pendingLabel = label;
+}
+
+void SampleEditorContainer::reportEdit (TrackContent& clip)
+{
+    if (pendingReport && onSampleBufferModified)
+        onSampleBufferModified (clip.uniqueId, clip.sampleEditOpsToVar(), pendingLabel, clip.sampleLengthSeconds);
+    pendingReport = false;
+    pendingLabel.clear();
+    ++editGeneration;
+    lufsStart = lufsEnd = -1.0;
+    cachedLufs = -std::numeric_limits<float>::infinity();
+    refreshControls();
+}
+
+bool SampleEditorContainer::applySampleEditOp (const SampleEditOp& op, const juce::String& label)
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return false;
+    beginUndoableSampleEdit (label);
+    addSampleEditOp (clip->sampleEditOps, op);
+    if (!rebuildShownAudio())
+    {
+        // Left in the list would make the next edit render it again.
+        clip->sampleEditOps.pop_back();
+        rebuildShownAudio();
+        pendingReport = false;
+        pendingLabel.clear();
+        return false;
+    }
+    if (auto* still = getShownClip (false); still == clip)
+        reportEdit (*clip);
+    return true;
+}
+
+bool SampleEditorContainer::commitOperationList (TrackContent& clip, const SampleEditOpList& newList,
+                                                 const SampleEditOpList& oldList, const juce::String& label)
+{
+    beginUndoableSampleEdit (label);
+    if (!sameOps (clip.sampleEditOps, newList))
+    {
+        clip.sampleEditOps = newList;
+        if (!rebuildShownAudio())
+        {
+            pendingReport = false;
+            pendingLabel.clear();
+            clip.sampleEditOps = oldList;
+            rebuildShownAudio();
+            return false;
+        }
+    }
+    reportEdit (clip);
+    return true;
+}
+
+void SampleEditorContainer::applyPlaybackFlags()
+{
+    if (loadingToggles)
+        return;
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
+    const bool reverse = playbackToggles[0]->getToggleState(), removeDc = playbackToggles[1]->getToggleState(),
+               polarity = playbackToggles[2]->getToggleState(), normalize = playbackToggles[3]->getToggleState();
+    if (normalize && !clip->sampleNormalize)
+        clip->sampleGain = 1.0f;
+    clip->sampleReverse = reverse;
+    clip->sampleRemoveDc = removeDc;
+    clip->sampleReversePolarity = polarity;
+    clip->sampleNormalize = normalize;
+    if (rebuildShownAudio() && onPlaybackFlagsChanged)
+        onPlaybackFlagsChanged (clip->uniqueId, reverse, removeDc, polarity, normalize);
+}
+
+void SampleEditorContainer::applyProjectBpmStretch (double newLengthSeconds)
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr || !(newLengthSeconds > 0.0))
+        return;
+    beginUndoableSampleEdit ("Stretch to project BPM");
+    auto& ops = clip->sampleEditOps;
+    ops.erase (std::remove_if (ops.begin(), ops.end(),
+                               [] (const SampleEditOp& op)
+                               { return op.type == SampleEditOp::resample || op.type == SampleEditOp::timeStretch; }),
+               ops.end());
+    ops.push_back ({SampleEditOp::timeStretch, 0.0, 0.0, (float)newLengthSeconds, 1});
+    if (!rebuildShownAudio())
+    {
+        pendingReport = false;
+        pendingLabel.clear();
+        return;
+    }
+    reportEdit (*clip);
+}
+
+void SampleEditorContainer::applyDenoise (float strength)
+{
+    if (strength < 0.0f)
+        return;
+    strength = juce::jmin (strength, 1.0f);
+    if (strength == 0.0f)
+        return;
+    applySampleEditOp ({SampleEditOp::denoise, selectionStart, selectionEnd, strength, 0}, "Denoise");
+}
+
+void SampleEditorContainer::applyScale (float gainDb)
+{
+    cancelScalePreview();
+    if (std::abs (gainDb) < 0.001f)
+        return;
+    applySampleEditOp ({SampleEditOp::scale, selectionStart, selectionEnd, gainDb, 0}, "Scale");
+}
+
+void SampleEditorContainer::previewScale (float gainDb)
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+    {
+        endScalePreview();
+        return;
+    }
+    endScalePreview();
+    if (std::abs (gainDb) >= 0.001f)
+    {
+        clip->sampleEditOps.push_back ({SampleEditOp::scale, selectionStart, selectionEnd, gainDb, 0});
+        scalePreviewActive = true;
+        scalePreviewId = clip->uniqueId;
+        scalePreviewStart = selectionStart;
+        scalePreviewEnd = selectionEnd;
+    }
+    rebuildShownAudio();
+    if (onPreviewAudioChanged)
+        onPreviewAudioChanged();
+}
+
+void SampleEditorContainer::endScalePreview()
+{
+    if (!scalePreviewActive)
+        return;
+    scalePreviewActive = false;
+    auto* clip = contentProvider ? contentProvider (scalePreviewId) : nullptr;
+    if (clip == nullptr || clip->sampleEditOps.empty())
+        return;
+    const auto& last = clip->sampleEditOps.back();
+    if (last.type == SampleEditOp::scale && std::abs (last.startSec - scalePreviewStart) <= rangeTolerance &&
+        std::abs (last.endSec - scalePreviewEnd) <= rangeTolerance)
+        clip->sampleEditOps.pop_back();
+}
+
+void SampleEditorContainer::cancelScalePreview()
+{
+    if (!scalePreviewActive)
+        return;
+    const auto previewed = scalePreviewId;
+    endScalePreview();
+    if (previewed == contentId)
+    {
+        rebuildShownAudio();
+        if (onPreviewAudioChanged)
+            onPreviewAudioChanged();
+    }
+}
+
+void SampleEditorContainer::showScalePopup()
+{
+    if (getShownClip() == nullptr)
+        return;
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    auto popup = std::make_unique<SampleValuePopup> (
+        SampleValuePopup::Config{"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1},
+        [self] (double v, int) { if (self != nullptr) self->previewScale ((float)v); },
+        [self] (double v, int) { if (self != nullptr) self->applyScale ((float)v); },
+        [self] { if (self != nullptr) self->cancelScalePreview(); });
+    popup->setSize (220, 90);
+    juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[7]->getScreenBounds(), nullptr);
+}
+
+void SampleEditorContainer::showDenoisePopup()
+{
+    if (getShownClip() == nullptr)
+        return;
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    auto popup = std::make_unique<SampleValuePopup> (
+        SampleValuePopup::Config{"Denoise strength", 0.0, 1.0, 0.01, 0.5, {}, 2}, nullptr,
+        [self] (double v, int) { if (self != nullptr) self->applyDenoise ((float)v); }, nullptr);
+    popup->setSize (220, 90);
+    juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[6]->getScreenBounds(), nullptr);
+}
+
+//==============================================================================
+void SampleEditorContainer::runUndoableEdit (const juce::String& label, std::function<void()> step)
+{
+    if (onRunUndoableEdit)
+        onRunUndoableEdit (label, std::move (step));
+    else if (step)
+        step();
+}
+
+void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSec)
+{
+    selectionStart = startSec;
+    selectionEnd = endSec;
+    waveform.setSelection (startSec, endSec);
+    refreshCachedLufsForSelection();
+    refreshControls();
+    // The host auditions what it is given; a cleared selection starts nothing.
+    if (onLoopRangeChanged && hasValidSelection())
+        onLoopRangeChanged (startSec, endSec);
+}
+
+bool SampleEditorContainer::copySelection()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection())
+        return false;
+    const auto [first, last] = sampleRange (*clip, selectionStart, selectionEnd);
+    if (last - first <= 0)
+        return false;
+    auto& clipboard = SampleAudioClipboard::instance();
+    clipboard.audio = std::make_shared<const juce::AudioBuffer<float>> (copyRange (*clip, first, last - first));
+    clipboard.sampleRate = clip->sampleRate;
+    return true;
+}
+
+void SampleEditorContainer::cutSelection()
+{
+    if (getShownClip() == nullptr || !hasValidSelection())
+        return;
+    copySelection();
+    const auto [a, b] = getSelection();
+    runUndoableEdit ("Cut selection",
+                     [this, a = a, b = b]
+                     {
+                         if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Cut selection"))
+                             setSelectionAndNotify (-1.0, -1.0);
+                     });
+    refreshControls();
+}
+
+void SampleEditorContainer::deleteSelection()
+{
+    if (getShownClip() == nullptr || !hasValidSelection())
+        return;
+    const auto [a, b] = getSelection();
+    runUndoableEdit ("Delete selection",
+                     [this, a = a, b = b]
+                     {
+                         if (applySampleEditOp ({SampleEditOp::cut, a, b, 0.0f, 0}, "Delete selection"))
+                             setSelectionAndNotify (-1.0, -1.0);
+                     });
+}
+
+void SampleEditorContainer::trimToSelection()
+{
+    if (getShownClip() == nullptr || !hasValidSelection())
+        return;
+    const auto [a, b] = getSelection();
+    runUndoableEdit ("Trim selection",
+                     [this, a = a, b = b]
+                     {
+                         if (applySampleEditOp ({SampleEditOp::trim, a, b, 0.0f, 0}, "Trim selection"))
+                             setSelectionAndNotify (-1.0, -1.0);
+                     });
+}
+
+bool SampleEditorContainer::pasteClipboardAudio()
+{
+    // Pasting replaces the clip's source, which needs the shell's source
+    // replacement path; without it the clipboard is only offered.
+    return false;
+}
+
+void SampleEditorContainer::createSampleClipFromSelection()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr || !hasValidSelection() || !(clip->sampleRate > 0.0) ||
+        clip->processedAudio->getNumChannels() < 1)
+        return;
+    const auto [first, last] = sampleRange (*clip, selectionStart, selectionEnd);
+    if (last - first <= 0)
+        return;
+    const auto excerpt = copyRange (*clip, first, last - first);
+    if (onCreateSampleClip)
+        onCreateSampleClip (clip->uniqueId, excerpt, clip->sampleRate, clip->name + " (excerpt)");
+}
+
+void SampleEditorContainer::clearSlices()
+{
+    sliceMarkers.clear();
+    waveform.setSliceMarkers ({});
+    commitSliceMarkers();
+}
+
+void SampleEditorContainer::commitSliceMarkers()
+{
+    refreshControls();
+    if (auto* clip = getShownClip (false); clip != nullptr && onSliceMarkersChanged)
+        onSliceMarkersChanged (clip->uniqueId, sliceMarkers);
+}
+
+std::pair<double, double> SampleEditorContainer::snapSelection (double start, double end) const
+{
+    if (shownAudio == nullptr || !(shownRate > 0.0) || shownAudio->getNumChannels() == 0)
+        return {start, end};
+    const int n = shownAudio->getNumSamples();
+    const auto snapOne = [&] (double t)
+    {
+        const auto s = (int)juce::jlimit<juce::int64> (0, n - 1, (juce::int64)std::llround (t * shownRate));
+        if (snapMode == 2 && projectTempoProvider) // the beat grid
+        {
+            const double beat = 60.0 / juce::jmax (1.0, projectTempoProvider());
+            return std::round (t / beat) * beat;
+        }
+        if (snapMode == 3) // the nearest sign change within 512 samples
+        {
+            const float* x = shownAudio->getReadPointer (0);
+            for (int d = 0; d <= 512; ++d)
+                for (int k : {s - d, s + d})
+                    if (k > 0 && k < n && ((x[k - 1] <= 0.0f) != (x[k] <= 0.0f)))
+                        return k / shownRate;
+            return t;
+        }
+        if (snapMode == 4)
+            return nearestMarker (s, n, sliceMarkers) / shownRate;
+        return t;
+    };
+    return {snapOne (start), snapOne (end)};
+}
+} // namespace Virodad

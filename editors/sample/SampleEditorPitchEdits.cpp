@@ -1,0 +1,161 @@
+#include "editors/sample/SampleEditorContainer.h"
+
+#include "engine/TrackContent.h"
+
+#include <cmath>
+#include <set>
+
+namespace Virodad
+{
+namespace
+{
+// The scale tone nearest a pitch; the previous choice stays while the pitch
+// is within the hysteresis of half-way to another tone.
+int nearestScaleTone (double pitch, int mask, int previous, double hysteresis)
+{
+    const int nearest = snapToScale (pitch, mask);
+    if (previous >= 0 && previous != nearest && (mask & (1 << (previous % 12))) != 0 &&
+        std::abs (pitch - previous) < std::abs (pitch - nearest) + hysteresis)
+        return previous;
+    return nearest;
+}
+} // namespace
+
+void SampleEditorContainer::selectAllPitchNotes()
+{
+    selectedPitchNotes.clear();
+    for (const auto& n : pitchNotes)
+        selectedPitchNotes.push_back (n.id);
+}
+
+void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change,
+                                                       bool commit)
+{
+    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr || selectedPitchNotes.empty())
+        return;
+    std::set<int> ids (selectedPitchNotes.begin(), selectedPitchNotes.end());
+    for (int id : ids)
+        for (auto& n : pitchNotes)
+            if (n.id == id)
+            {
+                change (n);
+                break;
+            }
+    if (commit)
+        commitPitchEdits();
+}
+
+void SampleEditorContainer::applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
+        pitchKnobs[1]->setValue (retuneMs, juce::dontSendNotification);
+    }
+    applyToSelectedPitchNotes ([=] (PitchRenderPlan::Note& n)
+                               {
+                                   n.strength = strength;
+                                   n.flatten = flatten;
+                                   n.vibratoKeep = vibratoKeep;
+                               },
+                               true);
+}
+
+int SampleEditorContainer::currentScaleMask() const
+{
+    const int id = scaleSelector.getSelectedId();
+    return pitchScaleMask (id == 2 ? "major" : id == 3 ? "minor" : "chromatic",
+                           juce::jlimit (0, 11, keySelector.getSelectedId() - 1));
+}
+
+juce::var SampleEditorContainer::makePitchEditsRecord (const juce::String& signature) const
+{
+    auto* record = new juce::DynamicObject();
+    juce::var result (record);
+    const int scale = scaleSelector.getSelectedId();
+    record->setProperty ("enabled", true);
+    record->setProperty ("version", 1);
+    record->setProperty ("renderSignature", signature);
+    record->setProperty ("keyRoot", juce::jlimit (0, 11, keySelector.getSelectedId() - 1));
+    record->setProperty ("scaleId", scale == 2 ? "major" : scale == 3 ? "minor" : "chromatic");
+    record->setProperty ("retuneMs", pitchKnobs[1]->getValue());
+    double strength = 1.0, flatten = 0.15, vibratoKeep = 1.0;
+    if (const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip(); clip != nullptr && clip->pitchEdits.isObject())
+    {
+        // The clip-wide values stay as stored; the knobs work per note.
+        strength = clip->pitchEdits.getProperty ("strength", strength);
+        flatten = clip->pitchEdits.getProperty ("flatten", flatten);
+        vibratoKeep = clip->pitchEdits.getProperty ("vibratoKeep", vibratoKeep);
+    }
+    record->setProperty ("strength", strength);
+    record->setProperty ("flatten", flatten);
+    record->setProperty ("vibratoKeep", vibratoKeep);
+    record->setProperty ("correctAll", correctAll);
+    juce::Array<juce::var> notes;
+    if (signature == analysedSignature && shownContour != nullptr)
+    {
+        const int mask = currentScaleMask();
+        for (const auto& n : pitchNotes)
+        {
+            const double detected = 12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
+            auto* note = new juce::DynamicObject();
+            note->setProperty ("id", n.id);
+            note->setProperty ("startSample", n.startSample);
+            note->setProperty ("endSample", n.endSample);
+            note->setProperty ("medianF0", n.medianF0);
+            note->setProperty ("targetMidi", n.targetMidi);
+            note->setProperty ("autoTargetMidi", nearestScaleTone (detected, mask, n.autoTargetMidi, 0.15));
+            note->setProperty ("offsetCents", n.offsetCents);
+            note->setProperty ("strength", n.strength);
+            note->setProperty ("flatten", n.flatten);
+            note->setProperty ("vibratoKeep", n.vibratoKeep);
+            note->setProperty ("detectionOctaveShift", n.detectionOctaveShift);
+            notes.add (juce::var (note));
+        }
+    }
+    record->setProperty ("notes", notes);
+    return result;
+}
+
+void SampleEditorContainer::commitPitchEdits()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
+    const auto signature = clip->processingSignature();
+    if (signature != analysedSignature)
+    {
+        // The audio changed since the analysis: analyse again, report nothing.
+        selectedPitchNotes.clear();
+        startPitchAnalysisIfNeeded();
+        return;
+    }
+    if (onPitchEditsChanged)
+        onPitchEditsChanged (clip->uniqueId, makePitchEditsRecord (signature));
+}
+
+bool SampleEditorContainer::hasPitchEditsToCommit() const
+{
+    if (const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip (false); clip != nullptr && clip->pitchEdits.isObject())
+        return true;
+    for (const auto& n : pitchNotes)
+        if (n.targetMidi >= 0 || n.offsetCents != 0.0f || n.strength >= 0.0f || n.flatten >= 0.0f || n.vibratoKeep >= 0.0f)
+            return true;
+    return false;
+}
+
+void SampleEditorContainer::createMidiTrackFromSelectedNotes()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr || pitchNotes.empty() || !(clip->sampleRate > 0.0) || !onCreateMidiTrack || selectedPitchNotes.empty())
+        return;
+    const std::set<int> ids (selectedPitchNotes.begin(), selectedPitchNotes.end());
+    const int mask = currentScaleMask();
+    std::vector<PitchMidiNoteSpec> out;
+    for (const auto& n : pitchNotes)
+        if (ids.count (n.id) != 0 && n.startSample < n.endSample)
+            out.push_back ({n.startSample / clip->sampleRate, n.endSample / clip->sampleRate,
+                            juce::jlimit (0, 127, (int)std::lround (n.targetPitch (mask)))});
+    if (!out.empty())
+        onCreateMidiTrack (clip->uniqueId, out);
+}
+} // namespace Virodad

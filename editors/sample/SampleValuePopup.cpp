@@ -1,0 +1,93 @@
+#include "editors/sample/SampleValuePopup.h"
+
+#include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogStyles.h"
+
+namespace Virodad
+{
+SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply,
+                                    std::function<void()> onCancel)
+    : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
+      cancelHook (std::move (onCancel))
+{
+    label.setText (config.label, juce::dontSendNotification);
+    ThemedDialog::styleLabel (label, 0);
+    slider.setRange (config.minimum, config.maximum, config.step);
+    slider.setValue (config.value, juce::dontSendNotification);
+    slider.setTextValueSuffix (config.suffix);
+    slider.setNumDecimalPlacesToDisplay (config.decimals);
+    ThemedDialog::styleSliderTextBox (slider);
+    slider.onValueChange = [this]
+    {
+        if (previewHook)
+            previewHook (slider.getValue(), getMode());
+    };
+    modeSelector.addItem ("Resample", 1);
+    modeSelector.addItem ("Stretch", 2);
+    modeSelector.setSelectedId (config.mode > 0 ? config.mode : 2, juce::dontSendNotification);
+    modeSelector.setVisible (config.mode > 0);
+    ThemedDialog::styleComboBox (modeSelector);
+    modeSelector.onChange = slider.onValueChange;
+    addChildComponent (modeSelector);
+    ThemedDialog::stylePrimaryButton (applyButton);
+    ThemedDialog::styleSecondaryButton (cancelButton);
+    applyButton.onClick = [this] { apply(); };
+    cancelButton.onClick = [this] { cancel(); };
+    for (auto* c : std::initializer_list<juce::Component*>{&label, &slider, &applyButton, &cancelButton})
+        addAndMakeVisible (c);
+}
+
+SampleValuePopup::~SampleValuePopup()
+{
+    if (!finished && cancelHook)
+        cancelHook();
+}
+
+void SampleValuePopup::apply()
+{
+    if (finished)
+        return;
+    finished = true;
+    if (applyHook)
+        applyHook (slider.getValue(), getMode());
+    close();
+}
+
+void SampleValuePopup::cancel()
+{
+    if (finished)
+        return;
+    finished = true;
+    if (cancelHook)
+        cancelHook();
+    close();
+}
+
+void SampleValuePopup::close()
+{
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        box->exitModalState (0);
+}
+
+void SampleValuePopup::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemePalette::instance().rack.bottom);
+}
+
+void SampleValuePopup::resized()
+{
+    auto area = getLocalBounds().reduced (8);
+    label.setBounds (area.removeFromTop (18));
+    slider.setBounds (area.removeFromTop (28));
+    if (modeSelector.isVisible())
+    {
+        area.removeFromTop (4);
+        modeSelector.setBounds (area.removeFromTop (24));
+    }
+    area.removeFromTop (6);
+    auto buttons = area.removeFromTop (24);
+    cancelButton.setBounds (buttons.removeFromRight (70));
+    buttons.removeFromRight (8);
+    applyButton.setBounds (buttons.removeFromRight (60));
+}
+} // namespace Virodad

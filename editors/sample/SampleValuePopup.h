@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Virodad
+{
+// A value popup shown in a call-out box: label, slider, Apply and Cancel.
+// Moving the slider previews; Apply commits; closing any other way (Cancel,
+// a click outside, the box going) calls the cancel callback from the
+// destructor, so a preview never outlives the popup. Message thread.
+class SampleValuePopup : public juce::Component
+{
+public:
+    struct Config
+    {
+        juce::String label;
+        double minimum = 0.0, maximum = 1.0, step = 0.0, value = 0.0;
+        juce::String suffix;
+        int decimals = 2;
+        juce::String applyText = "Apply";
+        int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
+    };
+    // The value and the chosen mode (0 without a selector).
+    using ValueHook = std::function<void (double value, int mode)>;
+
+    SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply, std::function<void()> onCancel);
+    ~SampleValuePopup() override;
+
+    juce::Slider& getSlider() noexcept { return slider; }
+    juce::ComboBox& getModeSelector() noexcept { return modeSelector; }
+    int getMode() const { return modeSelector.isVisible() ? modeSelector.getSelectedId() : 0; }
+    void apply();
+    void cancel();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+private:
+    void close();
+
+    juce::Label label;
+    juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
+    juce::ComboBox modeSelector;
+    juce::TextButton applyButton, cancelButton{"Cancel"};
+    ValueHook previewHook, applyHook;
+    std::function<void()> cancelHook;
+    bool finished = false;
+};
+} // namespace Virodad

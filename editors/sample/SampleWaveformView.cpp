@@ -1,0 +1,549 @@
+#include "editors/sample/SampleWaveformView.h"
+
+#include "theme/ThemePalette.h"
+
+#include <cmath>
+#include <utility>
+
+namespace Virodad
+{
+namespace
+{
+constexpr float maximumGain = 31.622776f; // 10^1.5
+}
+
+double SampleWaveformView::getLengthSeconds() const noexcept
+{
+    return audio != nullptr && rate > 0.0 ? audio->getNumSamples() / rate : 0.0;
+}
+
+void SampleWaveformView::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio, double newRate)
+{
+    if (newAudio == audio && newRate == rate)
+        return;
+    audio = std::move (newAudio);
+    rate = newRate > 0.0 ? newRate : 44100.0;
+    levels.reset();
+    repaint();
+}
+
+void SampleWaveformView::setViewMode (int mode)
+{
+    if (mode == viewMode)
+        return;
+    viewMode = mode;
+    repaint();
+}
+
+void SampleWaveformView::setSliceSelectMode (bool on)
+{
+    if (on == sliceSelect)
+        return;
+    sliceSelect = on;
+    if (!on)
+        selectedSlice = -1;
+    repaint();
+}
+
+void SampleWaveformView::setSelection (double startSec, double endSec)
+{
+    if (startSec == selectionStart && endSec == selectionEnd)
+        return;
+    repaintSeconds (selectionStart, selectionEnd);
+    selectionStart = startSec;
+    selectionEnd = endSec;
+    repaintSeconds (selectionStart, selectionEnd);
+}
+
+void SampleWaveformView::setSliceMarkers (std::vector<int> markers)
+{
+    sliceMarkers = std::move (markers);
+    if (selectedSlice >= (int)sliceMarkers.size())
+        selectedSlice = -1;
+    repaint();
+}
+
+void SampleWaveformView::setLoopRange (double startSec, double endSec)
+{
+    loopStart = startSec;
+    loopEnd = endSec;
+    repaint();
+}
+
+void SampleWaveformView::setWaveformColour (juce::Colour colour)
+{
+    if (colour != waveColour)
+    {
+        waveColour = colour;
+        repaint();
+    }
+}
+
+void SampleWaveformView::setGain (float newGain)
+{
+    newGain = juce::jlimit (0.0f, maximumGain, newGain);
+    if (newGain != gain)
+    {
+        gain = newGain;
+        repaint();
+    }
+}
+
+void SampleWaveformView::setVisibleRange (double startSec, double endSec)
+{
+    visibleStart = startSec;
+    visibleEnd = endSec;
+    repaint();
+}
+
+std::pair<double, double> SampleWaveformView::getVisibleRange() const noexcept
+{
+    if (visibleEnd > visibleStart)
+        return {visibleStart, visibleEnd};
+    return {0.0, getLengthSeconds()};
+}
+
+double SampleWaveformView::xToSeconds (float x) const noexcept
+{
+    const auto [a, b] = getVisibleRange();
+    return getWidth() > 0 ? a + (b - a) * (double)x / getWidth() : a;
+}
+
+float SampleWaveformView::secondsToX (double seconds) const noexcept
+{
+    const auto [a, b] = getVisibleRange();
+    return b > a ? (float)((seconds - a) / (b - a) * getWidth()) : 0.0f;
+}
+
+void SampleWaveformView::repaintSeconds (double a, double b)
+{
+    if (!(b > a) || a < 0.0)
+        return;
+    const int left = (int)std::floor (secondsToX (a)) - 2, right = (int)std::ceil (secondsToX (b)) + 2;
+    repaint (juce::Rectangle<int>::leftTopRightBottom (left, 0, right, getHeight()).getIntersection (getLocalBounds()));
+}
+
+void SampleWaveformView::paint (juce::Graphics& g)
+{
+    ++paints;
+    const auto& palette = ThemePalette::instance();
+    const auto clip = g.getClipBounds();
+    if (audio == nullptr || audio->getNumChannels() == 0 || audio->getNumSamples() == 0)
+    {
+        g.setColour (palette.app.tracks.editorGridBg);
+        g.fillRect (clip);
+        return;
+    }
+
+    if (viewMode == pitchMode)
+    {
+        paintPitch (g);
+        return;
+    }
+
+    const auto key = currentBodyKey();
+    if (!(key == bodyKey) || !body.isValid())
+    {
+        // The whole width on its background at once, so marks and selections
+        // over it only cost a copy.
+        ++bodyRenders;
+        body = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), false);
+        juce::Graphics bg (body);
+        bg.fillAll (palette.app.tracks.editorGridBg);
+        paintChannels (bg, getLocalBounds());
+        bodyKey = key;
+    }
+    g.drawImageAt (body, 0, 0);
+
+    if (selectionStart >= 0.0 && selectionEnd > selectionStart)
+    {
+        g.setColour (palette.accent.primary.withAlpha (0.2f));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                 secondsToX (selectionEnd), (float)getHeight()));
+    }
+
+    if (loopStart >= 0.0)
+    {
+        g.setColour (palette.text.bright.withAlpha (0.3f));
+        const float a = secondsToX (loopStart);
+        const float b = loopEnd > loopStart ? secondsToX (loopEnd) : a + 1.0f;
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (a, 0.0f, b, (float)getHeight()));
+    }
+
+    if (handleLengthBeats > 0.0)
+    {
+        const auto geometry = handleGeometry();
+        const double ppb = geometry.pixelsPerSecond * geometry.secondsPerBeat;
+        const float left = (float)geometry.audioStartX, right = (float)(geometry.audioStartX + geometry.lengthBeats * ppb);
+        g.setColour (palette.text.bright.withAlpha (0.12f));
+        const float h = (float)getHeight();
+        if (handles.fadeInBeats > 0.0)
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, (float)(left + handles.fadeInBeats * ppb), h));
+        if (handles.fadeOutBeats > 0.0)
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float)(right - handles.fadeOutBeats * ppb), 0.0f, right, h));
+        for (int mode : {dragFadeIn, dragFadeOut, dragGain, dragFadeInCurve, dragFadeOutCurve})
+        {
+            if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+                continue;
+            const auto r = handleBounds (mode);
+            g.setColour (mode == dragGain ? palette.accent.tertiary : palette.text.bright);
+            if (mode >= dragFadeInCurve && mode <= dragFadeOutCurve)
+                g.fillEllipse (r);
+            else
+                g.fillRect (r);
+        }
+    }
+
+    g.setColour (palette.accent.secondary);
+    for (size_t i = 0; i < sliceMarkers.size(); ++i)
+    {
+        const float x = secondsToX (sliceMarkers[i] / rate);
+        if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
+            g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
+    }
+}
+
+void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> newContour)
+{
+    if (newContour != contour)
+    {
+        contour = std::move (newContour);
+        repaint();
+    }
+}
+
+void SampleWaveformView::setPitchProgress (float progress)
+{
+    if (progress != pitchProgress)
+    {
+        pitchProgress = progress;
+        if (viewMode == pitchMode)
+            repaint();
+    }
+}
+
+void SampleWaveformView::paintPitch (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    g.fillAll (palette.app.tracks.editorGridBg);
+    const float h = (float)getHeight();
+    const auto yOf = [&] (double midi) { return (float)((topMidi - midi) / (topMidi - bottomMidi)) * h; };
+    for (int n = (int)std::ceil (bottomMidi); n <= (int)std::floor (topMidi); ++n)
+    {
+        const bool c = n % 12 == 0;
+        g.setColour (c ? palette.border.divider : palette.border.grid);
+        g.fillRect (0.0f, yOf (n), (float)getWidth(), 1.0f);
+        if (c)
+        {
+            g.setColour (palette.text.muted);
+            g.setFont (11.0f);
+            g.drawText ("C" + juce::String (n / 12 - 1), 4, (int)yOf (n) - 13, 40, 12, juce::Justification::left);
+        }
+    }
+    if (contour != nullptr && !contour->frames.empty())
+    {
+        juce::Path line;
+        bool open = false;
+        for (size_t k = 0; k < contour->frames.size(); ++k)
+        {
+            const auto& frame = contour->frames[k];
+            if (frame.f0Hz <= 0.0f)
+            {
+                open = false;
+                continue;
+            }
+            const double centre = ((double)k * contour->hopSize + contour->windowSize * 0.5) / contour->sampleRate;
+            const float x = secondsToX (centre);
+            const float y = yOf (69.0 + 12.0 * std::log2 (frame.f0Hz / 440.0));
+            if (open)
+                line.lineTo (x, y);
+            else
+                line.startNewSubPath (x, y);
+            open = true;
+        }
+        g.setColour (waveColour.brighter (0.3f));
+        g.strokePath (line, juce::PathStrokeType (1.5f));
+    }
+    if (pitchProgress >= 0.0f && pitchProgress < 1.0f)
+    {
+        g.setColour (palette.text.label);
+        g.setFont (13.0f);
+        g.drawText ("Analysing pitch... " + juce::String (juce::roundToInt (pitchProgress * 100.0f)) + " %",
+                    getLocalBounds(), juce::Justification::centred);
+    }
+}
+
+SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
+{
+    const auto [a, b] = getVisibleRange();
+    return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), gain,
+            ThemePalette::instance().generation};
+}
+
+void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
+{
+    const auto& buffer = *audio;
+    const int channels = buffer.getNumChannels(), frames = buffer.getNumSamples();
+    const auto [a, b] = getVisibleRange();
+    const double framesPerPixel = getWidth() > 0 ? (b - a) * rate / getWidth() : 1.0;
+    const WaveformLevelCache::Level* level = nullptr;
+    if (framesPerPixel > 8.0)
+        if (const auto* cache = levels.ensureLevels (buffer, rate, framesPerPixel, 1.0, 1 << 22, 8, false))
+            if (const auto* found = cache->levelFor (framesPerPixel * 0.5); found != nullptr &&
+                                                                           found->bucketSize <= framesPerPixel * 2.0)
+                level = found;
+
+    const float laneHeight = (float)getHeight() / (float)channels;
+    g.setColour (ThemePalette::instance().border.grid);
+    for (int ch = 1; ch < channels; ++ch)
+        g.fillRect ((float)clip.getX(), laneHeight * (float)ch, (float)clip.getWidth(), 1.0f);
+    const int x0 = juce::jmax (0, clip.getX()), x1 = juce::jmin (getWidth(), clip.getRight());
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float mid = laneHeight * ((float)ch + 0.5f), half = laneHeight * 0.5f;
+        const float* samples = buffer.getReadPointer (ch);
+        juce::RectangleList<int> bars; // whole pixels: no edge anti-aliasing to pay for
+        bars.ensureStorageAllocated (x1 - x0);
+        for (int x = x0; x < x1; ++x)
+        {
+            const auto first = (juce::int64)std::floor ((a + (b - a) * x / getWidth()) * rate);
+            const auto last = (juce::int64)std::floor ((a + (b - a) * (x + 1) / getWidth()) * rate);
+            if (last < 0 || first >= frames)
+                continue;
+            const int lo = (int)juce::jlimit<juce::int64> (0, frames - 1, first);
+            const int hi = (int)juce::jlimit<juce::int64> (lo + 1, frames, last);
+            float mn = 1.0f, mx = -1.0f;
+            if (level != nullptr)
+            {
+                const auto& row = level->channels[(size_t)ch];
+                const int bucketA = lo / level->bucketSize;
+                const int bucketB = juce::jmin (level->bucketCount, (hi + level->bucketSize - 1) / level->bucketSize);
+                for (int k = bucketA; k < juce::jmax (bucketA + 1, bucketB); ++k)
+                {
+                    mn = juce::jmin (mn, row[(size_t)k].minimum);
+                    mx = juce::jmax (mx, row[(size_t)k].maximum);
+                }
+            }
+            else
+            {
+                for (int i = lo; i < hi; ++i)
+                {
+                    mn = juce::jmin (mn, samples[i]);
+                    mx = juce::jmax (mx, samples[i]);
+                }
+            }
+            const float top = mid - juce::jlimit (-1.0f, 1.0f, mx * gain) * half;
+            const float bottom = mid - juce::jlimit (-1.0f, 1.0f, mn * gain) * half;
+            const int y0 = (int)std::floor (top), y1 = juce::jmax (y0 + 1, (int)std::ceil (bottom)); // a flat run still shows
+            bars.addWithoutMerging ({x, y0, 1, y1 - y0});
+        }
+        g.setColour (waveColour);
+        g.fillRectList (bars);
+    }
+}
+
+void SampleWaveformView::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
+                                         double secondsPerBeat)
+{
+    handles = values;
+    handleOffsetBeats = offsetBeats;
+    handleLengthBeats = lengthBeats;
+    handleSecondsPerBeat = secondsPerBeat > 1.0e-6 ? secondsPerBeat : 0.5;
+    repaint();
+}
+
+ClipHandleGeometry SampleWaveformView::handleGeometry() const
+{
+    const auto [a, b] = getVisibleRange();
+    ClipHandleGeometry g;
+    g.pixelsPerSecond = b > a ? getWidth() / (b - a) : 1.0;
+    g.secondsPerBeat = handleSecondsPerBeat;
+    g.audioStartX = secondsToX (handleOffsetBeats * handleSecondsPerBeat);
+    g.lengthBeats = handleLengthBeats;
+    g.viewHeight = juce::jmax (1, getHeight());
+    return g;
+}
+
+juce::Rectangle<float> SampleWaveformView::handleBounds (int mode) const
+{
+    constexpr float size = 9.0f;
+    const auto g = handleGeometry();
+    const double ppb = g.pixelsPerSecond * g.secondsPerBeat;
+    const float fadeInX = (float)(g.audioStartX + handles.fadeInBeats * ppb);
+    const float fadeOutX = (float)(g.audioStartX + (g.lengthBeats - handles.fadeOutBeats) * ppb);
+    const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve + 0.5f) * 0.5f); };
+    // Kept whole inside the view, so a handle at the very edge can still be grabbed.
+    const auto box = [this] (float cx, float cy)
+    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}).constrainedWithin (getLocalBounds().toFloat()); };
+    switch (mode)
+    {
+    case dragFadeIn: return box (fadeInX, size * 0.5f + 1.0f);
+    case dragFadeOut: return box (fadeOutX, size * 0.5f + 1.0f);
+    case dragFadeInCurve: return box ((float)g.audioStartX + (fadeInX - (float)g.audioStartX) * 0.5f, curveY (handles.fadeInCurve));
+    case dragFadeOutCurve:
+        return box (fadeOutX + ((float)(g.audioStartX + g.lengthBeats * ppb) - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve));
+    case dragGain: return box ((float)getWidth() * 0.5f, size * 0.5f + 1.0f);
+    default: return {};
+    }
+}
+
+int SampleWaveformView::handleAt (juce::Point<float> p) const
+{
+    if (audio == nullptr || handleLengthBeats <= 0.0)
+        return dragNone;
+    for (int mode : {dragGain, dragFadeIn, dragFadeOut, dragFadeInCurve, dragFadeOutCurve})
+    {
+        if ((mode == dragFadeInCurve && handles.fadeInBeats <= 0.0) || (mode == dragFadeOutCurve && handles.fadeOutBeats <= 0.0))
+            continue;
+        if (handleBounds (mode).expanded (2.0f).contains (p))
+            return mode;
+    }
+    return dragNone;
+}
+
+double SampleWaveformView::frequencyAtY (float y) const noexcept
+{
+    const double nyquist = rate * 0.5;
+    if (viewMode != spectrogramMode || getHeight() <= 0 || nyquist <= 40.0)
+        return -1.0;
+    return 40.0 * std::pow (nyquist / 40.0, juce::jlimit (0.0, 1.0, 1.0 - (double)y / getHeight()));
+}
+
+void SampleWaveformView::mouseMove (const juce::MouseEvent& e)
+{
+    if (onHover && audio != nullptr)
+        onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
+                 juce::jmax (0.0, frequencyAtY (e.position.y)));
+}
+
+void SampleWaveformView::mouseExit (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (-1.0, 0.0);
+}
+
+void SampleWaveformView::reportSelection (bool final)
+{
+    if (onSelectionChanged)
+        onSelectionChanged (selectionStart, selectionEnd, final);
+}
+
+void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
+{
+    if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
+        return;
+    const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+    for (size_t i = 1; i < sliceMarkers.size(); ++i)
+        if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
+        {
+            dragMode = dragSliceMarker;
+            draggedMarker = (int)i;
+            return;
+        }
+    if (const int handle = handleAt (e.position); handle != dragNone)
+    {
+        dragMode = handle;
+        handlesAtDrag = handles;
+        dragStartY = e.position.y;
+        return;
+    }
+    if (sliceSelect)
+    {
+        const auto sample = (int)std::llround (t * rate);
+        int index = -1;
+        for (size_t i = 0; i < sliceMarkers.size() && sliceMarkers[i] <= sample; ++i)
+            index = (int)i;
+        if (index < 0)
+            return;
+        selectedSlice = index;
+        const double end = (size_t)index + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)index + 1] / rate
+                                                                  : getLengthSeconds();
+        setSelection (sliceMarkers[(size_t)index] / rate, end);
+        repaint();
+        reportSelection (true);
+        return;
+    }
+    const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
+    if (haveSelection && std::abs (e.position.x - secondsToX (selectionStart)) <= handleHitPixels)
+    {
+        dragMode = dragSelectionStart;
+        dragAnchor = selectionEnd;
+    }
+    else if (haveSelection && std::abs (e.position.x - secondsToX (selectionEnd)) <= handleHitPixels)
+    {
+        dragMode = dragSelectionEnd;
+        dragAnchor = selectionStart;
+    }
+    else
+    {
+        dragMode = dragNewSelection;
+        dragAnchor = t;
+        setSelection (-1.0, -1.0);
+        reportSelection (false);
+    }
+}
+
+void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragMode == dragNone)
+        return;
+    if (dragMode >= dragFadeIn && dragMode <= dragGain)
+    {
+        handles = dragClipHandle (dragMode, handlesAtDrag, handleGeometry(), e.position.x, e.position.y, dragStartY,
+                                  e.mods.isShiftDown());
+        repaint();
+        if (onHandleDrag)
+            onHandleDrag (dragMode, handles, false);
+        return;
+    }
+    if (dragMode == dragSliceMarker)
+    {
+        const int n = audio->getNumSamples();
+        auto& m = sliceMarkers[(size_t)draggedMarker];
+        const int lo = sliceMarkers[(size_t)draggedMarker - 1] + 1;
+        const int hi = (size_t)draggedMarker + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)draggedMarker + 1] - 1 : n - 1;
+        m = juce::jlimit (lo, juce::jmax (lo, hi), (int)std::llround (xToSeconds (e.position.x) * rate));
+        repaint();
+        return;
+    }
+    const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
+    setSelection (juce::jmin (t, dragAnchor), juce::jmax (t, dragAnchor));
+    reportSelection (false);
+}
+
+void SampleWaveformView::mouseUp (const juce::MouseEvent&)
+{
+    if (dragMode == dragNone)
+        return;
+    const int mode = std::exchange (dragMode, (int)dragNone);
+    if (mode >= dragFadeIn && mode <= dragGain)
+    {
+        if (onHandleDrag)
+            onHandleDrag (mode, handles, true);
+        repaint();
+        return;
+    }
+    if (mode == dragSliceMarker)
+    {
+        // A marker dropped within 33 samples of a neighbour goes.
+        const auto i = (size_t)draggedMarker;
+        const int m = sliceMarkers[i];
+        const bool tooClose = m - sliceMarkers[i - 1] < 33 || (i + 1 < sliceMarkers.size() && sliceMarkers[i + 1] - m < 33);
+        if (tooClose)
+            sliceMarkers.erase (sliceMarkers.begin() + (std::ptrdiff_t)i);
+        draggedMarker = -1;
+        if (onSliceMarkersChanged)
+            onSliceMarkersChanged (sliceMarkers);
+        repaint();
+        return;
+    }
+    if (selectionEnd > selectionStart && snapSelection)
+    {
+        const auto [a, b] = snapSelection (selectionStart, selectionEnd);
+        setSelection (juce::jmin (a, b), juce::jmax (a, b));
+    }
+    if (!(selectionEnd > selectionStart))
+        setSelection (-1.0, -1.0);
+    reportSelection (true);
+}
+} // namespace Virodad

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Common/WaveformLevelCache.h"
+#include "editors/pitch/PitchContour.h"
+#include "editors/sample/SampleHandleDrag.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Virodad
+{
+// The sample editor's drawing surface: the shown audio's waveform from a
+// peak cache, the selection, loop and slice markers. The rectangle tool drags
+// a selection, the slice tool picks the slice under the mouse; both report
+// through hooks and never touch the clip. Message thread only.
+class SampleWaveformView : public juce::Component
+{
+public:
+    enum ViewMode : int
+    {
+        waveformMode = 0,
+        spectrogramMode = 1,
+        pitchMode = 2
+    };
+
+    static constexpr int handleHitPixels = 6;
+
+    void setAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio, double sampleRate);
+    const std::shared_ptr<const juce::AudioBuffer<float>>& getAudio() const noexcept { return audio; }
+    double getSampleRate() const noexcept { return rate; }
+    double getLengthSeconds() const noexcept;
+
+    void setViewMode (int mode);
+    int getViewMode() const noexcept { return viewMode; }
+    void setSliceSelectMode (bool on);
+    bool isSliceSelectMode() const noexcept { return sliceSelect; }
+    void setSelection (double startSec, double endSec);
+    std::pair<double, double> getSelection() const noexcept { return {selectionStart, selectionEnd}; }
+    void setSliceMarkers (std::vector<int> markers);
+    const std::vector<int>& getSliceMarkers() const noexcept { return sliceMarkers; }
+    int getSelectedSlice() const noexcept { return selectedSlice; }
+    void clearSelectedSlice() { selectedSlice = -1; }
+    void setLoopRange (double startSec, double endSec);
+    void setWaveformColour (juce::Colour colour);
+    void setGain (float newGain);
+
+    // The visible time range in seconds; the whole clip when end <= start.
+    void setVisibleRange (double startSec, double endSec);
+    std::pair<double, double> getVisibleRange() const noexcept;
+    double xToSeconds (float x) const noexcept;
+    float secondsToX (double seconds) const noexcept;
+
+    // The pitch view's contour (null while none) and the analysis progress
+    // (negative while no analysis runs).
+    void setPitchContour (std::shared_ptr<const PitchContour> contour);
+    void setPitchProgress (float progress);
+
+    // The clip's fades and gain as the handles show them; the offset and
+    // length are in beats, the tempo in seconds per beat.
+    void setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats, double secondsPerBeat);
+    const ClipHandleValues& getClipHandles() const noexcept { return handles; }
+    ClipHandleGeometry handleGeometry() const;
+    // The handle under a point (modes 4 to 8), or 0.
+    int handleAt (juce::Point<float> p) const;
+    juce::Rectangle<float> handleBounds (int mode) const;
+    int getDragMode() const noexcept { return dragMode; }
+
+    // A handle drag step (final at mouse up) with the values it reached.
+    std::function<void (int mode, const ClipHandleValues& values, bool final)> onHandleDrag;
+    // Markers moved or removed on the view.
+    std::function<void (const std::vector<int>& markers)> onSliceMarkersChanged;
+
+    // A drag's end points pass through this before they are reported.
+    std::function<std::pair<double, double> (double start, double end)> snapSelection;
+    // Reports the selection; final is false while the mouse is still down.
+    std::function<void (double start, double end, bool final)> onSelectionChanged;
+
+    // Hz under a height in the spectrogram view (log axis from 40 Hz to half
+    // the rate), else -1.
+    double frequencyAtY (float y) const noexcept;
+    // The pointer's time and frequency (0 outside the spectrogram); -1 when it left.
+    std::function<void (double seconds, double frequency)> onHover;
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    int getPaintCount() const noexcept { return paints; }
+    int getBodyRenderCount() const noexcept { return bodyRenders; }
+
+private:
+    // What the cached waveform picture was drawn from.
+    struct BodyKey
+    {
+        const void* audio = nullptr;
+        int width = 0, height = 0;
+        double start = 0.0, end = 0.0, rate = 0.0;
+        juce::uint32 colour = 0;
+        float gain = 0.0f;
+        juce::uint64 palette = 0;
+        bool operator== (const BodyKey&) const = default;
+    };
+    BodyKey currentBodyKey() const;
+    void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
+    void paintPitch (juce::Graphics&);
+    void repaintSeconds (double a, double b);
+    void reportSelection (bool final);
+
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double rate = 44100.0;
+    WaveformLevelCache levels;
+    int viewMode = waveformMode;
+    bool sliceSelect = false;
+    double selectionStart = -1.0, selectionEnd = -1.0;
+    double loopStart = -1.0, loopEnd = -1.0;
+    double visibleStart = 0.0, visibleEnd = 0.0;
+    std::vector<int> sliceMarkers;
+    int selectedSlice = -1;
+    juce::Colour waveColour{0xff4a9fff};
+    float gain = 1.0f;
+    int dragMode = dragNone;
+    ClipHandleValues handles, handlesAtDrag;
+    double handleOffsetBeats = 0.0, handleLengthBeats = 0.0, handleSecondsPerBeat = 0.5;
+    float dragStartY = 0.0f;
+    int draggedMarker = -1;
+    double dragAnchor = 0.0;
+    int paints = 0, bodyRenders = 0;
+    std::shared_ptr<const PitchContour> contour;
+    float pitchProgress = -1.0f;
+    double topMidi = 72.0, bottomMidi = 48.0;
+    juce::Image body;
+    BodyKey bodyKey;
+};
+} // namespace Virodad

@@ -1,0 +1,121 @@
+#include "shell/SampleEditorStoreBinding.h"
+
+#include "editors/sample/SampleEditorContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+#include "store/Action.h"
+#include "store/StateStore.h"
+
+namespace Virodad
+{
+SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, VirodadStore::StateStore& s,
+                                                    HostAudioProcessor* en)
+    : editor (e), store (s), engine (en)
+{
+    const auto edited = [this]
+    {
+        if (onEdited)
+            onEdited();
+    };
+    editor.onSampleBufferModified = [this, edited] (juce::int64 id, const juce::var& ops, const juce::String& label,
+                                                    double length)
+    {
+        VirodadStore::ModifySampleBufferAction action;
+        action.contentId = id;
+        action.description = label;
+        action.sampleEditOpsData = ops;
+        action.sampleLengthSeconds = length;
+        action.undo = VirodadStore::makeActionUndoInfo ("Modify sample", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onPlaybackFlagsChanged = [this, edited] (juce::int64 id, bool reverse, bool removeDc, bool polarity,
+                                                    bool normalize)
+    {
+        VirodadStore::SetSamplePlaybackOptionsAction action;
+        action.contentId = id;
+        action.reverse = reverse;
+        action.removeDc = removeDc;
+        action.reversePolarity = polarity;
+        action.normalize = normalize;
+        action.undo = VirodadStore::makeActionUndoInfo ("Set sample playback options", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onSliceMarkersChanged = [this, edited] (juce::int64 id, const std::vector<int>& markers)
+    {
+        juce::Array<juce::var> points;
+        for (auto m : markers)
+            points.add (m);
+        VirodadStore::SetSliceMarkersAction action;
+        action.contentId = id;
+        action.slicePointsData = points;
+        action.undo = VirodadStore::makeActionUndoInfo ("Set slice markers", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onSampleGainCommitted = [this, edited] (juce::int64 id, float gain)
+    {
+        VirodadStore::SetSampleGainAction action;
+        action.contentId = id;
+        action.gain = gain;
+        action.undo = VirodadStore::makeActionUndoInfo ("Set sample gain", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onClipFadesCommitted = [this, edited] (juce::int64 id, double fadeIn, double fadeOut, float inCurve,
+                                                  float outCurve)
+    {
+        VirodadStore::SetContentFadesAction action;
+        action.contentId = id;
+        action.fadeInBeats = fadeIn;
+        action.fadeOutBeats = fadeOut;
+        action.fadeInCurveY = inCurve;
+        action.fadeOutCurveY = outCurve;
+        action.fadeInUserSized = action.fadeOutUserSized = true;
+        action.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onPitchEditsChanged = [this, edited] (juce::int64 id, const juce::var& record)
+    {
+        VirodadStore::SetPitchEditsAction action;
+        action.contentId = id;
+        action.pitchEditsData = record;
+        action.undo = VirodadStore::makeActionUndoInfo ("Edit pitch", true, false);
+        store.dispatch (action);
+        edited();
+    };
+    editor.onRunUndoableEdit = [this] (const juce::String& label, std::function<void()> step)
+    {
+        const VirodadStore::StateStore::ScopedTransaction transaction (store, label);
+        if (step)
+            step();
+    };
+    editor.projectTempoProvider = [this] { return store.getState().project.bpm; };
+    editor.trackProvider = [this] (juce::int64 id) -> Track*
+    {
+        if (engine == nullptr || id == 0)
+            return nullptr;
+        for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+            if (auto* track = engine->getTrack (i))
+                for (auto* clip : track->contents)
+                    if (clip != nullptr && clip->uniqueId == id)
+                        return track;
+        return nullptr;
+    };
+}
+
+SampleEditorStoreBinding::~SampleEditorStoreBinding()
+{
+    editor.onSampleBufferModified = nullptr;
+    editor.onSampleGainCommitted = nullptr;
+    editor.onClipFadesCommitted = nullptr;
+    editor.onPitchEditsChanged = nullptr;
+    editor.onPlaybackFlagsChanged = nullptr;
+    editor.onSliceMarkersChanged = nullptr;
+    editor.onRunUndoableEdit = nullptr;
+    editor.projectTempoProvider = nullptr;
+    editor.trackProvider = nullptr;
+}
+} // namespace Virodad

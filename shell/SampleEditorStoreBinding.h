@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class HostAudioProcessor;
+
+namespace VirodadStore
+{
+class StateStore;
+}
+
+namespace Virodad
+{
+class SampleEditorContainer;
+
+// Fills the sample editor's callbacks: each reported edit becomes a store
+// action under its undo label, a multi-step edit one transaction named after
+// it. The editor has already changed the engine clip; the store only records.
+// Message thread only.
+class SampleEditorStoreBinding
+{
+public:
+    SampleEditorStoreBinding (SampleEditorContainer& editor, VirodadStore::StateStore& store,
+                              HostAudioProcessor* engine);
+    ~SampleEditorStoreBinding();
+
+    // Runs after each recorded edit (the other views of the clip refresh).
+    std::function<void()> onEdited;
+
+private:
+    SampleEditorContainer& editor;
+    VirodadStore::StateStore& store;
+    HostAudioProcessor* engine;
+};
+} // namespace Virodad

@@ -1,0 +1,439 @@
+#include "editors/sample/SampleInfo.h"
+#include "editors/sample/SampleEditorFixture.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <ebur128.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdlib>
+#include <limits>
+
+using namespace VirodadTest;
+using Virodad::SampleEditorContainer;
+
+namespace
+{
+void pumpUntil (const std::function<bool()>& done, int ms = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+juce::AudioBuffer<float> noise (int channels, int frames, float level, int seed)
+{
+    juce::Random r (seed);
+    juce::AudioBuffer<float> b (channels, frames);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < frames; ++i)
+            b.setSample (ch, i, level * (r.nextFloat() * 2.0f - 1.0f) * (0.5f + 0.5f * (float)std::sin (i * 0.0003)));
+    return b;
+}
+
+double referenceLoudness (const juce::AudioBuffer<float>& b, double rate, int first, int count)
+{
+    auto* st = ebur128_init (2, (unsigned long)rate, EBUR128_MODE_I);
+    std::vector<float> frames ((size_t)count * 2);
+    for (int i = 0; i < count; ++i)
+    {
+        frames[(size_t)i * 2] = b.getSample (0, first + i);
+        frames[(size_t)i * 2 + 1] = b.getSample (b.getNumChannels() > 1 ? 1 : 0, first + i);
+    }
+    ebur128_add_frames_float (st, frames.data(), (size_t)count);
+    double lufs = 0.0;
+    ebur128_loudness_global (st, &lufs);
+    ebur128_destroy (&st);
+    return lufs;
+}
+} // namespace
+
+TEST (SampleEditorContainer, AFreshEditorShowsNoClipAndDisabledOperations)
+{
+    SampleEditorContainer editor;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE (editor.getOperationButton (i).isEnabled()) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE (editor.getPlaybackToggle (i).isEnabled()) << i;
+    EXPECT_FALSE (editor.getCutButton().isEnabled());
+    EXPECT_FALSE (editor.getCopyButton().isEnabled());
+    EXPECT_FALSE (editor.getPasteButton().isEnabled());
+    EXPECT_TRUE (editor.getRectTool().getToggleState());
+    EXPECT_FALSE (editor.getSliceTool().getToggleState());
+    EXPECT_EQ (editor.getViewSelector().getText(), "Waveform");
+    EXPECT_EQ (editor.getSnapSelector().getText(), "Snap: Zero crossing");
+    EXPECT_EQ (editor.getOperationButton (8).getButtonText(), "Stretch Proj. BPM");
+    EXPECT_EQ (editor.getOperationButton (7).getTooltip(), "Scale the selection's level by an amount you type.");
+}
+
+TEST (SampleEditorContainer, ToolsKeepExactlyOneOn)
+{
+    SampleEditorContainer editor;
+    editor.getRectTool().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (editor.getRectTool().getToggleState()) << "a click on the lit tool leaves it lit";
+    editor.getSliceTool().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (editor.getSliceTool().getToggleState());
+    EXPECT_FALSE (editor.getRectTool().getToggleState());
+    EXPECT_TRUE (editor.getWaveformView().isSliceSelectMode());
+    editor.getRectTool().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (editor.getSliceTool().getToggleState());
+    EXPECT_FALSE (editor.getWaveformView().isSliceSelectMode());
+}
+
+TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)
+{
+    SampleEditorFixture f;
+    f.editor.getSidebarHost().setSize (240, 600);
+    EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
+    EXPECT_FALSE (f.editor.getPitchGroupTitle().isVisible());
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_FALSE (f.editor.getOpsTitle().isVisible());
+    EXPECT_FALSE (f.editor.getOperationButton (0).isVisible());
+    EXPECT_TRUE (f.editor.getPitchGroupTitle().isVisible());
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::pitchMode);
+    f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleWaveformView::spectrogramMode);
+}
+
+TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings)
+{
+    SampleEditorFixture f;
+    auto& view = f.editor.getWaveformView();
+    ASSERT_GT (view.getWidth(), 100);
+    const float x0 = view.secondsToX (0.2013), x1 = view.secondsToX (0.8013);
+    view.mouseDown (mouseEventOn (view, {x0, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (dragEventOn (view, {x0, 20.0f}, {x1, 20.0f}));
+    const auto [a, b] = f.editor.getSelection();
+    ASSERT_TRUE (f.editor.hasValidSelection());
+    // The 100 Hz sine crosses zero every 40 samples: 0.2 s and 0.4 s.
+    EXPECT_NEAR (a * fixtureRate, 1600.0, 1.0);
+    EXPECT_NEAR (b * fixtureRate, 6400.0, 1.0);
+    EXPECT_TRUE (f.editor.getCutButton().isEnabled());
+    EXPECT_TRUE (f.editor.getInfoLabel().getText().contains ("LUFS")) << "a short selection is measured at once";
+
+    // A press on the selection's end drags that end only.
+    const float x2 = view.secondsToX (0.9013);
+    view.mouseDown (mouseEventOn (view, {x1 + 2.0f, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (dragEventOn (view, {x1, 20.0f}, {x2, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (dragEventOn (view, {x1, 20.0f}, {x2, 20.0f}));
+    EXPECT_NEAR (f.editor.getSelection().first * fixtureRate, 1600.0, 1.0);
+    EXPECT_NEAR (f.editor.getSelection().second * fixtureRate, 7200.0, 1.0);
+
+    f.editor.getSnapSelector().setSelectedId (1, juce::sendNotificationSync);
+    const float x3 = view.secondsToX (0.0513), x4 = view.secondsToX (0.1013);
+    view.mouseDown (mouseEventOn (view, {x3, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseDrag (dragEventOn (view, {x3, 20.0f}, {x4, 20.0f}, juce::ModifierKeys::leftButtonModifier));
+    view.mouseUp (dragEventOn (view, {x3, 20.0f}, {x4, 20.0f}));
+    EXPECT_NEAR (f.editor.getSelection().first, view.xToSeconds (x3), 1.0e-9) << "snap off leaves the drag as it is";
+    EXPECT_NEAR (f.editor.getSelection().second, view.xToSeconds (x4), 1.0e-9);
+}
+
+TEST (SampleEditorLoudness, MatchesTheReferenceWithinATenthOfALoudnessUnit)
+{
+    const double rate = 48000.0;
+    const auto audio = noise (2, (int)rate * 6, 0.3f, 7);
+    for (const auto& [first, count] : std::vector<std::pair<int, int>>{{0, 288000}, {48000, 96000}, {100, 30000}})
+    {
+        const float ours = SampleEditorContainer::measureLoudness (audio, rate, first, count, nullptr);
+        EXPECT_NEAR (ours, referenceLoudness (audio, rate, first, count), 0.1) << first << "+" << count;
+    }
+    EXPECT_EQ (SampleEditorContainer::measureLoudness (audio, 0.0, 0, 100, nullptr),
+               -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (SampleEditorContainer::measureLoudness (audio, rate, 400000, 100, nullptr),
+               -std::numeric_limits<float>::infinity());
+    std::atomic<bool> cancelled{true};
+    EXPECT_EQ (SampleEditorContainer::measureLoudness (audio, rate, 0, -1, &cancelled),
+               -std::numeric_limits<float>::infinity());
+}
+
+TEST (SampleEditorLoudness, ALongSelectionIsMeasuredOnTheWorkerAndStaleResultsAreDropped)
+{
+    SampleEditorFixture f;
+    f.clip.setSourceAudio (noise (2, 48000 * 20, 0.3f, 3), 48000.0);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    f.select (1.0, 15.0);
+    f.editor.refreshCachedLufsForSelection();
+    pumpUntil ([&] { return std::isfinite (f.editor.getSelectionLoudness()); });
+    EXPECT_TRUE (std::isfinite (f.editor.getSelectionLoudness()));
+
+    const float measured = f.editor.getSelectionLoudness();
+    f.editor.handleLoudnessResult (-3.0f, 1.0, 15.0, f.editor.getLoudnessRequest() - 1);
+    EXPECT_EQ (f.editor.getSelectionLoudness(), measured) << "an older request's result is dropped";
+
+    f.select (2.0, 18.0);
+    f.editor.refreshCachedLufsForSelection();
+    f.editor.stopLoudnessWorker(); // cancelled: nothing is posted
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (f.editor.getSelectionLoudness(), measured);
+}
+
+TEST (SampleEditorLoudness, DestroyingTheEditorStopsItsWorker)
+{
+    auto f = std::make_unique<SampleEditorFixture>();
+    f->clip.setSourceAudio (noise (2, 48000 * 60, 0.3f, 5), 48000.0);
+    f->clip.rebuildProcessedAudio();
+    f->editor.reloadContent();
+    f->select (0.0, 59.0);
+    f->editor.refreshCachedLufsForSelection();
+    EXPECT_TRUE (f->editor.isLoudnessWorkerRunning());
+    f.reset(); // joins the worker; its posted result, if any, finds no editor
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
+//==============================================================================
+namespace
+{
+struct ExportFixture : SampleEditorFixture
+{
+    juce::TemporaryFile folderFile;
+    juce::File folder;
+    int asked = 0;
+    bool answer = true;
+    juce::StringArray errors;
+
+    ExportFixture()
+    {
+        folder = folderFile.getFile();
+        folder.createDirectory();
+        editor.confirmOverwrite = [this] (const juce::File& f, std::function<void (bool)> done)
+        {
+            if (f.exists())
+            {
+                ++asked;
+                done (answer);
+            }
+            else
+                done (true);
+        };
+        editor.showWriteError = [this] (const juce::String& title, const juce::String&) { errors.add (title); };
+    }
+    ~ExportFixture() { folder.deleteRecursively(); }
+
+    static int framesIn (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        return reader != nullptr ? (int)reader->lengthInSamples : -1;
+    }
+    static double secondsIn (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate : -1.0;
+    }
+};
+} // namespace
+
+TEST (SampleEditorExport, NamesOutsideTheFourFormatsBecomeWav)
+{
+    const juce::File dir ("/tmp/x");
+    for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{
+             {"a.wav", "a.wav"}, {"a.FLAC", "a.FLAC"}, {"a.ogg", "a.ogg"}, {"a.mp3", "a.mp3"},
+             {"a.aiff", "a.wav"}, {"a", "a.wav"}, {"a.txt", "a.wav"}})
+        EXPECT_EQ (SampleEditorContainer::correctAudioFileExtension (dir.getChildFile (chosen)).getFileName(), written);
+}
+
+TEST (SampleEditorExport, EachFormatIsWrittenAndReadBack)
+{
+    ExportFixture f;
+    using K = SampleEditorContainer::WriteKind;
+    for (const auto* name : {"clip.wav", "clip.flac", "clip.ogg", "clip.mp3"})
+    {
+        const auto file = f.folder.getChildFile (name);
+        f.editor.handleChosenFile (K::saveSample, file, 0.0, 0.0);
+        // The decoder only estimates an MP3's length; the others keep every sample.
+        if (file.hasFileExtension ("mp3"))
+            EXPECT_GT (ExportFixture::secondsIn (file), 0.9) << name;
+        else
+            EXPECT_NEAR (ExportFixture::secondsIn (file), 1.0, 1.0e-9) << name;
+    }
+    EXPECT_TRUE (f.errors.isEmpty()) << f.errors.joinIntoString (",");
+
+    const auto selection = f.folder.getChildFile ("sel.flac");
+    f.editor.handleChosenFile (K::saveSelection, selection, 0.25, 0.5);
+    EXPECT_EQ (ExportFixture::framesIn (selection), 2000);
+    const auto exported = f.folder.getChildFile ("exp.wav");
+    f.editor.handleChosenFile (K::exportSelection, exported, 0.5, 0.75);
+    EXPECT_EQ (ExportFixture::framesIn (exported), 2000);
+    const auto whole = f.folder.getChildFile ("whole");
+    f.editor.handleChosenFile (K::exportClip, whole, 0.0, 0.0);
+    EXPECT_EQ (ExportFixture::framesIn (whole.withFileExtension (".wav")), fixtureLength);
+}
+
+TEST (SampleEditorExport, AnEmptyOrReversedSelectionWritesNothing)
+{
+    ExportFixture f;
+    using K = SampleEditorContainer::WriteKind;
+    for (auto kind : {K::exportSelection, K::saveSelection})
+        for (const auto& [a, b] : std::vector<std::pair<double, double>>{{0.5, 0.5}, {0.6, 0.2}, {0.5, 0.50001}})
+        {
+            const auto file = f.folder.getChildFile ("sel.wav");
+            f.editor.handleChosenFile (kind, file, a, b);
+            EXPECT_FALSE (file.exists()) << "the whole clip must not land in a selection's file";
+        }
+    EXPECT_EQ (f.asked, 0);
+}
+
+TEST (SampleEditorExport, OverwriteIsAskedAndAFailedWriteKeepsTheOldFile)
+{
+    ExportFixture f;
+    using K = SampleEditorContainer::WriteKind;
+    const auto file = f.folder.getChildFile ("take.wav");
+    file.replaceWithText ("old");
+    f.answer = false;
+    f.editor.handleChosenFile (K::saveSample, file, 0.0, 0.0);
+    EXPECT_EQ (f.asked, 1);
+    EXPECT_EQ (file.loadFileAsString(), "old") << "a refusal leaves the file";
+    f.answer = true;
+    f.editor.handleChosenFile (K::saveSample, file, 0.0, 0.0);
+    EXPECT_EQ (ExportFixture::framesIn (file), fixtureLength);
+
+    // No encoder on the search path: the agreed write fails and the old file stays.
+    const auto mp3 = f.folder.getChildFile ("take.mp3");
+    mp3.replaceWithText ("old");
+    const juce::String path (std::getenv ("PATH"));
+    setenv ("PATH", "/nonexistent", 1);
+    f.editor.handleChosenFile (K::saveSample, mp3, 0.0, 0.0);
+    setenv ("PATH", path.toRawUTF8(), 1);
+    EXPECT_EQ (f.errors, juce::StringArray ("MP3 Export Unavailable"));
+    EXPECT_EQ (mp3.loadFileAsString(), "old");
+    EXPECT_EQ (f.folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary is left behind";
+}
+
+TEST (SampleEditorExport, ClosingTheEditorBeforeTheAnswerWritesNothing)
+{
+    juce::TemporaryFile dir;
+    dir.getFile().createDirectory();
+    const auto file = dir.getFile().getChildFile ("late.wav");
+    std::function<void (bool)> pending;
+    {
+        SampleEditorFixture f;
+        f.editor.confirmOverwrite = [&] (const juce::File&, std::function<void (bool)> done) { pending = std::move (done); };
+        f.editor.handleChosenFile (SampleEditorContainer::WriteKind::saveSample, file, 0.0, 0.0);
+    }
+    ASSERT_TRUE (pending != nullptr);
+    pending (true); // "Overwrite" after the editor went
+    EXPECT_FALSE (file.exists());
+    dir.getFile().deleteRecursively();
+}
+
+//==============================================================================
+TEST (SampleInfoRows, TextsFollowTheRecord)
+{
+    Virodad::SampleInfo info;
+    info.status = Virodad::SampleInfo::read;
+    info.path = "/music/takes/vocal.wav";
+    info.formatName = "WAV file";
+    info.sampleRate = 44100.0;
+    info.bitsPerSample = 32;
+    info.isFloat = true;
+    info.numChannels = 2;
+    info.lengthSeconds = 61.5;
+    info.fileSizeBytes = 1536;
+    const auto rows = Virodad::makeSampleInfoRows (info);
+    ASSERT_EQ (rows.size(), 7u);
+    const juce::StringArray expected{"WAV", "44.1 kHz", "32-bit float", "Stereo", "1:01.500", "2 KB", "vocal.wav"};
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ (rows[i].second, expected[(int)i]) << rows[i].first;
+
+    struct Case
+    {
+        std::function<void (Virodad::SampleInfo&)> change;
+        int row;
+        const char* text;
+    };
+    for (const auto& c : std::vector<Case>{
+             {[] (auto& i) { i.formatName = "FLAC"; }, 0, "FLAC"},
+             {[] (auto& i) { i.status = Virodad::SampleInfo::fileNotFound; }, 0, "File not found"},
+             {[] (auto& i) { i.status = Virodad::SampleInfo::unreadable; }, 0, "Unreadable file"},
+             {[] (auto& i) { i.sampleRate = 48000.0; }, 1, "48 kHz"},
+             {[] (auto& i) { i.isLossy = true; }, 2, "Lossy"},
+             {[] (auto& i) { i.isFloat = false; i.bitsPerSample = 24; }, 2, "24-bit"},
+             {[] (auto& i) { i.numChannels = 6; }, 3, "6 channels"},
+             {[] (auto& i) { i.numChannels = 1; }, 3, "Mono"},
+             {[] (auto& i) { i.lengthSeconds = 3725.25; }, 4, "1:02:05.250"},
+             {[] (auto& i) { i.fileSizeBytes = 1023; }, 5, "1023 B"},
+             {[] (auto& i) { i.fileSizeBytes = 1024; }, 5, "1 KB"},
+             {[] (auto& i) { i.fileSizeBytes = 1048576; }, 5, "1.00 MB"},
+             {[] (auto& i) { i.fileSizeBytes = -1; }, 5, "-"},
+             {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; }, 6, "Not saved to a file"},
+             {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; i.sampleRate = 0; }, 6, "-"},
+         })
+    {
+        auto changed = info;
+        c.change (changed);
+        EXPECT_EQ (Virodad::makeSampleInfoRows (changed)[(size_t)c.row].second, c.text);
+    }
+    EXPECT_EQ (Virodad::formatSampleLength (0.0), "-");
+}
+
+TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
+{
+    ExportFixture f;
+    const auto flac = f.folder.getChildFile ("t.flac");
+    f.editor.handleChosenFile (SampleEditorContainer::WriteKind::saveSample, flac, 0.0, 0.0);
+    const auto info = Virodad::readSampleInfo (flac.getFullPathName(), 1.0, 1, 1.0);
+    EXPECT_EQ (info.status, Virodad::SampleInfo::read);
+    EXPECT_EQ (info.bitsPerSample, 24);
+    EXPECT_DOUBLE_EQ (info.sampleRate, fixtureRate);
+    EXPECT_NEAR (info.lengthSeconds, 1.0, 1e-9);
+    EXPECT_EQ (Virodad::makeSampleInfoRows (info)[2].second, "24-bit");
+
+    const auto missing = Virodad::readSampleInfo (f.folder.getChildFile ("gone.wav").getFullPathName(), 44100.0, 2, 3.0);
+    EXPECT_EQ (missing.status, Virodad::SampleInfo::fileNotFound);
+    EXPECT_EQ (missing.numChannels, 2) << "the clip's own values stay";
+    const auto junk = f.folder.getChildFile ("junk.wav");
+    junk.replaceWithText ("not audio");
+    EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
+    EXPECT_EQ (Virodad::readSampleInfo ("relative.wav", 44100.0, 2, 3.0).status, Virodad::SampleInfo::noFile);
+}
+
+TEST (SampleInfoRows, LongPathsWrapAfterSeparatorsFirst)
+{
+    const juce::Font font (13.0f);
+    const auto width = (int)font.getStringWidthFloat ("/music/takes/") + 1;
+    EXPECT_EQ (Virodad::wrapPathForWidth ("/music/takes/a.wav", font, width), "/music/takes/\na.wav");
+    const auto longName = juce::String::repeatedString ("x", 80);
+    const auto wrapped = Virodad::wrapPathForWidth ("/" + longName, font, width);
+    EXPECT_GT (juce::StringArray::fromLines (wrapped).size(), 2) << "one long name is broken inside";
+    EXPECT_EQ (wrapped.removeCharacters ("\n"), "/" + longName);
+    EXPECT_EQ (Virodad::wrapPathForWidth ("abc", font, 0), "abc");
+
+    Virodad::SampleInfoView view;
+    Virodad::SampleInfo shortInfo;
+    shortInfo.status = Virodad::SampleInfo::read;
+    shortInfo.path = "/a.wav";
+    view.setInfo (shortInfo);
+    const int one = view.getPreferredHeight (200);
+    auto longInfo = shortInfo;
+    longInfo.path = "/" + longName + ".wav";
+    view.setInfo (longInfo);
+    EXPECT_GT (view.getPreferredHeight (200), one);
+    EXPECT_TRUE (view.getShowButton().isEnabled());
+    longInfo.status = Virodad::SampleInfo::fileNotFound;
+    view.setInfo (longInfo);
+    EXPECT_FALSE (view.getShowButton().isEnabled());
+}
+
+TEST (SampleEditorContainer, ThePointerIsReadOutWithoutASelection)
+{
+    SampleEditorFixture f;
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    auto& view = f.editor.getWaveformView();
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 10.0f}));
+    EXPECT_EQ (f.editor.getInfoLabel().getText(), "00:00:750 | 1.2 | #6000");
+    f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 0.0f}));
+    EXPECT_TRUE (f.editor.getInfoLabel().getText().endsWith ("4.00 kHz")) << f.editor.getInfoLabel().getText();
+    view.mouseExit (mouseEventOn (view, {0.0f, 0.0f}));
+    EXPECT_EQ (f.editor.getInfoLabel().getText(), "");
+}

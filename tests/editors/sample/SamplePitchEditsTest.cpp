@@ -1,0 +1,104 @@
+#include "editors/sample/SampleEditorFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+using Virodad::SampleEditorContainer;
+
+namespace
+{
+// A held tone at the given pitch, analysed in the pitch view.
+struct PitchFixture : SampleEditorFixture
+{
+    std::vector<juce::var> records;
+
+    explicit PitchFixture (double hz)
+    {
+        juce::AudioBuffer<float> tone (1, 16000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / fixtureRate));
+        clip.setSourceAudio (tone, fixtureRate);
+        clip.rebuildProcessedAudio();
+        editor.reloadContent();
+        editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
+        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+};
+} // namespace
+
+TEST (SamplePitchEdits, ApplyReportsOneRecordThatReadsBack)
+{
+    PitchFixture f (440.0);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.getPitchKnob (0).setValue (0.6, juce::dontSendNotification);
+    f.editor.getPitchActionButton (0).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (f.records.empty()) << "no note is selected";
+
+    f.editor.getCommands().execute ("sample.selectAll");
+    f.editor.getKeySelector().setSelectedId (3, juce::dontSendNotification); // D
+    f.editor.getScaleSelector().setSelectedId (2, juce::dontSendNotification); // major
+    f.editor.getPitchActionButton (0).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (f.records.size(), 1u);
+
+    const auto plan = Virodad::parsePitchEdits (f.records[0]);
+    EXPECT_TRUE (plan.enabled);
+    EXPECT_EQ (plan.keyRoot, 2);
+    EXPECT_EQ (plan.scaleId, "major");
+    EXPECT_EQ (plan.renderSignature, f.clip.processingSignature());
+    ASSERT_EQ (plan.notes.size(), f.editor.getPitchNotes().size());
+    for (const auto& n : plan.notes)
+    {
+        EXPECT_FLOAT_EQ (n.strength, 0.6f);
+        EXPECT_EQ (n.autoTargetMidi, 69) << "A is in D major";
+        EXPECT_NEAR (n.medianF0, 440.0, 5.0);
+    }
+    EXPECT_EQ (f.editor.currentScaleMask(), Virodad::pitchScaleMask ("major", 2));
+}
+
+TEST (SamplePitchEdits, ScaleTargetsAndMidiNotes)
+{
+    PitchFixture f (440.0 * std::pow (2.0, 1.0 / 12.0)); // A#4
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    std::vector<SampleEditorContainer::PitchMidiNoteSpec> midi;
+    f.editor.onCreateMidiTrack = [&] (auto, const auto& notes) { midi = notes; };
+    f.editor.selectAllPitchNotes();
+    f.editor.createMidiTrackFromSelectedNotes();
+    ASSERT_FALSE (midi.empty());
+    EXPECT_EQ (midi[0].midiNote, 70) << "chromatic keeps the sung note";
+    EXPECT_LT (midi[0].startSeconds, midi[0].endSeconds);
+
+    f.editor.getKeySelector().setSelectedId (1, juce::dontSendNotification); // C
+    f.editor.getScaleSelector().setSelectedId (2, juce::dontSendNotification); // major: no A#
+    f.editor.createMidiTrackFromSelectedNotes();
+    EXPECT_TRUE (midi[0].midiNote == 69 || midi[0].midiNote == 71) << midi[0].midiNote;
+
+    f.editor.getPitchNotes()[0].targetMidi = 60;
+    f.editor.createMidiTrackFromSelectedNotes();
+    EXPECT_EQ (midi[0].midiNote, 60) << "an explicit target wins";
+    f.editor.getPitchNotes()[0].targetMidi = 127;
+    f.editor.getPitchNotes()[0].offsetCents = 500.0f;
+    f.editor.createMidiTrackFromSelectedNotes();
+    EXPECT_EQ (midi[0].midiNote, 127) << "above the MIDI range is written as 127";
+}
+
+TEST (SamplePitchEdits, HardWithoutSelectionOnlySetsRetuneAndAStaleAnalysisReportsNothing)
+{
+    PitchFixture f (440.0);
+    f.editor.getStyleButton (2).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_DOUBLE_EQ (f.editor.getPitchKnob (1).getValue(), 0.0);
+    EXPECT_TRUE (f.records.empty());
+
+    f.editor.selectAllPitchNotes();
+    f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // the audio changed under the analysis
+    f.clip.rebuildProcessedAudio();
+    const int before = f.editor.getPitchRequest();
+    f.editor.commitPitchEdits();
+    EXPECT_TRUE (f.records.empty());
+    EXPECT_EQ (f.editor.getPitchRequest(), before + 1) << "analysed again instead";
+}

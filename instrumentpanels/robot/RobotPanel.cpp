@@ -15,18 +15,33 @@
 
 namespace
 {
+// Joined when the program ends, before the dictionary it fills goes: the
+// dictionary is made before this holder, so static destruction takes it later.
+struct DictionaryFillThread
+{
+    std::thread thread;
+    ~DictionaryFillThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 // The one fill of the process-wide dictionary, on a thread of its own that
 // touches only the dictionary (no panel): it ends when the fill is done.
 void loadDictionaryOnThread()
 {
-    std::thread ([] {
-        auto& dictionary = cmuDictionary();
+    auto& dictionary = cmuDictionary();
+    static DictionaryFillThread fill;
+    if (fill.thread.joinable())
+        fill.thread.join(); // an earlier fill, already over: only one runs at a time
+    fill.thread = std::thread ([&dictionary] {
         const std::lock_guard<std::mutex> lock (dictionary.mutex);
         if (!dictionary.loaded.load())
             dictionary.loadCmuDict();
         dictionary.loaded.store (true);
         dictionary.loading.store (false);
-    }).detach();
+    });
 }
 
 juce::StringArray phonemeWordsForDisplay (const juce::String& text)

@@ -1,35 +1,24 @@
 #include "Common/EditorRoutines.h"
 
+#include "Common/PluginFormatName.h"
+
 #include <map>
 #include <set>
 
 namespace Virodad
 {
-juce::String pluginFormatFromPath (const juce::String& path)
-{
-    if (path.startsWithIgnoreCase ("AudioUnit:"))
-        return "AU";
-    if (path.endsWithIgnoreCase (".vst3"))
-        return "VST3";
-    if (path.endsWithIgnoreCase (".clap"))
-        return "CLAP";
-    if (path.endsWithIgnoreCase (".lv2"))
-        return "LV2";
-    return {};
-}
-
 std::vector<juce::String> formatBadgesForDuplicateNames (const std::vector<SelectorEntryForBadge>& entries)
 {
     std::map<juce::String, std::set<juce::String>> formats;
     for (const auto& e : entries)
         if (e.isPlugin)
-            formats[e.name.trim().toLowerCase()].insert (pluginFormatFromPath (e.path));
+            formats[e.name.trim().toLowerCase()].insert (pluginFormatNameForPath (e.path));
     std::vector<juce::String> badges;
     badges.reserve (entries.size());
     for (const auto& e : entries)
     {
         const bool shown = e.isPlugin && formats[e.name.trim().toLowerCase()].size() >= 2;
-        badges.push_back (shown ? pluginFormatFromPath (e.path) : juce::String());
+        badges.push_back (shown ? pluginFormatNameForPath (e.path) : juce::String());
     }
     return badges;
 }

@@ -16,8 +16,6 @@ struct SelectorEntryForBadge
     juce::String name, path;
 };
 
-// "AU", "VST3", "CLAP", "LV2" or empty, from a plug-in's path.
-juce::String pluginFormatFromPath (const juce::String& path);
 // Per entry: its format when plug-ins of its name (trimmed, any case) come in two or more formats, else empty.
 std::vector<juce::String> formatBadgesForDuplicateNames (const std::vector<SelectorEntryForBadge>& entries);
 

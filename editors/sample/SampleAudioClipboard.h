@@ -16,4 +16,8 @@ struct SampleAudioClipboard
     bool hasAudio() const noexcept { return audio != nullptr && audio->getNumSamples() > 0 && sampleRate > 0.0; }
     static SampleAudioClipboard& instance();
 };
+
+// Samples first .. first + length of every channel, as a buffer of their own
+// (cleared when the source is).
+juce::AudioBuffer<float> copySampleRange (const juce::AudioBuffer<float>& source, int first, int length);
 } // namespace Virodad

@@ -1,5 +1,7 @@
 #include "editors/sample/SampleEditorContainer.h"
 
+#include "editors/sample/SampleAudioClipboard.h"
+
 #include "editors/sample/SampleReadouts.h"
 #include "engine/TrackContent.h"
 #include "engine/export/ClipAudioFileWriter.h"
@@ -46,15 +48,6 @@ juce::AudioBuffer<float> renderClipRange (const TrackContent& clip, double start
     return out;
 }
 
-juce::AudioBuffer<float> copySamples (const juce::AudioBuffer<float>& source, int first, int length)
-{
-    juce::AudioBuffer<float> copy (source.getNumChannels(), length);
-    for (int ch = 0; ch < source.getNumChannels(); ++ch)
-        copy.copyFrom (ch, 0, source, ch, first, length);
-    if (source.hasBeenCleared())
-        copy.clear();
-    return copy;
-}
 } // namespace
 
 juce::File SampleEditorContainer::correctAudioFileExtension (const juce::File& chosen)
@@ -94,7 +87,7 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
         if (last <= first)
             return;
         // Copied before the question, so edits made while it is open are not written.
-        auto copy = std::make_shared<juce::AudioBuffer<float>> (copySamples (*clip->processedAudio, first, last - first));
+        auto copy = std::make_shared<juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
         const double rate = clip->sampleRate;
         confirmOverwrite (target, [self, target, copy, rate] (bool ok)
                           {

@@ -14,17 +14,6 @@ namespace
 {
 constexpr double rangeTolerance = 1.0e-9;
 
-bool sameOps (const SampleEditOpList& a, const SampleEditOpList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].startSec != b[i].startSec || a[i].endSec != b[i].endSec ||
-            a[i].value != b[i].value || a[i].algorithm != b[i].algorithm)
-            return false;
-    return true;
-}
-
 // The selection's sample range, each end clamped to the buffer.
 std::pair<int, int> sampleRange (const TrackContent& clip, double start, double end)
 {
@@ -34,16 +23,6 @@ std::pair<int, int> sampleRange (const TrackContent& clip, double start, double 
     return {first, last};
 }
 
-juce::AudioBuffer<float> copyRange (const TrackContent& clip, int first, int length)
-{
-    const auto& source = *clip.processedAudio;
-    juce::AudioBuffer<float> copy (source.getNumChannels(), length);
-    for (int ch = 0; ch < source.getNumChannels(); ++ch)
-        copy.copyFrom (ch, 0, source, ch, first, length);
-    if (source.hasBeenCleared())
-        copy.clear();
-    return copy;
-}
 } // namespace
 
 bool SampleEditorContainer::rebuildShownAudio()
@@ -110,7 +89,7 @@ bool SampleEditorContainer::commitOperationList (TrackContent& clip, const Sampl
                                                  const SampleEditOpList& oldList, const juce::String& label)
 {
     beginUndoableSampleEdit (label);
-    if (!sameOps (clip.sampleEditOps, newList))
+    if (clip.sampleEditOps != newList)
     {
         clip.sampleEditOps = newList;
         if (!rebuildShownAudio())
@@ -290,7 +269,7 @@ bool SampleEditorContainer::copySelection()
     if (last - first <= 0)
         return false;
     auto& clipboard = SampleAudioClipboard::instance();
-    clipboard.audio = std::make_shared<const juce::AudioBuffer<float>> (copyRange (*clip, first, last - first));
+    clipboard.audio = std::make_shared<const juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
     clipboard.sampleRate = clip->sampleRate;
     return true;
 }
@@ -352,7 +331,7 @@ void SampleEditorContainer::createSampleClipFromSelection()
     const auto [first, last] = sampleRange (*clip, selectionStart, selectionEnd);
     if (last - first <= 0)
         return;
-    const auto excerpt = copyRange (*clip, first, last - first);
+    const auto excerpt = copySampleRange (*clip->processedAudio, first, last - first);
     if (onCreateSampleClip)
         onCreateSampleClip (clip->uniqueId, excerpt, clip->sampleRate, clip->name + " (excerpt)");
 }

@@ -7,20 +7,6 @@
 
 namespace Virodad
 {
-namespace
-{
-bool sameList (const SampleEditOpList& a, const SampleEditOpList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].startSec != b[i].startSec || a[i].endSec != b[i].endSec ||
-            a[i].value != b[i].value || a[i].algorithm != b[i].algorithm)
-            return false;
-    return true;
-}
-} // namespace
-
 SampleEditOpList SampleEditorContainer::withPitchShift (SampleEditOpList list, bool hasSelection, double start,
                                                         double end, double semitones)
 {
@@ -84,7 +70,7 @@ bool SampleEditorContainer::beginOpsPreview()
 void SampleEditorContainer::restorePreviewBase (const OpsPreviewState& state)
 {
     auto* clip = getShownClip();
-    if (clip != nullptr && clip->uniqueId == state.contentId && !sameList (clip->sampleEditOps, state.base))
+    if (clip != nullptr && clip->uniqueId == state.contentId && clip->sampleEditOps != state.base)
     {
         clip->sampleEditOps = state.base;
         rebuildShownAudio();
@@ -107,12 +93,12 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
 {
     auto* clip = getShownClip();
     if (!opsPreview.active || clip == nullptr || clip->uniqueId != opsPreview.contentId ||
-        !(sameList (clip->sampleEditOps, opsPreview.shown) || sameList (clip->sampleEditOps, opsPreview.base)))
+        !(clip->sampleEditOps == opsPreview.shown || clip->sampleEditOps == opsPreview.base))
     {
         endOpsPreview (false);
         return false;
     }
-    if (!sameList (clip->sampleEditOps, list))
+    if (clip->sampleEditOps != list)
     {
         clip->sampleEditOps = opsPreview.shown = list;
         if (!rebuildShownAudio())
@@ -150,8 +136,8 @@ bool SampleEditorContainer::takePreviewFor (TrackContent*& clip, OpsPreviewState
 {
     clip = getShownClip();
     const bool valid = opsPreview.active && clip != nullptr && clip->uniqueId == opsPreview.contentId &&
-                       (sameList (clip->sampleEditOps, opsPreview.shown) ||
-                        sameList (clip->sampleEditOps, opsPreview.base));
+                       (clip->sampleEditOps == opsPreview.shown ||
+                        clip->sampleEditOps == opsPreview.base);
     taken = opsPreview;
     opsPreview = {};
     return valid;
@@ -164,7 +150,7 @@ void SampleEditorContainer::commitPitchShift (double semitones)
     if (!takePreviewFor (clip, p))
         return;
     const auto newList = withPitchShift (p.base, p.hasSelection, p.start, p.end, semitones);
-    if (sameList (newList, p.base))
+    if (newList == p.base)
         restorePreviewBase (p);
     else
         commitOperationList (*clip, newList, p.base, "Pitch shift clip");
@@ -178,7 +164,7 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
         return;
     lastPlaytimeMode = stretch ? 2 : 1;
     const auto newList = withPlaytime (p.base, p.clipLength, p.hasSelection, p.start, p.end, newLength, stretch);
-    if (sameList (newList, p.base))
+    if (newList == p.base)
     {
         restorePreviewBase (p);
         return;

@@ -34,6 +34,13 @@ struct SampleEditOp
     bool isWholeClip() const noexcept { return !(endSec > startSec); }
 };
 
+// Exactly the same edit.
+inline bool operator== (const SampleEditOp& a, const SampleEditOp& b) noexcept
+{
+    return a.type == b.type && a.startSec == b.startSec && a.endSec == b.endSec && a.value == b.value
+           && a.algorithm == b.algorithm;
+}
+
 using SampleEditOpList = std::vector<SampleEditOp>;
 
 SampleEditOp sampleEditOpFromVar (const juce::var& v);

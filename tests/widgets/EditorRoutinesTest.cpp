@@ -14,7 +14,6 @@ TEST (EditorRoutines, FormatBadgesOnlyForNamesInSeveralFormats)
                                                               {false, "Synth One", "/p/SynthOne.clap"}};
     const auto badges = Virodad::formatBadgesForDuplicateNames (entries);
     EXPECT_EQ (juce::StringArray (badges.data(), (int) badges.size()).joinIntoString ("|"), "VST3|CLAP|||");
-    EXPECT_EQ (Virodad::pluginFormatFromPath ("audiounit:aumu,abcd"), "AU");
 }
 
 TEST (EditorRoutines, PitchKeyboardsApartOrJoined)

@@ -1,5 +1,7 @@
 #include "editors/beats/DrumkitArchive.h"
 
+#include "Common/StrictUtf8.h"
+
 #include <juce_events/juce_events.h>
 
 namespace DrumkitArchive
@@ -14,12 +16,17 @@ juce::String stampOf (const juce::File& archive)
 }
 
 // An entry name that would land outside the target folder, or is absolute.
+// Names that are not well-formed UTF-8, or start with "~" (another user's home
+// to JUCE), are refused before they become paths: JUCE's own parent walk never
+// ends on some of them, so the containment check compares the resolved paths.
 bool leavesFolder (const juce::String& name, const juce::File& target)
 {
-    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('\\') || name.containsChar (':'))
+    if (name.isEmpty() || !Virodad::isStrictUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8()))
         return true;
-    const auto resolved = target.getChildFile (name.replaceCharacter ('\\', '/'));
-    return !resolved.isAChildOf (target);
+    if (name.startsWithChar ('/') || name.startsWithChar ('\\') || name.startsWithChar ('~') || name.containsChar (':'))
+        return true;
+    const auto resolved = target.getChildFile (name.replaceCharacter ('\\', '/')).getFullPathName();
+    return !resolved.startsWith (target.getFullPathName() + juce::File::getSeparatorString());
 }
 } // namespace
 

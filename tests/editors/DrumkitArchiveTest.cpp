@@ -64,6 +64,7 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
         {"deep parent", {{"drumkit.json", kitJson}, {"samples/../../../escape-deep.txt", "x"}}, false},
         {"absolute", {{"drumkit.json", kitJson}, {"/tmp/escape-absolute.txt", "x"}}, false},
         {"backslashes", {{"drumkit.json", kitJson}, {"..\\escape-back.txt", "x"}}, false},
+        {"home", {{"drumkit.json", kitJson}, {"~/escape-home.txt", "x"}}, false},
         {"empty", {}, false},
     };
     for (const auto& c : cases)

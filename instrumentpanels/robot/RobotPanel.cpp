@@ -549,7 +549,7 @@ void RobotPanel::resized()
     int x = strip.getX() + B;
     int rest = juce::jmax (0, stripWidth - B);
     // The knob cells end at the strip's foot, the titles just above them.
-    const int cellY = strip.getBottom() - 46, titleY = cellY - 10;
+    const int cellY = strip.getBottom() - 42, titleY = cellY - 10;
     const int voiceWidth = juce::jmin (rest, 156);
     voiceTitle.setBounds (x, titleY, voiceWidth, 10);
     fxTitle.setBounds (x + voiceWidth, titleY, juce::jmax (0, rest - voiceWidth), 10);

@@ -400,13 +400,7 @@ EQCurve3InternalEffect::EQCurve3InternalEffect() : AudioRecordEditor ("eqcurve3"
         return p->copySpectrum (bins);
     };
     resizeHandle.setTooltip ("Drag to widen the EQ graph (double-click to reset)");
-    resizeHandle.onDragStart = [this] { dragStartWidth = record.vizExtraWidth; };
-    resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
-    resizeHandle.onDoubleClick = [this] {
-        dragStartWidth = 0;
-        if (record.vizExtraWidth != 0)
-            setExtraWidth (0);
-    };
+    resizeHandle.bindWidth ([this] { return record.vizExtraWidth; }, [this] (int width) { setExtraWidth (width); });
     addAndMakeVisible (resizeHandle);
     setVisualizer (graph, 0);
     setSize (280, 320);

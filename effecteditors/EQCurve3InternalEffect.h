@@ -88,5 +88,4 @@ protected:
 
 private:
     void fromGraph();
-    int dragStartWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "effecteditors/EQCurveInternalEffect.h"
 
+#include "effecteditors/EditorPanelBase.h"
 #include "effects/eqcurve/EQCurveEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -170,12 +171,7 @@ void EQCurveInternalEffect::setListenBand (int band)
 
 void EQCurveInternalEffect::paint (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, collapsed ? 0.85f : 1.0f, isDrawnMuted() ? 0.2f : 1.0f);
-    g.setColour (palette.text.title);
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (getDisplayName(), getLocalBounds().removeFromTop (titleHeight).withTrimmedLeft (8),
-                juce::Justification::centredLeft, true);
+    paintTitledPanelGround (g, getLocalBounds(), getDisplayName(), titleHeight, collapsed, isDrawnMuted());
 }
 
 void EQCurveInternalEffect::resized()

@@ -234,3 +234,12 @@ void MidiEditorPanel::paint (juce::Graphics& g)
 {
     parts.paintFrame (g, *this, juce::Colour (0xff4a5568), false, isSlotMuted(), isCollapsed());
 }
+
+void paintTitledPanelGround (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int titleHeight,
+                             bool collapsed, bool muted)
+{
+    Virodad::fillThemedPanel (g, bounds.toFloat(), 4.0f, collapsed ? 0.85f : 1.0f, muted ? 0.2f : 1.0f);
+    g.setColour (ThemePalette::instance().text.title);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText (title, bounds.removeFromTop (titleHeight).withTrimmedLeft (8), juce::Justification::centredLeft, true);
+}

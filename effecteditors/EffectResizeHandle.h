@@ -20,6 +20,20 @@ public:
     std::function<void()> onDragStart, onDoubleClick;
     std::function<void (int)> onDrag;
 
+    // The usual wiring: a drag widens from the width at the press; a
+    // double-click sets resetWidth unless the width is that already.
+    void bindWidth (std::function<int()> current, std::function<void (int)> set, int resetWidth = 0)
+    {
+        onDragStart = [this, current] { widthAtPress = current(); };
+        onDrag = [this, set] (int dx) { set (widthAtPress + dx); };
+        onDoubleClick = [this, current, set, resetWidth]
+        {
+            widthAtPress = resetWidth;
+            if (current() != resetWidth)
+                set (resetWidth);
+        };
+    }
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (e.mods.isLeftButtonDown() && onDragStart)
@@ -41,4 +55,7 @@ public:
         const auto b = getLocalBounds().toFloat();
         g.fillRoundedRectangle (b.withSizeKeepingCentre (2.0f, juce::jmin (30.0f, b.getHeight())), 1.0f);
     }
+
+private:
+    int widthAtPress = 0;
 };

@@ -1,5 +1,6 @@
 #include "effecteditors/IRInternalEffect.h"
 
+#include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/ImpulseResponseFiles.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -319,14 +320,10 @@ void IRInternalEffect::filesDropped (const juce::StringArray& files, int, int y)
 
 void IRInternalEffect::paint (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
-    Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f, collapsed ? 0.85f : 1.0f, isDrawnMuted() ? 0.2f : 1.0f);
-    g.setColour (palette.text.title);
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (getDisplayName(), getLocalBounds().removeFromTop (titleHeight).withTrimmedLeft (8),
-                juce::Justification::centredLeft, true);
+    paintTitledPanelGround (g, getLocalBounds(), getDisplayName(), titleHeight, collapsed, isDrawnMuted());
     if (collapsed)
         return;
+    const auto& palette = ThemePalette::instance();
     for (int s = 0; s < IRState::slotCount; ++s)
     {
         const auto r = rowAreas[(size_t) s].toFloat();

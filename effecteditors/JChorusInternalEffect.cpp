@@ -276,18 +276,7 @@ JChorusInternalEffect::JChorusInternalEffect() : AudioRecordEditor ("jchorus")
         if (field == &JChorusState::rate)
             control.shownWhen = [this] { return !record.tempoSync; };
     }
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                 [this] (double v) {
-                     record.tempoSync = v >= 0.5;
-                     resized();
-                 })
-        .toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
-    auto& division = addLongSyncDivisionBox (c, [this] { return record.syncDivision; },
-                                             [this] (double v) { record.syncDivision = (int) v; });
-    division.shownWhen = [this] { return record.tempoSync; };
-    division.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
-    // The box takes the rate knob's place and its caption.
-    division.label->setText ("Rate", juce::dontSendNotification);
+    addLongTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
     modeLabel.setText ("Chorus mode", juce::dontSendNotification);
     modeLabel.setFont (juce::Font (10.0f));
     modeLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);

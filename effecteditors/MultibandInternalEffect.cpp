@@ -160,13 +160,7 @@ MultibandInternalEffect::MultibandInternalEffect()
     addBandButton.onClick = [this] { addBand(); };
     addAndMakeVisible (addBandButton);
     resizeHandle.setTooltip ("Drag to widen the graph (double-click to reset)");
-    resizeHandle.onDragStart = [this] { dragStartWidth = record.vizExtraWidth; };
-    resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
-    resizeHandle.onDoubleClick = [this] {
-        dragStartWidth = 0;
-        if (record.vizExtraWidth != 0)
-            setExtraWidth (0);
-    };
+    resizeHandle.bindWidth ([this] { return record.vizExtraWidth; }, [this] (int width) { setExtraWidth (width); });
     addAndMakeVisible (resizeHandle);
     setVisualizer (graph, 0);
     setSize (616, 320);

@@ -61,7 +61,6 @@ private:
     void updateAddBandButton();
     void setListenBand (int band);
     int listenBand = -1;
-    int dragStartWidth = 0;
     int laidOutBands = -1;
     std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;
 };

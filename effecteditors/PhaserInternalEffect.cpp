@@ -179,17 +179,7 @@ PhaserInternalEffect::PhaserInternalEffect() : AudioRecordEditor ("phaser")
             control.shownWhen = [this] { return !record.tempoSync; };
         }
     }
-    c.addToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                 [this] (double v) {
-                     record.tempoSync = v >= 0.5;
-                     resized();
-                 })
-        .toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
-    auto& division = addLongSyncDivisionBox (c, [this] { return record.syncDivision; },
-                                             [this] (double v) { record.syncDivision = (int) v; });
-    division.shownWhen = [this] { return record.tempoSync; };
-    division.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
-    division.label->setText ("Rate", juce::dontSendNotification);
+    addLongTempoSyncControls (c, record.tempoSync, record.syncDivision, [this] { resized(); });
     auto& stageButtons = c.addButtons ("Stages", {"4", "6", "8", "12"},
                                        [this] {
                                            for (int i = 0; i < 4; ++i)

@@ -7,17 +7,44 @@ EditorControls::Control& addSyncDivisionBox (EditorControls& controls, std::func
                                     {1, 2, 4, 8, 16, 32, 64, 128}, 8, std::move (read), std::move (write));
 }
 
-void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
+namespace
 {
-    controls.addToggle ("Sync", [&tempoSync] { return tempoSync ? 1.0 : 0.0; },
+using DivisionBoxAdder = EditorControls::Control& (*) (EditorControls&, std::function<double()>, std::function<void (double)>);
+
+struct SyncPair
+{
+    EditorControls::Control& toggle;
+    EditorControls::Control& box;
+};
+
+SyncPair addSyncPair (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout,
+                      DivisionBoxAdder addBox)
+{
+    auto& toggle = controls.addToggle ("Sync", [&tempoSync] { return tempoSync ? 1.0 : 0.0; },
                         [&tempoSync, relayout] (double v) {
                             tempoSync = v >= 0.5;
                             if (relayout)
                                 relayout();
                         });
-    addSyncDivisionBox (controls, [&syncDivision] { return syncDivision; },
-                        [&syncDivision] (double v) { syncDivision = (int) v; })
-        .shownWhen = [&tempoSync] { return tempoSync; };
+    auto& box = addBox (controls, [&syncDivision] { return syncDivision; },
+                        [&syncDivision] (double v) { syncDivision = (int) v; });
+    box.shownWhen = [&tempoSync] { return tempoSync; };
+    return {toggle, box};
+}
+} // namespace
+
+void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
+{
+    addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), addSyncDivisionBox);
+}
+
+void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout)
+{
+    const auto pair = addSyncPair (controls, tempoSync, syncDivision, std::move (relayout), addLongSyncDivisionBox);
+    pair.toggle.toggle->setTooltip ("Lock the rate to the project tempo instead of setting it in hertz.");
+    pair.box.combo->setTooltip ("The note value one cycle lasts while Sync is on.");
+    // The box takes the rate knob's place and its caption.
+    pair.box.label->setText ("Rate", juce::dontSendNotification);
 }
 
 EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,

@@ -16,3 +16,7 @@ void addTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncD
 // with the bar counts' negative codes; an unknown code shows 8 ("1/2").
 EditorControls::Control& addLongSyncDivisionBox (EditorControls& controls, std::function<double()> read,
                                                  std::function<void (double)> write);
+
+// The same for the LFO effects (J-Chorus, Phaser): the long division list in
+// the rate knob's place under the caption "Rate", with the two tooltips.
+void addLongTempoSyncControls (EditorControls& controls, bool& tempoSync, int& syncDivision, std::function<void()> relayout);

@@ -1,55 +1,44 @@
 #pragma once
 
+#include "effects/dsp/PartitionedConvolver.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>
 #include <vector>
 
-// A long impulse response convolved in two stages: the first 2048 samples
-// through a zero-latency convolution with a 256-sample head (partitions of the
-// block size, then of 256), the rest through partitions of 2048, whose latency
-// of 2048 lands exactly where its part of the response starts. One convolution
-// with 256-sample partitions over the whole of a 2 s response does seven times
-// the multiplications. With blocks longer than 2048 the head takes it all.
+// A long impulse response convolved in two stages: the first 2048 samples through
+// a zero-latency convolution with 256-sample partitions, the rest through
+// partitions of 2048, whose latency of 2048 lands exactly where its part of the
+// response starts. One convolution with 256-sample partitions over the whole of a
+// 2 s response does seven times the multiplications.
 //
-// Built, loaded and prepared on the message thread (the response is already at
-// the processing rate, trimmed and normalised: it is loaded as it stands);
-// process and reset on the audio thread, which allocates nothing.
+// Built, loaded and prepared off the audio thread (the response is already at the
+// processing rate, trimmed and normalised: it is convolved as it stands); process
+// and reset on the audio thread, which allocates nothing.
 class StagedConvolution
 {
 public:
-    static constexpr int headSize = 256, headSpan = 2048;
+    static constexpr int headSize = 256, headSpan = 2048, laterPartition = 2048;
 
-    // leadBlocks: how many blocks of silence the later stage is fed ahead on each reset, so that
-    // several of these (slots, paths) do their large transforms in different blocks; odd counts
-    // keep them out of the blocks where the head does its own.
-    StagedConvolution (const juce::AudioBuffer<float>& response, juce::dsp::ConvolutionMessageQueue& queue,
-                       int leadBlocks = 1);
+    // leadBlocks: how many blocks of silence the later stage is taken to have had on each reset,
+    // so that several of these (slots, paths) do their large transforms in different blocks; odd
+    // counts keep them out of the blocks where the head does its own.
+    explicit StagedConvolution (const juce::AudioBuffer<float>& response, int leadBlocks = 1);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
     // In place, at most the prepared block size.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    int stageCount() const noexcept { return (int)stages.size(); }
+    int stageCount() const noexcept { return later.empty() ? 1 : 2; }
 
 private:
-    struct Stage
-    {
-        int start = 0, partition = 0;
-        std::unique_ptr<juce::dsp::Convolution> convolution;
-        int inputDelay = 0;               // start minus the convolution's own latency
-        juce::AudioBuffer<float> delayLine; // inputDelay + block samples per channel
-        int writeIndex = 0;
-    };
-
     juce::AudioBuffer<float> response;
-    juce::dsp::ConvolutionMessageQueue& queue;
-    int leadBlocks;
-    std::vector<Stage> stages;
-    juce::AudioBuffer<float> input, stageBuffer;
-
-    void build (int maximumBlockSize, double rate);
+    int leadBlocks, blockSize = 0;
+    // One per processed channel; a mono response serves both.
+    std::vector<std::unique_ptr<PartitionedConvolver>> head, later;
+    juce::AudioBuffer<float> input;
 };
 
 // Preparing a response as JUCE's convolution prepares one it loads, so that the stages give what

@@ -63,7 +63,7 @@ void trimAndNormalise (juce::AudioBuffer<float>& b, double processRate, double f
 
 } // namespace
 
-IREffectProcessor::IREffectProcessor() : messageQueue (std::make_unique<juce::dsp::ConvolutionMessageQueue>())
+IREffectProcessor::IREffectProcessor()
 {
     addModulatableParameter ("mix", &mix, 0.0f, 1.0f);
     addModulatableParameter ("level", &levelDb, -60.0f, 6.0f);
@@ -140,7 +140,7 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
     prepared->trueStereo = response.getNumChannels() >= 4;
     if (!prepared->trueStereo)
     {
-        prepared->main = std::make_unique<StagedConvolution> (conditionedResponse (response, fileRate, rate), *messageQueue,
+        prepared->main = std::make_unique<StagedConvolution> (conditionedResponse (response, fileRate, rate),
                                                               leadBlocksFor (slotIndex, 0));
     }
     else
@@ -153,12 +153,12 @@ IREffectProcessor::ConvolutionPtr IREffectProcessor::prepareConvolution (const I
             pair.copyFrom (1, 0, response, from + 1, 0, response.getNumSamples());
             auto atRate = responseAtRate (pair, fileRate, rate);
             atRate.applyGain ((float)(fileRate / rate));
-            return std::make_unique<StagedConvolution> (atRate, *messageQueue, leadBlocksFor (slotIndex, from / 2));
+            return std::make_unique<StagedConvolution> (atRate, leadBlocksFor (slotIndex, from / 2));
         };
         prepared->main = pathPair (0);
         prepared->second = pathPair (2);
     }
-    // Preparing loads the response at once (the queue's pending work runs here).
+    // Preparing transforms the response here, off the audio thread.
     for (auto* c : {prepared->main.get(), prepared->second.get()})
         if (c != nullptr)
             c->prepare (processSpec);

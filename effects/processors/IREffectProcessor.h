@@ -99,8 +99,6 @@ private:
     static void runConvolution (const PreparedConvolution& c, const juce::AudioBuffer<float>& input,
                                 juce::AudioBuffer<float>& output, juce::AudioBuffer<float>& scratch, int n) noexcept;
 
-    // First member: every convolution uses it, so it must outlive them all.
-    std::unique_ptr<juce::dsp::ConvolutionMessageQueue> messageQueue;
     mutable std::mutex stateMutex;
     IRState stored;
     juce::dsp::ProcessSpec spec{44100.0, 512, 2};

@@ -49,7 +49,7 @@ TEST (StagedConvolution, EqualsOneConvolutionOfTheWholeResponseWithinRounding)
                                        juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::yes);
         reference.prepare (spec);
         reference.reset();
-        StagedConvolution staged (conditionedResponse (file, c.fileRate, rate), queue);
+        StagedConvolution staged (conditionedResponse (file, c.fileRate, rate));
         staged.prepare (spec);
 
         const int total = c.length + 20000;

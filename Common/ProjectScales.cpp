@@ -23,6 +23,28 @@ const std::vector<std::vector<int>>& projectScaleIntervalSets()
     return sets;
 }
 
+const std::vector<ScaleIntervalRow>& scaleIntervalTable()
+{
+    static const std::vector<ScaleIntervalRow> table = []
+    {
+        static const char* const names[] = {"Major",      "Natural Minor", "Harmonic Minor", "Melodic Minor", "Pentatonic Major",
+                                            "Pentatonic Minor", "Blues",  "Dorian",         "Phrygian",      "Lydian",
+                                            "Mixolydian", "Locrian",       "Chromatic"};
+        std::vector<ScaleIntervalRow> rows;
+        const auto& sets = projectScaleIntervalSets();
+        for (size_t i = 0; i < sets.size(); ++i)
+            rows.push_back ({names[i], &sets[i]});
+        return rows;
+    }();
+    return table;
+}
+
+const std::vector<int>& scaleIntervals (int index)
+{
+    const auto& table = scaleIntervalTable();
+    return *table[index >= 0 && index < (int)table.size() ? (size_t)index : 0].intervals;
+}
+
 bool isPitchInProjectScale (int pitch, int root, int scaleType)
 {
     const auto& sets = projectScaleIntervalSets();

@@ -179,7 +179,8 @@ public:
     void toggleAutomationWriting();
     void setAutomationMode (int mode);
     void openTempoEntry();
-    void showMusicalSettingsMenu();
+    void showMusicalSettingsPopup();
+    void toggleTempoAndSignatureLanes();
     void showAutomationModeMenu();
     // One undo or redo step of the store or of the plug-in gesture history,
     // whichever is newer (AppShellHistory.cpp); false when nothing was undone.

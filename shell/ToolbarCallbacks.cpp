@@ -3,6 +3,8 @@
 // A drag of a knob is one undo step: the drag opens a transaction.
 
 #include "shell/AppShell.h"
+#include "arrangement/presenter/ArrangementModes.h"
+#include "dialogs/MusicalSettingsPopup.h"
 
 #include "Common/AppLog.h"
 #include "shell/ToolbarText.h"
@@ -70,7 +72,7 @@ void AppShell::wireToolbarCallbacks()
     t.undoButton.onClick = [this] { performUndo(); };
     t.redoButton.onClick = [this] { performRedo(); };
     t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };
-    t.musicalSettingsButton.onClick = [this] { showMusicalSettingsMenu(); };
+    t.musicalSettingsButton.onClick = [this] { showMusicalSettingsPopup(); };
 
     t.bpmKnob.textFromValueFunction = [] (double v) { return Text::tempoText (v) + " BPM"; };
     t.bpmKnob.valueFromTextFunction = [] (const juce::String& text) { return Text::tempoFromText (text); };
@@ -246,29 +248,28 @@ void AppShell::openTempoEntry()
         this);
 }
 
-void AppShell::showMusicalSettingsMenu()
+void AppShell::showMusicalSettingsPopup()
 {
-    const auto submenu = [] (juce::ComboBox& box, int offset)
+    using Row = Virodad::Arrangement::LaneRow;
+    const bool lanesVisible = isLaneVisible ((int) Row::tempo) && isLaneVisible ((int) Row::timeSignature);
+    auto content = std::make_unique<MusicalSettingsPopupContent> (toolbar.keySelector, toolbar.scaleSelector,
+                                                                  toolbar.sigSelector, lanesVisible);
+    content->onToggleLanes = [safe = juce::WeakReference<AppShell> (this)]
     {
-        juce::PopupMenu menu;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            menu.addItem (offset + box.getItemId (i), box.getItemText (i), true,
-                          box.getItemId (i) == box.getSelectedId());
-        return menu;
+        if (safe != nullptr)
+            safe->toggleTempoAndSignatureLanes();
     };
-    juce::PopupMenu menu;
-    menu.addSubMenu ("Key", submenu (toolbar.keySelector, 100));
-    menu.addSubMenu ("Scale", submenu (toolbar.scaleSelector, 200));
-    menu.addSubMenu ("Time Signature", submenu (toolbar.sigSelector, 300));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.musicalSettingsButton),
-                        [safe = juce::WeakReference<AppShell> (this)] (int result)
-                        {
-                            if (safe == nullptr || result <= 0)
-                                return;
-                            auto& t = safe->toolbar;
-                            auto* box = result < 200 ? &t.keySelector : result < 300 ? &t.scaleSelector : &t.sigSelector;
-                            box->setSelectedId (result % 100, juce::sendNotificationSync);
-                        });
+    juce::CallOutBox::launchAsynchronously (std::move (content), toolbar.musicalSettingsButton.getScreenBounds(), nullptr);
+}
+
+void AppShell::toggleTempoAndSignatureLanes()
+{
+    using Row = Virodad::Arrangement::LaneRow;
+    const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
+    laneVisible[(size_t) Row::timeSignature] = visible;
+    laneVisible[(size_t) Row::tempo] = visible;
+    saveSettings();
+    menuItemsChanged();
 }
 
 void AppShell::showAutomationModeMenu()

@@ -232,6 +232,36 @@ TEST_F (MainWindowShellFixture, ToolbarClicksAndDragsDispatchUnderTheirLabels)
     EXPECT_EQ (store.getUndoCount(), 5u);
 }
 
+TEST_F (MainWindowShellFixture, TheMusicalSettingsButtonOpensTheKeyScaleAndSignatureCallOut)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto& t = shell->getToolbar();
+    auto* window = t.musicalSettingsButton.getTopLevelComponent();
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    const auto findPopup = []
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                return box;
+        return (juce::CallOutBox*) nullptr;
+    };
+    click (t.musicalSettingsButton);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() != nullptr; }, 3000));
+    EXPECT_NE (t.keySelector.getParentComponent(), nullptr);
+    EXPECT_NE (t.keySelector.findParentComponentOfClass<juce::CallOutBox>(), nullptr);
+
+    // The borrowed box keeps the shell's own handling: a pick there is a store edit.
+    t.scaleSelector.setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (shell->getStore().getState().project.scaleType, 7);
+    EXPECT_EQ (t.musicalSettingsButton.getButtonText(), "C Dorian  4/4");
+
+    findPopup()->dismiss();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() == nullptr; }, 3000));
+    EXPECT_EQ (t.keySelector.getParentComponent(), nullptr);
+    window->setVisible (false);
+}
+
 TEST_F (MainWindowShellFixture, StoreChangesMoveTheControls)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

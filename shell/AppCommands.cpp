@@ -174,29 +174,32 @@ void AppShell::registerAppCommands()
                              }));
     mc.add ({"ui.cyclePanel", "Cycle Active Panel", "View"}, {}, nothing);
     registerNumberedCommand (870, {"view.commandPalette", "Show Command Palette", "View"}, run ([this] { toggleCommandPalette(); }));
-    registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, nothing);
-    registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, nothing);
+    registerNumberedCommand (899, {"settings.audio", "Audio Settings", "Settings"}, run ([this] { showAudioSettingsDialog(); }));
+    registerNumberedCommand (900, {"settings.midi", "MIDI Settings", "Settings"}, run ([this] { openMidiSettings(); }));
     registerNumberedCommand (901, {"settings.plugins", "Plugin Settings", "Settings"}, run ([this] {
                                  if (settingsDialogs != nullptr)
                                      if (auto* window = settingsDialogs->ensurePluginSettingsWindow (true))
                                          window->toFront (true);
                              }));
-    registerNumberedCommand (903, {"settings.preferences", "Preferences", "Settings"}, nothing);
-    registerNumberedCommand (904, {"settings.toggleKeyboardPiano", "Enable Keyboard Piano", "Settings"}, nothing);
+    registerNumberedCommand (903, {"settings.preferences", "Preferences", "Settings"}, run ([this] { showPreferencesDialog(); }));
+    registerNumberedCommand (904, {"settings.toggleKeyboardPiano", "Enable Keyboard Piano", "Settings"},
+                             run ([this] { setKeyboardPianoEnabled (!values.keyboardPianoEnabled); }));
     registerNumberedCommand (906, {"settings.keyboardLayoutTwoRows", "Keyboard Piano Layout: Two Rows", "Settings"}, nothing);
     registerNumberedCommand (907, {"settings.keyboardLayoutPianoRow", "Keyboard Piano Layout: Piano Row", "Settings"}, nothing);
     registerNumberedCommand (905, {"settings.toggleGpuAcceleration", "Toggle OpenGL Renderer", "Settings"}, nothing);
-    for (const auto& [number, id, label] : {std::tuple<int, const char*, const char*> (950, "help.about", "About"),
-                                            {958, "help.support", "Support"},
-                                            {960, "help.licenses", "Third-Party Licenses"},
-                                            {961, "help.licenseAgreement", "License Agreement (EULA)"},
-                                            {954, "help.userManual", "User Manual"},
-                                            {952, "help.keyboardPiano", "Keyboard Piano"},
-                                            {953, "help.wireframeCube", "Wireframe Cube"},
-                                            {956, "help.news", "News"},
-                                            {957, "help.sendFeedback", "Send Feedback"},
-                                            {955, "help.checkForUpdates", "Check for Updates"}})
-        registerNumberedCommand (number, {id, label, "Help"}, nothing);
+    using HelpEntry = std::tuple<int, const char*, const char*, std::function<void()>>;
+    const HelpEntry helpEntries[] = {{950, "help.about", "About", [this] { showAboutDialog(); }},
+                                     {958, "help.support", "Support", {}},
+                                     {960, "help.licenses", "Third-Party Licenses", [this] { showThirdPartyLicensesDialog(); }},
+                                     {961, "help.licenseAgreement", "License Agreement (EULA)", {}},
+                                     {954, "help.userManual", "User Manual", [this] { showUserManualDialog(); }},
+                                     {952, "help.keyboardPiano", "Keyboard Piano", {}},
+                                     {953, "help.wireframeCube", "Wireframe Cube", [this] { showImageEffectsTest(); }},
+                                     {956, "help.news", "News", [this] { showNewsDialog(); }},
+                                     {957, "help.sendFeedback", "Send Feedback", [this] { showFeedbackDialog(); }},
+                                     {955, "help.checkForUpdates", "Check for Updates", [this] { showCheckForUpdatesDialog(); }}};
+    for (const auto& [number, id, label, action] : helpEntries)
+        registerNumberedCommand (number, {id, label, "Help"}, action ? run (action) : Virodad::CommandSet::Action (nothing));
     mc.add ({"transport.togglePlay", "Play/Stop Playback", "Transport"}, {}, [this] (const juce::var& argument) {
         const bool space = argument.toString() == "space";
         if (acceptTransportKey (space ? K::spaceKey : K::returnKey))
@@ -228,7 +231,7 @@ void AppShell::registerAppCommands()
                 Virodad::AppLog::write ("[TRANSPORT] Panic - silencing all notes");
                 panic();
             }));
-    mc.add ({"track.addDialog", "Add Track", "Track"}, {}, nothing);
+    mc.add ({"track.addDialog", "Add Track", "Track"}, {}, run ([this] { showAddTrackDialog(); }));
     mc.add ({"transport.insertMarkerAtPlayhead", "Insert Marker at Playhead", "Transport"}, {}, run ([this] {
                 auto markers = store.getState().project.markers;
                 S::MarkerState m;

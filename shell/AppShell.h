@@ -5,6 +5,7 @@
 #include "app/settings/SettingsFile.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "dialogs/AddTrackDialog.h"
+#include "dialogs/SoftwareUpdateChecker.h"
 #include "browser/BrowserDropController.h"
 #include "browser/BrowserPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
@@ -331,6 +332,10 @@ public:
     void showUserManualDialog();
     void showFeedbackDialog();
     void showNewsDialog();
+    // "help.checkForUpdates": always reports an outcome (a message or the update window).
+    void showCheckForUpdatesDialog();
+    // "help.wireframeCube": the image filters' test window.
+    void showImageEffectsTest();
     void fillSettingsDialogDependencies (Virodad::SettingsDialogsController::Dependencies& dependencies);
 
     // Opens the project information dialog once the current message is done
@@ -815,6 +820,9 @@ private:
     ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
     std::vector<juce::WeakReference<juce::Component>> openDialogWindows;
+    // Manual update checks in flight; each is deleted by its own result (its thread has ended then),
+    // the rest stop with the shell.
+    std::vector<std::unique_ptr<SoftwareUpdateChecker>> updateChecks;
     juce::WeakReference<juce::Component> gestureDialogWindow;
 
     std::unique_ptr<juce::OpenGLContext> glContext;

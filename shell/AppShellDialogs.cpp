@@ -7,8 +7,11 @@
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
 #include "dialogs/FeedbackDialog.h"
+#include "dialogs/ImageEffectsDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/UpdateDialog.h"
+#include "widgets/ThemedDialog.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
 
@@ -220,4 +223,36 @@ void AppShell::showFeedbackDialog()
 void AppShell::showNewsDialog()
 {
     launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
+}
+
+void AppShell::showCheckForUpdatesDialog()
+{
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    auto checker = std::make_unique<SoftwareUpdateChecker>();
+    checker->appVersion = app != nullptr ? app->getApplicationVersion() : juce::String ("N/A");
+    checker->appTrain = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
+    auto* raw = checker.get();
+    checker->onResult = [safe = juce::WeakReference<AppShell> (this), raw] (const SoftwareUpdateChecker::UpdateInfo& info)
+    {
+        if (safe == nullptr)
+            return; // the shell stopped and deleted the checker
+        auto& checks = safe->updateChecks;
+        checks.erase (std::remove_if (checks.begin(), checks.end(), [raw] (const auto& c) { return c.get() == raw; }),
+                      checks.end());
+        if (!info.success)
+            Virodad::ThemedDialog::showMessage ("Check for Updates",
+                                                "Could not reach the update server. Please check your internet connection.");
+        else if (info.updateAvailable)
+            launchUpdateDialog (info);
+        else
+            Virodad::ThemedDialog::showMessage ("Check for Updates", "You are running the latest version.");
+    };
+    checker->startThread (juce::Thread::Priority::low);
+    updateChecks.push_back (std::move (checker));
+}
+
+void AppShell::showImageEffectsTest()
+{
+    auto content = std::make_unique<ImageEffectsDialogContent>();
+    launchDialog (std::move (content), "Image Effects Test (Gin gin_graphics)", true, this);
 }

@@ -140,6 +140,31 @@ TEST_F (BrowserShellTest, MenusShowKeysAndRunTheirCommands)
     shell->tutorialRunning = false;
 }
 
+TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
+{
+    // Each entry opens one more dialog window of the shell's, titled as the user reads it.
+    const struct
+    {
+        int menuNumber;
+        const char* title;
+    } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
+                 {954, "User Manual"},  {957, "Send Feedback"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        const auto before = shell->getOpenDialogWindows().size();
+        shell->menuItemSelected (c.menuNumber, 4);
+        VirodadTest::pumpMessages (20);
+        ASSERT_EQ (shell->getOpenDialogWindows().size(), before + 1);
+        auto* window = dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get());
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (window->getName().startsWith (c.title)) << window->getName();
+        delete window;
+    }
+    const bool piano = shell->getMainCommands().execute ("settings.toggleKeyboardPiano").succeeded;
+    EXPECT_TRUE (piano);
+}
+
 TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
 {
     shell->getMainCommands().execute ("view.commandPalette");

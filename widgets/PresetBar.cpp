@@ -8,7 +8,6 @@
 #include "widgets/CallOutBoxes.h"
 #include "widgets/PresetBrowser.h"
 #include "widgets/PresetSavePopup.h"
-#include "widgets/ThemedButtons.h"
 #include "widgets/ThemedDialog.h"
 
 #include <algorithm>
@@ -35,7 +34,6 @@ void setUpImageButton (juce::ImageButton& button, const char* resource, const ju
 
 void setUpTextButton (juce::TextButton& button, const juce::String& tooltip)
 {
-    button.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
     button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1e1e22));
     button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffaaaaaa));
     button.setTooltip (tooltip);
@@ -56,7 +54,6 @@ PresetBar::PresetBar (const juce::String& deviceTypeId, bool saving) : manager{d
     nextButton.onClick = [this] { stepPreset (1); };
     browseButton.onClick = [this] { showBrowser(); };
     starButton.setButtonText (starOff);
-    starButton.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
     starButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     starButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffaaaaaa));
     starButton.onClick = [this]
@@ -90,8 +87,6 @@ PresetBar::~PresetBar()
         box->dismiss();
     }
     combo.setLookAndFeel (nullptr);
-    for (auto* b : {&previousButton, &browseButton, &nextButton, static_cast<juce::TextButton*> (&starButton)})
-        b->setLookAndFeel (nullptr);
 }
 
 int PresetBar::getSelectedIndex() const

@@ -92,6 +92,25 @@ juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce
     return folder.getChildFile (name + ".json");
 }
 
+juce::File findJsonFileInFolder (const juce::File& folder, const juce::String& subFolder, const juce::String& name)
+{
+    if (folder == juce::File())
+        return {};
+    const auto file = (subFolder.isEmpty() ? folder : folder.getChildFile (subFolder)).getChildFile (name + ".json");
+    return file.existsAsFile() ? file : juce::File();
+}
+
+juce::File findInternalEffectPresetFile (const juce::String& typeId, const juce::String& subFolder,
+                                         const juce::String& name)
+{
+    if (auto f = findJsonFileInFolder (getInternalEffectPresetFolder (typeId), subFolder, name); f != juce::File())
+        return f;
+    const auto installed = getInstalledPresetsRootFolder();
+    if (installed == juce::File())
+        return {};
+    return findJsonFileInFolder (installed.getChildFile ("internal-" + typeId), subFolder, name);
+}
+
 juce::StringArray readPresetFavourites (const InternalEffectPresetManager& manager)
 {
     const auto file = getInternalEffectPresetFolder (manager).getChildFile ("favorites.txt");

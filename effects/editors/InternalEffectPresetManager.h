@@ -49,6 +49,12 @@ private:
 juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce::String& name,
                           const juce::String& category);
 
+// name + ".json" in folder [/ subFolder], when it exists as a file; none for an empty folder.
+juce::File findJsonFileInFolder (const juce::File& folder, const juce::String& subFolder, const juce::String& name);
+// The user's device folder first, then the installed one.
+juce::File findInternalEffectPresetFile (const juce::String& typeId, const juce::String& subFolder,
+                                         const juce::String& name);
+
 // "favorites.txt" of the user device folder; empty when it is missing.
 juce::StringArray readPresetFavourites (const InternalEffectPresetManager& manager);
 // Creates the user device folder when needed (a star on a device with no

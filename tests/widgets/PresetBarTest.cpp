@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "effects/editors/PresetFileReading.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
@@ -429,5 +430,47 @@ TEST_F (PresetBarTest, TheBrowserFiltersStarsAndOffersDeleteOnlyOutsideTheFactor
     juce::FileOutputStream out (juce::File ("/tmp/p/presetBrowser.png"));
     if (out.openedOk())
         png.writeImageToStream (image, out);
+}
+} // namespace
+
+namespace
+{
+TEST_F (PresetBarTest, ThePopUpsOpenInCallOutsAndCloseWithTheBar)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    put (user ("Pads/Warm.json"), "Warm");
+    juce::Component window;
+    window.setSize (400, 100);
+    auto bar = makeBar();
+    window.addAndMakeVisible (*bar);
+    bar->setTopLeftPosition (10, 10);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return bar->isShowing(); }, 3000));
+
+    const auto openBrowsers = []
+    {
+        int n = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                n += box->isVisible() ? 1 : 0;
+        return n;
+    };
+    bar->getBrowseButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openBrowsers() == 1; }, 3000));
+    bar->selectPresetFile (user ("Pads/Warm.json"));
+    bar->getSaveButton().triggerClick();
+    VirodadTest::pumpMessages (100);
+    const auto open = openBrowsers();
+    ASSERT_GE (open, 1);
+    bar.reset(); // the latest call-out closes with its bar
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openBrowsers() == open - 1; }, 3000));
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (openBrowsers(), 0);
+    window.removeFromDesktop();
 }
 } // namespace

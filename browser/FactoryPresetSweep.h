@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <set>
 
 // The one-time sweep of pre-2.0 factory presets, safe to call at every start.
 struct FactoryPresetSweepResult
@@ -15,7 +16,7 @@ struct FactoryPresetSweepResult
 struct FactoryPresetSweepFolders
 {
     juce::File userPresetsRoot;      // Documents/Virodad/Presets
-    juce::File installedPresetsRoot; // the presets shipped with the program; none yet
+    juce::File installedPresetsRoot; // the presets shipped with the program; empty when none were found
     juce::File backupRoot;           // Documents/Virodad/Backup/pre-2.0-migration
 };
 
@@ -31,10 +32,24 @@ juce::File factoryPresetSweepMarker (const juce::File& userPresetsRoot);
 // appends its lines to the migration log and leaves the marker.
 FactoryPresetSweepResult runFactoryPresetSweep (const FactoryPresetSweepFolders& folders,
                                                 const FactoryPresetSweeper& sweeper);
-// The start-up call. This build has no installed presets and no sweeper
-// yet, so it never runs and leaves no marker: the real sweep still runs
-// once when it arrives.
+// The start-up call: the default folders, the installed presets root and the sweep below.
 FactoryPresetSweepResult runFactoryPresetSweep();
+
+// The sweep itself: old factory files (listed digest, a device's "Factory"
+// folder, ".presets_installed") go to the backup, "internal-zezar-ezozo" is
+// merged into "internal-verezureviv", favourites of old Factory copies point
+// to the installed files, and folders the sweep emptied are removed. A
+// folder it did not empty stays, so an empty category the user made is kept.
+// Links are not followed: nothing outside the user presets root moves.
+FactoryPresetSweepResult sweepFactoryPresets (const FactoryPresetSweepFolders& folders);
+// The digest list; empty when the file is missing.
+std::set<juce::String> readFactoryPresetHashes (const juce::File& file);
+// backup root/"Presets"/relative path, its folder created; "Lead (2).json",
+// "Lead (3).json" ... when taken.
+juce::File backupPathFor (const juce::File& backupRoot, const juce::String& relativePath);
+// SHA-256 of the bytes without carriage returns, lower-case hex; empty for
+// an unreadable file or one over 8 MiB.
+juce::String factoryPresetDigest (const juce::File& file);
 
 // The "[MIGRATE] …" log line of a sweep that ran; empty otherwise.
 juce::String factoryPresetSweepLogLine (const FactoryPresetSweepResult& result);

@@ -1,6 +1,8 @@
 #include "effecteditors/DelayInternalEffect.h"
 
 #include "effecteditors/VisualizerLook.h"
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/editors/PresetFileReading.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -195,6 +197,25 @@ void DelayVisualizer::paintPicture (juce::Graphics& g)
 
 // ---- panel ----
 
+juce::var DelayInternalEffect::loadInitPresetState()
+{
+    auto file = Virodad::findInternalEffectPresetFile ("delay", "Factory", "Init");
+    if (file == juce::File())
+        file = Virodad::findInternalEffectPresetFile ("delay", "", "Init");
+    const auto preset = Virodad::readPresetFile (file);
+    if (preset.isVoid())
+        return {};
+    auto state = DelayState::fromVar (Virodad::presetStateForDevice (preset));
+    state.presetName = "Init";
+    return state.toVar();
+}
+
+juce::var DelayInternalEffect::getDefaultState() const
+{
+    const auto init = loadInitPresetState();
+    return init.isVoid() ? AudioRecordEditor::getDefaultState() : init;
+}
+
 DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
 {
     auto& c = parts.controls;
@@ -274,6 +295,7 @@ DelayInternalEffect::DelayInternalEffect() : AudioRecordEditor ("delay")
     setVisualizer (pattern, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
+    addRecordPresetBar();
 }
 
 void DelayInternalEffect::setState (const juce::var& state)

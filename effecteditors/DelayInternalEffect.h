@@ -50,6 +50,10 @@ class DelayInternalEffect : public AudioRecordEditor<DelayState>
 public:
     DelayInternalEffect();
     void setState (const juce::var& state) override;
+    // The "Init" preset (the Factory one first) when there is one, else the family's defaults.
+    juce::var getDefaultState() const override;
+    // The "Init" preset's state under the name "Init"; void without one.
+    static juce::var loadInitPresetState();
     void setTempo (double bpm);
     DelayVisualizer pattern;
 

@@ -126,6 +126,7 @@ EchoInternalEffect::EchoInternalEffect() : AudioRecordEditor ("echo")
     setVisualizer (train, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
+    addRecordPresetBar();
 }
 
 void EchoInternalEffect::pushTargets()

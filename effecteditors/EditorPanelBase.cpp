@@ -119,13 +119,28 @@ void AudioEditorPanel::afterStateRead()
 {
     parts.controls.pull();
     pushTargets();
+    if (presetBar != nullptr)
+        presetBar->syncSelectionToState (getState().getProperty ("presetName", {}).toString());
     refreshControlStates();
     resized();
+}
+
+void AudioEditorPanel::addPresetBar (std::function<void (const juce::var&)> load)
+{
+    presetBar = std::make_unique<PresetBar> (parts.row.typeId, true);
+    presetBar->getCurrentState = [this] { return getState(); };
+    presetBar->onLoadState = std::move (load);
+    connectPresetBarToModulators (*presetBar);
+    addAndMakeVisible (*presetBar);
+    // An "Init" preset, when listed, is what a new editor starts from.
+    presetBar->loadSelectedPreset();
 }
 
 void AudioEditorPanel::refreshControlStates()
 {
     parts.applyRules (isDrawnMuted(), isCollapsed());
+    if (presetBar != nullptr)
+        presetBar->setVisible (!isCollapsed());
     applyPanelRules();
 }
 
@@ -143,10 +158,16 @@ void AudioEditorPanel::updateEnabledStates()
 
 void AudioEditorPanel::resized()
 {
-    const auto body = parts.layout (*this, isCollapsed());
+    auto body = parts.layout (*this, isCollapsed());
     refreshControlStates();
-    if (!isCollapsed())
-        layoutBody (body);
+    if (isCollapsed())
+        return;
+    if (presetBar != nullptr)
+    {
+        presetBar->setBounds (body.removeFromTop (presetBarHeight));
+        body.removeFromTop (presetBarGap);
+    }
+    layoutBody (body);
 }
 
 void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }

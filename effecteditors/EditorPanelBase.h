@@ -5,6 +5,7 @@
 #include "effecteditors/EditorVisualizer.h"
 
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/PresetBar.h"
 #include "widgets/RackSidebarComponent.h"
 
 // What every built-in effect editor panel shares, for the audio base
@@ -82,8 +83,18 @@ protected:
     void setVisualizer (EditorVisualizer& v, int height);
     void afterStateRead();
 
+    // The device preset bar across the top of the body, for editors that keep presets.
+    void addPresetBar (std::function<void (const juce::var& preset)> load);
+    static constexpr int presetBarHeight = 22, presetBarGap = 4;
+
     EditorPanelParts parts;
     int columns = 3, rowColumns = 1;
+
+public:
+    PresetBar* getPresetBar() const noexcept { return presetBar.get(); }
+
+private:
+    std::unique_ptr<PresetBar> presetBar;
 };
 
 // A panel holding its effect's state record: setState reads the state through
@@ -116,6 +127,21 @@ protected:
     {
         if constexpr (requires (Record r) { r.enabled; })
             this->record.enabled = enabled;
+    }
+
+    // A loaded preset becomes the record under the bar's selected name and is reported.
+    void addRecordPresetBar()
+    {
+        this->addPresetBar ([this] (const juce::var& preset)
+                            {
+                                this->record = Record::fromVar (preset);
+                                if (auto* bar = this->getPresetBar())
+                                    this->record.presetName = bar->getSelectedPresetName();
+                                if (this->mirrorsEnabled())
+                                    this->mirrorEnabled (!this->isDrawnMuted());
+                                this->afterStateRead();
+                                this->publishStateToOwner();
+                            });
     }
 };
 

@@ -270,6 +270,7 @@ GateInternalEffect::GateInternalEffect() : AudioRecordEditor ("gate")
     setVisualizer (history, 0);
     setSize (parts.row.width, 320);
     setState (getDefaultState());
+    addRecordPresetBar();
 }
 
 void GateInternalEffect::pushGateMeter (const GateMeterReading& reading)

@@ -165,6 +165,7 @@ MultibandInternalEffect::MultibandInternalEffect()
     setVisualizer (graph, 0);
     setSize (616, 320);
     setState (getDefaultState());
+    addRecordPresetBar();
     relabelKnobs();
 }
 

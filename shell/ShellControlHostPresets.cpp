@@ -1,7 +1,10 @@
 // Track presets and instrument presets for control clients. A built-in
-// instrument offers no preset entries yet; a hosted plug-in's are its programs.
+// instrument's entries are its device presets, listed by the same store its
+// panel's preset bar reads; a hosted plug-in's are its programs.
 
 #include "browser/TrackPresetManager.h"
+#include "effects/editors/InternalEffectPresetManager.h"
+#include "effects/editors/PresetFileReading.h"
 #include "remote/commands/PresetCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
@@ -19,6 +22,14 @@ void selectProgram (juce::AudioPluginInstance& plugin, int program)
                                   .withLatencyChanged (true)
                                   .withParameterInfoChanged (true)
                                   .withProgramChanged (true));
+}
+
+juce::String builtInInstrumentOf (const AppShell& shell, int trackIndex)
+{
+    const auto& tracks = shell.store.getState().tracks;
+    return trackIndex >= 0 && trackIndex < static_cast<int> (tracks.size())
+               ? tracks[static_cast<size_t> (trackIndex)].internalInstrumentId
+               : juce::String();
 }
 } // namespace
 
@@ -61,9 +72,19 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
         listing.current = count > 0 ? juce::jlimit (0, count - 1, plugin->getCurrentProgram()) : -1;
         return listing;
     }
-    const auto& tracks = shell.store.getState().tracks;
-    listing.builtIn = trackIndex < static_cast<int> (tracks.size())
-                      && tracks[static_cast<size_t> (trackIndex)].internalInstrumentId.isNotEmpty();
+    const auto instrumentId = builtInInstrumentOf (shell, trackIndex);
+    listing.builtIn = instrumentId.isNotEmpty();
+    if (!listing.builtIn)
+        return listing;
+    const auto& state = shell.store.getState().tracks[static_cast<size_t> (trackIndex)].internalInstrumentState;
+    const auto currentName = state.getProperty ("presetName", {}).toString();
+    for (const auto& entry : listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId}))
+    {
+        if (listing.current < 0 && currentName.isNotEmpty() && entry.name == currentName)
+            listing.current = listing.names.size();
+        listing.names.add (entry.name);
+        listing.categories.add (entry.category);
+    }
     return listing;
 }
 
@@ -86,8 +107,28 @@ void ShellControlHost::stepInstrumentPreset (int step)
 void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
 {
     auto* track = shell.engine.getTrack (trackIndex);
-    if (track == nullptr || track->hostedInstrument == nullptr)
+    if (track == nullptr)
         return;
+    if (track->hostedInstrument == nullptr)
+    {
+        // A built-in instrument: its device preset, as one undo step through the store.
+        const auto instrumentId = builtInInstrumentOf (shell, trackIndex);
+        const auto entries = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
+        if (instrumentId.isEmpty() || presetIndex < 0 || presetIndex >= static_cast<int> (entries.size()))
+            return;
+        const auto& entry = entries[static_cast<size_t> (presetIndex)];
+        auto device = presetStateForDevice (readPresetFile (juce::File (entry.file)));
+        if (!device.isObject())
+            return;
+        device = device.clone();
+        device.getDynamicObject()->setProperty ("presetName", entry.name);
+        VirodadStore::SetInternalInstrumentStateAction apply;
+        apply.trackIndex = trackIndex;
+        apply.newState = device;
+        apply.undo = VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true);
+        shell.store.dispatch (apply);
+        return;
+    }
     if (presetIndex < track->hostedInstrument->getNumPrograms())
         selectProgram (*track->hostedInstrument, presetIndex);
     if (trackIndex == shell.engine.currentTrackIndex)

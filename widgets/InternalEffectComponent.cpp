@@ -1,5 +1,7 @@
 #include "widgets/InternalEffectComponent.h"
 
+#include "widgets/PresetBar.h"
+
 void InternalEffectComponent::setLayoutFlag (bool large)
 {
     largeLayout = large;
@@ -86,4 +88,18 @@ void InternalEffectComponent::resetToDefaults()
         return;
     setState (defaults);
     publishStateToOwner();
+}
+
+void InternalEffectComponent::connectPresetBarToModulators (PresetBar& bar)
+{
+    const juce::Component::SafePointer<InternalEffectComponent> self (this);
+    bar.getModulatorState = [self]
+    {
+        return self != nullptr ? self->getModulatorsAsVar() : juce::var();
+    };
+    bar.onLoadModulatorState = [self] (const juce::var& slots)
+    {
+        if (self != nullptr)
+            self->setModulatorsFromVar (slots);
+    };
 }

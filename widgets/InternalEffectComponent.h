@@ -11,6 +11,7 @@
 
 class InternalEffectProcessor;
 class ModulatorEngine;
+class PresetBar;
 class RackSidebarComponent;
 class VstModulationBridge;
 
@@ -69,6 +70,10 @@ public:
     virtual void setModulationHost (ModulatorEngine* engine) { juce::ignoreUnused (engine); }
     virtual void setModulatorsFromVar (const juce::var& slots) { juce::ignoreUnused (slots); }
     virtual void rebindConnectionTargets (const std::vector<juce::Component*>& targets) { juce::ignoreUnused (targets); }
+    // The strip's slots as saved into a preset; void when the panel has none.
+    virtual juce::var getModulatorsAsVar() const { return {}; }
+    // A preset saves and restores the panel's modulators with the device (through a safe pointer).
+    void connectPresetBarToModulators (PresetBar& bar);
 
     // Live displays fed by a detail view: the spectrum editors take 96-bin
     // analyser frames; other editors ignore them.

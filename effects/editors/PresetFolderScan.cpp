@@ -8,10 +8,13 @@ void scanPresetFolder (const juce::File& folder, PresetFileList& list)
         return;
     // Links are followed, but a link back into a folder already walked is
     // refused: a loop would otherwise keep the walk going for ever.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.json", juce::File::findFiles,
+    // "*" and a test of the extension: wildcards match case-sensitively here, and Zap.JSON is a preset too.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
                                                             juce::File::FollowSymlinks::noCycles))
     {
         const auto file = entry.getFile();
+        if (!file.getFileExtension().equalsIgnoreCase (".json"))
+            continue;
         auto sub = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
         if (sub == "." || file.getParentDirectory() == folder)
             sub = {};

@@ -2,6 +2,7 @@
 
 #include "Common/FileNameChecks.h"
 #include "effects/editors/PresetFolders.h"
+#include "platform/DurableFileReplace.h"
 
 namespace Virodad
 {
@@ -37,7 +38,12 @@ juce::String writePresetFile (const juce::String& deviceId, const juce::String& 
     if (!folder.isDirectory() && !folder.createDirectory())
         return "Failed to write preset file";
     const auto file = folder.getChildFile (name + ".json");
-    if (!file.replaceWithText (presetJsonText (buildPresetJson (deviceId, state)), false, false, "\r\n"))
+    // Into a sibling first, then renamed over: a failed write leaves the old preset whole.
+    const auto text = presetJsonText (buildPresetJson (deviceId, state))
+                          .replace ("\r\n", "\n")
+                          .replace ("\n", "\r\n")
+                          .toStdString();
+    if (replaceFileDurably (file, text.data(), text.size()).failed())
         return "Failed to write preset file";
     return {};
 }

@@ -97,9 +97,24 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     styleCaption (*this, resonanceLabel, "Resonance");
     styleCaption (*this, chorusLabel, "Chorus");
     styleCaption (*this, enhanceLabel, "Enhance");
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        e->applyStateKeepingOutputTargets (preset);
+        e->presetName = presetBar.getSelectedPresetName();
+        refreshFromEngine();
+        notifyStateChanged();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
     refreshThemedKnobColours();
     setSize (panelWidth, 300);
 }
@@ -159,9 +174,7 @@ void AnalogDrumsPanel::refreshFromEngine()
         strips[(size_t) i].bindVoice (e, i, e->voiceNote[(size_t) i], e->voiceModel[(size_t) i]);
     shownOutputGain = -1.0f;
     updateMasterControlsFromEngine (*e);
-    const auto name = e->presetName.isEmpty() ? juce::String ("Init") : e->presetName;
-    if (presetName.getText() != name)
-        presetName.setText (name, juce::dontSendNotification);
+    presetBar.syncSelectionToState (e->presetName);
 }
 
 void AnalogDrumsPanel::updateMasterControlsFromEngine (AnalogDrumsEngine& e)
@@ -182,6 +195,11 @@ void AnalogDrumsPanel::updateMasterControlsFromEngine (AnalogDrumsEngine& e)
 void AnalogDrumsPanel::onEngineBound (AnalogDrumsEngine* engine)
 {
     refreshFromEngine();
+    if (engine != nullptr)
+    {
+        const auto name = engine->presetName;
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
     for (int i = 0; i < AnalogDrumsEngine::strips; ++i)
         seenTriggerCounts[(size_t) i] = engine != nullptr ? engine->getTriggerCount (i) : 0;
     if (engine != nullptr)
@@ -320,7 +338,7 @@ void AnalogDrumsPanel::paint (juce::Graphics& g)
 void AnalogDrumsPanel::resized()
 {
     auto r = getLocalBounds().reduced (4);
-    presetName.setBounds (r.removeFromTop (22).reduced (4, 0));
+    presetBar.setBounds (r.removeFromTop (22).reduced (4, 0));
     r.removeFromTop (4);
     auto column = r.removeFromRight (32);
     column.removeFromTop (4);
@@ -346,4 +364,13 @@ void AnalogDrumsPanel::layoutMasterRow (juce::Rectangle<int> row)
         {&cutoffKnob, &cutoffLabel}, {&resonanceKnob, &resonanceLabel}, {&chorusKnob, &chorusLabel}, {&enhanceKnob, &enhanceLabel}};
     for (auto [knob, label] : cells)
         MappedControlHelpers::layoutLabelledControlCentred (knobs.removeFromLeft (cell), *knob, *label, k, 12, 0);
+}
+
+void AnalogDrumsPanel::loadInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetRequested || !e->presetName.isEmpty())
+        return;
+    initPresetRequested = true;
+    presetBar.selectPresetByName ("Init");
 }

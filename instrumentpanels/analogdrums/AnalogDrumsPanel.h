@@ -4,6 +4,7 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsVoiceStrip.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
 #include <array>
@@ -29,6 +30,9 @@ public:
     ~AnalogDrumsPanel() override;
 
     void refreshFromEngine() override;
+
+    // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
+    void loadInitPresetIfUnnamed();
     void refreshThemedKnobColours();
     void setOutputTargetChoices (std::vector<OutputTargetChoice> busTracks, std::vector<OutputTargetChoice> audioOutputs);
     void toggleVoiceOutputTarget (int voice, juce::int64 target);
@@ -43,12 +47,13 @@ public:
     juce::Label volumeLabel;
     MappedKnob cutoffKnob, resonanceKnob, chorusKnob, enhanceKnob;
     juce::Label cutoffLabel, resonanceLabel, chorusLabel, enhanceLabel;
-    juce::Label presetName;
+    PresetBar presetBar{"analogdrums", true};
     float shownOutputGain = -1.0f;
     std::array<int, AnalogDrumsEngine::strips> seenTriggerCounts{};
     std::vector<OutputTargetChoice> busTrackTargets, audioInterfaceTargets;
 
 private:
+    bool initPresetRequested = false;
     void onEngineBound (AnalogDrumsEngine* engine) override;
     void onEngineTick (AnalogDrumsEngine& engine) override;
     void onEngineLost() override;

@@ -1,5 +1,7 @@
 #include "instrumentpanels/robot/RobotPanel.h"
 
+#include "instrumentpanels/robot/RobotPresetState.h"
+
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/PronouncingDictionary.h"
@@ -71,9 +73,26 @@ std::function<void()>& RobotPanel::phonemeThreadStarter()
 
 RobotPanel::RobotPanel()
 {
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? RobotPresetState::capture (e->getState()) : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr || !preset.isObject())
+            return;
+        auto merged = RobotPresetState::merge (e->getState(), preset);
+        if (auto* o = merged.getDynamicObject())
+            o->setProperty ("presetName", presetBar.getSelectedPresetName());
+        e->setState (merged);
+        refreshFromProcessor();
+        notify();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
     list.setViewedComponent (&listContent, false);
     list.setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (list);
@@ -320,6 +339,20 @@ void RobotPanel::onEngineBound (RobotEngine* engine)
             row.midiNoteSource = nullptr;
     }
     refreshFromProcessor();
+    if (engine != nullptr)
+    {
+        const auto name = engine->getState().getProperty ("presetName", {}).toString();
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
+}
+
+void RobotPanel::loadInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetApplied || e->getState().getProperty ("presetName", {}).toString().isNotEmpty())
+        return;
+    initPresetApplied = true;
+    presetBar.selectPresetByName ("Init");
 }
 
 void RobotPanel::refreshFromProcessor()
@@ -362,7 +395,7 @@ void RobotPanel::refreshFromProcessor()
             list.setViewPosition (0, top + rowHeight - list.getViewHeight());
     }
     lastHighlightedRow = selected;
-    presetName.setText (state.getProperty ("presetName", {}).toString(), juce::dontSendNotification);
+    presetBar.syncSelectionToState (state.getProperty ("presetName", {}).toString());
     refreshing = false;
 }
 
@@ -513,7 +546,7 @@ void RobotPanel::paint (juce::Graphics& g)
 void RobotPanel::resized()
 {
     auto area = getLocalBounds();
-    presetName.setBounds (area.removeFromTop (22).reduced (6, 0));
+    presetBar.setBounds (area.removeFromTop (22).reduced (6, 0));
     area.removeFromTop (4);
     auto column = area.removeFromRight (14);
     output.setBounds (column.withHeight (juce::jmax (0, column.getHeight() - 14)));

@@ -5,6 +5,7 @@
 #include "instruments/RobotEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
 #include <array>
@@ -33,10 +34,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Once, right after the rack made and bound the panel: a new robot starts from "Init".
+    void loadInitPresetIfUnnamed();
+
     bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
     bool isPhonemesReady() const noexcept { return phonemesReady; }
 
-    juce::Label presetName, notice;
+    PresetBar presetBar{"robot", true};
+    juce::Label notice;
     juce::Viewport list;
     juce::Component listContent;
     std::array<PhraseRow, 8> rows;
@@ -71,6 +76,7 @@ private:
     void updateSyllableDisplay (RobotEngine& engine, bool loaded);
     std::vector<int> otherRowTriggerNotes (int row) const;
 
+    bool initPresetApplied = false;
     bool phonemesReady = false, phonemeThreadStarted = true, refreshing = false;
     int lastHighlightedRow = -1;
     float lastPitch = -1.0f, lastFormant = -1.0f, lastSpeed = -1.0f;

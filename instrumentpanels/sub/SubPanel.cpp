@@ -22,10 +22,24 @@ float linearFromDb (double db)
 
 SubPanel::SubPanel()
 {
-    const auto& palette = ThemePalette::instance();
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, palette.text.bright);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        e->setState (preset);
+        e->presetName.set (presetBar.getSelectedPresetName());
+        refreshFromEngine();
+        notifyStateChanged();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
 
     waveform.onChange = [this] {
         if (auto* e = liveEngine())
@@ -221,8 +235,7 @@ void SubPanel::refreshFromEngine()
         PanelControls::showEngineValue (*knob, value);
     retrigger.setToggleState (e->phaseRetrigger, juce::dontSendNotification);
     PanelControls::showFaderDb (output, p.volume > 1.0e-5f ? 20.0 * std::log10 ((double) p.volume) : -100.0);
-    const auto name = e->presetName.get();
-    presetName.setText (name.isEmpty() ? juce::String ("Init") : name, juce::dontSendNotification);
+    presetBar.syncSelectionToState (e->presetName.get());
     Virodad::sectionSwitchSet (switches, 0, e->filterBypass);
     Virodad::sectionSwitchSet (switches, 2, e->ampEnvBypass);
     Virodad::refreshSectionSwitches (switches);
@@ -242,6 +255,11 @@ void SubPanel::onEngineBound (SubEngine* engine)
     if (engine != nullptr)
         startTimerHz (25);
     refreshFromEngine();
+    if (engine != nullptr)
+    {
+        const auto name = engine->presetName.get();
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
 }
 
 void SubPanel::onEngineTick (SubEngine& engine)
@@ -285,7 +303,7 @@ void SubPanel::resized()
 {
     using MappedControlHelpers::layoutLabelledControlCentred;
     auto area = getLocalBounds().reduced (8);
-    presetName.setBounds (area.removeFromTop (juce::jmin (22, area.getHeight())));
+    presetBar.setBounds (area.removeFromTop (juce::jmin (22, area.getHeight())));
     area.removeFromTop (juce::jmin (10, area.getHeight()));
 
     auto column = area.removeFromRight (juce::jmin (14, area.getWidth()));
@@ -343,4 +361,13 @@ void SubPanel::resized()
     const auto switchCell = voiceRow.removeFromLeft (juce::jmin (60, voiceRow.getWidth()));
     retrigger.setBounds (switchCell.withSizeKeepingCentre (juce::jmin (56, switchCell.getWidth()), 20));
     cell (voiceRow, voiceRow.getWidth(), phase, phaseCaption);
+}
+
+void SubPanel::selectInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetRequested || !e->presetName.get().isEmpty())
+        return;
+    initPresetRequested = true;
+    presetBar.selectPresetByName ("Init");
 }

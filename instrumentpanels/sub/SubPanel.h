@@ -6,6 +6,7 @@
 #include "instrumentpanels/sub/SubWaveformSelector.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/SectionSwitches.h"
 #include "widgets/VerticalDbVolumeSlider.h"
 
@@ -25,12 +26,15 @@ public:
     ~SubPanel() override;
 
     void refreshFromEngine() override;
+
+    // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
+    void selectInitPresetIfUnnamed();
     void pushToEngine();
     void openWaveformPicker();
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    juce::Label presetName;
+    PresetBar presetBar{"sub", true};
     SubWaveformSelectorBar waveform;
     SynthFilterVisualizer filterDisplay;
     ADSRVisualizer envelopeDisplay;
@@ -48,6 +52,7 @@ public:
     bool dragInProgress = false, changedDuringDrag = false;
 
 private:
+    bool initPresetRequested = false;
     void onEngineBound (SubEngine* engine) override;
     void onEngineTick (SubEngine& engine) override;
     void onMutedChanged (bool muted) override;

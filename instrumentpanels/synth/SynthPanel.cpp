@@ -296,10 +296,24 @@ SynthPanel::SynthPanel()
     for (auto* l : {&driveCaption, &vintageCaption, &widthCaption})
         addAndMakeVisible (*l);
 
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, palette.text.bright);
-    presetName.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        e->setState (preset);
+        e->presetName.set (presetBar.getSelectedPresetName());
+        refreshFromEngine();
+        notifyStateChanged();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
     settingsButton.setButtonText (juce::String::fromUTF8 ("\xe2\x89\xa1"));
     settingsButton.setTooltip ("Settings");
     settingsButton.onClick = [this] { showSettingsMenu(); };
@@ -355,6 +369,11 @@ void SynthPanel::onEngineBound (SynthEngine* engine)
     else
         stopTimer();
     refreshFromEngine();
+    if (engine != nullptr)
+    {
+        const auto name = engine->presetName.get();
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
 }
 
 void SynthPanel::pushToEngine()
@@ -449,10 +468,7 @@ void SynthPanel::refreshFromEngine()
         for (int c = 0; c < SynthModMatrix::columns; ++c)
             depths[r * SynthModMatrix::columns + c] = e->matrix.amount[r][c];
     matrix.setDepths (depths);
-    const auto name = e->presetName.get();
-    const auto shown = name.isEmpty() ? juce::String ("Init") : name;
-    if (presetName.getText() != shown)
-        presetName.setText (shown, juce::dontSendNotification);
+    presetBar.syncSelectionToState (e->presetName.get());
     updateDependentStates();
 }
 
@@ -650,7 +666,7 @@ void SynthPanel::resized()
     auto header = area.removeFromTop (22);
     settingsButton.setBounds (header.removeFromRight (22));
     header.removeFromRight (2);
-    presetName.setBounds (header);
+    presetBar.setBounds (header);
     auto body = area;
     const int B = body.getHeight();
 
@@ -789,4 +805,13 @@ juce::Component* SynthPanel::findControlByName (const juce::String& name)
         if (key == n)
             return c;
     return nullptr;
+}
+
+void SynthPanel::selectInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetRequested || !e->presetName.get().isEmpty())
+        return;
+    initPresetRequested = true;
+    presetBar.selectPresetByName ("Init");
 }

@@ -6,6 +6,7 @@
 #include "instruments/synth/SynthEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/ModMatrixComponent.h"
 #include "widgets/SectionSwitches.h"
 #include "widgets/ThemedComboBox.h"
@@ -40,6 +41,9 @@ public:
     std::function<void (const juce::String&)> onHintText;
 
     void refreshFromEngine() override;
+
+    // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
+    void selectInitPresetIfUnnamed();
     void pushToEngine();
     void openWaveformPicker (int oscillatorIndex);
     void showSettingsMenu();
@@ -87,10 +91,11 @@ public:
     bool matrixDragging = false;
     MappedKnob drive, vintage, width;
     juce::Label driveCaption, vintageCaption, widthCaption;
-    juce::Label presetName;
+    PresetBar presetBar{"synth", true};
     juce::TextButton settingsButton;
 
 private:
+    bool initPresetRequested = false;
     void onEngineBound (SynthEngine* engine) override;
     void onEngineTick (SynthEngine& engine) override;
 

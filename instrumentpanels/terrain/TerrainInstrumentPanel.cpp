@@ -68,9 +68,24 @@ void TerrainInstrumentPanel::WaveformPreviewComponent::paintContent (juce::Graph
 TerrainInstrumentPanel::TerrainInstrumentPanel()
 {
     const auto& palette = ThemePalette::instance();
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, palette.text.bright);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        e->setState (preset);
+        e->presetName.set (presetBar.getSelectedPresetName());
+        refreshFromEngine();
+        notifyStateChanged();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
     Virodad::ThemedControls::setupInstrumentToggle (hqButton, "HQ");
     hqButton.setTooltip ("High-quality mode: 2x oversampling + faster terrain refresh.");
     hqButton.onClick = [this] {
@@ -408,8 +423,7 @@ void TerrainInstrumentPanel::refreshFromEngine()
     preview.repaint();
     updateCamera();
     rebuildTerrainView();
-    const auto name = e->presetName.get();
-    presetName.setText (name.isEmpty() ? juce::String ("Init") : name, juce::dontSendNotification);
+    presetBar.syncSelectionToState (e->presetName.get());
 }
 
 void TerrainInstrumentPanel::onEngineBound (TerrainInstrumentEngine* engine)
@@ -420,6 +434,11 @@ void TerrainInstrumentPanel::onEngineBound (TerrainInstrumentEngine* engine)
         return;
     }
     refreshFromEngine();
+    if (engine != nullptr)
+    {
+        const auto name = engine->presetName.get();
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
     startTimerHz (20);
 }
 
@@ -659,7 +678,7 @@ void TerrainInstrumentPanel::mouseWheelMove (const juce::MouseEvent& e, const ju
 juce::Component* TerrainInstrumentPanel::findControlByName (const juce::String& name)
 {
     const std::pair<const char*, juce::Component*> names[] = {
-        {"preset", &presetName}, {"hq", &hqButton}, {"vizmode", &viewMode}, {"automotion", &autoMotionButton},
+        {"preset", &presetBar}, {"hq", &hqButton}, {"vizmode", &viewMode}, {"automotion", &autoMotionButton},
         {"algorithm", &algorithmA}, {"algorithm-b", &algorithmB}, {"morph", &morph}, {"movement", &motionMode},
         {"height", &height}, {"speed", &speed}, {"radius", &radius}, {"voices", &voices}, {"detune", &detune},
         {"stereo", &stereo}, {"cutoff", &cutoff}, {"resonance", &resonance}, {"keytrack", &keyTrack}, {"drive", &drive},
@@ -679,7 +698,7 @@ void TerrainInstrumentPanel::resized()
     auto top = area.removeFromTop (juce::jmin (22, area.getHeight()));
     hqButton.setBounds (top.removeFromRight (36));
     top.removeFromRight (6);
-    presetName.setBounds (top.removeFromLeft (juce::jmin (500, top.getWidth())));
+    presetBar.setBounds (top.removeFromLeft (juce::jmin (500, top.getWidth())));
     area.removeFromTop (juce::jmin (4, area.getHeight()));
 
     auto fader = area.removeFromRight (juce::jmin (17, area.getWidth()));
@@ -737,4 +756,13 @@ void TerrainInstrumentPanel::resized()
     knobRow (right.removeFromTop (40), {&filterEnv[0], &filterEnv[1], &filterEnv[2], &filterEnv[3], &filterEnv[4]});
     ampEnvDisplay.setBounds (right.removeFromTop (displayHeight));
     knobRow (right.removeFromTop (40), {&ampEnv[0], &ampEnv[1], &ampEnv[2], &ampEnv[3]});
+}
+
+void TerrainInstrumentPanel::selectInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetRequested || !e->presetName.get().isEmpty())
+        return;
+    initPresetRequested = true;
+    presetBar.selectPresetByName ("Init");
 }

@@ -6,6 +6,7 @@
 #include "instruments/terrain/TerrainInstrumentEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/SectionSwitches.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/VerticalDbVolumeSlider.h"
@@ -37,6 +38,9 @@ public:
     ~TerrainInstrumentPanel() override;
 
     void refreshFromEngine() override;
+
+    // Once, right after the rack bound the engine: an unnamed engine starts from "Init".
+    void selectInitPresetIfUnnamed();
     void pushToEngine();
     void rebuildTerrainView();
     void paintTerrainView (juce::Graphics& g);
@@ -50,7 +54,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    juce::Label presetName;
+    PresetBar presetBar{"terrain", true};
     juce::TextButton hqButton{"HQ"};
     juce::ImageButton autoMotionButton;
     Virodad::ThemedControls::ComboBox viewMode, algorithmA, algorithmB, motionMode;
@@ -79,6 +83,7 @@ public:
     Scene3D::Mesh* terrain = nullptr;
 
 private:
+    bool initPresetRequested = false;
     void onEngineBound (TerrainInstrumentEngine* engine) override;
     void onEngineTick (TerrainInstrumentEngine& engine) override;
     void engineAboutToChange() override;

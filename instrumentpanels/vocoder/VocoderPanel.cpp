@@ -73,9 +73,27 @@ void VocoderPanel::SourceComboBox::mouseWheelMove (const juce::MouseEvent& e, co
 
 VocoderPanel::VocoderPanel()
 {
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, ThemePalette::instance().text.bright);
-    addAndMakeVisible (presetName);
+    // The whole state is saved, the preset name with it.
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        auto state = preset.clone();
+        if (auto* o = state.getDynamicObject())
+            o->setProperty ("presetName", presetBar.getSelectedPresetName());
+        e->setState (state);
+        refreshFromProcessor();
+        notifyStateChanged();
+    };
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
 
     const struct
     {
@@ -197,7 +215,7 @@ void VocoderPanel::refreshFromProcessor()
     for (size_t i = 0; i < knobs.size(); ++i)
         PanelControls::showEngineValue (knobs[i], (double) state.getProperty (knobKeys[i], knobSpecs[i].defaultValue));
     PanelControls::showFaderDb (output, dbFromLevel ((double) state.getProperty ("masterLevel", 0.8)));
-    presetName.setText (state.getProperty ("presetName", {}).toString(), juce::dontSendNotification);
+    presetBar.syncSelectionToState (state.getProperty ("presetName", {}).toString());
     refreshing = false;
     rebuildSourceList();
     spectral.repaint();
@@ -231,8 +249,22 @@ void VocoderPanel::onEngineBound (VocoderEngine* engine)
     spectral.engine = makeInstrumentEngineRef (engine);
     spectral.repaint();
     refreshFromProcessor();
+    if (engine != nullptr)
+    {
+        const auto name = engine->getState().getProperty ("presetName", {}).toString();
+        presetBar.showPresetForState (name.isEmpty() ? juce::String ("Init") : name);
+    }
     if (engine != nullptr && !isTimerRunning())
         startTimerHz (30);
+}
+
+void VocoderPanel::loadInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e == nullptr || initPresetApplied || e->getState().getProperty ("presetName", {}).toString().isNotEmpty())
+        return;
+    initPresetApplied = true;
+    presetBar.selectPresetByName ("Init");
 }
 
 void VocoderPanel::onEngineTick (VocoderEngine& engine)
@@ -263,7 +295,7 @@ void VocoderPanel::paint (juce::Graphics& g)
 void VocoderPanel::resized()
 {
     auto area = getLocalBounds().reduced (6);
-    presetName.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), 22)));
+    presetBar.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), 22)));
     area.removeFromTop (juce::jmin (area.getHeight(), 6));
     auto column = area.removeFromRight (juce::jmin (area.getWidth(), 16));
     output.setBounds (column.withTrimmedBottom (juce::jmin (column.getHeight(), 14)));

@@ -4,6 +4,7 @@
 #include "instruments/VocoderEngine.h"
 #include "widgets/InstrumentPanelBase.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/PresetBar.h"
 #include "widgets/SectionSwitches.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/VerticalDbVolumeSlider.h"
@@ -61,13 +62,15 @@ public:
     void refreshFromEngine() override { refreshFromProcessor(); }
     void refreshFromProcessor();
     void rebuildSourceList();
+    // Once, right after the rack made the panel: a new vocoder starts from "Init".
+    void loadInitPresetIfUnnamed();
     void resized() override;
     void paint (juce::Graphics&) override;
 
     std::function<std::vector<Virodad::VocoderModulatorSource>()> sourceListProvider;
     std::function<void (int)> onSourceChosen;
 
-    juce::Label presetName;
+    PresetBar presetBar{"vocoder", true};
     juce::Label sourceLabel, characterLabel, carrierLabel, bandsLabel, volLabel;
     SourceComboBox source;
     Virodad::ThemedControls::ComboBox character, carrier, bands;
@@ -82,6 +85,7 @@ public:
 
 private:
     void onEngineBound (VocoderEngine* engine) override;
+    bool initPresetApplied = false;
     void onEngineTick (VocoderEngine& engine) override;
     void applyControlsToEngine();
     void styleSectionLabel (juce::Label& label, const juce::String& text);

@@ -62,10 +62,25 @@ juce::String vcfEnvModeName (int mode)
 
 Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound), aftertouch (makeAftertouchMatrixDefinition())
 {
-    const auto& palette = ThemePalette::instance();
-    presetName.setFont (juce::Font (11.0f));
-    presetName.setColour (juce::Label::textColourId, palette.text.bright);
-    addAndMakeVisible (presetName);
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? e->getState() : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        e->setState (preset);
+        e->setPresetName (presetBar.getSelectedPresetName());
+        refreshFromProcessor();
+        if (auto changed = onParameterChanged)
+            changed();
+    };
+    presetBar.selectInitWhenEmpty = false;
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
 
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource ("hamburger_png", size); data != nullptr && size > 0)
@@ -415,6 +430,13 @@ void Panel::setEngine (Engine* engine)
     refreshFromProcessor();
 }
 
+void Panel::loadInitPresetIfUnnamed()
+{
+    auto* e = liveEngine();
+    if (e != nullptr && !e->hasTone() && e->getPresetName().isEmpty())
+        presetBar.selectPresetByName ("Init");
+}
+
 void Panel::timerCallback()
 {
     // A control that lost the mouse never sees its drag end.
@@ -431,7 +453,7 @@ void Panel::refreshFromProcessor()
         return;
     refreshing = true;
     lastHpfPosition = -2;
-    presetName.setText (e->getPresetName(), juce::dontSendNotification);
+    presetBar.syncSelectionToState (e->getPresetName());
     PanelControls::showFaderDb (output, e->getParameter ("masterLevel"));
     const struct
     {

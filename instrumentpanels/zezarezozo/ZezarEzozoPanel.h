@@ -7,6 +7,7 @@
 #include "instruments/zezarezozo/ZezarEzozoEngine.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/ModMatrixComponent.h"
+#include "widgets/PresetBar.h"
 #include "widgets/SharpIconButton.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/VerticalDbVolumeSlider.h"
@@ -39,6 +40,9 @@ public:
     void setEngine (Engine* engine);
     Engine* liveEngine() const noexcept { return engineRef.get(); }
     void refreshFromProcessor();
+    // After the rack made or rebound the panel: an engine with no tone and no
+    // preset name gets "Init" (again, as long as it has neither).
+    void loadInitPresetIfUnnamed();
     void showPanelMenu();
     void chooseSysExFile();
     // The chooser's result: empty means cancelled.
@@ -49,7 +53,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    juce::Label presetName;
+    PresetBar presetBar{"verezureviv", true};
     SharpIconButton menuButton;
     juce::Label dcoLabel, filterLabel, lfoLabel, pwmLabel, chorusLabel, portamentoLabel, matrixLabel, envelopeLabel;
     WaveSelector saw{0}, pulse{1}, sub{2}, noise{3}, dcoEnvMode{4}, vcfEnvMode{5}, vcaMode{6};

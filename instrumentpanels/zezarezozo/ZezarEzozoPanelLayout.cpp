@@ -83,7 +83,7 @@ void Panel::resized()
     auto left = content;
     const int rightX = right.getX();
     auto presetRow = left.removeFromTop (22);
-    presetName.setBounds (presetRow.withRight (rightX - 36));
+    presetBar.setBounds (presetRow.withRight (rightX - 36));
     menuButton.setBounds (rightX - 8 - 22, presetRow.getY(), 22, 22);
     menuButton.refreshIconImages();
     left.removeFromTop (3);

@@ -46,6 +46,9 @@ void Panel::importSysExFile (const juce::File& file)
         notice ("Verezureviv", "Could not import the SysEx file.", result.error);
         return;
     }
+    // The imported tones are presets now: list them and show the first, which the engine plays.
+    presetBar.loadSelectedPreset();
+    presetBar.showPresetForState (result.firstPresetName);
     e->setPresetName (result.firstPresetName);
     refreshFromProcessor();
     report();

@@ -2,6 +2,7 @@
 
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -34,6 +35,7 @@ class EditorGolden : public ::testing::TestWithParam<const EditorFamily::Row*>
 
 TEST_P (EditorGolden, EachLookMatchesItsGolden)
 {
+    VirodadTest::TemporaryHome home; // preset bars list no presets of the machine's user
     VirodadTest::prepareDesktopForWindows();
     ThemePalette::resetToDefaultsForTesting();
     CustomLookAndFeel look;

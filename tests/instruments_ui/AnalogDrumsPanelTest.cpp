@@ -3,7 +3,9 @@
 
 #include "instrumentpanels/common/NoteNames.h"
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
@@ -133,6 +135,8 @@ TEST (AnalogDrumsPanel, MasterControlsAndOutputTargetsReachTheEngine)
 
 TEST (AnalogDrumsPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("analogdrums", "Init", "", juce::JSON::parse ("{}"));
     CustomLookAndFeel look;
     BoundDrums b;
     b.panel.setLookAndFeel (&look);
@@ -148,4 +152,22 @@ TEST (AnalogDrumsPanel, GoldenImagesFreshAndEdited)
     b.panel.tickNow();
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (b.panel), folder.getChildFile ("drumsPanelEdited.png")));
     b.panel.setLookAndFeel (nullptr);
+}
+
+TEST (AnalogDrumsPanel, AnUnnamedDrumMachineGetsInitOnceAndANamedOneIsLeftAlone)
+{
+    VirodadTest::TemporaryHome home;
+    BoundDrums b;
+    ASSERT_EQ (Virodad::writePresetFile ("analogdrums", "Init", "", b.engine->getState()), "");
+    b.panel.presetBar.loadSelectedPreset();
+    b.engine->presetName = "Kit";
+    b.panel.loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 0);
+    b.engine->presetName = {};
+    b.panel.loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_EQ (b.engine->presetName, "Init");
+    b.engine->presetName = {};
+    b.panel.loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
 }

@@ -2,7 +2,9 @@
 
 #include "PanelTestSupport.h"
 #include "instruments/PronouncingDictionary.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,8 @@ TEST (RobotPanel, AFailedPhonemeThreadLeavesAUsablePanelWithoutPlay)
 
 TEST (RobotPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("robot", "Init", "", juce::JSON::parse ("{}"));
     cmuDictionary().ensureLoaded();
     BoundRobot b;
     b.panel->tickNow();
@@ -174,4 +178,36 @@ TEST (RobotPanel, GoldenImagesFreshAndEdited)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (edited, out);
     }
+}
+
+TEST (RobotPanel, APresetSetsTheVoiceAndLevelButNeverThePhrases)
+{
+    VirodadTest::TemporaryHome home;
+    ASSERT_EQ (Virodad::writePresetFile ("robot", "Init", "", juce::JSON::parse (R"({"pitch":120.0,"volume":0.5,"phrase0":"lost","phraseNote0":40,"wholeSentence":true})")), "");
+    BoundRobot b;
+    b.panel->rows[0].text = "kept";
+    b.engine.setState (juce::JSON::parse (R"({"phrase0":"kept","phraseNote1":70,"volumeDb":-10.0})"));
+    EXPECT_EQ (b.panel->presetBar.getSelectedPresetName(), "Init"); // shown, not loaded
+    EXPECT_EQ (b.notifications, 0);
+
+    b.panel->loadInitPresetIfUnnamed();
+    const auto state = b.engine.getState();
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_FLOAT_EQ ((float) state["pitch"], 120.0f);
+    EXPECT_EQ (state["presetName"].toString(), "Init");
+    EXPECT_EQ (state["phrase0"].toString(), "kept");
+    EXPECT_EQ ((int) state["phraseNote1"], 70);
+    EXPECT_FALSE (state.hasProperty ("phraseNote0"));
+    EXPECT_FALSE (state.hasProperty ("wholeSentence"));
+    EXPECT_NE ((float) state["volumeDb"], -10.0f); // the preset's level replaced the old one whole
+
+    // Once only, and never over a state that names its preset.
+    b.panel->loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
+
+    // What is saved leaves the phrases out.
+    const auto saved = b.panel->presetBar.getCurrentState();
+    EXPECT_TRUE (saved.hasProperty ("pitch"));
+    EXPECT_FALSE (saved.hasProperty ("phrase0"));
+    EXPECT_FALSE (saved.hasProperty ("selectedPhrase"));
 }

@@ -1,7 +1,9 @@
 #include "instrumentpanels/sub/SubPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
@@ -136,6 +138,8 @@ TEST (SubPanel, ThePickerPicksCellsAndIgnoresTheEmptyOne)
 
 TEST (SubPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("sub", "Init", "", juce::JSON::parse ("{}"));
     CustomLookAndFeel look;
     BoundSub b;
     b.panel->setLookAndFeel (&look);
@@ -149,4 +153,22 @@ TEST (SubPanel, GoldenImagesFreshAndEdited)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         paint (*b.panel), juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/instruments_ui/golden/subPanelEdited.png")));
     b.panel->setLookAndFeel (nullptr);
+}
+
+TEST (SubPanel, AnUnnamedEngineGetsInitOnceThroughTheBar)
+{
+    VirodadTest::TemporaryHome home;
+    BoundSub b;
+    auto init = b.engine->getState();
+    init.getDynamicObject()->setProperty ("attack", 0.25);
+    ASSERT_EQ (Virodad::writePresetFile ("sub", "Init", "Factory", init), "");
+    b.panel->presetBar.loadSelectedPreset();
+    b.engine->presetName.set ({});
+    b.panel->selectInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_EQ (b.engine->presetName.get(), "Init");
+    EXPECT_NEAR ((double) b.engine->getState()["attack"], 0.25, 1.0e-6);
+    b.engine->presetName.set ({});
+    b.panel->selectInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
 }

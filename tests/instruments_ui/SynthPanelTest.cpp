@@ -1,8 +1,10 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
+#include "support/TemporaryHome.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -55,6 +57,8 @@ TEST (SynthPanel, AKnobEditWritesTheEngineAndNotifiesOnce)
 
 TEST (SynthPanel, AnOutsideStateShowsOnRefreshWithoutNotifying)
 {
+    VirodadTest::TemporaryHome home;
+    ASSERT_EQ (Virodad::writePresetFile ("synth", "Deep Pad", "Pads", juce::JSON::parse ("{}")), "");
     BoundPanel b;
     auto state = b.engine->getState();
     state.getDynamicObject()->setProperty ("filterCutoff", 440.0);
@@ -68,7 +72,7 @@ TEST (SynthPanel, AnOutsideStateShowsOnRefreshWithoutNotifying)
     EXPECT_NEAR (b.panel->ampEnv[0].getValue(), 1.5, 1.0e-6);
     EXPECT_EQ (b.panel->voices.getSelectedId(), 3);
     EXPECT_TRUE (b.panel->switches[0].off);
-    EXPECT_EQ (b.panel->presetName.getText(), "Deep Pad");
+    EXPECT_EQ (b.panel->presetBar.getSelectedPresetName(), "Deep Pad");
     EXPECT_FLOAT_EQ (b.panel->ampEnvDisplay.attack, 1.5f);
     EXPECT_EQ (b.notifications, 0);
 }
@@ -213,6 +217,8 @@ TEST (SynthPanel, ScriptsReachKnobsAndTitlesByName)
 
 TEST (SynthPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("synth", "Init", "", juce::JSON::parse ("{}"));
     CustomLookAndFeel look;
     BoundPanel b;
     b.panel->setLookAndFeel (&look);

@@ -1,7 +1,9 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
@@ -133,6 +135,8 @@ TEST (TerrainPanel, MenusAndVoicesReachTheEngineAndAnOutsideStateShowsWithoutEch
 
 TEST (TerrainPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("terrain", "Init", "", juce::JSON::parse ("{}"));
     CustomLookAndFeel look;
     BoundTerrain b;
     b.panel->setLookAndFeel (&look);

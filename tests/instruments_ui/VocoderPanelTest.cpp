@@ -1,7 +1,9 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
+#include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,8 @@ TEST (VocoderPanel, HeldMarksFallAtTheirRateAndStopWhileMuted)
 
 TEST (VocoderPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("vocoder", "Init", "", juce::JSON::parse ("{}"));
     BoundVocoder b;
     EXPECT_TRUE (VirodadTest::matchesGolden (paint (*b.panel), PanelTest::goldenFile ("vocoderPanelFresh.png")));
     b.panel->bands.setSelectedId (3, juce::sendNotificationSync);
@@ -148,4 +152,22 @@ TEST (VocoderPanel, GoldenImagesFreshAndEdited)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (edited, out);
     }
+}
+
+TEST (VocoderPanel, TheWholeStateIsSavedAndAPresetLoadsOnce)
+{
+    VirodadTest::TemporaryHome home;
+    BoundVocoder first;
+    auto saved = first.panel->presetBar.getCurrentState();
+    ASSERT_TRUE (saved.isObject());
+    saved.getDynamicObject()->setProperty ("mix", 0.25);
+    ASSERT_EQ (Virodad::writePresetFile ("vocoder", "Init", "", saved), "");
+
+    BoundVocoder b;
+    b.panel->loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_EQ (b.state()["presetName"].toString(), "Init");
+    EXPECT_NEAR ((double) b.state()["mix"], 0.25, 1.0e-6);
+    b.panel->loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
 }

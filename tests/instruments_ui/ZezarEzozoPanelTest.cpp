@@ -2,6 +2,7 @@
 
 #include "Common/RememberedPaths.h"
 #include "PanelTestSupport.h"
+#include "effects/eq/PresetFile.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
@@ -242,7 +243,7 @@ TEST (ZezarEzozoPanel, ASysExImportShowsItsCountOrTheExactErrorAndRemembersThePa
     EXPECT_TRUE (b.notices[0].message.startsWith ("12 presets imported into \""));
     EXPECT_TRUE (b.notices[0].message.endsWith ("\""));
     EXPECT_TRUE (b.engine->hasTone());
-    EXPECT_EQ (b.engine->getPresetName(), b.panel().presetName.getText());
+    EXPECT_EQ (b.engine->getPresetName(), b.panel().presetBar.getSelectedPresetName());
     EXPECT_TRUE (b.engine->getPresetName().isNotEmpty());
     EXPECT_EQ (b.notifications, 1);
     EXPECT_EQ (getLastSysExFile(), good.getFullPathName());
@@ -276,6 +277,8 @@ TEST (ZezarEzozoPanel, ADeadEngineIsNeverTouched)
 
 TEST (ZezarEzozoPanel, GoldenImagesFreshAndEdited)
 {
+    VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
+    Virodad::writePresetFile ("verezureviv", "Init", "", juce::JSON::parse ("{}"));
     BoundPanel b;
     b.panel().tickNow();
     const auto fresh = paint (*b.rack);
@@ -303,4 +306,20 @@ TEST (ZezarEzozoPanel, GoldenImagesFreshAndEdited)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (edited, out);
     }
+}
+
+TEST (ZezarEzozoPanel, AnUnnamedEngineWithoutAToneGetsInit)
+{
+    VirodadTest::TemporaryHome home;
+    BoundPanel b;
+    ASSERT_EQ (Virodad::writePresetFile ("verezureviv", "Init", "", b.engine->getState()), "");
+    b.panel().presetBar.loadSelectedPreset();
+    b.engine->setPresetName ("Mine");
+    b.panel().loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 0);
+    b.engine->setPresetName ({});
+    b.panel().loadInitPresetIfUnnamed();
+    EXPECT_EQ (b.notifications, 1);
+    EXPECT_EQ (b.engine->getPresetName(), "Init");
+    EXPECT_EQ (b.panel().presetBar.getSelectedPresetName(), "Init");
 }

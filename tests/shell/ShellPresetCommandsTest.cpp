@@ -1,5 +1,6 @@
 #include "ShellMaker.h"
 #include "browser/TrackPresetManager.h"
+#include "effects/eq/PresetFile.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
@@ -146,5 +147,30 @@ TEST_F (ShellPresetCommands, AHostedInstrumentStepsThroughItsPrograms)
     // The bus track has no instrument: no presets.
     EXPECT_EQ (run ("plugin.preset.getInfo", R"({"trackIndex": 1})")["data"]["presetName"].toString(), "(none)");
     plugin->removeListener (&changes);
+}
+TEST_F (ShellPresetCommands, ABuiltInInstrumentListsAndLoadsItsDevicePresets)
+{
+    shell->loadInternalInstrument (0, "synth");
+    ASSERT_EQ (shell->getStore().getState().tracks[0].internalInstrumentId, "synth");
+    ASSERT_EQ (Virodad::writePresetFile ("synth", "Init", "", juce::JSON::parse (R"({"marker": 1})")), "");
+    ASSERT_EQ (Virodad::writePresetFile ("synth", "Deep", "Bass",
+                                         juce::JSON::parse (R"({"device": {"marker": 2}, "modulators": [1]})")),
+               "");
+
+    const auto info = run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"];
+    EXPECT_EQ (static_cast<int> (info["presetCount"]), 2);
+    EXPECT_EQ (info["presets"][0]["name"].toString(), "Init");
+    EXPECT_EQ (info["presets"][1]["name"].toString(), "Deep");
+
+    const auto labelsBefore = shell->getStore().getUndoLabels();
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 1})")["ok"]));
+    const auto state = shell->getStore().getState().tracks[0].internalInstrumentState;
+    EXPECT_EQ (static_cast<int> (state["marker"]), 2);
+    EXPECT_EQ (state["presetName"].toString(), "Deep");
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 1);
+    EXPECT_EQ (run ("plugin.preset.getInfo", R"({"trackIndex": 0})")["data"]["presetName"].toString(), "Deep");
+    // Past the end: nothing changes.
+    EXPECT_TRUE (static_cast<bool> (run ("plugin.preset.set", R"({"trackIndex": 0, "presetIndex": 9})")["ok"]));
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), labelsBefore.size() + 1);
 }
 } // namespace

@@ -734,6 +734,7 @@ public:
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
     void showContentTab();
+    TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
     // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
     // key and chords into the project (each its own undo step); the file as one
     // clip on a track at a beat ("--midi": track 0, beat 0); the import dialog

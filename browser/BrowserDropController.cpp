@@ -656,6 +656,38 @@ void BrowserDropController::handleMidiFilesDropToNewTracks (const juce::StringAr
         deps.refreshViews();
 }
 
+int BrowserDropController::importMidiToNewTracks (const std::vector<MidiTrackImportSpec>& specs,
+                                                  const MidiTracksImportOptions& options, const juce::String& undoLabel)
+{
+    if (specs.empty() || !options.addTrack)
+        return 0;
+    int first = -1, made = 0;
+    {
+        S::StateStore::ScopedTransaction step (store, undoLabel);
+        for (const auto& spec : specs)
+        {
+            const int index = options.addTrack();
+            if (!validTrack (index))
+                break;
+            ++made;
+            if (first < 0)
+                first = index;
+            nameTrack (index, spec.name);
+            if (spec.internalInstrumentId.isNotEmpty() && deps.loadInternalInstrument)
+                deps.loadInternalInstrument (index, spec.internalInstrumentId);
+            else if (spec.pluginPath.isNotEmpty() && deps.replaceInstrument)
+                deps.replaceInstrument (index, spec.pluginPath, spec.pluginIndex);
+            placeNotesClip (index, juce::jmax (0.0, options.startBeat), spec.name, spec.notes,
+                            juce::jmax (0.25, spec.lengthBeats), "BrowserDropController::importMidiToNewTracks");
+        }
+    }
+    if (first >= 0 && options.selectFirstCreatedTrack && deps.selectTrack)
+        deps.selectTrack (first);
+    if (deps.refreshViews)
+        deps.refreshViews();
+    return made;
+}
+
 void BrowserDropController::handleChordClipDrop (int track, double beat, const juce::String& name,
                                                  const juce::var& notes, double lengthBeats)
 {

@@ -39,6 +39,26 @@ juce::String dropHintForEmptyArea (const juce::StringArray& paths);
 // Track names for stems: numbering and the shared prefix taken off.
 juce::StringArray deriveStemTrackNames (const juce::Array<juce::File>& files);
 
+// One new track of a MIDI file import: its name, the notes of the MIDI
+// tracks that feed it (converted by the caller) and its instrument.
+struct MidiTrackImportSpec
+{
+    juce::String name;
+    juce::var notes; // note objects in beats from the import's start beat
+    double lengthBeats = 4.0;
+    juce::String internalInstrumentId; // a built-in instrument, or
+    juce::String pluginPath;           // a hosted plug-in
+    int pluginIndex = 0;
+};
+
+struct MidiTracksImportOptions
+{
+    double startBeat = 0.0;
+    bool selectFirstCreatedTrack = true;
+    // A new Instrument track's index, or -1 (the import then stops).
+    std::function<int()> addTrack;
+};
+
 class BrowserDropController
 {
 public:
@@ -112,6 +132,10 @@ public:
     virtual void handleMidiFilesDropToNewTracks (const juce::StringArray& filePaths, double beat);
     virtual void handleChordClipDrop (int track, double beat, const juce::String& name, const juce::var& notes,
                                       double lengthBeats);
+    // Every spec as a new track with its clip and instrument, one undo group
+    // under the label; the tracks made.
+    int importMidiToNewTracks (const std::vector<MidiTrackImportSpec>& specs, const MidiTracksImportOptions& options,
+                               const juce::String& undoLabel);
 
     // ---- devices
     virtual void handleEffectDrop (int track, const juce::String& deviceId, const juce::String& name, int insertIndex,

@@ -118,7 +118,8 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, nothing);
     registerNumberedCommand (117, {"file.exportDawproject", "Export DAW Project", "File"}, nothing);
     registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, nothing);
-    registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"}, nothing);
+    registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"},
+                             run ([this] { exportSelectedClipsAsMidi (0); }));
     registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, nothing);
     registerNumberedCommand (104, {"app.exit", "Exit", "File"}, run ([] {
                                  if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -154,8 +154,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // Phase 6: files named on the command line. Loading plug-ins and MIDI
     // files from it comes with the rack and arrangement layers.
     for (const auto& [flag, file] : {std::pair<const char*, juce::String> ("--instrument", instrumentFile),
-                                     std::pair<const char*, juce::String> ("--effect", effectFile),
-                                     std::pair<const char*, juce::String> ("--midi", midiFile)})
+                                     std::pair<const char*, juce::String> ("--effect", effectFile)})
         if (file.isNotEmpty())
             write (juce::String ("[STARTUP] ") + flag + " " + file + ": not loaded (not available in this build)");
     starterProjectBuilt = instrumentFile.isEmpty() && effectFile.isEmpty() && midiFile.isEmpty();
@@ -172,6 +171,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         store.replaceState (song, true);
         savedBaseline = store.getState();
         updateToolbarFromState (store.getState());
+    }
+    // A MIDI file named with "--midi" becomes a clip on the first track at beat 0.
+    if (midiFile.isNotEmpty())
+    {
+        write ("[STARTUP] --midi " + midiFile);
+        importMidiFileAsClip (juce::File::getCurrentWorkingDirectory().getChildFile (midiFile), 0, 0.0);
     }
     constructed = true;
 

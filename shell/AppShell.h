@@ -51,7 +51,10 @@
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutosaveBackups.h"
+#include "shell/ops/ClipArchive.h"
 #include "shell/ops/ClipCreation.h"
+#include "shell/ops/ClipTranscription.h"
+#include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
@@ -733,6 +736,55 @@ public:
     Virodad::AutosaveBackups& getAutosaveBackups() noexcept { return autosave; }
     Virodad::AudioSafeModeWatch& getAudioSafeModeWatch() noexcept { return audioSafeModeWatch; }
     juce::int64 getLastAutosaveMs() const noexcept { return lastAutosaveMs; }
+    // A themed message owned by the shell; tests read them through the hook instead.
+    void showShellMessage (const juce::String& title, const juce::String& text);
+    std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
+    void showContentTab();
+    TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
+    // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
+    // key and chords into the project (each its own undo step); the file as one
+    // clip on a track at a beat ("--midi": track 0, beat 0); the import dialog
+    // and its answer as new tracks or a new project; chords read from notes
+    // clips into the harmony lane.
+    void applyMidiFileMusicalData (const juce::MidiFile& file);
+    void importMidiFileAsClip (const juce::File& file, int trackIndex, double beat);
+    void showMidiImportDialog (const juce::File& file);
+    void importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result);
+    int addInstrumentTrackForImport();
+    void detectChordsForClip (int trackIndex, TrackContent* clip);
+    std::function<void()> onShowHarmonyLane;
+    const juce::String& getLastMidiImportInfo() const noexcept { return lastMidiImportInfo; }
+    // Clips out as files (shell/ops/AppShellClipFiles.cpp): "Save clip as..." with
+    // its chooser and the two completions, the selection's MIDI export, and the
+    // writers they share.
+    void saveClipAs (int trackIndex, TrackContent* clip);
+    void completeSaveClipAs (juce::int64 contentId, const juce::File& chosen);
+    void completeSaveSampleClipAs (juce::int64 contentId, const juce::File& chosen);
+    void exportSelectedClipsAsMidi (juce::int64 contentId);
+    void completeExportClipsAsMidi (const std::vector<juce::int64>& ids, const juce::File& chosen);
+    std::vector<juce::int64> collectClipIdsForMidiExport (juce::int64 contentId) const;
+    bool writeClipsToMidiFile (const juce::File& target, const std::vector<juce::int64>& ids, juce::String& error);
+    bool writeNotesClipAsMidiFile (const juce::File& target, const VirodadStore::ContentState& clip, juce::String& error);
+    juce::File findSampleSaveFolder (const juce::File& sampleFile) const;
+    // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
+    void persistProjectClipSnapshots (const VirodadStore::AppState& state);
+    Virodad::ClipArchive& getClipArchive() noexcept { return clipArchive; }
+    // An audio clip to a new notes or drums track through a background
+    // transcription job (shell/ops/AppShellTranscription.cpp).
+    void convertClipToNotesClip (int trackIndex, TrackContent* clip);
+    void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
+    void createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce::int64 sourceClipId,
+                                          const std::vector<AudioToMidi::TranscribedNote>& notes);
+    void createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce::int64 sourceClipId,
+                                          const std::vector<DrumAudioToMidi::DrumHit>& hits,
+                                          DrumAudioToMidi::DrumMidiTarget target);
+    // The models; empty paths are not available (this build has none of its own).
+    Virodad::TranscriptionBackend transcriptionBackend;
+    // The options dialog's place: shows it and answers with the choice. Without
+    // it the dialog is launched.
+    std::function<void (const Virodad::TranscriptionSource&, std::function<void (Virodad::TranscriptionChoice)>)>
+        transcriptionOptionsPrompt;
+    Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept { return rememberedTranscription; }
 
 private:
     enum class FlagPreference
@@ -948,6 +1000,10 @@ private:
     // The shell operations' state (shell/ops/AppShell*.cpp).
     Virodad::ProjectStorage projectStorage{[this] { return resolveProjectsFolder(); }};
     Virodad::ProjectSampleFiles projectSamples{projectStorage};
+    Virodad::ClipArchive clipArchive;
+    juce::String lastMidiImportInfo;
+    Virodad::TranscriptionChoice rememberedTranscription;
+    void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;

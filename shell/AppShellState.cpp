@@ -3,6 +3,8 @@
 
 #include "shell/AppShell.h"
 
+#include "effects/NonstandardCondition.h"
+
 #include "Common/AppLog.h"
 #include "remote/ControlReplies.h"
 #include "plugins/PluginGestureUndo.h"
@@ -154,6 +156,19 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
     h.watchProcessor = [] (juce::AudioPluginInstance* plugin, int track, bool instrument, int slot)
     { Virodad::PluginGestureUndo::instance().watchProcessor (plugin, track, instrument, slot); };
     h.applyStateToUiStage = [this] (const VirodadStore::AppState& state) { applyStateToUiStage (state); };
+    h.archiveProjectClips = [this] (const VirodadStore::AppState& state) { persistProjectClipSnapshots (state); };
+    clipArchive.clipsFolder = [this] { return ensureProjectStorage() ? projectStorage.getClipsFolder() : juce::File(); };
+    clipArchive.onWritten = [this] (const Virodad::ClipArchive::Written& written)
+    {
+        auto clips = browserSlot.getProjectClipsModel()->clips;
+        const auto listed = std::any_of (clips.begin(), clips.end(), [&] (const auto& c) { return c.contentId == written.contentId; });
+        if (listed)
+            return;
+        clips.push_back ({written.clipName, written.contentId, -1});
+        browserSlot.setProjectClips (std::move (clips));
+    };
+    clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
+                                    const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
     h.describeUiTimings = [this]
     {
         if (!uiRanDirectly.load())

@@ -1,6 +1,7 @@
 #include "interchange/midi/MidiClipFile.h"
 
 #include "Common/JsonReaders.h"
+#include "platform/DurableFileReplace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ void appendNoteClipNotes (const VirodadStore::ContentState& clip, std::vector<Mi
         const auto passEnd = std::min (passStart + window, clip.lengthBeats);
         for (const auto& entry : *list)
         {
-            if (! entry.isObject() || ! entry.hasProperty ("note"))
+            if (! entry.isObject() || ! entry.hasProperty ("note") || readJsonBool (entry, "muted", false))
                 continue;
             const auto start = readJsonDouble (entry, "start", 0.0);
             if (start < offset || start >= offset + window)
@@ -162,23 +163,9 @@ bool writeMidiFile (const juce::MidiFile& file, const juce::File& target, juce::
         error = "Could not create destination folder.";
         return false;
     }
-
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-        if (! stream.openedOk() || ! file.writeTo (stream, 1))
-        {
-            error = "Failed to write MIDI file.";
-            return false;
-        }
-        stream.flush();
-        if (stream.getStatus().failed())
-        {
-            error = "Failed to write MIDI file.";
-            return false;
-        }
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    juce::MemoryOutputStream bytes (16384);
+    if (! file.writeTo (bytes, 1)
+        || replaceFileDurably (target, bytes.getData(), bytes.getDataSize()).failed())
     {
         error = "Failed to write MIDI file.";
         return false;

@@ -103,6 +103,10 @@ void AppShell::buildArrangement()
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
     d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
     { createTrackFromClipFile (file.getFullPathName(), beat); };
+    d.saveClipAs = [this] (int track, TrackContent* clip) { saveClipAs (track, clip); };
+    d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
+    d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
+    d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
 }

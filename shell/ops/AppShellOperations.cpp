@@ -88,6 +88,7 @@ void AppShell::resetProjectStorage()
 {
     projectSamples.clear();
     projectStorage.reset();
+    clipArchive.reset();
 }
 
 void AppShell::openProjectFolder()

@@ -37,6 +37,14 @@ public:
     juce::File writeClipSampleFile (juce::int64 contentId, const juce::String& baseName,
                                     const juce::AudioBuffer<float>& audio, double sampleRate, int bitDepth);
     void clear() { copies.clear(); }
+    // The outside path a project copy came from (the first in path order), or empty.
+    juce::String outsideSourceOf (const juce::File& copy) const
+    {
+        for (const auto& [path, file] : copies)
+            if (file == copy)
+                return path;
+        return {};
+    }
 
     static juce::int64 nextWriteNumber() noexcept { return ++writeCounter; }
 

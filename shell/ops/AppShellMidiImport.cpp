@@ -1,0 +1,329 @@
+// MIDI files into the project: the import dialog's facts and its answer as
+// new tracks (or a new project), a file as one clip at a beat (also from
+// "--midi"), the file's tempo, meter, key and chords, and chords read from
+// notes clips into the harmony lane. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "editors/pianoroll/harmony/ChordDetection.h"
+#include "editors/pianoroll/harmony/HarmonyTables.h"
+#include "editors/pianoroll/harmony/HarmonyTimeline.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "plugins/PluginCatalog.h"
+#include "shell/ops/MidiFileImport.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "Common/JsonReaders.h"
+#include "Common/NotesJson.h"
+#include "widgets/ThemedDialog.h"
+
+namespace
+{
+using S = VirodadStore::ContentState;
+
+constexpr const char* loadErrorTitle = "MIDI Load Error";
+
+juce::StringArray availableBuiltInIds()
+{
+    juce::StringArray ids;
+    for (const auto& [id, name] : InternalInstrumentRegistry::instance().listAvailable())
+        ids.add (id);
+    return ids;
+}
+
+bool isDrumInstrument (const juce::String& id)
+{
+    const auto& registry = InternalInstrumentRegistry::instance();
+    const auto found = registry.find (id);
+    return id.isNotEmpty() && found != registry.end() && found->second.category == "Drums";
+}
+} // namespace
+
+void AppShell::showShellMessage (const juce::String& title, const juce::String& text)
+{
+    if (shellMessageHook)
+        shellMessageHook (title, text);
+    else
+        Virodad::ThemedDialog::showMessage (title, text, this);
+}
+
+void AppShell::showContentTab()
+{
+    if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
+        bottomTabs.setCurrentTabIndex (tab);
+}
+
+void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
+{
+    const auto data = Virodad::readMidiMusicalData (file);
+    const auto recorded = [] (const char* label, bool mergeable = false)
+    { return VirodadStore::makeActionUndoInfo (label, true, mergeable); };
+    if (! data.tempo.empty())
+        store.dispatch (VirodadStore::SetTempoMapAction{data.tempo, recorded ("Edit tempo automation")});
+    if (! data.meter.empty())
+        store.dispatch (VirodadStore::SetMeterMapAction{data.meter, recorded ("Edit time-signature changes")});
+    if (! data.scales.empty())
+    {
+        const auto& first = data.scales.front();
+        store.dispatch (VirodadStore::SetProjectScaleRootAction{first.root, recorded ("Set project scale root", true)});
+        if (const auto* scale = Virodad::Harmony::findScaleType (first.scaleId))
+            store.dispatch (VirodadStore::SetProjectScaleTypeAction{scale->intervalSetIndex,
+                                                                    recorded ("Set project scale type", true)});
+        if (data.scales.size() > 1)
+            store.dispatch (VirodadStore::SetHarmonyScaleEventsAction{data.scales, recorded ("Edit harmony scale changes")});
+    }
+    if (! data.chords.empty())
+        store.dispatch (VirodadStore::SetHarmonyChordEventsAction{data.chords, recorded ("Edit harmony chords")});
+}
+
+void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, double beat)
+{
+    if (trackIndex > 127 || trackIndex < 0)
+        return;
+    if (engine.getTrack (trackIndex) == nullptr)
+    {
+        trackIndex = addInstrumentTrackForImport();
+        if (trackIndex < 0 || engine.getTrack (trackIndex) == nullptr)
+            return;
+    }
+    Virodad::MidiReadFailure failure;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
+    if (! midi.has_value())
+    {
+        showShellMessage (loadErrorTitle, (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+                                                                                       : "Could not parse MIDI file: ")
+                                              + file.getFileName());
+        return;
+    }
+    applyMidiFileMusicalData (*midi);
+
+    const auto content = Virodad::midiFileClipNotes (*midi, engine.getTempoMap().initialTempo() / 60.0);
+    if (! content.hasNotes)
+    {
+        showShellMessage (loadErrorTitle, "No notes found in MIDI file: " + file.getFileName());
+        return;
+    }
+    const auto name = file.getFileNameWithoutExtension();
+    const auto& state = store.getState();
+    std::vector<std::pair<double, double>> ranges;
+    std::vector<juce::int64> ids;
+    for (const auto* clip : state.trackContents (trackIndex))
+        if (clip->type == S::Type::Notes)
+        {
+            ranges.emplace_back (clip->startBeat, clip->lengthBeats);
+            ids.push_back (clip->id);
+        }
+
+    juce::int64 id = 0;
+    if (const int covering = Virodad::findClipCoveringBeat (ranges, beat); covering >= 0)
+    {
+        id = ids[(size_t) covering];
+        const auto* existing = state.findContent (id);
+        const auto start = ranges[(size_t) covering].first;
+        const auto notes = Virodad::appendShiftedNotes (existing->notesData, content.notes, juce::jmax (beat - start, 0.0));
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Import MIDI clip");
+        store.dispatch (VirodadStore::SetContentNotesAction{id, notes, VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        store.dispatch (VirodadStore::RenameContentAction{id, name, VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
+        store.dispatch (VirodadStore::SelectContentAction{id, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+    }
+    else
+    {
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Import MIDI clip");
+        id = createClipAtBeat (trackIndex, 0, juce::jmax (0.0, beat), content.lengthBeats, name);
+        store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
+                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+    }
+    if (auto* clip = findEngineClip (id))
+        showCreatedClip (trackIndex, *clip);
+    showContentTab();
+}
+
+int AppShell::addInstrumentTrackForImport()
+{
+    if ((int) store.getState().tracks.size() >= HostAudioProcessor::maxTracks)
+        return -1;
+    VirodadStore::AddTrackAction add;
+    add.trackType = (int) VirodadStore::TrackState::Type::Instrument;
+    add.insertIndex = -1;
+    add.colorIndex = -1;
+    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+    store.dispatch (add);
+    return (int) store.getState().tracks.size() - 1;
+}
+
+void AppShell::showMidiImportDialog (const juce::File& file)
+{
+    Virodad::MidiReadFailure failure;
+    int fileType = 1;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &fileType);
+    if (! midi.has_value())
+    {
+        showShellMessage (loadErrorTitle, (failure == Virodad::MidiReadFailure::open ? "Could not open MIDI file: "
+                                                                                       : "Could not parse MIDI file: ")
+                                              + file.getFullPathName());
+        return;
+    }
+    const auto summaries = Virodad::analyseMidiTracks (*midi);
+    const auto candidates = Virodad::listImportableMidiTracks (*midi, fileType);
+    std::vector<MidiImportDialog::InstrumentOption> choices;
+    for (const auto& [id, name] : InternalInstrumentRegistry::instance().listAvailable())
+        choices.push_back ({2, name, juce::String(), id, 0});
+    for (const auto& plugin : Virodad::PluginCatalog::findEntries ("Instrument"))
+    {
+        const juce::File pluginFile (plugin.path);
+        if (plugin.name.equalsIgnoreCase ("Sampler") || pluginFile.getFileNameWithoutExtension().equalsIgnoreCase ("Sampler"))
+            continue;
+        choices.push_back ({1, plugin.name, plugin.path, juce::String(), plugin.uid});
+    }
+    const auto tempo = Virodad::midiFileTempoBpm (*midi);
+    lastMidiImportInfo = Virodad::midiImportInfoText (*midi, file.getFullPathName(), summaries, tempo);
+
+    auto dialog = std::make_unique<MidiImportDialog> (candidates, std::move (choices), tempo);
+    dialog->onImport = [safe = juce::WeakReference<AppShell> (this), file] (const MidiImportDialog::Result& result)
+    {
+        if (safe != nullptr && ! safe->shuttingDown)
+            safe->importMidiWithOptions (file, result);
+    };
+    launchDialog (std::move (dialog), "Import MIDI File", false, this);
+}
+
+void AppShell::importMidiWithOptions (const juce::File& file, const MidiImportDialog::Result& result)
+{
+    if (result.createNewProject)
+    {
+        auto fresh = result;
+        fresh.createNewProject = false;
+        confirmDiscardUnsavedChanges ("Import MIDI File", "This will create a new project. Any unsaved changes will be lost.",
+                                      [safe = juce::WeakReference<AppShell> (this), file, fresh]
+                                      {
+                                          if (safe == nullptr)
+                                              return;
+                                          safe->getProjectController().newProject();
+                                          for (int i = (int) safe->store.getState().tracks.size() - 1; i >= 0; --i)
+                                              safe->removeTrackForImport (i);
+                                          safe->importMidiWithOptions (file, fresh);
+                                      });
+        return;
+    }
+    Virodad::MidiReadFailure failure;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
+    if (! midi.has_value())
+        return;
+    if (result.useMidiTempo)
+        applyMidiFileMusicalData (*midi);
+    if (result.tracks.empty() || browserDrops == nullptr)
+        return;
+    const auto specs = Virodad::buildMidiTrackImportSpecs (*midi, engine.getTempoMap().initialTempo() / 60.0, result,
+                                                           file.getFileNameWithoutExtension(), availableBuiltInIds());
+    Virodad::MidiTracksImportOptions options;
+    options.startBeat = 0.0;
+    options.selectFirstCreatedTrack = true;
+    options.addTrack = [this] { return addInstrumentTrackForImport(); };
+    browserDrops->importMidiToNewTracks (specs, options, "Import MIDI File");
+    showContentTab();
+}
+
+void AppShell::removeTrackForImport (int trackIndex)
+{
+    VirodadStore::RemoveTrackAction remove;
+    remove.trackIndex = trackIndex;
+    remove.undo = VirodadStore::makeActionUndoInfo ("Remove track", true, false);
+    store.dispatch (remove);
+}
+
+void AppShell::detectChordsForClip (int trackIndex, TrackContent* clip)
+{
+    const auto& state = store.getState();
+    if (clip == nullptr || trackIndex < 0 || trackIndex >= (int) state.tracks.size())
+        return;
+    const auto* clicked = state.findContent (clip->uniqueId);
+    if (clicked == nullptr || clicked->type != S::Type::Notes)
+        return;
+
+    std::vector<const S*> candidates;
+    const auto& selected = state.editorView.selectedContentIds;
+    if (std::find (selected.begin(), selected.end(), clicked->id) != selected.end())
+    {
+        for (const auto id : selected)
+            if (const auto* c = state.findContent (id))
+                candidates.push_back (c);
+    }
+    else
+        candidates.push_back (clicked);
+
+    const bool soloInUse = std::any_of (state.tracks.begin(), state.tracks.end(), [] (const auto& t) { return t.solo; });
+    std::vector<const S*> kept;
+    for (const auto* c : candidates)
+    {
+        if (! c->notesData.isArray() || c->trackIndex < 0 || c->trackIndex >= (int) state.tracks.size())
+            continue;
+        const auto& track = state.tracks[(size_t) c->trackIndex];
+        if (track.type == VirodadStore::TrackState::Type::Drums || isDrumInstrument (track.internalInstrumentId)
+            || track.mute || (soloInUse && ! track.solo))
+            continue;
+        kept.push_back (c);
+    }
+    if (kept.empty() && clicked->notesData.isArray())
+        kept.push_back (clicked);
+
+    std::vector<Virodad::Harmony::DetectionClip> records;
+    for (const auto* c : kept)
+    {
+        if (c->lengthBeats <= 0.0)
+            continue;
+        Virodad::Harmony::DetectionClip record;
+        record.start = c->startBeat;
+        record.length = c->lengthBeats;
+        record.contentOffset = c->contentStartOffset;
+        record.loopLength = c->loopLengthBeats;
+        if (const auto* notes = c->notesData.getArray())
+            for (const auto& n : *notes)
+            {
+                const auto duration = Virodad::readJsonDouble (n, "duration", 0.0);
+                if (duration > 0.0)
+                    record.notes.push_back ({Virodad::readJsonDouble (n, "start", 0.0), duration,
+                                             juce::jlimit (0, 127, Virodad::readJsonInt (n, "note", 60))});
+            }
+        records.push_back (std::move (record));
+    }
+
+    Virodad::Harmony::Timeline timeline;
+    timeline.setEvents (state.project.harmonyScaleEvents, state.project.harmonyChordEvents);
+    Virodad::Harmony::HarmonyView view;
+    view.timeline = &timeline;
+    view.keyRoot = state.project.scaleRoot;
+    view.scaleTypeIndex = state.project.scaleType;
+    const auto found = Virodad::Harmony::detectChords (records, {}, &view);
+    if (! found.hadNotes)
+    {
+        showShellMessage ("Detect chords", "No notes to read chords from.");
+        return;
+    }
+    if (found.chords.empty())
+    {
+        showShellMessage ("Detect chords", "No chords could be read with enough confidence.");
+        return;
+    }
+    std::vector<Virodad::HarmonyChordEvent> added;
+    for (const auto& chord : found.chords)
+    {
+        Virodad::HarmonyChordEvent event;
+        event.beat = chord.start;
+        event.length = chord.length;
+        event.root = chord.root;
+        event.qualityId = chord.qualityId;
+        event.bass = chord.bass;
+        added.push_back (event);
+    }
+    Virodad::Harmony::noteChordEventIds (state.project.harmonyChordEvents);
+    auto nextId = Virodad::Harmony::nextChordEventId();
+    auto merged = Virodad::Harmony::overlayChordEvents (state.project.harmonyChordEvents, std::move (added),
+                                                        found.clipRanges, nextId);
+    store.dispatch (VirodadStore::SetHarmonyChordEventsAction{std::move (merged),
+                                                              VirodadStore::makeActionUndoInfo ("Edit harmony chords", true, false)});
+    if (onShowHarmonyLane)
+        onShowHarmonyLane();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// Audio clips to notes: the requests and results of the two transcription
+// paths (pitched notes, drum hits), their option makers, the clip notes
+// built from a result, and the back end they run through. ONNX Runtime is
+// not in this build, so the shell's back end answers "not available" until
+// one is installed (tests install stand-ins). Pure functions; the
+// conversions run on the calling thread.
+
+#include "Common/MusicalTime.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace AudioToMidi
+{
+enum class DecodePreset
+{
+    general = 0,
+    vocals = 1,
+    bass = 2,
+    percussive = 3,
+};
+
+struct DecodeOptions
+{
+    float onsetThreshold = 0.5f, frameThreshold = 0.3f;
+    int minNoteFrames = 11, minGapFrames = 11;
+    bool melodiaTrick = true, inferOnsets = true, includePitchBends = true;
+    int energyTolerance = 25;
+    int lowestNote = 21, highestNote = 108;
+};
+DecodeOptions makeDecodeOptions (DecodePreset preset, bool includePitchBends);
+
+struct ConversionRequest
+{
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double sampleRate = 44100.0;
+    int firstSample = 0, sampleCount = 0;
+    DecodeOptions options;
+};
+
+struct TranscribedNote
+{
+    int pitch = 60, velocity = 100;
+    double startSeconds = 0.0, endSeconds = 0.0;
+    std::vector<float> pitchBends; // semitones, spread over the note
+};
+
+struct ConversionResult
+{
+    bool success = false, cancelled = false;
+    juce::String error;
+    std::vector<TranscribedNote> notes;
+};
+
+struct ClipNotes
+{
+    juce::var notes;                                  // note objects in beats from the clip start
+    std::vector<std::pair<double, float>> bendPoints; // beat, value 0..1 (0.5 no bend)
+};
+// Times from the clip start's time on the tempo map; notes ending at or
+// before the clip start are dropped.
+ClipNotes buildClipNotes (const std::vector<TranscribedNote>& notes, const Virodad::TempoMap& tempo, double startBeat,
+                          double lengthBeats);
+} // namespace AudioToMidi
+
+namespace DrumAudioToMidi
+{
+enum class SensitivityPreset
+{
+    low = 0,
+    normal = 1,
+    high = 2,
+};
+enum class DrumMidiTarget
+{
+    analogDrums = 0,
+    drumKit = 1,
+    generalMidi = 2,
+};
+
+struct DetectionOptions
+{
+    std::array<float, 8> thresholds{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    std::array<int, 8> minGapFrames{3, 3, 3, 5, 6, 3, 8, 3};
+};
+DetectionOptions makeDetectionOptions (SensitivityPreset preset);
+
+struct ConversionRequest
+{
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double sampleRate = 44100.0;
+    int firstSample = 0, sampleCount = 0;
+    DetectionOptions options;
+};
+
+struct DrumHit
+{
+    double seconds = 0.0;
+    int drumClass = 0; // 0..7
+    float strength = 1.0f;
+};
+
+struct ConversionResult
+{
+    bool success = false, cancelled = false;
+    juce::String error;
+    std::vector<DrumHit> hits;
+};
+
+int analogDrumsNoteForClass (int drumClass);
+int drumKitNoteForClass (int drumClass);
+int generalMidiNoteForClass (int drumClass);
+
+juce::var buildClipNotes (const std::vector<DrumHit>& hits, const Virodad::TempoMap& tempo, double startBeat,
+                          double lengthBeats, const std::function<int (int)>& noteForClass);
+} // namespace DrumAudioToMidi
+
+namespace Virodad
+{
+using ProgressFn = std::function<void (double)>;
+using CancelFn = std::function<bool()>;
+
+// The models behind the two paths; an empty function is a path not available.
+struct TranscriptionBackend
+{
+    std::function<AudioToMidi::ConversionResult (const AudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> notes;
+    std::function<DrumAudioToMidi::ConversionResult (const DrumAudioToMidi::ConversionRequest&, ProgressFn, CancelFn)> drums;
+};
+
+// The audio a clip plays: the first sample and the count from its content
+// offset and length at the tempo at its start (tempo changes inside are not followed).
+struct TranscriptionRange
+{
+    int firstSample = 0, sampleCount = 0;
+    bool valid = false;
+};
+TranscriptionRange transcriptionRangeForClip (double tempoAtStart, double contentStartOffset, double lengthBeats,
+                                              double sampleRate, int bufferSamples);
+
+constexpr double maxTranscriptionSeconds = 600.0;
+
+// What the options dialog hands back.
+struct TranscriptionChoice
+{
+    bool drums = false;
+    AudioToMidi::DecodePreset decodePreset = AudioToMidi::DecodePreset::general;
+    bool includePitchBends = true;
+    DrumAudioToMidi::SensitivityPreset sensitivity = DrumAudioToMidi::SensitivityPreset::normal;
+    DrumAudioToMidi::DrumMidiTarget drumTarget = DrumAudioToMidi::DrumMidiTarget::analogDrums;
+};
+
+// The clip captured when the dialog opens; the job keeps its audio alive.
+struct TranscriptionSource
+{
+    juce::int64 trackId = 0, clipId = 0;
+    juce::String clipName;
+    std::shared_ptr<const juce::AudioBuffer<float>> audio;
+    double sampleRate = 0.0;
+    TranscriptionRange range;
+};
+} // namespace Virodad

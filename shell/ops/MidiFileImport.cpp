@@ -1,0 +1,195 @@
+#include "shell/ops/MidiFileImport.h"
+
+#include "Common/JsonReaders.h"
+#include "Common/NotesJson.h"
+#include "Common/RegularFile.h"
+#include "interchange/midi/MidiNoteClip.h"
+#include "interchange/midi/MidiTimeline.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+namespace
+{
+MidiClipNotes toClipNotes (const MidiNoteClip& clip)
+{
+    MidiClipNotes out;
+    out.notes = notesToJson (clip.sequence, {});
+    out.lengthBeats = clip.lengthBeats;
+    out.hasNotes = clip.sequence.getNumEvents() > 0;
+    return out;
+}
+} // namespace
+
+std::optional<juce::MidiFile> readMidiFileFromBytes (const void* data, size_t size, int* fileType)
+{
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile midi;
+    if (! midi.readFrom (in, true, fileType))
+        return std::nullopt;
+    return midi;
+}
+
+std::optional<juce::MidiFile> readMidiFileFromDisk (const juce::File& file, MidiReadFailure& failure, int* fileType)
+{
+    failure = MidiReadFailure::open;
+    if (! isRegularFile (file) || file.getSize() > maxMidiImportBytes)
+        return std::nullopt;
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return std::nullopt;
+    failure = MidiReadFailure::parse;
+    auto midi = readMidiFileFromBytes (bytes.getData(), bytes.getSize(), fileType);
+    if (midi.has_value())
+        failure = MidiReadFailure::none;
+    return midi;
+}
+
+double midiFileTempoBpm (const juce::MidiFile& file)
+{
+    bool any = false;
+    double bestTime = 0.0, seconds = 0.0;
+    bool found = false;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+        {
+            if (! e->message.isTempoMetaEvent() || e->message.getMetaEventLength() < 3)
+                continue;
+            any = true;
+            const auto value = e->message.getTempoSecondsPerQuarterNote();
+            if (value > 1.0e-9 && (! found || e->message.getTimeStamp() < bestTime))
+            {
+                found = true;
+                bestTime = e->message.getTimeStamp();
+                seconds = value;
+            }
+        }
+    if (! any)
+        return 0.0;
+    return found ? juce::jlimit (10.0, 400.0, 60.0 / seconds) : 10.0;
+}
+
+juce::String midiImportInfoText (const juce::MidiFile& file, const juce::String& fullPath,
+                                 const std::vector<MidiTrackInfo>& summaries, double tempoBpm)
+{
+    juce::String text;
+    const auto format = file.getTimeFormat();
+    text << "File: " << fullPath << "\n";
+    text << "Format: " << (format > 0 ? "PPQ" : "SMPTE") << "\n";
+    text << "Time format: " << format << "\n";
+    text << "Num tracks: " << file.getNumTracks() << "\n";
+    if (tempoBpm > 0.0)
+        text << "Tempo: " << juce::String (tempoBpm, 2) << " BPM\n";
+    text << "\n";
+    for (const auto& track : summaries)
+    {
+        text << "Track " << track.trackIndex << ": ";
+        if (track.name.isNotEmpty())
+            text << "\"" << track.name << "\" ";
+        text << "(" << track.noteCount << " notes)\n";
+    }
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            if (e->message.isTextMetaEvent())
+                text << "  [T" << t << " meta:" << e->message.getMetaEventType() << " @"
+                     << juce::String (e->message.getTimeStamp(), 2) << "] " << e->message.getTextFromTextMetaEvent()
+                     << "\n";
+    return text;
+}
+
+MidiMusicalData readMidiMusicalData (const juce::MidiFile& file)
+{
+    return { extractMidiTempoPoints (file), extractMidiMeterPoints (file), extractMidiKeySignatures (file),
+             extractMidiChordEvents (file) };
+}
+
+MidiClipNotes midiFileClipNotes (const juce::MidiFile& file, double beatsPerSecond)
+{
+    return toClipNotes (convertMidiFileWithLyrics (file, beatsPerSecond));
+}
+
+MidiClipNotes midiTracksClipNotes (const juce::MidiFile& file, double beatsPerSecond,
+                                   const std::vector<MidiTrackInfo>& tracks)
+{
+    return toClipNotes (convertMidiTracksToNoteContent (file, beatsPerSecond, tracks));
+}
+
+int findClipCoveringBeat (const std::vector<std::pair<double, double>>& clips, double beat)
+{
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].first <= beat + 1.0e-6 && beat < clips[i].first + clips[i].second - 1.0e-6)
+            return (int) i;
+    return -1;
+}
+
+juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added, double offset)
+{
+    juce::Array<juce::var> out;
+    if (const auto* list = existing.getArray())
+        out.addArray (*list);
+    if (const auto* list = added.getArray())
+        for (const auto& note : *list)
+        {
+            if (! note.isObject())
+                continue;
+            juce::DynamicObject::Ptr copy = note.getDynamicObject()->clone();
+            copy->setProperty ("start", readJsonDouble (note, "start", 0.0) + offset);
+            out.add (juce::var (copy.get()));
+        }
+    return juce::var (out);
+}
+
+std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
+                                                            const MidiImportDialog::Result& result,
+                                                            const juce::String& baseName,
+                                                            const juce::StringArray& builtinIds)
+{
+    const auto instrumentOf = [&] (const MidiImportDialog::TrackChoice& choice, MidiTrackImportSpec& spec)
+    {
+        if (choice.kind == 2 && choice.builtInId.isNotEmpty())
+            spec.internalInstrumentId = choice.builtInId;
+        else if (choice.kind == 1 && choice.pluginReference.isNotEmpty())
+        {
+            spec.pluginPath = choice.pluginReference;
+            spec.pluginIndex = choice.pluginIndex;
+        }
+        else
+            spec.internalInstrumentId = suggestInstrumentForTrack (choice.track, builtinIds, "synth").instrumentId;
+        if (spec.internalInstrumentId.isEmpty() && spec.pluginPath.isEmpty())
+            spec.internalInstrumentId = "synth";
+    };
+    const auto withNotes = [&] (MidiTrackImportSpec& spec, const std::vector<MidiTrackInfo>& tracks)
+    {
+        const auto notes = midiTracksClipNotes (file, beatsPerSecond, tracks);
+        spec.notes = notes.notes;
+        spec.lengthBeats = notes.lengthBeats;
+    };
+
+    std::vector<MidiTrackImportSpec> specs;
+    if (result.tracks.empty())
+        return specs;
+    if (result.importAllIntoSingleTrack)
+    {
+        MidiTrackImportSpec spec;
+        spec.name = baseName;
+        std::vector<MidiTrackInfo> all;
+        for (const auto& choice : result.tracks)
+            all.push_back (choice.track);
+        withNotes (spec, all);
+        instrumentOf (result.tracks.front(), spec);
+        specs.push_back (std::move (spec));
+        return specs;
+    }
+    const bool only = result.tracks.size() == 1;
+    for (const auto& choice : result.tracks)
+    {
+        MidiTrackImportSpec spec;
+        spec.name = midiTrackImportName (choice.track, baseName, only);
+        withNotes (spec, { choice.track });
+        instrumentOf (choice, spec);
+        specs.push_back (std::move (spec));
+    }
+    return specs;
+}
+} // namespace Virodad

@@ -1,0 +1,75 @@
+#pragma once
+
+// The decisions of a MIDI file's import, with no shell: the file read from
+// outside, its tempo and facts for the import dialog, its musical frame for
+// the project, its notes as one clip and the new tracks' specs. Pure
+// functions except the read.
+
+#include "browser/BrowserDropController.h"
+#include "interchange/midi/MidiImportDialog.h"
+#include "interchange/midi/MidiTrackAnalysis.h"
+#include "store/HarmonyEvents.h"
+
+#include "Common/MusicalTime.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <optional>
+#include <vector>
+
+namespace Virodad
+{
+constexpr juce::int64 maxMidiImportBytes = 32 * 1024 * 1024;
+
+enum class MidiReadFailure
+{
+    none,
+    open,  // missing, not a plain file, too large, or unreadable
+    parse, // not a standard MIDI file
+};
+
+// Note-offs made for unterminated notes; the file type into fileType.
+std::optional<juce::MidiFile> readMidiFileFromDisk (const juce::File& file, MidiReadFailure& failure,
+                                                    int* fileType = nullptr);
+std::optional<juce::MidiFile> readMidiFileFromBytes (const void* data, size_t size, int* fileType = nullptr);
+
+// The first tempo event's BPM held to 10..400; 0 without tempo events.
+double midiFileTempoBpm (const juce::MidiFile& file);
+juce::String midiImportInfoText (const juce::MidiFile& file, const juce::String& fullPath,
+                                 const std::vector<MidiTrackInfo>& summaries, double tempoBpm);
+
+// What the file brings to the project's musical frame; each list may be empty.
+struct MidiMusicalData
+{
+    std::vector<TempoPoint> tempo;
+    std::vector<MeterPoint> meter;
+    std::vector<HarmonyScaleEvent> scales;
+    std::vector<HarmonyChordEvent> chords;
+};
+MidiMusicalData readMidiMusicalData (const juce::MidiFile& file);
+
+// The file's notes as note objects in beats (files timed in seconds at
+// beatsPerSecond) and the clip length.
+struct MidiClipNotes
+{
+    juce::var notes;
+    double lengthBeats = 4.0;
+    bool hasNotes = false;
+};
+MidiClipNotes midiFileClipNotes (const juce::MidiFile& file, double beatsPerSecond);
+MidiClipNotes midiTracksClipNotes (const juce::MidiFile& file, double beatsPerSecond,
+                                   const std::vector<MidiTrackInfo>& tracks);
+
+// The index of the first clip (start, length) covering the beat, or -1.
+int findClipCoveringBeat (const std::vector<std::pair<double, double>>& clips, double beat);
+// Existing notes with the added ones shifted by offset beats appended.
+juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added, double offset);
+
+// The new tracks of a dialog's answer: one for all selected rows (the
+// first row's instrument) or one per row; a row without a choice gets the
+// suggested built-in instrument.
+std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile& file, double beatsPerSecond,
+                                                            const MidiImportDialog::Result& result,
+                                                            const juce::String& baseName,
+                                                            const juce::StringArray& builtinIds);
+} // namespace Virodad

@@ -1,0 +1,186 @@
+#include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ClipTranscription.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "store/actions/ClipActions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Transcription : public VirodadTest::OpsShellFixture
+{
+protected:
+    std::vector<juce::String> messages;
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        shell->shellMessageHook = [this] (const juce::String&, const juce::String& m) { messages.push_back (m); };
+    }
+    // A clip of the source track to transcribe (its kind does not matter once captured).
+    Virodad::TranscriptionSource source (int track, double start, double length)
+    {
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = track;
+        create.startBeat = start;
+        create.lengthBeats = length;
+        create.name = "Take";
+        create.contentId = shell->getStore().nextEntityId();
+        create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+        shell->getStore().dispatch (create);
+        Virodad::TranscriptionSource s;
+        s.trackId = shell->getStore().getState().tracks[(size_t) track].trackId;
+        s.clipId = create.contentId;
+        s.clipName = "Take";
+        auto audio = std::make_shared<juce::AudioBuffer<float>> (1, 48000);
+        audio->clear();
+        s.audio = audio;
+        s.sampleRate = 48000.0;
+        s.range = {0, 48000, true};
+        return s;
+    }
+};
+} // namespace
+
+TEST (TranscriptionRules, TheAudioRangeFollowsTheClipAtItsStartTempo)
+{
+    struct Case
+    {
+        double tempo, offset, length, rate;
+        int samples, first, count;
+        bool valid;
+    };
+    const Case cases[] = {
+        {120.0, 0.0, 4.0, 48000.0, 96000, 0, 96000, true},
+        {120.0, 2.0, 4.0, 48000.0, 96000, 48000, 48000, true},  // the count stops at the buffer's end
+        {120.0, 8.0, 4.0, 48000.0, 96000, 96000, 0, false},     // the offset lies beyond the audio
+        {0.0, 0.0, 1.0, 1000.0, 100000, 0, 60000, true},        // the tempo is at least 1 BPM
+        {120.0, -1.0, 0.0, 48000.0, 96000, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = Virodad::transcriptionRangeForClip (c.tempo, c.offset, c.length, c.rate, c.samples);
+        EXPECT_EQ (r.firstSample, c.first) << c.offset;
+        EXPECT_EQ (r.sampleCount, c.count) << c.offset;
+        EXPECT_EQ (r.valid, c.valid) << c.offset;
+    }
+    const auto tenMinutes = Virodad::transcriptionRangeForClip (60.0, 0.0, 600.0, 100.0, 1000000);
+    EXPECT_FALSE ((double) tenMinutes.sampleCount / 100.0 > Virodad::maxTranscriptionSeconds);
+}
+
+TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
+{
+    const auto vocals = AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::vocals, false);
+    EXPECT_FLOAT_EQ (vocals.onsetThreshold, 0.4f);
+    EXPECT_EQ (vocals.lowestNote, 36);
+    EXPECT_FALSE (vocals.includePitchBends);
+    EXPECT_EQ (AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::bass, true).highestNote, 67);
+    EXPECT_FALSE (AudioToMidi::makeDecodeOptions (AudioToMidi::DecodePreset::percussive, true).inferOnsets);
+    EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::low).thresholds[3], 0.65f);
+    EXPECT_EQ (DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
+    EXPECT_EQ (DrumAudioToMidi::drumKitNoteForClass (7), 37);
+    EXPECT_EQ (DrumAudioToMidi::generalMidiNoteForClass (7), 75);
+    EXPECT_EQ (DrumAudioToMidi::generalMidiNoteForClass (9), 36);
+
+    const Virodad::TempoMap tempo (120.0);
+    const auto notes = AudioToMidi::buildClipNotes ({{60, 100, 0.5, 1.0, {}}, {62, 100, -2.0, -1.0, {}}, {64, 90, 0.0, 0.5, {1.0f, 0.0f}}},
+                                                    tempo, 4.0, 8.0);
+    ASSERT_EQ (notes.notes.size(), 2) << "a note ending before the clip is dropped";
+    EXPECT_DOUBLE_EQ ((double) notes.notes[0]["start"], 1.0);
+    EXPECT_GE (notes.bendPoints.size(), 2u);
+    const auto hits = DrumAudioToMidi::buildClipNotes ({{0.5, 1, 1.0f}, {100.0, 0, 0.5f}}, tempo, 0.0, 4.0,
+                                                       &DrumAudioToMidi::analogDrumsNoteForClass);
+    ASSERT_EQ (hits.size(), 1) << "a hit after the clip's end is dropped";
+    EXPECT_EQ ((int) hits[0]["note"], 38);
+    EXPECT_EQ ((int) hits[0]["velocity"], 127);
+}
+
+TEST_F (Transcription, WithoutABackEndTheUserIsToldAndNothingStarts)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    TrackContent clip;
+    clip.uniqueId = 1;
+    clip.type = TrackContent::sampleKind;
+    shell->convertClipToNotesClip (track, &clip);
+    EXPECT_EQ (messages, std::vector<juce::String>{"This build has no ONNX Runtime, so audio-to-MIDI conversion is unavailable."});
+    clip.type = TrackContent::notesKind;
+    shell->convertClipToNotesClip (track, &clip);
+    EXPECT_EQ (messages.size(), 1u);
+}
+
+TEST_F (Transcription, AJobWithProgressMakesATrackBelowItsSourceInOneUndoStepAndACancelLeavesNothing)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    addTrack (VirodadStore::TrackState::Type::Instrument);
+    const auto src = source (track, 4.0, 8.0);
+    std::atomic<int> progressCalls{0};
+    shell->transcriptionBackend.notes = [&] (const AudioToMidi::ConversionRequest& request, Virodad::ProgressFn progress,
+                                             Virodad::CancelFn cancelled)
+    {
+        AudioToMidi::ConversionResult result;
+        EXPECT_EQ (request.sampleCount, 48000);
+        EXPECT_FALSE (request.options.includePitchBends);
+        for (int i = 1; i <= 4; ++i)
+        {
+            progress (i / 4.0);
+            ++progressCalls;
+        }
+        result.cancelled = cancelled();
+        result.success = true;
+        result.notes = {{60, 100, 0.0, 0.5, {}}, {67, 90, 1.0, 1.5, {}}};
+        return result;
+    };
+    const auto tracksBefore = shell->getStore().getState().tracks.size();
+    const auto undoBefore = shell->getStore().getUndoLabels().size();
+    Virodad::TranscriptionChoice choice;
+    choice.includePitchBends = false;
+    shell->startClipTranscription (src, choice);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() > tracksBefore; }, 5000));
+    EXPECT_EQ (progressCalls.load(), 4);
+    const auto& state = shell->getStore().getState();
+    const auto& made = state.tracks[(size_t) track + 1];
+    EXPECT_EQ (made.name, "Take (MIDI)");
+    EXPECT_EQ (made.internalInstrumentId, InternalInstrumentRegistry::instance().find ("piano") != InternalInstrumentRegistry::instance().end() ? "piano" : "synth");
+    const auto clips = state.trackContents (track + 1);
+    ASSERT_EQ (clips.size(), 1u);
+    EXPECT_DOUBLE_EQ (clips[0]->startBeat, 4.0);
+    EXPECT_EQ (clips[0]->notesData.size(), 2);
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoBefore + 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Create a pianoroll track");
+    EXPECT_FALSE (shell->getRememberedTranscriptionChoice().includePitchBends);
+
+    shell->getStore().undo();
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
+
+    // A cancelled job and a failed one.
+    shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    {
+        AudioToMidi::ConversionResult result;
+        result.cancelled = true;
+        return result;
+    };
+    shell->startClipTranscription (src, choice);
+    shell->transcriptionBackend.notes = [] (const AudioToMidi::ConversionRequest&, Virodad::ProgressFn, Virodad::CancelFn)
+    { return AudioToMidi::ConversionResult{}; };
+    shell->startClipTranscription (src, choice);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! messages.empty(); }, 5000));
+    VirodadTest::pumpMessages (300);
+    EXPECT_EQ (messages, std::vector<juce::String>{"Transcription failed."});
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
+}
+
+TEST_F (Transcription, DrumHitsBecomeATrackOfTheChosenKitAndNothingWhenNoHitFallsInside)
+{
+    const int track = addTrack (VirodadStore::TrackState::Type::Audio);
+    const auto src = source (track, 0.0, 4.0);
+    const auto tracksBefore = shell->getStore().getState().tracks.size();
+    shell->createTrackFromTranscribedDrums (src.trackId, src.clipId, {{100.0, 0, 1.0f}},
+                                            DrumAudioToMidi::DrumMidiTarget::analogDrums);
+    EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
+    shell->createTrackFromTranscribedDrums (src.trackId, src.clipId, {{0.5, 0, 1.0f}, {1.0, 1, 0.5f}},
+                                            DrumAudioToMidi::DrumMidiTarget::analogDrums);
+    ASSERT_EQ (shell->getStore().getState().tracks.size(), tracksBefore + 1);
+    const auto& made = shell->getStore().getState().tracks[(size_t) track + 1];
+    EXPECT_EQ (made.internalInstrumentId, "analogdrums");
+    EXPECT_EQ ((int) shell->getStore().getState().trackContents (track + 1)[0]->notesData[0]["note"], 36);
+    EXPECT_TRUE (messages.empty());
+}

@@ -1,0 +1,278 @@
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellMaker.h"
+#include "shell/ops/MidiFileImport.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
+#include "engine/support/EngineBuilder.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int ppq = 480;
+
+// A type 1 file in an unusual order: the drums on channel 10 come first and
+// carry the tempo changes, the melody is on channel 5, the last track holds
+// the key changes and the chord names.
+juce::File writeFixture (const juce::File& file, bool withNotes = true)
+{
+    juce::MidiMessageSequence drums, melody, words;
+    drums.addEvent (juce::MidiMessage::textMetaEvent (3, "Beat"), 0);
+    drums.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0);          // 100 BPM
+    drums.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 8 * ppq);    // 150 BPM at beat 8
+    drums.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0);
+    if (withNotes)
+        for (int beat = 0; beat < 12; ++beat)
+        {
+            drums.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), beat * ppq);
+            drums.addEvent (juce::MidiMessage::noteOff (10, 36), beat * ppq + ppq / 4);
+        }
+    melody.addEvent (juce::MidiMessage::textMetaEvent (3, "Lead"), 0);
+    if (withNotes)
+        for (int i = 0; i < 4; ++i)
+        {
+            melody.addEvent (juce::MidiMessage::noteOn (5, 60 + i * 2, (juce::uint8) 90), i * 2 * ppq);
+            melody.addEvent (juce::MidiMessage::noteOff (5, 60 + i * 2), (i * 2 + 2) * ppq);
+        }
+    words.addEvent (juce::MidiMessage::keySignatureMetaEvent (2, false), 0);     // D major
+    words.addEvent (juce::MidiMessage::keySignatureMetaEvent (2, true), 12 * ppq); // B minor
+    const char* chords[] = {"C", "G", "Am", "F"};
+    for (int i = 0; i < 4; ++i)
+        words.addEvent (juce::MidiMessage::textMetaEvent (6, chords[i]), i * 4 * ppq);
+    for (auto* s : {&drums, &melody, &words})
+    {
+        s->updateMatchedPairs();
+        s->sort();
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ppq);
+    midi.addTrack (drums);
+    midi.addTrack (melody);
+    midi.addTrack (words);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+    return file;
+}
+
+class MidiImportShell : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::vector<std::pair<juce::String, juce::String>> messages;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        engine.prepareToPlay (48000.0, 512);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        ShellHomeFixture::TearDown();
+    }
+    void make (const juce::String& midi = {})
+    {
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, midi);
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
+    }
+    const VirodadStore::AppState& state() { return shell->getStore().getState(); }
+    const VirodadStore::ContentState* clipOn (int track, int n = 0)
+    {
+        const auto clips = state().trackContents (track);
+        return n < (int) clips.size() ? clips[(size_t) n] : nullptr;
+    }
+};
+} // namespace
+
+TEST_F (MidiImportShell, MidiOnTheCommandLineBecomesOneClipWithTheFilesTempoMeterKeyAndChordsAndPlays)
+{
+    const auto file = writeFixture (home.getChildFile ("Song.mid"));
+    make (file.getFullPathName());
+
+    ASSERT_EQ (state().tracks.size(), 1u);
+    const auto* clip = clipOn (0);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "Song");
+    EXPECT_DOUBLE_EQ (clip->startBeat, 0.0);
+    ASSERT_TRUE (clip->notesData.isArray());
+    EXPECT_EQ (clip->notesData.size(), 16) << "12 drum hits and 4 melody notes, whatever their track order";
+    EXPECT_GE (clip->lengthBeats, 12.0);
+
+    const auto& project = state().project;
+    ASSERT_EQ (project.tempoPoints.size(), 2u);
+    EXPECT_NEAR (project.tempoPoints[0].bpm, 100.0, 0.01);
+    EXPECT_NEAR (project.tempoPoints[1].bpm, 150.0, 0.01);
+    EXPECT_NEAR (project.tempoPoints[1].beat, 8.0, 1.0e-9);
+    ASSERT_FALSE (project.meterPoints.empty());
+    EXPECT_EQ (project.meterPoints[0].numerator, 3);
+    EXPECT_EQ (project.scaleRoot, 2);
+    EXPECT_EQ (project.harmonyScaleEvents.size(), 2u) << "two key changes go to the harmony lane";
+    ASSERT_EQ (project.harmonyChordEvents.size(), 4u);
+    EXPECT_EQ (project.harmonyChordEvents[1].root, 7);
+
+    const auto labels = shell->getStore().getUndoLabels();
+    ASSERT_FALSE (labels.empty());
+    EXPECT_EQ (labels.back(), "Import MIDI clip");
+    EXPECT_TRUE (labels.contains ("Edit tempo automation"));
+    EXPECT_TRUE (labels.contains ("Edit harmony chords"));
+
+    // With an instrument on the track the clip is heard.
+    shell->getStore().dispatch (VirodadStore::LoadInternalInstrumentAction{
+        0, "synth", {}, VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (0) != nullptr; }, 2000));
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.positionSamples.store (0);
+        engine.playing.store (true);
+    }
+    const auto out = VirodadTest::renderBlocks (engine, 60, 512);
+    {
+        const Virodad::TransportMutationScope sanctioned;
+        engine.playing.store (false);
+    }
+    EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.001f);
+
+    // Undo takes the clip away in one step; the musical frame stays.
+    shell->getStore().undo();
+    shell->getStore().undo();
+    EXPECT_EQ (clipOn (0), nullptr);
+    EXPECT_EQ (state().project.tempoPoints.size(), 2u);
+}
+
+TEST_F (MidiImportShell, AFileAtABeatInsideAClipIsMergedAndAtItsEndMakesANewClip)
+{
+    make();
+    const int track = shell->addInstrumentTrackForImport();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track) != nullptr; }, 2000));
+    VirodadStore::CreateContentAction create;
+    create.trackIndex = track;
+    create.lengthBeats = 8.0;
+    create.name = "Old";
+    create.contentId = shell->getStore().nextEntityId();
+    create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+    shell->getStore().dispatch (create);
+    shell->getStore().dispatch (VirodadStore::SetContentNotesAction{
+        create.contentId, juce::JSON::parse (R"([{"note": 50, "velocity": 80, "start": 0.5, "duration": 1}])"),
+        VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+
+    const auto file = writeFixture (home.getChildFile ("Merge.mid"));
+    shell->importMidiFileAsClip (file, track, 2.0);
+    const auto* merged = state().findContent (create.contentId);
+    ASSERT_NE (merged, nullptr);
+    EXPECT_EQ (merged->name, "Merge");
+    ASSERT_EQ (merged->notesData.size(), 17);
+    EXPECT_DOUBLE_EQ ((double) merged->notesData[1]["start"], 2.0) << "the file's first note shifted by 2 beats";
+
+    shell->importMidiFileAsClip (file, track, 8.0);
+    ASSERT_EQ (state().trackContents (track).size(), 2u);
+    EXPECT_DOUBLE_EQ (clipOn (track, 1)->startBeat, 8.0);
+
+    shell->getStore().undo();
+    EXPECT_EQ (state().trackContents (track).size(), 1u);
+    // The merge's undo restores the old notes and name in one step (after the frame's own steps).
+    while (state().findContent (create.contentId)->name == "Merge")
+        shell->getStore().undo();
+    EXPECT_EQ (state().findContent (create.contentId)->notesData.size(), 1);
+}
+
+TEST_F (MidiImportShell, UnreadableFilesAndFilesWithoutNotesAreReportedByName)
+{
+    make();
+    const auto empty = writeFixture (home.getChildFile ("Tempo only.mid"), false);
+    home.getChildFile ("garbage.mid").replaceWithText ("not a midi file");
+    shell->importMidiFileAsClip (home.getChildFile ("missing.mid"), 0, 0.0);
+    shell->importMidiFileAsClip (home.getChildFile ("garbage.mid"), 0, 0.0);
+    shell->importMidiFileAsClip (home, 0, 0.0);
+    shell->importMidiFileAsClip (empty, 0, 0.0);
+    shell->importMidiFileAsClip (empty, 128, 0.0);
+    const std::vector<std::pair<juce::String, juce::String>> expected = {
+        {"MIDI Load Error", "Could not open MIDI file: missing.mid"},
+        {"MIDI Load Error", "Could not parse MIDI file: garbage.mid"},
+        {"MIDI Load Error", "Could not open MIDI file: " + home.getFileName()},
+        {"MIDI Load Error", "No notes found in MIDI file: Tempo only.mid"}};
+    EXPECT_EQ (messages, expected);
+    EXPECT_EQ (state().project.tempoPoints.size(), 2u) << "the tempo of a file without notes stays applied";
+}
+
+TEST_F (MidiImportShell, TheDialogsAnswerMakesOneTrackPerRowOrOneForAllInOneUndoStep)
+{
+    make();
+    const auto file = writeFixture (home.getChildFile ("Band.mid"));
+    Virodad::MidiReadFailure failure;
+    int type = 1;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &type);
+    ASSERT_TRUE (midi.has_value());
+    const auto rows = Virodad::listImportableMidiTracks (*midi, type);
+    ASSERT_EQ (rows.size(), 2u);
+
+    MidiImportDialog::Result result;
+    for (const auto& row : rows)
+        result.tracks.push_back ({row, 0, {}, {}, {}, 0});
+    result.tracks[1].kind = 2;
+    result.tracks[1].builtInId = "sub";
+    const auto undoBefore = shell->getStore().getUndoLabels().size();
+    shell->importMidiWithOptions (file, result);
+    ASSERT_EQ (state().tracks.size(), 2u);
+    EXPECT_EQ (state().tracks[0].name, "Beat");
+    EXPECT_EQ (state().tracks[1].name, "Lead");
+    EXPECT_EQ (state().tracks[1].internalInstrumentId, "sub");
+    EXPECT_FALSE (state().tracks[0].internalInstrumentId.isEmpty()) << "a row without a choice gets the suggestion";
+    EXPECT_EQ (state().trackContents (0).front()->notesData.size(), 12);
+    EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoBefore + 1);
+    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Import MIDI File");
+    EXPECT_TRUE (state().project.tempoPoints.empty()) << "the file's tempo only when asked";
+
+    result.importAllIntoSingleTrack = true;
+    result.useMidiTempo = true;
+    shell->importMidiWithOptions (file, result);
+    ASSERT_EQ (state().tracks.size(), 3u);
+    EXPECT_EQ (state().tracks[2].name, "Band");
+    EXPECT_EQ (state().trackContents (2).front()->notesData.size(), 16);
+    EXPECT_EQ (state().project.tempoPoints.size(), 2u);
+
+    EXPECT_EQ (Virodad::midiFileTempoBpm (*midi), 100.0);
+    const auto info = Virodad::midiImportInfoText (*midi, file.getFullPathName(), Virodad::analyseMidiTracks (*midi), 100.0);
+    EXPECT_TRUE (info.contains ("Tempo: 100.00 BPM\n"));
+    EXPECT_TRUE (info.contains ("Track 1: \"Lead\" (4 notes)\n"));
+}
+
+TEST_F (MidiImportShell, ChordsAreReadFromTheClickedOrSelectedClipsIntoTheHarmonyLane)
+{
+    make();
+    const int track = shell->addInstrumentTrackForImport();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track) != nullptr; }, 2000));
+    const auto makeClip = [&] (double start, const char* notes)
+    {
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = track;
+        create.startBeat = start;
+        create.lengthBeats = 4.0;
+        create.contentId = shell->getStore().nextEntityId();
+        create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+        shell->getStore().dispatch (create);
+        shell->getStore().dispatch (VirodadStore::SetContentNotesAction{
+            create.contentId, juce::JSON::parse (notes), VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        return create.contentId;
+    };
+    const auto triad = makeClip (0.0, R"([{"note": 60, "start": 0, "duration": 4}, {"note": 64, "start": 0, "duration": 4},
+                                          {"note": 67, "start": 0, "duration": 4}])");
+    const auto silent = makeClip (8.0, "[]");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->findEngineClipById (silent) != nullptr; }, 2000));
+
+    shell->detectChordsForClip (track, shell->findEngineClipById (silent));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].second, "No notes to read chords from.");
+
+    shell->detectChordsForClip (track, shell->findEngineClipById (triad));
+    ASSERT_FALSE (state().project.harmonyChordEvents.empty());
+    EXPECT_EQ (state().project.harmonyChordEvents.front().root, 0);
+    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Edit harmony chords");
+    shell->getStore().undo();
+    EXPECT_TRUE (state().project.harmonyChordEvents.empty());
+}

@@ -24,9 +24,8 @@ void selectProgram (juce::AudioPluginInstance& plugin, int program)
                                   .withProgramChanged (true));
 }
 
-juce::String builtInInstrumentOf (const AppShell& shell, int trackIndex)
+template <typename Tracks> juce::String builtInInstrumentOf (const Tracks& tracks, int trackIndex)
 {
-    const auto& tracks = shell.store.getState().tracks;
     return trackIndex >= 0 && trackIndex < static_cast<int> (tracks.size())
                ? tracks[static_cast<size_t> (trackIndex)].internalInstrumentId
                : juce::String();
@@ -72,7 +71,7 @@ InstrumentPresetListing ShellControlHost::listInstrumentPresets (int trackIndex)
         listing.current = count > 0 ? juce::jlimit (0, count - 1, plugin->getCurrentProgram()) : -1;
         return listing;
     }
-    const auto instrumentId = builtInInstrumentOf (shell, trackIndex);
+    const auto instrumentId = builtInInstrumentOf (shell.store.getState().tracks, trackIndex);
     listing.builtIn = instrumentId.isNotEmpty();
     if (!listing.builtIn)
         return listing;
@@ -112,7 +111,7 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
     if (track->hostedInstrument == nullptr)
     {
         // A built-in instrument: its device preset, as one undo step through the store.
-        const auto instrumentId = builtInInstrumentOf (shell, trackIndex);
+        const auto instrumentId = builtInInstrumentOf (shell.store.getState().tracks, trackIndex);
         const auto entries = listInternalEffectPresetFiles (InternalEffectPresetManager{instrumentId});
         if (instrumentId.isEmpty() || presetIndex < 0 || presetIndex >= static_cast<int> (entries.size()))
             return;

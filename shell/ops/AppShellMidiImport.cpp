@@ -83,10 +83,11 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
 {
     if (trackIndex > 127 || trackIndex < 0)
         return;
-    if (engine.getTrack (trackIndex) == nullptr)
+    // The store decides whether the track exists: the engine's tracks follow it a sync later.
+    if (trackIndex >= (int) store.getState().tracks.size())
     {
         trackIndex = addInstrumentTrackForImport();
-        if (trackIndex < 0 || engine.getTrack (trackIndex) == nullptr)
+        if (trackIndex < 0)
             return;
     }
     Virodad::MidiReadFailure failure;

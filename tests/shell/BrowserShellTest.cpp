@@ -11,6 +11,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -149,13 +151,18 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
         const char* title;
     } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
                  {954, "User Manual"},  {957, "Send Feedback"}};
+    const auto liveWindows = [this]
+    {
+        const auto& windows = shell->getOpenDialogWindows();
+        return std::count_if (windows.begin(), windows.end(), [] (const auto& w) { return w != nullptr; });
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.title);
-        const auto before = shell->getOpenDialogWindows().size();
+        const auto before = liveWindows();
         shell->menuItemSelected (c.menuNumber, 4);
         VirodadTest::pumpMessages (20);
-        ASSERT_EQ (shell->getOpenDialogWindows().size(), before + 1);
+        ASSERT_EQ (liveWindows(), before + 1);
         auto* window = dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get());
         ASSERT_NE (window, nullptr);
         EXPECT_TRUE (window->getName().startsWith (c.title)) << window->getName();

@@ -35,7 +35,14 @@ protected:
     juce::var current = juce::JSON::parse (R"({"presetName":"Now","gain":0.5})");
 
     void SetUp() override { Virodad::AppLog::setLogFile (logFile); }
-    void TearDown() override { Virodad::AppLog::setLogFile (previousLog); }
+    void TearDown() override
+    {
+        // A failure notice may still be open: close it while the message loop runs, not at exit.
+        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modal->cancelAllModalComponents();
+        pump();
+        Virodad::AppLog::setLogFile (previousLog);
+    }
 
     juce::File user (const juce::String& r) const { return getInternalEffectPresetFolder (manager).getChildFile (r); }
     juce::File factory (const juce::String& r) const

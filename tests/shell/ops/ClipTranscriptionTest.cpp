@@ -139,16 +139,19 @@ TEST_F (Transcription, AJobWithProgressMakesATrackBelowItsSourceInOneUndoStepAnd
     const auto& state = shell->getStore().getState();
     const auto& made = state.tracks[(size_t) track + 1];
     EXPECT_EQ (made.name, "Take (MIDI)");
-    EXPECT_EQ (made.internalInstrumentId, InternalInstrumentRegistry::instance().find ("piano") != InternalInstrumentRegistry::instance().end() ? "piano" : "synth");
+    const auto& registry = InternalInstrumentRegistry::instance();
+    const auto piano = registry.find ("piano");
+    const bool pianoPlays = piano != registry.end() && piano->second.available; // it needs its sample set
+    EXPECT_EQ (made.internalInstrumentId, pianoPlays ? juce::String ("piano") : juce::String ("synth"));
     const auto clips = state.trackContents (track + 1);
     ASSERT_EQ (clips.size(), 1u);
     EXPECT_DOUBLE_EQ (clips[0]->startBeat, 4.0);
     EXPECT_EQ (clips[0]->notesData.size(), 2);
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoBefore + 1);
-    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Create a pianoroll track");
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create a pianoroll track");
     EXPECT_FALSE (shell->getRememberedTranscriptionChoice().includePitchBends);
 
-    shell->getStore().undo();
+    shell->performUndo();
     EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
 
     // A cancelled job and a failed one.

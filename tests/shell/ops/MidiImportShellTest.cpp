@@ -109,16 +109,17 @@ TEST_F (MidiImportShell, MidiOnTheCommandLineBecomesOneClipWithTheFilesTempoMete
     EXPECT_NEAR (project.tempoPoints[0].bpm, 100.0, 0.01);
     EXPECT_NEAR (project.tempoPoints[1].bpm, 150.0, 0.01);
     EXPECT_NEAR (project.tempoPoints[1].beat, 8.0, 1.0e-9);
-    ASSERT_FALSE (project.meterPoints.empty());
-    EXPECT_EQ (project.meterPoints[0].numerator, 3);
+    EXPECT_TRUE (project.meterPoints.empty()) << "one meter is the project's time signature, not a map";
+    EXPECT_EQ (project.beatsPerBar, 3);
+    EXPECT_EQ (project.beatUnit, 4);
     EXPECT_EQ (project.scaleRoot, 2);
     EXPECT_EQ (project.harmonyScaleEvents.size(), 2u) << "two key changes go to the harmony lane";
     ASSERT_EQ (project.harmonyChordEvents.size(), 4u);
     EXPECT_EQ (project.harmonyChordEvents[1].root, 7);
 
     const auto labels = shell->getStore().getUndoLabels();
-    ASSERT_FALSE (labels.empty());
-    EXPECT_EQ (labels.back(), "Import MIDI clip");
+    ASSERT_FALSE (labels.isEmpty());
+    EXPECT_EQ (labels[0], "Import MIDI clip");
     EXPECT_TRUE (labels.contains ("Edit tempo automation"));
     EXPECT_TRUE (labels.contains ("Edit harmony chords"));
 
@@ -139,8 +140,8 @@ TEST_F (MidiImportShell, MidiOnTheCommandLineBecomesOneClipWithTheFilesTempoMete
     EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.001f);
 
     // Undo takes the clip away in one step; the musical frame stays.
-    shell->getStore().undo();
-    shell->getStore().undo();
+    shell->performUndo();
+    shell->performUndo();
     EXPECT_EQ (clipOn (0), nullptr);
     EXPECT_EQ (state().project.tempoPoints.size(), 2u);
 }
@@ -161,23 +162,30 @@ TEST_F (MidiImportShell, AFileAtABeatInsideAClipIsMergedAndAtItsEndMakesANewClip
         create.contentId, juce::JSON::parse (R"([{"note": 50, "velocity": 80, "start": 0.5, "duration": 1}])"),
         VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
 
+    // The store fits a notes clip to its notes, so the clip is read back rather than assumed 8 beats long.
+    const auto* old = state().findContent (create.contentId);
+    ASSERT_NE (old, nullptr);
+    ASSERT_GT (old->lengthBeats, 1.0);
+
     const auto file = writeFixture (home.getChildFile ("Merge.mid"));
-    shell->importMidiFileAsClip (file, track, 2.0);
+    shell->importMidiFileAsClip (file, track, 1.0);
     const auto* merged = state().findContent (create.contentId);
     ASSERT_NE (merged, nullptr);
     EXPECT_EQ (merged->name, "Merge");
     ASSERT_EQ (merged->notesData.size(), 17);
-    EXPECT_DOUBLE_EQ ((double) merged->notesData[1]["start"], 2.0) << "the file's first note shifted by 2 beats";
+    EXPECT_DOUBLE_EQ ((double) merged->notesData[1]["start"], 1.0) << "the file's first note shifted by 1 beat";
+    ASSERT_EQ (state().trackContents (track).size(), 1u);
 
-    shell->importMidiFileAsClip (file, track, 8.0);
+    const double end = merged->startBeat + merged->lengthBeats;
+    shell->importMidiFileAsClip (file, track, end);
     ASSERT_EQ (state().trackContents (track).size(), 2u);
-    EXPECT_DOUBLE_EQ (clipOn (track, 1)->startBeat, 8.0);
+    EXPECT_DOUBLE_EQ (clipOn (track, 1)->startBeat, end);
 
-    shell->getStore().undo();
+    shell->performUndo();
     EXPECT_EQ (state().trackContents (track).size(), 1u);
     // The merge's undo restores the old notes and name in one step (after the frame's own steps).
     while (state().findContent (create.contentId)->name == "Merge")
-        shell->getStore().undo();
+        shell->performUndo();
     EXPECT_EQ (state().findContent (create.contentId)->notesData.size(), 1);
 }
 
@@ -225,7 +233,7 @@ TEST_F (MidiImportShell, TheDialogsAnswerMakesOneTrackPerRowOrOneForAllInOneUndo
     EXPECT_FALSE (state().tracks[0].internalInstrumentId.isEmpty()) << "a row without a choice gets the suggestion";
     EXPECT_EQ (state().trackContents (0).front()->notesData.size(), 12);
     EXPECT_EQ (shell->getStore().getUndoLabels().size(), undoBefore + 1);
-    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Import MIDI File");
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Import MIDI File");
     EXPECT_TRUE (state().project.tempoPoints.empty()) << "the file's tempo only when asked";
 
     result.importAllIntoSingleTrack = true;
@@ -272,7 +280,7 @@ TEST_F (MidiImportShell, ChordsAreReadFromTheClickedOrSelectedClipsIntoTheHarmon
     shell->detectChordsForClip (track, shell->findEngineClipById (triad));
     ASSERT_FALSE (state().project.harmonyChordEvents.empty());
     EXPECT_EQ (state().project.harmonyChordEvents.front().root, 0);
-    EXPECT_EQ (shell->getStore().getUndoLabels().back(), "Edit harmony chords");
-    shell->getStore().undo();
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Edit harmony chords");
+    shell->performUndo();
     EXPECT_TRUE (state().project.harmonyChordEvents.empty());
 }

@@ -4,6 +4,7 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/durediv/DuRedivRackPanel.h"
 
+#include "instrumentpanels/orchestra/OrchestraPanel.h"
 #include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
@@ -33,6 +34,7 @@ void registerInstrumentPanels()
     for (const auto& config : {SfzInstrumentConfig::drums(), SfzInstrumentConfig::piano()})
         registry.add ({config.id, config.panelHeight > 0 ? config.panelHeight : SfzInstrumentPanel::defaultWidth,
                        [] { return std::make_unique<SfzInstrumentPanel>(); }});
+    registry.add ({"orchestra", OrchestraPanel::panelWidth, [] { return std::make_unique<OrchestraPanel>(); }});
     registry.add ({"durediv", Virodad::DURediv::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::DURediv::RackPanel>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,

@@ -22,7 +22,7 @@ void SfzInstrumentPanel::resized()
     auto content = getLocalBounds().reduced (4);
     auto column = content.removeFromRight (juce::jmin (faderColumn, content.getWidth()));
     masterLevelSlider.setBounds (column.withTrimmedBottom (juce::jmin (14, column.getHeight())));
-    volLabel.setBounds (column.getX() - 5, column.getBottom() - 14, 24, 14);
+    volLabel.setBounds (juce::jmin (column.getX() - 5, getWidth() - 24), column.getBottom() - 14, 24, 14);
     content.removeFromRight (juce::jmin (faderGap, content.getWidth()));
     if (strips.empty())
         layoutWithoutStrips (content);

@@ -199,3 +199,28 @@ TEST (SfzInstrumentPanel, GoldenImagesWithStripsAndWithKnobs)
         b.panel.setLookAndFeel (nullptr);
     }
 }
+
+TEST (SfzInstrumentPanel, AHiddenOrMutedPanelLeavesItsMetersAndStatusAlone)
+{
+    Bound b (stripsConfig());
+    b.panel.tickNow(); // not on screen
+    EXPECT_EQ (b.panel.statusLabel.getText(), "");
+    EXPECT_EQ (b.panel.getTickRepaints(), 0);
+    b.panel.setMuted (true);
+    b.panel.tickNow();
+    EXPECT_EQ (b.panel.statusLabel.getText(), "");
+}
+
+TEST (SfzInstrumentPanel, WithoutAProcessorTheCaptureHasNoFileGroupsOrEdits)
+{
+    SfzInstrumentPanel panel;
+    int reports = 0;
+    panel.onStateChanged = [&] { ++reports; };
+    panel.reverbKnob.setValue (0.6, juce::sendNotificationSync);
+    const auto s = panel.captureState();
+    EXPECT_TRUE (s.sfzFile.isEmpty());
+    EXPECT_TRUE (s.groupGains.empty());
+    EXPECT_EQ (s.eq, SfzInstrumentState::defaultEq());
+    EXPECT_FLOAT_EQ (s.reverb, 0.6f);
+    EXPECT_EQ (reports, 0);
+}

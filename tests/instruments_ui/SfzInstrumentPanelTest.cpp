@@ -1,6 +1,7 @@
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 
 #include "PanelTestSupport.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
@@ -223,4 +224,27 @@ TEST (SfzInstrumentPanel, WithoutAProcessorTheCaptureHasNoFileGroupsOrEdits)
     EXPECT_EQ (s.eq, SfzInstrumentState::defaultEq());
     EXPECT_FLOAT_EQ (s.reverb, 0.6f);
     EXPECT_EQ (reports, 0);
+}
+
+TEST (SfzInstrumentPanel, AShownPanelSaysWhenItsSampleSetIsMissing)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    auto config = stripsConfig(); // its file is found nowhere
+    SfzInstrumentProcessor processor (config);
+    processor.setState (instrumentFxStateToVar (SfzInstrumentState{}));
+    SfzInstrumentPanel panel;
+    panel.setSize (560, 300);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    panel.bindProcessor (&processor);
+    for (int i = 0; i < 100 && panel.statusLabel.getText() != "not found"; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        panel.tickNow();
+    }
+    EXPECT_EQ (panel.statusLabel.getText(), "not found");
+    EXPECT_EQ (panel.statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xffee6666));
+    panel.bindProcessor (nullptr);
+    panel.removeFromDesktop();
 }

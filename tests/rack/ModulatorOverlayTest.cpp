@@ -1,5 +1,8 @@
 #include "rack/ModulatorConnectionOverlay.h"
 
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedKnob.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +87,33 @@ TEST (ModulatorOverlay, ASingleHitIsHandedOverAtOnceAndAMissPassesNothing)
     Overlay::clickAt (rig.host, {250, 180});
     ASSERT_EQ (rig.clicked.size(), 2u);
     EXPECT_EQ (rig.clicked[1], nullptr);
+}
+
+TEST (ModulatorOverlay, GoldenOfConnectionModeAndTheDisplay)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Rig rig;
+    rig.outer.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    rig.twin.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    Overlay::setExisting (rig.host, {&rig.twin});
+    auto draw = [&] {
+        juce::Image image (juce::Image::ARGB, 300, 200, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202020));
+        rig.host.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/rack/golden");
+    EXPECT_TRUE (VirodadTest::matchesGolden (draw(), folder.getChildFile ("overlay_connection_mode.png")));
+    Overlay::end (rig.host);
+    // Lines go only to controls on screen.
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    rig.host.addToDesktop (0);
+    rig.host.setVisible (true);
+    Overlay::showLines (rig.host, rig.host.localPointToGlobal (juce::Point<int> (280, 180)), {&rig.outer, &rig.twin});
+    EXPECT_EQ (Overlay::shownLineCount (rig.host), 2);
+    EXPECT_TRUE (VirodadTest::matchesGolden (draw(), folder.getChildFile ("overlay_display.png")));
+    Overlay::hideLines (rig.host);
+    rig.host.removeFromDesktop();
 }

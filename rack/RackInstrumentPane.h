@@ -39,5 +39,9 @@ public:
     virtual void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) = 0;
     virtual juce::Component& getPaneComponent() = 0;
     virtual RackSlotRef getPaneSlot() const = 0;
+    // The slot's modulator strip as its JSON array, and taking one (a void
+    // value resets it); the targets are bound again once the panel settled.
+    virtual juce::var getModulatorState() const = 0;
+    virtual void restoreModulatorState (const juce::var& slots) = 0;
 };
 } // namespace Virodad::Rack

@@ -185,4 +185,32 @@ AutomationLaneBinder RackInstrumentPanelController::makeAutomationLaneBinder (st
     return {automationPrefix,         std::move (trackIndex),    deps.toggleAutomationLane,
             deps.addClipAutomation, deps.canAddClipAutomation, deps.hasAutomationLane};
 }
+
+std::function<void (const juce::var&)> RackInstrumentPanelController::makeModulatorPresetLoadedCallback (const RackSlotRef& slot)
+{
+    return [this, slot] (const juce::var& v) {
+        if (slot.owner.trackIndex < 0 && !slot.owner.isMaster())
+            return;
+        auto i = makeSlotIntent<SetModulatorStateIntent> (slot);
+        i.state = v.isArray() ? v : juce::var (juce::Array<juce::var>());
+        send (i);
+    };
+}
+
+RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::makePresetBarHooks (RackInstrumentPane& pane)
+{
+    // The bar may outlive the pane: every hook tests it first.
+    juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
+    auto* p = &pane;
+    PresetBarHooks hooks;
+    hooks.modulatorStateProvider = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
+    hooks.onModulatorStateLoaded = [paneRef, p, stored = makeModulatorPresetLoadedCallback (pane.getPaneSlot())] (
+                                       const juce::var& v) {
+        if (paneRef != nullptr)
+            p->restoreModulatorState (v);
+        stored (v);
+    };
+    hooks.onPresetApplied = [this] { call<void> ("refreshRack", deps.refreshRack); };
+    return hooks;
+}
 } // namespace Virodad::Rack

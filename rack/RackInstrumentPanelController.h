@@ -64,6 +64,16 @@ public:
 
     static constexpr const char* automationPrefix = "instrument:";
 
+    // What a preset bar over the pane's instrument is given: the strip's slots
+    // saved beside the device state, a preset's slots restored into the strip
+    // and stored for the slot's track, and a rack refresh after each preset.
+    struct PresetBarHooks
+    {
+        std::function<juce::var()> modulatorStateProvider;
+        std::function<void (const juce::var&)> onModulatorStateLoaded;
+        std::function<void()> onPresetApplied;
+    };
+
     explicit RackInstrumentPanelController (Dependencies dependencies = {});
 
     // True when a panel was made or kept; false without an engine and when the
@@ -75,6 +85,9 @@ public:
     void refreshCustomPanel();
 
     AutomationLaneBinder makeAutomationLaneBinder (std::function<int()> trackIndex) const;
+    PresetBarHooks makePresetBarHooks (RackInstrumentPane& pane);
+    // A preset's modulator slots for the store (a value that is no array stores none).
+    std::function<void (const juce::var&)> makeModulatorPresetLoadedCallback (const RackSlotRef& slot);
     // Reports a panel's engine state once it differs from the last one seen.
     void onInstrumentParameterChanged (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
                                        const RackSlotRef& slot, bool viewOnly);

@@ -79,6 +79,8 @@ public:
     void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) override;
     juce::Component& getPaneComponent() override { return *this; }
     RackSlotRef getPaneSlot() const override { return getSlotRef(); }
+    juce::var getModulatorState() const override;
+    void restoreModulatorState (const juce::var& slots) override;
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }

@@ -115,4 +115,22 @@ void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
         instrumentPanel->setVisible (!collapsed);
     }
 }
+
+juce::var RackSlotHost::getModulatorState() const
+{
+    return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var();
+}
+
+void RackSlotHost::restoreModulatorState (const juce::var& slots)
+{
+    if (modulators == nullptr)
+        return;
+    modulators->setModulatorsFromVar (slots);
+    // The preset's panel may still be rebuilding its controls: bind after it.
+    juce::Component::SafePointer<RackSlotHost> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr && self->modulators != nullptr)
+            self->modulators->rebindConnectionTargets (self->modulatorRoots());
+    });
+}
 } // namespace Virodad::Rack

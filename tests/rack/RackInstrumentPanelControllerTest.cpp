@@ -81,6 +81,8 @@ public:
     }
     juce::Component& getPaneComponent() override { return *this; }
     RackSlotRef getPaneSlot() const override { return {RackOwner::track (7, 3), RackSlotKind::Instrument, "instrument", 0}; }
+    juce::var getModulatorState() const override { return {}; }
+    void restoreModulatorState (const juce::var&) override {}
     std::unique_ptr<Virodad::InstrumentPanelBase> panel;
     int width = 0, installs = 0;
 };
@@ -345,4 +347,47 @@ TEST (AutomationLaneBinder, BindingAgainReplacesAndAMissingPredicateKeepsTheOldO
     EXPECT_EQ (first, 0);
     EXPECT_EQ (second, 1);
     EXPECT_TRUE (knob.hasAutomation());
+}
+
+TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreAsAnArray)
+{
+    std::vector<RackIntent> sent;
+    int refreshes = 0;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    d.refreshRack = [&] { ++refreshes; };
+    RackInstrumentPanelController controller (d);
+
+    struct ModPane : Pane
+    {
+        juce::var getModulatorState() const override { return held; }
+        void restoreModulatorState (const juce::var& v) override
+        {
+            held = v;
+            ++restores;
+        }
+        juce::var held;
+        int restores = 0;
+    };
+    auto pane = std::make_unique<ModPane>();
+    auto hooks = controller.makePresetBarHooks (*pane);
+    juce::Array<juce::var> one;
+    one.add (juce::var (new juce::DynamicObject()));
+    hooks.onModulatorStateLoaded (juce::var (one));
+    EXPECT_EQ (pane->restores, 1);
+    EXPECT_TRUE (hooks.modulatorStateProvider().isArray());
+    hooks.onModulatorStateLoaded ({}); // a preset without "modulators"
+    const auto stored = intentsOf<SetModulatorStateIntent> (sent);
+    ASSERT_EQ (stored.size(), 2u);
+    EXPECT_EQ (stored[0].state.size(), 1);
+    EXPECT_TRUE (stored[1].state.isArray());
+    EXPECT_EQ (stored[1].state.size(), 0);
+    hooks.onPresetApplied();
+    EXPECT_EQ (refreshes, 1);
+
+    // The pane gone: nothing touches it, the store still hears.
+    pane.reset();
+    EXPECT_TRUE (hooks.modulatorStateProvider().isVoid());
+    hooks.onModulatorStateLoaded (juce::var (one));
+    EXPECT_EQ (intentsOf<SetModulatorStateIntent> (sent).size(), 3u);
 }

@@ -1,4 +1,5 @@
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
+#include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
 #include "browser/ResourceImages.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -260,7 +261,12 @@ void OrchestraPanel::refreshKeyboardMapping()
 
 void OrchestraPanel::refreshSfzList (bool rescan)
 {
-    sfzList = Virodad::sharedSfzLibrary (rescan);
+    // The chooser opens on the newest finished scan; the rescan it asks for
+    // runs off the message thread and shows at the next opening.
+    auto& library = Virodad::SfzLibraryCache::shared();
+    sfzList = *library.current();
+    if (rescan)
+        library.requestRescan();
 }
 
 std::vector<SfzSelectorComponent::Entry> OrchestraPanel::buildSfzPopupEntries() const

@@ -38,16 +38,6 @@ std::vector<SfzLibraryEntry> scanSfzLibrary()
     return scanSfzLibrary (findOrchestraSfzFolder());
 }
 
-const std::vector<SfzLibraryEntry>& sharedSfzLibrary (bool rescan)
-{
-    static std::vector<SfzLibraryEntry> list = scanSfzLibrary();
-    static bool firstCall = true;
-    if (rescan && !firstCall)
-        list = scanSfzLibrary();
-    firstCall = false;
-    return list;
-}
-
 std::vector<SfzSelectorComponent::Entry> buildSfzPopupEntries (const std::vector<SfzLibraryEntry>& list,
                                                                const std::set<juce::String>& starred)
 {

@@ -22,9 +22,6 @@ std::vector<SfzLibraryEntry> scanSfzLibrary (const juce::File& folder);
 // The same over the orchestra's own folder (found once per process).
 std::vector<SfzLibraryEntry> scanSfzLibrary();
 
-// The process-wide list: scanned on first use, again when `rescan` is set.
-const std::vector<SfzLibraryEntry>& sharedSfzLibrary (bool rescan);
-
 // "(None)" first, then one entry per file: its name without the extension,
 // "-" read as a blank; its star key "star:sfz:" and the path.
 std::vector<SfzSelectorComponent::Entry> buildSfzPopupEntries (const std::vector<SfzLibraryEntry>& list,

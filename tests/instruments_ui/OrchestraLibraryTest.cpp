@@ -1,11 +1,16 @@
 #include "instrumentpanels/orchestra/OrchestraSfzLibrary.h"
 #include "instrumentpanels/orchestra/PianoKeyboardView.h"
+#include "instrumentpanels/orchestra/SfzLibraryCache.h"
 #include "instrumentpanels/sfz/SfzSelectorComponent.h"
 
 #include "PanelTestSupport.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include <unistd.h>
 
@@ -88,6 +93,93 @@ TEST (OrchestraSfzLibrary, AMissingFolderGivesOnlyNone)
     const auto list = Virodad::scanSfzLibrary (juce::File ("/nonexistent/orchestra"));
     EXPECT_TRUE (list.empty());
     EXPECT_EQ (Virodad::buildSfzPopupEntries (list, {}).size(), 1u);
+}
+
+namespace
+{
+// A scanner whose later runs wait for the test's word, so a rescan can be
+// held open while readers look at the list.
+struct GatedScanner
+{
+    std::atomic<int> runs{0};
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+
+    std::vector<Virodad::SfzLibraryEntry> operator()()
+    {
+        const int run = ++runs;
+        if (run > 1)
+            opened.wait();
+        std::vector<Virodad::SfzLibraryEntry> list;
+        for (int i = 0; i < 200 * run; ++i)
+            list.push_back ({"Run" + juce::String (run), "f" + juce::String (i) + ".sfz"});
+        return list;
+    }
+};
+
+bool isWholeRun (const std::vector<Virodad::SfzLibraryEntry>& list, int run)
+{
+    if (list.size() != (size_t) (200 * run))
+        return false;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].category != "Run" + juce::String (run) || list[i].relativePath != "f" + juce::String ((int) i) + ".sfz")
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (SfzLibraryCache, ARescanNeverMakesTheCallerWaitNorChangesAHeldList)
+{
+    GatedScanner scan;
+    Virodad::SfzLibraryCache cache ([&] { return scan(); });
+    const auto first = cache.current();
+    ASSERT_TRUE (isWholeRun (*first, 1));
+
+    const auto asked = juce::Time::getMillisecondCounterHiRes();
+    cache.requestRescan(); // the scan now blocks on the gate
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - asked, 100.0);
+    // While it runs the chooser keeps getting the last finished list.
+    EXPECT_EQ (cache.current().get(), first.get());
+    EXPECT_FALSE (cache.waitUntilIdle (20));
+
+    // Readers on other threads see one whole list or the other, never a mix.
+    std::atomic<bool> torn{false}, stop{false};
+    std::thread reader ([&] {
+        while (!stop)
+        {
+            const auto s = cache.current();
+            if (!isWholeRun (*s, 1) && !isWholeRun (*s, 2))
+                torn = true;
+        }
+    });
+    scan.gate.set_value();
+    ASSERT_TRUE (cache.waitUntilIdle (5000));
+    stop = true;
+    reader.join();
+    EXPECT_FALSE (torn);
+    EXPECT_TRUE (isWholeRun (*first, 1)); // the held list outlived its replacement unchanged
+    EXPECT_TRUE (isWholeRun (*cache.current(), 2));
+    EXPECT_EQ (cache.getRescanCount(), 1);
+}
+
+TEST (SfzLibraryCache, RequestsDuringAScanFoldIntoOneMoreAndDestructionWaitsForTheWorker)
+{
+    GatedScanner scan;
+    {
+        Virodad::SfzLibraryCache cache ([&] { return scan(); });
+        (void) cache.current();
+        cache.requestRescan();
+        while (scan.runs < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 5; ++i)
+            cache.requestRescan();
+        scan.gate.set_value();
+        ASSERT_TRUE (cache.waitUntilIdle (5000));
+        EXPECT_EQ (cache.getRescanCount(), 2);
+        EXPECT_TRUE (isWholeRun (*cache.current(), 3));
+        cache.requestRescan(); // still pending or running at destruction
+    }
+    EXPECT_GE (scan.runs.load(), 3);
 }
 
 TEST (SfzSelector, RowsFollowQueryStarFilterAndCategories)

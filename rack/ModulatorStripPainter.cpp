@@ -39,8 +39,8 @@ void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, cons
             break;
         }
         case StepSequencer:
-            drawStepBars (g, tile.reduced (2.0f), slot.steps.data(), slot.stepCount,
-                          {isEffectivelyBipolar (slot), 1.0f, true, -1});
+            paintStepBars (g, tile.reduced (2.0f), slot.steps.data(), slot.stepCount,
+                          {isEffectivelyBipolar (slot), 1.0f, -1, true});
             break;
         default: break;
     }

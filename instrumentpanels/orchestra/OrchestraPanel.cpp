@@ -140,7 +140,7 @@ OrchestraPanel::OrchestraPanel()
         if (down)
             engine->panelNoteOn (selectedRow, note);
         else
-            engine->panelNoteOff (selectedRow, note);
+            engine->releasePreviewNote (selectedRow, note);
     };
     addAndMakeVisible (keyboard);
 

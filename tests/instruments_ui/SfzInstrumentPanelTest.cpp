@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -247,4 +248,32 @@ TEST (SfzInstrumentPanel, AShownPanelSaysWhenItsSampleSetIsMissing)
     EXPECT_EQ (panel.statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xffee6666));
     panel.bindProcessor (nullptr);
     panel.removeFromDesktop();
+}
+
+TEST (SfzInstrumentPanel, AStripNameReleaseOpensRoutingOnTheArrowAndAuditionsElsewhere)
+{
+    SfzInstrumentPanel::PopupNameLabel label;
+    label.setSize (60, 12); // arrow zone: x 49..58
+    int arrows = 0, names = 0;
+    label.onArrowClicked = [&] { ++arrows; };
+    label.onNameClicked = [&] { ++names; };
+    struct Case
+    {
+        float x;
+        juce::ModifierKeys mods;
+        int arrows, names;
+    };
+    const Case cases[] = {
+        {52.0f, juce::ModifierKeys::leftButtonModifier, 1, 0},
+        {20.0f, juce::ModifierKeys::leftButtonModifier, 1, 1},
+        {48.0f, juce::ModifierKeys::leftButtonModifier, 1, 2}, // just left of the arrow
+        {20.0f, juce::ModifierKeys::rightButtonModifier, 1, 2},
+        {52.0f, juce::ModifierKeys::rightButtonModifier, 1, 2},
+    };
+    for (const auto& c : cases)
+    {
+        label.mouseUp (VirodadTest::mouseEventOn (label, {c.x, 6.0f}, c.mods));
+        EXPECT_EQ (arrows, c.arrows) << c.x;
+        EXPECT_EQ (names, c.names) << c.x;
+    }
 }

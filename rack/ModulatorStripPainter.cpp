@@ -1,5 +1,6 @@
 #include "rack/ModulatorStripPainter.h"
 
+#include "rack/ModulatorMidiSources.h"
 #include "rack/ModulatorStepShapes.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ADSRVisualizer.h"
@@ -11,10 +12,9 @@ namespace Virodad::Rack
 {
 juce::String midiSourceShortLabel (const RackSlotStyle::ModulatorSlot& slot)
 {
-    static const char* const labels[] = {"MOD", "AT", "PIT", "EXPR", "BRTH", "VEL", "NOTE"};
     if (slot.midiSource == 7)
         return juce::String (slot.midiCc);
-    return slot.midiSource >= 0 && slot.midiSource < 7 ? juce::String (labels[slot.midiSource]) : juce::String();
+    return midiSourceShortLabel (slot.midiSource);
 }
 
 void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, const RackSlotStyle::ModulatorSlot& slot)

@@ -1,3 +1,4 @@
+#include "rack/ModulatorMidiSources.h"
 #include "rack/ModulatorStripPainter.h"
 
 #include "theme/ThemePalette.h"
@@ -21,6 +22,14 @@ TEST (ModulatorTiles, MidiSourceLabels)
         slot.midiCc = c.cc;
         EXPECT_EQ (midiSourceShortLabel (slot), c.label) << c.source;
     }
+    const char* names[] = {"Mod wheel", "Aftertouch", "Pitch bend", "Expression", "Breath", "Velocity", "Note",
+                           "CC number..."};
+    ASSERT_EQ (midiSourceCount, 8);
+    for (int i = 0; i < midiSourceCount; ++i)
+        EXPECT_EQ (midiSourceName (i), names[i]);
+    EXPECT_EQ (midiSourceName (8), "");
+    EXPECT_EQ (midiSourceName (-1), "");
+    EXPECT_EQ (midiSourceShortLabel (7), "CC");
 }
 
 namespace

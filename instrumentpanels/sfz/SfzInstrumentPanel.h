@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+// The knob size of the mixer strips in an area of the given height; halves
+// round to even, so a 180-px area gets 42, not 43.
+int sfzStripKnobSize (int areaHeight);
+
 // The rack panel of the SFZ-played instruments ("piano", "drums"): reverb,
 // maximize, exciter, output level, polyphony, sample-set variant, the master
 // EQ button, a status text, and per group either a level knob or a mixer strip

@@ -17,6 +17,11 @@ juce::Rectangle<int> take (juce::Rectangle<int>& area, int height)
 }
 } // namespace
 
+int sfzStripKnobSize (int areaHeight)
+{
+    return juce::jmax (24, (int) std::nearbyint (juce::jlimit (28.0, 54.0, (areaHeight - 80) / 2.0) * 0.85));
+}
+
 void SfzInstrumentPanel::resized()
 {
     auto content = getLocalBounds().reduced (4);
@@ -109,7 +114,7 @@ void SfzInstrumentPanel::layoutWithStrips (juce::Rectangle<int> area)
     // The strips between.
     const int n = (int) strips.size();
     const int h = area.getHeight();
-    const int s = juce::jmax (24, juce::roundToIntAccurate (juce::jlimit (28.0, 54.0, (h - 80) / 2.0) * 0.85));
+    const int s = sfzStripKnobSize (h);
     const int stripHeight = 2 * s + 80;
     auto stripArea = area.withTrimmedTop (juce::jlimit (0, h, (h - stripHeight) / 2)).withHeight (juce::jmin (stripHeight, h));
     const int columnWidth = area.getWidth() / juce::jmax (n, 1);

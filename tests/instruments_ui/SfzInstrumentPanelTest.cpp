@@ -277,3 +277,15 @@ TEST (SfzInstrumentPanel, AStripNameReleaseOpensRoutingOnTheArrowAndAuditionsEls
         EXPECT_EQ (names, c.names) << c.x;
     }
 }
+
+TEST (SfzInstrumentPanel, StripKnobSizeByAreaHeight)
+{
+    struct Case
+    {
+        int height, size;
+    };
+    // 28..54 of (h - 80) / 2, times 0.85, never under 24; halves to even.
+    for (const auto& c : {Case{0, 24}, Case{100, 24}, Case{140, 26}, Case{150, 30}, Case{180, 42}, Case{181, 43},
+                          Case{188, 46}, Case{400, 46}})
+        EXPECT_EQ (sfzStripKnobSize (c.height), c.size) << c.height;
+}

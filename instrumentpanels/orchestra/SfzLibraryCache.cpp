@@ -1,5 +1,7 @@
 #include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
+#include "instruments/SfzInstrumentConfig.h"
+
 #include <chrono>
 #include <utility>
 
@@ -84,6 +86,9 @@ void SfzLibraryCache::run()
 
 SfzLibraryCache& SfzLibraryCache::shared()
 {
+    // Located before the cache exists, so the folder outlives a scan still
+    // running when the cache is destroyed at exit.
+    (void) findOrchestraSfzFolder();
     static SfzLibraryCache cache ([] { return scanSfzLibrary(); });
     return cache;
 }

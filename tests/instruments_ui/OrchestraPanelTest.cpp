@@ -102,3 +102,19 @@ TEST (OrchestraPanel, GoldenImage)
     EXPECT_TRUE (VirodadTest::matchesGolden (PanelTest::paint (b.panel), PanelTest::goldenFile ("orchestraPanel.png")));
     b.panel.setLookAndFeel (nullptr);
 }
+
+TEST (OrchestraPanel, TheRowsNeverGetNarrowerThan200AndScrollOnlyUpAndDown)
+{
+    for (const int width : {120, 260, OrchestraPanel::panelWidth})
+    {
+        OrchestraPanel panel;
+        panel.setSize (width, 300);
+        auto* rows = panel.getRow (0).channel.getParentComponent();
+        ASSERT_NE (rows, nullptr);
+        EXPECT_GE (rows->getWidth(), 200) << width;
+        auto* viewport = rows->findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (viewport, nullptr);
+        EXPECT_FALSE (viewport->isHorizontalScrollBarShown());
+        EXPECT_TRUE (viewport->isVerticalScrollBarShown());
+    }
+}

@@ -125,9 +125,21 @@ void OrchestraInstrument::render (juce::AudioBuffer<float>& output, juce::MidiBu
                 s.pendingOn[w].store (0);
                 s.pendingOff[w].store (0);
             }
+            s.previewRequest.store (noPreviewRequest);
             s.previewNote = -1;
             s.previewSamplesLeft = 0;
             continue;
+        }
+
+        if (const int request = s.previewRequest.exchange (noPreviewRequest); request == cancelPreview)
+        {
+            s.previewNote = -1;
+            s.previewSamplesLeft = 0;
+        }
+        else if (request >= 0)
+        {
+            s.previewNote = request;
+            s.previewSamplesLeft = (int)(sampleRate * 0.5);
         }
 
         std::uint64_t ons[2], offs[2];
@@ -245,11 +257,11 @@ void OrchestraInstrument::panelNoteOn (int slot, int note)
         return;
     auto& s = slots[(size_t)slot];
     s.pendingOn[note >> 6].fetch_or (bitOf (note));
-    s.previewNote = -1;
-    s.previewSamplesLeft = 0;
+    s.previewRequest.store (cancelPreview); // a held key is not cut by a preview's timer
+    s.lastPreviewNote = -1;
 }
 
-void OrchestraInstrument::panelNoteOff (int slot, int note)
+void OrchestraInstrument::releasePreviewNote (int slot, int note)
 {
     if (slot < 0 || slot >= numSlots || !validNote (note))
         return;
@@ -274,11 +286,11 @@ void OrchestraInstrument::previewSlot (int slot)
         if (keys[k])
             covered[count++] = k;
     const int note = count > 0 ? covered[random.nextInt (count)] : 60;
-    if (s.previewNote >= 0)
-        panelNoteOff (slot, s.previewNote);
+    if (s.lastPreviewNote >= 0)
+        releasePreviewNote (slot, s.lastPreviewNote);
     s.pendingOn[note >> 6].fetch_or (bitOf (note));
-    s.previewNote = note;
-    s.previewSamplesLeft = (int)(sampleRate * 0.5);
+    s.previewRequest.store (note);
+    s.lastPreviewNote = note;
 }
 
 void OrchestraInstrument::readHeldNotes (int slot, bool held[128]) const

@@ -13,9 +13,11 @@
 // The panel and the render meet lock-free: pending panel notes and held notes
 // are 64-bit atomic words (the render exchanges pending words with 0, the
 // panel's note-off clears a pending note-on by compare-and-swap), activity
-// flags are atomic bytes the panel reads and clears. Base values and the
-// preview fields are plain values written by the message thread and picked up
-// by the next block.
+// flags are atomic bytes the panel reads and clears. A random preview's
+// half-second countdown is the render's own: the panel only posts the note
+// (or a cancel) in `previewRequest`, which the render exchanges with "none".
+// Base values are plain values written by the message thread and picked up by
+// the next block.
 class OrchestraInstrument : public InternalInstrumentProcessor
 {
 public:
@@ -35,7 +37,8 @@ public:
 
     // What the orchestra panel does (message thread).
     void panelNoteOn (int slot, int note);
-    void panelNoteOff (int slot, int note);
+    // A note-on not yet taken by the render is cancelled; a sounding one gets its note-off.
+    void releasePreviewNote (int slot, int note);
     void previewSlot (int slot);
     void readHeldNotes (int slot, bool held[128]) const;
     bool takeActivity (int slot);
@@ -61,9 +64,13 @@ private:
         std::atomic<std::uint64_t> pendingOn[2] {};
         std::atomic<std::uint64_t> pendingOff[2] {};
         std::atomic<std::uint8_t> activity {0};
-        int previewNote = -1;
-        int previewSamplesLeft = 0;
+        std::atomic<int> previewRequest {noPreviewRequest};
+        int previewNote = -1;          // render thread only
+        int previewSamplesLeft = 0;    // render thread only
+        int lastPreviewNote = -1;      // message thread only: the note to release on the next preview
     };
+
+    static constexpr int noPreviewRequest = -1, cancelPreview = -2;
 
     std::array<Slot, numSlots> slots;
     float masterLevelBase = 0.0f, masterLevelLive = 0.0f;

@@ -21,16 +21,21 @@ bool isCandidate (juce::Component* c, MappedControlHelpers::KeyboardMappedContro
     return false;
 }
 
-void collectCandidates (juce::Component& root, juce::Component& host, juce::RectangleList<int>& out)
+void collectCandidates (juce::Component& root, std::vector<juce::Component*>& out)
 {
     for (auto* child : root.getChildren())
     {
         if (!child->isVisible())
             continue;
         if (isCandidate (child, nullptr))
-            out.add (host.getLocalArea (child->getParentComponent(), child->getBounds()));
-        collectCandidates (*child, host, out);
+            out.push_back (child);
+        collectCandidates (*child, out);
     }
+}
+
+juce::Rectangle<int> areaIn (juce::Component& host, juce::Component& c)
+{
+    return host.getLocalArea (c.getParentComponent(), c.getBounds());
 }
 
 class Layer : public juce::Component
@@ -45,14 +50,31 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        const auto& palette = ThemePalette::instance();
-        g.fillAll (palette.rack.bottom.withAlpha (0.25f));
-        juce::RectangleList<int> areas;
-        if (host != nullptr)
-            collectCandidates (*host, *host, areas);
-        g.setColour (palette.accent.primary);
-        for (const auto& r : areas)
-            g.drawRoundedRectangle (r.toFloat().expanded (1.5f), 3.0f, 1.5f);
+        if (host == nullptr)
+            return;
+        g.fillAll (ThemePalette::instance().rack.bottom.withAlpha (0.25f));
+        std::vector<juce::Component*> controls;
+        collectCandidates (*host, controls);
+        std::vector<juce::Rectangle<int>> drawn;
+        for (auto* c : controls)
+        {
+            const auto r = areaIn (*host, *c);
+            // Controls reporting one rectangle are outlined once.
+            if (r.isEmpty() || std::find (drawn.begin(), drawn.end(), r) != drawn.end())
+                continue;
+            drawn.push_back (r);
+            const bool connected = isConnected (c);
+            const auto box = r.toFloat().expanded (2.0f);
+            g.setColour (juce::Colour (connected ? 0x30ddaa66u : 0x30ccccccu));
+            g.fillRoundedRectangle (box, 3.0f);
+            g.setColour (juce::Colour (connected ? 0xaaddaa66u : 0xaaccccccu));
+            g.drawRoundedRectangle (box, 3.0f, 1.5f);
+        }
+    }
+
+    bool isConnected (juce::Component* c) const
+    {
+        return std::any_of (existing.begin(), existing.end(), [c] (const auto& e) { return e.getComponent() == c; });
     }
 
     void mouseDown (const juce::MouseEvent& e) override
@@ -85,6 +107,7 @@ public:
     juce::Component::SafePointer<juce::Component> host;
     ClickCallback onClick;
     std::function<void()> onEnded;
+    std::vector<juce::Component::SafePointer<juce::Component>> existing;
 };
 
 std::unique_ptr<Layer>& current()
@@ -108,14 +131,28 @@ public:
     void paint (juce::Graphics& g) override
     {
         const auto start = getLocalPoint (nullptr, from).toFloat();
-        g.setColour (ThemePalette::instance().accent.primary.withAlpha (0.8f));
+        const juce::Colour line (0xffbbbbbb);
         for (auto& t : targets)
             if (auto* c = t.getComponent(); c != nullptr && c->isShowing())
             {
-                const auto end = getLocalArea (c->getParentComponent(), c->getBounds()).toFloat().getCentre();
-                g.drawLine ({start, end}, 1.5f);
-                g.drawEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (end), 1.5f);
+                const auto box = getLocalArea (c->getParentComponent(), c->getBounds()).toFloat();
+                const auto end = box.getCentre();
+                const float d = juce::jmax (30.0f, 0.4f * std::abs (end.x - start.x));
+                juce::Path curve;
+                curve.startNewSubPath (start);
+                curve.cubicTo (start.x + d, start.y, end.x - d, end.y, end.x, end.y);
+                const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+                g.setColour (line.withAlpha (0.25f));
+                g.strokePath (curve, juce::PathStrokeType (3.5f, joint, juce::PathStrokeType::rounded));
+                g.setColour (line.withAlpha (0.85f));
+                g.strokePath (curve, juce::PathStrokeType (1.5f, joint, juce::PathStrokeType::rounded));
+                g.setColour (juce::Colour (0x30aaaaaa));
+                g.fillRoundedRectangle (box.expanded (2.0f), 3.0f);
+                g.setColour (juce::Colour (0x90aaaaaa));
+                g.drawRoundedRectangle (box.expanded (2.0f), 3.0f, 1.5f);
             }
+        g.setColour (line);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (start));
     }
     juce::Component::SafePointer<juce::Component> host;
     juce::Point<int> from;
@@ -201,15 +238,105 @@ juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
     return nullptr;
 }
 
-void clickAt (juce::Component& host, juce::Point<int> hostPoint)
+void setExisting (juce::Component& host, const std::vector<juce::Component*>& connected)
+{
+    auto& layer = current();
+    if (layer == nullptr || layer->host.getComponent() != &host)
+        return;
+    layer->existing.clear();
+    for (auto* c : connected)
+        if (c != nullptr)
+            layer->existing.emplace_back (c);
+    layer->repaint();
+}
+
+std::vector<juce::Component*> controlsAt (juce::Component& host, juce::Point<int> hostPoint)
+{
+    std::vector<juce::Component*> all, hits;
+    collectCandidates (host, all);
+    for (auto* c : all)
+        if (areaIn (host, *c).contains (hostPoint)) // visible all the way up (collectCandidates)
+            hits.push_back (c);
+    return hits;
+}
+
+std::vector<juce::Rectangle<int>> highlightAreas (juce::Component& host)
+{
+    std::vector<juce::Component*> all;
+    collectCandidates (host, all);
+    std::vector<juce::Rectangle<int>> areas;
+    for (auto* c : all)
+        if (const auto r = areaIn (host, *c); !r.isEmpty() && std::find (areas.begin(), areas.end(), r) == areas.end())
+            areas.push_back (r);
+    return areas;
+}
+
+namespace
+{
+void handOver (juce::Component& host, juce::Component* control)
 {
     auto& layer = current();
     if (layer == nullptr || layer->host.getComponent() != &host)
         return;
     MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
-    auto* control = controlAt (host, hostPoint, &mapped);
+    if (control != nullptr)
+        isCandidate (control, &mapped);
     auto click = layer->onClick;
     if (click)
         click (control, mapped);
+}
+} // namespace
+
+void clickAt (juce::Component& host, juce::Point<int> hostPoint)
+{
+    auto& layer = current();
+    if (layer == nullptr || layer->host.getComponent() != &host)
+        return;
+    auto hits = controlsAt (host, hostPoint);
+    if (hits.size() <= 1)
+    {
+        MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
+        handOver (host, hits.empty() ? controlAt (host, hostPoint, &mapped) : hits.front());
+        return;
+    }
+    // Nested controls: the user picks one; a dismissed menu ends the mode.
+    juce::PopupMenu menu;
+    std::vector<juce::Component::SafePointer<juce::Component>> remembered;
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        MappedControlHelpers::KeyboardMappedControl* mapped = nullptr;
+        isCandidate (hits[i], &mapped);
+        auto text = mapped != nullptr ? mapped->getMappingDisplayName() : juce::String();
+        if (auto* knob = dynamic_cast<MappedKnob*> (hits[i]); knob != nullptr && text.isEmpty())
+            text = knob->getDisplayName();
+        if (text.isEmpty())
+            text = "Target " + juce::String ((int) i + 1);
+        menu.addItem ((int) i + 1, text, true, layer->isConnected (hits[i]));
+        remembered.emplace_back (hits[i]);
+    }
+    juce::Component::SafePointer<juce::Component> weakHost (&host);
+    menu.showMenuAsync (juce::PopupMenu::Options(), [weakHost, remembered] (int result) {
+        if (weakHost != nullptr)
+            handleMenuResult (*weakHost, remembered, result);
+    });
+}
+
+void handleMenuResult (juce::Component& host, const std::vector<juce::Component::SafePointer<juce::Component>>& hits,
+                       int result)
+{
+    if (!isActiveOver (host))
+        return; // the mode ended meanwhile
+    // A target whose panel went while the menu was open finds nothing.
+    juce::Component* chosen = result >= 1 && result <= (int) hits.size() ? hits[(size_t) (result - 1)].getComponent()
+                                                                           : nullptr;
+    if (chosen != nullptr)
+        handOver (host, chosen);
+    if (isActiveOver (host))
+    {
+        auto ended = current()->onEnded;
+        end (host);
+        if (ended)
+            ended();
+    }
 }
 } // namespace Virodad::Rack::ModulatorConnectionOverlay

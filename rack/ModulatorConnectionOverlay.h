@@ -20,6 +20,12 @@ using ClickCallback = std::function<void (juce::Component*, MappedControlHelpers
 void begin (juce::Component& host, bool instrumentFlag, ClickCallback onClick, std::function<void()> ended);
 void end (juce::Component& host);
 bool isActiveOver (const juce::Component& host);
+// The slot's live targets, outlined in their own colour while the mode runs
+// and ticked in the menu of overlapping controls.
+void setExisting (juce::Component& host, const std::vector<juce::Component*>& connected);
+// Every candidate control under a host point, innermost last (nested mapped
+// controls give more than one).
+std::vector<juce::Component*> controlsAt (juce::Component& host, juce::Point<int> hostPoint);
 // The control a press at a host point would pick (the knob or mapped control under it).
 juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
                             MappedControlHelpers::KeyboardMappedControl** mapped);
@@ -28,6 +34,12 @@ juce::Component* controlAt (juce::Component& host, juce::Point<int> hostPoint,
 void showLines (juce::Component& host, juce::Point<int> fromScreen, const std::vector<juce::Component*>& targets);
 void hideLines (juce::Component& host);
 int shownLineCount (const juce::Component& host);
-// A press at a host point, as the overlay handles it (tests drive it directly).
+// A press at a host point, as the overlay handles it (tests drive it directly):
+// none or one control is handed over at once; several open a menu of them.
 void clickAt (juce::Component& host, juce::Point<int> hostPoint);
+// The answer of that menu (0 dismissed, else position + 1 in the list).
+void handleMenuResult (juce::Component& host, const std::vector<juce::Component::SafePointer<juce::Component>>& hits,
+                       int result);
+// The highlight rectangles the mode draws (host coordinates, each once).
+std::vector<juce::Rectangle<int>> highlightAreas (juce::Component& host);
 } // namespace Virodad::Rack::ModulatorConnectionOverlay

@@ -1,5 +1,6 @@
 #include "rack/ModulatorSlotWidgets.h"
 
+#include "rack/ModulatorMidiSources.h"
 #include "theme/ThemePalette.h"
 
 namespace Virodad::Rack
@@ -126,10 +127,8 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
     division.setSelectedId (8, juce::dontSendNotification);
     division.setTooltip (TRANS ("The note value one cycle lasts while Sync is on."));
 
-    const char* sources[] = {"Mod wheel", "Aftertouch", "Pitch bend", "Expression", "Breath", "Velocity", "Note",
-                             "CC number..."};
-    for (int i = 0; i < 8; ++i)
-        source.addItem (TRANS (sources[i]), i + 1);
+    for (int i = 0; i < midiSourceCount; ++i)
+        source.addItem (TRANS (midiSourceName (i)), i + 1);
     source.setSelectedId (1, juce::dontSendNotification);
     source.setTooltip (TRANS ("Which performance controller drives this modulator. It follows the MIDI reaching this track."));
     channel.addItem (TRANS ("Omni"), 1);

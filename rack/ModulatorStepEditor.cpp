@@ -86,16 +86,16 @@ void ModulatorStepEditor::setBipolar (bool shouldBeBipolar)
 int ModulatorStepEditor::applyPointer (juce::Point<float> p, bool reset)
 {
     const auto area = contentArea();
-    const int step = stepIndexAtX (area, p.x, stepCount);
+    const int step = stepIndexAt (area, p.x, stepCount);
     if (step < 0)
         return -1;
-    setStep (step, reset ? restValue() : stepValueAtY (area, p.y));
+    setStep (step, reset ? restValue() : stepValueAt (area, p.y));
     return step;
 }
 
 void ModulatorStepEditor::mouseMove (const juce::MouseEvent& e)
 {
-    const int step = isEnabled() ? stepIndexAtX (contentArea(), e.position.x, stepCount) : -1;
+    const int step = isEnabled() ? stepIndexAt (contentArea(), e.position.x, stepCount) : -1;
     if (step != hoverStep)
     {
         hoverStep = step;
@@ -120,7 +120,7 @@ void ModulatorStepEditor::mouseDown (const juce::MouseEvent& e)
     if (!e.mods.isRightButtonDown())
         hoverStep = applyPointer (e.position, false);
     else
-        hoverStep = stepIndexAtX (contentArea(), e.position.x, stepCount);
+        hoverStep = stepIndexAt (contentArea(), e.position.x, stepCount);
     repaint();
 }
 
@@ -151,7 +151,7 @@ void ModulatorStepEditor::mouseUp (const juce::MouseEvent& e)
     dragging = false;
     if (e.mods.isRightButtonDown() && !rightDragCounts (e))
     {
-        showStepMenu (stepIndexAtX (contentArea(), e.position.x, stepCount), e.getScreenPosition());
+        showStepMenu (stepIndexAt (contentArea(), e.position.x, stepCount), e.getScreenPosition());
         return;
     }
     if (onEditFinished)
@@ -169,8 +169,8 @@ void ModulatorStepEditor::showStepMenu (int step, juce::Point<int> screenPoint)
         menu.addSeparator();
     }
     juce::PopupMenu presets;
-    for (int i = 0; i < stepPresetCount(); ++i)
-        presets.addItem (100 + i, TRANS (stepPresetName (i)));
+    for (int i = 0; i < stepShapeCount(); ++i)
+        presets.addItem (100 + i, TRANS (stepShapeName (i)));
     menu.addSubMenu (TRANS ("Presets"), presets);
     ++menuOpenCount;
     juce::WeakReference<ModulatorStepEditor> self (this);
@@ -194,7 +194,7 @@ void ModulatorStepEditor::handleMenuResult (int step, int result)
         showSetValueDialog (step);
     else if (result >= 100)
     {
-        applyStepPreset (result - 100, steps.data(), stepCount);
+        applyStepShape (result - 100, steps.data(), stepCount);
         repaint();
         if (onPatternReplaced)
             onPatternReplaced (steps.data(), stepCount);
@@ -239,9 +239,9 @@ void ModulatorStepEditor::paint (juce::Graphics& g)
     if (hoverStep >= 0 && hoverStep < stepCount)
     {
         g.setColour (palette.menu.highlight.withAlpha (0.08f));
-        g.fillRect (stepColumnBounds (area, hoverStep, stepCount, 0.0f));
+        g.fillRect (stepBarBounds (area, hoverStep, stepCount, 0.0f));
     }
-    drawStepBars (g, area, steps.data(), stepCount, {bipolar, 2.0f, true, currentStep});
+    paintStepBars (g, area, steps.data(), stepCount, {bipolar, 2.0f, currentStep, true});
     g.setColour (palette.border.default_);
     g.drawRect (getLocalBounds(), 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The bar editor of a step-sequencer modulator: up to 32 bars of 0..1 drawn
-// with the mouse, reset or typed one at a time, or replaced by a step preset
+// with the mouse, reset or typed one at a time, or replaced by a step shape
 // from the right-click menu. It keeps only the copy it shows; the strip feeds
 // it and listens to its callbacks. Message thread.
 
@@ -37,7 +37,7 @@ public:
     bool isBipolar() const noexcept { return bipolar; }
     juce::Rectangle<float> contentArea() const;
 
-    // The step menu's answer (0 dismissed, 1 reset, 2 typed value, 100 + preset).
+    // The step menu's answer (0 dismissed, 1 reset, 2 typed value, 100 + shape).
     void handleMenuResult (int step, int result);
     // The typed value of the set-value dialog, in percent.
     void applyTypedValue (int step, const juce::String& text);

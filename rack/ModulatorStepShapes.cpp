@@ -39,14 +39,14 @@ float presetValue (int preset, int i, int n, float t)
 }
 } // namespace
 
-int stepPresetCount() { return presetTotal; }
+int stepShapeCount() { return presetTotal; }
 
-juce::String stepPresetName (int index)
+juce::String stepShapeName (int index)
 {
     return index >= 0 && index < presetTotal ? juce::String (presetNames[index]) : juce::String();
 }
 
-void applyStepPreset (int index, float* values, int count)
+void applyStepShape (int index, float* values, int count)
 {
     if (values == nullptr || index < 0 || index >= presetTotal || count < 1)
         return;
@@ -60,7 +60,7 @@ void applyStepPreset (int index, float* values, int count)
     }
 }
 
-int stepIndexAtX (juce::Rectangle<float> area, float x, int count)
+int stepIndexAt (juce::Rectangle<float> area, float x, int count)
 {
     if (count <= 0 || area.getWidth() <= 0.0f || x < area.getX() || x > area.getRight())
         return -1;
@@ -68,14 +68,14 @@ int stepIndexAtX (juce::Rectangle<float> area, float x, int count)
     return juce::jlimit (0, count - 1, (int) ((x - area.getX()) / w));
 }
 
-float stepValueAtY (juce::Rectangle<float> area, float y)
+float stepValueAt (juce::Rectangle<float> area, float y)
 {
     if (area.getHeight() <= 0.0f)
         return 0.0f;
     return juce::jlimit (0.0f, 1.0f, (area.getHeight() + area.getY() - y) / area.getHeight());
 }
 
-juce::Rectangle<float> stepColumnBounds (juce::Rectangle<float> area, int index, int count, float gap)
+juce::Rectangle<float> stepBarBounds (juce::Rectangle<float> area, int index, int count, float gap)
 {
     if (count <= 0 || index < 0 || index >= count)
         return {};
@@ -84,8 +84,8 @@ juce::Rectangle<float> stepColumnBounds (juce::Rectangle<float> area, int index,
     return {area.getX() + (float) index * w + g / 2.0f, area.getY(), juce::jmax (w - g, 1.0f), area.getHeight()};
 }
 
-void drawStepBars (juce::Graphics& g, juce::Rectangle<float> area, const float* values, int count,
-                   const StepBarOptions& options)
+void paintStepBars (juce::Graphics& g, juce::Rectangle<float> area, const float* values, int count,
+                   const StepBarStyle& options)
 {
     if (values == nullptr || count <= 0 || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
@@ -93,34 +93,30 @@ void drawStepBars (juce::Graphics& g, juce::Rectangle<float> area, const float* 
     const float baseline = options.bipolar ? area.getCentreY() : area.getBottom();
     for (int i = 0; i < count; ++i)
     {
-        const auto column = stepColumnBounds (area, i, count, options.gap);
-        if (options.columnBackgrounds)
+        const auto column = stepBarBounds (area, i, count, options.gap);
+        if (options.showColumns)
         {
-            g.setColour (palette.border.grid.withMultipliedAlpha (0.35f));
+            g.setColour (palette.knob.arcBackground.withMultipliedAlpha (0.35f));
             g.fillRect (column);
         }
         const float v = juce::jlimit (0.0f, 1.0f, values[i]);
         const float top = area.getY() + area.getHeight() - area.getHeight() * v;
         float y0 = juce::jmin (top, baseline), y1 = juce::jmax (top, baseline);
+        // A flat bar stays visible: a sliver on the bottom line, or across the middle one.
         if (y1 - y0 < 2.0f && area.getHeight() >= 2.0f)
         {
-            y1 = baseline;
-            y0 = baseline - 2.0f;
-            if (y0 < area.getY())
-            {
-                y0 = area.getY();
-                y1 = y0 + 2.0f;
-            }
+            y0 = juce::jmax (area.getY(), juce::jmin (baseline - 1.0f, area.getBottom() - 2.0f));
+            y1 = y0 + 2.0f;
         }
         auto colour = palette.accent.primary;
-        if (options.bipolar && top > area.getCentreY())
+        if (options.bipolar && top > baseline)
             colour = colour.withMultipliedAlpha (0.65f);
-        if (i == options.currentStep)
+        if (i == options.highlightIndex)
             colour = colour.brighter (0.55f);
         g.setColour (colour);
         g.fillRect (column.getX(), y0, column.getWidth(), y1 - y0);
     }
     g.setColour (palette.text.muted.withMultipliedAlpha (options.bipolar ? 0.55f : 0.3f));
-    g.fillRect (area.getX(), juce::jmin (baseline, area.getBottom() - 1.0f), area.getWidth(), 1.0f);
+    g.fillRect (area.getX(), baseline - 0.5f, area.getWidth(), 1.0f);
 }
 } // namespace Virodad::Rack

@@ -1,48 +1,61 @@
 #include "rack/ModulatorStripPainter.h"
 
+#include "rack/ModulatorMidiSources.h"
 #include "rack/ModulatorStepShapes.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ADSRVisualizer.h"
+#include "widgets/WaveformCatalogue.h"
 
 #include <cmath>
 
 namespace Virodad::Rack
 {
-namespace
+juce::String midiSourceShortLabel (const RackSlotStyle::ModulatorSlot& slot)
 {
-void drawKindGlyph (juce::Graphics& g, const RackSlotStyle::ModulatorSlot& slot, juce::Rectangle<float> r)
+    if (slot.midiSource == 7)
+        return juce::String (slot.midiCc);
+    return midiSourceShortLabel (slot.midiSource);
+}
+
+void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, const RackSlotStyle::ModulatorSlot& slot)
 {
     using namespace RackSlotStyle;
-    juce::Path p;
+    const auto& palette = ThemePalette::instance();
     switch (slot.type)
     {
         case Oscillator:
-            for (int i = 0; i <= 16; ++i)
-            {
-                const float x = r.getX() + r.getWidth() * (float) i / 16.0f;
-                const float y = r.getCentreY()
-                                - r.getHeight() * 0.4f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
-                if (i == 0)
-                    p.startNewSubPath (x, y);
-                else
-                    p.lineTo (x, y);
-            }
+            ::drawWaveformIcon (g, slot.waveformId, tile.reduced (3.0f), palette.accent.primary);
             break;
         case Envelope:
-            p.startNewSubPath (r.getX(), r.getBottom());
-            p.lineTo (r.getX() + r.getWidth() * 0.2f, r.getY());
-            p.lineTo (r.getX() + r.getWidth() * 0.45f, r.getY() + r.getHeight() * 0.4f);
-            p.lineTo (r.getX() + r.getWidth() * 0.75f, r.getY() + r.getHeight() * 0.4f);
-            p.lineTo (r.getRight(), r.getBottom());
+            ::drawAdsrEnvelope (g, tile, slot.attackMs / 1000.0f, slot.decayMs / 1000.0f, slot.sustain,
+                              slot.releaseMs / 1000.0f, palette.accent.primary, false, -1);
             break;
         case MidiController:
-            g.drawFittedText ("CC", r.toNearestInt(), juce::Justification::centred, 1);
-            return;
+        {
+            const auto label = midiSourceShortLabel (slot);
+            g.setColour (palette.text.bright);
+            g.setFont (juce::Font (label.length() >= 5 ? 9.0f : 11.0f, juce::Font::bold));
+            g.drawText (label, tile, juce::Justification::centred, false);
+            break;
+        }
         case StepSequencer:
-            drawStepBars (g, r, slot.steps.data(), juce::jmin (slot.stepCount, 8), {false, 1.0f, false, -1});
-            return;
-        default: return;
+            paintStepBars (g, tile.reduced (2.0f), slot.steps.data(), slot.stepCount,
+                          {isEffectivelyBipolar (slot), 1.0f, -1, true});
+            break;
+        default: break;
     }
-    g.strokePath (p, juce::PathStrokeType (1.5f));
+}
+
+namespace
+{
+void paintPlus (juce::Graphics& g, juce::Rectangle<float> tile)
+{
+    const float arm = juce::jmin (12.0f, 2.0f * std::floor (0.3f * juce::jmin (tile.getWidth(), tile.getHeight())));
+    const float thickness = juce::jmin (2.0f, arm);
+    const auto c = tile.getCentre();
+    g.setColour (juce::Colour (0xff585858));
+    g.fillRect (juce::Rectangle<float> (arm, thickness).withCentre (c));
+    g.fillRect (juce::Rectangle<float> (thickness, arm).withCentre (c));
 }
 } // namespace
 
@@ -51,43 +64,64 @@ void paintModulatorStrip (juce::Graphics& g, const ModulatorStripGeometry& geome
                           int connectionModeSlot, int scrollOffset)
 {
     const auto& palette = ThemePalette::instance();
-    const auto strip = geometry.stripBounds().toFloat();
-    g.setColour (palette.rack.bottom.darker (0.3f));
-    g.fillRoundedRectangle (strip.expanded (2.0f, 0.0f), 4.0f);
+    const int x0 = geometry.x0, h = geometry.d + 12;
+    g.setColour (palette.menu.background.withAlpha (0.45f));
+    g.fillRect (x0 + 2, 2, 38, juce::jmax (0, h - 4));
+    g.setColour (palette.combo.outline);
+    g.fillRect (x0 + 40, 2, 1, juce::jmax (0, h - 4));
 
     juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (geometry.stripBounds());
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
+    g.reduceClipRegion (x0 + 3, 2, 34, juce::jmax (0, h - 4));
     for (int i = 0; i < ModulatorStripGeometry::slotCount; ++i)
     {
         const auto& slot = slots[(size_t) i];
-        const auto button = geometry.buttonBounds (i, scrollOffset).toFloat().reduced (0.5f);
-        const bool configured = slot.type != RackSlotStyle::None;
-        auto face = configured ? palette.button.background : palette.button.backgroundIdle;
-        if (i == hoverSlot)
-            face = palette.button.backgroundHover;
-        if (slot.selected)
-            face = palette.button.backgroundDown;
-        g.setColour (face);
-        g.fillRoundedRectangle (button, 4.0f);
-        const bool connecting = i == connectionModeSlot;
-        g.setColour (connecting ? palette.accent.primary : slot.selected ? palette.accent.secondary : palette.button.border);
-        g.drawRoundedRectangle (button, 4.0f, connecting ? 2.0f : 1.0f);
-
-        const auto inner = button.reduced (7.0f);
-        if (!configured)
+        const auto bounds = geometry.buttonBounds (i, scrollOffset);
+        if (bounds.getBottom() < 6 || bounds.getY() > geometry.d + 6)
+            continue;
+        const auto tile = bounds.toFloat();
+        g.setColour (palette.menu.background);
+        g.fillRoundedRectangle (tile, 3.0f);
+        if (i == connectionModeSlot || slot.selected)
         {
-            g.setColour (palette.text.muted);
-            g.drawText ("+", button, juce::Justification::centred, false);
+            g.setColour (palette.accent.primary);
+            g.drawRoundedRectangle (tile.reduced (0.5f), 3.0f, 2.0f);
+        }
+        else if (i == hoverSlot)
+        {
+            g.setColour (palette.button.borderHover);
+            g.drawRoundedRectangle (tile, 3.0f, 1.5f);
+        }
+        else
+        {
+            g.setColour (palette.combo.outline);
+            g.drawRoundedRectangle (tile, 3.0f, 1.0f);
+        }
+
+        if (slot.type == RackSlotStyle::None)
+        {
+            paintPlus (g, tile);
             continue;
         }
-        g.setColour ((slot.disabled ? palette.text.muted : palette.accent.primary).withAlpha (slot.disabled ? 0.5f : 1.0f));
-        drawKindGlyph (g, slot, inner);
+        const auto inner = tile.reduced (3.0f);
+        if (slot.disabled)
+        {
+            // Drawn once into an image so the whole picture fades together.
+            juce::Image picture (juce::Image::ARGB, (int) inner.getWidth(), (int) inner.getHeight(), true);
+            {
+                juce::Graphics pg (picture);
+                paintModulatorPreview (pg, picture.getBounds().toFloat(), slot);
+            }
+            g.setOpacity (0.35f);
+            g.drawImageAt (picture, (int) inner.getX(), (int) inner.getY());
+            g.setOpacity (1.0f);
+        }
+        else
+            paintModulatorPreview (g, inner, slot);
         if (!slot.connections.empty() && !slot.disabled)
         {
             const float pulse = 0.55f + 0.45f * std::sin (animationPhase);
             g.setColour (palette.accent.tertiary.withAlpha (pulse));
-            g.fillEllipse (button.getRight() - 7.0f, button.getY() + 3.0f, 4.0f, 4.0f);
+            g.fillEllipse (tile.getRight() - 7.0f, tile.getY() + 3.0f, 4.0f, 4.0f);
         }
     }
 }

@@ -140,6 +140,7 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
         host->hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) { return hasAutomationFor (o, id); };
     if (isSelectedClipOnTrack)
         host->isSelectedClipOnTrack = [this] (const RackOwner& o) { return isSelectedClipOnTrack (o); };
+    host->setInstrumentPanelController (instrumentPanelController);
     addAndMakeVisible (*host);
     slotHosts.push_back (std::move (host));
 }

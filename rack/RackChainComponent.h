@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rack/RackInstrumentPanelController.h"
+
 #include "rack/RackChainParts.h"
 #include "rack/RackIntent.h"
 #include "rack/RackSlotHost.h"
@@ -32,6 +34,9 @@ public:
     std::function<void (const RackIntent&)> onIntent;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
+    // The owner's instrument panel controller, given to the instrument slot
+    // (not owned; null: the slot's own, which answers with rack intents).
+    RackInstrumentPanelController* instrumentPanelController = nullptr;
     // The application clipboard's content kind: 4 audio-effect slots, 5 MIDI-effect slots.
     std::function<int()> clipboardKind;
     // Shows a menu and calls back with the chosen id (0 when dismissed);

@@ -333,6 +333,10 @@ void RackModulatorPanelController::enterConnectionMode (int s, bool overlayFlag,
                 repaintHost();
             }
         });
+    std::vector<juce::Component*> connected;
+    for (int c = 0; c < (int) slots[(size_t) s].connections.size(); ++c)
+        connected.push_back (getConnectionTarget (s, c));
+    Virodad::Rack::ModulatorConnectionOverlay::setExisting (*host, connected);
     repaintHost();
 }
 

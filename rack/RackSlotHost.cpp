@@ -369,76 +369,6 @@ int RackSlotHost::getPanelWidth() const
     return instrumentPanel != nullptr ? column + instrumentPanelWidth : 168;
 }
 
-void RackSlotHost::installInstrumentPanel (const InstrumentSlotViewModel& v)
-{
-    const auto* entry = v.instrumentKind == 2 ? Virodad::InstrumentPanelRegistry::instance().find (v.internalInstrumentId)
-                                              : nullptr;
-    auto* processor = v.instrumentHandles.processor;
-    if (entry == nullptr || processor == nullptr)
-    {
-        if (instrumentPanel != nullptr)
-        {
-            instrumentPanel.reset();
-            instrumentPanelKey.clear();
-            resized();
-            repaint();
-        }
-        return;
-    }
-    // A new engine (replaced instrument, other track) gets a fresh panel.
-    const auto key = v.internalInstrumentId + ":" + juce::String (v.instrumentHandles.processorIdentity) + ":"
-                     + juce::String::toHexString ((juce::pointer_sized_int) processor);
-    if (instrumentPanel == nullptr || key != instrumentPanelKey)
-    {
-        instrumentPanel = entry->make();
-        instrumentPanelKey = key;
-        instrumentPanelWidth = entry->width;
-        // The panel may report from its destructor (a cut-off drag), when the
-        // pointer here is cleared and the host may show another track: it names
-        // itself and the slot it was made for.
-        instrumentPanel->onStateChanged = [this, p = instrumentPanel.get(), ref = getSlotRef()] {
-            reportInstrumentState (*p, ref, false);
-        };
-        instrumentPanel->onViewChanged = [this, p = instrumentPanel.get(), ref = getSlotRef()] {
-            reportInstrumentState (*p, ref, true);
-        };
-        addAndMakeVisible (*instrumentPanel);
-        instrumentPanel->bindProcessor (processor);
-        lastInstrumentStateText = juce::JSON::toString (v.internalState, true);
-        instrumentPanel->refreshFromEngine();
-        if (auto* parent = getParentComponent())
-            parent->resized();
-        resized();
-    }
-    else if (const auto text = juce::JSON::toString (v.internalState, true); text != lastInstrumentStateText)
-    {
-        // Undo, a preset or a remote edit changed the stored state; the sync has
-        // given it to the engine already.
-        lastInstrumentStateText = text;
-        instrumentPanel->refreshFromEngine();
-    }
-    instrumentPanel->setMuted (v.trackMuted);
-    instrumentPanel->setVisible (!collapsed);
-}
-
-void RackSlotHost::reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly)
-{
-    // Not held back while a view model applies: a panel replaced then reports
-    // its cut-off drag, and the state comparison keeps refreshes from echoing.
-    auto* processor = from.getBoundProcessor();
-    if (processor == nullptr)
-        return;
-    const auto state = processor->getState();
-    const auto text = juce::JSON::toString (state, true);
-    if (text == lastInstrumentStateText)
-        return;
-    lastInstrumentStateText = text;
-    auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
-    i.state = state;
-    i.viewOnly = viewOnly;
-    sendIntent (i);
-}
-
 void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
 {
     auto error = head.loadError.isNotEmpty() ? head.loadError : juce::String ("Plugin instance could not be created.");
@@ -745,18 +675,10 @@ void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor), [self, anchor] (int result) {
         if (self == nullptr)
             return;
-        if (result == 1)
-        {
-            auto i = makeSlotIntent<ReplaceSlotIntent> (self->getSlotRef());
-            i.anchor = anchor;
-            self->sendIntent (i);
-        }
-        else if (result == 2)
-        {
-            auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (self->getSlotRef());
-            i.anchor = anchor;
-            self->sendIntent (i);
-        }
+        if (result == 1 && self->onReplaceInstrument)
+            self->onReplaceInstrument (anchor);
+        else if (result == 2 && self->onShowInstrumentOutputs)
+            self->onShowInstrumentOutputs (anchor);
     });
 }
 

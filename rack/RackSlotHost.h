@@ -2,6 +2,9 @@
 
 #include "rack/RackModulatorPanelController.h"
 
+#include "rack/RackInstrumentPanelController.h"
+#include "rack/RackInstrumentPane.h"
+
 #include "rack/RackIntent.h"
 #include "rack/RackViewModel.h"
 
@@ -38,7 +41,7 @@ public:
 // "Open plugin", load errors), applies each slot view model in place and
 // turns clicks, drags and right clicks into rack intents. Never touches the
 // state or the engine. Message thread only.
-class RackSlotHost : public ModulatableSlotComponent
+class RackSlotHost : public ModulatableSlotComponent, public RackInstrumentPane
 {
 public:
     enum class PrimaryKnobMode
@@ -66,6 +69,18 @@ public:
     int getPanelWidth() const override;
     // A built-in instrument's panel from the panel registry (null otherwise).
     Virodad::InstrumentPanelBase* getInstrumentPanel() const noexcept { return instrumentPanel.get(); }
+    // The owner's controller of instrument panels; without one the slot uses
+    // its own, whose requests leave as rack intents. Null returns to that.
+    void setInstrumentPanelController (RackInstrumentPanelController* controller);
+    RackInstrumentPanelController& getInstrumentPanelController();
+
+    // RackInstrumentPane
+    Virodad::InstrumentPanelBase* getCustomPanel() const override { return instrumentPanel.get(); }
+    void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> panel, int width) override;
+    juce::Component& getPaneComponent() override { return *this; }
+    RackSlotRef getPaneSlot() const override { return getSlotRef(); }
+    juce::var getModulatorState() const override;
+    void restoreModulatorState (const juce::var& slots) override;
 
     RackSlotRef getSlotRef() const { return {owner, kind, slotId, slotIndex}; }
     RackSlotKind getKind() const noexcept { return kind; }
@@ -95,7 +110,8 @@ private:
     bool installAudioPanel (const AudioEffectSlotViewModel& v);
     bool installMidiPanel (const MidiEffectSlotViewModel& v);
     void installInstrumentPanel (const InstrumentSlotViewModel& v);
-    void reportInstrumentState (Virodad::InstrumentPanelBase& from, const RackSlotRef& slot, bool viewOnly);
+    RackInstrumentPanelController::Dependencies makeIntentDependencies();
+    void installOwnInstrumentHooks();
     void replacePanel (std::unique_ptr<juce::Component> newPanel, const juce::String& key);
     // A built-in panel's own sidebar acts on this slot.
     void wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor);
@@ -150,8 +166,11 @@ private:
     // The instrument's panel edits the engine itself; its state goes to the
     // store through reportInstrumentState, compared with the last state seen.
     std::unique_ptr<Virodad::InstrumentPanelBase> instrumentPanel;
-    juce::String instrumentPanelKey, lastInstrumentStateText;
     int instrumentPanelWidth = 0;
+    std::unique_ptr<RackInstrumentPanelController> ownInstrumentController;
+    RackInstrumentPanelController* instrumentController = nullptr;
+    RackSlotRef wiredSlot;
+    bool instrumentWired = false;
     const void* boundProcessor = nullptr; // only compared
     std::unique_ptr<RackModulatorPanelController> modulators;
     juce::String shownModulatorsText;

@@ -4,8 +4,10 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/durediv/DuRedivRackPanel.h"
 
+#include "instrumentpanels/orchestra/OrchestraPanel.h"
 #include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sampler/SamplerPanel.h"
+#include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "instrumentpanels/slicer/SlicerPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
@@ -28,6 +30,11 @@ void registerInstrumentPanels()
     registry.add ({"slicer", SlicerPanel::panelWidth, [] { return std::make_unique<SlicerPanel>(); }});
     registry.add ({"vocoder", VocoderPanel::panelWidth, [] { return std::make_unique<VocoderPanel>(); }});
     registry.add ({"water", WaterInstrumentComponent::panelWidth, [] { return std::make_unique<WaterInstrumentComponent>(); }});
+    // The SFZ-played instruments share one panel, as wide as their config asks.
+    for (const auto& config : {SfzInstrumentConfig::drums(), SfzInstrumentConfig::piano()})
+        registry.add ({config.id, config.panelHeight > 0 ? config.panelHeight : SfzInstrumentPanel::defaultWidth,
+                       [] { return std::make_unique<SfzInstrumentPanel>(); }});
+    registry.add ({"orchestra", OrchestraPanel::panelWidth, [] { return std::make_unique<OrchestraPanel>(); }});
     registry.add ({"durediv", Virodad::DURediv::Panel::panelWidth,
                    [] { return std::make_unique<Virodad::DURediv::RackPanel>(); }});
     registry.add ({"zezar-ezozo", Virodad::ZezarEzozo::Panel::panelWidth,

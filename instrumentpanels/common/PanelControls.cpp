@@ -1,5 +1,6 @@
 #include "instrumentpanels/common/PanelControls.h"
 
+#include "Common/EffectRoutines.h"
 #include "theme/ThemePalette.h"
 
 #include <cmath>
@@ -43,5 +44,36 @@ void showFaderDb (VerticalDbVolumeSlider& fader, double db)
     const double shown = juce::jlimit (-60.0, 6.0, db);
     if (std::abs (fader.getSlider().getValue() - shown) > 1.0e-9)
         fader.getSlider().setValueFromHost (shown, juce::dontSendNotification);
+}
+
+juce::NormalisableRange<double> gainTaperRange (double start, double end)
+{
+    const Virodad::TaperRange taper{-65.0f, 20.0f * std::log10 ((float) juce::jmax (1.0e-6, end)), 0.8f};
+    return {start, end,
+            [taper] (double, double, double position) {
+                return (float) position <= 0.0f ? 0.0
+                                                : std::pow (10.0, Virodad::taperDbFromPosition (taper, (float) position) / 20.0);
+            },
+            [taper] (double, double, double gain) {
+                return (double) juce::jlimit (0.0f, 1.0f, Virodad::gainToTaperPosition (taper, (float) gain));
+            }};
+}
+
+void stylePanKnob (MappedKnob& knob)
+{
+    knob.customColours = [&knob] {
+        const auto grey = juce::Colour (0xff33cc99).withSaturation (0.0f);
+        knob.setColour (juce::Slider::rotarySliderFillColourId, grey);
+        knob.setColour (juce::Slider::rotarySliderOutlineColourId, ThemePalette::instance().knob.arcBackground);
+        knob.setColour (juce::Slider::backgroundColourId, grey.brighter (0.2f));
+    };
+    knob.customColours();
+}
+
+juce::Rectangle<int> popupTargetArea (juce::Component& control)
+{
+    const auto bounds = control.getScreenBounds();
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    return bounds.contains (mouse) ? juce::Rectangle<int> (mouse.x, mouse.y, 1, 1) : bounds;
 }
 } // namespace PanelControls

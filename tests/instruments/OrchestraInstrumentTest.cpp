@@ -152,7 +152,7 @@ TEST_F (Orchestra, PanelNotesAndSlotPreview)
 {
     setSlots ({{4, lowSfz, 1.0f, 0.0f}});
     orchestra.panelNoteOn (4, 31);
-    orchestra.panelNoteOff (4, 31); // cancels the pending note-on: nothing plays
+    orchestra.releasePreviewNote (4, 31); // cancels the pending note-on: nothing plays
     EXPECT_EQ (play ({}).getMagnitude (0, 2048), 0.0f);
 
     orchestra.previewSlot (4); // picks one of 30..32, releases after half a second
@@ -162,6 +162,30 @@ TEST_F (Orchestra, PanelNotesAndSlotPreview)
     orchestra.readHeldNotes (4, held);
     EXPECT_FALSE (held[30] || held[31] || held[32]);
     EXPECT_TRUE (orchestra.takeActivity (4));
+}
+
+TEST_F (Orchestra, AKeyPressedDuringAPreviewIsNotCutByThePreviewsTimer)
+{
+    setSlots ({{4, lowSfz, 1.0f, 0.0f}});
+    orchestra.previewSlot (4);
+    play ({}, 256); // the render takes the note and starts the half second
+    bool held[128];
+    orchestra.readHeldNotes (4, held);
+    int previewed = -1;
+    for (int k = 30; k <= 32; ++k)
+        if (held[k])
+            previewed = k;
+    ASSERT_GE (previewed, 0);
+
+    orchestra.panelNoteOn (4, 40); // a key of the panel's keyboard
+    play ({}, 48000);
+    orchestra.readHeldNotes (4, held);
+    EXPECT_TRUE (held[previewed]);
+    EXPECT_TRUE (held[40]);
+    orchestra.releasePreviewNote (4, 40);
+    play ({}, 256);
+    orchestra.readHeldNotes (4, held);
+    EXPECT_FALSE (held[40]);
 }
 
 TEST_F (Orchestra, UnknownNameLogsAndStaysSilent)

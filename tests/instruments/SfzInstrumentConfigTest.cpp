@@ -80,3 +80,31 @@ TEST (SfzInstrumentConfigTest, OrchestraFolderSearch)
     tree.file ("x/Resources/orchestra").createDirectory();
     EXPECT_EQ (findOrchestraSfzFolder (roots), tree.file ("x/Resources/orchestra"));
 }
+
+TEST (SfzInstrumentConfigTest, TheOrchestraFolderIsSoughtEightFoldersUpThenAtTheInstallPath)
+{
+    SfzFolder tree;
+    tree.file ("Resources/orchestra").createDirectory();
+    const auto installed = tree.file ("install/Resources/orchestra");
+    installed.createDirectory();
+    struct Case
+    {
+        int depth; // folders between the library's folder and the executable's
+        bool withInstallPath;
+        juce::File expected;
+    };
+    const Case cases[] = {{7, false, tree.file ("Resources/orchestra")},
+                          {8, false, juce::File()},
+                          {8, true, installed},
+                          {7, true, tree.file ("Resources/orchestra")}};
+    for (const auto& c : cases)
+    {
+        juce::String path;
+        for (int i = 0; i < c.depth; ++i)
+            path += "d" + juce::String (i) + "/";
+        const auto exe = tree.file ("exe" + juce::String (c.depth) + path.dropLastCharacters (1));
+        exe.createDirectory();
+        const SfzSearchRoots roots {exe, c.withInstallPath ? tree.file ("install").getFullPathName() : juce::String(), {}};
+        EXPECT_EQ (findOrchestraSfzFolder (roots), c.expected) << c.depth << " " << c.withInstallPath;
+    }
+}

@@ -14,7 +14,7 @@ TEST (InstrumentPanelsRegistry, EveryPanelIsFoundAndBindsItsOwnEngine)
     registerAllInternalInstruments();
     registerInstrumentPanels();
     registerInstrumentPanels(); // repeated calls change nothing
-    const char* ids[] = {"zezar-ezozo", "durediv", "ambient", "water", "robot", "vocoder", "slicer"};
+    const char* ids[] = {"zezar-ezozo", "durediv", "ambient", "water", "robot", "vocoder", "slicer", "drums", "piano", "orchestra"};
     for (const char* id : ids)
     {
         const auto* entry = Virodad::InstrumentPanelRegistry::instance().find (id);

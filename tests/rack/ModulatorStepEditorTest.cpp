@@ -1,6 +1,9 @@
 #include "rack/ModulatorStepEditor.h"
 #include "rack/ModulatorStepShapes.h"
 #include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -144,16 +147,102 @@ TEST (ModulatorStepEditor, MenuResultsResetTypeAndApplyPresets)
 
 TEST (ModulatorStepShapes, PresetNamesAndShapes)
 {
-    EXPECT_EQ (Virodad::Rack::stepPresetCount(), 12);
-    EXPECT_EQ (Virodad::Rack::stepPresetName (11), "Random gate");
-    EXPECT_EQ (Virodad::Rack::stepPresetName (12), "");
+    EXPECT_EQ (Virodad::Rack::stepShapeCount(), 12);
+    EXPECT_EQ (Virodad::Rack::stepShapeName (11), "Random gate");
+    EXPECT_EQ (Virodad::Rack::stepShapeName (12), "");
     std::array<float, 32> v{};
-    Virodad::Rack::applyStepPreset (7, v.data(), 4); // Triangle, h = 2
+    Virodad::Rack::applyStepShape (7, v.data(), 4); // Triangle, h = 2
     EXPECT_FLOAT_EQ (v[0], 0.0f);
     EXPECT_FLOAT_EQ (v[1], 0.5f);
     EXPECT_FLOAT_EQ (v[2], 1.0f);
     EXPECT_FLOAT_EQ (v[3], 0.5f);
-    Virodad::Rack::applyStepPreset (9, v.data(), 5); // Stairs
+    Virodad::Rack::applyStepShape (9, v.data(), 5); // Stairs
     EXPECT_FLOAT_EQ (v[4], 0.0f);
     EXPECT_FLOAT_EQ (v[3], 1.0f);
+}
+
+TEST (ModulatorStepShapes, ShapesReachTheirEndsAndFillAtMostThirtyTwoSteps)
+{
+    using namespace Virodad::Rack;
+    struct Case
+    {
+        int shape, count;
+        std::vector<float> expectedHead; // the first values
+        int peakIndex;                   // -1 when not checked
+    };
+    const Case cases[] = {
+        {5, 16, {0.0f, 1.0f / 15.0f, 2.0f / 15.0f}, 15}, // Ramp up ends exactly on 1
+        {6, 16, {1.0f, 14.0f / 15.0f}, 0},
+        {8, 4, {0.0f, 0.5f, 1.0f, 0.5f}, 2},             // Sine does not repeat its first value
+        {7, 16, {0.0f, 0.125f}, 8},                      // Triangle peaks at step 8
+        {3, 8, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (stepShapeName (c.shape));
+        std::array<float, 32> v{};
+        applyStepShape (c.shape, v.data(), c.count);
+        for (size_t i = 0; i < c.expectedHead.size(); ++i)
+            EXPECT_NEAR (v[i], c.expectedHead[i], 1e-6f) << i;
+        if (c.peakIndex >= 0)
+        {
+            EXPECT_EQ (std::max_element (v.begin(), v.begin() + c.count) - v.begin(), c.peakIndex);
+        }
+    }
+    std::array<float, 40> wide;
+    wide.fill (0.25f);
+    applyStepShape (0, wide.data(), 40);
+    EXPECT_EQ (std::count (wide.begin(), wide.end(), 1.0f), 32);
+    EXPECT_EQ (wide[32], 0.25f);
+    applyStepShape (12, wide.data(), 8); // outside the table: untouched
+    EXPECT_EQ (wide[0], 1.0f);
+}
+
+TEST (ModulatorStepShapes, PointerMappingAndBarGeometry)
+{
+    using namespace Virodad::Rack;
+    const juce::Rectangle<float> a (10.0f, 20.0f, 160.0f, 100.0f);
+    EXPECT_EQ (stepIndexAt (a, 9.0f, 16), -1);
+    EXPECT_EQ (stepIndexAt (a, 10.0f, 16), 0);
+    EXPECT_EQ (stepIndexAt (a, 170.0f, 16), 15); // the right edge belongs to the last step
+    EXPECT_EQ (stepIndexAt (a, 100.0f, 0), -1);
+    EXPECT_FLOAT_EQ (stepValueAt (a, 20.0f), 1.0f);
+    EXPECT_FLOAT_EQ (stepValueAt (a, 70.0f), 0.5f);
+    EXPECT_FLOAT_EQ (stepValueAt (a, 200.0f), 0.0f);
+    EXPECT_FLOAT_EQ (stepValueAt (a.withHeight (0.0f), 20.0f), 0.0f);
+    EXPECT_EQ (stepBarBounds (a, 1, 16, 2.0f), juce::Rectangle<float> (21.0f, 20.0f, 8.0f, 100.0f));
+    EXPECT_EQ (stepBarBounds (a, 0, 16, -1.0f), juce::Rectangle<float> (10.0f, 20.0f, 10.0f, 100.0f));
+    EXPECT_EQ (stepBarBounds (a, 0, 160, 4.0f).getWidth(), 1.0f); // the gap never eats the whole column
+    EXPECT_TRUE (stepBarBounds (a, 16, 16, 1.0f).isEmpty());
+}
+
+TEST (ModulatorStepShapes, FlatBarsStayVisibleOnTheirBaseline)
+{
+    using namespace Virodad::Rack;
+    ThemePalette::resetToDefaultsForTesting();
+    const auto accent = ThemePalette::instance().accent.primary;
+    struct Case
+    {
+        bool bipolar;
+        float value;
+        int barRow, emptyRow; // a row the sliver covers, one it leaves
+    };
+    // 40 px high: unipolar baseline 40 (sliver 38..40), bipolar baseline 20 (sliver 19..21).
+    const Case cases[] = {{false, 0.0f, 38, 36}, {true, 0.5f, 19, 22}, {true, 0.51f, 19, 23}};
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        {
+            juce::Graphics g (image);
+            const float v[] = {c.value, c.value};
+            paintStepBars (g, {0.0f, 0.0f, 40.0f, 40.0f}, v, 2, {c.bipolar, 0.0f, -1, false});
+        }
+        SCOPED_TRACE (juce::String (c.bipolar ? "bipolar " : "unipolar ") + juce::String (c.value));
+        EXPECT_EQ (image.getPixelAt (10, c.barRow).getAlpha(), 255);
+        if (!c.bipolar) // the bipolar sliver lies under the middle line's tint
+        {
+            EXPECT_EQ (image.getPixelAt (10, c.barRow), accent);
+        }
+        EXPECT_EQ (image.getPixelAt (10, c.emptyRow).getAlpha(), 0);
+    }
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "instrumentpanels/orchestra/OrchestraSfzLibrary.h"
+#include "instrumentpanels/orchestra/PianoKeyboardView.h"
+#include "instruments/OrchestraInstrument.h"
+#include "widgets/InstrumentPanelBase.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/ThemedButtons.h"
+#include "widgets/VerticalDbVolumeSlider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+
+// The orchestra's rack panel: sixteen layers (channel, SFZ chooser, volume,
+// pan, random preview note, status, activity light), the selected layer's
+// keyboard, a settings menu and the master fader. Edits go into the engine's
+// state and are reported once each. Message thread only; the 10 Hz clock
+// tick runs while the engine lives.
+class OrchestraPanel : public Virodad::RackHostedInstrumentPanel<OrchestraInstrument>
+{
+public:
+    static constexpr int panelWidth = 700;
+    static constexpr int layers = OrchestraInstrument::numSlots;
+
+    struct Row
+    {
+        juce::Label channel, name;
+        Virodad::ThemedControls::Button choose{juce::String::fromUTF8 ("\xe2\x96\xbe")};
+        MappedKnob volume, pan;
+        juce::ImageButton play;
+        juce::Label status;
+        juce::Rectangle<int> light, bounds;
+        float activity = 0.0f;
+    };
+
+    OrchestraPanel();
+    ~OrchestraPanel() override;
+
+    // Stars of the SFZ chooser, answered by the owner.
+    std::function<std::set<juce::String>()> getStarredKeys;
+    std::function<void (const juce::String&)> onStarToggled;
+    std::function<bool()> getStarFilter;
+    std::function<void (bool)> onStarFilterChanged;
+
+    void selectRow (int layer);
+    int getSelectedRow() const noexcept { return selectedRow; }
+    void refreshFromEngine() override;
+    void refreshRowName (int layer);
+    void refreshKeyboardMapping();
+    // The library again (every chooser opening rescans), into this panel's list.
+    void refreshSfzList (bool rescan);
+    std::vector<SfzSelectorComponent::Entry> buildSfzPopupEntries() const;
+    void showSfzPopup (int layer);
+    void chooseSfzForLayer (int layer, const juce::String& path);
+    void playRandomNote (int layer);
+    void showSettingsMenu();
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    Row& getRow (int layer) { return *rows[(size_t) layer]; }
+    PianoKeyboardView keyboard;
+    VerticalDbVolumeSlider masterSlider;
+    juce::Label masterLabel;
+    juce::ImageButton settingsButton;
+    void tick() { tickNow(); }
+
+private:
+    class RowContainer : public juce::Component
+    {
+    public:
+        explicit RowContainer (OrchestraPanel& p) : panel (p) {}
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        OrchestraPanel& panel;
+    };
+
+    void onEngineBound (OrchestraInstrument* engine) override;
+    void onEngineTick (OrchestraInstrument& engine) override;
+    void editLayer (int layer, const juce::String& key, const juce::var& value);
+    juce::var layerValue (int layer, const juce::String& key) const;
+
+    std::array<std::unique_ptr<Row>, layers> rows;
+    std::vector<Virodad::SfzLibraryEntry> sfzList;
+    juce::Label headerCh, headerInstrument, headerVol, headerPan;
+    juce::Viewport viewport;
+    RowContainer container{*this};
+    int selectedRow = 0, lastSelectedRow = -1, contentWidth = 0;
+    juce::String lastSelectedPath;
+    bool lastSelectedFound = false, refreshing = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OrchestraPanel)
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/SelectorComponentBase.h"
+
+#include <functional>
+#include <vector>
+
+// The searchable, starrable list an orchestra layer's SFZ file is chosen
+// from, shown in a call-out. Rows: "(None)" first (without a query or star
+// filter), category headers in upper case ("OTHER" for none), the items, or
+// "(no matches)". Message thread only.
+class SfzSelectorComponent : public SelectorComponentBase
+{
+public:
+    struct Entry
+    {
+        juce::String category, displayName, path, starKey;
+        bool starred = false, noneEntry = false;
+    };
+
+    SfzSelectorComponent (std::vector<Entry> entries, bool showStarredOnly, std::function<void (bool)> onStarFilterChanged,
+                          std::function<void (const juce::String& path)> onChosen,
+                          std::function<void (const juce::String& starKey)> onStarToggled);
+
+    void rebuildEntries() override;
+    bool isItemEmphasised (int) override { return false; }
+    bool isItemStarred (int entryIndex) override;
+    void itemChosen (int entryIndex) override;
+    bool canStarItem (int entryIndex) override;
+    void toggleItemStar (int entryIndex) override;
+
+    const std::vector<Entry>& getSfzEntries() const noexcept { return sfzEntries; }
+
+private:
+    bool valid (int index) const noexcept { return index >= 0 && index < (int) sfzEntries.size(); }
+
+    std::vector<Entry> sfzEntries;
+    std::function<void (const juce::String&)> onChosen, onStarToggled;
+};

@@ -1,0 +1,216 @@
+#include "rack/RackInstrumentPanelController.h"
+
+#include "widgets/MappedKnob.h"
+
+namespace Virodad::Rack
+{
+RackInstrumentPanelController::RackInstrumentPanelController (Dependencies d) : deps (std::move (d)) {}
+
+template <typename Result, typename... Args, typename... Given>
+Result RackInstrumentPanelController::call (const char* name, const std::function<Result (Args...)>& fn,
+                                            Given&&... args)
+{
+    if (fn)
+        return fn (std::forward<Given> (args)...);
+    // An empty std::function would throw and end the program: the request is
+    // dropped, and said once so a missing wiring shows in the log.
+    if (unsetSeen.insert (name).second)
+        juce::Logger::writeToLog (juce::String ("[RackInstrumentPanelController] no handler for ") + name
+                                  + "; the request is ignored");
+    if constexpr (!std::is_void_v<Result>)
+        return Result{};
+}
+
+int RackInstrumentPanelController::selectedIndex()
+{
+    if (deps.selectedTrackIndex)
+        return deps.selectedTrackIndex();
+    call<void> ("selectedTrackIndex", std::function<void()>());
+    return -1; // no track: nothing is acted on
+}
+
+void RackInstrumentPanelController::send (const RackIntent& intent)
+{
+    call<void> ("sendIntent", deps.sendIntent, intent);
+}
+
+void RackInstrumentPanelController::wire (RackInstrumentPane& pane)
+{
+    pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
+    pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
+    // Reset waits for the preset bar's "Init"; until then it is an unset request.
+    pane.onResetToDefaults = [this] { call<void> ("resetToDefaults", std::function<void()>()); };
+    pane.onLoadInstrument = [this] { call<void> ("chooseInstrument", deps.chooseInstrument); };
+    pane.onReplaceInstrument = [this] (juce::Rectangle<int> area) {
+        call<void> ("chooseInstrumentAt", deps.chooseInstrumentAt, area);
+    };
+    pane.onShowInstrumentOutputs = [this] (juce::Rectangle<int> area) {
+        if (deps.showInstrumentOutputsMenu)
+            deps.showInstrumentOutputsMenu (area);
+    };
+    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area) {
+        if (deps.showModulatorSourceMenu)
+            deps.showModulatorSourceMenu (area);
+    };
+    auto toggle = [this, p = &pane] (bool on, bool solo) {
+        const int index = selectedIndex();
+        if (index < 0)
+            return;
+        auto ref = p->getPaneSlot();
+        ref.owner.trackIndex = index;
+        if (solo)
+        {
+            auto i = makeSlotIntent<SetSlotSoloIntent> (ref);
+            i.soloed = on;
+            send (i);
+        }
+        else
+        {
+            auto i = makeSlotIntent<SetSlotMuteIntent> (ref);
+            i.muted = on;
+            send (i);
+        }
+    };
+    pane.onMuteToggled = [toggle] (bool on) { toggle (on, false); };
+    pane.onSoloToggled = [toggle] (bool on) { toggle (on, true); };
+    lastWiredPane = &pane.getPaneComponent();
+    lastWiredPaneInterface = &pane;
+}
+
+bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPane& pane,
+                                                                const InstrumentSlotViewModel& slot)
+{
+    auto* engine = slot.instrumentKind == 2 ? slot.instrumentHandles.processor : nullptr;
+    if (engine == nullptr)
+        return false;
+
+    const auto serial = engine->getInstanceSerial();
+    if (pane.getCustomPanel() != nullptr && pane.lastEngine == engine && pane.lastEngineSerial != serial)
+        pane.setCustomPanel (nullptr, 0);
+    pane.lastEngine = engine;
+    pane.lastEngineSerial = serial;
+    pane.usesModulatorInput = engine->usesModulatorInput();
+
+    const auto stateText = juce::JSON::toString (slot.internalState, true);
+    const auto ref = slot.ref();
+    auto* current = pane.getCustomPanel();
+    // Reused while it shows this very engine (a gone engine binds as null).
+    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
+        && current->getBoundProcessor() == engine)
+    {
+        installPanelHooks (pane, *current, ref);
+        if (stateText != pane.lastInstrumentStateText)
+        {
+            // Undo, a preset or a remote edit changed the stored state; the sync
+            // has given it to the engine already.
+            pane.lastInstrumentStateText = stateText;
+            current->refreshFromEngine();
+        }
+        return true;
+    }
+
+    const auto* entry = Virodad::InstrumentPanelRegistry::instance().find (slot.internalInstrumentId);
+    std::unique_ptr<Virodad::InstrumentPanelBase> made = entry != nullptr && entry->make ? entry->make() : nullptr;
+    if (made != nullptr)
+        made->bindProcessor (engine);
+    // A panel that does not take this engine's class serves no one.
+    if (made == nullptr || made->getBoundProcessor() != engine)
+    {
+        if (current != nullptr)
+            pane.setCustomPanel (nullptr, 0);
+        pane.customPanelId.clear();
+        return false;
+    }
+    auto& panel = *made;
+    // The panel it replaces may report a cut-off drag as it goes: the state
+    // text is taken after that.
+    pane.setCustomPanel (std::move (made), entry->width);
+    pane.lastInstrumentStateText = stateText;
+    pane.customPanelId = slot.internalInstrumentId;
+    installPanelHooks (pane, panel, ref);
+    panel.refreshFromEngine();
+    return true;
+}
+
+void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
+                                                       const RackSlotRef& slot)
+{
+    // The panel may report from its destructor (a cut-off drag), when the pane
+    // may show another track already: it names the slot it was made for.
+    juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
+    auto report = [this, paneRef, p = &pane, panelPtr = &panel, slot] (bool viewOnly) {
+        if (paneRef != nullptr)
+            onInstrumentParameterChanged (*p, *panelPtr, slot, viewOnly);
+    };
+    panel.onStateChanged = [report] { report (false); };
+    panel.onViewChanged = [report] { report (true); };
+
+    const auto trackIndex = slot.owner.trackIndex;
+    makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);
+    if (deps.recordParameterAutomation)
+        MappedKnob::setParameterChangeCallback (panel, [this] (const juce::String& id, float value) {
+            if (const int index = selectedIndex(); index >= 0)
+                deps.recordParameterAutomation (index, automationPrefix + id, value);
+        });
+}
+
+void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrumentPane& pane,
+                                                                   Virodad::InstrumentPanelBase& panel,
+                                                                   const RackSlotRef& slot, bool viewOnly)
+{
+    auto* engine = panel.getBoundProcessor();
+    if (engine == nullptr || slot.owner.trackIndex < 0)
+        return;
+    const auto state = engine->getState();
+    const auto text = juce::JSON::toString (state, true);
+    if (text == pane.lastInstrumentStateText)
+        return;
+    pane.lastInstrumentStateText = text;
+    auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
+    i.state = state;
+    i.viewOnly = viewOnly;
+    send (i);
+}
+
+void RackInstrumentPanelController::refreshCustomPanel()
+{
+    if (lastWiredPane == nullptr || lastWiredPaneInterface == nullptr)
+        return;
+    if (auto* panel = lastWiredPaneInterface->getCustomPanel())
+        panel->refreshFromEngine();
+}
+
+AutomationLaneBinder RackInstrumentPanelController::makeAutomationLaneBinder (std::function<int()> trackIndex) const
+{
+    return {automationPrefix,         std::move (trackIndex),    deps.toggleAutomationLane,
+            deps.addClipAutomation, deps.canAddClipAutomation, deps.hasAutomationLane};
+}
+
+std::function<void (const juce::var&)> RackInstrumentPanelController::makeModulatorPresetLoadedCallback (const RackSlotRef& slot)
+{
+    return [this, slot] (const juce::var& v) {
+        if (slot.owner.trackIndex < 0 && !slot.owner.isMaster())
+            return;
+        auto i = makeSlotIntent<SetModulatorStateIntent> (slot);
+        i.state = v.isArray() ? v : juce::var (juce::Array<juce::var>());
+        send (i);
+    };
+}
+
+RackInstrumentPanelController::PresetBarHooks RackInstrumentPanelController::makePresetBarHooks (RackInstrumentPane& pane)
+{
+    // The bar may outlive the pane: every hook tests it first.
+    juce::Component::SafePointer<juce::Component> paneRef (&pane.getPaneComponent());
+    auto* p = &pane;
+    PresetBarHooks hooks;
+    hooks.modulatorStateProvider = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
+    hooks.onModulatorStateLoaded = [paneRef, p, stored = makeModulatorPresetLoadedCallback (pane.getPaneSlot())] (
+                                       const juce::var& v) {
+        if (paneRef != nullptr)
+            p->restoreModulatorState (v);
+        stored (v);
+    };
+    hooks.onPresetApplied = [this] { call<void> ("refreshRack", deps.refreshRack); };
+    return hooks;
+}
+} // namespace Virodad::Rack

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "rack/AutomationLaneBinder.h"
+#include "rack/RackInstrumentPane.h"
+#include "rack/RackIntent.h"
+#include "rack/RackViewModel.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Virodad::Rack
+{
+// One modulator source the instrument may take (a track, an input channel).
+struct InstrumentModulatorSource
+{
+    int id = 0;
+    juce::String label;
+    bool selected = false, header = false;
+};
+
+// Picks the panel of the instrument slot from the registry and the class of
+// the engine the track holds, reuses it while that engine stays (a new engine
+// at the same address is caught by its serial), wires the pane's hooks and
+// the panel's edits and knob automation. The rack writes no state: what the
+// store must hear leaves through `sendIntent`. An unset callback does
+// nothing and is logged once. Lives as long as its owner; message thread only.
+class RackInstrumentPanelController
+{
+public:
+    struct Dependencies
+    {
+        std::function<void()> togglePluginWindow;
+        std::function<void (int direction)> stepPreset;
+        std::function<void()> removeInstrument;
+        std::function<void (juce::Rectangle<int>)> chooseInstrumentAt;
+        std::function<void()> chooseInstrument;
+        std::function<void (juce::Rectangle<int>)> showInstrumentOutputsMenu;
+        std::function<void (juce::Rectangle<int>)> showModulatorSourceMenu;
+        std::function<void()> openInWindow;
+        std::function<void()> openInSynthTab;
+        std::function<void (const juce::String&)> showStatusMessage;
+        std::function<std::vector<InstrumentModulatorSource>()> listModulatorSources;
+        std::function<void (int)> setModulatorSource;
+        std::function<void()> commitSfzPanelState;
+        std::function<void (juce::Rectangle<int>)> showInstrumentEqPopup;
+        std::function<void (int element, juce::Rectangle<int>)> showInstrumentElementEqPopup;
+        std::function<void()> refreshRack;
+        std::function<int()> selectedTrackIndex;
+        std::function<void (const juce::String& key, std::function<void (const juce::File&)>)> ensureCloudSampleCached;
+        std::function<void (int trackIndex, const juce::String& targetId)> toggleAutomationLane;
+        std::function<void (int trackIndex, const juce::String& targetId)> addClipAutomation;
+        std::function<bool (int trackIndex)> canAddClipAutomation;
+        std::function<bool (int trackIndex, const juce::String& targetId)> hasAutomationLane;
+        std::function<void (int trackIndex, const juce::String& targetId, float normalised)> recordParameterAutomation;
+        std::function<std::set<juce::String>()> starredSfzKeys;
+        std::function<void (const juce::String&)> toggleSfzStar;
+        std::function<bool()> showStarredSfzOnly;
+        std::function<void (bool)> setShowStarredSfzOnly;
+        // Mute, solo and instrument state for the store.
+        std::function<void (const RackIntent&)> sendIntent;
+    };
+
+    static constexpr const char* automationPrefix = "instrument:";
+
+    // What a preset bar over the pane's instrument is given: the strip's slots
+    // saved beside the device state, a preset's slots restored into the strip
+    // and stored for the slot's track, and a rack refresh after each preset.
+    struct PresetBarHooks
+    {
+        std::function<juce::var()> modulatorStateProvider;
+        std::function<void (const juce::var&)> onModulatorStateLoaded;
+        std::function<void()> onPresetApplied;
+    };
+
+    explicit RackInstrumentPanelController (Dependencies dependencies = {});
+
+    // True when a panel was made or kept; false without an engine and when the
+    // registry has no panel for the engine (the pane shows its plain cell).
+    bool createOrUpdateCustomPanel (RackInstrumentPane& pane, const InstrumentSlotViewModel& slot);
+    // Installs the pane's hooks, replacing what it held.
+    void wire (RackInstrumentPane& pane);
+    // After undo and redo: the last wired pane's panel reads its engine again.
+    void refreshCustomPanel();
+
+    AutomationLaneBinder makeAutomationLaneBinder (std::function<int()> trackIndex) const;
+    PresetBarHooks makePresetBarHooks (RackInstrumentPane& pane);
+    // A preset's modulator slots for the store (a value that is no array stores none).
+    std::function<void (const juce::var&)> makeModulatorPresetLoadedCallback (const RackSlotRef& slot);
+    // Reports a panel's engine state once it differs from the last one seen.
+    void onInstrumentParameterChanged (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel,
+                                       const RackSlotRef& slot, bool viewOnly);
+
+    const Dependencies& getDependencies() const noexcept { return deps; }
+    // Names of unset callbacks that were asked for (each logged once).
+    const std::set<std::string>& getUnsetCallbacksSeen() const noexcept { return unsetSeen; }
+
+private:
+    template <typename Result, typename... Args, typename... Given>
+    Result call (const char* name, const std::function<Result (Args...)>& fn, Given&&... args);
+    void installPanelHooks (RackInstrumentPane& pane, Virodad::InstrumentPanelBase& panel, const RackSlotRef& slot);
+    int selectedIndex();
+    void send (const RackIntent& intent);
+
+    Dependencies deps;
+    juce::Component::SafePointer<juce::Component> lastWiredPane;
+    RackInstrumentPane* lastWiredPaneInterface = nullptr; // valid while lastWiredPane is
+    std::set<std::string> unsetSeen;
+};
+} // namespace Virodad::Rack

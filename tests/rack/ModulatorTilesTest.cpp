@@ -1,0 +1,70 @@
+#include "rack/ModulatorMidiSources.h"
+#include "rack/ModulatorStripPainter.h"
+
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using namespace Virodad::Rack;
+
+TEST (ModulatorTiles, MidiSourceLabels)
+{
+    struct Case
+    {
+        int source, cc;
+        const char* label;
+    };
+    for (const auto& c : {Case{0, 1, "MOD"}, Case{1, 1, "AT"}, Case{2, 1, "PIT"}, Case{3, 1, "EXPR"}, Case{4, 1, "BRTH"},
+                          Case{5, 1, "VEL"}, Case{6, 1, "NOTE"}, Case{7, 74, "74"}, Case{9, 1, ""}})
+    {
+        RackSlotStyle::ModulatorSlot slot;
+        slot.midiSource = c.source;
+        slot.midiCc = c.cc;
+        EXPECT_EQ (midiSourceShortLabel (slot), c.label) << c.source;
+    }
+    const char* names[] = {"Mod wheel", "Aftertouch", "Pitch bend", "Expression", "Breath", "Velocity", "Note",
+                           "CC number..."};
+    ASSERT_EQ (midiSourceCount, 8);
+    for (int i = 0; i < midiSourceCount; ++i)
+        EXPECT_EQ (midiSourceName (i), names[i]);
+    EXPECT_EQ (midiSourceName (8), "");
+    EXPECT_EQ (midiSourceName (-1), "");
+    EXPECT_EQ (midiSourceShortLabel (7), "CC");
+}
+
+namespace
+{
+// The brightest channel sum inside the first tile.
+int brightestInFirstTile (const RackSlotStyle::ModulatorSlots& slots)
+{
+    const ModulatorStripGeometry geometry (300, 0);
+    juce::Image image (juce::Image::ARGB, 60, 300, true);
+    {
+        juce::Graphics g (image);
+        paintModulatorStrip (g, geometry, slots, 0.0f, -1, -1, 0);
+    }
+    const auto tile = geometry.buttonBounds (0, 0).reduced (4);
+    int best = 0;
+    for (int y = tile.getY(); y < tile.getBottom(); ++y)
+        for (int x = tile.getX(); x < tile.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            best = juce::jmax (best, (int) c.getRed() + c.getGreen() + c.getBlue());
+        }
+    return best;
+}
+} // namespace
+
+TEST (ModulatorTiles, ADisabledSlotsPreviewIsDimmedAndAnEmptyOneShowsThePlus)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    RackSlotStyle::ModulatorSlots slots;
+    const int empty = brightestInFirstTile (slots);
+    slots[0].type = RackSlotStyle::Oscillator;
+    const int shown = brightestInFirstTile (slots);
+    slots[0].disabled = true;
+    const int dimmed = brightestInFirstTile (slots);
+    EXPECT_GT (shown, dimmed + 100);
+    EXPECT_GT (dimmed, empty / 2);
+    EXPECT_NEAR (empty, 3 * 0x58, 12); // the plus in 0xff585858
+}

@@ -1,0 +1,393 @@
+#include "rack/RackInstrumentPanelController.h"
+#include "rack/RackSlotHost.h"
+
+#include "RackTestModels.h"
+#include "support/CapturingLogger.h"
+#include "widgets/MappedKnob.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace
+{
+using namespace RackTest;
+
+class Engine : public InternalInstrumentProcessor
+{
+public:
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    void setState (const juce::var& s) override { value = (float) s["v"]; }
+    juce::var getState() override
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("v", value);
+        return o;
+    }
+    juce::String getName() override { return "Engine"; }
+    float value = 0.0f;
+};
+class OtherEngine : public Engine
+{
+};
+class NotThatEngine : public InternalInstrumentProcessor
+{
+public:
+    void prepare (double, int) override {}
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override {}
+    void setState (const juce::var&) override {}
+    juce::var getState() override { return {}; }
+    juce::String getName() override { return "Other"; }
+};
+
+class Panel : public Virodad::RackHostedInstrumentPanel<Engine>
+{
+public:
+    Panel()
+    {
+        knob.parameterId = "cutoff";
+        addAndMakeVisible (knob);
+    }
+    void refreshFromEngine() override { ++refreshes; }
+    void edit (float v)
+    {
+        if (auto* e = liveEngine())
+        {
+            e->value = v;
+            notifyStateChanged();
+        }
+    }
+    MappedKnob knob;
+    int refreshes = 0;
+
+private:
+    void onEngineBound (Engine*) override {}
+    void onEngineTick (Engine&) override {}
+};
+
+// A pane without the slot host around it.
+class Pane : public juce::Component, public RackInstrumentPane
+{
+public:
+    Virodad::InstrumentPanelBase* getCustomPanel() const override { return panel.get(); }
+    void setCustomPanel (std::unique_ptr<Virodad::InstrumentPanelBase> p, int w) override
+    {
+        panel = std::move (p);
+        width = w;
+        ++installs;
+    }
+    juce::Component& getPaneComponent() override { return *this; }
+    RackSlotRef getPaneSlot() const override { return {RackOwner::track (7, 3), RackSlotKind::Instrument, "instrument", 0}; }
+    juce::var getModulatorState() const override { return {}; }
+    void restoreModulatorState (const juce::var&) override {}
+    std::unique_ptr<Virodad::InstrumentPanelBase> panel;
+    int width = 0, installs = 0;
+};
+
+struct Registered
+{
+    Registered()
+    {
+        Virodad::InstrumentPanelRegistry::instance().add ({"ctl_test", 333, [] { return std::make_unique<Panel>(); }});
+    }
+};
+
+InstrumentSlotViewModel slotFor (InternalInstrumentProcessor& engine, const juce::String& id = "ctl_test")
+{
+    InstrumentSlotViewModel v;
+    v.owner = RackOwner::track (7, 3);
+    v.kind = RackSlotKind::Instrument;
+    v.slotId = "instrument";
+    v.instrumentKind = 2;
+    v.internalInstrumentId = id;
+    v.internalState = engine.getState();
+    v.instrumentHandles.processor = &engine;
+    return v;
+}
+} // namespace
+
+TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
+{
+    VirodadTest::CapturingLogger log;
+    RackInstrumentPanelController controller; // nothing filled in
+    Pane pane;
+    controller.wire (pane);
+    const juce::Rectangle<int> area (1, 2, 3, 4);
+    const std::vector<std::pair<const char*, std::function<void()>>> presses{
+        {"togglePluginWindow", [&] { pane.onTogglePluginWindow(); }},
+        {"removeInstrument", [&] { pane.onRemoveInstrument(); }},
+        {"resetToDefaults", [&] { pane.onResetToDefaults(); }},
+        {"chooseInstrument", [&] { pane.onLoadInstrument(); }},
+        {"chooseInstrumentAt", [&] { pane.onReplaceInstrument (area); }},
+        {"selectedTrackIndex", [&] { pane.onMuteToggled (true); }},
+    };
+    for (const auto& [name, press] : presses)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_NO_THROW (press());
+        EXPECT_NO_THROW (press());
+        EXPECT_EQ (log.linesContaining (juce::String ("no handler for ") + name).size(), 1);
+        EXPECT_EQ (controller.getUnsetCallbacksSeen().count (name), 1u);
+    }
+    // The two menus that are only offered when set say nothing.
+    pane.onShowInstrumentOutputs (area);
+    pane.onShowModulatorSource (area);
+    EXPECT_EQ (log.linesContaining ("showInstrumentOutputsMenu").size(), 0);
+}
+
+TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
+{
+    std::vector<RackIntent> sent;
+    int selected = 5;
+    RackInstrumentPanelController::Dependencies d;
+    d.selectedTrackIndex = [&] { return selected; };
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    controller.wire (pane);
+    pane.onMuteToggled (true);
+    pane.onMuteToggled (false);
+    pane.onSoloToggled (true);
+    const auto mutes = intentsOf<SetSlotMuteIntent> (sent);
+    ASSERT_EQ (mutes.size(), 2u);
+    EXPECT_EQ (mutes[0].owner.trackIndex, 5);
+    EXPECT_TRUE (mutes[0].muted);
+    EXPECT_FALSE (mutes[1].muted);
+    EXPECT_EQ (intentsOf<SetSlotSoloIntent> (sent).size(), 1u);
+    selected = -1;
+    pane.onMuteToggled (true);
+    EXPECT_EQ (sent.size(), 3u);
+}
+
+TEST (RackInstrumentPanelController, TheSamePanelIsKeptForTheSameEngineAndItsHooksReplaced)
+{
+    Registered r;
+    std::vector<RackIntent> sent;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    Engine engine;
+    EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    auto* first = pane.panel.get();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (pane.width, 333);
+    EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
+    EXPECT_EQ (pane.panel.get(), first);
+    EXPECT_EQ (pane.installs, 1);
+
+    // One report per edit, also after the hooks were installed again.
+    dynamic_cast<Panel&> (*first).edit (0.25f);
+    EXPECT_EQ (intentsOf<SetInternalPluginStateIntent> (sent).size(), 1u);
+}
+
+TEST (RackInstrumentPanelController, ANewEngineAtTheOldAddressGetsANewPanel)
+{
+    Registered r;
+    RackInstrumentPanelController controller;
+    Pane pane;
+    alignas (Engine) unsigned char storage[sizeof (Engine)];
+    auto* engine = new (storage) Engine();
+    controller.createOrUpdateCustomPanel (pane, slotFor (*engine));
+    const auto firstSerial = pane.lastEngineSerial;
+    engine->~Engine();
+    engine = new (storage) Engine();
+    ASSERT_NE (engine->getInstanceSerial(), firstSerial);
+    EXPECT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (*engine)));
+    // Dropped for the new serial, then made anew (the heap may hand out the old address).
+    EXPECT_EQ (pane.installs, 3);
+    EXPECT_EQ (pane.panel->getBoundProcessor(), engine);
+    EXPECT_EQ (pane.lastEngineSerial, engine->getInstanceSerial());
+    pane.panel.reset();
+    engine->~Engine();
+}
+
+TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel)
+{
+    Registered r;
+    RackInstrumentPanelController controller;
+    struct Case
+    {
+        const char* name;
+        bool hasEngine;
+        bool rightClass;
+        const char* id;
+    };
+    for (const auto& c : {Case{"no engine", false, true, "ctl_test"}, Case{"unregistered", true, true, "ctl_none"},
+                          Case{"other class", true, false, "ctl_test"}})
+    {
+        SCOPED_TRACE (c.name);
+        Pane pane;
+        Engine engine;
+        controller.createOrUpdateCustomPanel (pane, slotFor (engine)); // a panel was shown
+        ASSERT_NE (pane.panel, nullptr);
+        NotThatEngine other;
+        auto v = c.rightClass ? slotFor (engine, c.id) : slotFor (other, c.id);
+        if (!c.hasEngine)
+            v.instrumentHandles.processor = nullptr;
+        EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, v));
+        if (c.hasEngine)
+        {
+            EXPECT_EQ (pane.panel, nullptr);
+        }
+    }
+}
+
+TEST (RackInstrumentPanelController, KnobsGetAutomationForTheirTrackAndRecordOnTheSelectedOne)
+{
+    Registered r;
+    std::vector<std::pair<int, juce::String>> toggled;
+    std::vector<std::tuple<int, juce::String, float>> recorded;
+    RackInstrumentPanelController::Dependencies d;
+    d.selectedTrackIndex = [] { return 9; };
+    d.toggleAutomationLane = [&] (int t, const juce::String& id) { toggled.emplace_back (t, id); };
+    d.recordParameterAutomation = [&] (int t, const juce::String& id, float v) { recorded.emplace_back (t, id, v); };
+    RackInstrumentPanelController controller (d);
+    Pane pane;
+    Engine engine;
+    controller.createOrUpdateCustomPanel (pane, slotFor (engine));
+    auto& knob = dynamic_cast<Panel&> (*pane.panel).knob;
+    ASSERT_TRUE (knob.onAddTrackAutomation);
+    knob.onAddTrackAutomation (knob.parameterId);
+    ASSERT_EQ (toggled.size(), 1u);
+    EXPECT_EQ (toggled[0].first, 3); // the panel's own track
+    EXPECT_EQ (toggled[0].second, "instrument:cutoff");
+    ASSERT_TRUE (knob.onParameterNormalisedChange);
+    knob.onParameterNormalisedChange (knob.parameterId, 0.5f);
+    ASSERT_EQ (recorded.size(), 1u);
+    EXPECT_EQ (std::get<0> (recorded[0]), 9);
+    EXPECT_EQ (std::get<1> (recorded[0]), "instrument:cutoff");
+}
+
+TEST (RackInstrumentPanelController, TheSlotHostsOwnControllerAnswersWithIntents)
+{
+    Registered r;
+    RackSlotHost host{RackSlotKind::Instrument};
+    std::vector<RackIntent> sent;
+    host.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    Engine engine;
+    host.setInstrumentSlot (slotFor (engine));
+    ASSERT_NE (host.getInstrumentPanel(), nullptr);
+    host.onReplaceInstrument ({5, 5, 1, 1});
+    host.onTogglePluginWindow();
+    host.onMuteToggled (true);
+    EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
+    EXPECT_EQ (intentsOf<ToggleEditorIntent> (sent).size(), 1u);
+    EXPECT_EQ (intentsOf<SetSlotMuteIntent> (sent).size(), 1u);
+
+    // A given controller takes over for the next slots.
+    int removes = 0;
+    RackInstrumentPanelController::Dependencies d;
+    d.chooseInstrumentAt = [&] (juce::Rectangle<int>) { ++removes; };
+    RackInstrumentPanelController shellController (d);
+    host.setInstrumentPanelController (&shellController);
+    host.setInstrumentSlot (slotFor (engine));
+    host.onReplaceInstrument ({5, 5, 1, 1});
+    EXPECT_EQ (removes, 1);
+    EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
+}
+
+// The binder, as a table of provider answers and installed callbacks.
+TEST (AutomationLaneBinder, ActsOnTheTrackTheProviderNamesAtTheClick)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        bool expectCall, clipAvailable;
+    };
+    for (const auto& c : {Case{"track 2", 2, true, true}, Case{"no track", -1, false, false}})
+    {
+        SCOPED_TRACE (c.name);
+        juce::Component root, inner;
+        MappedKnob knob, unnamed;
+        knob.parameterId = "reverb";
+        root.addChildComponent (inner);
+        inner.addChildComponent (knob);
+        root.addChildComponent (unnamed);
+        std::vector<std::pair<int, juce::String>> calls;
+        Virodad::AutomationLaneBinder b{"instrument:",
+                                        [&] { return c.index; },
+                                        [&] (int t, const juce::String& id) { calls.emplace_back (t, id); },
+                                        [&] (int t, const juce::String& id) { calls.emplace_back (t, id); },
+                                        [] (int) { return true; },
+                                        [] (int, const juce::String&) { return true; }};
+        b.bind (root);
+        EXPECT_FALSE (unnamed.onAddTrackAutomation);
+        ASSERT_TRUE (knob.onAddTrackAutomation);
+        knob.onAddTrackAutomation (knob.parameterId);
+        EXPECT_EQ (calls.size(), c.expectCall ? 1u : 0u);
+        if (c.expectCall)
+        {
+            EXPECT_EQ (calls[0].first, 2);
+            EXPECT_EQ (calls[0].second, "instrument:reverb");
+        }
+        EXPECT_EQ (knob.canAddClipAutomation(), c.clipAvailable);
+        // Without a track the lane counts as absent, so "Add track automation" shows.
+        EXPECT_EQ (knob.hasAutomation(), c.index >= 0);
+    }
+}
+
+TEST (AutomationLaneBinder, BindingAgainReplacesAndAMissingPredicateKeepsTheOldOne)
+{
+    juce::Component root;
+    MappedKnob knob;
+    knob.parameterId = "gain";
+    root.addChildComponent (knob);
+    int first = 0, second = 0;
+    Virodad::AutomationLaneBinder a{"instrument:", [] { return 0; }, [&] (int, const juce::String&) { ++first; }, {}, {},
+                                    [] (int, const juce::String&) { return true; }};
+    a.bind (root);
+    Virodad::AutomationLaneBinder b{"instrument:", [] { return 0; }, [&] (int, const juce::String&) { ++second; }, {}, {}, {}};
+    b.bind (root);
+    knob.onAddTrackAutomation ("gain");
+    EXPECT_EQ (first, 0);
+    EXPECT_EQ (second, 1);
+    EXPECT_TRUE (knob.hasAutomation());
+}
+
+TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreAsAnArray)
+{
+    std::vector<RackIntent> sent;
+    int refreshes = 0;
+    RackInstrumentPanelController::Dependencies d;
+    d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    d.refreshRack = [&] { ++refreshes; };
+    RackInstrumentPanelController controller (d);
+
+    struct ModPane : Pane
+    {
+        juce::var getModulatorState() const override { return held; }
+        void restoreModulatorState (const juce::var& v) override
+        {
+            held = v;
+            ++restores;
+        }
+        juce::var held;
+        int restores = 0;
+    };
+    auto pane = std::make_unique<ModPane>();
+    auto hooks = controller.makePresetBarHooks (*pane);
+    juce::Array<juce::var> one;
+    one.add (juce::var (new juce::DynamicObject()));
+    hooks.onModulatorStateLoaded (juce::var (one));
+    EXPECT_EQ (pane->restores, 1);
+    EXPECT_TRUE (hooks.modulatorStateProvider().isArray());
+    hooks.onModulatorStateLoaded ({}); // a preset without "modulators"
+    const auto stored = intentsOf<SetModulatorStateIntent> (sent);
+    ASSERT_EQ (stored.size(), 2u);
+    EXPECT_EQ (stored[0].state.size(), 1);
+    EXPECT_TRUE (stored[1].state.isArray());
+    EXPECT_EQ (stored[1].state.size(), 0);
+    hooks.onPresetApplied();
+    EXPECT_EQ (refreshes, 1);
+
+    // The pane gone: nothing touches it, the store still hears.
+    pane.reset();
+    EXPECT_TRUE (hooks.modulatorStateProvider().isVoid());
+    hooks.onModulatorStateLoaded (juce::var (one));
+    EXPECT_EQ (intentsOf<SetModulatorStateIntent> (sent).size(), 3u);
+}

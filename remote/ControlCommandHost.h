@@ -2,6 +2,7 @@
 
 // What the control commands need of the running program. The shell implements
 // it; tests implement it with a real store and engine and stand-ins for views.
+#include "remote/ControlSurface.h"
 #include "remote/RoutingControl.h"
 #include "store/StateStore.h"
 
@@ -403,6 +404,8 @@ public:
     virtual std::optional<juce::var> describeRoutingGraph() { return std::nullopt; }
     // The routing graph view's control side; null while there is none.
     virtual RoutingControl* getRoutingControl() { return nullptr; }
+    // The window's panels and tabs for the control-surface commands; null without a window.
+    virtual ControlSurface* getControlSurface() { return nullptr; }
     // The shell component's size, and its document window's when it has one.
     virtual juce::Rectangle<int> getShellBounds() { return {}; }
     virtual std::optional<juce::Rectangle<int>> getWindowBounds() { return std::nullopt; }

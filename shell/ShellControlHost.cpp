@@ -8,6 +8,7 @@
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ComponentPngCapture.h"
+#include "shell/ShellControlSurface.h"
 #include "shell/ShellRoutingControl.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
@@ -16,7 +17,10 @@
 
 namespace Virodad
 {
-ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner) { addDocumentCommands (executor); }
+ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner), surfaceCommands (makeControlSurfaceCommands (*this))
+{
+    addDocumentCommands (executor);
+}
 
 ShellControlHost::~ShellControlHost()
 {
@@ -180,6 +184,26 @@ RoutingControl* ShellControlHost::getRoutingControl()
         routing = std::make_unique<ShellRoutingControl> (shell.mixer->getRoutingPanel());
     return routing.get();
 }
+
+ControlSurface* ShellControlHost::getControlSurface()
+{
+    if (surface == nullptr)
+        surface = std::make_unique<ShellControlSurface> (shell);
+    return surface.get();
+}
+
+bool ShellControlHost::runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
+{
+    const auto known = std::any_of (surfaceCommands.begin(), surfaceCommands.end(),
+                                    [&method] (const ControlSurfaceCommand& c) { return c.id == method; });
+    if (! known || ! shell.mainCommands.contains (method))
+        return false;
+    reply = shell.mainCommands.execute (method, params).value;
+    return true;
+}
+
+bool ShellControlHost::isBrowserVisible() { return shell.isBrowserVisible(); }
+juce::String ShellControlHost::getActivePanelName() { return shell.getActivePanelName(); }
 
 std::optional<juce::Rectangle<int>> ShellControlHost::getWindowBounds()
 {

@@ -734,6 +734,13 @@ public:
     void publishUiState();
     // The "ui." control-surface commands into the main command set, category "UI".
     void registerControlSurfaceCommands();
+    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
+    // coordinates, the component where the path names a whole one; false for
+    // what no showing panel knows. Alternatives of a target are tried in
+    // order, the fixed control names first.
+    juce::Component* findNamedUiControl (const juce::String& name);
+    bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern

@@ -384,7 +384,12 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
         return &shell.rackTab;
     if (surfaceName == "editor-tabs")
         return &shell.bottomTabs;
-    // The visual mixer, routing and browser panels are not made yet.
+    if (surfaceName == "visual-mixer")
+        return shell.mixer != nullptr ? &shell.mixer->getVisualMixer() : nullptr;
+    if (surfaceName == "routing")
+        return shell.mixer != nullptr ? &shell.mixer->getRoutingPanel() : nullptr;
+    if (surfaceName == "browser")
+        return &shell.browserSlot;
     return nullptr;
 }
 

@@ -549,6 +549,18 @@ public:
     // The notes the piano roll's keyboard shows as sounding, ascending.
     virtual std::vector<int> getPianoRollActiveNotes() { return {}; }
 
+    // Known views before a capture. The piano roll: its editing controls back
+    // to their defaults and the region shown (applied at its next layout when
+    // it has none yet); a notes clip shown with its notes filling `fraction`
+    // of the visible width. The beats editor: its first tool, scrolled home.
+    virtual bool hasPianoRoll() { return false; }
+    virtual void preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
+    {
+        juce::ignoreUnused (startBeat, endBeat, lowNote, highNote);
+    }
+    virtual void focusPianoRollNotes (juce::int64 contentId, double fraction) { juce::ignoreUnused (contentId, fraction); }
+    virtual bool prepareBeatsEditor() { return false; } // false: no beats editor
+
     // Renders a named part of the window into a PNG file.
     virtual SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file)
     {

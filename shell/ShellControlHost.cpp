@@ -393,6 +393,43 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
     return nullptr;
 }
 
+void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
+{
+    shell.pianoRoll.resetTools();
+    shell.pianoRoll.requestZoom (startBeat, endBeat, lowNote, highNote);
+}
+
+void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fraction)
+{
+    auto& roll = shell.pianoRoll;
+    if (auto* clip = shell.findEngineClip (contentId))
+        roll.showContent (clip);
+    const auto& notes = roll.getEditedNotes();
+    if (notes.empty())
+        return;
+    double start = notes.front().start, end = notes.front().end;
+    int low = notes.front().noteNumber, high = low;
+    for (const auto& note : notes)
+    {
+        start = std::min (start, note.start);
+        end = std::max (end, note.end);
+        low = std::min (low, note.noteNumber);
+        high = std::max (high, note.noteNumber);
+    }
+    // The notes' span fills `fraction` of the width: the rest is split either side.
+    roll.zoomToBeatRange (start, std::max (end, start + 0.25), (1.0 / fraction - 1.0) / 2.0);
+    roll.fitVertical (low, high);
+}
+
+bool ShellControlHost::prepareBeatsEditor()
+{
+    auto* beats = shell.beatsEditor.get();
+    if (beats == nullptr)
+        return false;
+    beats->resetViewForCapture();
+    return true;
+}
+
 SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName, const juce::File& file)
 {
     SurfaceCapture result;

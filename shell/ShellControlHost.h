@@ -38,6 +38,10 @@ public:
     std::vector<RecordingLaneFacts> getRecordingLanes() override;
     bool deliverTestMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort) override;
     SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file) override;
+    bool hasPianoRoll() override { return true; } // made with the shell
+    void preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote) override;
+    void focusPianoRollNotes (juce::int64 contentId, double fraction) override;
+    bool prepareBeatsEditor() override;
     // The capture surface table: null for any other name or a panel never made.
     juce::Component* findCaptureSurface (const juce::String& surfaceName);
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;

@@ -183,3 +183,52 @@ TEST_F (ShellSurfaceCommands, TheBrowserTreeWalksAsWithTheArrowKeys)
     EXPECT_TRUE (tree.hasKeyboardFocus (true));
 }
 } // namespace
+
+namespace
+{
+// The region the roll's grid shows, in beats.
+juce::Range<double> visibleBeats (Virodad::PianoRollContainer& container)
+{
+    auto& viewport = container.getViewport();
+    const auto ppb = container.getRoll().pixelsPerBeat();
+    const auto start = viewport.getViewPositionX() / ppb;
+    return {start, start + (viewport.getWidth() - Virodad::PianoRollComponent::keyboardWidth) / ppb};
+}
+
+TEST_F (ShellSurfaceCommands, ThePianoRollIsPutInAKnownViewForACapture)
+{
+    auto reply = run ("track.create", R"({"type": "instrument"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "notes", "lengthBeats": 16})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = juce::String (static_cast<juce::int64> (reply["data"]["contentId"]));
+    ASSERT_TRUE (ok (run ("content.notes.set", R"({"contentId": )" + id + R"(, "notes": [
+        {"note": 60, "start": 4, "duration": 1}, {"note": 67, "start": 7, "duration": 1}]})")));
+    ASSERT_TRUE (ok (run ("content.select", R"({"contentId": )" + id + "}")));
+    ASSERT_TRUE (ok (run ("ui.setBottomTab", R"({"name": "Content"})")));
+    pumpMessages (20);
+    auto& roll = shell->getPianoRoll();
+    ASSERT_TRUE (roll.isShowing());
+
+    const auto edits = shell->getStore().getUndoLabels();
+    // the notes' four beats fill half the width, centred
+    reply = run ("ui.pianoRoll.focusNotes", R"({"contentId": )" + id + "}");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    ASSERT_EQ (roll.getEditedNotes().size(), 2u);
+    auto shown = visibleBeats (roll);
+    EXPECT_NEAR (shown.getStart(), 2.0, 0.1);
+    EXPECT_NEAR (shown.getLength(), 8.0, 0.1);
+
+    roll.getRoll().setTool (Virodad::PianoRollComponent::eraseTool);
+    reply = run ("ui.pianoRoll.prepare", R"({"startBeat": 1, "endBeat": 5})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_EQ (roll.getRoll().getTool(), Virodad::PianoRollComponent::multiTool);
+    shown = visibleBeats (roll);
+    EXPECT_NEAR (shown.getStart(), 1.0, 0.1);
+    EXPECT_NEAR (shown.getLength(), 4.0, 0.1);
+    EXPECT_EQ (shell->getStore().getUndoLabels(), edits) << "views only: no undo step";
+
+    EXPECT_EQ (run ("ui.pianoRoll.focusNotes", R"({"contentId": 999999})")["error"]["code"].toString(), "INVALID_CONTENT");
+}
+} // namespace

@@ -205,6 +205,28 @@ TEST (ControlServerLoopback, TopicsAreThrottledToTheNewestValue)
     EXPECT_EQ (values.getLast(), 9);
 }
 
+TEST (ControlServerLoopback, ATopicKeepsOnlyItsNewestValueAndBlankTopicsNone)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    f.server.setNamedValue ("plugin.preset", json (R"({"index": 1})"));
+    f.server.setNamedValue ("plugin.preset", json (R"({"index": 2})"));
+    f.server.setNamedValue ("   ", 5);
+    f.server.setNamedValue ("", 6);
+
+    // a client subscribing later is sent the one stored value
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    client.sendText (R"({"method":"state.subscribe","params":{"topics":["plugin.preset", "   ", ""]}})");
+    client.readJson();
+    juce::Array<juce::var> events;
+    for (auto event = client.readJson (300); ! event.isVoid(); event = client.readJson (300))
+        events.add (event);
+    ASSERT_EQ (events.size(), 1);
+    EXPECT_EQ (events[0]["method"], juce::var ("plugin.preset"));
+    EXPECT_EQ (events[0]["params"]["index"], juce::var (2));
+}
+
 TEST (ControlServerLoopback, MonitorFramesQueueBoundedAndSwitchTheStream)
 {
     Fixture f;

@@ -104,8 +104,8 @@ juce::var preparePianoRoll (ControlCommandHost& host, const juce::var& params)
         return noPianoRoll();
     const auto start = readControlParamDouble (params, "startBeat", 0.0);
     const auto end = readControlParamDouble (params, "endBeat", start + 16.0);
-    const auto low = static_cast<int> (readControlParamDouble (params, "lowNote", 48.0));
-    const auto high = static_cast<int> (readControlParamDouble (params, "highNote", 72.0));
+    const auto low = readLooseInt (params, "lowNote", 48);
+    const auto high = readLooseInt (params, "highNote", 72);
     if (! (start < end) || start < 0.0)
         return makeControlError ("INVALID_PARAM", "endBeat must be after startBeat, and startBeat >= 0");
     if (low < 0 || high > 127 || high < low)

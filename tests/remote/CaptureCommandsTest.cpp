@@ -196,6 +196,8 @@ TEST (EditorPreparation, ThePianoRollRegionIsCheckedAndShown)
         {R"({"lowNote": 80, "highNote": 60})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
         {R"({"highNote": 128})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
         {R"({"lowNote": -1})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
+        {R"({"lowNote": "50", "highNote": 60.7})", "region 0 16 50 60", ""},
+        {R"({"highNote": 1e20})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
     };
     for (const auto& c : cases)
     {

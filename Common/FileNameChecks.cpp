@@ -16,20 +16,31 @@ bool isReservedFileName (const juce::String& name)
     return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
+juce::String collectInvalidFileNameCharacters (const juce::String& name)
+{
+    juce::Array<juce::juce_wchar> seen;
+    juce::StringArray shown;
+    for (const auto c : name)
+    {
+        const bool control = c < 32 || c == 127;
+        if ((! control && juce::CharPointer_ASCII (forbidden).indexOf (c) < 0) || seen.contains (c))
+            continue;
+        seen.add (c);
+        shown.add (control ? "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2) : juce::String::charToString (c));
+    }
+    return shown.joinIntoString (" ");
+}
+
 NameProblem validateFileNameComponent (const juce::String& name)
 {
     if (name.trim().isEmpty())
         return {1, {}};
-    juce::String bad;
-    for (const auto c : name)
-        if (c < 32 || c == 127 || juce::CharPointer_ASCII (forbidden).indexOf (c) >= 0)
-            if (!bad.containsChar (c))
-                bad += c < 32 || c == 127 ? juce::String ("\\x") + juce::String::toHexString ((int)c) : juce::String::charToString (c);
-    if (bad.isNotEmpty())
+    if (auto bad = collectInvalidFileNameCharacters (name); bad.isNotEmpty())
         return {3, bad};
+    // "." and ".." end here too.
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return {4, {}};
-    if (name == "." || name == ".." || isReservedFileName (name))
+    if (isReservedFileName (name))
         return {5, name};
     if (name.length() > maximumLength)
         return {6, {}};
@@ -38,7 +49,7 @@ NameProblem validateFileNameComponent (const juce::String& name)
 
 NameProblem validateCategoryPath (const juce::String& path)
 {
-    if (path.isEmpty())
+    if (path.trim().isEmpty())
         return {};
     if (path.startsWithChar ('/') || path.endsWithChar ('/') || path.contains ("//"))
         return {2, {}};
@@ -52,13 +63,14 @@ juce::String describeNameProblem (const NameProblem& p)
 {
     switch (p.code)
     {
+        case 0: return {};
         case 1: return "the name is empty";
-        case 2: return "a folder of the path is empty";
-        case 3: return "it contains characters a file name cannot hold (" + p.detail + ")";
-        case 4: return "it ends with a dot or a blank";
-        case 5: return "\"" + p.detail + "\" is a reserved name";
-        case 6: return "it is longer than " + juce::String (maximumLength) + " characters";
-        default: return {};
+        case 2: return "the category has a folder with no name (a leading, trailing or doubled \"/\")";
+        case 3: return "the name contains characters a file name cannot hold: " + p.detail;
+        case 4: return "the name ends in a dot or a space, which Windows strips from the file name";
+        case 5: return "\"" + p.detail + "\" is a reserved file name";
+        case 6: return "the name is longer than " + juce::String (maximumLength) + " characters";
+        default: return "the name is not usable as a file name";
     }
 }
 } // namespace Virodad

@@ -2,6 +2,7 @@
 
 // What the control commands need of the running program. The shell implements
 // it; tests implement it with a real store and engine and stand-ins for views.
+#include "remote/ControlSurface.h"
 #include "remote/RoutingControl.h"
 #include "store/StateStore.h"
 
@@ -403,6 +404,8 @@ public:
     virtual std::optional<juce::var> describeRoutingGraph() { return std::nullopt; }
     // The routing graph view's control side; null while there is none.
     virtual RoutingControl* getRoutingControl() { return nullptr; }
+    // The window's panels and tabs for the control-surface commands; null without a window.
+    virtual ControlSurface* getControlSurface() { return nullptr; }
     // The shell component's size, and its document window's when it has one.
     virtual juce::Rectangle<int> getShellBounds() { return {}; }
     virtual std::optional<juce::Rectangle<int>> getWindowBounds() { return std::nullopt; }
@@ -545,6 +548,18 @@ public:
     }
     // The notes the piano roll's keyboard shows as sounding, ascending.
     virtual std::vector<int> getPianoRollActiveNotes() { return {}; }
+
+    // Known views before a capture. The piano roll: its editing controls back
+    // to their defaults and the region shown (applied at its next layout when
+    // it has none yet); a notes clip shown with its notes filling `fraction`
+    // of the visible width. The beats editor: its first tool, scrolled home.
+    virtual bool hasPianoRoll() { return false; }
+    virtual void preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
+    {
+        juce::ignoreUnused (startBeat, endBeat, lowNote, highNote);
+    }
+    virtual void focusPianoRollNotes (juce::int64 contentId, double fraction) { juce::ignoreUnused (contentId, fraction); }
+    virtual bool prepareBeatsEditor() { return false; } // false: no beats editor
 
     // Renders a named part of the window into a PNG file.
     virtual SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file)

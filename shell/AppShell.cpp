@@ -128,6 +128,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: toolbar built; building BrowserPanel (loads images)...");
 
     registerAppCommands();
+    registerControlSurfaceCommands();
     attachShortcutRegistry();
     // Phase 4: the browser and the drop controller its drags reach.
     addChildComponent (browserSlot);

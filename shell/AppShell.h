@@ -720,6 +720,36 @@ public:
     void fitBottomPanelToContent();
     void setArrangementHeight (int height);
     static int naturalBottomTabHeight (const juce::String& tabName);
+    // The selected tab's height when "fit" is asked for (the mixer's strips want more).
+    static int bottomTabFitHeight (const juce::String& tabName);
+    // The panels a control surface steers (shell/ops/AppShellSurface.cpp).
+    // The focused panel: 0 the tracks area, 1 the browser, 2 the bottom panel;
+    // a change is logged and told to "ui.state" subscribers.
+    void setActivePanel (int panel);
+    int getActivePanel() const noexcept { return activePanel; }
+    juce::String getActivePanelName() const;
+    void setBottomPanelVisible (bool visible);
+    int findBottomTabIndex (const juce::String& tabName) const;
+    bool isTabPoppedOut (const juce::String& tabName) const;
+    // The "Content" tab, or its window when it is out, to the front.
+    void showContentTab();
+    // The routing view in the tracks area (its tab docked first when out), or the lanes.
+    void showRoutingView (bool routing);
+    bool isRoutingViewShown() const;
+    // The key goes to the browser's tree as the user's press, the tree taking
+    // the focus first; a Return the tree leaves (a leaf) activates the item.
+    void pressBrowserTreeKey (const juce::KeyPress& key);
+    // {"activePanel", "browserVisible"} to "ui.state" subscribers.
+    void publishUiState();
+    // The "ui." control-surface commands into the main command set, category "UI".
+    void registerControlSurfaceCommands();
+    // Anchor paths (shell/ops/AppShellUiAnchors.cpp): areas in the shell's
+    // coordinates, the component where the path names a whole one; false for
+    // what no showing panel knows. Alternatives of a target are tried in
+    // order, the fixed control names first.
+    juce::Component* findNamedUiControl (const juce::String& name);
+    bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern
@@ -992,6 +1022,7 @@ private:
     // it on the message thread; single atomics, nothing to retire.
     std::atomic<bool> midiInSeen{false}, midiOutSeen{false};
     bool poppedOutTabsRestored = false;
+    int activePanel = 0; // 0 tracks, 1 browser, 2 bottom
     std::set<juce::String> favouriteKeys;
     // Guards the steps the MIDI input thread posts: they run only while it holds.
     std::shared_ptr<std::atomic<bool>> midiPostsAlive = std::make_shared<std::atomic<bool>> (true);

@@ -102,6 +102,7 @@ void AppShell::toggleBrowserVisible()
     values.browserPanelVisible = !values.browserPanelVisible;
     resized();
     saveSettings();
+    publishUiState();
 }
 
 void AppShell::toggleBottomPanelVisible()

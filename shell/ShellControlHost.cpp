@@ -8,6 +8,7 @@
 #include "remote/commands/DocumentCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ComponentPngCapture.h"
+#include "shell/ShellControlSurface.h"
 #include "shell/ShellRoutingControl.h"
 #include "sync/StateStoreProjectPersistence.h"
 #include "sync/TransportCoordinator.h"
@@ -16,7 +17,10 @@
 
 namespace Virodad
 {
-ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner) { addDocumentCommands (executor); }
+ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner), surfaceCommands (makeControlSurfaceCommands (*this))
+{
+    addDocumentCommands (executor);
+}
 
 ShellControlHost::~ShellControlHost()
 {
@@ -180,6 +184,26 @@ RoutingControl* ShellControlHost::getRoutingControl()
         routing = std::make_unique<ShellRoutingControl> (shell.mixer->getRoutingPanel());
     return routing.get();
 }
+
+ControlSurface* ShellControlHost::getControlSurface()
+{
+    if (surface == nullptr)
+        surface = std::make_unique<ShellControlSurface> (shell);
+    return surface.get();
+}
+
+bool ShellControlHost::runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply)
+{
+    const auto known = std::any_of (surfaceCommands.begin(), surfaceCommands.end(),
+                                    [&method] (const ControlSurfaceCommand& c) { return c.id == method; });
+    if (! known || ! shell.mainCommands.contains (method))
+        return false;
+    reply = shell.mainCommands.execute (method, params).value;
+    return true;
+}
+
+bool ShellControlHost::isBrowserVisible() { return shell.isBrowserVisible(); }
+juce::String ShellControlHost::getActivePanelName() { return shell.getActivePanelName(); }
 
 std::optional<juce::Rectangle<int>> ShellControlHost::getWindowBounds()
 {
@@ -360,8 +384,50 @@ juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfa
         return &shell.rackTab;
     if (surfaceName == "editor-tabs")
         return &shell.bottomTabs;
-    // The visual mixer, routing and browser panels are not made yet.
+    if (surfaceName == "visual-mixer")
+        return shell.mixer != nullptr ? &shell.mixer->getVisualMixer() : nullptr;
+    if (surfaceName == "routing")
+        return shell.mixer != nullptr ? &shell.mixer->getRoutingPanel() : nullptr;
+    if (surfaceName == "browser")
+        return &shell.browserSlot;
     return nullptr;
+}
+
+void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
+{
+    shell.pianoRoll.resetTools();
+    shell.pianoRoll.requestZoom (startBeat, endBeat, lowNote, highNote);
+}
+
+void ShellControlHost::focusPianoRollNotes (juce::int64 contentId, double fraction)
+{
+    auto& roll = shell.pianoRoll;
+    if (auto* clip = shell.findEngineClip (contentId))
+        roll.showContent (clip);
+    const auto& notes = roll.getEditedNotes();
+    if (notes.empty())
+        return;
+    double start = notes.front().start, end = notes.front().end;
+    int low = notes.front().noteNumber, high = low;
+    for (const auto& note : notes)
+    {
+        start = std::min (start, note.start);
+        end = std::max (end, note.end);
+        low = std::min (low, note.noteNumber);
+        high = std::max (high, note.noteNumber);
+    }
+    // The notes' span fills `fraction` of the width: the rest is split either side.
+    roll.zoomToBeatRange (start, std::max (end, start + 0.25), (1.0 / fraction - 1.0) / 2.0);
+    roll.fitVertical (low, high);
+}
+
+bool ShellControlHost::prepareBeatsEditor()
+{
+    auto* beats = shell.beatsEditor.get();
+    if (beats == nullptr)
+        return false;
+    beats->resetViewForCapture();
+    return true;
 }
 
 SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName, const juce::File& file)

@@ -4,6 +4,7 @@
 // (store, engine, project files, panels) behind the commands' host interface.
 // Made once the store and the project lifecycle exist; gone before either.
 #include "remote/ControlCommandExecutor.h"
+#include "remote/commands/ControlSurfaceCommands.h"
 
 #include "engine/metering/OutputTaps.h"
 
@@ -37,6 +38,10 @@ public:
     std::vector<RecordingLaneFacts> getRecordingLanes() override;
     bool deliverTestMidi (const juce::MidiMessage& message, const juce::String& sourceName, int sourcePort) override;
     SurfaceCapture captureSurface (const juce::String& surfaceName, const juce::File& file) override;
+    bool hasPianoRoll() override { return true; } // made with the shell
+    void preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote) override;
+    void focusPianoRollNotes (juce::int64 contentId, double fraction) override;
+    bool prepareBeatsEditor() override;
     // The capture surface table: null for any other name or a panel never made.
     juce::Component* findCaptureSurface (const juce::String& surfaceName);
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
@@ -69,6 +74,13 @@ public:
     std::optional<juce::Rectangle<int>> getWindowBounds() override;
     void setWindowSize (int width, int height) override;
     RoutingControl* getRoutingControl() override;
+    ControlSurface* getControlSurface() override;
+    // The "ui." commands the shell registers in its command set; the executor
+    // runs those through the set, so menus, keys and clients share one body.
+    const std::vector<ControlSurfaceCommand>& getControlSurfaceCommands() const noexcept { return surfaceCommands; }
+    bool runControlSurfaceCommand (const juce::String& method, const juce::var& params, juce::var& reply) override;
+    bool isBrowserVisible() override;
+    juce::String getActivePanelName() override;
 
     std::vector<InternalInstrumentListing> listInternalInstruments() override;
     std::optional<juce::var> makeDefaultInternalInstrumentState (const juce::String& instrumentId) override;
@@ -105,6 +117,8 @@ public:
 private:
     AppShell& shell;
     std::unique_ptr<RoutingControl> routing;
+    std::unique_ptr<ControlSurface> surface;
+    std::vector<ControlSurfaceCommand> surfaceCommands;
     std::atomic<bool> shuttingDown {false};
     std::unique_ptr<TestAudioAccess> testAudio;
     ControlCommandExecutor executor {*this};

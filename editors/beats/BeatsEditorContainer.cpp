@@ -360,6 +360,15 @@ void BeatsEditorContainer::chooseTool (int tool)
         toolButtons[(size_t)t]->setToggleState (t == tool, juce::dontSendNotification);
 }
 
+void BeatsEditorContainer::resetViewForCapture()
+{
+    chooseTool (0);
+    repeatList.setSelectedId (1, juce::sendNotificationSync);
+    gridViewport.setViewPosition (0, 0);
+    rowViewport.setViewPosition (0, 0);
+    repaint();
+}
+
 void BeatsEditorContainer::changeStepCount (int delta)
 {
     auto* clip = checkBoundClip();

@@ -92,6 +92,9 @@ public:
     void changeStepCount (int delta);
     void clearPatternOrSelection();
     void chooseTool (int tool);
+    // Known view before a capture: first tool, no repeat, scrolled home. The
+    // kit and pattern lists stay: choosing there would rewrite the clip.
+    void resetViewForCapture();
     void chooseKit (int index);
     // Writes the active kit's pattern into the bound clip and reports it.
     void applyPattern (int index);

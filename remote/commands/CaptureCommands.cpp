@@ -2,6 +2,7 @@
 
 #include "remote/ControlParams.h"
 #include "remote/ControlReplies.h"
+#include "remote/ControlTargets.h"
 #include "remote/ImageComparison.h"
 
 namespace Virodad
@@ -79,6 +80,39 @@ juce::var compare (const juce::var& params)
                                            readControlParamDouble (params, "maxDiffPixelPct", 0.1));
     return makeControlResult (imageComparisonToVar (result));
 }
+juce::var noPianoRoll() { return makeControlError ("COMMAND_FAILED", "no piano roll"); }
+
+juce::var focusNotes (ControlCommandHost& host, const juce::var& params)
+{
+    if (! host.hasPianoRoll())
+        return noPianoRoll();
+    const auto& state = host.getControlStore().getState();
+    ControlFailure failure;
+    const auto id = resolveClipTarget (state, params, failure);
+    if (id == 0)
+        return makeControlError (failure.code, failure.message);
+    const auto* clip = state.findContent (id);
+    if (clip == nullptr || clip->type != VirodadStore::ContentState::Type::Notes)
+        return makeControlError ("INVALID_CONTENT", "contentId is not a notes clip");
+    host.focusPianoRollNotes (id, juce::jlimit (0.05, 1.0, readControlParamDouble (params, "fraction", 0.5)));
+    return makeControlResult();
+}
+
+juce::var preparePianoRoll (ControlCommandHost& host, const juce::var& params)
+{
+    if (! host.hasPianoRoll())
+        return noPianoRoll();
+    const auto start = readControlParamDouble (params, "startBeat", 0.0);
+    const auto end = readControlParamDouble (params, "endBeat", start + 16.0);
+    const auto low = readLooseInt (params, "lowNote", 48);
+    const auto high = readLooseInt (params, "highNote", 72);
+    if (! (start < end) || start < 0.0)
+        return makeControlError ("INVALID_PARAM", "endBeat must be after startBeat, and startBeat >= 0");
+    if (low < 0 || high > 127 || high < low)
+        return makeControlError ("INVALID_PARAM", "notes must satisfy 0 <= lowNote <= highNote <= 127");
+    host.preparePianoRoll (start, end, low, high);
+    return makeControlResult();
+}
 } // namespace
 
 void addCaptureCommands (ControlCommandExecutor& executor)
@@ -86,5 +120,10 @@ void addCaptureCommands (ControlCommandExecutor& executor)
     auto& host = executor.getHost();
     executor.add ("ui.captureSurface", [&host] (const ControlCall& call) { return capture (host, call.params); });
     executor.add ("ui.compareImage", [] (const ControlCall& call) { return compare (call.params); });
+    executor.add ("ui.pianoRoll.focusNotes", [&host] (const ControlCall& call) { return focusNotes (host, call.params); });
+    executor.add ("ui.pianoRoll.prepare", [&host] (const ControlCall& call) { return preparePianoRoll (host, call.params); });
+    executor.add ("ui.beats.prepare", [&host] (const ControlCall&) {
+        return host.prepareBeatsEditor() ? makeControlResult() : makeControlError ("COMMAND_FAILED", "no beats editor");
+    });
 }
 } // namespace Virodad

@@ -35,17 +35,22 @@ bool readEnds (const juce::var& params, juce::String& source, juce::String& targ
 
 // A command on a route: the routing view and both ends, or the error that stops it.
 using RouteBody = std::function<juce::var (RoutingControl&, const juce::String&, const juce::String&, const juce::var&)>;
-ControlCommandExecutor::Handler onRoute (ControlCommandHost& host, RouteBody body)
+std::function<juce::var (const juce::var&)> onRoute (ControlCommandHost& host, RouteBody body)
 {
-    return [&host, body] (const ControlCall& call) {
+    return [&host, body] (const juce::var& params) {
         auto* routing = host.getRoutingControl();
         if (routing == nullptr)
             return noPanel();
         juce::String source, target;
-        if (!readEnds (call.params, source, target))
+        if (!readEnds (params, source, target))
             return makeControlError ("INVALID_PARAM", "source and target node ids are required");
-        return body (*routing, source, target, call.params);
+        return body (*routing, source, target, params);
     };
+}
+
+ControlCommandExecutor::Handler withParams (std::function<juce::var (const juce::var&)> body)
+{
+    return [body = std::move (body)] (const ControlCall& call) { return body (call.params); };
 }
 
 std::optional<int> optionalNumber (const juce::var& params, const char* name)
@@ -57,22 +62,10 @@ std::optional<int> optionalNumber (const juce::var& params, const char* name)
 }
 } // namespace
 
-void addRoutingCommands (ControlCommandExecutor& executor)
+std::vector<ControlSurfaceCommand> makeRoutingSurfaceCommands (ControlCommandHost& host)
 {
-    auto& host = executor.getHost();
-    executor.add ("ui.routing.getGraph", [&host] (const ControlCall&) {
-        if (auto* routing = host.getRoutingControl())
-            return makeControlResult (routing->describeGraph());
-        const auto graph = host.describeRoutingGraph();
-        return graph ? makeControlResult (*graph) : noPanel();
-    });
-    executor.add ("ui.routing.getOutputChoices", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
-                                                                     const juce::String& target, const juce::var&) {
-        juce::var result;
-        const auto r = routing.describeOutputChoices (source, target, result);
-        return r.ok ? makeControlResult (result) : makeControlError (r.code, r.text);
-    }));
-    executor.add ("ui.routing.connect", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
+    std::vector<ControlSurfaceCommand> commands;
+    commands.push_back ({"ui.routing.connect", "Routing: Connect", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
                                                              const juce::String& target, const juce::var& params) {
         juce::String port = "audio-in";
         if (hasControlParam (params, "port") && !readStrictText (params, "port", port))
@@ -82,8 +75,8 @@ void addRoutingCommands (ControlCommandExecutor& executor)
         return answer (routing.connect (source, target, port, optionalNumber (params, "slotIndex"),
                                         optionalNumber (params, "auxBus")),
                        "kind");
-    }));
-    executor.add ("ui.routing.disconnect", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
+    })});
+    commands.push_back ({"ui.routing.disconnect", "Routing: Disconnect", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
                                                                 const juce::String& target, const juce::var& params) {
         juce::String role;
         if (hasControlParam (params, "role"))
@@ -95,20 +88,40 @@ void addRoutingCommands (ControlCommandExecutor& executor)
         if (const auto aux = optionalNumber (params, "auxBus"))
             return answer (routing.disconnectOutput (source, target, *aux), "role");
         return answer (routing.disconnect (source, target, role), "role");
-    }));
-    executor.add ("ui.routing.setLevel", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
+    })});
+    commands.push_back ({"ui.routing.setLevel", "Routing: Set Send Level", onRoute (host, [] (RoutingControl& routing, const juce::String& source,
                                                               const juce::String& target, const juce::var& params) {
         double level = 0.0;
         if (!readStrictNumber (params, "level", level))
             return makeControlError ("INVALID_PARAM", "level must be numeric (0..1)");
         return answer (routing.setLevel (source, target, (float)juce::jlimit (0.0, 1.0, level)), nullptr);
-    }));
-    executor.add ("ui.routing.fit", [&host] (const ControlCall&) {
+    })});
+    commands.push_back ({"ui.routing.fit", "Routing: Fit to View", [&host] (const juce::var&) {
         auto* routing = host.getRoutingControl();
         if (routing == nullptr)
             return noPanel();
         routing->fit();
         return makeControlResult();
+    }});
+    return commands;
+}
+
+void addRoutingCommands (ControlCommandExecutor& executor)
+{
+    auto& host = executor.getHost();
+    executor.add ("ui.routing.getGraph", [&host] (const ControlCall&) {
+        if (auto* routing = host.getRoutingControl())
+            return makeControlResult (routing->describeGraph());
+        const auto graph = host.describeRoutingGraph();
+        return graph ? makeControlResult (*graph) : noPanel();
     });
+    executor.add ("ui.routing.getOutputChoices", withParams (onRoute (host, [] (RoutingControl& routing, const juce::String& source,
+                                                                     const juce::String& target, const juce::var&) {
+        juce::var result;
+        const auto r = routing.describeOutputChoices (source, target, result);
+        return r.ok ? makeControlResult (result) : makeControlError (r.code, r.text);
+    })));
+    for (auto& command : makeRoutingSurfaceCommands (host))
+        executor.add (command.id, withParams (std::move (command.run)));
 }
 } // namespace Virodad

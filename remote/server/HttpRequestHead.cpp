@@ -59,6 +59,15 @@ bool parseHttpRequestHead (const void* data, std::size_t size, HttpRequestHead& 
     return true;
 }
 
+juce::String HttpRequestHead::requestLineForLog() const
+{
+    const int query = requestLine.indexOfChar ('?');
+    if (query < 0)
+        return requestLine;
+    const int end = requestLine.indexOfChar (query, ' ');
+    return requestLine.substring (0, query) + "?..." + (end < 0 ? juce::String() : requestLine.substring (end));
+}
+
 juce::String webSocketAcceptFor (const juce::String& key)
 {
     const auto input = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";

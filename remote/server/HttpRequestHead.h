@@ -21,6 +21,9 @@ struct HttpRequestHead
 
     juce::String header (const juce::String& lowerCaseName) const { return headers[lowerCaseName]; }
     juce::String webSocketKey() const { return header ("sec-websocket-key").trim(); }
+    // The request line for the log: a query may carry a client's password,
+    // so it shows as "?..." only.
+    juce::String requestLineForLog() const;
 };
 
 // The length of the head including its empty line, or 0 while incomplete.

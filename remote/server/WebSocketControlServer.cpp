@@ -202,7 +202,7 @@ private:
         if (! isOwnHostHeader (request.header ("host"), server.ownHostNames, server.port)
             || (origin.isNotEmpty() && ! isOwnOrigin (origin, server.ownHostNames, server.port)))
         {
-            server.log ("[WS CONTROL] Handshake rejected: foreign Host or Origin requestLine='" + request.requestLine + "'");
+            server.log ("[WS CONTROL] Handshake rejected: foreign Host or Origin requestLine='" + request.requestLineForLog() + "'");
             sendHttpText (403, "Forbidden");
             return false;
         }
@@ -215,7 +215,7 @@ private:
                                 "Sec-WebSocket-Accept: " + accept + "\r\n\r\n";
             const bool ok = writeAll (answer.toRawUTF8(), answer.getNumBytesAsUTF8());
             server.log ("[WS CONTROL] Handshake " + juce::String (ok ? "ok" : "write failed") + " requestLine='"
-                        + request.requestLine + "'");
+                        + request.requestLineForLog() + "'");
             // Frames sent before the answer arrived belong to the connection.
             if (ok && head.size() > end)
                 reader.feed (head.data() + end, head.size() - end);
@@ -226,7 +226,7 @@ private:
             serveFile (request.path);
             return false;
         }
-        server.log ("[WS CONTROL] Handshake rejected: missing Sec-WebSocket-Key requestLine='" + request.requestLine + "'");
+        server.log ("[WS CONTROL] Handshake rejected: missing Sec-WebSocket-Key requestLine='" + request.requestLineForLog() + "'");
         return false;
     }
 

@@ -152,5 +152,98 @@ TEST (CaptureCommands, CaptureWritesOnlyPngFilesAndNeverThroughALink)
     }
     EXPECT_FALSE (linkTarget.getChildFile ("x.png").exists());
 }
+
+// Records what the editors are asked to show.
+struct EditorHost : TestHost
+{
+    EditorHost() { addCaptureCommands (executor); }
+    bool hasPianoRoll() override { return pianoRoll; }
+    void preparePianoRoll (double start, double end, int low, int high) override
+    {
+        calls.add ("region " + juce::String (start) + " " + juce::String (end) + " " + juce::String (low) + " "
+                   + juce::String (high));
+    }
+    void focusPianoRollNotes (juce::int64 id, double fraction) override
+    {
+        calls.add ("focus " + juce::String (id) + " " + juce::String (fraction));
+    }
+    bool prepareBeatsEditor() override
+    {
+        calls.add ("beats");
+        return beats;
+    }
+    juce::var run (const juce::String& method, const juce::String& params) { return executor.execute (method, parse (params)); }
+
+    bool pianoRoll = true, beats = true;
+    juce::StringArray calls;
+};
+
+TEST (EditorPreparation, ThePianoRollRegionIsCheckedAndShown)
+{
+    struct Case
+    {
+        const char* params;
+        const char* call;  // empty: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{}", "region 0 16 48 72", ""},
+        {R"({"startBeat": 4})", "region 4 20 48 72", ""},
+        {R"({"startBeat": 2, "endBeat": 6.5, "lowNote": 0, "highNote": 127})", "region 2 6.5 0 127", ""},
+        {R"({"lowNote": 60, "highNote": 60})", "region 0 16 60 60", ""},
+        {R"({"startBeat": 4, "endBeat": 4})", "", "endBeat must be after startBeat, and startBeat >= 0"},
+        {R"({"startBeat": -1})", "", "endBeat must be after startBeat, and startBeat >= 0"},
+        {R"({"lowNote": 80, "highNote": 60})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
+        {R"({"highNote": 128})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
+        {R"({"lowNote": -1})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
+        {R"({"lowNote": "50", "highNote": 60.7})", "region 0 16 50 60", ""},
+        {R"({"highNote": 1e20})", "", "notes must satisfy 0 <= lowNote <= highNote <= 127"},
+    };
+    for (const auto& c : cases)
+    {
+        EditorHost host;
+        const auto reply = host.run ("ui.pianoRoll.prepare", c.params);
+        SCOPED_TRACE (c.params);
+        EXPECT_EQ (host.calls.joinIntoString ("|"), c.call);
+        if (*c.error == 0)
+            EXPECT_TRUE (static_cast<bool> (reply["ok"]));
+        else
+            EXPECT_EQ (messageOf (reply), c.error);
+    }
+}
+
+TEST (EditorPreparation, FocusNeedsAPianoRollAndANotesClip)
+{
+    EditorHost host;
+    auto state = host.store.getState();
+    state.contents[5].type = VirodadStore::ContentState::Type::Beats;
+    host.store.replaceState (state, true);
+
+    EXPECT_TRUE (static_cast<bool> (host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 9, "fraction": 0})")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 9, "fraction": 3})")["ok"]));
+    EXPECT_TRUE (static_cast<bool> (host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 9})")["ok"]));
+    EXPECT_EQ (host.calls.joinIntoString ("|"), "focus 9 0.05|focus 9 1|focus 9 0.5");
+
+    const auto beats = host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 5})");
+    EXPECT_EQ (codeOf (beats), "INVALID_CONTENT");
+    EXPECT_EQ (messageOf (beats), "contentId is not a notes clip");
+    EXPECT_EQ (codeOf (host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 777})")), "INVALID_CONTENT");
+
+    host.pianoRoll = false;
+    host.calls.clear();
+    EXPECT_EQ (messageOf (host.run ("ui.pianoRoll.focusNotes", R"({"contentId": 9})")), "no piano roll");
+    EXPECT_EQ (messageOf (host.run ("ui.pianoRoll.prepare", "{}")), "no piano roll");
+    EXPECT_TRUE (host.calls.isEmpty());
+}
+
+TEST (EditorPreparation, TheBeatsEditorIsReset)
+{
+    EditorHost host;
+    EXPECT_TRUE (static_cast<bool> (host.run ("ui.beats.prepare", "{}")["ok"]));
+    host.beats = false;
+    const auto reply = host.run ("ui.beats.prepare", "{}");
+    EXPECT_EQ (codeOf (reply), "COMMAND_FAILED");
+    EXPECT_EQ (messageOf (reply), "no beats editor");
+}
 } // namespace
 } // namespace Virodad

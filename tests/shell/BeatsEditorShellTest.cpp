@@ -172,3 +172,26 @@ TEST (BeatsEditorStoreBinding, ATrackWaitingForAnArchivedKitLoadsItOnceUnpacked)
     EXPECT_EQ (editor.getNumRowControls(), 2);
     EXPECT_EQ (editor.getKitList().getText(), "Zipped");
 }
+
+TEST_F (BeatsEditorShell, BeforeACaptureTheEditorShowsItsDefaultViewOfTheSameClip)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    const auto grid = store().getState().findContent (clipId)->beatsGridData;
+    const auto edits = store().getUndoLabels();
+
+    beats->chooseTool (2);
+    beats->getRepeatList().setSelectedId (5, juce::sendNotificationSync);
+    ASSERT_EQ (beats->getGrid().getRepeatPeriod(), 4);
+    beats->getGridViewport().setViewPosition (40, 0);
+
+    const auto reply = shell->executeControlCommand ("ui.beats.prepare", {});
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    EXPECT_EQ (beats->getGrid().getTool(), 0);
+    for (int tool = 0; tool < 4; ++tool)
+        EXPECT_EQ (beats->getToolButton (tool).getToggleState(), tool == 0) << tool;
+    EXPECT_EQ (beats->getGrid().getRepeatPeriod(), 0);
+    EXPECT_EQ (beats->getGridViewport().getViewPosition(), juce::Point<int>());
+    EXPECT_EQ (store().getState().findContent (clipId)->beatsGridData, grid);
+    EXPECT_EQ (store().getUndoLabels(), edits);
+}

@@ -99,7 +99,7 @@ TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndo
 TEST_F (BrowserShellTest, EveryDefaultKeyReachesAnExistingCommand)
 {
     auto& main = shell->getMainCommands();
-    EXPECT_EQ (main.getCommands().size(), 74u);
+    EXPECT_EQ (main.getCommands().size(), 74u + 14u); // the application's and the control-surface commands
     for (const auto& b : main.getBindings())
         EXPECT_TRUE (main.contains (b.commandId)) << b.commandId;
     for (const auto& b : shell->getFloatingWindowCommands().getBindings())

@@ -1,3 +1,4 @@
+#include "Common/AppLog.h"
 #include "ShellMaker.h"
 #include "remote/ControlCommandBridge.h"
 #include "shell/AppShell.h"
@@ -253,6 +254,38 @@ TEST_F (ShellRemoteControl, RemoteAccessListensOnLoopbackAndStopsWithTheShell)
     VirodadTest::pumpMessages (20);
     juce::StreamingSocket late;
     EXPECT_FALSE (late.connect ("127.0.0.1", port, 300));
+}
+
+TEST_F (ShellRemoteControl, AGeneratedPasswordIsStoredAndNeverLogged)
+{
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = home.getChildFile ("log.txt");
+    Virodad::AppLog::setLogFile (logFile);
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    juce::String password;
+    int port = -1;
+    {
+        // outside test mode a first start has to make one
+        auto shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+        password = shell->getRemotePassword();
+        port = shell->getControlServerPort();
+    }
+    VirodadTest::pumpMessages (20);
+    {
+        auto again = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+        EXPECT_EQ (again->getRemotePassword(), password) << "kept, not made anew";
+    }
+    VirodadTest::pumpMessages (20);
+    Virodad::AppLog::setLogFile (previousLog);
+
+    EXPECT_EQ (password.length(), 22);
+    ASSERT_GE (port, wanted);
+    const auto log = logFile.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[WS CONTROL] HTTPS/WSS server started on port " + juce::String (port))) << log;
+    EXPECT_FALSE (log.contains (password));
+    EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains (password)) << "in the credential store only";
 }
 
 TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)

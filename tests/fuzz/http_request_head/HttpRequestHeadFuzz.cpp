@@ -1,6 +1,6 @@
 // The request head a connection sends before its upgrade: its end found,
 // parsed, and its Host and Origin judged. No crash; an accepted Origin is
-// always an https origin with the server's port.
+// always an https origin with the server's port; the logged line holds no query.
 
 #include "fuzz/FuzzInput.h"
 #include "remote/server/HttpRequestHead.h"
@@ -20,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (Virodad::isOwnOrigin (origin, names, 5555))
         VirodadFuzz::check (origin.trim().startsWithIgnoreCase ("https://") && origin.contains (":5555"),
                             "an accepted origin is this server's own");
+    if (head.requestLine.containsChar ('?'))
+    {
+        const auto logged = head.requestLineForLog();
+        const auto query = head.requestLine.fromFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf (" ", false, false);
+        VirodadFuzz::check (logged.startsWith (head.requestLine.upToFirstOccurrenceOf ("?", true, false) + "...")
+                                && logged.length() <= head.requestLine.length() - query.length() + 3,
+                            "a query never reaches the log");
+    }
     if (head.webSocketKey().isNotEmpty())
         VirodadFuzz::check (Virodad::webSocketAcceptFor (head.webSocketKey()).length() == 28, "accept is 28 characters");
     return 0;

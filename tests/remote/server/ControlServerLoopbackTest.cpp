@@ -96,6 +96,49 @@ TEST (ControlServerLoopback, WrongPasswordIsRefusedAndFiveFailuresClose)
     EXPECT_FALSE (f.log().contains ("correct horse"));
 }
 
+TEST (ControlServerLoopback, ThePasswordNeverReachesTheLog)
+{
+    Fixture f;
+    const juce::String secret ("Zq3-never_logged9");
+    f.server.setPassword (secret);
+    ASSERT_GT (f.start(), 0);
+    const auto host = "Host: 127.0.0.1:" + juce::String (f.port) + "\r\n";
+    const juce::String key ("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n");
+    const auto query = "?password=" + secret;
+
+    // in the query of a request that is upgraded, refused or served
+    ControlTestClient client;
+    ASSERT_TRUE (client.connect (f.port));
+    ASSERT_TRUE (client.sendRequest ("GET /v1/control" + query + " HTTP/1.1\r\n" + host
+                                     + "Upgrade: websocket\r\nConnection: Upgrade\r\n" + key + "\r\n")
+                     .startsWith ("HTTP/1.1 101"));
+    for (const auto& head : {"GET /v1/control" + query + " HTTP/1.1\r\n" + host + "Origin: https://evil.example\r\n" + key,
+                             "POST /v1/control" + query + " HTTP/1.1\r\n" + host,
+                             "GET /index.html" + query + " HTTP/1.1\r\n" + host})
+    {
+        ControlTestClient other;
+        ASSERT_TRUE (other.connect (f.port));
+        EXPECT_TRUE (other.sendRequest (head + "\r\n").isNotEmpty() || other.waitForClose (1000)) << head;
+    }
+
+    // in messages: a near miss, both sign-in forms, a command's parameters
+    for (const auto& message : {R"({"type":"auth","password":")" + secret + R"(x"})",
+                                R"({"type":"auth","params":{"password":")" + secret + R"("}})",
+                                R"({"method":"auth","password":")" + secret + R"("})",
+                                R"({"id":"c","method":"project.save","params":{"password":")" + secret + R"("}})"})
+    {
+        client.sendText (message);
+        EXPECT_TRUE (client.readJson (3000).isObject()) << message;
+    }
+
+    const auto log = f.log();
+    EXPECT_TRUE (log.contains ("[WS CONTROL] auth failed")) << log;
+    EXPECT_TRUE (log.contains ("[WS CONTROL] auth succeeded")) << log;
+    EXPECT_TRUE (log.contains ("requestLine='GET /v1/control?... HTTP/1.1'")) << log;
+    EXPECT_TRUE (log.contains ("method='project.save'")) << log;
+    EXPECT_FALSE (log.contains (secret)) << log;
+}
+
 TEST (ControlServerLoopback, WithNetworkAccessAnEmptyPasswordLetsNobodyIn)
 {
     Fixture f;
@@ -203,6 +246,28 @@ TEST (ControlServerLoopback, TopicsAreThrottledToTheNewestValue)
     ASSERT_GE (values.size(), 1);
     EXPECT_LE (values.size(), 2);
     EXPECT_EQ (values.getLast(), 9);
+}
+
+TEST (ControlServerLoopback, ATopicKeepsOnlyItsNewestValueAndBlankTopicsNone)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    f.server.setNamedValue ("plugin.preset", json (R"({"index": 1})"));
+    f.server.setNamedValue ("plugin.preset", json (R"({"index": 2})"));
+    f.server.setNamedValue ("   ", 5);
+    f.server.setNamedValue ("", 6);
+
+    // a client subscribing later is sent the one stored value
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    client.sendText (R"({"method":"state.subscribe","params":{"topics":["plugin.preset", "   ", ""]}})");
+    client.readJson();
+    juce::Array<juce::var> events;
+    for (auto event = client.readJson (300); ! event.isVoid(); event = client.readJson (300))
+        events.add (event);
+    ASSERT_EQ (events.size(), 1);
+    EXPECT_EQ (events[0]["method"], juce::var ("plugin.preset"));
+    EXPECT_EQ (events[0]["params"]["index"], juce::var (2));
 }
 
 TEST (ControlServerLoopback, MonitorFramesQueueBoundedAndSwitchTheStream)

@@ -132,6 +132,15 @@ TEST (HttpRequestHead, ParsesTheUpgradeRequestAndItsAcceptValue)
     EXPECT_EQ (request.path, "/v1/control");
     EXPECT_EQ (request.header ("host"), "127.0.0.1:5555");
     EXPECT_EQ (webSocketAcceptFor (request.webSocketKey()), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+    EXPECT_EQ (request.requestLineForLog(), "GET /v1/control?... HTTP/1.1");
+    for (const auto& [line, logged] : {std::pair<juce::String, juce::String> {"GET / HTTP/1.1", "GET / HTTP/1.1"},
+                                       {"GET /?password=pw", "GET /?..."},
+                                       {"POST /a?b?c HTTP/1.1", "POST /a?... HTTP/1.1"}})
+    {
+        HttpRequestHead parsed;
+        parsed.requestLine = line;
+        EXPECT_EQ (parsed.requestLineForLog(), logged);
+    }
 
     for (const std::string bad : {"GET / HTTP/1.1\r\nno colon here\r\n\r\n", "GET /\xc3 HTTP/1.1\r\n\r\n",
                                   "GET /\x01 HTTP/1.1\r\n\r\n", "GET\r\n\r\n"})

@@ -1,0 +1,108 @@
+// The panels and tabs a control surface steers: the focused panel, the bottom
+// tab area, the tracks area's routing view and the browser's tree.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "remote/commands/ControlSurfaceCommands.h"
+#include "widgets/PoppableTabSet.h"
+
+namespace
+{
+const char* panelName (int panel)
+{
+    return panel == 1 ? "browser" : panel == 2 ? "bottom" : "tracks";
+}
+
+Virodad::PoppableTabSet* tabSetOf (const Virodad::ShellTabStrip& strip)
+{
+    auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip.getPopOutSeam());
+    return seam != nullptr ? &seam->getSet() : nullptr;
+}
+} // namespace
+
+int AppShell::bottomTabFitHeight (const juce::String& tabName)
+{
+    return tabName == "Mixer" ? 493 : naturalBottomTabHeight (tabName);
+}
+
+void AppShell::setActivePanel (int panel)
+{
+    panel = juce::jlimit (0, 2, panel);
+    if (panel == activePanel)
+        return;
+    activePanel = panel;
+    Virodad::AppLog::write (juce::String ("[Focus] setActivePanel: ") + panelName (panel));
+    repaint();
+    publishUiState();
+}
+
+juce::String AppShell::getActivePanelName() const { return panelName (activePanel); }
+
+void AppShell::publishUiState()
+{
+    if (controlHost == nullptr)
+        return;
+    controlHost->publishControlTopic ("ui.state", [this] {
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("activePanel", getActivePanelName());
+        state->setProperty ("browserVisible", values.browserPanelVisible);
+        return juce::var (state);
+    });
+}
+
+void AppShell::setBottomPanelVisible (bool visible)
+{
+    if (values.bottomPanelVisible != visible)
+        toggleBottomPanelVisible();
+}
+
+int AppShell::findBottomTabIndex (const juce::String& tabName) const { return bottomTabs.indexOfTab (tabName); }
+
+bool AppShell::isTabPoppedOut (const juce::String& tabName) const
+{
+    return tabName.isNotEmpty()
+           && (bottomTabs.poppedOutTabNames().contains (tabName) || tracksTabs.poppedOutTabNames().contains (tabName));
+}
+
+void AppShell::showContentTab()
+{
+    if (bottomTabs.poppedOutTabNames().contains ("Content"))
+    {
+        if (auto* set = tabSetOf (bottomTabs))
+            set->bringToFront ("Content");
+        return;
+    }
+    if (const auto index = bottomTabs.indexOfTab ("Content"); index >= 0)
+        bottomTabs.setCurrentTabIndex (index);
+}
+
+void AppShell::showRoutingView (bool routing)
+{
+    if (routing && tracksTabs.poppedOutTabNames().contains ("Routing"))
+        tracksTabs.dock ("Routing");
+    if (const auto index = tracksTabs.indexOfTab (routing ? "Routing" : "Tracks"); index >= 0)
+        tracksTabs.setCurrentTabIndex (index);
+}
+
+bool AppShell::isRoutingViewShown() const { return tracksTabs.getCurrentTabName() == "Routing"; }
+
+void AppShell::pressBrowserTreeKey (const juce::KeyPress& key)
+{
+    auto& tree = browserSlot.getTree();
+    tree.grabKeyboardFocus();
+    const bool taken = tree.keyPressed (key);
+    if (key == juce::KeyPress::returnKey && ! taken)
+        browserSlot.activateSelectedItem();
+}
+
+void AppShell::registerControlSurfaceCommands()
+{
+    if (controlHost == nullptr)
+        return;
+    for (const auto& command : controlHost->getControlSurfaceCommands())
+        // The host goes before the command set; a late run answers nothing.
+        mainCommands.add ({command.id, command.label, "UI"}, {}, [this, run = command.run] (const juce::var& params) {
+            return controlHost != nullptr ? run (params) : juce::var (false);
+        });
+}

@@ -1,0 +1,225 @@
+// Anchor paths of the main window: each rule asks the panel that owns the
+// area; a panel that is not there, not showing, or has no lookup for the
+// path answers false, never a guessed rectangle.
+
+#include "shell/AppShell.h"
+
+#include "mixer/routing/RoutingGraphCanvas.h"
+#include "remote/UiAnchorPath.h"
+#include "widgets/TutorialAnchorProvider.h"
+
+namespace
+{
+using Kind = Virodad::UiAnchorPath::Kind;
+
+void report (juce::Component** out, juce::Component* component)
+{
+    if (out != nullptr)
+        *out = component;
+}
+
+// The component that carries the name: itself, else the first in its subtree, children in order.
+juce::Component* findNamed (juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findNamed (*child, name))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+juce::Component* AppShell::findNamedUiControl (const juce::String& name)
+{
+    if (name == "transport/rewind" || name == "transport/returnToStart")
+        return &toolbar.returnToStartButton;
+    if (name == "transport/play")
+        return &toolbar.playPauseButton;
+    if (name == "transport/stop")
+        return &toolbar.stopButton;
+    if (name == "transport/record" || name == "transport/rec")
+        return &toolbar.recordButton;
+    if (name == "transport/loop")
+        return &toolbar.loopButton;
+    if (name == "transport/metronome")
+        return &toolbar.metronomeButton;
+    if (name == "transport")
+        return &toolbar.toolbarBackground;
+    if (name == "bpm")
+        return &toolbar.bpmKnob;
+    if (name == "master/volume" || name == "volume")
+        return &toolbar.masterVolumeKnob;
+    if (name == "browser")
+        return &browserSlot;
+    if (name == "tracks")
+        return &arrangementPanel;
+    if (name == "mixer")
+        return mixer != nullptr ? &mixer->getPanel() : nullptr;
+    if (name == "bottom" || name == "editor")
+        return &bottomTabs;
+    if (name == "rack")
+        return &rackTab;
+    return nullptr;
+}
+
+bool AppShell::resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component)
+{
+    for (const auto& alternative : Virodad::splitUiTargetAlternatives (target))
+    {
+        if (auto* named = findNamedUiControl (alternative))
+        {
+            // A hidden named control fails without trying the path rules.
+            if (! named->isShowing())
+                continue;
+            area = getLocalArea (named, named->getLocalBounds()).toFloat();
+            report (component, named);
+            return true;
+        }
+        if (resolveUiAnchor (alternative, area, component))
+            return true;
+    }
+    return false;
+}
+
+bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component)
+{
+    const auto path = Virodad::parseUiAnchorPath (text);
+    // The area of a part of `owner`; the owner is reported when it is the whole of it.
+    const auto accept = [&] (juce::Component& owner, juce::Rectangle<float> local, bool reportWhole) {
+        area = getLocalArea (&owner, local);
+        if (reportWhole && local == owner.getLocalBounds().toFloat())
+            report (component, &owner);
+        return true;
+    };
+    const auto acceptWhole = [&] (juce::Component* target) {
+        if (target == nullptr || ! target->isShowing())
+            return false;
+        area = getLocalArea (target, target->getLocalBounds()).toFloat();
+        report (component, target);
+        return true;
+    };
+
+    switch (path.kind)
+    {
+        case Kind::routing:
+        {
+            if (mixer == nullptr)
+                return false;
+            auto& panel = mixer->getRoutingPanel();
+            auto& canvas = panel.getCanvas();
+            juce::Rectangle<float> local;
+            if (! canvas.isShowing() || ! panel.resolveAnchor (path.text, local))
+                return false;
+            area = getLocalArea (&canvas, local);
+            return true;
+        }
+        case Kind::dialog:
+        {
+            auto* window = dynamic_cast<juce::ResizableWindow*> (gestureDialogWindow.get());
+            auto* provider = window != nullptr ? dynamic_cast<Virodad::TutorialAnchorProvider*> (window->getContentComponent())
+                                               : nullptr;
+            juce::Component* found = nullptr;
+            juce::Rectangle<int> bounds;
+            if (provider == nullptr || ! provider->findTutorialAnchor (path.text, found, bounds) || found == nullptr
+                || ! found->isShowing())
+                return false;
+            return accept (*found, bounds.toFloat(), true);
+        }
+        case Kind::timeline:
+        {
+            const auto index = path.selectedTrack ? (controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1) : path.index;
+            auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+            if (lane == nullptr || ! lane->isShowing())
+                return false;
+            const auto pixelsPerBeat = arrangementPanel.getPixelsPerBeat();
+            const juce::Rectangle<int> local ((int) (path.beat * pixelsPerBeat), 0,
+                                              juce::jmax (2, (int) (path.length * pixelsPerBeat)), lane->getHeight());
+            return accept (*lane, local.toFloat(), false);
+        }
+        case Kind::pianoRoll:
+        {
+            juce::Component* found = nullptr;
+            juce::Rectangle<float> local;
+            if (! pianoRoll.isShowing() || ! pianoRoll.resolveUiPath (path.text, found, local) || found == nullptr)
+                return false;
+            return accept (*found, local, true);
+        }
+        case Kind::browserItem:
+        {
+            juce::Rectangle<int> local;
+            if (! browserSlot.isShowing() || ! browserSlot.getItemBounds (path.text, local))
+                return false;
+            return accept (browserSlot, local.toFloat(), false);
+        }
+        case Kind::bottomTab:
+        {
+            const auto index = findBottomTabIndex (path.text);
+            return index >= 0 && acceptWhole (bottomTabs.getTabbedButtonBar().getTabButton (index));
+        }
+        case Kind::tracksView:
+        {
+            // The tracks area's tab buttons switch between the lanes and the routing view.
+            const auto index = tracksTabs.indexOfTab (path.routingView ? "Routing" : "Tracks");
+            auto* button = index >= 0 ? tracksTabs.getTabbedButtonBar().getTabButton (index) : nullptr;
+            if (button == nullptr || ! button->isShowing())
+                return false;
+            return accept (*button, button->getLocalBounds().toFloat(), false);
+        }
+        case Kind::mixer:
+        {
+            if (mixer == nullptr)
+                return false;
+            const auto found = mixer->getPanel().resolveUiPath (path.text);
+            if (! found || found->first == nullptr || ! found->first->isShowing())
+                return false;
+            area = getLocalArea (found->first, found->second).toFloat();
+            report (component, found->first);
+            return true;
+        }
+        case Kind::rackSlot:
+        {
+            // Slot N counts along the chain: MIDI effects, the instrument, audio effects.
+            juce::Component* slot = nullptr;
+            int remaining = path.index;
+            for (const auto kind : {Virodad::Rack::RackSlotKind::MidiEffect, Virodad::Rack::RackSlotKind::Instrument,
+                                    Virodad::Rack::RackSlotKind::AudioEffect})
+            {
+                for (int i = 0; slot == nullptr; ++i)
+                {
+                    auto* host = rackTab.findSlotHost (kind, i);
+                    if (host == nullptr)
+                        break;
+                    if (remaining-- == 0)
+                        slot = host;
+                }
+                if (slot != nullptr)
+                    break;
+            }
+            if (slot != nullptr && path.mute)
+                slot = findNamed (*slot, "MuteButton");
+            return acceptWhole (slot);
+        }
+        case Kind::clip:
+        case Kind::beats:
+        case Kind::lanes:
+        case Kind::knob:
+        case Kind::terrainViewport:
+        case Kind::terrainControl:
+        case Kind::ambientTheme:
+        case Kind::waterVisualiser:
+        case Kind::waterControl:
+        case Kind::modulatorToggle:
+        case Kind::modulatorSlotSquare:
+        case Kind::modulatorSlotControl:
+        case Kind::automationButton:
+        case Kind::automationPoint:
+        case Kind::popupItem:
+        case Kind::automationMenuSearch:
+        case Kind::automationMenuItem:
+        case Kind::none:
+            // No lookup of these panels here yet: unknown, never guessed.
+            return false;
+    }
+    return false;
+}

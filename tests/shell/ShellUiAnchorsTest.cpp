@@ -1,0 +1,147 @@
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+// Anchor paths on the real window: each rectangle is checked against the
+// component it names, moved into the shell's coordinates.
+namespace
+{
+using VirodadTest::pumpMessages;
+
+class ShellUiAnchors : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = VirodadTest::makeShell (engine, devices, true);
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, 1600, 1000);
+        window->setVisible (true);
+        while (shell->getStore().getState().tracks.size() < 3)
+            shell->executeControlCommand ("track.create", juce::JSON::parse (R"({"type": "audio"})"));
+        if (! shell->isBrowserVisible())
+            shell->toggleBrowserVisible();
+        pumpMessages (30);
+    }
+
+    void TearDown() override
+    {
+        window->clearContentComponent();
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::Rectangle<float> inShell (juce::Component& c, juce::Rectangle<int> local) const
+    {
+        return shell->getLocalArea (&c, local).toFloat();
+    }
+};
+
+TEST_F (ShellUiAnchors, FixedNamesAndPathsGiveTheirComponentsAreas)
+{
+    auto& toolbar = shell->getToolbar();
+    auto& bottom = shell->getBottomTabs();
+    struct Case
+    {
+        juce::String target;
+        juce::Component* expected; // reported component; null: none reported
+        juce::Rectangle<float> area;
+    };
+    auto* mixerTab = bottom.getTabbedButtonBar().getTabButton (bottom.indexOfTab ("Mixer"));
+    auto* routingTab = shell->getTracksTabs().getTabbedButtonBar().getTabButton (shell->getTracksTabs().indexOfTab ("Routing"));
+    const Case cases[] = {
+        {"transport/play", &toolbar.playPauseButton, inShell (toolbar.playPauseButton, toolbar.playPauseButton.getLocalBounds())},
+        {"transport/rec", &toolbar.recordButton, inShell (toolbar.recordButton, toolbar.recordButton.getLocalBounds())},
+        {"bpm", &toolbar.bpmKnob, inShell (toolbar.bpmKnob, toolbar.bpmKnob.getLocalBounds())},
+        {"tracks", &shell->getArrangementPanel(), inShell (shell->getArrangementPanel(), shell->getArrangementPanel().getLocalBounds())},
+        {"browser", &shell->getBrowserPanel(), inShell (shell->getBrowserPanel(), shell->getBrowserPanel().getLocalBounds())},
+        {" | nothing/here | transport/stop", &toolbar.stopButton, inShell (toolbar.stopButton, toolbar.stopButton.getLocalBounds())},
+        {"tab/Mixer", mixerTab, inShell (*mixerTab, mixerTab->getLocalBounds())},
+        {"tracks/view/ROUTING", nullptr, inShell (*routingTab, routingTab->getLocalBounds())},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Rectangle<float> area;
+        juce::Component* component = nullptr;
+        ASSERT_TRUE (shell->resolveUiTarget (c.target, area, &component)) << c.target;
+        EXPECT_EQ (area, c.area) << c.target;
+        EXPECT_EQ (component, c.expected) << c.target;
+        EXPECT_FALSE (area.isEmpty()) << c.target;
+    }
+}
+
+TEST_F (ShellUiAnchors, ATimelinePositionIsALaneSpan)
+{
+    auto& arrangement = shell->getArrangementPanel();
+    auto* lane = arrangement.getLane (1);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (lane->isShowing());
+    const auto ppb = arrangement.getPixelsPerBeat();
+
+    juce::Rectangle<float> area;
+    ASSERT_TRUE (shell->resolveUiAnchor ("timeline/track/1/beat/4/len/0", area));
+    EXPECT_EQ (area, inShell (*lane, {(int) (4 * ppb), 0, 2, lane->getHeight()}));
+    ASSERT_TRUE (shell->resolveUiAnchor ("timeline/track/1/beat/2/len/3", area));
+    EXPECT_EQ (area, inShell (*lane, {(int) (2 * ppb), 0, (int) (3 * ppb), lane->getHeight()}));
+
+    // "selected" follows the store's selection
+    for (int i = 0; i < 3; ++i)
+        shell->executeControlCommand ("ui.focusPrevTrack", {});
+    shell->executeControlCommand ("ui.focusNextTrack", {});
+    ASSERT_EQ (shell->getStore().getState().editorView.selectedTrackIndices, std::vector<int> {1});
+    ASSERT_TRUE (shell->resolveUiAnchor ("timeline/track/selected/beat/4", area));
+    EXPECT_EQ (area, inShell (*lane, {(int) (4 * ppb), 0, 2, lane->getHeight()}));
+
+    EXPECT_FALSE (shell->resolveUiAnchor ("timeline/track/9/beat/1", area)) << "three tracks";
+}
+
+TEST_F (ShellUiAnchors, AHiddenNamedControlGivesWayToTheNextAlternative)
+{
+    juce::Rectangle<float> area;
+    juce::Component* component = nullptr;
+    shell->getToolbar().playPauseButton.setVisible (false);
+    ASSERT_TRUE (shell->resolveUiTarget ("transport/play|tracks", area, &component));
+    EXPECT_EQ (component, &shell->getArrangementPanel());
+    EXPECT_FALSE (shell->resolveUiTarget ("transport/play", area, &component));
+}
+
+TEST_F (ShellUiAnchors, UnknownOrAbsentTargetsAreNeverGuessed)
+{
+    const char* unknown[] = {
+        "", "   ", "|", "nothing", "tab/Drums", "rack/slot/1x", "rack/slot/1/2/3", "rack/slot/40",
+        "dialog/ok",        // no dialog open
+        "instrument/terrain/viewport", // the rack shows no terrain panel
+        "automation/track/0/knob", "modulator/toggle", "clip/7", "timeline/track/-1/beat/0",
+        "mixer/track/999/fader",
+    };
+    for (const auto* target : unknown)
+    {
+        juce::Rectangle<float> area (1.0f, 2.0f, 3.0f, 4.0f);
+        juce::Component* component = nullptr;
+        EXPECT_FALSE (shell->resolveUiTarget (target, area, &component)) << target;
+        EXPECT_EQ (component, nullptr) << target;
+    }
+}
+
+TEST_F (ShellUiAnchors, HiddenPanelsDoNotResolve)
+{
+    juce::Rectangle<float> area;
+    shell->toggleBrowserVisible();
+    EXPECT_FALSE (shell->resolveUiTarget ("browser", area));
+    if (shell->isBottomPanelVisible())
+        shell->toggleBottomPanelVisible();
+    EXPECT_FALSE (shell->resolveUiTarget ("tab/Mixer", area));
+}
+} // namespace

@@ -127,6 +127,7 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     {
         const auto started = juce::Time::getHighResolutionTicks();
         job.result = engine.renderTrack (*context, job.job, *stage);
+        engine.finishTrackOutput (job.result, *stage);
         const auto elapsed = (int32_t)std::clamp<int64_t> (elapsedUs (started), 1, 1000000);
 
         auto& estimate = costEstimateUs[(size_t)job.job.trackIndex];

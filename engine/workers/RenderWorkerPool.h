@@ -14,9 +14,9 @@ class HostAudioProcessor;
 // The engine's own render threads: they share the track jobs of one render
 // stage with the thread that owns the stage (the audio thread), which waits
 // for them no longer than the soft deadline and then renders whatever is
-// still unclaimed itself. The sum into busses and the master happens after
-// the stage, in job order, on the owner's thread, so the output does not
-// depend on which thread rendered which track.
+// still unclaimed itself. A job ends with its track's own fader and meters;
+// the sum into busses and the master happens on the owner's thread, in job
+// order, so the output does not depend on which thread rendered which track.
 //
 // Hand-off: the owner publishes the stage (contexts, job table, counts) and
 // then bumps `generation` (release); workers read it (acquire) and claim

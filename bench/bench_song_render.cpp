@@ -93,12 +93,25 @@ bool buildSong (VirodadTest::EngineBuilder& build, int tracks, int bars)
     return true;
 }
 
-double cpuSeconds()
+struct CpuSeconds
+{
+    double user = 0.0, kernel = 0.0;
+};
+
+CpuSeconds cpuSeconds()
 {
     rusage usage{};
     getrusage (RUSAGE_SELF, &usage);
     const auto seconds = [] (const timeval& v) { return (double)v.tv_sec + (double)v.tv_usec * 1.0e-6; };
-    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    return {seconds (usage.ru_utime), seconds (usage.ru_stime)};
+}
+
+// The process's peak resident size so far: run one size per process to read it per size.
+double peakResidentMB()
+{
+    rusage usage{};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double)usage.ru_maxrss / 1024.0;
 }
 
 void BM_SongRender (benchmark::State& state)
@@ -124,11 +137,11 @@ void BM_SongRender (benchmark::State& state)
     request.dither = false;
     request.endSeconds = bars * 4 * 60.0 / bpm;
 
-    double audioSeconds = 0.0, wallSeconds = 0.0, cpu = 0.0;
+    double audioSeconds = 0.0, wallSeconds = 0.0, cpu = 0.0, kernel = 0.0;
     for (auto _ : state)
     {
         juce::String error;
-        const double cpuBefore = cpuSeconds();
+        const auto cpuBefore = cpuSeconds();
         const auto started = std::chrono::steady_clock::now();
         if (!Virodad::exportSong (engine, request, error))
         {
@@ -136,12 +149,16 @@ void BM_SongRender (benchmark::State& state)
             return;
         }
         wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-        cpu += cpuSeconds() - cpuBefore;
+        const auto cpuAfter = cpuSeconds();
+        cpu += (cpuAfter.user - cpuBefore.user) + (cpuAfter.kernel - cpuBefore.kernel);
+        kernel += cpuAfter.kernel - cpuBefore.kernel;
         audioSeconds += request.endSeconds + 2.0;
     }
     state.counters["workers"] = workers;
     state.counters["realtimeRatio"] = wallSeconds > 0.0 ? audioSeconds / wallSeconds : 0.0;
     state.counters["cpuPerAudioSecond"] = audioSeconds > 0.0 ? cpu / audioSeconds : 0.0;
+    state.counters["kernelShare"] = cpu > 0.0 ? kernel / cpu : 0.0;
+    state.counters["peakMB"] = peakResidentMB();
 }
 } // namespace
 

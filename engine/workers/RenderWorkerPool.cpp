@@ -321,7 +321,9 @@ void RenderWorkerPool::workerLoop (int index) noexcept
     {
         // Watch for the next stage for a moment, then sleep until woken.
         uint32_t gen = generation.load (std::memory_order_acquire);
-        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchAfterStageUs);
+        const int watchUs = engine.offlineRendering.load (std::memory_order_relaxed) ? offlineWatchAfterStageUs
+                                                                                      : watchAfterStageUs;
+        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
         while (gen == seen && !stopRequested.load (std::memory_order_acquire)
                && std::chrono::steady_clock::now() < watchUntil)
         {

@@ -96,6 +96,11 @@ private:
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
 
     // How long a worker that finished a stage watches for the next one
-    // before it goes to sleep: stages follow each other within a block.
+    // before it goes to sleep: stages follow each other within a block. An
+    // offline render has no period between its blocks, only the owner's
+    // mixdown and file writing: its workers watch through those, where a
+    // sleep and a wake per block cost more kernel time than the watch and
+    // held every block up for the wake-up.
     static constexpr int watchAfterStageUs = 30;
+    static constexpr int offlineWatchAfterStageUs = 400;
 };

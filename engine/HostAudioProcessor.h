@@ -614,6 +614,12 @@ public:
                                        const juce::AudioBuffer<float>* routedInputs) noexcept;
     void renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
                             const StageRenderContext& stage) noexcept;
+    // A rendered track's own finish (fader, delay compensation, width, its
+    // meters and display values): it touches only that track's state, so it
+    // runs on the thread that rendered the track, right after the render.
+    void finishTrackOutput (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
+    // The shared part, in stage order on the stage owner's thread: the MIDI
+    // it sent, its extra outputs and its routes into the sums.
     void mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept;
 
     // Message thread, under the engine lock: prepares the track's hosted and

@@ -20,4 +20,22 @@ bool raiseCurrentThreadToTimeCritical() noexcept
     // thread then keeps its normal priority and goes on working.
     return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
 }
+
+ScopedTimeCriticalThread::ScopedTimeCriticalThread() noexcept
+{
+    sched_param param{};
+    if (pthread_getschedparam (pthread_self(), &savedPolicy, &param) != 0)
+        return;
+    savedPriority = param.sched_priority;
+    raised = raiseCurrentThreadToTimeCritical();
+}
+
+ScopedTimeCriticalThread::~ScopedTimeCriticalThread()
+{
+    if (!raised)
+        return;
+    sched_param param{};
+    param.sched_priority = savedPriority;
+    pthread_setschedparam (pthread_self(), savedPolicy, &param);
+}
 } // namespace Virodad::Platform

@@ -69,6 +69,7 @@ void JpReverbEngine::reset() noexcept
     lowState.fill (0.0f);
     midState.fill (0.0f);
     lengthsInitialised = false;
+    steadyLengths = false;
 }
 
 void JpReverbEngine::updateParameters (float decay, float size, float damping, float early, float depth, float lowCut,
@@ -96,6 +97,17 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
             (float)std::clamp (std::pow (10.0, -3.0 * targetLength[(size_t)j] / (sampleRate * t)), 0.0, 1.0);
     }
     lengthsInitialised = true;
+
+    // A smoothed length at its target no longer moves (the step is exactly 0),
+    // and the clamped delay of a whole length is whole: then the reads need no
+    // per-sample smoothing or position arithmetic. They interpolate with a
+    // fraction of 0 all the same, so the result is the same to the bit.
+    steadyLengths = true;
+    for (int j = 0; j < allpassCount; ++j)
+    {
+        steadyLengths = steadyLengths && smoothedLength[(size_t)j] == (float)targetLength[(size_t)j];
+        steadyDelay[(size_t)j] = (int)std::clamp (smoothedLength[(size_t)j], 1.0f, allpassMaxDelay[(size_t)j]);
+    }
 }
 
 [[gnu::always_inline]] inline float JpReverbEngine::readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept
@@ -113,44 +125,49 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
     return data[i0] + (data[i1] - data[i0]) * t;
 }
 
+template <bool steady>
 [[gnu::always_inline]] inline float JpReverbEngine::runAllpass (int j, float input, float coefficient) noexcept
 {
     auto& line = allpass[(size_t)j];
-    auto& smoothed = smoothedLength[(size_t)j];
-    smoothed += ((float)targetLength[(size_t)j] - smoothed) * lengthCoefficient;
     const int length = (int)line.size();
-    const float delay = std::clamp (smoothed, 1.0f, allpassMaxDelay[(size_t)j]);
     auto& w = allpassWrite[(size_t)j];
-    // Lines reach hundreds of KB, so the next write and read positions are
-    // fetched a few cache lines ahead: the loop's reads and writes otherwise
-    // wait on memory. A prefetch past the line's end is harmless.
-    __builtin_prefetch (line.data() + w + prefetchAhead, 1);
-    __builtin_prefetch (line.data() + (w - (int)delay) + prefetchAhead + (w < (int)delay ? length : 0), 0);
-    const float a = readLinear (line, w, delay);
+    float a;
+    if constexpr (steady)
+    {
+        const int d = steadyDelay[(size_t)j];
+        __builtin_prefetch (line.data() + w + prefetchAhead, 1);
+        __builtin_prefetch (line.data() + (w - d) + prefetchAhead + (w < d ? length : 0), 0);
+        // readLinear at a whole delay: the same positions and a fraction of 0.
+        const int i0 = w < d ? w - d + length : w - d;
+        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+        const float* data = line.data();
+        const float t = 0.0f;
+        a = data[i0] + (data[i1] - data[i0]) * t;
+    }
+    else
+    {
+        auto& smoothed = smoothedLength[(size_t)j];
+        smoothed += ((float)targetLength[(size_t)j] - smoothed) * lengthCoefficient;
+        const float delay = std::clamp (smoothed, 1.0f, allpassMaxDelay[(size_t)j]);
+        // Lines reach hundreds of KB, so the next write and read positions are
+        // fetched a few cache lines ahead: the loop's reads and writes otherwise
+        // wait on memory. A prefetch past the line's end is harmless.
+        __builtin_prefetch (line.data() + w + prefetchAhead, 1);
+        __builtin_prefetch (line.data() + (w - (int)delay) + prefetchAhead + (w < (int)delay ? length : 0), 0);
+        a = readLinear (line, w, delay);
+    }
     const float v = a * coefficient + input;
     line.data()[w] = v * gains[(size_t)j];
     w = w + 1 == length ? 0 : w + 1;
     return a - v * coefficient;
 }
 
-void JpReverbEngine::process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
-                              float& outR) noexcept
+template <bool steady> void JpReverbEngine::run (float& a, float& b, float s, float c) noexcept
 {
-    if (primes.empty())
-    {
-        outL = outR = 0.0f;
-        return;
-    }
-    const float s = (float)std::sin (lfoPhase), c = (float)std::cos (lfoPhase);
-    lfoPhase += rate * twoPi / sampleRate;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-
-    float a = inL + feedbackL, b = inR + feedbackR;
     for (int k = 0; k < 4; ++k)
     {
-        const float left = runAllpass (2 * k, a, earlyCoefficient);
-        const float right = runAllpass (2 * k + 1, b, earlyCoefficient);
+        const float left = runAllpass<steady> (2 * k, a, earlyCoefficient);
+        const float right = runAllpass<steady> (2 * k + 1, b, earlyCoefficient);
         a = right * rotCos + left * rotSin;
         b = right * rotSin - left * rotCos;
     }
@@ -173,14 +190,35 @@ void JpReverbEngine::process (float inL, float inR, float low, float mid, float 
     b = mainOut[1];
     for (int k = 0; k < 6; ++k)
     {
-        const float left = runAllpass (8 + 2 * k, a, loopCoefficient);
-        const float right = runAllpass (9 + 2 * k, b, loopCoefficient);
+        const float left = runAllpass<steady> (8 + 2 * k, a, loopCoefficient);
+        const float right = runAllpass<steady> (9 + 2 * k, b, loopCoefficient);
         a = right * rotCos + left * rotSin;
         b = right * rotSin - left * rotCos;
     }
+}
+
+void JpReverbEngine::process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
+                              float& outR) noexcept
+{
+    if (primes.empty())
+    {
+        outL = outR = 0.0f;
+        return;
+    }
+    const float s = (float)std::sin (lfoPhase), c = (float)std::cos (lfoPhase);
+    lfoPhase += rate * twoPi / sampleRate;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+
+    float a = inL + feedbackL, b = inR + feedbackR;
+    if (steadyLengths)
+        run<true> (a, b, s, c);
+    else
+        run<false> (a, b, s, c);
 
     const float d[2] = {dampingPole * dampState[0] + (1.0f - dampingPole) * a,
                         dampingPole * dampState[1] + (1.0f - dampingPole) * b};
+
     float out[2];
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -24,7 +24,8 @@ public:
     int prime (int index) const noexcept { return primes[(std::size_t)index]; }
 
 private:
-    float runAllpass (int line, float input, float coefficient) noexcept;
+    template <bool steady> void run (float& a, float& b, float s, float c) noexcept;
+    template <bool steady> float runAllpass (int line, float input, float coefficient) noexcept;
     static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;
 
     std::vector<int> primes;
@@ -44,6 +45,10 @@ private:
     std::array<float, allpassCount> smoothedLength{};
     float lengthCoefficient = 1.0f;
     bool lengthsInitialised = false;
+    // Every line's smoothed length at its target (as it stays until the size
+    // moves): the delays are whole samples, fixed until updateParameters.
+    bool steadyLengths = false;
+    std::array<int, allpassCount> steadyDelay{};
     double lfoPhase = 0.0;
     std::array<float, 2> dampState{}, lowState{}, midState{};
 };

@@ -1,20 +1,14 @@
 #include "effects/dsp/PartitionedConvolver.h"
 
+#include "effects/dsp/FftwPlanner.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace
 {
-// FFTW's planner and plan destruction share global state; execution does not.
-std::mutex& plannerLock()
-{
-    static std::mutex m;
-    return m;
-}
-
 // Spectra are padded to a multiple of this, so the multiply-add loops need no tail.
 constexpr int lanes = 16;
 
@@ -68,7 +62,7 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int length, i
     delayed.reset (allocate<float> ((std::size_t)partition));
 
     {
-        const std::lock_guard<std::mutex> lock (plannerLock());
+        const std::lock_guard<std::mutex> lock (fftwPlannerLock());
         plans->forward = fftwf_plan_dft_r2c_1d (2 * partition, window.get(), reinterpret_cast<fftwf_complex*> (spectrum.get()),
                                                 FFTW_ESTIMATE);
         plans->inverse = fftwf_plan_dft_c2r_1d (2 * partition, reinterpret_cast<fftwf_complex*> (spectrum.get()), result.get(),
@@ -94,7 +88,7 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int length, i
 
 PartitionedConvolver::~PartitionedConvolver()
 {
-    const std::lock_guard<std::mutex> lock (plannerLock());
+    const std::lock_guard<std::mutex> lock (fftwPlannerLock());
     if (plans->forward != nullptr)
         fftwf_destroy_plan (plans->forward);
     if (plans->inverse != nullptr)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -12,6 +13,14 @@ constexpr int holdAnalyses = 8;
 void YinPitchTracker::prepare (double rate) noexcept
 {
     sampleRate = rate;
+    try
+    {
+        fastDifference.prepare (ringSize, windowSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without the buffers the direct sums serve.
+    }
     hop = 128;
     ring.fill (0.0f);
     difference.fill (0.0f);
@@ -93,11 +102,8 @@ void YinPitchTracker::analyse() noexcept
         output = 0.0f;
 }
 
-float YinPitchTracker::detectPitch (const float* x) noexcept
+void YinPitchTracker::directDifference (const float* x, int tauMax) noexcept
 {
-    const int tauMax = std::min ((int)(sampleRate / lowestFrequency), windowSize - 1);
-    const int tauMin = std::max (2, (int)(sampleRate / highestFrequency));
-
     for (int tau = 0; tau <= tauMax; ++tau)
     {
         // Four partial sums so the loop can run in vector lanes.
@@ -113,6 +119,17 @@ float YinPitchTracker::detectPitch (const float* x) noexcept
         }
         difference[(size_t)tau] = (s0 + s1) + (s2 + s3);
     }
+}
+
+float YinPitchTracker::detectPitch (const float* x) noexcept
+{
+    const int tauMax = std::min ((int)(sampleRate / lowestFrequency), windowSize - 1);
+    const int tauMin = std::max (2, (int)(sampleRate / highestFrequency));
+
+    if (fastDifference.isReady())
+        fastDifference.compute (x, tauMax, difference.data());
+    else
+        directDifference (x, tauMax);
     difference[0] = 1.0f;
     double running = 0.0;
     for (int tau = 1; tau <= tauMax; ++tau)

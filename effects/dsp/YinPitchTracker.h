@@ -1,12 +1,15 @@
 #pragma once
 
+#include "effects/dsp/YinDifference.h"
+
 #include <array>
 
 // Follows the fundamental of a monophonic stream with the YIN method every
 // 128 samples: band-limited input, cumulative mean normalised difference,
 // absolute threshold, octave checks against the tracked pitch, parabolic
 // refinement, then a median of three and a log-domain smoother.
-// One thread at a time; process never allocates.
+// prepare off the audio thread (it makes the difference function's transform
+// plans once); then one thread at a time, and process never allocates.
 class YinPitchTracker
 {
 public:
@@ -27,12 +30,15 @@ public:
 
 private:
     void analyse() noexcept;
+    // Sums every lag's squared differences itself: where no transform could be planned.
+    void directDifference (const float* frame, int tauMax) noexcept;
 
     double sampleRate = 44100.0;
     float lowestFrequency = 50.0f, highestFrequency = 2000.0f;
     std::array<float, ringSize> ring{};
     int writeIndex = 0;
     std::array<float, windowSize> difference{};
+    YinDifference fastDifference;
     std::array<float, ringSize> frame{};
     float aperiodicity = 1.0f;
     float previousInput = 0.0f, highPassState = 0.0f, lowPassState = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ThreadPriority.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -49,6 +51,9 @@ public:
 private:
     void restoreLiveConfiguration();
 
+    // The render's thread owns every stage, as the audio thread does live: at
+    // the workers' priority, so that a woken worker cannot take its core.
+    Platform::ScopedTimeCriticalThread ownerPriority;
     HostAudioProcessor* engine;
     Options options;
     double savedSampleRate = 0.0;

@@ -1,6 +1,7 @@
 #include "engine/metering/EngineMeterBank.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 BlockLevels measureBlockLevels (const juce::AudioBuffer<float>& buffer, int numSamples, float gainLeft,
@@ -11,24 +12,52 @@ BlockLevels measureBlockLevels (const juce::AudioBuffer<float>& buffer, int numS
     if (n <= 0 || buffer.getNumChannels() <= 0 || buffer.hasBeenCleared())
         return levels;
 
+    // Eight running extremes and sums side by side, so the loop runs in vector
+    // lanes: one sum of squares in a chain waited on every add. Extremes do
+    // not depend on the order; the sum differs only in its last bits.
+    constexpr int lanes = 8;
     for (int side = 0; side < 2; ++side)
     {
         const float* data = buffer.getReadPointer (std::min (side, buffer.getNumChannels() - 1));
         const float gain = side == 0 ? gainLeft : gainRight;
-        float lo = data[0] * gain, hi = lo, peak = 0.0f;
-        double squares = 0.0;
-        for (int i = 0; i < n; ++i)
+        std::array<float, lanes> lo, hi, peak;
+        std::array<double, lanes> squares;
+        lo.fill (data[0] * gain);
+        hi.fill (data[0] * gain);
+        peak.fill (0.0f);
+        squares.fill (0.0);
+        int i = 0;
+        for (; i + lanes <= n; i += lanes)
+            for (int k = 0; k < lanes; ++k)
+            {
+                const float s = data[i + k] * gain;
+                lo[(size_t)k] = s < lo[(size_t)k] ? s : lo[(size_t)k];
+                hi[(size_t)k] = hi[(size_t)k] < s ? s : hi[(size_t)k];
+                const float a = std::abs (s);
+                peak[(size_t)k] = peak[(size_t)k] < a ? a : peak[(size_t)k];
+                squares[(size_t)k] += (double)s * s;
+            }
+        for (; i < n; ++i)
         {
             const float s = data[i] * gain;
-            lo = std::min (lo, s);
-            hi = std::max (hi, s);
-            peak = std::max (peak, std::abs (s));
-            squares += (double)s * s;
+            lo[0] = std::min (lo[0], s);
+            hi[0] = std::max (hi[0], s);
+            peak[0] = std::max (peak[0], std::abs (s));
+            squares[0] += (double)s * s;
         }
-        levels.peak[(size_t)side] = peak;
-        levels.meanSquare[(size_t)side] = (float)(squares / n);
-        levels.minimum[(size_t)side] = lo;
-        levels.maximum[(size_t)side] = hi;
+        float l = lo[0], h = hi[0], p = peak[0];
+        double sum = 0.0;
+        for (int k = 0; k < lanes; ++k)
+        {
+            l = std::min (l, lo[(size_t)k]);
+            h = std::max (h, hi[(size_t)k]);
+            p = std::max (p, peak[(size_t)k]);
+            sum += squares[(size_t)k];
+        }
+        levels.peak[(size_t)side] = p;
+        levels.meanSquare[(size_t)side] = (float)(sum / n);
+        levels.minimum[(size_t)side] = l;
+        levels.maximum[(size_t)side] = h;
     }
     return levels;
 }

@@ -77,8 +77,10 @@ struct InputHistoryEntry
 //
 // Hand-off: one writer (the audio thread, or the export thread offline)
 // starts each block by copying the newest complete snapshot into the next of
-// four and ends it by bumping the publication counter; readers on any thread
-// read only the newest complete snapshot, which the writer leaves alone for
+// four and ends it by bumping the publication counter; inside the block a
+// render worker writes the records of the track it renders (one track, one
+// thread; the job's done flag orders them before the publication). Readers on
+// any thread read only the newest complete snapshot, which the writer leaves alone for
 // the next three blocks. Readers do not re-check the counter: a reader that
 // stalls for blocks may see display values of a later block. All storage is
 // allocated at construction, so nothing is retired.

@@ -131,7 +131,7 @@ void HostAudioProcessor::mixExtraSource (const EngineRouting::ExtraSource& sourc
     }
 }
 
-void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
+void HostAudioProcessor::finishTrackOutput (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
 {
     if ((unsigned)result.trackIndex >= (unsigned)maxTracks || result.track == nullptr || result.trackBuffer == nullptr
         || result.numSamples <= 0)
@@ -142,74 +142,6 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
     auto& buffer = *result.trackBuffer;
     const int n = result.numSamples;
     const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
-
-    // MIDI the track sent out reaches the ring here, on the stage owner's thread.
-    if (auto* scratch = result.scratch)
-    {
-        for (int i = 0; i < scratch->midiOutCount; ++i)
-            midiOutRing.push (scratch->midiOutEvents[(size_t)i]);
-        if (scratch->midiOutDropped > 0)
-            midiOutRing.countDropped (scratch->midiOutDropped);
-        scratch->midiOutCount = scratch->midiOutDropped = 0;
-    }
-
-    // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
-    const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
-    const float muteFrom = s.smoothedMute;
-    if (s.smoothedMute != muteTarget)
-    {
-        const float f = Virodad::gainRampFraction (s.smoothedMute, s.smoothedMute, s.smoothedMute, muteTarget, muteTarget,
-                                                   muteTarget, n, rate);
-        s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
-    }
-
-    // 2. Extra outputs. Drum rows the beats engine rendered on their own.
-    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.beatsEngine != nullptr)
-    {
-        auto& scratch = *result.scratch;
-        for (int row = 0; row < TrackRenderScratch::maxRowOutputs; ++row)
-            if (scratch.rowWroteAudio[(size_t)row] != 0 && scratch.rowOutputs[(size_t)row].getNumSamples() > 0)
-                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::drumRowOutput,
-                                                          result.trackIndex, row))
-                    mixExtraSource (*source, scratch.rowOutputs[(size_t)row], &scratch, n, muteFrom, s.smoothedMute,
-                                    stage);
-    }
-
-    // The built-in instrument's output groups go their own routes.
-    if (!result.soloFeeder && stage.graph != nullptr)
-        if (auto* instrument = track.builtInInstrument)
-        {
-            const int groups = std::min (instrument->getNumOutputGroups(), 64);
-            for (int g = 0; g < groups; ++g)
-                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
-                                                          result.trackIndex, g))
-                    if (const auto* out = instrument->getOutputGroup (g); out != nullptr && out->getNumSamples() > 0)
-                        mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
-        }
-
-    // The hosted instrument's aux buses that the render took out of its output.
-    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.hostedInstrument != nullptr)
-    {
-        auto& scratch = *result.scratch;
-        const int buses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
-        for (int i = 0; i < buses; ++i)
-            if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
-                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
-                                                          result.trackIndex, i))
-                    mixExtraSource (*source, scratch.auxOutputs[(size_t)i], &scratch, n, muteFrom, s.smoothedMute,
-                                    stage);
-    }
-
-    // 2.4 Effects that send their own output on: to the tracks they name, at
-    // the level they give each, with the mute ramp.
-    if (!result.soloFeeder && stage.graph != nullptr)
-        if (const auto* chain = track.effectChain.readForAudio())
-            for (int i = 0; i < (int)chain->size(); ++i)
-                if (const auto* fx = (*chain)[(size_t)i];
-                    fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr && fx->serial != 0)
-                    if (const auto* out = fx->builtInProcessor->getRoutedOutputBuffer();
-                        out != nullptr && out->getNumSamples() > 0)
-                        mixEffectSlotOutput (*fx, *out, result, muteFrom, s.smoothedMute, stage);
 
     // 3. Display values.
     track.automatedVolume = result.volumeAutomationValue;
@@ -330,6 +262,87 @@ void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const St
 
     // 16. The track's output meter (of what the fader let through).
     meterBank.meterTrackOutput (result.trackIndex, buffer, n, 1.0f, 1.0f, result.meteringSuspended);
+}
+
+void HostAudioProcessor::mixdownTrack (const TrackRenderResult& result, const StageRenderContext& stage) noexcept
+{
+    if ((unsigned)result.trackIndex >= (unsigned)maxTracks || result.track == nullptr || result.trackBuffer == nullptr
+        || result.numSamples <= 0)
+        return;
+
+    auto& track = *result.track;
+    auto& s = render->tracks[(size_t)result.trackIndex];
+    auto& buffer = *result.trackBuffer;
+    const int n = result.numSamples;
+    const double rate = stage.transport != nullptr ? stage.transport->sampleRate : currentSampleRate;
+
+    // MIDI the track sent out reaches the ring here, on the stage owner's thread.
+    if (auto* scratch = result.scratch)
+    {
+        for (int i = 0; i < scratch->midiOutCount; ++i)
+            midiOutRing.push (scratch->midiOutEvents[(size_t)i]);
+        if (scratch->midiOutDropped > 0)
+            midiOutRing.countDropped (scratch->midiOutDropped);
+        scratch->midiOutCount = scratch->midiOutDropped = 0;
+    }
+
+    // 1. Mute ramp (used by the extra outputs; the buffer follows its gains).
+    const float muteTarget = result.muteRampToZero ? 0.0f : 1.0f;
+    const float muteFrom = s.smoothedMute;
+    if (s.smoothedMute != muteTarget)
+    {
+        const float f = Virodad::gainRampFraction (s.smoothedMute, s.smoothedMute, s.smoothedMute, muteTarget, muteTarget,
+                                                   muteTarget, n, rate);
+        s.smoothedMute = moved (s.smoothedMute, muteTarget, f);
+    }
+
+    // 2. Extra outputs. Drum rows the beats engine rendered on their own.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.beatsEngine != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        for (int row = 0; row < TrackRenderScratch::maxRowOutputs; ++row)
+            if (scratch.rowWroteAudio[(size_t)row] != 0 && scratch.rowOutputs[(size_t)row].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::drumRowOutput,
+                                                          result.trackIndex, row))
+                    mixExtraSource (*source, scratch.rowOutputs[(size_t)row], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
+
+    // The built-in instrument's output groups go their own routes.
+    if (!result.soloFeeder && stage.graph != nullptr)
+        if (auto* instrument = track.builtInInstrument)
+        {
+            const int groups = std::min (instrument->getNumOutputGroups(), 64);
+            for (int g = 0; g < groups; ++g)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
+                                                          result.trackIndex, g))
+                    if (const auto* out = instrument->getOutputGroup (g); out != nullptr && out->getNumSamples() > 0)
+                        mixExtraSource (*source, *out, result.scratch, n, muteFrom, s.smoothedMute, stage);
+        }
+
+    // The hosted instrument's aux buses that the render took out of its output.
+    if (!result.soloFeeder && stage.graph != nullptr && result.scratch != nullptr && track.hostedInstrument != nullptr)
+    {
+        auto& scratch = *result.scratch;
+        const int buses = std::clamp (track.auxBusCount, 0, TrackRenderScratch::maxAuxOutputs);
+        for (int i = 0; i < buses; ++i)
+            if (scratch.auxWroteAudio[(size_t)i] != 0 && scratch.auxOutputs[(size_t)i].getNumSamples() > 0)
+                if (const auto* source = findExtraSource (stage.graph->routing, EngineRouting::instrumentOutput,
+                                                          result.trackIndex, i))
+                    mixExtraSource (*source, scratch.auxOutputs[(size_t)i], &scratch, n, muteFrom, s.smoothedMute,
+                                    stage);
+    }
+
+    // 2.4 Effects that send their own output on: to the tracks they name, at
+    // the level they give each, with the mute ramp.
+    if (!result.soloFeeder && stage.graph != nullptr)
+        if (const auto* chain = track.effectChain.readForAudio())
+            for (int i = 0; i < (int)chain->size(); ++i)
+                if (const auto* fx = (*chain)[(size_t)i];
+                    fx != nullptr && fx->isBuiltIn && fx->builtInProcessor != nullptr && fx->serial != 0)
+                    if (const auto* out = fx->builtInProcessor->getRoutedOutputBuffer();
+                        out != nullptr && out->getNumSamples() > 0)
+                        mixEffectSlotOutput (*fx, *out, result, muteFrom, s.smoothedMute, stage);
 
     // 15. Routes; a track whose routes reach nothing still reaches the master.
     if (result.soloFeeder)

@@ -568,6 +568,7 @@ void HostAudioProcessor::renderStageSerial (BlockRenderContext& context, const i
             continue;
 
         auto result = renderTrack (context, job, stage);
+        finishTrackOutput (result, stage);
         if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
             results[(size_t)kept++] = result;
     }

@@ -127,6 +127,7 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     {
         const auto started = juce::Time::getHighResolutionTicks();
         job.result = engine.renderTrack (*context, job.job, *stage);
+        engine.finishTrackOutput (job.result, *stage);
         const auto elapsed = (int32_t)std::clamp<int64_t> (elapsedUs (started), 1, 1000000);
 
         auto& estimate = costEstimateUs[(size_t)job.job.trackIndex];
@@ -320,7 +321,9 @@ void RenderWorkerPool::workerLoop (int index) noexcept
     {
         // Watch for the next stage for a moment, then sleep until woken.
         uint32_t gen = generation.load (std::memory_order_acquire);
-        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchAfterStageUs);
+        const int watchUs = engine.offlineRendering.load (std::memory_order_relaxed) ? offlineWatchAfterStageUs
+                                                                                      : watchAfterStageUs;
+        const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (watchUs);
         while (gen == seen && !stopRequested.load (std::memory_order_acquire)
                && std::chrono::steady_clock::now() < watchUntil)
         {

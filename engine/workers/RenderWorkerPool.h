@@ -14,9 +14,9 @@ class HostAudioProcessor;
 // The engine's own render threads: they share the track jobs of one render
 // stage with the thread that owns the stage (the audio thread), which waits
 // for them no longer than the soft deadline and then renders whatever is
-// still unclaimed itself. The sum into busses and the master happens after
-// the stage, in job order, on the owner's thread, so the output does not
-// depend on which thread rendered which track.
+// still unclaimed itself. A job ends with its track's own fader and meters;
+// the sum into busses and the master happens on the owner's thread, in job
+// order, so the output does not depend on which thread rendered which track.
 //
 // Hand-off: the owner publishes the stage (contexts, job table, counts) and
 // then bumps `generation` (release); workers read it (acquire) and claim
@@ -96,6 +96,11 @@ private:
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
 
     // How long a worker that finished a stage watches for the next one
-    // before it goes to sleep: stages follow each other within a block.
+    // before it goes to sleep: stages follow each other within a block. An
+    // offline render has no period between its blocks, only the owner's
+    // mixdown and file writing: its workers watch through those, where a
+    // sleep and a wake per block cost more kernel time than the watch and
+    // held every block up for the wake-up.
     static constexpr int watchAfterStageUs = 30;
+    static constexpr int offlineWatchAfterStageUs = 400;
 };

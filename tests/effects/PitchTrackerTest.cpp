@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -81,6 +83,148 @@ TEST (YinPitchTracker, DetectsThePeriodOfAFrame)
         v = random.nextFloat() - 0.5f;
     EXPECT_EQ (t.detectPitch (noise.data()), 0.0f);
     EXPECT_GT (t.getAperiodicity(), 0.3f);
+}
+
+// The transform form of the difference function against the sums it
+// replaces, in double: a tone, noise, a tone at the level gate and frames
+// that fill from silence (the newest samples last), where the window is
+// exact silence or holds only the first samples of the sound.
+TEST (YinDifference, MatchesTheDirectSumsAtEveryLag)
+{
+    constexpr int frameSize = YinPitchTracker::ringSize, w = YinPitchTracker::windowSize, lags = 882;
+    YinDifference fast;
+    ASSERT_TRUE (fast.prepare (frameSize, w));
+
+    struct Case
+    {
+        const char* name;
+        int soundStart; // samples before it are silence
+        float amplitude;
+        bool noise;
+    };
+    const Case cases[] = {{"tone", 0, 0.5f, false},          {"noise", 0, 0.5f, true},
+                          {"quiet tone", 0, 0.0014f, false}, {"tail of a tone", 3000, 0.5f, false},
+                          {"half a frame", 2048, 0.5f, false}, {"window's last samples", 2040, 0.5f, false},
+                          {"tail of noise", 2500, 0.3f, true}};
+    juce::Random random (11);
+    for (const auto& c : cases)
+    {
+        std::vector<float> x ((size_t)frameSize, 0.0f);
+        for (int i = c.soundStart; i < frameSize; ++i)
+            x[(size_t)i] = c.noise ? c.amplitude * (random.nextFloat() * 2.0f - 1.0f)
+                                   : c.amplitude * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 196.0 * i / rate);
+        std::vector<float> d ((size_t)lags + 1, -1.0f);
+        fast.compute (x.data(), lags, d.data());
+        for (int tau = 0; tau <= lags; ++tau)
+        {
+            double exact = 0.0, energies = 0.0;
+            for (int j = 0; j < w; ++j)
+            {
+                const double diff = (double)x[(size_t)j] - x[(size_t)(j + tau)];
+                exact += diff * diff;
+                energies += (double)x[(size_t)j] * x[(size_t)j] + (double)x[(size_t)(j + tau)] * x[(size_t)(j + tau)];
+            }
+            // Silent window: no correlation at all, so the energy alone, to float rounding.
+            const double tolerance = c.soundStart >= w ? 1.0e-6 * exact : 2.0e-6 * energies + 1.0e-30;
+            ASSERT_NEAR (d[(size_t)tau], exact, tolerance) << c.name << " lag " << tau;
+            ASSERT_GE (d[(size_t)tau], 0.0f) << c.name << " lag " << tau;
+        }
+    }
+}
+
+// Noise that starts after silence never locks, while the frame fills and after.
+TEST (YinPitchTracker, NoiseAfterSilenceNeverLocks)
+{
+    for (const float amplitude : {0.5f, 0.003f})
+    {
+        YinPitchTracker t;
+        t.prepare (rate);
+        juce::Random random (3);
+        std::vector<float> x (128, 0.0f);
+        for (int hopIndex = 0; hopIndex < 16; ++hopIndex)
+            t.process (x.data(), 128);
+        for (int hopIndex = 0; hopIndex < 64; ++hopIndex)
+        {
+            for (auto& v : x)
+                v = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+            t.process (x.data(), 128);
+            ASSERT_FALSE (t.isLocked()) << amplitude << " hop " << hopIndex;
+        }
+    }
+}
+
+// The pitch the tracker follows, hop by hop, with the transform and with the
+// direct sums it replaced: a tracker never prepared has no plans and sums
+// every lag itself, as it did before. Lock, output and note stay the same.
+TEST (YinPitchTracker, TransformGivesTheSamePitchesAsTheDirectSums)
+{
+    constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    struct Case
+    {
+        const char* name;
+        std::function<float (int, juce::Random&)> sample;
+    };
+    const auto tone = [twoPi] (double hz, float amplitude)
+    { return [=] (int i, juce::Random&) { return amplitude * (float)std::sin (twoPi * hz * i / rate); }; };
+    const Case cases[] = {
+        {"82 Hz", tone (82.4, 0.5f)},
+        {"220 Hz", tone (220.0, 0.5f)},
+        {"1500 Hz", tone (1500.0, 0.3f)},
+        {"quiet 440 Hz", tone (440.0, 0.01f)},
+        {"at the level gate", tone (196.0, 0.0014f)},
+        {"strong second harmonic",
+         [twoPi] (int i, juce::Random&)
+         { return 0.3f * (float)(std::sin (twoPi * 150.0 * i / rate) + 0.9 * std::sin (twoPi * 300.0 * i / rate)); }},
+        {"glide 110 to 440 Hz",
+         [twoPi] (int i, juce::Random&)
+         {
+             const double t = i / rate;
+             return 0.4f * (float)std::sin (twoPi * 110.0 * (std::pow (4.0, t / 2.0) - 1.0) * 2.0 / std::log (4.0));
+         }},
+        {"vibrato", [twoPi] (int i, juce::Random&)
+         {
+             const double t = i / rate;
+             return 0.4f * (float)std::sin (twoPi * 330.0 * t + 0.9 * std::sin (twoPi * 5.0 * t));
+         }},
+        {"tone in noise",
+         [twoPi] (int i, juce::Random& r)
+         { return 0.4f * (float)std::sin (twoPi * 261.6 * i / rate) + 0.05f * (r.nextFloat() * 2.0f - 1.0f); }},
+        {"noise", [] (int, juce::Random& r) { return 0.3f * (r.nextFloat() * 2.0f - 1.0f); }},
+        {"tone after silence",
+         [twoPi] (int i, juce::Random&) { return i < 40 * 128 + 77 ? 0.0f : 0.5f * (float)std::sin (twoPi * 311.1 * i / rate); }},
+        {"tone then silence",
+         [twoPi] (int i, juce::Random&) { return i >= 60 * 128 + 5 ? 0.0f : 0.5f * (float)std::sin (twoPi * 98.0 * i / rate); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        YinPitchTracker transform, direct;
+        transform.prepare (rate);
+        juce::Random random (7);
+        std::vector<float> x (128);
+        int lockedHops = 0;
+        for (int hopIndex = 0; hopIndex < 160; ++hopIndex)
+        {
+            for (int i = 0; i < 128; ++i)
+                x[(size_t)i] = c.sample (hopIndex * 128 + i, random);
+            const float a = transform.process (x.data(), 128);
+            const float b = direct.process (x.data(), 128);
+            ASSERT_EQ (transform.isLocked(), direct.isLocked()) << c.name << " hop " << hopIndex;
+            ASSERT_EQ (a > 0.0f, b > 0.0f) << c.name << " hop " << hopIndex;
+            if (a > 0.0f)
+            {
+                ASSERT_NEAR (cents (a, b), 0.0, 0.01) << c.name << " hop " << hopIndex;
+                ASSERT_EQ (std::lround (12.0 * std::log2 (a / 440.0)), std::lround (12.0 * std::log2 (b / 440.0)))
+                    << c.name << " hop " << hopIndex;
+            }
+            ASSERT_NEAR (transform.getAperiodicity(), direct.getAperiodicity(), 1.0e-4f) << c.name << " hop " << hopIndex;
+            lockedHops += transform.isLocked() ? 1 : 0;
+        }
+        if (std::string (c.name) != "noise" && std::string (c.name) != "at the level gate")
+        {
+            EXPECT_GT (lockedHops, 0) << c.name;
+        }
+    }
 }
 
 TEST (YinPitchTracker, LocksAfterTheMedianHasTwoValuesAndHoldsThroughSilence)

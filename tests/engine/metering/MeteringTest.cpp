@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -26,6 +27,49 @@ template <typename Work> void meterBlock (EngineMeterBank& bank, Work&& work)
     bank.beginMeterBlock (rate, block);
     work();
     bank.publishMeterBlock();
+}
+
+// Block levels against one pass sample by sample: lengths around the lanes,
+// mono read for both sides, each side's gain, the extremes wherever they fall.
+TEST (BlockLevels, MatchOnePassOverTheSamples)
+{
+    struct Case
+    {
+        int channels, samples;
+        float gainLeft, gainRight;
+    };
+    const Case cases[] = {{2, 1, 1.0f, 1.0f},   {2, 7, 0.5f, 2.0f}, {2, 8, 1.0f, 1.0f},   {1, 13, 0.25f, 1.0f},
+                          {2, 512, 1.0f, 0.0f}, {2, 513, 0.7f, 0.3f}, {1, 511, 1.0f, 1.0f}};
+    juce::Random random (23);
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> b (c.channels, c.samples);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < c.samples; ++i)
+                b.setSample (ch, i, random.nextFloat() * 1.6f - 0.9f);
+        b.setSample (0, c.samples - 1, -1.5f); // the minimum in the tail
+        const auto levels = measureBlockLevels (b, c.samples, c.gainLeft, c.gainRight);
+        for (int side = 0; side < 2; ++side)
+        {
+            const float* data = b.getReadPointer (std::min (side, c.channels - 1));
+            const float gain = side == 0 ? c.gainLeft : c.gainRight;
+            float lo = data[0] * gain, hi = lo, peak = 0.0f;
+            double squares = 0.0;
+            for (int i = 0; i < c.samples; ++i)
+            {
+                const float v = data[i] * gain;
+                lo = std::min (lo, v);
+                hi = std::max (hi, v);
+                peak = std::max (peak, std::abs (v));
+                squares += (double)v * v;
+            }
+            EXPECT_EQ (levels.minimum[(size_t)side], lo) << c.samples << " side " << side;
+            EXPECT_EQ (levels.maximum[(size_t)side], hi) << c.samples << " side " << side;
+            EXPECT_EQ (levels.peak[(size_t)side], peak) << c.samples << " side " << side;
+            EXPECT_FLOAT_EQ (levels.meanSquare[(size_t)side], (float)(squares / c.samples))
+                << c.samples << " side " << side;
+        }
+    }
 }
 
 TEST (MeterBallistics, CoefficientsFollowRateAndBlock)

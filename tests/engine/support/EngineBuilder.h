@@ -71,6 +71,14 @@ public:
     void sampleClip (int t, juce::AudioBuffer<float> audio, double rate, double startBeat, double lengthBeats,
                      double loopLengthBeats = 0.0)
     {
+        sampleClip (t, std::make_shared<const juce::AudioBuffer<float>> (std::move (audio)), rate, startBeat,
+                    lengthBeats, loopLengthBeats);
+    }
+
+    // The same with audio that other clips may play too (one file read once).
+    void sampleClip (int t, std::shared_ptr<const juce::AudioBuffer<float>> audio, double rate, double startBeat,
+                     double lengthBeats, double loopLengthBeats = 0.0)
+    {
         auto& track = *engine.getTrack (t);
         track.kind = 1;
         const Track::ContentsLockedModifier edit (&track);
@@ -81,7 +89,7 @@ public:
         clip->loopLengthBeats = loopLengthBeats;
         clip->sampleRate = rate;
         clip->sampleLoaded = true;
-        clip->processedAudio = std::make_shared<const juce::AudioBuffer<float>> (std::move (audio));
+        clip->processedAudio = std::move (audio);
     }
 
     // Adds a built-in effect to slot t's chain (or the master's, t = -1).

@@ -1,0 +1,62 @@
+#include "effects/dsp/JpReverbEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+namespace
+{
+// The engine's output, bit for bit, against what it gave before its reads at
+// steady line lengths took their short way: steady sizes, sizes that move
+// (the smoothed reads), rates, modulation depths. A change of the engine's
+// arithmetic shows here; a deliberate one updates the hashes.
+TEST (JpReverbEngine, OutputIsTheSameToTheBit)
+{
+    struct Case
+    {
+        double rate;
+        float decay, size, damping, early, depth, lowCut, highCut, laterSize;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {44100.0, 0.8f, 1.0f, 0.3f, 0.7f, 0.1f, 500.0f, 2000.0f, 1.0f, 0x5238ffe1f2ab4eeaull},
+        {48000.0, 2.0f, 2.3f, 0.6f, 0.5f, 0.0f, 300.0f, 4000.0f, 2.3f, 0x98b3d4501416937aull},
+        {44100.0, 0.5f, 0.5f, 0.1f, 0.2f, 0.5f, 800.0f, 1500.0f, 1.7f, 0x2bc68c0b3fe1f4daull},
+        {96000.0, 5.0f, 4.9f, 0.9f, 0.75f, 1.0f, 200.0f, 8000.0f, 0.6f, 0xe0e393d8fd7fdc19ull},
+    };
+    for (const auto& c : cases)
+    {
+        JpReverbEngine engine;
+        engine.prepare (c.rate);
+        std::mt19937 random (1);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        uint64_t hash = 1469598103934665603ull; // FNV-1a over the output's bits
+        float feedbackL = 0.0f, feedbackR = 0.0f;
+        for (int block = 0; block < 600; ++block)
+        {
+            engine.updateParameters (c.decay, block < 200 ? c.size : c.laterSize, c.damping, c.early, c.depth,
+                                     c.lowCut, c.highCut);
+            for (int i = 0; i < 512; ++i)
+            {
+                // Noise, then single clicks into the tail.
+                const float in = block < 100 ? noise (random) : (block % 50 == 0 ? noise (random) : 0.0f);
+                float left = 0.0f, right = 0.0f;
+                engine.feedbackL = feedbackL;
+                engine.feedbackR = feedbackR;
+                engine.process (in, -0.5f * in, 1.0f, 0.9f, 0.8f, 0.6f, left, right);
+                feedbackL = 0.1f * left;
+                feedbackR = 0.1f * right;
+                for (const float v : {left, right})
+                {
+                    uint32_t bits = 0;
+                    std::memcpy (&bits, &v, sizeof bits);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
+            }
+        }
+        EXPECT_EQ (hash, c.hash) << c.rate << " Hz, size " << c.size << " then " << c.laterSize;
+    }
+}
+} // namespace

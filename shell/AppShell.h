@@ -769,7 +769,6 @@ public:
     // A themed message owned by the shell; tests read them through the hook instead.
     void showShellMessage (const juce::String& title, const juce::String& text);
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
-    void showContentTab();
     TrackContent* findEngineClipById (juce::int64 contentId) const { return findEngineClip (contentId); }
     // MIDI files (shell/ops/AppShellMidiImport.cpp): the file's tempo, meter,
     // key and chords into the project (each its own undo step); the file as one

@@ -50,12 +50,6 @@ void AppShell::showShellMessage (const juce::String& title, const juce::String& 
         Virodad::ThemedDialog::showMessage (title, text, this);
 }
 
-void AppShell::showContentTab()
-{
-    if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
-        bottomTabs.setCurrentTabIndex (tab);
-}
-
 void AppShell::applyMidiFileMusicalData (const juce::MidiFile& file)
 {
     const auto data = Virodad::readMidiMusicalData (file);

@@ -59,6 +59,7 @@
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
+#include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
@@ -257,6 +258,17 @@ public:
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRack();
+    // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
+    // backups, and the editor's open, save and send-to-track requests.
+    void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
+    void serviceMidiRecorderEffects();
+    void dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state);
+    void openMidiRecorderTake (int trackIndex, int slotIndex);
+    void loadMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::File& file);
+    void saveMidiRecorderTake (int trackIndex, int slotIndex);
+    void writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target);
+    void sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex);
+    Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorders.get(); }
     // The device picker of a "+" button (a choice is inserted as a drop would
     // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
@@ -941,6 +953,10 @@ private:
     Virodad::ProjectSampleFiles projectSamples{projectStorage};
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
+    std::unique_ptr<Virodad::MidiRecorderService> midiRecorders; // the MIDI recorders' takes and backups
+    void makeMidiRecorderService();
+    void shutdownMidiRecorderBackups();
+    int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;

@@ -58,6 +58,7 @@ void AppShell::buildShellOperations()
     };
     recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
     recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
+    makeMidiRecorderService();
 
     automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
     { Virodad::commitLiveAutomationPass (store, pass); };

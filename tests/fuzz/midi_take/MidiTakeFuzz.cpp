@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     using namespace Virodad::MidiRecorder;
     checkTake (decodeTakeData (VirodadFuzz::textFromBytes (data, size)));
 
-    const auto json = juce::JSON::parse (VirodadFuzz::textFromBytes (data, size));
+    const auto json = VirodadFuzz::jsonFromBytes (data, size);
     MidiRecorderMidiProcessor recorder;
     recorder.setState (json);
     checkTake (*recorder.getTake());

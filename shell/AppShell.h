@@ -268,6 +268,9 @@ public:
     void saveMidiRecorderTake (int trackIndex, int slotIndex);
     void writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target);
     void sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex);
+    // A recorder effect's take or pending excerpt onto a track (track -1: the master chain's recorder).
+    void sendTakeToTrack (int trackIndex, int slotIndex);
+    void sendExcerptToTrack (int trackIndex, int slotIndex);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorders.get(); }
     // The device picker of a "+" button (a choice is inserted as a drop would
     // be) or of "Replace effect..." (the choice takes the slot's place).

@@ -68,6 +68,15 @@ public:
     bool isPlaying() const noexcept { return playing.load(); }
     int64_t getPlaybackPosition() const noexcept { return position.load(); }
 
+    // The take as it should land on a track: the selection (seconds; none when
+    // not 0 <= start < end) with the gain. False when the take's file can be
+    // placed unchanged (no selection, no edits) or there is no audio.
+    bool renderTakeForPlacement (juce::AudioBuffer<float>& out, double& outRate, double selStartSeconds,
+                                 double selEndSeconds) const;
+    // An excerpt the editor hands to the shell's send-excerpt request.
+    void setPendingExcerpt (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
+    bool takePendingExcerpt (juce::AudioBuffer<float>& out, double& outRate, juce::String& outName);
+
     RecorderState copyState() const;
     std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
     double getTakeSampleRate() const noexcept { return takeRate.load(); }
@@ -135,6 +144,11 @@ private:
 
     mutable std::mutex stateLock;
     RecorderState state;
+
+    // The editor's excerpt for the shell (message thread).
+    juce::AudioBuffer<float> pendingExcerpt;
+    double pendingExcerptRate = 0.0;
+    juce::String pendingExcerptName;
 
     // Playback.
     PublishedPayload<juce::AudioBuffer<float>> audition;

@@ -219,3 +219,30 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
     refreshArrangement();
     showStatus (TRANS ("Created") + " " + plan.name, 3000);
 }
+
+namespace
+{
+RecorderEffectProcessor* findRecorderEffect (HostAudioProcessor& engine, int trackIndex, int slotIndex)
+{
+    RecorderEffectProcessor* found = nullptr;
+    Virodad::forEachRecorderEffect (engine,
+                                    [&] (RecorderEffectProcessor& r, int t, int s)
+                                    {
+                                        if (found == nullptr && t == trackIndex && s == slotIndex)
+                                            found = &r;
+                                    });
+    return found;
+}
+} // namespace
+
+void AppShell::sendTakeToTrack (int trackIndex, int slotIndex)
+{
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
+        recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
+}
+
+void AppShell::sendExcerptToTrack (int trackIndex, int slotIndex)
+{
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
+        recorderTakes->sendExcerptToTrack (*recorder, trackIndex);
+}

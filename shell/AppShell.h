@@ -271,6 +271,8 @@ public:
     // A recorder effect's take or pending excerpt onto a track (track -1: the master chain's recorder).
     void sendTakeToTrack (int trackIndex, int slotIndex);
     void sendExcerptToTrack (int trackIndex, int slotIndex);
+    // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
+    void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
     Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorders.get(); }
     // The device picker of a "+" button (a choice is inserted as a drop would
     // be) or of "Replace effect..." (the choice takes the slot's place).

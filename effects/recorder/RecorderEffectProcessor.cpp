@@ -11,6 +11,8 @@
 namespace
 {
 std::atomic<int> armedCount{0}, completeCount{0}, unsavedCount{0}, documentCount{0};
+// Negative, so a take never collides with a project clip id.
+std::atomic<int64_t> lastTakeId{0};
 
 // A flag and its process-wide counter move together, once per flip.
 void setCounted (std::atomic<bool>& flag, std::atomic<int>& counter, bool value) noexcept
@@ -27,7 +29,7 @@ int RecorderEffectProcessor::pendingRecorderWork() noexcept
     return armedCount.load() + completeCount.load() + unsavedCount.load() + documentCount.load();
 }
 
-RecorderEffectProcessor::RecorderEffectProcessor()
+RecorderEffectProcessor::RecorderEffectProcessor() : takeId (-(lastTakeId.fetch_add (1) + 1))
 {
     ownedChunks.reserve (4);
 }

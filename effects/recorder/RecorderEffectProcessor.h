@@ -77,6 +77,9 @@ public:
     void setPendingExcerpt (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
     bool takePendingExcerpt (juce::AudioBuffer<float>& out, double& outRate, juce::String& outName);
 
+    // The take's id in drag payloads ("documentId"): fresh and negative per recorder.
+    int64_t getTakeId() const noexcept { return takeId; }
+
     RecorderState copyState() const;
     std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
     double getTakeSampleRate() const noexcept { return takeRate.load(); }
@@ -109,6 +112,8 @@ private:
     void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> take, double rate);
     void discardEmptyTake();
     bool loadTakeFile (const juce::File& file);
+
+    const int64_t takeId;
 
     // Capture storage.
     std::array<Chunk, maxChunks> chunkTable{};

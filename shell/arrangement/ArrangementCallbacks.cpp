@@ -103,6 +103,8 @@ void AppShell::buildArrangement()
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
     d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
     { createTrackFromClipFile (file.getFullPathName(), beat); };
+    d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
+    { placeRecorderTake (id, track, beat, selStart, selEnd); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
 }

@@ -241,6 +241,24 @@ void AppShell::sendTakeToTrack (int trackIndex, int slotIndex)
         recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
 }
 
+void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd)
+{
+    RecorderEffectProcessor* found = nullptr;
+    int ownTrack = -1, ownSlot = -1;
+    Virodad::forEachRecorderEffect (engine,
+                                    [&] (RecorderEffectProcessor& r, int t, int s)
+                                    {
+                                        if (found == nullptr && r.getTakeId() == documentId)
+                                        {
+                                            found = &r;
+                                            ownTrack = t;
+                                            ownSlot = s;
+                                        }
+                                    });
+    if (found != nullptr && recorderTakes != nullptr) // a stale id (recorder removed) finds none
+        recorderTakes->placeTake (*found, ownTrack, ownSlot, trackIndex, beat, selStart, selEnd);
+}
+
 void AppShell::sendExcerptToTrack (int trackIndex, int slotIndex)
 {
     if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)

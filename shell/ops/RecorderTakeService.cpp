@@ -128,12 +128,29 @@ juce::File RecorderTakeService::renderTakeFile (RecorderEffectProcessor& recorde
     return writeTakeFile (rendered, rate, name);
 }
 
-bool RecorderTakeService::sendTakeToTrack (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+bool RecorderTakeService::readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
 {
     recorder.collectCompletedTake();
     if (!recorder.hasTakeAudio())
         return false;
-    if (recorder.isTakeUnsaved() && !persistTake (recorder, trackIndex, slotIndex))
+    return !recorder.isTakeUnsaved() || persistTake (recorder, trackIndex, slotIndex);
+}
+
+bool RecorderTakeService::placeTake (RecorderEffectProcessor& recorder, int recorderTrack, int recorderSlot,
+                                     int trackIndex, double beat, double selStart, double selEnd)
+{
+    if (!readyToPlace (recorder, recorderTrack, recorderSlot))
+        return false;
+    const auto file = renderTakeFile (recorder, selStart, selEnd);
+    if (!file.existsAsFile() || !host.dropFile)
+        return false;
+    host.dropFile (file, trackIndex, std::max (beat, 0.0));
+    return true;
+}
+
+bool RecorderTakeService::sendTakeToTrack (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+{
+    if (!readyToPlace (recorder, trackIndex, slotIndex))
         return false;
     const auto file = renderTakeFile (recorder, -1.0, -1.0);
     if (!file.existsAsFile() || !host.dropFile)

@@ -51,11 +51,17 @@ public:
     // The take onto the track at its record start beat (else the play position);
     // an unsaved take is saved first, and nothing is placed when that fails.
     bool sendTakeToTrack (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
+    // A dropped take (or its selection) onto a track at a beat; the recorder
+    // sits at recorderTrack/recorderSlot, where an unsaved take is saved first.
+    bool placeTake (RecorderEffectProcessor& recorder, int recorderTrack, int recorderSlot, int trackIndex,
+                    double beat, double selStart, double selEnd);
     // The editor's pending excerpt onto the track at the play position.
     bool sendExcerptToTrack (RecorderEffectProcessor& recorder, int trackIndex);
 
 private:
     juce::File nextTakeFile (const juce::String& name);
+    // Collected, with audio, and saved when it was not.
+    bool readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
 
     RecorderTakeHost host;
     int64_t takeFileCounter = 0;

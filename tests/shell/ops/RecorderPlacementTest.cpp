@@ -4,6 +4,7 @@
 #include "store/actions/MidiAndMasterEffectActions.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -99,6 +100,29 @@ TEST (RecorderPlacement, SelectionsAndEditsRenderNewFiles)
     EXPECT_FALSE (f.service.sendExcerptToTrack (recorder, 1)) << "taken once";
 }
 
+TEST (RecorderPlacement, ADroppedTakeIsSavedFirstAndItsSelectionLandsAtTheDropBeat)
+{
+    Fixture f;
+    RecorderEffectProcessor recorder, other;
+    EXPECT_LT (recorder.getTakeId(), 0);
+    EXPECT_NE (recorder.getTakeId(), other.getTakeId());
+    EXPECT_FALSE (f.service.placeTake (recorder, 0, 0, 2, 1.0, -1.0, -1.0)) << "no take yet";
+
+    record (recorder, true);
+    ASSERT_TRUE (recorder.isTakeUnsaved());
+    ASSERT_TRUE (f.service.placeTake (recorder, 0, 0, 2, -3.0, 0.5, 0.75));
+    EXPECT_FALSE (recorder.isTakeUnsaved());
+    EXPECT_TRUE (juce::File (recorder.copyState().sampleFilePath).existsAsFile());
+    ASSERT_EQ (f.drops.size(), 1u);
+    EXPECT_EQ (f.drops[0].track, 2);
+    EXPECT_DOUBLE_EQ (f.drops[0].beat, 0.0) << "never before the song start";
+    EXPECT_TRUE (f.drops[0].file.getFileName().startsWith ("Take excerpt_r"));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (f.drops[0].file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 12000);
+}
+
 namespace
 {
 // The shell with a recorder in a chain, sent to a track as the rack asks.
@@ -171,4 +195,14 @@ TEST_F (RecorderPlacementShell, TheRackSendsATakeToItsTrackAndAMasterTakeToANewA
     ASSERT_EQ (store.getState().tracks.size(), tracksBefore + 1);
     EXPECT_EQ (store.getState().tracks.back().type, VirodadStore::TrackState::Type::Audio);
     EXPECT_EQ (newestClip()->trackIndex, (int) tracksBefore);
+
+    // A take handle dropped on the arrangement: a stale id places nothing.
+    const auto clipsBefore = store.getState().contents.size();
+    shell->placeRecorderTake (recorder->getTakeId() - 1000, audio, 2.0, -1.0, -1.0);
+    EXPECT_EQ (store.getState().contents.size(), clipsBefore);
+    shell->placeRecorderTake (recorder->getTakeId(), audio, 12.0, 0.0, 0.5);
+    ASSERT_EQ (store.getState().contents.size(), clipsBefore + 1);
+    EXPECT_EQ (newestClip()->trackIndex, audio);
+    EXPECT_DOUBLE_EQ (newestClip()->startBeat, 12.0);
+    EXPECT_TRUE (juce::File (newestClip()->sampleFilePath).getFileName().startsWith ("Take excerpt_r"));
 }

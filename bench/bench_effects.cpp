@@ -4,6 +4,7 @@
 #include "effects/dsp/PitchToMidiConverter.h"
 #include "effects/dsp/VcaCompressorKernel.h"
 #include "effects/eq/ParametricEqChain.h"
+#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "effects/eq/SpectrumAnalyser.h"
 #include "effects/hrtf/BinauralChannelRenderer.h"
 #include "effects/processors/ArpeggiatorMidiProcessor.h"
@@ -525,6 +526,71 @@ static void BM_MidiRouterFourDestinations (benchmark::State& state)
     }
 }
 BENCHMARK (BM_MidiRouterFourDestinations);
+
+// The MIDI recorder capturing 16 notes a block, and playing a dense looping take back.
+static void BM_MidiRecorderCapture (benchmark::State& state)
+{
+    MidiRecorderMidiProcessor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (juce::JSON::parse (R"({"maxSeconds":0})"));
+    juce::MidiBuffer in, buffer;
+    buffer.ensureSize (65536);
+    for (int i = 0; i < 16; ++i)
+    {
+        in.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 7);
+        in.addEvent (juce::MidiMessage::noteOff (1, 40 + i), 64 + i * 3);
+    }
+    TransportInfo transport;
+    transport.playing = true;
+    p.setTransportInfo (transport);
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        if (blocks++ % 16000 == 0) // a fresh capture before its 524288 events are used up
+        {
+            state.PauseTiming();
+            p.clearTake();
+            p.beginRecording();
+            state.ResumeTiming();
+        }
+        buffer.clear();
+        buffer.addEvents (in, 0, -1, 0);
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (buffer.getNumEvents());
+    }
+    p.clearTake();
+    p.setStateDirty (false);
+    state.counters["block_pct"] = benchmark::Counter ((double) state.iterations() * blockPeriod / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_MidiRecorderCapture);
+
+static void BM_MidiRecorderPlayback (benchmark::State& state)
+{
+    MidiRecorderMidiProcessor p;
+    p.prepareToPlay (sampleRate);
+    p.setState (juce::JSON::parse (R"({"loopPlayback":true})"));
+    Virodad::MidiRecorder::Take take;
+    for (int i = 0; i < 4096; ++i) // a note every 1/16 beat, four sounding at once
+        take.push_back ({36 + i % 48, 100, 1, i * 0.0625, 0.25});
+    p.loadTake (std::move (take), "Bench");
+    p.setStateDirty (false);
+    p.setPlaying (true);
+    juce::MidiBuffer buffer;
+    buffer.ensureSize (65536);
+    TransportInfo transport;
+    transport.playing = true;
+    p.setTransportInfo (transport);
+    for (auto _ : state)
+    {
+        buffer.clear();
+        p.processMidi (buffer, 120.0, 0.0, blockSize);
+        benchmark::DoNotOptimize (buffer.getNumEvents());
+    }
+    state.counters["block_pct"] = benchmark::Counter ((double) state.iterations() * blockPeriod / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_MidiRecorderPlayback);
 
 BENCHMARK_MAIN();
 

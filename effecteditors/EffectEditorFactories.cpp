@@ -12,6 +12,7 @@
 #include "effecteditors/LimiterInternalEffect.h"
 #include "effecteditors/OverdriveInternalEffect.h"
 #include "effecteditors/MicroShiftInternalEffect.h"
+#include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
@@ -72,4 +73,5 @@ void registerBuiltInEffectEditors()
     midiEffects.setEditorFactory ("midi_monitor", midi<MidiMonitorMidiEffect>());
     midiEffects.setEditorFactory ("midi_velocity_curve", midi<VelocityCurveMidiEffect>());
     midiEffects.setEditorFactory ("midi_router", midi<MidiRouterMidiEffect>());
+    midiEffects.setEditorFactory ("midi_recorder", midi<MidiRecorderMidiEffect>());
 }

@@ -242,6 +242,8 @@ void AppShell::tearDown()
         controlHost->beginShutdown();
     controlServer.reset();
     clockTasks.clear();
+    // A last backup of every running MIDI recording before its writer stops.
+    shutdownMidiRecorderBackups();
     if (stateListener != nullptr)
         stateListener->beginShutdown();
     // The background task may use the shell: cancelled, then waited for.

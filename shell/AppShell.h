@@ -63,6 +63,7 @@
 #include "shell/ops/PlaySource.h"
 #include "shell/ops/ProjectSampleFiles.h"
 #include "shell/ops/ProjectStorage.h"
+#include "shell/ops/MidiRecorderService.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/TrackFreeze.h"
@@ -262,6 +263,22 @@ public:
     // store's share becomes actions under their undo labels.
     void handleRackIntent (const Virodad::Rack::RackIntent& intent);
     void refreshRack();
+    // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
+    // backups, and the editor's open, save and send-to-track requests.
+    void forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit);
+    void serviceMidiRecorderEffects();
+    void dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state);
+    void openMidiRecorderTake (int trackIndex, int slotIndex);
+    void loadMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::File& file);
+    void saveMidiRecorderTake (int trackIndex, int slotIndex);
+    void writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target);
+    void sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex);
+    // A recorder effect's take or pending excerpt onto a track (track -1: the master chain's recorder).
+    void sendTakeToTrack (int trackIndex, int slotIndex);
+    void sendExcerptToTrack (int trackIndex, int slotIndex);
+    // A "recorder_take" payload dropped on a track at a beat (selection in seconds, or -1).
+    void placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd);
+    Virodad::MidiRecorderService* getMidiRecorderService() noexcept { return midiRecorders.get(); }
     // The device picker of a "+" button (a choice is inserted as a drop would
     // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
@@ -1036,6 +1053,10 @@ private:
     void removeTrackForImport (int trackIndex);
     std::unique_ptr<Virodad::TakeRecorder> takeRecorder;
     std::unique_ptr<Virodad::RecorderTakeService> recorderTakes; // the recorder effects' takes
+    std::unique_ptr<Virodad::MidiRecorderService> midiRecorders; // the MIDI recorders' takes and backups
+    void makeMidiRecorderService();
+    void shutdownMidiRecorderBackups();
+    int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;

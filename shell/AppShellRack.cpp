@@ -156,6 +156,39 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         refreshRack();
         return;
     }
+    if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent)
+        || std::holds_alternative<SendRecorderExcerptToTrackIntent> (intent))
+    {
+        const auto* take = std::get_if<SendRecorderTakeToTrackIntent> (&intent);
+        const auto* excerpt = std::get_if<SendRecorderExcerptToTrackIntent> (&intent);
+        const auto& ref = take != nullptr ? (const RackSlotRef&) *take : (const RackSlotRef&) *excerpt;
+        const int track = ref.owner.kind == RackOwner::Kind::Master ? -1
+                          : ref.owner.trackIndex < 0              ? currentTrackIndex
+                                                                  : ref.owner.trackIndex;
+        if (take != nullptr)
+            sendTakeToTrack (track, ref.slotIndex);
+        else
+            sendExcerptToTrack (track, ref.slotIndex);
+        return;
+    }
+    if (const auto* open = std::get_if<OpenMidiRecorderTakeIntent> (&intent))
+    {
+        if (const int track = midiRecorderTrack (open->owner); track >= 0)
+            openMidiRecorderTake (track, open->slotIndex);
+        return;
+    }
+    if (const auto* save = std::get_if<SaveMidiRecorderTakeIntent> (&intent))
+    {
+        if (const int track = midiRecorderTrack (save->owner); track >= 0)
+            saveMidiRecorderTake (track, save->slotIndex);
+        return;
+    }
+    if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))
+    {
+        if (const int track = midiRecorderTrack (send->owner); track >= 0)
+            sendMidiRecorderTakeToTrack (track, send->slotIndex);
+        return;
+    }
     const auto plan = Virodad::planRackIntent (store.getState(), currentTrackIndex, intent, appClipboard());
     if (plan.transaction.isNotEmpty() && plan.actions.size() > 1)
     {

@@ -1,5 +1,6 @@
 #include "effects/editors/EditorFamily.h"
 
+#include "effects/midirecorder/MidiRecorderState.h"
 #include "effects/processors/ArpeggiatorMidiState.h"
 #include "effects/processors/BitcrusherState.h"
 #include "effects/processors/CompressorState.h"
@@ -61,6 +62,7 @@ const Codec codecs[] = {
     codec<RandomMidiState> ("midi_random", true),
     codec<ScaleChordMidiState> ("midi_scale_chord", true),
     codec<VelocityCurveMidiState> ("midi_velocity_curve", true),
+    codec<MidiRecorderMidiState> ("midi_recorder", true),
     codec<BitcrusherState> ("bitcrusher", false),
     codec<FilterState> ("filter", false),
     codec<LimiterEffectState> ("limiter", false),
@@ -110,6 +112,7 @@ const std::vector<Row>& rows()
         {"RandomMidiEffect", true, "midi_random", "Random", 116},
         {"ScaleChordMidiEffect", true, "midi_scale_chord", "Scale & Chord", 340},
         {"VelocityCurveMidiEffect", true, "midi_velocity_curve", "Velocity", 290},
+        {"MidiRecorderMidiEffect", true, "midi_recorder", "MIDI Recorder", 420},
         {"BitcrusherInternalEffect", false, "bitcrusher", "Bitcrusher", 140},
         {"FilterInternalEffect", false, "filter", "Filter", 298},
         {"LimiterInternalEffect", false, "limiter", "Limiter", 210},

@@ -7,6 +7,7 @@
 #include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/EQCurve3EffectProcessor.h"
 #include "effects/eqcurve/EQCurveEffectProcessor.h"
+#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "effects/recorder/RecorderEffectProcessor.h"
 #include "effects/processors/EchoEffectProcessor.h"
 #include "effects/processors/ExciterEffectProcessor.h"
@@ -131,6 +132,8 @@ builtInMidiEffectProcessorFactory (const juce::String& typeId)
         return make<Base, ScaleChordMidiProcessor>();
     if (typeId == T::Router)
         return make<Base, MidiRouterMidiProcessor>();
+    if (typeId == T::Recorder)
+        return make<Base, MidiRecorderMidiProcessor>();
     if (typeId == T::Monitor)
         return make<Base, MidiMonitorMidiProcessor>();
     return {};

@@ -60,6 +60,7 @@ public:
     // The finished notes plus every held and pedal-sustained note cut at `beat`.
     Take notesUpTo (double beat) const;
     void clear();
+    bool hasOpenNotes() const noexcept { return !held.empty() || !sustained.empty(); }
     void releaseSustained (int channel, double beat);
     void endChannelNotes (int channel, double beat, bool respectPedal);
 

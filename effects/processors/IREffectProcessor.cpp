@@ -1,5 +1,7 @@
 #include "effects/processors/IREffectProcessor.h"
 
+#include "effects/framework/RetireIntoSlots.h"
+
 #include "effects/processors/ImpulseResponseFiles.h"
 
 #include "Common/SampleFileReading.h"
@@ -180,35 +182,10 @@ void IREffectProcessor::publishEqLayout (const IREqSettings& settings, std::atom
 
 bool IREffectProcessor::retireConvolution (ConvolutionPtr& p) noexcept
 {
-    if (p == nullptr)
-        return true;
-    for (auto& bin : convolutionRetired)
-    {
-        ConvolutionPtr empty;
-        if (bin.load() == nullptr && bin.compare_exchange_strong (empty, p))
-        {
-            p.reset(); // the bin holds it now
-            return true;
-        }
-    }
-    return false;
+    return Virodad::retireIntoSlots (convolutionRetired, p);
 }
 
-bool IREffectProcessor::retireLayout (LayoutPtr& p) noexcept
-{
-    if (p == nullptr)
-        return true;
-    for (auto& bin : layoutRetired)
-    {
-        LayoutPtr empty;
-        if (bin.load() == nullptr && bin.compare_exchange_strong (empty, p))
-        {
-            p.reset();
-            return true;
-        }
-    }
-    return false;
-}
+bool IREffectProcessor::retireLayout (LayoutPtr& p) noexcept { return Virodad::retireIntoSlots (layoutRetired, p); }
 
 bool IREffectProcessor::takePendingEqLayout (ParametricEqChain& chain, LayoutPtr& current,
                                              std::atomic<LayoutPtr>& pending) noexcept

@@ -11,6 +11,8 @@
 namespace
 {
 std::atomic<int> armedCount{0}, completeCount{0}, unsavedCount{0}, documentCount{0};
+// Negative, so a take never collides with a project clip id.
+std::atomic<int64_t> lastTakeId{0};
 
 // A flag and its process-wide counter move together, once per flip.
 void setCounted (std::atomic<bool>& flag, std::atomic<int>& counter, bool value) noexcept
@@ -27,7 +29,7 @@ int RecorderEffectProcessor::pendingRecorderWork() noexcept
     return armedCount.load() + completeCount.load() + unsavedCount.load() + documentCount.load();
 }
 
-RecorderEffectProcessor::RecorderEffectProcessor()
+RecorderEffectProcessor::RecorderEffectProcessor() : takeId (-(lastTakeId.fetch_add (1) + 1))
 {
     ownedChunks.reserve (4);
 }
@@ -583,6 +585,60 @@ void RecorderEffectProcessor::pauseAudition()
 bool RecorderEffectProcessor::hasTakeAudio() const { return take != nullptr && take->getNumSamples() > 0; }
 
 std::shared_ptr<const juce::AudioBuffer<float>> RecorderEffectProcessor::getTake() const { return take; }
+
+bool RecorderEffectProcessor::renderTakeForPlacement (juce::AudioBuffer<float>& out, double& outRate, double selStart,
+                                                      double selEnd) const
+{
+    const auto audio = take;
+    if (audio == nullptr || audio->getNumSamples() <= 0)
+        return false;
+    const double rate = takeRate.load() > 0.0 ? takeRate.load() : 44100.0;
+    const int64_t total = audio->getNumSamples();
+    int64_t first = 0, length = total;
+    bool excerpt = false;
+    if (selStart >= 0.0 && selStart < selEnd)
+    {
+        first = juce::jlimit<int64_t> (0, total, std::llround (selStart * rate));
+        const int64_t last = juce::jlimit<int64_t> (first, total, std::llround (selEnd * rate));
+        excerpt = first != 0 || last != total;
+        length = last - first;
+    }
+    const auto s = copyState();
+    const bool gained = std::abs (s.gain - 1.0f) >= 1.0e-6f;
+    const bool edited = (s.sampleEditOps.isArray() && s.sampleEditOps.size() > 0) || s.reverse || s.removeDc
+                        || s.reversePolarity || s.normalize || gained;
+    if (length <= 0 || !(excerpt || edited))
+        return false;
+    if (out.getNumChannels() != audio->getNumChannels() || out.getNumSamples() != (int) length)
+        out.setSize (audio->getNumChannels(), (int) length);
+    for (int c = 0; c < audio->getNumChannels(); ++c)
+        out.copyFrom (c, 0, *audio, c, (int) first, (int) length);
+    if (gained)
+        out.applyGain (s.gain);
+    outRate = rate;
+    return true;
+}
+
+void RecorderEffectProcessor::setPendingExcerpt (const juce::AudioBuffer<float>& buffer, double sampleRate,
+                                                 const juce::String& name)
+{
+    pendingExcerpt.makeCopyOf (buffer);
+    pendingExcerptRate = sampleRate;
+    pendingExcerptName = name;
+}
+
+bool RecorderEffectProcessor::takePendingExcerpt (juce::AudioBuffer<float>& out, double& outRate, juce::String& outName)
+{
+    if (pendingExcerpt.getNumSamples() < 1 || !(pendingExcerptRate > 0.0))
+        return false;
+    out = std::move (pendingExcerpt);
+    outRate = pendingExcerptRate;
+    outName = pendingExcerptName;
+    pendingExcerpt = {};
+    pendingExcerptRate = 0.0;
+    pendingExcerptName = {};
+    return true;
+}
 
 RecorderState RecorderEffectProcessor::copyState() const
 {

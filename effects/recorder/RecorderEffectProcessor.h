@@ -68,6 +68,18 @@ public:
     bool isPlaying() const noexcept { return playing.load(); }
     int64_t getPlaybackPosition() const noexcept { return position.load(); }
 
+    // The take as it should land on a track: the selection (seconds; none when
+    // not 0 <= start < end) with the gain. False when the take's file can be
+    // placed unchanged (no selection, no edits) or there is no audio.
+    bool renderTakeForPlacement (juce::AudioBuffer<float>& out, double& outRate, double selStartSeconds,
+                                 double selEndSeconds) const;
+    // An excerpt the editor hands to the shell's send-excerpt request.
+    void setPendingExcerpt (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
+    bool takePendingExcerpt (juce::AudioBuffer<float>& out, double& outRate, juce::String& outName);
+
+    // The take's id in drag payloads ("documentId"): fresh and negative per recorder.
+    int64_t getTakeId() const noexcept { return takeId; }
+
     RecorderState copyState() const;
     std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
     double getTakeSampleRate() const noexcept { return takeRate.load(); }
@@ -100,6 +112,8 @@ private:
     void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> take, double rate);
     void discardEmptyTake();
     bool loadTakeFile (const juce::File& file);
+
+    const int64_t takeId;
 
     // Capture storage.
     std::array<Chunk, maxChunks> chunkTable{};
@@ -135,6 +149,11 @@ private:
 
     mutable std::mutex stateLock;
     RecorderState state;
+
+    // The editor's excerpt for the shell (message thread).
+    juce::AudioBuffer<float> pendingExcerpt;
+    double pendingExcerptRate = 0.0;
+    juce::String pendingExcerptName;
 
     // Playback.
     PublishedPayload<juce::AudioBuffer<float>> audition;

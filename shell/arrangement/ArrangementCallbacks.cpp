@@ -107,6 +107,8 @@ void AppShell::buildArrangement()
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
+    d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
+    { placeRecorderTake (id, track, beat, selStart, selEnd); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
 }

@@ -130,6 +130,7 @@ void AppShell::uiTickRecordingAndStartup()
     drainTrackMidiInputRecording();
     if (recorderTakes != nullptr)
         recorderTakes->service ([this] (const Virodad::RecorderVisitor& visit) { Virodad::forEachRecorderEffect (engine, visit); });
+    serviceMidiRecorderEffects();
     if (!windowSizeRestored)
         windowSizeRestored = true; // the window keeps the size the main window gave it
 }

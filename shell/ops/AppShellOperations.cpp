@@ -57,7 +57,20 @@ void AppShell::buildShellOperations()
             store.dispatch (SetInternalEffectStateAction{track, slot, state, makeActionUndoInfo ("Update internal effect", true, true)});
     };
     recorderHost.tellUser = [this] (const juce::String& text) { showToast (text); };
+    recorderHost.dropFile = [this] (const juce::File& file, int track, double beat)
+    {
+        if (browserDrops == nullptr || !file.existsAsFile())
+            return;
+        const auto& tracks = store.getState().tracks;
+        if (track >= 0 && track < (int) tracks.size() && tracks[(size_t) track].type == VirodadStore::TrackState::Type::Audio)
+            browserDrops->handleSampleDrop (track, file, beat);
+        else
+            browserDrops->handleSampleDropToNewTrackAtBeat (file.getFullPathName(), beat);
+        refreshArrangement();
+    };
+    recorderHost.transportBeat = [this] { return store.getState().transport.positionBeats; };
     recorderTakes = std::make_unique<Virodad::RecorderTakeService> (std::move (recorderHost));
+    makeMidiRecorderService();
 
     automationWriter.onCommit = [this] (const Virodad::AutomationWriteEngine::Commit& pass)
     { Virodad::commitLiveAutomationPass (store, pass); };

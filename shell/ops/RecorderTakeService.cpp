@@ -116,4 +116,62 @@ bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int tr
     push();
     return false;
 }
+juce::File RecorderTakeService::renderTakeFile (RecorderEffectProcessor& recorder, double selStart, double selEnd)
+{
+    const auto state = recorder.copyState();
+    juce::AudioBuffer<float> rendered;
+    double rate = 0.0;
+    if (!recorder.renderTakeForPlacement (rendered, rate, selStart, selEnd))
+        return state.sampleFilePath.isNotEmpty() ? juce::File (state.sampleFilePath) : juce::File();
+    const bool excerpt = selStart >= 0.0 && selStart < selEnd;
+    const auto name = (state.name.isNotEmpty() ? state.name : juce::String ("Take")) + (excerpt ? " excerpt" : " edit");
+    return writeTakeFile (rendered, rate, name);
+}
+
+bool RecorderTakeService::readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+{
+    recorder.collectCompletedTake();
+    if (!recorder.hasTakeAudio())
+        return false;
+    return !recorder.isTakeUnsaved() || persistTake (recorder, trackIndex, slotIndex);
+}
+
+bool RecorderTakeService::placeTake (RecorderEffectProcessor& recorder, int recorderTrack, int recorderSlot,
+                                     int trackIndex, double beat, double selStart, double selEnd)
+{
+    if (!readyToPlace (recorder, recorderTrack, recorderSlot))
+        return false;
+    const auto file = renderTakeFile (recorder, selStart, selEnd);
+    if (!file.existsAsFile() || !host.dropFile)
+        return false;
+    host.dropFile (file, trackIndex, std::max (beat, 0.0));
+    return true;
+}
+
+bool RecorderTakeService::sendTakeToTrack (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex)
+{
+    if (!readyToPlace (recorder, trackIndex, slotIndex))
+        return false;
+    const auto file = renderTakeFile (recorder, -1.0, -1.0);
+    if (!file.existsAsFile() || !host.dropFile)
+        return false;
+    const double start = recorder.copyState().recordStartBeat;
+    const double beat = start >= 0.0 ? start : (host.transportBeat ? host.transportBeat() : 0.0);
+    host.dropFile (file, trackIndex, std::max (beat, 0.0));
+    return true;
+}
+
+bool RecorderTakeService::sendExcerptToTrack (RecorderEffectProcessor& recorder, int trackIndex)
+{
+    juce::AudioBuffer<float> excerpt;
+    double rate = 0.0;
+    juce::String name;
+    if (!recorder.takePendingExcerpt (excerpt, rate, name))
+        return false;
+    const auto file = writeTakeFile (excerpt, rate, name.isNotEmpty() ? name : juce::String ("Take excerpt"));
+    if (!file.existsAsFile() || !host.dropFile)
+        return false;
+    host.dropFile (file, trackIndex, std::max (host.transportBeat ? host.transportBeat() : 0.0, 0.0));
+    return true;
+}
 } // namespace Virodad

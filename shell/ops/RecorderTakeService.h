@@ -24,6 +24,9 @@ struct RecorderTakeHost
     // The recorder's state into the document (track -1: the master chain).
     std::function<void (int trackIndex, int slotIndex, const juce::var& state)> pushState;
     std::function<void (const juce::String& message)> tellUser;
+    // An audio file onto a track at a beat (a new audio track when the index names none).
+    std::function<void (const juce::File& file, int trackIndex, double beat)> dropFile;
+    std::function<double()> transportBeat; // the play position in beats
 };
 
 using RecorderVisitor = std::function<void (RecorderEffectProcessor&, int trackIndex, int slotIndex)>;
@@ -43,8 +46,22 @@ public:
     // A take written as a WAV file beside the others; none when it failed.
     juce::File writeTakeFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::String& name);
 
+    // The file to place: a rendered excerpt or edit, else the take's own file.
+    juce::File renderTakeFile (RecorderEffectProcessor& recorder, double selStart, double selEnd);
+    // The take onto the track at its record start beat (else the play position);
+    // an unsaved take is saved first, and nothing is placed when that fails.
+    bool sendTakeToTrack (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
+    // A dropped take (or its selection) onto a track at a beat; the recorder
+    // sits at recorderTrack/recorderSlot, where an unsaved take is saved first.
+    bool placeTake (RecorderEffectProcessor& recorder, int recorderTrack, int recorderSlot, int trackIndex,
+                    double beat, double selStart, double selEnd);
+    // The editor's pending excerpt onto the track at the play position.
+    bool sendExcerptToTrack (RecorderEffectProcessor& recorder, int trackIndex);
+
 private:
     juce::File nextTakeFile (const juce::String& name);
+    // Collected, with audio, and saved when it was not.
+    bool readyToPlace (RecorderEffectProcessor& recorder, int trackIndex, int slotIndex);
 
     RecorderTakeHost host;
     int64_t takeFileCounter = 0;

@@ -164,7 +164,7 @@ TEST (EditorFamilyTable, WidthsAndDefaultsOfTheFamily)
         ASSERT_NE (r, nullptr) << c.typeId;
         EXPECT_EQ (r->width, c.width) << c.typeId;
     }
-    EXPECT_EQ (EditorFamily::rows().size(), 34u);
+    EXPECT_EQ (EditorFamily::rows().size(), 35u);
     EXPECT_EQ (EditorFamily::find ("filter", true), nullptr); // audio ids are not MIDI ids
 
     const auto limiter = EditorFamily::defaultState ("limiter", false);

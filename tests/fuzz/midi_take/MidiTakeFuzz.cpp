@@ -1,9 +1,11 @@
-// The MIDI recorder's take data: the bytes as "takeData" text, and as a MIDI
-// file read into a take. Every note must be in range, and the text written
-// from a take must read back to the same number of notes.
+// The MIDI recorder's take data: the bytes as "takeData" text, as a MIDI
+// file read into a take, and as the recorder's slot state. Every note must be
+// in range, the text written from a take must read back to the same number of
+// notes, and a state the recorder writes must read back to itself.
 
 #include "fuzz/FuzzInput.h"
 
+#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
 
 #include <cmath>
@@ -30,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     using namespace Virodad::MidiRecorder;
     checkTake (decodeTakeData (VirodadFuzz::textFromBytes (data, size)));
+
+    const auto json = VirodadFuzz::jsonFromBytes (data, size);
+    MidiRecorderMidiProcessor recorder;
+    recorder.setState (json);
+    checkTake (*recorder.getTake());
+    const auto written = juce::JSON::toString (recorder.getState(), true);
+    MidiRecorderMidiProcessor again;
+    again.setState (recorder.getState());
+    VirodadFuzz::check (juce::JSON::toString (again.getState(), true) == written, "the state reads back to itself");
+    VirodadFuzz::check (again.getTake()->size() == recorder.getTake()->size(), "the state keeps the take");
 
     juce::MemoryInputStream in (data, size, false);
     juce::MidiFile file;

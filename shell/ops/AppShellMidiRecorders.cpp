@@ -1,0 +1,266 @@
+#include "shell/AppShell.h"
+
+#include "instruments/InternalInstrumentRegistry.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
+#include "widgets/ThemedDialog.h"
+
+// The MIDI recorders' project side: the service pass, the backups, and the
+// editor's open, save and send-to-track requests. Message thread.
+
+namespace
+{
+constexpr const char* nothingRecorded = "There is nothing recorded in this slot.";
+constexpr const char* stopFirst = "Stop the recording before opening a file.";
+
+void tell (const juce::String& title, const juce::String& text)
+{
+    Virodad::ThemedDialog::showMessage (TRANS (title), TRANS (text));
+}
+} // namespace
+
+void AppShell::makeMidiRecorderService()
+{
+    Virodad::MidiRecorderHost host;
+    host.projectFolder = [this]
+    { return ensureProjectStorage() ? projectStorage.getProjectFolder() : juce::File(); };
+    host.trackName = [this] (int trackIndex)
+    {
+        const auto& tracks = store.getState().tracks;
+        return trackIndex >= 0 && trackIndex < (int) tracks.size() ? tracks[(size_t) trackIndex].name : juce::String();
+    };
+    host.pushState = [this] (int track, int slot, const juce::var& state) { dispatchMidiRecorderState (track, slot, state); };
+    host.tempo = [this] { return engine.getTempoMap().tempoAtBeat (std::max (0.0, store.getState().transport.positionBeats)); };
+    host.timeSignature = [this]
+    {
+        const auto meters = store.getState().project.buildMeterMap();
+        const auto at = meters.beatToBarPosition (std::max (0.0, store.getState().transport.positionBeats));
+        return std::pair<int, int>{at.numerator, at.denominator};
+    };
+    midiRecorders = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
+    midiRecorders->installBackups();
+}
+
+void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
+{
+    Virodad::forEachMidiRecorder (engine, visit);
+}
+
+void AppShell::serviceMidiRecorderEffects()
+{
+    if (midiRecorders != nullptr)
+        midiRecorders->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+}
+
+void AppShell::shutdownMidiRecorderBackups()
+{
+    if (midiRecorders != nullptr)
+        midiRecorders->shutdownBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+}
+
+void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state)
+{
+    if (trackIndex < 0 || slotIndex < 0)
+        return;
+    store.dispatch (VirodadStore::SetMidiEffectStateAction{
+        trackIndex, slotIndex, state, VirodadStore::makeActionUndoInfo ("Update MIDI effect", true, true)});
+}
+
+int AppShell::midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const
+{
+    if (owner.kind != Virodad::Rack::RackOwner::Kind::Track)
+        return -1;
+    return owner.trackIndex < 0 ? currentTrackIndex : owner.trackIndex;
+}
+
+void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
+{
+    const juce::String title ("Open MIDI File");
+    auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
+    if (recorder == nullptr || fileChooserActive)
+        return;
+    if (recorder->isArmed())
+        return tell (title, stopFirst);
+
+    const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().importExtensions (
+        Virodad::ImportExportFormatRegistry::importMidi));
+    fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...",
+                                                       juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                       patterns);
+    fileChooserActive = true;
+    fileChooser->launchAsync (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex, title] (const juce::FileChooser& chooser)
+        {
+            if (safe == nullptr)
+                return;
+            safe->fileChooserActive = false;
+            const auto file = chooser.getResult();
+            if (file == juce::File())
+                return;
+            safe->loadMidiRecorderTakeFile (trackIndex, slotIndex, file);
+        });
+}
+
+void AppShell::loadMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::File& file)
+{
+    const juce::String title ("Open MIDI File");
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    if (!in.openedOk() || !midi.readFrom (in, true))
+        return tell (title, "Could not read the MIDI file.");
+    const double bpm = engine.getTempoMap().tempoAtBeat (std::max (0.0, store.getState().transport.positionBeats));
+    auto notes = Virodad::MidiRecorder::readMidiFileNotes (midi, bpm / 60.0);
+    if (notes.empty())
+        return tell (title, "The file contains no notes.");
+    auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
+    if (recorder == nullptr)
+        return;
+    if (!recorder->loadTake (std::move (notes), file.getFileNameWithoutExtension()))
+        return tell (title, stopFirst);
+    recorder->setStateDirty (false);
+    dispatchMidiRecorderState (trackIndex, slotIndex, recorder->getState());
+    showStatus (TRANS ("Opened") + " " + file.getFileName(), 3000);
+}
+
+void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
+{
+    const juce::String title ("Save MIDI Take As");
+    auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
+    if (recorder == nullptr || midiRecorders == nullptr || fileChooserActive)
+        return;
+    recorder->finishRecordingIfPending();
+    if (recorder->getTake()->empty())
+        return tell (title, nothingRecorded);
+
+    const auto name = midiRecorders->defaultTakeName (trackIndex, *recorder);
+    const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile (juce::File::createLegalFileName (name) + ".mid");
+    const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
+        Virodad::ImportExportFormatRegistry::exportMidi));
+    fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...", initial, patterns);
+    fileChooserActive = true;
+    fileChooser->launchAsync (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+        [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex, name] (const juce::FileChooser& chooser)
+        {
+            if (safe == nullptr)
+                return;
+            safe->fileChooserActive = false;
+            if (chooser.getResult() == juce::File())
+                return;
+            const auto target = Virodad::midiSaveTarget (chooser.getResult());
+            Virodad::ThemedDialog::confirmOverwrite (
+                target,
+                [safe, trackIndex, slotIndex, name, target] (bool confirmed)
+                {
+                    if (safe != nullptr && confirmed)
+                        safe->writeMidiRecorderTakeFile (trackIndex, slotIndex, name, target);
+                });
+        });
+}
+
+void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target)
+{
+    const juce::String title ("Save MIDI Take As");
+    auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
+    if (recorder == nullptr || midiRecorders == nullptr || recorder->getTake()->empty())
+        return tell (title, nothingRecorded);
+    juce::String error;
+    if (!midiRecorders->saveTake (*recorder, name, target, error))
+        return tell (title, error.isNotEmpty() ? error : juce::String ("Could not save the MIDI file."));
+    showStatus (TRANS ("Saved") + " " + target.getFileName(), 3000);
+}
+
+void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
+{
+    using namespace VirodadStore;
+    const juce::String title ("Create a pianoroll track");
+    auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
+    if (recorder == nullptr)
+        return;
+    recorder->finishRecordingIfPending();
+    if (recorder->getTake()->empty())
+        return tell (title, nothingRecorded);
+    if (store.getState().tracks.size() >= 128)
+        return tell (title, "This project already has the maximum number of tracks.");
+
+    const auto& state = store.getState();
+    const auto plan = Virodad::planPianoRollTrack (*recorder, state.project.buildMeterMap(), state.transport.positionBeats);
+    const auto& instruments = InternalInstrumentRegistry::instance();
+    const juce::String instrument = instruments.find ("piano") != instruments.end() ? "piano" : "synth";
+    const auto notes = Virodad::MidiRecorder::notesToVar (*recorder->getTake(), 0.0);
+    const auto trackId = store.nextEntityId();
+    const auto clipId = store.nextEntityId();
+    {
+        StateStore::ScopedTransaction step (store, title);
+        AddTrackAction add;
+        add.trackType = 0;
+        add.insertIndex = trackIndex + 1;
+        add.trackId = trackId;
+        add.undo = makeActionUndoInfo ("Add track", true, false);
+        store.dispatch (add);
+        const int index = store.getState().findTrackIndex (trackId);
+        if (index < 0)
+            return;
+        store.dispatch (SetTrackNameAction{index, plan.name, makeActionUndoInfo ("Rename track", true, false)});
+        store.dispatch (LoadInternalInstrumentAction{index, instrument, {}, makeActionUndoInfo ("Load internal instrument", true, false)});
+        CreateContentAction clip;
+        clip.trackIndex = index;
+        clip.type = (int) ContentState::Type::Notes;
+        clip.startBeat = plan.startBeat;
+        clip.lengthBeats = plan.lengthBeats;
+        clip.name = plan.name;
+        clip.contentId = clipId;
+        clip.targetTrackId = trackId;
+        clip.undo = makeActionUndoInfo ("Create clip", true, false);
+        store.dispatch (clip);
+        store.dispatch (SetContentNotesAction{clipId, notes, makeActionUndoInfo ("Edit notes", true, true)});
+    }
+    refreshArrangement();
+    showStatus (TRANS ("Created") + " " + plan.name, 3000);
+}
+
+namespace
+{
+RecorderEffectProcessor* findRecorderEffect (HostAudioProcessor& engine, int trackIndex, int slotIndex)
+{
+    RecorderEffectProcessor* found = nullptr;
+    Virodad::forEachRecorderEffect (engine,
+                                    [&] (RecorderEffectProcessor& r, int t, int s)
+                                    {
+                                        if (found == nullptr && t == trackIndex && s == slotIndex)
+                                            found = &r;
+                                    });
+    return found;
+}
+} // namespace
+
+void AppShell::sendTakeToTrack (int trackIndex, int slotIndex)
+{
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
+        recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
+}
+
+void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double beat, double selStart, double selEnd)
+{
+    RecorderEffectProcessor* found = nullptr;
+    int ownTrack = -1, ownSlot = -1;
+    Virodad::forEachRecorderEffect (engine,
+                                    [&] (RecorderEffectProcessor& r, int t, int s)
+                                    {
+                                        if (found == nullptr && r.getTakeId() == documentId)
+                                        {
+                                            found = &r;
+                                            ownTrack = t;
+                                            ownSlot = s;
+                                        }
+                                    });
+    if (found != nullptr && recorderTakes != nullptr) // a stale id (recorder removed) finds none
+        recorderTakes->placeTake (*found, ownTrack, ownSlot, trackIndex, beat, selStart, selEnd);
+}
+
+void AppShell::sendExcerptToTrack (int trackIndex, int slotIndex)
+{
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && recorderTakes != nullptr)
+        recorderTakes->sendExcerptToTrack (*recorder, trackIndex);
+}

@@ -1,0 +1,237 @@
+#include "effecteditors/MidiRecorderMidiEffect.h"
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+
+#include "Screenshots.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Virodad::MidiRecorder::Take;
+
+juce::File goldenFolder() { return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/effecteditors/golden"); }
+
+// Blocks of MIDI through the recorder as the engine would run them.
+void render (MidiRecorderMidiProcessor& p, int blocks, std::vector<std::pair<int, juce::MidiMessage>> events = {},
+             bool playing = false)
+{
+    TransportInfo transport;
+    transport.playing = playing;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [at, m] : events)
+            if (at == b)
+                midi.addEvent (m, 0);
+        p.setTransportInfo (transport);
+        p.processMidi (midi, 120.0, 0.0, 4800); // 0.1 s, 0.2 beats
+    }
+}
+
+std::shared_ptr<const Take> takeOf (Take t) { return std::make_shared<const Take> (std::move (t)); }
+} // namespace
+
+TEST (MidiRecorderNoteView, FitsTheNoteRangeAndTheTake)
+{
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    EXPECT_EQ (view.getFittedLowNote(), 58) << "an empty take: 60..72 with margins, widened to 18 rows";
+    EXPECT_EQ (view.getFittedHighNote(), 75);
+    view.setTake (takeOf ({{64, 100, 1, 0.0, 1.0}}));
+    EXPECT_EQ (view.getFittedLowNote(), 56);
+    EXPECT_EQ (view.getFittedHighNote(), 73);
+
+    struct Case
+    {
+        double end, beats;
+    };
+    for (const auto& c : {Case{9.0, 12.0}, Case{3.0, 8.0}, Case{8.0, 8.0}})
+    {
+        view.setTake (takeOf ({{60, 100, 1, 0.0, c.end}}));
+        EXPECT_NEAR (view.getVisibleBeats(), c.beats, 1e-9) << c.end;
+    }
+}
+
+TEST (MidiRecorderNoteView, RecordingShowsSixteenBeatsAndFollowsTheCapture)
+{
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setRecording (true);
+    EXPECT_NEAR (view.getVisibleBeats(), 16.0, 1e-9);
+    view.setCursorBeat (13.0);
+    EXPECT_EQ (view.getStartBeat(), 0.0) << "13 beats are inside 82 % of 16";
+    view.setCursorBeat (14.0);
+    EXPECT_NEAR (view.getStartBeat(), 14.0 - 16.0 * 0.82, 1e-9);
+}
+
+TEST (MidiRecorderNoteView, ClicksSeekAndDragsPan)
+{
+    MidiRecorderNoteView view;
+    view.setBounds (0, 0, 460, 180);
+    view.setTake (takeOf ({{60, 100, 1, 0.0, 8.0}})); // 8 beats over 400 px: 50 px a beat
+    std::vector<double> seeks;
+    view.onSeek = [&] (double beat) { seeks.push_back (beat); };
+
+    const auto click = [&] (juce::Point<float> down, juce::Point<float> up)
+    {
+        view.mouseDown (VirodadTest::mouseEventOn (view, down, juce::ModifierKeys::leftButtonModifier));
+        view.mouseDrag (VirodadTest::dragEventOn (view, down, up, juce::ModifierKeys::leftButtonModifier));
+        view.mouseUp (VirodadTest::dragEventOn (view, down, up));
+    };
+    click ({160.0f, 90.0f}, {162.0f, 90.0f});
+    EXPECT_TRUE (seeks.empty()) << "seeking is off while neither playing nor paused";
+    view.seekEnabled = true;
+    click ({160.0f, 90.0f}, {162.0f, 90.0f});
+    ASSERT_EQ (seeks.size(), 1u) << "2 px is a click";
+    EXPECT_NEAR (seeks[0], 2.04, 1e-9) << "the beat under the release";
+    EXPECT_TRUE (view.isAutoFit());
+
+    click ({260.0f, 90.0f}, {255.0f, 90.0f});
+    EXPECT_EQ (seeks.size(), 1u) << "5 px is a drag";
+    EXPECT_FALSE (view.isAutoFit());
+    EXPECT_EQ (view.getScroll().x, 5.0);
+    view.mouseDoubleClick (VirodadTest::mouseEventOn (view, {200.0f, 90.0f}));
+    EXPECT_TRUE (view.isAutoFit());
+    EXPECT_EQ (view.getScroll().x, 0.0);
+}
+
+TEST (MidiRecorderEditor, EnablementAndStatusPerState)
+{
+    MidiRecorderMidiEffect panel;
+    panel.setBounds (0, 0, panel.getPreferredWidth(), MidiRecorderMidiEffect::panelHeight);
+    EXPECT_FALSE (panel.getPlayButton().isEnabled()) << "unbound";
+    EXPECT_EQ (panel.getNoteView().getPlaceholderText(), "Press the record button and play");
+
+    auto processor = std::make_unique<MidiRecorderMidiProcessor>();
+    processor->prepareToPlay (48000.0);
+    panel.onOpenTake = [] {};
+    panel.onSaveTake = [] {};
+    int sent = 0;
+    panel.onSendTakeToTrack = [&] { ++sent; };
+    std::vector<juce::var> reported;
+    panel.onStateChanged = [&] (const juce::var& v) { reported.push_back (v); };
+    panel.setProcessor (processor.get());
+
+    struct Expect
+    {
+        bool play, pianoRoll, discard, file;
+    };
+    const auto check = [&] (Expect e, const char* when)
+    {
+        EXPECT_EQ (panel.getPlayButton().isEnabled(), e.play) << when;
+        EXPECT_EQ (panel.getPianoRollButton().isEnabled(), e.pianoRoll) << when;
+        EXPECT_EQ (panel.getDiscardButton().isEnabled(), e.discard) << when;
+        EXPECT_EQ (panel.getFileButton().isEnabled(), e.file) << when;
+    };
+    check ({false, false, false, true}, "idle, no take");
+
+    panel.getRecordButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (processor->isArmed());
+    check ({false, false, true, false}, "armed");
+    EXPECT_EQ (panel.getNoteView().getStatusText(), "Waiting for the first note") << "Manual waits for its first block";
+    render (*processor, 754, {{3, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)}}); // 75.4 s
+    panel.refreshFromProcessor();
+    EXPECT_TRUE (panel.getNoteView().getStatusText().startsWith ("Recording 1:15."));
+    EXPECT_TRUE (panel.getNoteView().getStatusText().endsWith (" / 10:00"));
+    EXPECT_EQ (MidiRecorderMidiEffect::formatElapsed (75.34), "1:15.3");
+    EXPECT_EQ (MidiRecorderMidiEffect::formatLimit (600), "10:00");
+    EXPECT_EQ (MidiRecorderMidiEffect::formatLimit (0), "");
+
+    panel.getStopButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (processor->isArmed());
+    check ({true, true, true, true}, "idle with a take");
+    EXPECT_TRUE (panel.getNoteView().getStatusText().startsWith ("1 notes  "));
+    panel.timerCallback();
+    ASSERT_FALSE (reported.empty()) << "the new take goes to the document";
+    EXPECT_TRUE (reported.back()["takeData"].toString().startsWith ("60,"));
+    panel.getPianoRollButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (sent, 1);
+
+    const auto rows = panel.fileMenuRows();
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_TRUE (rows[0].enabled && rows[1].enabled);
+
+    panel.getDiscardButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    check ({false, false, false, true}, "discarded");
+
+    // A recording that captured nothing says so.
+    ASSERT_TRUE (processor->beginRecording());
+    render (*processor, 3);
+    processor->finishRecording();
+    panel.refreshFromProcessor();
+    EXPECT_EQ (panel.getNoteView().getPlaceholderText(), "Nothing recorded - no notes came through this slot");
+
+    // A destroyed processor leaves the panel unbound.
+    processor.reset();
+    panel.refreshFromProcessor();
+    EXPECT_FALSE (panel.getPlayButton().isEnabled());
+    panel.getRecordButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (panel.getRecordButton().getToggleState());
+}
+
+TEST (MidiRecorderEditor, StateControlsAndWidth)
+{
+    MidiRecorderMidiEffect panel;
+    std::vector<juce::var> reported;
+    panel.onStateChanged = [&] (const juce::var& v) { reported.push_back (v); };
+    panel.setState (juce::JSON::parse (R"({"maxSeconds":90,"recordMode":1})"));
+    EXPECT_EQ (panel.getLimitBox().getSelectedId(), 0) << "90 s is no choice";
+    EXPECT_EQ (panel.getModeBox().getSelectedId(), 2);
+    EXPECT_TRUE (reported.empty()) << "state from outside is not reported";
+    panel.getLimitBox().setSelectedId (10, juce::sendNotificationSync);
+    ASSERT_EQ (reported.size(), 1u);
+    EXPECT_EQ ((int) reported[0]["maxSeconds"], 0);
+
+    panel.setExtraWidth (1000);
+    EXPECT_EQ (panel.getWidth(), 1320);
+    panel.setExtraWidth (0);
+    EXPECT_EQ (panel.getWidth(), 420);
+}
+
+TEST (MidiRecorderEditor, ScreenshotsAndGoldenWhileRecording)
+{
+    VirodadTest::prepareDesktopForWindows();
+    ThemePalette::resetToDefaultsForTesting();
+    CustomLookAndFeel look;
+    MidiRecorderMidiProcessor processor;
+    processor.prepareToPlay (48000.0);
+    MidiRecorderMidiEffect panel;
+    panel.setLookAndFeel (&look);
+    panel.onOpenTake = panel.onSaveTake = panel.onSendTakeToTrack = [] {};
+    panel.setProcessor (&processor);
+    panel.setBounds (0, 0, panel.getPreferredWidth(), MidiRecorderMidiEffect::panelHeight);
+    EditorTest::saveShot (panel, "MidiRecorderMidiEffect_empty");
+
+    ASSERT_TRUE (processor.beginRecording());
+    std::vector<std::pair<int, juce::MidiMessage>> phrase;
+    const int notes[] = {60, 64, 67, 72, 67, 64, 62, 65, 69, 74};
+    for (int i = 0; i < 10; ++i)
+    {
+        phrase.push_back ({i * 3, juce::MidiMessage::noteOn (1, notes[i], (juce::uint8) (70 + i * 5))});
+        phrase.push_back ({i * 3 + 2, juce::MidiMessage::noteOff (1, notes[i])});
+    }
+    phrase.push_back ({31, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 100)}); // still held
+    render (processor, 35, phrase);
+    processor.refreshLivePreview();
+    panel.refreshFromProcessor();
+    const auto image = EditorTest::paintOf (panel);
+    EditorTest::saveShot (panel, "MidiRecorderMidiEffect_recording");
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("MidiRecorderMidiEffect_recording.png")));
+
+    processor.finishRecording();
+    panel.refreshFromProcessor();
+    EditorTest::saveShot (panel, "MidiRecorderMidiEffect_take");
+    panel.setExtraWidth (300);
+    EditorTest::saveShot (panel, "MidiRecorderMidiEffect_wide");
+    processor.setStateDirty (false);
+    panel.setLookAndFeel (nullptr);
+}

@@ -119,6 +119,7 @@ private:
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     void send (const Virodad::Arrangement::ArrangementIntent& intent);
     void wireLane (TrackLaneComponent& lane);
+    void wireLaneMenus (TrackLaneComponent& lane);
     void wireHeader (TrackInfoComponent& header);
     void resizeRowCount (int count);
     void layoutRows();

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
 #include "shell/ShellBackground.h"
 
@@ -235,6 +236,7 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    modelCacheCheck.reset(); // kills a running probe and joins its thread
     clockTasks.clear();
     if (stateListener != nullptr)
         stateListener->beginShutdown();

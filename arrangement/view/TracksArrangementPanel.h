@@ -39,6 +39,8 @@ public:
     void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
     // The number of rows the project has (the presenter fills as many).
     void setTrackCount (int count);
+    // Owner callback: the parameters a track offers for automation (empty: volume and pan).
+    std::function<std::vector<Virodad::AutomatableParam> (int track)> getAutomatableParameters;
     void setInteractionSuspended (bool suspended);
 
     // ---- applying state (never echoed as intents)

@@ -243,6 +243,15 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     { send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)}); };
     header.onMonitorChanged = [this] (int track, bool monitor)
     { send (Arr::ToggleTrackMonitorIntent{track, monitor, rows.trackIdAt (track)}); };
+    header.getAutomatableParams = [this] (int track)
+    {
+        return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};
+    };
+    header.onShowTrackAutomationLane = [this] (int track, const juce::String& id)
+    { send (Arr::ShowAutomationLaneIntent{track, id}); };
+    header.onSetAutomationLanesVisible = [this] (int track, bool show)
+    { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
+    header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

@@ -103,6 +103,10 @@ void AppShell::buildArrangement()
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
     d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
     { createTrackFromClipFile (file.getFullPathName(), beat); };
+    d.extractStems = [this] (int track, TrackContent* clip) { showDemucsStemExtractionDialog (track, clip); };
+    d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
+    d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
+    d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
 }

@@ -277,6 +277,7 @@ void AppShell::tearDown()
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
+    arrangementPanel.isSampleEditorActive = nullptr;
     arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();

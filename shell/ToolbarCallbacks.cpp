@@ -286,6 +286,7 @@ void AppShell::showAutomationModeMenu()
 void AppShell::setKeyboardPianoEnabled (bool on)
 {
     values.keyboardPianoEnabled = on;
+    arrangementPanel.keyboardPianoActive = on; // S, M and R play notes then
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
     if (!on)
     {

@@ -6,6 +6,7 @@
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,6 +107,19 @@ public:
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
 
+    // ---- keyboard commands (the panel's own set, never published)
+    bool keyboardPianoActive = false; // the letter keys play notes then
+    std::function<bool()> isSampleEditorActive; // owner callback: Delete belongs to the sample editor then
+    const Virodad::CommandSet& getCommands() const { return commands; }
+    void deleteSelectedClips();
+    bool selectAdjacentTrack (bool previous);
+    bool scrollByBar (bool left);
+    bool nudgeClipsOrScroll (bool left);
+    bool toggleSoloForCurrentTrack();
+    bool toggleMuteForCurrentTrack();
+    bool toggleArmForCurrentTrack();
+    bool keyPressed (const juce::KeyPress& key) override;
+
     // ---- juce::Component
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -119,6 +133,7 @@ private:
     class LanesContent;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void registerArrangementCommands();
     void send (const Virodad::Arrangement::ArrangementIntent& intent);
     void wireLane (TrackLaneComponent& lane);
     void wireLaneMenus (TrackLaneComponent& lane);
@@ -167,6 +182,8 @@ private:
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
+    juce::ModifierKeys lastKeyModifiers;
+    Virodad::CommandSet commands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TracksArrangementPanel)
 };

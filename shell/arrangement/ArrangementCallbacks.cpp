@@ -109,6 +109,8 @@ void AppShell::buildArrangement()
     d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
+    // Delete and Backspace go to the sample editor while it is the bottom editor.
+    arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
 }
 
 void AppShell::refreshArrangement()

@@ -5,6 +5,7 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/DropLengthEstimates.h"
+#include "arrangement/view/WheelIgnoringViewport.h"
 #include "arrangement/headers/TrackInfoComponent.h"
 #include "widgets/CommandSet.h"
 
@@ -146,6 +147,7 @@ private:
     void syncZoomControls();
     void refreshAdaptiveGrid();
     int anchorX() const;
+    bool wheelBelongsToControl (const juce::MouseEvent& e) const;
 
     // Before the rows: the lanes' callbacks ask it while they live.
     Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
@@ -160,7 +162,7 @@ private:
     std::unique_ptr<Ruler> ruler;
     std::unique_ptr<InfoContent> infoContent;
     std::unique_ptr<LanesContent> lanesContent;
-    juce::Viewport infoViewport, lanesViewport;
+    WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
     juce::Slider zoomSlider;
     juce::TextButton zoomFitButton{"F"};

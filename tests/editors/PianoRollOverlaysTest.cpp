@@ -151,4 +151,42 @@ TEST (PianoRollOverlaysGolden, PitchCurveLyricsAndPhonemes)
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden");
     EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("pianoRollOverlays.png")));
 }
+TEST (PianoRollOverlaysGolden, HarmonyGuidesVelocityLinesAndASungCurve)
+{
+    PianoRollComponent roll;
+    roll.setVerticalZoom (2.0);
+    roll.gridStep = 0.5;
+    roll.setClipPlacement (0.0, 0.0, 8.0, 0.0);
+    // C major under the whole clip, C then A minor as chords: both guides light their rows.
+    roll.setHarmony ({{0.0, 0, "major"}}, {{1, 0.0, 4.0, 0, "maj", -1, 0}, {2, 4.0, 4.0, 9, "min", -1, 0}});
+    roll.setHarmonyGuide (3);
+    // Velocities from soft to full: the lines under the notes grow with them.
+    const int pitches[] = {60, 64, 67, 64, 69, 72, 69, 64};
+    Virodad::PianoRollNoteList notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back (note (pitches[i], i * 1.0, i * 1.0 + 0.9, 22 + i * 15));
+    roll.setNotes (std::move (notes));
+    // A sung line that bends up into each note and drops out between phrases.
+    auto t = std::make_shared<Track>();
+    t->sampleRate = 100.0;
+    t->hopSize = 4;
+    t->frameSize = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        const int n = juce::jmin (7, i / 25);
+        const double m = pitches[n] - 0.6 * std::exp (-(i % 25) / 4.0);
+        t->frames.push_back ({i % 100 > 95 ? 0.0f : (float) (440.0 * std::pow (2.0, (m - 69.0) / 12.0)), 0.9f});
+    }
+    roll.setSungPitchOverlay (t, 8.0, 0.0, 8.0, 0.0, 8.0, {});
+    const juce::Rectangle<int> area (0, roll.rowTop (76), 480, roll.rowTop (56) - roll.rowTop (76));
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        g.reduceClipRegion (area);
+        roll.paintEntireComponent (g, true);
+    }
+    const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden");
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("pianoRollGuidesVelocityPitch.png")));
+}
 } // namespace

@@ -119,6 +119,10 @@ public:
     bool toggleSoloForCurrentTrack();
     bool toggleMuteForCurrentTrack();
     bool toggleArmForCurrentTrack();
+    // A header's arm click: exclusive unless Shift or Ctrl is held; never a bus.
+    void setArmForGesture (int track, bool armed, juce::ModifierKeys mods);
+    // A header's monitor click: only an audio track monitors.
+    void setMonitorForGesture (int track, bool on);
     bool keyPressed (const juce::KeyPress& key) override;
 
     // ---- juce::Component

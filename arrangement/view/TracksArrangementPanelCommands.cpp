@@ -1,6 +1,6 @@
 // The arrangement's eleven keyboard commands and the panel operations they
-// run. A command that finds nothing to do answers "not handled", so the key
-// travels on.
+// and the headers' arm and monitor clicks run. A command that finds nothing
+// to do answers "not handled", so the key travels on.
 
 #include "arrangement/view/TracksArrangementPanel.h"
 
@@ -199,4 +199,34 @@ bool TracksArrangementPanel::toggleArmForCurrentTrack()
     header->setArmed (armed);
     send (Arr::SetTrackArmedIntent{selectedTrack, armed, rows.trackIdAt (selectedTrack)});
     return true;
+}
+
+void TracksArrangementPanel::setArmForGesture (int track, bool armed, juce::ModifierKeys mods)
+{
+    auto* header = getHeader (track);
+    if (header == nullptr || ! onIntent || rows.trackKindAt (track) == Arr::busKind)
+        return;
+    if (armed && ! mods.isShiftDown() && ! mods.isCtrlDown())
+        for (int t = 0; t < rows.trackCount(); ++t)
+            if (auto* other = getHeader (t); other != nullptr && t != track && other->isArmed())
+            {
+                other->setArmed (false);
+                send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
+            }
+    header->setArmed (armed);
+    send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)});
+}
+
+void TracksArrangementPanel::setMonitorForGesture (int track, bool on)
+{
+    auto* header = getHeader (track);
+    if (header == nullptr || ! onIntent)
+        return;
+    if (rows.trackKindAt (track) != Arr::audioKind)
+    {
+        header->setMonitoring (! on); // the click switched it back: only audio tracks monitor
+        return;
+    }
+    header->setMonitoring (on);
+    send (Arr::ToggleTrackMonitorIntent{track, on, rows.trackIdAt (track)});
 }

@@ -239,10 +239,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         else
             send (Arr::SetTrackPanIntent{track, pan, rows.trackIdAt (track)});
     };
-    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys)
-    { send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)}); };
-    header.onMonitorChanged = [this] (int track, bool monitor)
-    { send (Arr::ToggleTrackMonitorIntent{track, monitor, rows.trackIdAt (track)}); };
+    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
+    { setArmForGesture (track, armed, mods); };
+    header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
     header.getAutomatableParams = [this] (int track)
     {
         return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};

@@ -24,6 +24,8 @@ juce::String describe (const Arr::ArrangementIntent& intent)
                 return "mute " + juce::String (x.trackIndex) + (x.mute ? " on" : " off");
             else if constexpr (std::is_same_v<T, Arr::SetTrackArmedIntent>)
                 return "arm " + juce::String (x.trackIndex) + (x.armed ? " on" : " off");
+            else if constexpr (std::is_same_v<T, Arr::ToggleTrackMonitorIntent>)
+                return "monitor " + juce::String (x.trackIndex) + (x.monitor ? " on" : " off");
             else if constexpr (std::is_same_v<T, Arr::SelectTrackIntent>)
                 return "select " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId);
             else if constexpr (std::is_same_v<T, Arr::MoveClipIntent>)
@@ -211,5 +213,41 @@ TEST (ArrangementCommands, ShiftArrowsNudgeTheSelectedClipsNotBeforeBeatZero)
     Rig empty (0);
     EXPECT_FALSE (empty.press (juce::KeyPress (juce::KeyPress::rightKey)));
     EXPECT_FALSE (empty.press (juce::KeyPress ('t', juce::ModifierKeys::commandModifier, 0)));
+}
+TEST (ArrangementCommands, AHeadersArmClickIsExclusiveUnlessShiftOrCtrlAndMonitorIsForAudio)
+{
+    Rig rig (4);
+    auto& panel = rig.panel;
+    std::vector<TracksArrangementPanel::TrackRow> rows (4);
+    for (int i = 0; i < 4; ++i)
+        rows[(size_t) i].trackId = 801 + i;
+    rows[1].kind = 1; // audio
+    rows[2].kind = 3; // bus
+    rows[3].kind = 2; // drums
+    panel.setTrackRows (rows);
+    auto click = [&] (int track, bool armed, juce::ModifierKeys mods)
+    {
+        rig.sent.clear();
+        panel.getHeader (track)->onArmToggled (track, armed, mods);
+        return rig.text();
+    };
+    EXPECT_EQ (click (0, true, {}), "arm 0 on");
+    EXPECT_EQ (click (3, true, {}), "arm 0 off; arm 3 on");
+    EXPECT_FALSE (panel.getHeader (0)->isArmed());
+    EXPECT_EQ (click (1, true, shift), "arm 1 on") << "Shift adds to the armed tracks";
+    EXPECT_EQ (click (0, true, juce::ModifierKeys::ctrlModifier), "arm 0 on");
+    EXPECT_EQ (click (2, true, {}), "") << "a bus never arms";
+    EXPECT_EQ (click (1, false, {}), "arm 1 off") << "disarming leaves the others";
+    EXPECT_TRUE (panel.getHeader (3)->isArmed());
+
+    auto monitor = [&] (int track, bool on)
+    {
+        rig.sent.clear();
+        panel.getHeader (track)->onMonitorChanged (track, on);
+        return rig.text();
+    };
+    EXPECT_EQ (monitor (1, true), "monitor 1 on");
+    EXPECT_EQ (monitor (0, true), "");
+    EXPECT_EQ (monitor (3, true), "");
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Virodad
@@ -74,6 +75,59 @@ public:
 
     void setGhostNotes (std::vector<GhostNoteClip> ghosts);
     const std::vector<GhostNoteClip>& getGhostNotes() const noexcept { return ghostClips; }
+
+    // A rendered vocal's pitch drawn over the notes. The track is shared with
+    // its producer; an empty track clears the overlay.
+    struct SungPitchFrame
+    {
+        float frequency = 0.0f, confidence = 0.0f;
+    };
+    struct SungPitchTrack
+    {
+        double sampleRate = 44100.0;
+        int hopSize = 256, frameSize = 1024;
+        std::vector<SungPitchFrame> frames;
+    };
+    struct ReferenceNote
+    {
+        double startBeat = 0.0, endBeat = 0.0;
+        int pitch = 60;
+    };
+    void setSungPitchOverlay (std::shared_ptr<const SungPitchTrack> track, double audioLength, double startBeat,
+                              double endBeat, double audioStart, double audioEnd, std::vector<ReferenceNote> referenceNotes);
+    void clearSungPitchOverlay();
+    // The curve in component coordinates, broken at unvoiced frames.
+    juce::Path sungPitchPath() const;
+
+    // Lyric and phoneme cells, one per note index (the list may be shorter).
+    struct LyricCell
+    {
+        juce::String text;
+        int wordIndex = -1;
+        bool continuation = false;
+        int textWidth = 0; // measured by the component
+    };
+    struct PhonemeCell
+    {
+        juce::String text;
+        std::vector<float> boundaries; // 0..1 along the note
+    };
+    void setLyrics (std::vector<LyricCell>&& cells);
+    void setLyricsWithPhonemes (std::vector<LyricCell>&& cells, const std::vector<PhonemeCell>& phonemes);
+    void measureLyricWidths();
+    const std::vector<LyricCell>& getLyrics() const noexcept { return lyricCells; }
+    const std::vector<PhonemeCell>& getPhonemes() const noexcept { return phonemeCells; }
+    struct LyricBox
+    {
+        int noteIndex = -1;
+        juce::String text;
+        juce::Rectangle<float> box; // empty for a continuation bar
+        juce::Rectangle<float> bar;
+        float alpha = 1.0f;
+    };
+    // Where the lyric layer draws each syllable (or continuation bar).
+    std::vector<LyricBox> layOutLyrics() const;
+    std::function<void (int note, int boundary, float position)> onPhonemeBoundaryMoved;
 
     // Tells the selection hook, refreshes, then tells the change hook.
     void notifySelectionChanged();
@@ -293,12 +347,25 @@ private:
     void applyKnifeCut();
     void commitGestureLabel();
     void previewKeyAt (juce::Point<float> p);
+    void paintSungPitch (juce::Graphics& g) const;
+    void paintPhonemeMarks (juce::Graphics& g) const;
+    void paintLyrics (juce::Graphics& g) const;
+    bool beginPhonemeDrag (const juce::MouseEvent& e);
+    void dragPhonemeBoundary (const juce::MouseEvent& e);
+    void endPhonemeDrag();
     void stopKeyPreview();
     void preview (int pitch, int velocity, bool on);
 
     PianoRollNoteList notes;
     std::vector<int> selected;
     std::vector<GhostNoteClip> ghostClips;
+    std::shared_ptr<const SungPitchTrack> sungPitch;
+    double sungAudioLength = 0.0, sungStartBeat = 0.0, sungEndBeat = 0.0, sungAudioStart = 0.0, sungAudioEnd = 0.0;
+    std::vector<ReferenceNote> sungReferenceNotes;
+    std::vector<LyricCell> lyricCells;
+    std::vector<PhonemeCell> phonemeCells;
+    int draggedPhonemeNote = -1, draggedPhonemeBoundary = -1;
+    float draggedPhonemePosition = 0.0f;
     ClipGeometry geometry;
     double loopStart = 0.0, loopEnd = 0.0;
     bool loopShown = false;

@@ -539,6 +539,9 @@ void PianoRollContainer::showContent (TrackContent* record)
     roll.setClipPlacement (record->startBeat, record->contentStartOffset, length, loop);
     roll.setSelectedNotes ({});
     roll.setGhostNotes ({});
+    // Lyrics are not shown here; a reload leaves no sung overlay behind.
+    roll.setLyrics ({});
+    roll.clearSungPitchOverlay();
     pendingRefresh = false;
 
     auto properties = getContentProperties ? getContentProperties (contentId) : juce::var();
@@ -559,6 +562,8 @@ void PianoRollContainer::applyEmptyContent()
     roll.clearLoopRange();
     roll.setSelectedNotes ({});
     roll.setGhostNotes ({});
+    roll.setLyrics ({});
+    roll.clearSungPitchOverlay();
     pendingRefresh = false;
     replaceNotes (PianoRollNoteList{}, true);
     roll.contentId = 0;

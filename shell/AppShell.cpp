@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
+#include "shell/stems/ModelCacheProbe.h"
 #include "widgets/CommandShortcuts.h"
 #include "shell/ShellBackground.h"
 
@@ -241,6 +242,7 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    modelCacheCheck.reset(); // kills a running probe and joins its thread
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
     shutdownMidiRecorderBackups();
@@ -283,6 +285,7 @@ void AppShell::tearDown()
     // The loader thread stops and the sync goes before the store; the
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
+    arrangementPanel.isSampleEditorActive = nullptr;
     arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();

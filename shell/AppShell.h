@@ -90,6 +90,7 @@ class TransportCoordinator;
 namespace Virodad
 {
 class ArrangementPresenter;
+class ModelCacheCheck;
 }
 
 // The main window's content and the controller of the application: the
@@ -634,6 +635,10 @@ public:
     void showModulatorSourceMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void setInstrumentModulatorSource (int trackIndex, int entryId);
     // Freezing tracks in a background job (shell/ops/AppShellFreeze.cpp).
+    // Applies finished clip stretches, waiting a bounded time for running ones;
+    // false (with a status line) when one still renders: offline renders and
+    // remote saves wait for it instead of missing the stretch.
+    bool sampleStretchesSettled();
     void freezeTracks (const std::vector<int>& trackIndices);
     void startFreezeRender (const std::vector<int>& trackIndices);
     void unfreezeTracks (const std::vector<int>& trackIndices);
@@ -717,6 +722,10 @@ public:
     // Separated stems into tracks below their source (shell/ops/AppShellStems.cpp),
     // and the interpreter the separation runs ("PythonPath" setting first).
     void importSeparatedStems (const Virodad::StemSeparationCompletion& completion);
+    // The stem choice for an audio clip, then the check whether its model is
+    // already downloaded (probe on its own thread, killed after 15 s).
+    void showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip);
+    void checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog);
     bool createStemTrack (const Virodad::StemSeparationCompletion::Stem& stem,
                           const Virodad::StemSeparationCompletion& completion, int insertIndex);
     juce::File findPythonExecutable() const;
@@ -1012,6 +1021,7 @@ private:
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
+    std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;
     std::unique_ptr<Virodad::RackRuntimeReadings> rackRuntime;

@@ -82,6 +82,11 @@ void ShellControlHost::sendLiveMidi (const juce::MidiMessage& message, int track
 
 bool ShellControlHost::saveProjectTo (const juce::File& file, juce::String& error)
 {
+    if (!shell.sampleStretchesSettled())
+    {
+        error = "A clip stretch is still rendering; save again when it is done";
+        return false;
+    }
     auto state = shell.store.getState();
     state.filePath = file.getFullPathName();
     const auto result = VirodadStore::StateStoreProjectPersistence::saveProject (file, state, shell.engine, nullptr);
@@ -290,8 +295,7 @@ PanelMenuOutcome ShellControlHost::showTrackAutomationMenu (int trackIndex)
     auto* header = shell.arrangementPanel.getHeader (trackIndex);
     if (header == nullptr)
         return PanelMenuOutcome::noTarget;
-    if (header->onOpenAutomationPicker)
-        header->onOpenAutomationPicker (trackIndex);
+    header->showAutomationMenu();
     return PanelMenuOutcome::opened;
 }
 

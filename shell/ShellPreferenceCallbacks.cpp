@@ -8,6 +8,7 @@
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/settings/SettingsFormat.h"
+#include "shell/TranslationFiles.h"
 
 void AppShell::setUiScaleFactor (double factor)
 {
@@ -184,6 +185,7 @@ void AppShell::setAutoPreview (AutoPreview which, bool on)
 void AppShell::setLanguage (const juce::String& language)
 {
     values.language = language.trim().isEmpty() ? juce::String ("English") : language.trim();
+    Virodad::installTranslationsFor (values.language);
     saveSettings();
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ShellPreferenceFlags.h"
+#include "shell/TranslationFiles.h"
 
 #include "Common/AppLog.h"
 #include "theme/ThemePalette.h"
@@ -186,6 +187,7 @@ void AppShell::setMidiRecordOffsetMs (int milliseconds, bool save)
 void AppShell::applyLoadedPreferences()
 {
     setProjectsFolder (values.projectsFolder, false);
+    Virodad::installTranslationsFor (values.language);
     setMasterMeterMode (values.masterMeterMode, false);
     setMasterMeterVuRef (values.masterMeterVuRef, false);
     setAutomationLaneSize (values.automationLaneSize, false);

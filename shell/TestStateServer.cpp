@@ -1,6 +1,7 @@
 #include "shell/TestStateServer.h"
 
 #include "Common/AppLog.h"
+#include "shell/TestRequestLines.h"
 
 namespace Virodad
 {
@@ -43,7 +44,7 @@ void TestStateServer::run()
 
 void TestStateServer::serveClient (juce::StreamingSocket& client)
 {
-    juce::String line;
+    TestRequestLines lines;
     char buffer[256];
     while (!threadShouldExit())
     {
@@ -52,22 +53,19 @@ void TestStateServer::serveClient (juce::StreamingSocket& client)
         const int n = client.read (buffer, (int)sizeof (buffer), false);
         if (n <= 0)
             return;
-        line += juce::String::fromUTF8 (buffer, n);
-        if (line.length() > 4096)
-            return;
-        int end;
-        while ((end = line.indexOfChar ('\n')) >= 0)
+        lines.append (buffer, n);
+        while (const auto command = lines.next())
         {
-            const auto command = line.substring (0, end).trim();
-            line = line.substring (end + 1);
-            juce::String reply = command == "PING" ? juce::String ("PONG") : juce::String ("ERROR unknown command");
-            if (command != "PING" && answerCommand)
-                if (auto answer = answerCommand (command); answer.isNotEmpty())
+            juce::String reply = *command == "PING" ? juce::String ("PONG") : juce::String ("ERROR unknown command");
+            if (*command != "PING" && answerCommand)
+                if (auto answer = answerCommand (*command); answer.isNotEmpty())
                     reply = answer;
             reply << "\n";
             if (client.write (reply.toRawUTF8(), (int)reply.getNumBytesAsUTF8()) < 0)
                 return;
         }
+        if (lines.overflowed())
+            return;
     }
 }
 } // namespace Virodad

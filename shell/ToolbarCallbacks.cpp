@@ -7,6 +7,7 @@
 #include "dialogs/MusicalSettingsPopup.h"
 
 #include "Common/AppLog.h"
+#include "arrangement/headers/AutomationModePopup.h"
 #include "shell/ToolbarText.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
@@ -274,21 +275,19 @@ void AppShell::toggleTempoAndSignatureLanes()
 
 void AppShell::showAutomationModeMenu()
 {
-    juce::PopupMenu menu;
-    const int current = store.getState().project.automationMode;
-    for (int mode = 0; mode < 4; ++mode)
-        menu.addItem (mode + 1, Text::automationModeName (mode), true, mode == current);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolbar.automationModeArrow),
-                        [safe = juce::WeakReference<AppShell> (this)] (int result)
-                        {
-                            if (safe != nullptr && result > 0)
-                                safe->setAutomationMode (result - 1);
-                        });
+    auto popup = std::make_unique<Virodad::AutomationModePopup> (store.getState().project.automationMode);
+    popup->onModeChosen = [safe = juce::WeakReference<AppShell> (this)] (int mode)
+    {
+        if (safe != nullptr && !safe->shuttingDown)
+            safe->setAutomationMode (mode);
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (popup), toolbar.automationModeArrow.getScreenBounds(), nullptr);
 }
 
 void AppShell::setKeyboardPianoEnabled (bool on)
 {
     values.keyboardPianoEnabled = on;
+    arrangementPanel.keyboardPianoActive = on; // S, M and R play notes then
     toolbar.keyboardButton.setToggleState (on, juce::dontSendNotification);
     if (!on)
     {

@@ -91,8 +91,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
             return true;
         if (e.mods.isPopupMenu())
         {
-            if (onShowHideAllPopup)
-                onShowHideAllPopup (trackIndex);
+            showHideAllAutomationPopup();
             return true;
         }
         return false;
@@ -148,8 +147,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     };
     automationButton.onClick = [this]
     {
-        if (onOpenAutomationPicker)
-            onOpenAutomationPicker (trackIndex);
+        showAutomationMenu();
         if (onSelect)
             onSelect (trackIndex, juce::ModifierKeys::getCurrentModifiers());
     };

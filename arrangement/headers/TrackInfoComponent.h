@@ -8,6 +8,7 @@
 // setters and the public members. Message thread only.
 
 #include "arrangement/headers/StripMeterState.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MixerStyleButton.h"
@@ -48,7 +49,15 @@ public:
     std::function<void (int, int)> onReorder;
     std::function<int (int)> dropIndexForY;
     std::function<void (int, bool)> onSetCollapsed;
-    std::function<void (int)> onOpenAutomationPicker, onShowHideAllPopup;
+    // The automation picker of the A button and its one-item hide-all pop-up.
+    std::function<std::vector<Virodad::AutomatableParam> (int)> getAutomatableParams;
+    std::function<void (int)> onAddMidiCcAutomation;
+    std::function<void (int, bool)> onSetAutomationLanesVisible;
+    std::function<void (int, const juce::String&)> onShowTrackAutomationLane, onShowClipAutomationLane;
+    std::vector<Virodad::TrackAutomationOption> automationOptions() const;
+    void showAutomationMenu();
+    void showHideAllAutomationPopup();
+    void handleAutomationChoice (const Virodad::TrackAutomationOption& chosen);
     std::function<void (int, juce::Point<int>)> onShowContextMenu;
     std::function<void (Virodad::StripMeterMode)> onStripMeterModeChanged;
     // The context menu's services (empty ones leave their items out or do nothing).

@@ -135,7 +135,15 @@ public:
         const ClipVM* clip = nullptr;
         int kind = 0; // 1 left, 2 right
     };
-    EdgeHit hitTestClipEdge (juce::Point<float> p) const;
+    // With stretchableOnly, only audio clips with their sample ready, not
+    // recording and without a pending stretch count.
+    EdgeHit hitTestClipEdge (juce::Point<float> p, bool stretchableOnly = false) const;
+    // Fade curve handles of the hovered audio clip (5, 6), fade lengths near
+    // the top (3, 4), the gain handle (7), else the edges (1, 2).
+    EdgeHit hitTestClipHandle (juce::Point<float> p) const;
+    juce::int64 getFadeHandleClipId() const noexcept { return fadeHandleClipId; }
+    // Gesture kinds: 1 left edge, 2 right edge, 3 fade-in, 4 fade-out, 5 fade-in
+    // curve, 6 fade-out curve, 7 gain, 8 stretch from the left, 9 from the right.
 
     struct ClipGestureGeometry
     {
@@ -157,6 +165,8 @@ public:
         onClipGeometryCommitted;
     std::function<void (int track, juce::int64 clipId, double beat, bool all)> onSplitClip;
     std::function<void (int track, juce::int64 clipId, float initialGain)> onClipGainCommitted;
+    std::function<void (int track, juce::int64 clipId)> onClipFadesCommitted;
+    std::function<void (int track, juce::int64 clipId, double ratio, bool fromLeft)> onClipStretchCommitted;
     std::function<void (double beat)> onLocateClick;
     std::function<void (int track, juce::int64 clipId)> onClipDoubleClicked;
     std::function<void (int track, double beat)> onAddClipAt;
@@ -165,6 +175,64 @@ public:
     std::function<int (int yInLane)> trackIndexAtY;
     std::function<bool (int fromTrack, int toTrack)> canMoveClipBetweenTracks;
     std::function<void (const std::vector<juce::int64>& ids)> collectSnapBeats;
+
+    // ---- context menus (a missing provider hides its items, a missing callback turns its item into nothing)
+    struct SelectedDragItem
+    {
+        int trackIndex = 0;
+        double startBeat = 0.0;
+        juce::int64 clipId = 0; // 0: no clip
+        int clipKind = 0;
+        double lengthBeats = 0.0;
+        bool alias = false;
+    };
+    std::function<std::vector<SelectedDragItem>()> getSelectedDragItems;
+    std::function<bool()> hasClipboardClip, canTranscribeAudio;
+    std::function<bool (int track)> isTrackFrozen, canChooseModulatorSource;
+    std::function<int()> getSelectedTrackCount;
+    std::function<std::vector<int>()> getSelectedTrackIndices;
+    std::function<int (const juce::String& key)> getCollabLockState; // -1 no session, 0 free, 1 mine, 2 another's
+    std::function<void (int track, juce::Rectangle<int> screenArea)> onReplaceInstrument, onChooseModulatorSource;
+    std::function<void (int track, double beat)> onPasteClip, onPasteClipAsAlias, onLoadClipFromFile;
+    std::function<void (int track)> onExportTrackAsAudio, onDeleteTrack, onMergeClips;
+    std::function<void (const std::vector<int>& tracks)> onFreezeTracks, onUnfreezeTracks;
+    std::function<void (int track, bool toNewTrack)> onBounceTrack;
+    std::function<void()> onDeleteSelectedTracks, onDeleteSelectedClips, onSplitSelectedClips;
+    std::function<void (const juce::String& key, bool lock)> onSetCollabLock;
+    std::function<void (int track, juce::int64 clipId)> onDeleteClip, onCutClip, onCopyClip, onExtractStems, onSaveClipAs,
+        onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi;
+    std::function<void (const std::vector<juce::int64>& clipIds)> onConvertAliasClips;
+    std::function<void (int track, juce::int64 clipId, double contentBeats, bool loopWasDisabled)> onToggleClipLoop;
+
+    // One item of a context menu as built from the lane's state.
+    struct MenuItem
+    {
+        int id = 0;
+        juce::String text;
+        bool enabled = true, ticked = false, separatorBefore = false;
+        int action = 0; // what the track menu's item does (its id is handed out by position)
+    };
+    struct TrackMenuContext
+    {
+        double beat = 0.0;
+        bool multi = false;
+        std::vector<int> tracks;
+        juce::Point<int> screenPosition;
+    };
+    struct ClipMenuContext
+    {
+        juce::int64 clipId = 0;
+        bool multi = false, canSplit = false;
+        std::vector<juce::int64> aliasIds;
+    };
+    TrackMenuContext trackMenuContext (float x, juce::Point<int> screenPosition) const;
+    std::vector<MenuItem> trackMenuItems (const TrackMenuContext& context) const;
+    void handleTrackMenuResult (int result, const TrackMenuContext& context);
+    ClipMenuContext clipMenuContext (const ClipVM& clip) const;
+    std::vector<MenuItem> clipMenuItems (const ClipVM& clip, const ClipMenuContext& context) const;
+    void handleClipMenuResult (int result, const ClipMenuContext& context);
+    void showTrackContextMenu (float x, juce::Point<int> screenPosition);
+    void showClipContextMenu (const ClipVM& clip, juce::Point<int> screenPosition);
 
     // ---- files from the operating system
     std::function<void (int track, const juce::StringArray& paths, double beat)> onSampleFilesDropped, onMidiFilesDropped;
@@ -228,6 +296,9 @@ private:
                                    std::vector<std::pair<int, int>>& top, std::vector<std::pair<int, int>>& bottom) const;
     bool topmostWins (const ClipVM& a, const ClipVM& b) const;
     void updateGesture (const juce::MouseEvent& e);
+    void updateStretchGesture (double d, bool shift);
+    void drawFadeHandles (juce::Graphics& g, const ClipVM& clip, double startBeat);
+    bool isStretchable (const ClipVM& c) const;
     void endInteraction();
 
     std::vector<ClipVM> clips;
@@ -246,8 +317,10 @@ private:
         ClipGestureGeometry initial, live;
         bool audio = false, sampleLoaded = false, loopDisabled = false;
         double sampleLengthSeconds = 0.0;
+        double ratio = 1.0;
         juce::Point<float> press;
     } gesture;
+    juce::int64 fadeHandleClipId = 0;
 
     struct Drag
     {

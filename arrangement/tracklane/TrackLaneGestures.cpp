@@ -86,7 +86,13 @@ const TrackLaneComponent::ClipVM* TrackLaneComponent::clipAt (juce::Point<float>
     return best;
 }
 
-TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<float> p) const
+bool TrackLaneComponent::isStretchable (const ClipVM& c) const
+{
+    return c.kind == audioKind && c.sampleLoaded && c.sampleLengthSeconds > 0.0 && ! c.recording
+           && c.pendingStretchRatio == 1.0;
+}
+
+TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<float> p, bool stretchableOnly) const
 {
     EdgeHit hit;
     const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f;
@@ -97,7 +103,7 @@ TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<flo
     for (const auto& c : clips)
     {
         const float x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
-        if (p.x < x0 - 18.0f || p.x > x1 + 18.0f)
+        if (p.x < x0 - 18.0f || p.x > x1 + 18.0f || (stretchableOnly && ! isStretchable (c)))
             continue;
         const bool inside = p.x >= x0 && p.x <= x1;
         const float zone = inside ? std::min ((x1 - x0) / 3.0f, 8.0f) : 8.0f;
@@ -124,6 +130,123 @@ TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<flo
         }
     }
     return hit;
+}
+
+TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipHandle (juce::Point<float> p) const
+{
+    EdgeHit hit;
+    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f, body = bottom - 3.0f;
+    if (p.y < 3.0f || p.y > bottom)
+        return hit;
+
+    if (const auto* c = findClip (fadeHandleClipId); c != nullptr && c->kind == audioKind)
+    {
+        const float x0 = (float) c->startBeat * z, x1 = (float) (c->startBeat + c->lengthBeats) * z;
+        float best = 8.0f;
+        const auto consider = [&] (juce::Point<float> handle, int kind)
+        {
+            if (const float d = handle.getDistanceFrom (p); d <= best)
+            {
+                best = d;
+                hit = {c, kind};
+            }
+        };
+        if (c->fadeInBeats > 0.0)
+            consider ({x0 + (float) c->fadeInBeats * z / 2.0f, bottom - (c->fadeInCurveY * 0.5f + 0.25f) * body}, 5);
+        if (c->fadeOutBeats > 0.0)
+            consider ({x1 - (float) c->fadeOutBeats * z / 2.0f, bottom - (c->fadeOutCurveY * 0.5f + 0.25f) * body}, 6);
+        if (hit.clip != nullptr)
+            return hit;
+    }
+
+    if (p.y <= 17.0f)
+    {
+        if (clips.empty())
+            return hitTestClipEdge (p, false);
+        bool bestInside = false;
+        float bestDistance = 0.0f;
+        for (const auto& c : clips)
+        {
+            const float x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
+            if (c.kind != audioKind || p.x < x0 - 10.0f || p.x >= x1 + 10.0f)
+                continue;
+            const float din = std::abs (p.x - (x0 + (float) c.fadeInBeats * z));
+            const float dout = std::abs (p.x - (x1 - (float) c.fadeOutBeats * z));
+            const float d = std::min (din, dout);
+            if (d > 10.0f)
+                continue;
+            const bool inside = p.x >= x0 && p.x <= x1;
+            bool better = hit.clip == nullptr;
+            if (! better)
+            {
+                if (inside != bestInside)
+                    better = inside;
+                else if (std::abs (d - bestDistance) > 0.5f)
+                    better = d < bestDistance;
+                else
+                    better = topmostWins (c, *hit.clip);
+            }
+            if (better)
+            {
+                hit = {&c, din <= dout ? 3 : 4};
+                bestInside = inside;
+                bestDistance = d;
+            }
+        }
+        if (hit.clip != nullptr)
+            return hit;
+    }
+
+    float bestGain = 9.0f;
+    for (const auto& c : clips)
+    {
+        const float x0 = (float) c.startBeat * z, w = (float) c.lengthBeats * z;
+        if (c.kind != audioKind || c.sampleNormalize || p.x < x0 - 10.0f || p.x >= x0 + w + 10.0f)
+            continue;
+        if (const float d = p.getDistanceFrom ({x0 + w / 2.0f, bottom - 5.0f}); d <= bestGain)
+        {
+            bestGain = d;
+            hit = {&c, 7};
+        }
+    }
+    if (hit.clip != nullptr)
+        return hit;
+    return hitTestClipEdge (p, false);
+}
+
+// A double-headed arrow under a small clock, drawn once at twice the size.
+static const juce::MouseCursor& stretchCursor()
+{
+    static const juce::MouseCursor cursor = []
+    {
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        juce::Path arrow;
+        arrow.startNewSubPath (3.0f, 16.0f);
+        for (const auto& q : {juce::Point<float> (9, 11), {9, 15}, {23, 15}, {23, 11}, {29, 16}, {23, 21}, {23, 17},
+                              {9, 17}, {9, 21}})
+            arrow.lineTo (q);
+        arrow.closeSubPath();
+        g.setColour (juce::Colours::white);
+        g.strokePath (arrow, juce::PathStrokeType (2.0f));
+        g.setColour (juce::Colours::black);
+        g.fillPath (arrow);
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (10.0f, 0.5f, 12.0f, 12.0f);
+        g.setColour (juce::Colours::black);
+        g.fillEllipse (11.0f, 1.5f, 10.0f, 10.0f);
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (12.3f, 2.8f, 7.4f, 7.4f);
+        juce::Path hands;
+        hands.startNewSubPath (16.0f, 3.8f);
+        hands.lineTo (16.0f, 6.5f);
+        hands.lineTo (18.0f, 7.5f);
+        g.setColour (juce::Colours::black);
+        g.strokePath (hands, juce::PathStrokeType (1.2f));
+        return juce::MouseCursor (juce::ScaledImage (image, 2.0), {16, 16});
+    }();
+    return cursor;
 }
 
 // ---- mouse
@@ -163,8 +286,27 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
             collectSnapBeats ({c.contentId});
     };
 
+    const auto selectForGesture = [&] (juce::int64 id, bool wasSelected)
+    {
+        if (! shift && ! ctrl && ! wasSelected && onClearClipSelection)
+            onClearClipSelection (trackIndex);
+        if (auto* c = const_cast<ClipVM*> (findClip (id)))
+            c->selected = true;
+        if (onClipPressed)
+            onClipPressed (trackIndex, id);
+        repaintLane();
+    };
+
     if (mods.isAltDown() && mods.isLeftButtonDown() && ! mods.isRightButtonDown())
     {
+        if (const auto edge = hitTestClipEdge (p, true); edge.clip != nullptr)
+        {
+            const auto id = edge.clip->contentId;
+            const bool wasSelected = edge.clip->selected;
+            beginGesture (*edge.clip, edge.kind == 1 ? 8 : 9);
+            selectForGesture (id, wasSelected);
+            return;
+        }
         if (const auto* c = clipAt (p); c != nullptr && ! c->recording && c->pendingStretchRatio == 1.0)
         {
             const double beat = snapBeatAtX (p.x);
@@ -184,19 +326,14 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
     }
 
     if (mods.isLeftButtonDown())
-        if (const auto edge = hitTestClipEdge (p); edge.clip != nullptr)
+        if (const auto handle = hitTestClipHandle (p); handle.clip != nullptr && handle.kind != 0)
         {
-            if (edge.clip->recording || edge.clip->pendingStretchRatio != 1.0)
+            if (handle.clip->recording || handle.clip->pendingStretchRatio != 1.0)
                 return;
-            const auto id = edge.clip->contentId;
-            beginGesture (*edge.clip, edge.kind);
-            if (! shift && ! ctrl && ! edge.clip->selected && onClearClipSelection)
-                onClearClipSelection (trackIndex);
-            if (auto* c = const_cast<ClipVM*> (findClip (id)))
-                c->selected = true;
-            if (onClipPressed)
-                onClipPressed (trackIndex, id);
-            repaintLane();
+            const auto id = handle.clip->contentId;
+            const bool wasSelected = handle.clip->selected;
+            beginGesture (*handle.clip, handle.kind);
+            selectForGesture (id, wasSelected);
             return;
         }
 
@@ -216,6 +353,8 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
                     onClipPressed (trackIndex, id);
                 repaintLane();
             }
+            if (const auto* clicked = findClip (id))
+                showClipContextMenu (*clicked, e.getScreenPosition());
             return;
         }
         if (ctrl && ! c->recording && c->pendingStretchRatio == 1.0)
@@ -267,6 +406,11 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
 
     if (onTrackPressed && ! (mods.isRightButtonDown() && selected))
         onTrackPressed (trackIndex, mods);
+    if (mods.isRightButtonDown())
+    {
+        showTrackContextMenu (p.x, e.getScreenPosition());
+        return;
+    }
     if (mods.isLeftButtonDown())
     {
         emptyAreaPress = true;
@@ -308,6 +452,10 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
             if (r > 0.0)
                 length = juce::jlimit (std::min (r, g), r, length);
         }
+        if (d > 0.0)
+            length = std::max (length, init.lengthBeats);
+        else if (d < 0.0)
+            length = std::min (length, init.lengthBeats);
         live.lengthBeats = length;
         if (looping && length > autoLoop + 1e-9)
             live.loopLengthBeats = autoLoop;
@@ -330,6 +478,28 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
         live.startBeat = init.startBeat + c;
         live.lengthBeats = end - live.startBeat;
     }
+    else if (gesture.kind == 8 || gesture.kind == 9)
+    {
+        updateStretchGesture (d, shift);
+        return;
+    }
+    else if (gesture.kind == 3)
+    {
+        const double f = (e.position.x - live.startBeat * z) / z;
+        live.fadeInBeats = f < 0.0 ? 0.0 : std::max (0.0, std::min (f, live.lengthBeats - live.fadeOutBeats));
+    }
+    else if (gesture.kind == 4)
+    {
+        const double f = ((live.startBeat + live.lengthBeats) * z - e.position.x) / z;
+        live.fadeOutBeats = f < 0.0 ? 0.0 : std::max (0.0, std::min (f, live.lengthBeats - live.fadeInBeats));
+    }
+    else if (gesture.kind == 5 || gesture.kind == 6)
+    {
+        const float bottom = (float) effectiveClipAreaHeight() - 3.0f, body = bottom - 3.0f;
+        const float v = body > 0.0f ? juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, (bottom - e.position.y) / body) * 2.0f - 0.5f)
+                                    : 0.5f;
+        (gesture.kind == 5 ? live.fadeInCurveY : live.fadeOutCurveY) = v;
+    }
     else if (gesture.kind == 7)
     {
         const double startDb = init.sampleGain > 0.0f ? std::max (-30.0, 20.0 * std::log10 ((double) init.sampleGain)) : -30.0;
@@ -341,6 +511,33 @@ void TrackLaneComponent::updateGesture (const juce::MouseEvent& e)
         live.loopLengthBeats = 0.0;
     if (onClipGesturePreview)
         onClipGesturePreview (trackIndex, gesture.clipId, live);
+}
+
+void TrackLaneComponent::updateStretchGesture (double d, bool shift)
+{
+    const auto& init = gesture.initial;
+    auto& live = gesture.live;
+    const double a = init.lengthBeats;
+    if (a <= 0.0)
+        return;
+    const bool right = gesture.kind == 9;
+    const double target = right ? init.startBeat + a + d : init.startBeat + d;
+    const double most = right ? 8.0 * a : std::min (8.0 * a, init.startBeat + a); // the start stays at or after beat 0
+    const double snapped = target + snapBeats (&target, 1, shift).delta;
+    double length = right ? snapped - init.startBeat : init.startBeat + a - snapped;
+    const double m = gridBeats > 0.0 ? gridBeats : minimumLengthWithoutGrid;
+    length = juce::jlimit (std::min (std::max (a / 8.0, m), most), most, length);
+    if (const double towards = right ? d : -d; towards > 0.0)
+        length = std::max (length, a);
+    else if (towards < 0.0)
+        length = std::min (length, a);
+    const double ratio = length / a;
+    gesture.ratio = ratio;
+    live.contentStartOffset = init.contentStartOffset * ratio;
+    live.fadeInBeats = init.fadeInBeats * ratio;
+    live.fadeOutBeats = init.fadeOutBeats * ratio;
+    live.lengthBeats = ratio * a;
+    live.startBeat = right ? init.startBeat : init.startBeat + a - ratio * a;
 }
 
 void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
@@ -417,6 +614,13 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent& e)
             onClipGeometryCommitted (trackIndex, g.clipId, a.startBeat, a.lengthBeats, a.contentStartOffset);
         if (g.kind == 7 && std::abs (b.sampleGain - a.sampleGain) > 1e-5f && onClipGainCommitted)
             onClipGainCommitted (trackIndex, g.clipId, a.sampleGain);
+        if (g.kind >= 3 && g.kind <= 6
+            && (a.fadeInBeats != b.fadeInBeats || a.fadeOutBeats != b.fadeOutBeats || a.fadeInCurveY != b.fadeInCurveY
+                || a.fadeOutCurveY != b.fadeOutCurveY)
+            && onClipFadesCommitted)
+            onClipFadesCommitted (trackIndex, g.clipId);
+        if ((g.kind == 8 || g.kind == 9) && std::abs (g.ratio - 1.0) > 1e-6 && onClipStretchCommitted)
+            onClipStretchCommitted (trackIndex, g.clipId, g.ratio, g.kind == 8);
         repaintLane();
         return;
     }
@@ -485,20 +689,43 @@ void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
         splitHoverBeat = hover;
         repaint(); // an overlay: the pictures stay
     }
-    if (alt && c != nullptr)
+    const auto stretchEdge = alt ? hitTestClipEdge (e.position, true) : EdgeHit{};
+    if (stretchEdge.clip != nullptr)
+        setMouseCursor (stretchCursor());
+    else if (alt && c != nullptr)
         setMouseCursor (juce::MouseCursor::IBeamCursor);
-    else if (hitTestClipEdge (e.position).clip != nullptr)
+    else if (const int kind = hitTestClipHandle (e.position).kind; kind >= 1 && kind <= 4)
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    else if (kind >= 5 && kind <= 7)
+        setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     else
         setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    juce::int64 fadeClip = 0;
+    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f;
+    if (e.position.y >= 3.0f && e.position.y <= bottom)
+    {
+        const ClipVM* top = nullptr;
+        for (const auto& clip : clips)
+            if (clip.kind == audioKind && e.position.x >= (float) clip.startBeat * z
+                && e.position.x <= (float) (clip.startBeat + clip.lengthBeats) * z && (top == nullptr || topmostWins (clip, *top)))
+                top = &clip;
+        fadeClip = top != nullptr ? top->contentId : 0;
+    }
+    if (fadeClip != fadeHandleClipId)
+    {
+        fadeHandleClipId = fadeClip;
+        repaint(); // the handles are an overlay
+    }
 }
 
 void TrackLaneComponent::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
-    if (splitHoverBeat >= 0.0)
+    if (splitHoverBeat >= 0.0 || fadeHandleClipId != 0)
     {
         splitHoverBeat = -1.0;
+        fadeHandleClipId = 0;
         repaint();
     }
 }

@@ -57,6 +57,22 @@ void TrackLaneComponent::paint (juce::Graphics& g)
         }
     }
 
+    if (const auto* c = findClip (fadeHandleClipId); c != nullptr && c->kind == audioKind)
+    {
+        const bool ownGesture = gesture.active && gesture.clipId == c->contentId;
+        auto shown = *c;
+        if (ownGesture)
+        {
+            shown.startBeat = gesture.live.startBeat;
+            shown.lengthBeats = gesture.live.lengthBeats;
+            shown.fadeInBeats = gesture.live.fadeInBeats;
+            shown.fadeOutBeats = gesture.live.fadeOutBeats;
+            shown.fadeInCurveY = gesture.live.fadeInCurveY;
+            shown.fadeOutCurveY = gesture.live.fadeOutCurveY;
+        }
+        drawFadeHandles (g, shown, shown.startBeat);
+    }
+
     drawAutomationLanes (g);
 
     if (playheadBeat >= 0.0)
@@ -142,6 +158,8 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
                     live.contentStartOffset = gesture.live.contentStartOffset;
                     live.fadeInBeats = gesture.live.fadeInBeats;
                     live.fadeOutBeats = gesture.live.fadeOutBeats;
+                    live.fadeInCurveY = gesture.live.fadeInCurveY;
+                    live.fadeOutCurveY = gesture.live.fadeOutCurveY;
                     live.sampleGain = gesture.live.sampleGain;
                     live.loopLengthBeats = gesture.live.loopLengthBeats;
                     drawClip (g, live, live.startBeat);
@@ -568,6 +586,31 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         area.closeSubPath();
         shade (curve, area);
     }
+}
+
+// The hovered audio clip's fade handles: the fade-length squares at the top
+// and, for a fade that is there, its curve handle on the curve.
+void TrackLaneComponent::drawFadeHandles (juce::Graphics& g, const ClipVM& clip, double startBeat)
+{
+    const float z = (float) pixelsPerBeat, bottom = (float) effectiveClipAreaHeight() - 3.0f, body = bottom - 3.0f;
+    if (body <= 0.0f)
+        return;
+    const float x0 = (float) startBeat * z, x1 = (float) (startBeat + clip.lengthBeats) * z;
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto square = [&] (float cx, float cy, float size)
+    {
+        const juce::Rectangle<float> r (cx - size / 2.0f, cy - size / 2.0f, size, size);
+        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.fillRect (r);
+        g.setColour (accent);
+        g.drawRect (r, 1.0f);
+    };
+    square (x0 + (float) clip.fadeInBeats * z, 6.0f, 6.0f);
+    square (x1 - (float) clip.fadeOutBeats * z, 6.0f, 6.0f);
+    if (clip.fadeInBeats > 0.0)
+        square (x0 + (float) clip.fadeInBeats * z / 2.0f, bottom - (clip.fadeInCurveY * 0.5f + 0.25f) * body, 5.0f);
+    if (clip.fadeOutBeats > 0.0)
+        square (x1 - (float) clip.fadeOutBeats * z / 2.0f, bottom - (clip.fadeOutCurveY * 0.5f + 0.25f) * body, 5.0f);
 }
 
 void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> r)

@@ -13,6 +13,7 @@ namespace Virodad::Arrangement
 constexpr int maxTracks = 128;
 constexpr int defaultRowHeight = 45, collapsedRowHeight = 20, minRowHeight = 45, maxRowHeight = 400;
 constexpr int rowGap = 2, automationRowHeight = 50;
+constexpr int audioKind = 1;
 constexpr int busKind = 3;
 
 struct ArrangementRows

@@ -78,6 +78,8 @@ TracksArrangementPanel::TracksArrangementPanel()
     wireLane (*masterLane);
     wireHeader (*masterHeader);
     pushTimeToLane (*masterLane);
+    setWantsKeyboardFocus (true);
+    registerArrangementCommands();
 }
 
 TracksArrangementPanel::~TracksArrangementPanel()

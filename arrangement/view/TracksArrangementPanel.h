@@ -5,7 +5,9 @@
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementRows.h"
 #include "arrangement/view/DropLengthEstimates.h"
+#include "arrangement/view/WheelIgnoringViewport.h"
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,6 +41,8 @@ public:
     void setViewModel (const Virodad::Arrangement::ArrangementViewModel& model) override;
     // The number of rows the project has (the presenter fills as many).
     void setTrackCount (int count);
+    // Owner callback: the parameters a track offers for automation (empty: volume and pan).
+    std::function<std::vector<Virodad::AutomatableParam> (int track)> getAutomatableParameters;
     void setInteractionSuspended (bool suspended);
 
     // ---- applying state (never echoed as intents)
@@ -104,6 +108,23 @@ public:
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
 
+    // ---- keyboard commands (the panel's own set, never published)
+    bool keyboardPianoActive = false; // the letter keys play notes then
+    std::function<bool()> isSampleEditorActive; // owner callback: Delete belongs to the sample editor then
+    const Virodad::CommandSet& getCommands() const { return commands; }
+    void deleteSelectedClips();
+    bool selectAdjacentTrack (bool previous);
+    bool scrollByBar (bool left);
+    bool nudgeClipsOrScroll (bool left);
+    bool toggleSoloForCurrentTrack();
+    bool toggleMuteForCurrentTrack();
+    bool toggleArmForCurrentTrack();
+    // A header's arm click: exclusive unless Shift or Ctrl is held; never a bus.
+    void setArmForGesture (int track, bool armed, juce::ModifierKeys mods);
+    // A header's monitor click: only an audio track monitors.
+    void setMonitorForGesture (int track, bool on);
+    bool keyPressed (const juce::KeyPress& key) override;
+
     // ---- juce::Component
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -117,8 +138,10 @@ private:
     class LanesContent;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void registerArrangementCommands();
     void send (const Virodad::Arrangement::ArrangementIntent& intent);
     void wireLane (TrackLaneComponent& lane);
+    void wireLaneMenus (TrackLaneComponent& lane);
     void wireHeader (TrackInfoComponent& header);
     void resizeRowCount (int count);
     void layoutRows();
@@ -128,6 +151,7 @@ private:
     void syncZoomControls();
     void refreshAdaptiveGrid();
     int anchorX() const;
+    bool wheelBelongsToControl (const juce::MouseEvent& e) const;
 
     // Before the rows: the lanes' callbacks ask it while they live.
     Virodad::Arrangement::DropLengthEstimates dropLengths{[this] { repaint(); }};
@@ -142,7 +166,7 @@ private:
     std::unique_ptr<Ruler> ruler;
     std::unique_ptr<InfoContent> infoContent;
     std::unique_ptr<LanesContent> lanesContent;
-    juce::Viewport infoViewport, lanesViewport;
+    WheelIgnoringViewport infoViewport, lanesViewport;
     juce::ScrollBar horizontalScrollBar{false};
     juce::Slider zoomSlider;
     juce::TextButton zoomFitButton{"F"};
@@ -164,6 +188,8 @@ private:
     bool applyingState = false, interactionSuspended = false;
     bool syncingScroll = false, syncingZoom = false;
     juce::int64 lastWheelEvent = -1;
+    juce::ModifierKeys lastKeyModifiers;
+    Virodad::CommandSet commands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TracksArrangementPanel)
 };

@@ -101,6 +101,9 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onClipGainCommitted = [this] (int track, juce::int64 id, float)
     { send (Arr::CommitSampleClipEditIntent{track, id}); };
+    lane.onClipFadesCommitted = [this] (int track, juce::int64 id) { send (Arr::CommitClipFadesIntent{track, id}); };
+    lane.onClipStretchCommitted = [this] (int track, juce::int64 id, double ratio, bool fromLeft)
+    { send (Arr::StretchSampleClipIntent{track, id, ratio, fromLeft}); };
     lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all)
     {
         send (Arr::SplitClipIntent{track, id, beat, all});
@@ -144,6 +147,51 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});
     };
+    wireLaneMenus (lane);
+}
+
+void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
+{
+    lane.getSelectedDragItems = [this]
+    {
+        std::vector<TrackLaneComponent::SelectedDragItem> items;
+        forEachLane ([&items] (TrackLaneComponent& l)
+                     {
+                         for (const auto& c : l.getClips())
+                             if (c.selected)
+                                 items.push_back ({l.trackIndex, c.startBeat, c.contentId, c.kind, c.lengthBeats,
+                                                   c.sourceContentId != 0 && c.sourceContentId != c.contentId});
+                     });
+        return items;
+    };
+    lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
+    lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)}); };
+    lane.onPasteClip = [this] (int track, double beat) { send (Arr::PasteClipsIntent{track, beat}); };
+    lane.onPasteClipAsAlias = [this] (int track, double beat) { send (Arr::PasteClipsAsAliasIntent{track, beat}); };
+    lane.onLoadClipFromFile = [this] (int track, double beat) { send (Arr::LoadClipFromFileIntent{track, beat}); };
+    lane.onExportTrackAsAudio = [this] (int track) { send (Arr::ExportTrackIntent{track}); };
+    lane.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
+    lane.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
+    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, toNewTrack}); };
+    lane.onDeleteTrack = [this] (int track) { send (Arr::RemoveTrackIntent{track, rows.trackIdAt (track)}); };
+    lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
+    lane.onDeleteSelectedClips = [this] { send (Arr::DeleteSelectedClipsIntent{}); };
+    lane.onSplitSelectedClips = [this] { send (Arr::SplitSelectedClipsAtPlayheadIntent{}); };
+    lane.onMergeClips = [this] (int track) { send (Arr::MergeSelectedClipsIntent{track}); };
+    lane.onCutClip = [this] (int, juce::int64) { send (Arr::CutClipsIntent{}); };
+    lane.onCopyClip = [this] (int, juce::int64) { send (Arr::CopyClipsIntent{}); };
+    lane.onRenameClip = [this] (int track, juce::int64 id) { send (Arr::PromptRenameClipIntent{track, id}); };
+    lane.onFitClipToContent = [this] (int track, juce::int64 id) { send (Arr::FitClipLengthIntent{track, id}); };
+    lane.onConvertAliasClips = [this] (const std::vector<juce::int64>& ids) { send (Arr::ConvertAliasClipsIntent{ids}); };
+    lane.onToggleClipLoop = [this] (int track, juce::int64 id, double contentBeats, bool loopWasDisabled)
+    { send (Arr::SetClipLoopIntent{track, id, contentBeats, loopWasDisabled}); };
+    lane.onDetectChords = [this] (int track, juce::int64 id) { send (Arr::DetectChordsIntent{track, id}); };
+    lane.onSaveClipAs = [this] (int track, juce::int64 id) { send (Arr::SaveClipAsIntent{track, id}); };
+    lane.onExportClipAsMidi = [this] (int, juce::int64 id) { send (Arr::ExportClipsAsMidiIntent{id}); };
+    lane.onExtractStems = [this] (int track, juce::int64 id) { send (Arr::ExtractStemsIntent{track, id}); };
+    lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) { send (Arr::ConvertClipToNotesIntent{track, id}); };
 }
 
 void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
@@ -191,10 +239,18 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         else
             send (Arr::SetTrackPanIntent{track, pan, rows.trackIdAt (track)});
     };
-    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys)
-    { send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)}); };
-    header.onMonitorChanged = [this] (int track, bool monitor)
-    { send (Arr::ToggleTrackMonitorIntent{track, monitor, rows.trackIdAt (track)}); };
+    header.onArmToggled = [this] (int track, bool armed, juce::ModifierKeys mods)
+    { setArmForGesture (track, armed, mods); };
+    header.onMonitorChanged = [this] (int track, bool monitor) { setMonitorForGesture (track, monitor); };
+    header.getAutomatableParams = [this] (int track)
+    {
+        return getAutomatableParameters ? getAutomatableParameters (track) : std::vector<Virodad::AutomatableParam>{};
+    };
+    header.onShowTrackAutomationLane = [this] (int track, const juce::String& id)
+    { send (Arr::ShowAutomationLaneIntent{track, id}); };
+    header.onSetAutomationLanesVisible = [this] (int track, bool show)
+    { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
+    header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

@@ -142,7 +142,7 @@ void TracksArrangementPanel::scrollToFollowPlayhead (double beat)
 void TracksArrangementPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
     const float delta = Arr::wheelDelta (w.deltaX, w.deltaY);
-    if (std::abs (delta) < 1e-6f)
+    if (std::abs (delta) < 1e-6f || wheelBelongsToControl (e))
         return;
     if (e.mods.isCtrlDown() || e.mods.isCommandDown())
     {
@@ -164,9 +164,22 @@ void TracksArrangementPanel::mouseWheelMove (const juce::MouseEvent& e, const ju
         lanesViewport.setViewPosition (x, y);
 }
 
+bool TracksArrangementPanel::wheelBelongsToControl (const juce::MouseEvent& e) const
+{
+    for (auto* c = e.originalComponent; c != nullptr && c != this; c = c->getParentComponent())
+    {
+        if (dynamic_cast<const juce::Slider*> (c) != nullptr)
+            return true;
+        if (auto* header = dynamic_cast<const TrackInfoComponent*> (c))
+            return header->isOverKnob (header->getLocalPoint (e.eventComponent, e.position.toInt()));
+    }
+    return false;
+}
+
 void TracksArrangementPanel::mouseMagnify (const juce::MouseEvent& e, float scale)
 {
-    if (e.eventComponent == this)
+    // A pinch over a child reaches here relative to the panel: where it began decides.
+    if (e.originalComponent == this || wheelBelongsToControl (e))
         return;
     setPixelsPerBeat (scale * pixelsPerBeat);
 }

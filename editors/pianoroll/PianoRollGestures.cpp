@@ -258,6 +258,8 @@ void PianoRollComponent::mouseDown (const juce::MouseEvent& e)
     if (canEditContent && !canEditContent (contentId))
         return;
 
+    if ((tool == pencilTool || tool == multiTool) && !e.mods.isRightButtonDown() && beginPhonemeDrag (e))
+        return;
     const auto hit = hitTestNote (e.position);
     if (e.mods.isPopupMenu())
     {
@@ -358,6 +360,11 @@ void PianoRollComponent::dragSelectedNotes (float dx, float dy)
 
 void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    if (draggedPhonemeNote >= 0)
+    {
+        dragPhonemeBoundary (e);
+        return;
+    }
     if (previewKey >= 0)
     {
         previewKeyAt (e.position);
@@ -570,6 +577,11 @@ void PianoRollComponent::applyKnifeCut()
 
 void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
 {
+    if (draggedPhonemeNote >= 0)
+    {
+        endPhonemeDrag();
+        return;
+    }
     if (previewKey >= 0)
     {
         stopKeyPreview();

@@ -225,6 +225,10 @@ void PianoRollComponent::paint (juce::Graphics& g)
         }
     }
 
+    paintPhonemeMarks (g);
+    paintSungPitch (g);
+    paintLyrics (g);
+
     if (dragMode == bandDrag && !bandRect.isEmpty())
     {
         g.setColour (C::band);

@@ -109,8 +109,14 @@ void AppShell::buildArrangement()
     d.detectChords = [this] (int track, TrackContent* clip) { detectChordsForClip (track, clip); };
     d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
     { placeRecorderTake (id, track, beat, selStart, selEnd); };
+    d.extractStems = [this] (int track, TrackContent* clip) { showDemucsStemExtractionDialog (track, clip); };
+    d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
+    d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
+    d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
+    // Delete and Backspace go to the sample editor while it is the bottom editor.
+    arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
 }
 
 void AppShell::refreshArrangement()

@@ -3,6 +3,8 @@
 
 #include "shell/AppShell.h"
 
+#include "arrangement/presenter/ArrangementPresenter.h"
+
 #include "shell/ops/TrackBounce.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/ThemedDialog.h"
@@ -61,8 +63,15 @@ private:
 };
 } // namespace
 
+bool AppShell::sampleStretchesSettled()
+{
+    return arrangementPresenter == nullptr || arrangementPresenter->flushSampleStretches();
+}
+
 void AppShell::freezeTracks (const std::vector<int>& trackIndices)
 {
+    if (!sampleStretchesSettled())
+        return;
     const auto& state = store.getState();
     const auto tracks = Virodad::collectFreezableTrackIndices (state, trackIndices);
     if (tracks.empty())
@@ -89,6 +98,9 @@ void AppShell::freezeTracks (const std::vector<int>& trackIndices)
 
 void AppShell::startFreezeRender (const std::vector<int>& trackIndices)
 {
+    // The live-input question may have been answered while a stretch started.
+    if (!sampleStretchesSettled())
+        return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), trackIndices);
     if (tracks.empty())
         return;
@@ -157,6 +169,8 @@ bool AppShell::ensureTrackCapacity (int tracksToAdd)
 
 void AppShell::bounceTrack (int trackIndex, bool toNewTrack)
 {
+    if (!sampleStretchesSettled())
+        return;
     const auto tracks = Virodad::collectFreezableTrackIndices (store.getState(), {trackIndex});
     if (tracks.empty())
         return;

@@ -5,7 +5,10 @@
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
+#include "engine/TrackContent.h"
 #include "platform/PythonInterpreter.h"
+#include "shell/stems/DemucsStemSelectionDialog.h"
+#include "shell/stems/ModelCacheProbe.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
 #include "widgets/ThemedDialog.h"
@@ -102,4 +105,40 @@ void AppShell::importSeparatedStems (const Virodad::StemSeparationCompletion& co
         selectTrack (firstTrack);
     showStatus (Virodad::stemsImportedStatus (imported));
     Virodad::AppLog::write ("[INFO] DemucsExtract - Imported " + juce::String (imported) + " stem track(s).");
+}
+
+void AppShell::showDemucsStemExtractionDialog (int trackIndex, const TrackContent* clip)
+{
+    if (clip == nullptr || clip->type != TrackContent::sampleKind)
+        return;
+    auto dialog = std::make_unique<DemucsStemSelectionDialog>();
+    const juce::Component::SafePointer<juce::Component> shown (dialog.get());
+    dialog->onConfirm = [safe = juce::WeakReference<AppShell> (this), trackIndex] (const DemucsStemSelectionDialog::Selection&)
+    {
+        if (safe == nullptr)
+            return;
+        // The separation run time is not part of this build: say so instead of starting nothing.
+        Virodad::AppLog::write ("[INFO] DemucsExtract - stems asked for on track " + juce::String (trackIndex)
+                                + " without a separation run time");
+        Virodad::ThemedDialog::showMessage ("Stem Extraction", "Stem separation is not installed on this computer.", safe.get());
+    };
+    launchDialog (std::move (dialog), "Extract Stems", false, this);
+    checkDemucsModelCache (shown);
+}
+
+void AppShell::checkDemucsModelCache (juce::Component::SafePointer<juce::Component> dialog)
+{
+    const auto answer = [dialog] (Virodad::ModelCacheFlags flags)
+    {
+        if (auto* d = dynamic_cast<DemucsStemSelectionDialog*> (dialog.getComponent()))
+            d->setModelCacheFlags (flags.fast, flags.best);
+    };
+    const auto python = findPythonExecutable();
+    if (!python.existsAsFile())
+    {
+        answer ({});
+        return;
+    }
+    // A newer check replaces a running one (its process is killed).
+    modelCacheCheck = std::make_unique<Virodad::ModelCacheCheck> (python, answer);
 }

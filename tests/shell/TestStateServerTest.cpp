@@ -1,4 +1,5 @@
 #include "shell/TestStateServer.h"
+#include "shell/TestRequestLines.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,48 @@ TEST (TestStateServer, DestroyedInAcceptWithinASecond)
     const auto neverStarted = juce::Time::getMillisecondCounter();
     { Virodad::TestStateServer idle (freePort()); }
     EXPECT_LT (juce::Time::getMillisecondCounter() - neverStarted, 100u);
+}
+
+TEST (TestStateServer, ALineInPiecesIsOneRequestWithItsCharactersWhole)
+{
+    const int port = freePort();
+    Virodad::TestStateServer server (port);
+    server.answerCommand = [] (const juce::String& command) { return "got " + command; };
+    ASSERT_TRUE (server.start());
+    juce::StreamingSocket client;
+    ASSERT_TRUE (client.connect ("127.0.0.1", port, 1000));
+    // "ä" is split between the two writes.
+    const char first[] = "SELECT_TAB Pi\xc3";
+    const char second[] = "\xa4no\r\n";
+    client.write (first, (int) sizeof (first) - 1);
+    juce::Thread::sleep (50);
+    client.write (second, (int) sizeof (second) - 1);
+    char buffer[64] = {};
+    ASSERT_EQ (client.waitUntilReady (true, 4000), 1);
+    const int n = client.read (buffer, (int) sizeof (buffer) - 1, false);
+    EXPECT_EQ (juce::String::fromUTF8 (buffer, juce::jmax (0, n)).trim(),
+               juce::String::fromUTF8 ("got SELECT_TAB Pi\xc3\xa4no"));
+}
+
+TEST (TestRequestLines, CutsAtLineEndsAndNulsAndDropsAnEndlessLine)
+{
+    Virodad::TestRequestLines lines;
+    const std::string bytes ("  PING \r\nGET_TRACK 2\0junk\n\nrest", 31);
+    lines.append (bytes.data(), (int) bytes.size());
+    EXPECT_EQ (lines.next(), juce::String ("PING"));
+    EXPECT_EQ (lines.next(), juce::String ("GET_TRACK 2"));
+    EXPECT_EQ (lines.next(), juce::String());
+    EXPECT_FALSE (lines.next().has_value()) << "an unfinished line waits";
+    EXPECT_FALSE (lines.overflowed());
+
+    // An overlong form of a line break stays inside its line, as a blank.
+    lines.append ("\nSELECT_TAB A\xc0\x8a" "B\n", 17);
+    EXPECT_EQ (lines.next(), juce::String ("rest"));
+    EXPECT_EQ (lines.next(), juce::String ("SELECT_TAB A B"));
+
+    const std::string endless (Virodad::TestRequestLines::maxPendingBytes + 1, 'x');
+    lines.append (endless.data(), (int) endless.size());
+    EXPECT_TRUE (lines.overflowed());
+    lines.append ("\n", 1);
+    EXPECT_FALSE (lines.overflowed()) << "a finished line is read, however long";
 }

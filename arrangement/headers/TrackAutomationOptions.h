@@ -1,0 +1,40 @@
+#pragma once
+
+// The rows of a track header's automation picker: the track's parameters
+// grouped as track, instrument and effect sections, then clip sections when a
+// clip is selected, then the show-all, hide-all and controller actions.
+// Plain values, any thread.
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <vector>
+
+namespace Virodad
+{
+// One parameter a track offers for automation. Group keys: "Track",
+// "Instrument", or "Effect:" followed by the slot number; others are not offered.
+struct AutomatableParam
+{
+    juce::String id, displayName, groupKey, groupLabel;
+    bool hasTrackAutomation = false, hasClipAutomation = false;
+    juce::String extra;
+};
+
+struct TrackAutomationOption
+{
+    juce::String id, label, heading;
+    bool hasAutomation = false, shown = false, isClip = false, enabled = true;
+    juce::String extra;
+};
+
+const juce::String& addMidiCcOptionId();
+const juce::String& hideAllOptionId();
+const juce::String& showAllOptionId();
+
+std::vector<TrackAutomationOption> buildAutomationOptions (const std::vector<AutomatableParam>& params,
+                                                           const std::set<juce::String>& automationLaneIds,
+                                                           const std::set<juce::String>& visibleTrackLaneIds,
+                                                           const std::set<juce::String>& visibleClipLaneIds, int trackKind,
+                                                           bool isMaster, bool hasSelectedClip, bool canAddMidiCc);
+} // namespace Virodad

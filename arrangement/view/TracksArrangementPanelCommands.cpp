@@ -1,0 +1,232 @@
+// The arrangement's eleven keyboard commands and the panel operations they
+// and the headers' arm and monitor clicks run. A command that finds nothing
+// to do answers "not handled", so the key travels on.
+
+#include "arrangement/view/TracksArrangementPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Arr = Virodad::Arrangement;
+
+void TracksArrangementPanel::registerArrangementCommands()
+{
+    const juce::String category ("Arrangement");
+    const auto answer = [] (bool handled) { return handled ? juce::var() : juce::var (false); };
+    const auto add = [&] (const char* id, const char* label, std::vector<juce::KeyPress> keys, std::function<bool()> run)
+    { commands.add ({id, label, category}, std::move (keys), [run, answer] (const juce::var&) { return answer (run()); }); };
+
+    add ("arrangement.deleteClips", "Delete Clips",
+         {juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey)},
+         [this]
+         {
+             if (rows.trackCount() == 0 || (isSampleEditorActive && isSampleEditorActive()))
+                 return false;
+             deleteSelectedClips();
+             return true;
+         });
+    add ("arrangement.navigateTrackUp", "Navigate Tracks Up", {}, [this] { return selectAdjacentTrack (true); });
+    add ("arrangement.navigateTrackDown", "Navigate Tracks Down", {}, [this] { return selectAdjacentTrack (false); });
+    add ("arrangement.scrollLeft", "Scroll Left", {}, [this] { return scrollByBar (true); });
+    add ("arrangement.scrollRight", "Scroll Right", {}, [this] { return scrollByBar (false); });
+    add ("arrangement.moveClipsLeft", "Move Clips Left", {}, [this] { return nudgeClipsOrScroll (true); });
+    add ("arrangement.moveClipsRight", "Move Clips Right", {}, [this] { return nudgeClipsOrScroll (false); });
+    add ("arrangement.addTrack", "Add Track", {juce::KeyPress ('t', juce::ModifierKeys::commandModifier, 0)},
+         [this]
+         {
+             if (rows.trackCount() == 0)
+                 return false;
+             send (Arr::ShowAddTrackDialogIntent{});
+             return true;
+         });
+    add ("arrangement.toggleSolo", "Toggle Solo", {juce::KeyPress ('s', 0, 0)}, [this] { return toggleSoloForCurrentTrack(); });
+    add ("arrangement.toggleMute", "Toggle Mute", {juce::KeyPress ('m', 0, 0)}, [this] { return toggleMuteForCurrentTrack(); });
+    add ("arrangement.toggleArm", "Toggle Record Arm", {juce::KeyPress ('r', 0, 0)}, [this] { return toggleArmForCurrentTrack(); });
+
+    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier);
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::upKey, none, 0), "arrangement.navigateTrackUp");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::upKey, shift, 0), "arrangement.navigateTrackUp");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::downKey, none, 0), "arrangement.navigateTrackDown");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::downKey, shift, 0), "arrangement.navigateTrackDown");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::leftKey, none, 0), "arrangement.scrollLeft");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::rightKey, none, 0), "arrangement.scrollRight");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::leftKey, shift, 0), "arrangement.moveClipsLeft");
+    commands.addKeyBinding (juce::KeyPress (juce::KeyPress::rightKey, shift, 0), "arrangement.moveClipsRight");
+}
+
+bool TracksArrangementPanel::keyPressed (const juce::KeyPress& key)
+{
+    lastKeyModifiers = key.getModifiers();
+    return commands.handleKeyPress (key);
+}
+
+void TracksArrangementPanel::deleteSelectedClips()
+{
+    send (Arr::DeleteSelectedClipsIntent{});
+    bool anySelected = false;
+    forEachLane ([&anySelected] (TrackLaneComponent& l)
+                 {
+                     for (const auto& c : l.getClips())
+                         anySelected = anySelected || c.selected;
+                 });
+    // The store's answer comes back later; the lanes must not keep showing a selection meanwhile.
+    if (anySelected)
+    {
+        forEachLane ([] (TrackLaneComponent& l) { l.selectClipsInRect ({}, true); });
+        send (Arr::DeselectAllClipsIntent{});
+    }
+}
+
+bool TracksArrangementPanel::selectAdjacentTrack (bool previous)
+{
+    if (rows.trackCount() == 0)
+        return false;
+    const auto order = rows.visibleDisplayOrder();
+    // No selected track means the master row is the selection.
+    const auto at = std::find (order.begin(), order.end(), selectedTrack);
+    if (at == order.end())
+        return false;
+    const int next = (int) (at - order.begin()) + (previous ? -1 : 1);
+    if (next < 0 || next >= (int) order.size())
+        return false;
+    const int track = order[(size_t) next];
+    if (track < 0)
+    {
+        setSelectedTrack (-1);
+        send (Arr::SelectMasterIntent{});
+        return true;
+    }
+    setSelectedTrack (track);
+    send (Arr::SelectTrackIntent{track, rows.trackIdAt (track)});
+    return true;
+}
+
+bool TracksArrangementPanel::scrollByBar (bool left)
+{
+    if (rows.trackCount() == 0)
+        return false;
+    const int step = (int) (pixelsPerBeat * 4.0);
+    const auto position = lanesViewport.getViewPosition();
+    lanesViewport.setViewPosition (left ? std::max (0, position.x - step) : position.x + step, position.y);
+    return true;
+}
+
+bool TracksArrangementPanel::nudgeClipsOrScroll (bool left)
+{
+    struct Item
+    {
+        int track;
+        juce::int64 id;
+        double start;
+    };
+    std::vector<Item> items;
+    forEachLane ([&items] (TrackLaneComponent& l)
+                 {
+                     for (const auto& c : l.getClips())
+                         if (c.selected)
+                             items.push_back ({l.trackIndex, c.contentId, c.startBeat});
+                 });
+    if (items.empty())
+        return scrollByBar (left);
+    const double step = snapBeats > 0.0 ? snapBeats : 1.0;
+    double shift = left ? -step : step;
+    if (left)
+    {
+        const double earliest = std::min_element (items.begin(), items.end(),
+                                                  [] (const Item& a, const Item& b) { return a.start < b.start; })->start;
+        shift = std::max (shift, -earliest);
+    }
+    if (std::abs (shift) < 1e-9)
+        return true; // at beat 0 already: the key is used up all the same
+    const bool several = items.size() > 1;
+    if (several)
+        send (Arr::BeginBatchIntent{"Move clips"});
+    for (const auto& item : items)
+    {
+        const double beat = std::max (0.0, item.start + shift);
+        if (several)
+            send (Arr::MoveClipIntent{item.track, item.id, item.track, beat});
+        else
+            send (Arr::MoveClipToTrackIntent{item.track, item.id, item.track, beat});
+        if (auto* lane = getLane (item.track))
+            lane->repaint();
+    }
+    if (several)
+        send (Arr::EndBatchIntent{});
+    return true;
+}
+
+bool TracksArrangementPanel::toggleSoloForCurrentTrack()
+{
+    auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
+    if (header == nullptr)
+        return false;
+    const bool on = ! header->soloButton.getToggleState();
+    header->soloButton.setToggleState (on, juce::dontSendNotification);
+    header->repaint();
+    send (Arr::ToggleTrackSoloIntent{selectedTrack, on, rows.trackIdAt (selectedTrack)});
+    return true;
+}
+
+bool TracksArrangementPanel::toggleMuteForCurrentTrack()
+{
+    auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
+    if (header == nullptr)
+        return false;
+    const bool on = ! header->muteButton.getToggleState();
+    header->muteButton.setToggleState (on, juce::dontSendNotification);
+    header->repaint();
+    send (Arr::ToggleTrackMuteIntent{selectedTrack, on, rows.trackIdAt (selectedTrack)});
+    return true;
+}
+
+bool TracksArrangementPanel::toggleArmForCurrentTrack()
+{
+    auto* header = keyboardPianoActive || selectedTrack < 0 ? nullptr : getHeader (selectedTrack);
+    if (header == nullptr)
+        return false;
+    if (rows.trackKindAt (selectedTrack) == Arr::busKind)
+        return true;
+    const bool armed = ! header->isArmed();
+    // Arming from the keyboard is exclusive.
+    if (armed)
+        for (int t = 0; t < rows.trackCount(); ++t)
+            if (auto* other = getHeader (t); other != nullptr && t != selectedTrack && other->isArmed())
+            {
+                other->setArmed (false);
+                send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
+            }
+    header->setArmed (armed);
+    send (Arr::SetTrackArmedIntent{selectedTrack, armed, rows.trackIdAt (selectedTrack)});
+    return true;
+}
+
+void TracksArrangementPanel::setArmForGesture (int track, bool armed, juce::ModifierKeys mods)
+{
+    auto* header = getHeader (track);
+    if (header == nullptr || ! onIntent || rows.trackKindAt (track) == Arr::busKind)
+        return;
+    if (armed && ! mods.isShiftDown() && ! mods.isCtrlDown())
+        for (int t = 0; t < rows.trackCount(); ++t)
+            if (auto* other = getHeader (t); other != nullptr && t != track && other->isArmed())
+            {
+                other->setArmed (false);
+                send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
+            }
+    header->setArmed (armed);
+    send (Arr::SetTrackArmedIntent{track, armed, rows.trackIdAt (track)});
+}
+
+void TracksArrangementPanel::setMonitorForGesture (int track, bool on)
+{
+    auto* header = getHeader (track);
+    if (header == nullptr || ! onIntent)
+        return;
+    if (rows.trackKindAt (track) != Arr::audioKind)
+    {
+        header->setMonitoring (! on); // the click switched it back: only audio tracks monitor
+        return;
+    }
+    header->setMonitoring (on);
+    send (Arr::ToggleTrackMonitorIntent{track, on, rows.trackIdAt (track)});
+}

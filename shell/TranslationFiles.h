@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace Virodad
+{
+// The interface languages' translation files: which file a language reads,
+// where the resources folder holding it is, and what a file's text becomes.
+
+// The file's base name ("es", "pt-BR", ...); empty for English and for a name
+// that is no language (both stay untranslated).
+juce::String translationFileBase (const juce::String& languageName);
+
+// The resources folder whose "translations" holds fileName: four folders
+// above the program's folder + "Resources", the working folder + "Resources",
+// the program's folder + "resources", then + "Resources"; the last when none does.
+juce::File translationsResourcesFolder (const juce::String& fileName, const juce::File& programFolder,
+                                        const juce::File& workingFolder);
+
+// A translation file's text as mappings with case-sensitive keys.
+std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String& text);
+
+// Installs the language's mappings for TRANS, or none (English, an unknown
+// name, a missing file, which is logged). Message thread.
+void installTranslationsFor (const juce::String& languageName);
+} // namespace Virodad

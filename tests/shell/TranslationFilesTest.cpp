@@ -1,0 +1,84 @@
+#include "shell/TranslationFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Folders
+{
+    juce::TemporaryFile root;
+    juce::File program, working;
+
+    Folders()
+    {
+        program = root.getFile().getChildFile ("a/b/c/d/bin");
+        working = root.getFile().getChildFile ("work");
+        program.createDirectory();
+        working.createDirectory();
+    }
+    ~Folders() { root.getFile().deleteRecursively(); }
+    void put (const juce::File& resources, const juce::String& fileName)
+    {
+        resources.getChildFile ("translations").getChildFile (fileName).create();
+    }
+};
+} // namespace
+
+TEST (TranslationFiles, EachLanguageNamesItsFileAndOthersStayUntranslated)
+{
+    const std::pair<const char*, const char*> cases[] = {{"English", ""},         {"Spanish", "es"},
+                                                         {"Portuguese", "pt-BR"}, {"German", "de"},
+                                                         {"Korean", "ko"},        {"ChineseSimplified", "zh-CN"},
+                                                         {"german", ""},          {"Klingon", ""}};
+    for (const auto& [name, base] : cases)
+        EXPECT_EQ (Virodad::translationFileBase (name), juce::String (base)) << name;
+}
+
+TEST (TranslationFiles, TheFirstResourcesFolderHoldingTheFileWins)
+{
+    Folders f;
+    const auto above = f.root.getFile().getChildFile ("a/Resources");
+    const auto lower = f.program.getChildFile ("resources");
+    const auto upper = f.program.getChildFile ("Resources");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), upper) << "none holds it: the last";
+    f.put (upper, "de.txt");
+    f.put (lower, "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), lower);
+    f.put (f.working.getChildFile ("Resources"), "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), f.working.getChildFile ("Resources"));
+    f.put (above, "de.txt");
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("de.txt", f.program, f.working), above);
+    EXPECT_EQ (Virodad::translationsResourcesFolder ("es.txt", f.program, f.working), upper) << "only that file counts";
+}
+
+TEST (TranslationFiles, KeysAreCaseSensitiveAndUnknownTextsStayAsTheyAre)
+{
+    const auto strings = Virodad::readTranslationFile ("language: German\n"
+                                                      "countries: de at\n"
+                                                      "\"Add track\" = \"Spur hinzuf\\u00fcgen\"\n"
+                                                      "\"Mute\" = \"Stumm\"\n");
+    ASSERT_NE (strings, nullptr);
+    EXPECT_EQ (strings->getLanguageName(), "German");
+    EXPECT_EQ (strings->translate ("Mute"), "Stumm");
+    EXPECT_EQ (strings->translate ("mute"), "mute");
+    EXPECT_EQ (strings->translate ("Solo"), "Solo");
+}
+
+TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
+{
+    Folders f;
+    const auto before = juce::File::getCurrentWorkingDirectory();
+    f.working.setAsCurrentWorkingDirectory();
+    const auto file = f.working.getChildFile ("Resources/translations/de.txt");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("language: German\n\"Mute\" = \"Stumm\"\n");
+
+    Virodad::installTranslationsFor ("German");
+    EXPECT_EQ (TRANS ("Mute"), "Stumm");
+    Virodad::installTranslationsFor ("Spanish"); // no es.txt: untranslated
+    EXPECT_EQ (TRANS ("Mute"), "Mute");
+    Virodad::installTranslationsFor ("German");
+    Virodad::installTranslationsFor ("English");
+    EXPECT_EQ (TRANS ("Mute"), "Mute");
+    before.setAsCurrentWorkingDirectory();
+}

@@ -319,6 +319,8 @@ TEST (BeatsEditorContainer, KitChoiceRowsGainAndEngineLifetime)
 
     // A hit flashes the row's plate; the flash ends 180 ms later.
     rig.engine.triggerVoice (0, 1.0f, 0.0f, 0);
+    juce::AudioBuffer<float> rendered (2, 64);
+    rig.engine.renderRows (rendered, 64); // a step's hit counts when its voice starts
     editor.tick();
     EXPECT_GT (editor.getRowControl (0)->getLastHitTime(), 0.0);
     editor.getRowControl (0)->setLastHitTime (juce::Time::getMillisecondCounterHiRes() - 200.0);
@@ -398,6 +400,7 @@ TEST (KitBeatsEngineRender, AuditionHitsReachTheRenderWithoutAllocatingOrLocking
             engine.renderRows (buffer, 128);
             engine.triggerVoice (block, 1.0f, 0.0f, 17);
         }
+        engine.renderRows (buffer, 128); // the last step's voice starts here
         const auto counts = checker.counts();
         EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     }

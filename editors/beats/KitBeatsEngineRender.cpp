@@ -142,7 +142,8 @@ void KitBeatsEngine::sendStepNote (int row, float velocity, int offset, DeviceMi
     owed.hasTarget = true;
     owed.targetKind = target->kind;
     owed.targetDevice = target->device;
-    owed.samplesLeft = std::max (1, (int)std::lround (noteLengthSeconds * (sampleRate > 0.0 ? sampleRate : 44100.0)));
+    // Counted from the block start, so the note lasts its 20 ms wherever it starts.
+    owed.samplesLeft = offset + std::max (1, (int)std::lround (noteLengthSeconds * (sampleRate > 0.0 ? sampleRate : 44100.0)));
     ++pendingCount;
 }
 

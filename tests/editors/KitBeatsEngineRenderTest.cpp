@@ -2,6 +2,9 @@
 #include "KitFolders.h"
 
 #include "editors/beats/KitBeatsEngine.h"
+#include "engine/routing/EngineRouting.h"
+#include "engine/support/ArmedRender.h"
+#include "engine/support/EngineBuilder.h"
 #include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
@@ -416,4 +419,78 @@ TEST (KitBeatsEngineVoices, TheRenderNeverAllocatesLocksOrWaitsWhileRowsSound)
     }
     EXPECT_GT (sink.count, 24 * 30);
     EXPECT_EQ (wrote[3], 1);
+}
+
+namespace
+{
+// A drums track in an engine playing one beats clip of the generated kit.
+struct DrumsTrackRig
+{
+    HostAudioProcessor engine;
+    VirodadTest::EngineBuilder build{engine, rate, 128};
+    KitBeatsEngine* drums = nullptr;
+
+    explicit DrumsTrackRig (std::vector<DrumKitEntry> kits)
+    {
+        auto made = engineWith (std::move (kits));
+        const juce::ScopedLock sl (engine.getEngineLock());
+        auto& track = *engine.getTrack (0);
+        track.kind = 2;
+        drums = made.release();
+        track.beatsEngine = drums; // the track frees it
+        engine.prepareTrackPlugins (0);
+    }
+
+    void clip (int steps, const std::vector<std::tuple<int, int, float>>& cells)
+    {
+        auto& track = *engine.getTrack (0);
+        const Track::ContentsLockedModifier edit (&track);
+        auto* c = track.contents.add (new TrackContent());
+        c->type = TrackContent::beatsKind;
+        c->lengthBeats = 4.0;
+        c->beatsStepData.numSteps = steps;
+        for (const auto& [row, step, velocity] : cells)
+        {
+            c->beatsStepData.steps[row][step] = true;
+            c->beatsStepData.velocity[row][step] = velocity;
+        }
+    }
+};
+} // namespace
+
+TEST (KitBeatsEngineTrack, StepsPlayTheKitOnTheirSamplesAndRoutedRowsLeaveTheTrack)
+{
+    GeneratedKit kit;
+    kit.sample ("kick.wav", clickSample (64, {{5, 1.0f}}));
+    kit.sample ("hat.flac", clickSample (64, {{9, 0.5f}}));
+    DrumsTrackRig rig (kit.list (R"({"name": "Kick", "file": "kick.wav", "volume": 1},
+                                    {"name": "Hat", "file": "hat.flac", "volume": 1})"));
+    // Kick on beats 0 and 2, the hat on beat 1 (120 BPM at 48 kHz: 24000 samples a beat).
+    rig.clip (16, {{0, 0, 1.0f}, {0, 8, 0.5f}, {1, 4, 1.0f}});
+    rig.drums->setDrumOutputTargets (1, {Virodad::RouteTargetId::firstDeviceOutput - 1});
+    rig.build.graph();
+    rig.build.play();
+
+    const auto out = VirodadTest::renderBlocks (rig.engine, 800, 128, 4); // past beat 2
+    std::vector<int> main, pair;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        if (std::abs (out.getSample (0, i)) > 1e-6f)
+            main.push_back (i);
+        if (std::abs (out.getSample (2, i)) > 1e-6f)
+            pair.push_back (i);
+    }
+    EXPECT_EQ (main, (std::vector<int>{5, 48005}));
+    EXPECT_EQ (pair, (std::vector<int>{24009}));
+    // The row's own equal-power centre, then the track's.
+    EXPECT_NEAR (out.getSample (0, 5), centre * centre, 1e-4f);
+    EXPECT_NEAR (out.getSample (0, 48005), 0.5f * centre * centre, 1e-4f);
+    EXPECT_NEAR (out.getSample (2, 24009), 0.5f * centre, 1e-4f);
+    EXPECT_EQ (rig.drums->getHitCounter (0), 2);
+
+    // Playing on, the render allocates, locks and waits for nothing.
+    rig.build.play();
+    const auto counts = VirodadTest::renderArmed (rig.engine, 800, 128, 4);
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
+    EXPECT_GE (rig.drums->getHitCounter (0), 4);
 }

@@ -146,6 +146,15 @@ void readDrum (const juce::var& drum, DrumKitEntry& kit)
 }
 } // namespace
 
+juce::File userPatternsFile (const juce::String& kitName)
+{
+    const auto name = juce::File::createLegalFileName (kitName.trim());
+    // A kit name comes from a kit file: "." or ".." would leave the user kits folder.
+    if (name.isEmpty() || name.containsOnly ("."))
+        return {};
+    return userKitsFolder().getChildFile (name).getChildFile ("patterns_user.json");
+}
+
 juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file)
 {
     if (file.isEmpty())

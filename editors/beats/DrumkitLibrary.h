@@ -69,6 +69,10 @@ bool readKitDocument (const juce::String& text, const juce::String& folderName, 
 // the kit folder; nothing for an empty text or a kit without a folder.
 juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file);
 
+// The user kits folder / the trimmed kit name made a legal file name /
+// "patterns_user.json"; none when the name gives no file name.
+juce::File userPatternsFile (const juce::String& kitName);
+
 // The one-row kit used when no kit is installed.
 DrumKitEntry emptyKit();
 } // namespace DrumkitLibrary

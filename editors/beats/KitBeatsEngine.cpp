@@ -76,6 +76,7 @@ void KitBeatsEngine::loadKit (int index)
         decoded[(size_t)i] = DrumSamples::decodeLayers (formats, kit.folder, kit.layers[(size_t)i]);
     activeKit = index;
     rowsFromKit (decoded);
+    reloadPatterns();
     // `decoded` now holds the replaced layers, freed here after the lock.
 }
 
@@ -163,7 +164,11 @@ void KitBeatsEngine::applyKitJson (const juce::var& state)
             loadKitByName (kitName);
 
     settings = state.clone();
+    const auto namesBefore = getRowNames();
     rowsFromState (state);
+    // Patterns are keyed by row name: renamed rows take theirs along.
+    if (getRowNames() != namesBefore)
+        reloadPatterns();
 
     const bool setsRows =
         Virodad::readJsonInt (state, "numTracks", 0) > 0 || state.getProperty ("drumTracks", {}).isArray();
@@ -206,7 +211,6 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
     const auto* kit = getActiveKitEntry();
     if (kit == nullptr)
         return;
-    patterns = DrumPatterns::readKitPatterns (juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File());
     const int n = std::min (kit->drumNames.size(), (int)rowCount);
     auto valueOf = [] (const std::vector<float>& list, int i, float fallback)
     { return i < (int)list.size() ? finiteOr (list[(size_t)i], fallback) : fallback; };
@@ -238,6 +242,49 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
     numRows = n;
     // A kit starts with every row on the track's own output.
     publishRouting (std::make_shared<DrumOutputRouting>());
+}
+
+void KitBeatsEngine::reloadPatterns()
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr)
+        return;
+    const auto folder = juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File();
+    patterns = DrumPatterns::readKitPatterns (folder);
+    const auto user = DrumkitLibrary::userPatternsFile (kit->name);
+    constexpr juce::int64 maxBytes = 8 << 20;
+    if (user != juce::File() && user != folder.getChildFile ("patterns_user.json") && user.existsAsFile()
+        && user.getSize() <= maxBytes)
+        DrumPatterns::readPatternText (user.loadFileAsString(), patterns, true);
+    for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
+        renamePatternRows (kit->drumNames[i], rowInfo[(size_t)i].name);
+}
+
+void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
+{
+    if (oldName == newName || oldName.isEmpty() || newName.isEmpty() || getActiveKitEntry() == nullptr)
+        return;
+    for (auto& pattern : patterns)
+        for (auto* map : {&pattern.steps, &pattern.velocities, &pattern.pans})
+            if (auto found = map->find (oldName); found != map->end() && map->count (newName) == 0)
+            {
+                auto text = found->second;
+                map->erase (found);
+                map->emplace (newName, std::move (text));
+            }
+}
+
+DrumPatterns::SaveResult KitBeatsEngine::savePattern (const juce::String& name, const TrackContent::BeatsStepData& grid)
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr)
+        return {};
+    const auto file = DrumkitLibrary::userPatternsFile (kit->name);
+    if (file == juce::File())
+        return {};
+    auto result = DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
+    reloadPatterns();
+    return result;
 }
 
 void KitBeatsEngine::rowsFromState (const juce::var& state)

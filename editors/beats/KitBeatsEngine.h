@@ -144,6 +144,18 @@ public:
     juce::StringArray getPatternNames() const;
     // Null outside the list.
     const DrumPattern* getPattern (int index) const noexcept;
+    // The kit's pattern files afresh: "patterns.json", "patterns_user.json",
+    // then the kit's user pattern file, each later one replacing by name;
+    // patterns keyed by a kit drum's name follow a row renamed since.
+    void reloadPatterns();
+    // Re-keys the active kit's patterns from one row name to another (a map
+    // that has the new name already keeps both).
+    void renamePatternRows (const juce::String& oldName, const juce::String& newName);
+    // Saves the clip's grid as a pattern of the active kit into its user
+    // pattern file, and reads the patterns again. Not saved without an
+    // active kit, a kit name that gives a file, or a writable folder.
+    DrumPatterns::SaveResult savePattern (const juce::String& name, const TrackContent::BeatsStepData& grid);
+
     // The row names in row order, as patterns are keyed.
     juce::StringArray getRowNames() const;
 

@@ -43,9 +43,38 @@ public:
     std::function<void (int row)> onHover;
     std::function<void (int row)> onArrowClicked;
     std::function<void (int row)> onContextMenu;
+    std::function<void (int row)> onReplaceSample;
+    std::function<void (int row)> onDelete;
+    std::function<void (int row, const juce::String& category)> onCategoryChanged;
+    std::function<void (int row, const std::vector<juce::int64>& targets)> onOutputTargetsChanged;
     std::function<void (int row)> onDragStart;
     std::function<void (int y)> onDragMove;
     std::function<void()> onDragEnd;
+
+    // A destination the output menu offers: a bus track or an audio-interface output.
+    struct OutputChoice
+    {
+        juce::int64 id = 0;
+        juce::String name;
+    };
+    void setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> interfaceOutputs);
+    void setOutputTargets (std::vector<juce::int64> targets);
+    const std::vector<juce::int64>& getOutputTargets() const noexcept { return outputTargets; }
+    // The id is removed when listed, else appended; repeats dropped, an empty list becomes {-1}.
+    void toggleOutputTarget (juce::int64 id);
+    const juce::String& getCategory() const noexcept { return category; }
+
+    // The row's menus (shown asynchronously) and what their items do, for
+    // the menus and for tests alike.
+    juce::PopupMenu buildContextMenu() const;
+    void handleContextMenuResult (int id);
+    void showContextMenu();
+    juce::PopupMenu buildCategoryMenu() const;
+    void handleCategoryResult (int id);
+    void showCategoryPicker();
+    juce::PopupMenu buildOutputMenu() const;
+    void handleOutputResult (int id);
+    void showOutputRoutingMenu();
 
     int getRow() const noexcept { return row; }
     void setHighlighted (bool on);
@@ -83,6 +112,8 @@ private:
     double lastHitTime = 0.0;
     juce::String category;
     int midiNote = -1;
+    std::vector<juce::int64> outputTargets{-1};
+    std::vector<OutputChoice> busChoices, interfaceChoices;
 };
 
 // The note text of a row: "--" outside 0..127.

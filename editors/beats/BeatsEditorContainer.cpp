@@ -158,6 +158,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     addSteps.setTooltip ("Add 4 steps");
     addSteps.onClick = [this] { changeStepCount (4); };
     addDrum.setTooltip ("Add drum sample");
+    addDrum.onClick = [this] { handleAddDrum(); };
 
     gainKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     gainKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -517,6 +518,48 @@ void BeatsEditorContainer::rebuildTrackControls()
         control->muteButton.onClick = edit ("mute", [control] { return control->muteButton.getToggleState() ? 1.0f : 0.0f; });
         control->soloButton.onClick = edit ("solo", [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
         control->onAudition = [this] (int row) { auditionRow (row); };
+        control->setOutputChoices (busChoices, interfaceChoices);
+        const auto targets = engine->getDrumOutputTargets (i);
+        control->setOutputTargets (std::vector<juce::int64> (targets.begin(), targets.end()));
+        control->setSampleMissing (engine->isDrumSampleMissing (i));
+        const auto kitEdited = [this]
+        {
+            if (onKitEdited)
+                onKitEdited (boundId);
+        };
+        control->onCategoryChanged = [this, kitEdited] (int row, const juce::String& category)
+        {
+            if (!engineLive())
+                return;
+            engine->setRowCategory (row, category);
+            repaint();
+            kitEdited();
+        };
+        control->onOutputTargetsChanged = [this, kitEdited] (int row, const std::vector<juce::int64>& targets)
+        {
+            if (!engineLive())
+                return;
+            engine->setDrumOutputTargets (row, std::vector<int64_t> (targets.begin(), targets.end()));
+            kitEdited();
+        };
+        // Menu and drag results may rebuild the rows: run them after this control's own handling.
+        auto later = [this] (std::function<void (BeatsEditorContainer&)> fn)
+        {
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BeatsEditorContainer> (this), fn]
+                                             {
+                                                 if (safe != nullptr)
+                                                     fn (*safe);
+                                             });
+        };
+        control->onReplaceSample = [this] (int row) { handleReplaceDrum (row); };
+        control->onDelete = [later] (int row) { later ([row] (BeatsEditorContainer& c) { c.deleteDrumRow (row); }); };
+        control->onDragStart = [this] (int row) { startRowReorder (row); };
+        control->onDragMove = [this] (int y) { moveRowReorder (y); };
+        control->onDragEnd = [this, later]
+        {
+            if (reorderSource >= 0)
+                later ([] (BeatsEditorContainer& c) { c.finishRowReorder(); });
+        };
         control->onHover = [this] (int row)
         {
             highlightRow (row);

@@ -38,7 +38,10 @@ private:
 // engine clip's steps and the engine's rows in place and reports every
 // finished edit through a callback; the shell turns those into store actions
 // with their undo labels. It dispatches nothing itself. Message thread only.
-class BeatsEditorContainer : public juce::Component, public Virodad::IContentEditor, private Virodad::UiClockedTimer
+class BeatsEditorContainer : public juce::Component,
+                             public Virodad::IContentEditor,
+                             public juce::FileDragAndDropTarget,
+                             private Virodad::UiClockedTimer
 {
 public:
     static constexpr int rowColumnWidth = 258;
@@ -58,6 +61,11 @@ public:
     std::function<void (int colourScheme, int cellWidth, int voicesPerDrum)> onEditorSettingsChanged;
     std::function<void (juce::int64 clipId, float gainDb)> onOutputGainChanged;
     std::function<void (juce::int64 clipId)> onKitEdited;
+    // A row operation changed the kit and the grid together: "Add drum row",
+    // "Replace drum sample", "Delete drum row" or "Reorder drum rows".
+    std::function<void (juce::int64 clipId, const juce::String& label, int steps, const juce::String& stepsText,
+                        const juce::String& velocitiesText, const juce::String& pansText)>
+        onPatternChangedWithLabel;
     std::function<Track* (TrackContent*)> trackForContent;
 
     void setContentLookup (std::function<TrackContent* (juce::int64)> lookup);
@@ -97,6 +105,29 @@ public:
     void applyPattern (int index);
     void highlightRow (int row);
     void auditionRow (int row);
+
+    // Row operations (each reported with its label when a clip is bound).
+    // Row -1 adds a row; a row inside replaces that row's sample.
+    void addOrReplaceDrumFromFile (const juce::File& sample, int row);
+    void handleAddDrum();
+    void handleReplaceDrum (int row);
+    void deleteDrumRow (int row);
+    // A row drag: its source, the pointer's y in the row column, its end.
+    void startRowReorder (int row);
+    void moveRowReorder (int y);
+    void finishRowReorder();
+    int getReorderDropIndex() const noexcept { return reorderDrop; }
+    // The bus tracks and audio-interface outputs the rows' output menus offer.
+    void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
+                            std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs);
+
+    // Audio files dropped on a row replace its sample; elsewhere they add a row.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void paintOverChildren (juce::Graphics&) override;
 
     BeatsSequencerGrid& getGrid() noexcept { return grid; }
     juce::Viewport& getGridViewport() noexcept { return gridViewport; }
@@ -141,6 +172,9 @@ private:
     };
 
     bool engineLive() const noexcept;
+    void commitGridEdit (const juce::String& label);
+    int dropRowAt (int x, int y) const;
+    void openSampleChooser (const juce::String& title, std::function<void (const juce::File&)> picked);
     TrackContent* checkBoundClip();
     void reportPattern (TrackContent& clip);
     void rebuildTrackControls();
@@ -162,6 +196,11 @@ private:
     int colourScheme = 2, voicesPerDrum = 4, rowTint = 9;
     std::array<int, 24> lastHitCounters{};
     int highlightedRow = -1;
+    int reorderSource = -1, reorderDrop = -1;
+    bool fileDragHover = false;
+    int fileDropRow = -1;
+    std::unique_ptr<juce::FileChooser> sampleChooser;
+    std::vector<BeatsDrumTrackControl::OutputChoice> busChoices, interfaceChoices;
 
     juce::Component toolbar;
     juce::ImageButton playButton, newKitButton, saveKitButton, newPatternButton, savePatternButton, clearButton,

@@ -167,6 +167,19 @@ public:
     // Output peaks of the last rendered block, linear (0 while nothing sounds).
     float getOutputPeak (int channel) const noexcept;
 
+    // Row edits (message thread). The file is decoded before the engine lock
+    // is taken; the active kit entry follows every change, so a kit save and
+    // the stored state describe the rows as they are. False, with nothing
+    // changed, for a bad row, a 25th row, or a file no format reads.
+    bool addDrum (const juce::File& sample);
+    bool replaceDrumSample (int row, const juce::File& sample);
+    // The last row is never removed. Playing voices and routes move with their rows.
+    bool removeDrum (int row);
+    void moveDrum (int from, int to);
+    // The base (or "Drum"), else base + " 2" .. " 999" not used by another row.
+    juce::String makeUniqueDrumName (const juce::String& base, int exceptRow) const;
+    void setRowCategory (int row, const juce::String& category);
+
     // Rows the kit could not give a sample to (a file missing on disk).
     bool isDrumSampleMissing (int row) const;
     // Voices a row may sound at once, 1..16 (default 4); lowering it
@@ -201,6 +214,9 @@ public:
 
 private:
     void storeRowsInSettings();
+    DrumKitEntry* activeEntry() noexcept;
+    void copyRowLocked (int to, int from);
+    void resetRowLocked (int row);
     void rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& decoded);
     void rowsFromState (const juce::var& state);
     void routingFromState (const juce::var& state);

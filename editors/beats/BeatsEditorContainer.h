@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/IContentEditor.h"
+#include "editors/beats/BeatsAnchor.h"
 #include "editors/beats/BeatsDrumTrackControl.h"
 #include "editors/beats/BeatsGridText.h"
 #include "editors/beats/BeatsSequencerGrid.h"
@@ -121,6 +122,21 @@ public:
     void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
                             std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs);
 
+    // What a "beats/" anchor points at: the component to act on and an area
+    // in its coordinates; not found when hidden, empty or scrolled away.
+    struct AnchorTarget
+    {
+        bool found = false;
+        juce::Component* component = nullptr;
+        juce::Rectangle<int> area;
+    };
+    AnchorTarget resolveAnchor (const BeatsAnchor& anchor);
+    // A row index of one to three digits, else the first row of that name (ignoring case); -1 for none.
+    int rowForAnchorText (const juce::String& text) const;
+    int shownStepCount() const;
+    // Pencil tool, no repeat, no selection, both views scrolled to the start.
+    void prepareForAutomation();
+
     // Audio files dropped on a row replace its sample; elsewhere they add a row.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray&, int x, int y) override;
@@ -173,6 +189,7 @@ private:
 
     bool engineLive() const noexcept;
     void commitGridEdit (const juce::String& label);
+    juce::Component* componentForAnchorName (const juce::String& name);
     int dropRowAt (int x, int y) const;
     void openSampleChooser (const juce::String& title, std::function<void (const juce::File&)> picked);
     TrackContent* checkBoundClip();

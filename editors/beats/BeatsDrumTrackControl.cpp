@@ -3,6 +3,7 @@
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsRowPalette.h"
 #include "theme/ThemePalette.h"
+#include "widgets/NoteSelector.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -27,7 +28,7 @@ void setUpKnob (juce::Slider& knob, double low, double high, double start, juce:
 
 juce::String beatsNoteText (int note)
 {
-    return note >= 0 && note <= 127 ? juce::MidiMessage::getMidiNoteName (note, true, true, 3) : juce::String ("--");
+    return Virodad::NoteNaming::noteName (note);
 }
 
 //==============================================================================
@@ -125,6 +126,7 @@ BeatsDrumTrackControl::BeatsDrumTrackControl (int rowIndex) : row (rowIndex)
     noteButton.setTooltip ("Assign MIDI note");
     noteButton.setButtonText (beatsNoteText (midiNote));
     noteButton.setLookAndFeel (&BeatsCompactButtonLF::instance());
+    noteButton.onClick = [this] { showNoteSelector(); };
     addAndMakeVisible (noteButton);
 
     setUpKnob (volumeKnob, 0.0, 1.0, 0.8, theme.accent.primary);
@@ -442,4 +444,27 @@ void BeatsDrumTrackControl::showOutputRoutingMenu()
 {
     buildOutputMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameLabel),
                                      whileAlive (this, [] (BeatsDrumTrackControl& c, int id) { c.handleOutputResult (id); }));
+}
+
+void BeatsDrumTrackControl::showNoteSelector()
+{
+    NoteSelector::Options options;
+    options.deviceManager = deviceManager;
+    if (getUsedNotes)
+        options.markedNotes = getUsedNotes (row);
+    auto picker = std::make_unique<NoteSelector> (midiNote,
+                                                  [safe = juce::Component::SafePointer<BeatsDrumTrackControl> (this)] (int note)
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->commitNote (note);
+                                                  },
+                                                  std::move (options));
+    juce::CallOutBox::launchAsynchronously (std::move (picker), noteButton.getScreenBounds(), nullptr);
+}
+
+void BeatsDrumTrackControl::commitNote (int note)
+{
+    setMidiNote (note);
+    if (onNoteChanged)
+        onNoteChanged (row, note);
 }

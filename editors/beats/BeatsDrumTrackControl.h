@@ -1,7 +1,9 @@
 #pragma once
 
+#include "widgets/NoteNaming.h"
 #include "widgets/ThemedButtons.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,6 +13,9 @@
 // its menu arrow, MIDI note, pitch, volume and pan knobs, mute and solo.
 // It holds display copies only; the container fills it from the engine and
 // its handlers write the engine. Message thread only.
+// The note text of a row: "--" outside 0..127.
+juce::String beatsNoteText (int note);
+
 class BeatsDrumTrackControl : public juce::Component
 {
 public:
@@ -50,6 +55,9 @@ public:
     std::function<void (int row)> onDragStart;
     std::function<void (int y)> onDragMove;
     std::function<void()> onDragEnd;
+    std::function<void (int row, int note)> onNoteChanged;
+    // The notes the other rows answer to, marked in the note picker.
+    std::function<std::vector<int> (int row)> getUsedNotes;
 
     // A destination the output menu offers: a bus track or an audio-interface output.
     struct OutputChoice
@@ -75,6 +83,13 @@ public:
     juce::PopupMenu buildOutputMenu() const;
     void handleOutputResult (int id);
     void showOutputRoutingMenu();
+    // The note picker in a call-out box at the note button; it may outlive
+    // the row, so its choice comes back through a safe pointer.
+    void showNoteSelector();
+    // The picked note: shown, kept and reported.
+    void commitNote (int note);
+    // Where the note picker hears played notes; null for the picker's default.
+    void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager = manager; }
 
     int getRow() const noexcept { return row; }
     void setHighlighted (bool on);
@@ -114,7 +129,9 @@ private:
     int midiNote = -1;
     std::vector<juce::int64> outputTargets{-1};
     std::vector<OutputChoice> busChoices, interfaceChoices;
+    juce::AudioDeviceManager* deviceManager = nullptr;
+    // After the note button: a numbering change renames the row's note.
+    Virodad::NoteNaming::ScopedSubscription noteNaming{[this] { noteButton.setButtonText (beatsNoteText (midiNote)); }};
 };
 
-// The note text of a row: "--" outside 0..127.
-juce::String beatsNoteText (int note);
+

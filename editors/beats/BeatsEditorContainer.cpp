@@ -122,6 +122,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     setUpImageButton (clearButton, "delete_png", "Clear pattern / delete selection", 0.7f);
     clearButton.onClick = [this] { clearPatternOrSelection(); };
     setUpImageButton (settingsButton, "hamburger_png", "Settings", 0.7f);
+    settingsButton.onClick = [this] { showSettingsMenu(); };
 
     kitList.setTooltip ("The drumkit these rows play.");
     kitList.onChange = [this] { chooseKit (kitList.getSelectedId() - 1); };
@@ -201,6 +202,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     grid.onHoverRowChanged = [this] (int row) { highlightRow (row); };
     grid.trackForContent = [this] (TrackContent* clip) { return trackForContent ? trackForContent (clip) : nullptr; };
 
+    loadEditorPrefs();
     startTimerHz (30);
 }
 
@@ -337,18 +339,6 @@ void BeatsEditorContainer::setPlayingSolo (bool playing)
     playingSolo = playing;
     setUpImageButton (playButton, playing ? "stop_png" : "play_png", playing ? "Stop pattern" : "Play pattern solo",
                       0.7f);
-}
-
-void BeatsEditorContainer::applyEditorSettings (int scheme, int cellWidth, int voices)
-{
-    colourScheme = scheme;
-    voicesPerDrum = voices;
-    grid.setColourScheme (scheme);
-    grid.setRowTint (rowTint);
-    grid.setCellWidth (cellWidth == 18 || cellWidth == 42 ? cellWidth : 28);
-    for (auto* row : rowControls)
-        row->setColourScheme (scheme);
-    resizeGrid();
 }
 
 //==============================================================================
@@ -518,6 +508,23 @@ void BeatsEditorContainer::rebuildTrackControls()
         control->muteButton.onClick = edit ("mute", [control] { return control->muteButton.getToggleState() ? 1.0f : 0.0f; });
         control->soloButton.onClick = edit ("solo", [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
         control->onAudition = [this] (int row) { auditionRow (row); };
+        control->setDeviceManager (deviceManager);
+        control->onNoteChanged = [this] (int row, int note)
+        {
+            if (!engineLive() || row < 0 || row >= maxRows)
+                return;
+            engine->setRowMidiNote (row, note);
+            if (onKitEdited)
+                onKitEdited (boundId);
+        };
+        control->getUsedNotes = [this] (int row)
+        {
+            std::vector<int> notes;
+            for (auto* other : rowControls)
+                if (other->getRow() != row && other->getMidiNote() >= 0)
+                    notes.push_back (other->getMidiNote());
+            return notes;
+        };
         control->setOutputChoices (busChoices, interfaceChoices);
         const auto targets = engine->getDrumOutputTargets (i);
         control->setOutputTargets (std::vector<juce::int64> (targets.begin(), targets.end()));

@@ -18,6 +18,14 @@
 
 class BeatsEngine;
 class KitBeatsEngine;
+
+// A place the kit's MIDI-out notes can go: kind 1 a MIDI output device, 2 a track.
+struct BeatsMidiOutDestination
+{
+    int kind = 1;
+    juce::String id, name;
+    bool available = true;
+};
 class Track;
 struct TrackContent;
 
@@ -68,6 +76,8 @@ public:
                         const juce::String& velocitiesText, const juce::String& pansText)>
         onPatternChangedWithLabel;
     std::function<Track* (TrackContent*)> trackForContent;
+    // A MIDI device chosen as the kit's MIDI output, before the engine is pointed at it.
+    std::function<void (const juce::String& deviceId, const juce::String& name)> onMidiOutputDeviceChosen;
 
     void setContentLookup (std::function<TrackContent* (juce::int64)> lookup);
     // Attaches the track's drum engine (null, or one that is not a kit engine, detaches).
@@ -76,7 +86,26 @@ public:
     void bindContent (TrackContent* clip);
     void setPlayingSolo (bool playing);
     bool isPlayingSolo() const noexcept { return playingSolo; }
+    // A project's stored settings: limited as the preference file's, neither saved nor reported.
     void applyEditorSettings (int colourScheme, int cellWidth, int voicesPerDrum);
+
+    // The settings menu and "beats_editor_prefs.json" (read at construction).
+    void loadEditorPrefs();
+    void saveEditorPrefs() const;
+    void setColorScheme (int scheme);
+    void setCellWidth (int width);
+    void setMidiDestinations (std::vector<BeatsMidiOutDestination> destinations);
+    // The MIDI inputs the rows' note pickers listen to.
+    void setDeviceManager (juce::AudioDeviceManager* manager);
+    juce::PopupMenu buildSettingsMenu() const;
+    juce::PopupMenu buildMidiOutputMenu() const;
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int id);
+    void selectMidiOutputTarget (int index);
+    juce::String midiOutputLabel() const;
+    int getColourScheme() const noexcept { return colourScheme; }
+    int getVoicesPerDrum() const noexcept { return voicesPerDrum; }
+    int getRowTint() const noexcept { return rowTint; }
 
     // IContentEditor
     juce::String getEditorId() const override { return "beatseditor"; }
@@ -189,6 +218,8 @@ private:
 
     bool engineLive() const noexcept;
     void commitGridEdit (const juce::String& label);
+    void applyLimitedSettings (int scheme, int width, int voices);
+    void reportEditorSettings();
     juce::Component* componentForAnchorName (const juce::String& name);
     int dropRowAt (int x, int y) const;
     void openSampleChooser (const juce::String& title, std::function<void (const juce::File&)> picked);
@@ -218,6 +249,8 @@ private:
     int fileDropRow = -1;
     std::unique_ptr<juce::FileChooser> sampleChooser;
     std::vector<BeatsDrumTrackControl::OutputChoice> busChoices, interfaceChoices;
+    std::vector<BeatsMidiOutDestination> midiDestinations;
+    juce::AudioDeviceManager* deviceManager = nullptr;
 
     juce::Component toolbar;
     juce::ImageButton playButton, newKitButton, saveKitButton, newPatternButton, savePatternButton, clearButton,

@@ -287,3 +287,26 @@ TEST (BeatsEditorRows, CategoryAndOutputMenusEditTheRowAndReportAKitEdit)
             ticked.add (items.getItem().text);
     EXPECT_EQ (ticked, juce::StringArray ({"Snare"}));
 }
+
+TEST (BeatsEditorRows, APickedNoteIsTheRowsAndTheOtherRowsNotesAreMarked)
+{
+    EditorRig rig; // notes 36..39
+    auto* row = rig.editor.getRowControl (1);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (row->getUsedNotes);
+    EXPECT_EQ (row->getUsedNotes (1), std::vector<int> ({36, 38, 39}));
+
+    row->commitNote (50);
+    EXPECT_EQ (rig.engine.getRowInfo (1).midiNote, 50);
+    EXPECT_EQ (rig.engine.getRowParams (1).midiNote.load(), 50);
+    EXPECT_EQ (row->noteButton.getButtonText(), "D3");
+    EXPECT_EQ (rig.labels, std::vector<juce::String> ({"kit edited"}));
+    EXPECT_EQ (rig.editor.getRowControl (0)->getUsedNotes (0), std::vector<int> ({50, 38, 39}));
+
+    // Every row follows the note numbering at once.
+    Virodad::NoteNaming::setOctaveNumbering ("C5");
+    EXPECT_EQ (row->noteButton.getButtonText(), "D4");
+    EXPECT_EQ (rig.editor.getRowControl (0)->noteButton.getButtonText(), "C3");
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    EXPECT_EQ (rig.editor.getRowControl (0)->noteButton.getButtonText(), "C2");
+}

@@ -561,6 +561,7 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     if (backdrop.isValid() && key == backdropKey)
         return backdrop;
     backdropKey = key;
+    ++backdropBuilds;
     backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), true);
     juce::Graphics g (backdrop);
     const juce::Colour back (0xff1a1a1a);
@@ -595,6 +596,41 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     return backdrop;
 }
 
+void BeatsSequencerGrid::drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit,
+                                   bool selected, float velocity, float pan) const
+{
+    if (lit)
+    {
+        auto on = colour.withAlpha (0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, velocity));
+        if (selected)
+            on = on.brighter (0.5f);
+        auto body = cell.reduced (1);
+        if (tool == velocityTool)
+            body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * velocity + 2.0f)));
+        else if (tool == panTool)
+            body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * (pan + 1.0f) / 2.0f + 2.0f)));
+        g.setGradientFill ({on, 0.0f, (float)body.getY(), on.withMultipliedBrightness (0.6f), 0.0f,
+                            (float)cell.getBottom(), false});
+        g.fillRect (body);
+    }
+    else if (selected)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.075f));
+        g.fillRect (cell);
+    }
+    // The backdrop's outline, again over fills that cover it.
+    if (lit ? (tool == velocityTool || tool == panTool) : selected)
+    {
+        g.setColour (juce::Colour (0xff111111));
+        g.drawRect (cell, 1);
+    }
+    if (selected && lit)
+    {
+        g.setColour (juce::Colours::white);
+        g.drawRect (cell, 2);
+    }
+}
+
 void BeatsSequencerGrid::paint (juce::Graphics& g)
 {
     const auto* c = clip();
@@ -609,54 +645,48 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
     const auto& grid = c->beatsStepData;
     const int steps = stepCount(), rows = rowCount();
     const float bottom = (float)(rows * rowHeight);
-    const auto clipArea = g.getClipBounds();
-    g.drawImageAt (backdropFor (steps, rows), 0, 0);
+    const auto& back = backdropFor (steps, rows);
+    if (cellImageBuild != backdropBuilds || cellImageTool != tool)
+    {
+        cellImage = back.createCopy();
+        cellImageBuild = backdropBuilds;
+        cellImageTool = tool;
+        cellLooks.assign ((size_t)(maxRows * maxSteps), CellLook{});
+    }
 
+    std::unique_ptr<juce::Graphics> cg;
     for (int r = 0; r < rows; ++r)
     {
-        const int top = r * rowHeight;
-        if (top > clipArea.getBottom() || top + rowHeight < clipArea.getY())
-            continue;
         const auto colour = rowColour (r);
         for (int s = 0; s < steps; ++s)
         {
-            const auto cell = cellBounds (r, s);
-            if (!cell.intersects (clipArea))
-                continue;
+            CellLook look;
+            const bool lit = grid.steps[r][s];
             const bool selected = isCellSelected (r, s);
-            if (grid.steps[r][s])
+            look.flags = (juce::uint8)((lit ? 1 : 0) | (selected ? 2 : 0));
+            if (lit)
             {
-                auto on = colour.withAlpha (0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, grid.velocity[r][s]));
-                if (selected)
-                    on = on.brighter (0.5f);
-                auto body = cell.reduced (1);
-                if (tool == velocityTool)
-                    body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * grid.velocity[r][s] + 2.0f)));
-                else if (tool == panTool)
-                    body = cell.withTop (cell.getBottom() -
-                                         std::min (31, juce::roundToInt (29.0f * (grid.pan[r][s] + 1.0f) / 2.0f + 2.0f)));
-                g.setGradientFill ({on, 0.0f, (float)body.getY(), on.withMultipliedBrightness (0.6f), 0.0f,
-                                    (float)cell.getBottom(), false});
-                g.fillRect (body);
+                look.colour = colour.getARGB();
+                look.velocity = grid.velocity[r][s];
+                look.pan = tool == panTool ? grid.pan[r][s] : 0.0f;
             }
-            else if (selected)
-            {
-                g.setColour (juce::Colours::white.withAlpha (0.075f));
-                g.fillRect (cell);
-            }
-            const bool covered = grid.steps[r][s] ? (tool == velocityTool || tool == panTool) : selected;
-            if (covered)
-            {
-                g.setColour (juce::Colour (0xff111111));
-                g.drawRect (cell, 1);
-            }
-            if (selected && grid.steps[r][s])
-            {
-                g.setColour (juce::Colours::white);
-                g.drawRect (cell, 2);
-            }
+            auto& shown = cellLooks[(size_t)(r * maxSteps + s)];
+            if (look == shown)
+                continue;
+            shown = look;
+            if (cg == nullptr)
+                cg = std::make_unique<juce::Graphics> (cellImage);
+            const auto cell = cellBounds (r, s);
+            cg->saveState();
+            cg->reduceClipRegion (cell);
+            cg->drawImageAt (back, 0, 0);
+            if (look.flags != 0)
+                drawCell (*cg, cell, colour, lit, selected, look.velocity, grid.pan[r][s]);
+            cg->restoreState();
         }
     }
+    cg.reset();
+    g.drawImageAt (cellImage, 0, 0);
 
     if (pasteTime > 0.0 && !pastedCells.empty())
     {

@@ -110,6 +110,8 @@ private:
     void recomputeHasSelection();
     void timerCallback() override;
     const juce::Image& backdropFor (int steps, int rows);
+    void drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit, bool selected,
+                   float velocity, float pan) const;
 
     juce::int64 boundId = 0;
     KitBeatsEngine* engine = nullptr;
@@ -145,4 +147,18 @@ private:
     Virodad::CommandSet commands;
     juce::Image backdrop; // background, columns and tints; rebuilt when what they show changes
     juce::int64 backdropKey = 0;
+    int backdropBuilds = 0;
+
+    // The backdrop with every cell drawn, redrawn cell by cell where what a
+    // cell shows changed, so a repaint of unchanged cells is one copy.
+    struct CellLook
+    {
+        juce::uint32 colour = 0;
+        float velocity = 0.0f, pan = 0.0f;
+        juce::uint8 flags = 0; // 1 lit, 2 selected; 0 shows the backdrop only
+        bool operator== (const CellLook&) const = default;
+    };
+    juce::Image cellImage;
+    int cellImageBuild = -1, cellImageTool = -1;
+    std::vector<CellLook> cellLooks;
 };

@@ -1,8 +1,9 @@
 // The beats editor: the grid of 24 rows by 64 steps at the widest cells
-// (2,733 x 744 px) painted whole; one drag step of a pencil stroke across 64
-// cells with the paint of what it marked dirty; the 30-Hz tick of the
-// editor with every row hitting, and with nothing playing; the drum engine
-// with 24 rows of 16 voices sounding, per 128-sample block at 48 kHz.
+// (2,733 x 744 px) painted whole, as it stands and with every cell changed;
+// one drag step of a pencil stroke across 64 cells with the paint of what it
+// marked dirty; the 30-Hz tick of the editor with every row hitting, and
+// with nothing playing; the drum engine with 24 rows of 16 voices sounding,
+// per 128-sample block at 48 kHz.
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
@@ -56,6 +57,25 @@ void BM_GridPaint64Steps (benchmark::State& state)
     state.counters["pixels"] = (double)grid.getWidth() * grid.getHeight();
 }
 BENCHMARK (BM_GridPaint64Steps)->Unit (benchmark::kMillisecond);
+
+// The same paint with every lit cell's velocity moved first, so every cell is drawn again.
+void BM_GridPaint64StepsEveryCellChanged (benchmark::State& state)
+{
+    Rig rig;
+    auto& grid = rig.editor.getGrid();
+    auto& data = rig.clip.beatsStepData;
+    juce::Image image (juce::Image::RGB, grid.getWidth(), grid.getHeight(), true);
+    bool high = false;
+    for (auto _ : state)
+    {
+        high = !high;
+        for (int r = 0; r < 24; ++r)
+            for (int s = 0; s < 64; ++s)
+                data.velocity[r][s] = high ? 0.9f : 0.8f;
+        paintArea (grid, grid.getLocalBounds(), image);
+    }
+}
+BENCHMARK (BM_GridPaint64StepsEveryCellChanged)->Unit (benchmark::kMillisecond);
 
 void BM_GridDragStep (benchmark::State& state)
 {

@@ -5,6 +5,9 @@
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 
+#include <cstring>
+#include <optional>
+
 using namespace BeatsGridGeometry;
 
 namespace
@@ -596,6 +599,25 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     return backdrop;
 }
 
+const juce::Image& BeatsSequencerGrid::cellFill (juce::Colour on, int width, int height, int span) const
+{
+    // Cells of one row and velocity share a fill; drawing it is a copy where a
+    // gradient fill would build its colour table each time.
+    const auto key = ((juce::uint64)on.getARGB() << 32) | ((juce::uint64)(width & 0xffff) << 16)
+                     | (juce::uint64)((height & 0xff) << 8 | (span & 0xff));
+    if (const auto found = cellFills.find (key); found != cellFills.end())
+        return found->second;
+    if (cellFills.size() >= 1024)
+        cellFills.clear();
+    juce::Image image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    {
+        juce::Graphics g (image);
+        g.setGradientFill ({on, 0.0f, 0.0f, on.withMultipliedBrightness (0.6f), 0.0f, (float)span, false});
+        g.fillRect (0, 0, width, height);
+    }
+    return cellFills.emplace (key, std::move (image)).first->second;
+}
+
 void BeatsSequencerGrid::drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit,
                                    bool selected, float velocity, float pan) const
 {
@@ -609,9 +631,8 @@ void BeatsSequencerGrid::drawCell (juce::Graphics& g, juce::Rectangle<int> cell,
             body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * velocity + 2.0f)));
         else if (tool == panTool)
             body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * (pan + 1.0f) / 2.0f + 2.0f)));
-        g.setGradientFill ({on, 0.0f, (float)body.getY(), on.withMultipliedBrightness (0.6f), 0.0f,
-                            (float)cell.getBottom(), false});
-        g.fillRect (body);
+        g.drawImageAt (cellFill (on, body.getWidth(), body.getHeight(), cell.getBottom() - body.getY()), body.getX(),
+                       body.getY());
     }
     else if (selected)
     {
@@ -654,7 +675,11 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
         cellLooks.assign ((size_t)(maxRows * maxSteps), CellLook{});
     }
 
+    // A changed cell gets its backdrop pixels back by a plain row copy (both
+    // images are RGB of one size), then its look drawn over them.
     std::unique_ptr<juce::Graphics> cg;
+    std::optional<juce::Image::BitmapData> from, to;
+    const auto imageArea = back.getBounds();
     for (int r = 0; r < rows; ++r)
     {
         const auto colour = rowColour (r);
@@ -675,14 +700,18 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
                 continue;
             shown = look;
             if (cg == nullptr)
+            {
+                from.emplace (back, juce::Image::BitmapData::readOnly);
+                to.emplace (cellImage, juce::Image::BitmapData::readWrite);
                 cg = std::make_unique<juce::Graphics> (cellImage);
+            }
             const auto cell = cellBounds (r, s);
-            cg->saveState();
-            cg->reduceClipRegion (cell);
-            cg->drawImageAt (back, 0, 0);
+            const auto area = cell.getIntersection (imageArea);
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                std::memcpy (to->getPixelPointer (area.getX(), y), from->getPixelPointer (area.getX(), y),
+                             (size_t)(area.getWidth() * to->pixelStride));
             if (look.flags != 0)
                 drawCell (*cg, cell, colour, lit, selected, look.velocity, grid.pan[r][s]);
-            cg->restoreState();
         }
     }
     cg.reset();

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <unordered_map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +111,7 @@ private:
     void recomputeHasSelection();
     void timerCallback() override;
     const juce::Image& backdropFor (int steps, int rows);
+    const juce::Image& cellFill (juce::Colour on, int width, int height, int span) const;
     void drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit, bool selected,
                    float velocity, float pan) const;
 
@@ -161,4 +163,5 @@ private:
     juce::Image cellImage;
     int cellImageBuild = -1, cellImageTool = -1;
     std::vector<CellLook> cellLooks;
+    mutable std::unordered_map<juce::uint64, juce::Image> cellFills; // a lit cell's gradient by colour and size
 };

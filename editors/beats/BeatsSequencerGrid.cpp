@@ -599,6 +599,28 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     return backdrop;
 }
 
+const juce::Image& BeatsSequencerGrid::cellTile (int row, int step, const CellLook& look, juce::Colour colour,
+                                                 const juce::Image& back)
+{
+    // A cell's backdrop depends only on its row and on which of the two
+    // alternating column shades its group of four has, so cells that look
+    // alike there share one drawn tile.
+    const TileKey key{row, (step / 4) % 2, look.colour, look.velocity, look.pan, look.flags};
+    if (const auto found = cellTiles.find (key); found != cellTiles.end())
+        return found->second;
+    if (cellTiles.size() >= 1024)
+        cellTiles.clear();
+    const auto cell = cellBounds (row, step);
+    juce::Image tile (juce::Image::RGB, cell.getWidth(), cell.getHeight(), false);
+    {
+        juce::Graphics g (tile);
+        g.setOrigin (-cell.getPosition());
+        g.drawImageAt (back, 0, 0);
+        drawCell (g, cell, colour, (look.flags & 1) != 0, (look.flags & 2) != 0, look.velocity, look.pan);
+    }
+    return cellTiles.emplace (key, std::move (tile)).first->second;
+}
+
 const juce::Image& BeatsSequencerGrid::cellFill (juce::Colour on, int width, int height, int span) const
 {
     // Cells of one row and velocity share a fill; drawing it is a copy where a
@@ -673,6 +695,7 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
         cellImageBuild = backdropBuilds;
         cellImageTool = tool;
         cellLooks.assign ((size_t)(maxRows * maxSteps), CellLook{});
+        cellTiles.clear();
     }
 
     // A changed cell gets its backdrop pixels back by a plain row copy (both
@@ -707,11 +730,19 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
             }
             const auto cell = cellBounds (r, s);
             const auto area = cell.getIntersection (imageArea);
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                std::memcpy (to->getPixelPointer (area.getX(), y), from->getPixelPointer (area.getX(), y),
-                             (size_t)(area.getWidth() * to->pixelStride));
-            if (look.flags != 0)
-                drawCell (*cg, cell, colour, lit, selected, look.velocity, grid.pan[r][s]);
+            if (look.flags == 0 || area != cell)
+            {
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    std::memcpy (to->getPixelPointer (area.getX(), y), from->getPixelPointer (area.getX(), y),
+                                 (size_t)(area.getWidth() * to->pixelStride));
+                if (look.flags != 0)
+                    drawCell (*cg, cell, colour, lit, selected, look.velocity, look.pan);
+                continue;
+            }
+            const juce::Image::BitmapData tile (cellTile (r, s, look, colour, back), juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < cell.getHeight(); ++y)
+                std::memcpy (to->getPixelPointer (cell.getX(), cell.getY() + y), tile.getLinePointer (y),
+                             (size_t)(cell.getWidth() * to->pixelStride));
         }
     }
     cg.reset();

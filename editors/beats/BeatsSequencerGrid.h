@@ -7,9 +7,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <unordered_map>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class KitBeatsEngine;
@@ -164,4 +166,7 @@ private:
     int cellImageBuild = -1, cellImageTool = -1;
     std::vector<CellLook> cellLooks;
     mutable std::unordered_map<juce::uint64, juce::Image> cellFills; // a lit cell's gradient by colour and size
+    using TileKey = std::tuple<int, int, juce::uint32, float, float, juce::uint8>; // row, shade, look
+    std::map<TileKey, juce::Image> cellTiles; // a drawn cell with its backdrop; cleared with the cell image
+    const juce::Image& cellTile (int row, int step, const CellLook& look, juce::Colour colour, const juce::Image& back);
 };

@@ -1,9 +1,9 @@
 // The beats editor: the grid of 24 rows by 64 steps at the widest cells
-// (2,733 x 744 px) painted whole, as it stands and with every cell changed;
-// one drag step of a pencil stroke across 64 cells with the paint of what it
-// marked dirty; the 30-Hz tick of the editor with every row hitting, and
-// with nothing playing; the drum engine with 24 rows of 16 voices sounding,
-// per 128-sample block at 48 kHz.
+// (2,733 x 744 px) painted whole, as it stands, with every cell changed to
+// looks seen before and to new ones; one drag step of a pencil stroke across
+// 64 cells with the paint of what it marked dirty; the 30-Hz tick of the
+// editor with every row hitting, and with nothing playing; the drum engine
+// with 24 rows of 16 voices sounding, per 128-sample block at 48 kHz.
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
@@ -76,6 +76,25 @@ void BM_GridPaint64StepsEveryCellChanged (benchmark::State& state)
     }
 }
 BENCHMARK (BM_GridPaint64StepsEveryCellChanged)->Unit (benchmark::kMillisecond);
+
+// Every lit cell at a velocity of its own not seen before, so every cell's tile is drawn anew.
+void BM_GridPaint64StepsNewLooks (benchmark::State& state)
+{
+    Rig rig;
+    auto& grid = rig.editor.getGrid();
+    auto& data = rig.clip.beatsStepData;
+    juce::Image image (juce::Image::RGB, grid.getWidth(), grid.getHeight(), true);
+    int round = 0;
+    for (auto _ : state)
+    {
+        const float velocity = 0.2f + 0.5f * (float)(++round % 256) / 256.0f;
+        for (int r = 0; r < 24; ++r)
+            for (int s = 0; s < 64; ++s)
+                data.velocity[r][s] = velocity + (float)(r * 64 + s) * 0.0001f;
+        paintArea (grid, grid.getLocalBounds(), image);
+    }
+}
+BENCHMARK (BM_GridPaint64StepsNewLooks)->Unit (benchmark::kMillisecond);
 
 void BM_GridDragStep (benchmark::State& state)
 {

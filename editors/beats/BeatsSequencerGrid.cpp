@@ -599,17 +599,24 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     return backdrop;
 }
 
-const juce::Image& BeatsSequencerGrid::cellTile (int row, int step, const CellLook& look, juce::Colour colour,
+const juce::Image* BeatsSequencerGrid::cellTile (int row, int step, const CellLook& look, juce::Colour colour,
                                                  const juce::Image& back)
 {
     // A cell's backdrop depends only on its row and on which of the two
     // alternating column shades its group of four has, so cells that look
-    // alike there share one drawn tile.
+    // alike there share one drawn tile. A look seen once is only noted (and
+    // drawn in place): a tile pays off from its second use.
     const TileKey key{row, (step / 4) % 2, look.colour, look.velocity, look.pan, look.flags};
-    if (const auto found = cellTiles.find (key); found != cellTiles.end())
-        return found->second;
-    if (cellTiles.size() >= 1024)
-        cellTiles.clear();
+    const auto found = cellTiles.find (key);
+    if (found == cellTiles.end())
+    {
+        if (cellTiles.size() >= 1024)
+            cellTiles.clear();
+        cellTiles.emplace (key, juce::Image());
+        return nullptr;
+    }
+    if (found->second.isValid())
+        return &found->second;
     const auto cell = cellBounds (row, step);
     juce::Image tile (juce::Image::RGB, cell.getWidth(), cell.getHeight(), false);
     {
@@ -618,7 +625,8 @@ const juce::Image& BeatsSequencerGrid::cellTile (int row, int step, const CellLo
         g.drawImageAt (back, 0, 0);
         drawCell (g, cell, colour, (look.flags & 1) != 0, (look.flags & 2) != 0, look.velocity, look.pan);
     }
-    return cellTiles.emplace (key, std::move (tile)).first->second;
+    found->second = std::move (tile);
+    return &found->second;
 }
 
 const juce::Image& BeatsSequencerGrid::cellFill (juce::Colour on, int width, int height, int span) const
@@ -730,7 +738,8 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
             }
             const auto cell = cellBounds (r, s);
             const auto area = cell.getIntersection (imageArea);
-            if (look.flags == 0 || area != cell)
+            const auto* tile = look.flags == 0 || area != cell ? nullptr : cellTile (r, s, look, colour, back);
+            if (tile == nullptr)
             {
                 for (int y = area.getY(); y < area.getBottom(); ++y)
                     std::memcpy (to->getPixelPointer (area.getX(), y), from->getPixelPointer (area.getX(), y),
@@ -739,9 +748,9 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
                     drawCell (*cg, cell, colour, lit, selected, look.velocity, look.pan);
                 continue;
             }
-            const juce::Image::BitmapData tile (cellTile (r, s, look, colour, back), juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData pixels (*tile, juce::Image::BitmapData::readOnly);
             for (int y = 0; y < cell.getHeight(); ++y)
-                std::memcpy (to->getPixelPointer (cell.getX(), cell.getY() + y), tile.getLinePointer (y),
+                std::memcpy (to->getPixelPointer (cell.getX(), cell.getY() + y), pixels.getLinePointer (y),
                              (size_t)(cell.getWidth() * to->pixelStride));
         }
     }

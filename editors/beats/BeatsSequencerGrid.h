@@ -167,6 +167,7 @@ private:
     std::vector<CellLook> cellLooks;
     mutable std::unordered_map<juce::uint64, juce::Image> cellFills; // a lit cell's gradient by colour and size
     using TileKey = std::tuple<int, int, juce::uint32, float, float, juce::uint8>; // row, shade, look
-    std::map<TileKey, juce::Image> cellTiles; // a drawn cell with its backdrop; cleared with the cell image
-    const juce::Image& cellTile (int row, int step, const CellLook& look, juce::Colour colour, const juce::Image& back);
+    // A drawn cell with its backdrop (null: seen once); cleared with the cell image.
+    std::map<TileKey, juce::Image> cellTiles;
+    const juce::Image* cellTile (int row, int step, const CellLook& look, juce::Colour colour, const juce::Image& back);
 };

@@ -51,10 +51,24 @@ public:
     // track's channels and at least numSamples samples; a row that renders
     // into its buffer (from sample 0, overwriting) sets its wrote-audio byte,
     // and the mixdown sends it to that row's targets.
+    // Where the rows' notes go when the drum engine sends MIDI out: to the
+    // MIDI output device of that name (UTF-8), at a sample of the segment.
+    class DeviceMidiOut
+    {
+    public:
+        virtual ~DeviceMidiOut() = default;
+        virtual void send (const char* deviceName, const juce::MidiMessage& message, int sampleOffset) noexcept = 0;
+    };
+
     struct RowOutputs
     {
         std::array<juce::AudioBuffer<float>, rowCount>* buffers = nullptr;
         std::array<uint8_t, rowCount>* wroteAudio = nullptr;
+        // The track's MIDI of the segment, which plays the rows by note (may be null).
+        const juce::MidiBuffer* midiIn = nullptr;
+        // Null for an offline export or a clip preview: nothing leaves the engine then.
+        DeviceMidiOut* midiOut = nullptr;
+        bool stepsFire = false; // the transport plays this track's steps in this segment
     };
 
     // What the render calls: a drum engine whose rows have their own targets
@@ -115,6 +129,7 @@ public:
         bool active = false;
         int note = -1;
         int channel = 10;
+        int samplesLeft = 0; // until the note-off is due
         bool hasTarget = false;
         int targetKind = 0;
         std::array<char, 128> targetDevice{}; // UTF-8, zero-terminated

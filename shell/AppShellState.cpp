@@ -101,6 +101,7 @@ void AppShell::buildContentEditors()
     { handleEditorLoopRangeChanged (editor, start, end); };
     beatsEditor = std::make_unique<BeatsEditorContainer>();
     beatsEditor->setContentLookup (resolve);
+    beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
     beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
     contentEditors.registerEditor (beatsEditor.get());
     beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},

@@ -50,6 +50,24 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
         if (onEdited)
             onEdited();
     };
+    // A row operation: the engine's rows and the grid change together, one undo step.
+    editor.onPatternChangedWithLabel = [this] (juce::int64 clipId, const juce::String& label, int steps,
+                                               const juce::String& cells, const juce::String& velocities,
+                                               const juce::String& pans)
+    {
+        const VirodadStore::StateStore::ScopedTransaction transaction (store, label);
+        recordEngineState (clipId, false);
+        VirodadStore::SetBeatsPatternAction action;
+        action.contentId = clipId;
+        action.gridData = cells;
+        action.velocityData = velocities;
+        action.panData = pans;
+        action.numSteps = steps;
+        action.undo = undoEntry ("Set drums pattern");
+        store.dispatch (action);
+        if (onEdited)
+            onEdited();
+    };
     editor.onKitChosen = [this] (juce::int64 clipId, const juce::String& kitName)
     {
         const int track = trackIndexOf (clipId);
@@ -83,6 +101,7 @@ BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
     editor.trackForContent = nullptr;
     editor.onStepChanged = nullptr;
     editor.onPatternChanged = nullptr;
+    editor.onPatternChangedWithLabel = nullptr;
     editor.onKitChosen = nullptr;
     editor.onOutputGainChanged = nullptr;
     editor.onKitEdited = nullptr;

@@ -21,6 +21,14 @@ int getOctaveOffset()
     return octaveOffset;
 }
 
+juce::String noteName (int note)
+{
+    if (note < 0 || note > 127)
+        return "--";
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return juce::String (names[note % 12]) + juce::String (octaveOffset + note / 12);
+}
+
 void setOctaveNumbering (const juce::String& numbering)
 {
     octaveOffset = octaveOffsetFor (numbering);

@@ -13,6 +13,8 @@ int octaveOffsetFor (const juce::String& octaveNumbering);
 int getOctaveOffset();
 // Stores the offset and tells every registered listener.
 void setOctaveNumbering (const juce::String& octaveNumbering);
+// A MIDI note's name under the current numbering ("C4"), "--" outside 0..127.
+juce::String noteName (int note);
 
 // Views that show note names subscribe while they exist.
 class Listener

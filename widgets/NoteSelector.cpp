@@ -38,13 +38,7 @@ int pickerWidth()
     return juce::jmax (320, width - 80);
 }
 
-juce::String noteName (int note)
-{
-    if (note < 0 || note > 127)
-        return "--";
-    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return juce::String (names[note % 12]) + juce::String (Virodad::NoteNaming::getOctaveOffset() + note / 12);
-}
+using Virodad::NoteNaming::noteName;
 } // namespace
 
 NoteSelector::Keyboard::Keyboard (juce::MidiKeyboardState& state)

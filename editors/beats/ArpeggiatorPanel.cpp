@@ -1,102 +1,165 @@
 #include "editors/beats/ArpeggiatorPanel.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogStyles.h"
 
 namespace Virodad
 {
-namespace
-{
-const double rates[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125};
-const char* const rateNames[] = {"1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32"};
-} // namespace
-
 ArpeggiatorPanel::ArpeggiatorPanel()
 {
     const auto& palette = ThemePalette::instance();
-    title.setFont (juce::Font (15.0f, juce::Font::bold));
-    for (auto* label : {&title, &patternLabel, &rateLabel, &octavesLabel, &gateLabel})
+    titleLabel.setFont (juce::Font (14.0f, juce::Font::bold));
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, palette.dialog.titleText);
+    for (auto* label : {&patternLabel, &rateLabel, &octavesLabel, &gateLabel, &velocityLabel})
     {
-        label->setColour (juce::Label::textColourId, palette.app.toolbar.labelText);
-        addAndMakeVisible (*label);
+        label->setFont (juce::Font (11.0f));
+        label->setColour (juce::Label::textColourId, palette.dialog.subduedText);
     }
-    pattern.addItemList ({"Up", "Down", "Up and down", "As played"}, 1);
-    for (int i = 0; i < 6; ++i)
-        rate.addItem (rateNames[i], i + 1);
-    octaves.addItemList ({"1", "2", "3", "4"}, 1);
-    gate.setRange (5.0, 100.0, 1.0);
-    gate.setTextValueSuffix ("%");
-    setParams ({});
-    for (auto* box : {&pattern, &rate, &octaves})
+    infoLabel.setFont (juce::Font (10.0f));
+    infoLabel.setJustificationType (juce::Justification::centredLeft);
+    infoLabel.setColour (juce::Label::textColourId, palette.collab.textFaint);
+    for (auto* label : {&titleLabel, &patternLabel, &rateLabel, &octavesLabel, &gateLabel, &velocityLabel, &infoLabel})
+        addAndMakeVisible (*label);
+
+    patternBox.addItemList ({"Up", "Down", "Up-Down", "Down-Up", "Random"}, 1);
+    patternBox.addSeparator();
+    const auto presets = getFactoryArpPresets();
+    for (int i = 0; i < (int)presets.size(); ++i)
+        patternBox.addItem (presets[(size_t)i].name, i + 7);
+    patternBox.setSelectedId (1, juce::dontSendNotification);
+    patternBox.setTooltip ("The order the held notes are played in.");
+
+    rateBox.addItemList ({"1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/8T", "1/16T"}, 1);
+    rateBox.setSelectedId (5, juce::dontSendNotification);
+    rateBox.setTooltip ("How long each step of the arpeggio lasts.");
+
+    velocityBox.addItemList ({"Flat", "Accent 1st", "Ramp Up", "Ramp Down"}, 1);
+    velocityBox.setSelectedId (1, juce::dontSendNotification);
+    velocityBox.setTooltip ("How the velocity of the arpeggiated notes is chosen.");
+
+    auto slider = [] (MappedKnob& knob, double low, double high, double interval, int textWidth)
     {
-        box->onChange = [this] { changed(); };
+        knob.setSliderStyle (juce::Slider::LinearHorizontal);
+        knob.setTextBoxStyle (juce::Slider::TextBoxRight, false, textWidth, 18);
+        knob.setRange (low, high, interval);
+        knob.setValue (1.0, juce::dontSendNotification);
+        ThemedDialog::styleSliderTextBox (knob);
+    };
+    slider (octavesKnob, 1.0, 4.0, 1.0, 28);
+    slider (gateKnob, 0.1, 2.0, 0.05, 36);
+    octavesKnob.setTooltip ("How many octaves the arpeggio climbs through before it repeats.");
+    gateKnob.setTooltip ("How much of each step the note actually sounds for. Short values leave gaps between the notes.");
+
+    for (auto* box : {&patternBox, &rateBox, &velocityBox})
+    {
+        ThemedDialog::styleComboBox (*box);
         addAndMakeVisible (*box);
     }
-    gate.onValueChange = [this] { changed(); };
-    addAndMakeVisible (gate);
-    apply.onClick = [this] {
+    addAndMakeVisible (octavesKnob);
+    addAndMakeVisible (gateKnob);
+    patternBox.onChange = [this]
+    {
+        updatePresetInfo();
+        publishParams();
+    };
+    rateBox.onChange = [this] { publishParams(); };
+    velocityBox.onChange = [this] { publishParams(); };
+    octavesKnob.onValueChange = [this] { publishParams(); };
+    gateKnob.onValueChange = [this] { publishParams(); };
+
+    ThemedDialog::styleSecondaryButton (applyButton);
+    ThemedDialog::stylePrimaryButton (cancelButton);
+    applyButton.onClick = [this]
+    {
         if (onApply)
             onApply();
     };
-    close.onClick = [this] {
-        if (onClose)
-            onClose();
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
     };
-    addAndMakeVisible (apply);
-    addAndMakeVisible (close);
-    setSize (240, 220);
+    addAndMakeVisible (applyButton);
+    addAndMakeVisible (cancelButton);
+    setSize (260, 250);
 }
 
-ArpParams ArpeggiatorPanel::getParams() const
+void ArpeggiatorPanel::publishParams()
 {
+    const int id = patternBox.getSelectedId();
     ArpParams p;
-    p.pattern = std::max (pattern.getSelectedId() - 1, 0);
-    p.rateBeats = rates[juce::jlimit (0, 5, rate.getSelectedId() - 1)];
-    p.octaves = std::max (octaves.getSelectedId(), 1);
-    p.gate = gate.getValue() / 100.0;
-    return p;
-}
-
-void ArpeggiatorPanel::setParams (const ArpParams& p)
-{
-    pattern.setSelectedId (juce::jlimit (0, 3, p.pattern) + 1, juce::dontSendNotification);
-    int rateId = 4;
-    for (int i = 0; i < 6; ++i)
-        if (std::abs (rates[i] - p.rateBeats) < 1e-9)
-            rateId = i + 1;
-    rate.setSelectedId (rateId, juce::dontSendNotification);
-    octaves.setSelectedId (juce::jlimit (1, 4, p.octaves), juce::dontSendNotification);
-    gate.setValue (juce::jlimit (5.0, 100.0, p.gate * 100.0), juce::dontSendNotification);
-}
-
-void ArpeggiatorPanel::changed()
-{
+    p.pattern = id >= 1 && id <= 5 ? id - 1 : 0;
+    p.presetIndex = id >= 7 ? id - 7 : -1;
+    p.rateIndex = rateBox.getSelectedId() - 1;
+    p.octaves = (int)octavesKnob.getValue();
+    p.gate = (float)gateKnob.getValue();
+    p.velocityMode = velocityBox.getSelectedId() - 1;
+    params = p;
     if (onParamsChanged)
-        onParamsChanged (getParams());
+        onParamsChanged (params);
+}
+
+void ArpeggiatorPanel::updatePresetInfo()
+{
+    const int k = patternBox.getSelectedId() > 6 ? patternBox.getSelectedId() - 7 : -1;
+    const auto presets = getFactoryArpPresets();
+    if (k < 0 || k >= (int)presets.size())
+        infoLabel.setText ({}, juce::dontSendNotification);
+    else
+    {
+        const auto& row = presets[(size_t)k];
+        rateBox.setSelectedId (row.rateId, juce::dontSendNotification);
+        gateKnob.setValue (row.gate, juce::dontSendNotification);
+        infoLabel.setText (juce::String (row.chordMode ? "Chord mode" : "Arp mode") + " / "
+                               + juce::String ((int)row.steps.size()) + " steps",
+                           juce::dontSendNotification);
+    }
+    resized();
 }
 
 void ArpeggiatorPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (ThemePalette::instance().app.pluginWindow.background);
+    g.fillAll (ThemePalette::instance().dialog.background);
 }
 
 void ArpeggiatorPanel::resized()
 {
-    auto area = getLocalBounds().reduced (10);
-    title.setBounds (area.removeFromTop (24));
-    area.removeFromTop (6);
-    auto row = [&area] (juce::Label& label, juce::Component& control) {
-        auto r = area.removeFromTop (24);
-        label.setBounds (r.removeFromLeft (64));
+    auto area = getLocalBounds().withTrimmedLeft (12).withTrimmedRight (12).withTrimmedTop (10).withTrimmedBottom (10);
+    auto cut = [&area] (int height) { return area.removeFromTop (std::min (height, area.getHeight())); };
+    titleLabel.setBounds (cut (22));
+    cut (10);
+    auto row = [&] (juce::Label& label, juce::Component& control)
+    {
+        auto r = cut (22);
+        label.setBounds (r.removeFromLeft (std::min (58, r.getWidth())));
+        r.removeFromLeft (std::min (6, r.getWidth()));
         control.setBounds (r);
-        area.removeFromTop (6);
+        cut (6);
     };
-    row (patternLabel, pattern);
-    row (rateLabel, rate);
-    row (octavesLabel, octaves);
-    row (gateLabel, gate);
-    auto buttons = area.removeFromBottom (26);
-    close.setBounds (buttons.removeFromRight (72));
-    buttons.removeFromRight (6);
-    apply.setBounds (buttons.removeFromRight (72));
+    row (patternLabel, patternBox);
+    if (presetChosen())
+    {
+        infoLabel.setBounds (cut (16));
+        cut (4);
+    }
+    else
+        infoLabel.setBounds ({});
+    row (rateLabel, rateBox);
+    row (octavesLabel, octavesKnob);
+    row (gateLabel, gateKnob);
+    if (!presetChosen())
+        row (velocityLabel, velocityBox);
+    else
+    {
+        velocityLabel.setBounds ({});
+        velocityBox.setBounds ({});
+    }
+    cut (12);
+    auto buttons = cut (22);
+    const int applyWidth = std::max ((buttons.getWidth() - 8) / 2, 0);
+    applyButton.setBounds (buttons.removeFromLeft (applyWidth));
+    buttons.removeFromLeft (std::min (8, buttons.getWidth()));
+    cancelButton.setBounds (buttons);
 }
 } // namespace Virodad

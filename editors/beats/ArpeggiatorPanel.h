@@ -1,11 +1,12 @@
 #pragma once
 
-// The arpeggiator's settings panel shown beside the piano roll: pattern,
-// rate, octaves and gate, with Apply and Close. Every change reports the
-// whole settings. Message thread.
+// The arpeggiator popup of the piano roll: the note order or a factory
+// rhythm pattern, rate, octaves, gate and velocity, with Apply and Cancel.
+// Every change reports the whole settings; choosing a factory pattern loads
+// its rate and gate and shows its mode and length. Message thread.
 
 #include "editors/beats/Arpeggiator.h"
-#include "widgets/ThemedButtons.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/ThemedComboBox.h"
 
 #include <functional>
@@ -17,27 +18,35 @@ class ArpeggiatorPanel : public juce::Component
 public:
     ArpeggiatorPanel();
 
-    ArpParams getParams() const;
-    void setParams (const ArpParams& params);
+    ArpParams getParams() const { return params; }
 
     std::function<void (const ArpParams&)> onParamsChanged;
     std::function<void()> onApply;
-    std::function<void()> onClose;
+    std::function<void()> onCancel;
 
-    juce::ComboBox& getPatternBox() noexcept { return pattern; }
-    juce::Button& getApplyButton() noexcept { return apply; }
+    juce::ComboBox& getPatternBox() noexcept { return patternBox; }
+    juce::ComboBox& getRateBox() noexcept { return rateBox; }
+    juce::ComboBox& getVelocityBox() noexcept { return velocityBox; }
+    juce::Slider& getOctavesSlider() noexcept { return octavesKnob; }
+    juce::Slider& getGateSlider() noexcept { return gateKnob; }
+    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+    juce::Button& getApplyButton() noexcept { return applyButton; }
+    juce::Button& getCancelButton() noexcept { return cancelButton; }
 
     void resized() override;
     void paint (juce::Graphics&) override;
 
 private:
-    void changed();
+    void publishParams();
+    void updatePresetInfo();
+    bool presetChosen() const { return patternBox.getSelectedId() >= 7; }
 
-    juce::Label title{{}, "Arpeggiator"};
+    ArpParams params;
+    juce::Label titleLabel{{}, "Arpeggiator"};
     juce::Label patternLabel{{}, "Pattern"}, rateLabel{{}, "Rate"}, octavesLabel{{}, "Octaves"},
-        gateLabel{{}, "Gate"};
-    ThemedControls::ComboBox pattern, rate, octaves;
-    juce::Slider gate{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
-    ThemedControls::Button apply{"Apply"}, close{"Close"};
+        gateLabel{{}, "Gate"}, velocityLabel{{}, "Velocity"}, infoLabel;
+    ThemedControls::ComboBox patternBox, rateBox, velocityBox;
+    MappedKnob octavesKnob, gateKnob;
+    juce::TextButton applyButton{"Apply"}, cancelButton{"Cancel"};
 };
 } // namespace Virodad

@@ -3,8 +3,11 @@
 #include "editors/beats/BeatsButtonLooks.h"
 #include "editors/beats/BeatsRowPalette.h"
 #include "theme/ThemePalette.h"
+#include "widgets/NoteSelector.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -25,7 +28,7 @@ void setUpKnob (juce::Slider& knob, double low, double high, double start, juce:
 
 juce::String beatsNoteText (int note)
 {
-    return note >= 0 && note <= 127 ? juce::MidiMessage::getMidiNoteName (note, true, true, 3) : juce::String ("--");
+    return Virodad::NoteNaming::noteName (note);
 }
 
 //==============================================================================
@@ -115,12 +118,15 @@ BeatsDrumTrackControl::BeatsDrumTrackControl (int rowIndex) : row (rowIndex)
     {
         if (onArrowClicked)
             onArrowClicked (row);
+        else
+            showOutputRoutingMenu();
     };
     addAndMakeVisible (nameLabel);
 
     noteButton.setTooltip ("Assign MIDI note");
     noteButton.setButtonText (beatsNoteText (midiNote));
     noteButton.setLookAndFeel (&BeatsCompactButtonLF::instance());
+    noteButton.onClick = [this] { showNoteSelector(); };
     addAndMakeVisible (noteButton);
 
     setUpKnob (volumeKnob, 0.0, 1.0, 0.8, theme.accent.primary);
@@ -257,6 +263,13 @@ void BeatsDrumTrackControl::mouseDown (const juce::MouseEvent& e)
     {
         if (onContextMenu)
             onContextMenu (row);
+        else
+            showContextMenu();
+        return;
+    }
+    if (e.x < 8)
+    {
+        showCategoryPicker();
         return;
     }
     downPosition = e.getPosition();
@@ -293,4 +306,165 @@ void BeatsDrumTrackControl::mouseExit (const juce::MouseEvent&)
 {
     if (onHover)
         onHover (-1);
+}
+
+//==============================================================================
+namespace
+{
+struct CategoryItem
+{
+    const char* label;
+    const char* text;
+};
+constexpr CategoryItem categoryItems[] = {{"Kick", "kick"},     {"Snare", "snare"}, {"Hi-hat", "hihat"},
+                                          {"Tom", "tom"},       {"Cymbal", "cymbal"}, {"Clap", "clap"},
+                                          {"Percussion", "percussion"}, {"Default", ""}};
+
+// Menu results arrive after the menu closed; a row rebuilt meanwhile is gone.
+template <typename Fn> std::function<void (int)> whileAlive (BeatsDrumTrackControl* control, Fn fn)
+{
+    return [safe = juce::Component::SafePointer<BeatsDrumTrackControl> (control), fn] (int id)
+    {
+        if (safe != nullptr && id != 0)
+            fn (*safe, id);
+    };
+}
+} // namespace
+
+void BeatsDrumTrackControl::setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> outputs)
+{
+    busChoices = std::move (buses);
+    interfaceChoices = std::move (outputs);
+}
+
+void BeatsDrumTrackControl::setOutputTargets (std::vector<juce::int64> targets)
+{
+    std::vector<juce::int64> unique;
+    for (const auto id : targets)
+        if (std::find (unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back (id);
+    if (unique.empty())
+        unique.push_back (-1);
+    outputTargets = std::move (unique);
+}
+
+void BeatsDrumTrackControl::toggleOutputTarget (juce::int64 id)
+{
+    auto next = outputTargets;
+    if (const auto found = std::find (next.begin(), next.end(), id); found != next.end())
+        next.erase (found);
+    else
+        next.push_back (id);
+    setOutputTargets (std::move (next));
+    if (onOutputTargetsChanged)
+        onOutputTargetsChanged (row, outputTargets);
+}
+
+juce::PopupMenu BeatsDrumTrackControl::buildContextMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Replace sample...");
+    menu.addItem (2, "Delete instrument");
+    return menu;
+}
+
+void BeatsDrumTrackControl::handleContextMenuResult (int id)
+{
+    if (id == 1 && onReplaceSample)
+        onReplaceSample (row);
+    else if (id == 2 && onDelete)
+        onDelete (row);
+}
+
+void BeatsDrumTrackControl::showContextMenu()
+{
+    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                      whileAlive (this, [] (BeatsDrumTrackControl& c, int id) { c.handleContextMenuResult (id); }));
+}
+
+juce::PopupMenu BeatsDrumTrackControl::buildCategoryMenu() const
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < (int)std::size (categoryItems); ++i)
+        menu.addItem (i + 1, categoryItems[i].label, true, category == categoryItems[i].text);
+    return menu;
+}
+
+void BeatsDrumTrackControl::handleCategoryResult (int id)
+{
+    if (id < 1 || id > (int)std::size (categoryItems))
+        return;
+    setCategory (categoryItems[id - 1].text);
+    repaint();
+    if (onCategoryChanged)
+        onCategoryChanged (row, category);
+}
+
+void BeatsDrumTrackControl::showCategoryPicker()
+{
+    const auto strip = localAreaToGlobal (juce::Rectangle<int> (0, 0, 8, getHeight()));
+    buildCategoryMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (strip),
+                                       whileAlive (this, [] (BeatsDrumTrackControl& c, int id) { c.handleCategoryResult (id); }));
+}
+
+juce::PopupMenu BeatsDrumTrackControl::buildOutputMenu() const
+{
+    const auto has = [this] (juce::int64 id)
+    { return std::find (outputTargets.begin(), outputTargets.end(), id) != outputTargets.end(); };
+    juce::PopupMenu menu;
+    menu.addItem (100, "Default", true, has (-1));
+    menu.addItem (101, "Master", true, has (0));
+    auto section = [&] (const char* title, const std::vector<OutputChoice>& choices, int firstId)
+    {
+        if (choices.empty())
+            return;
+        menu.addSeparator();
+        menu.addSectionHeader (title);
+        for (int i = 0; i < (int)choices.size(); ++i)
+            menu.addItem (firstId + i, choices[(size_t)i].name, true, has (choices[(size_t)i].id));
+    };
+    section ("Send to Bus Track", busChoices, 200);
+    section ("Send to Audio Interface", interfaceChoices, 400);
+    return menu;
+}
+
+void BeatsDrumTrackControl::handleOutputResult (int id)
+{
+    if (id == 100)
+        toggleOutputTarget (-1);
+    else if (id == 101)
+        toggleOutputTarget (0);
+    else if (id >= 200 && id < 200 + (int)busChoices.size())
+        toggleOutputTarget (busChoices[(size_t)(id - 200)].id);
+    else if (id >= 400 && id < 400 + (int)interfaceChoices.size())
+        toggleOutputTarget (interfaceChoices[(size_t)(id - 400)].id);
+}
+
+void BeatsDrumTrackControl::showOutputRoutingMenu()
+{
+    buildOutputMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameLabel),
+                                     whileAlive (this, [] (BeatsDrumTrackControl& c, int id) { c.handleOutputResult (id); }));
+}
+
+void BeatsDrumTrackControl::showNoteSelector()
+{
+    NoteSelector::Options options;
+    options.deviceManager = deviceManager;
+    if (getUsedNotes)
+        options.markedNotes = getUsedNotes (row);
+    auto picker = std::make_unique<NoteSelector> (midiNote,
+                                                  [safe = juce::Component::SafePointer<BeatsDrumTrackControl> (this)] (int note)
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->commitNote (note);
+                                                  },
+                                                  std::move (options));
+    juce::CallOutBox::launchAsynchronously (std::move (picker), noteButton.getScreenBounds(), nullptr);
+}
+
+void BeatsDrumTrackControl::commitNote (int note)
+{
+    setMidiNote (note);
+    if (onNoteChanged)
+        onNoteChanged (row, note);
 }

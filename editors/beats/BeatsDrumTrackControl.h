@@ -1,7 +1,9 @@
 #pragma once
 
+#include "widgets/NoteNaming.h"
 #include "widgets/ThemedButtons.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,6 +13,9 @@
 // its menu arrow, MIDI note, pitch, volume and pan knobs, mute and solo.
 // It holds display copies only; the container fills it from the engine and
 // its handlers write the engine. Message thread only.
+// The note text of a row: "--" outside 0..127.
+juce::String beatsNoteText (int note);
+
 class BeatsDrumTrackControl : public juce::Component
 {
 public:
@@ -43,9 +48,48 @@ public:
     std::function<void (int row)> onHover;
     std::function<void (int row)> onArrowClicked;
     std::function<void (int row)> onContextMenu;
+    std::function<void (int row)> onReplaceSample;
+    std::function<void (int row)> onDelete;
+    std::function<void (int row, const juce::String& category)> onCategoryChanged;
+    std::function<void (int row, const std::vector<juce::int64>& targets)> onOutputTargetsChanged;
     std::function<void (int row)> onDragStart;
     std::function<void (int y)> onDragMove;
     std::function<void()> onDragEnd;
+    std::function<void (int row, int note)> onNoteChanged;
+    // The notes the other rows answer to, marked in the note picker.
+    std::function<std::vector<int> (int row)> getUsedNotes;
+
+    // A destination the output menu offers: a bus track or an audio-interface output.
+    struct OutputChoice
+    {
+        juce::int64 id = 0;
+        juce::String name;
+    };
+    void setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> interfaceOutputs);
+    void setOutputTargets (std::vector<juce::int64> targets);
+    const std::vector<juce::int64>& getOutputTargets() const noexcept { return outputTargets; }
+    // The id is removed when listed, else appended; repeats dropped, an empty list becomes {-1}.
+    void toggleOutputTarget (juce::int64 id);
+    const juce::String& getCategory() const noexcept { return category; }
+
+    // The row's menus (shown asynchronously) and what their items do, for
+    // the menus and for tests alike.
+    juce::PopupMenu buildContextMenu() const;
+    void handleContextMenuResult (int id);
+    void showContextMenu();
+    juce::PopupMenu buildCategoryMenu() const;
+    void handleCategoryResult (int id);
+    void showCategoryPicker();
+    juce::PopupMenu buildOutputMenu() const;
+    void handleOutputResult (int id);
+    void showOutputRoutingMenu();
+    // The note picker in a call-out box at the note button; it may outlive
+    // the row, so its choice comes back through a safe pointer.
+    void showNoteSelector();
+    // The picked note: shown, kept and reported.
+    void commitNote (int note);
+    // Where the note picker hears played notes; null for the picker's default.
+    void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager = manager; }
 
     int getRow() const noexcept { return row; }
     void setHighlighted (bool on);
@@ -83,7 +127,11 @@ private:
     double lastHitTime = 0.0;
     juce::String category;
     int midiNote = -1;
+    std::vector<juce::int64> outputTargets{-1};
+    std::vector<OutputChoice> busChoices, interfaceChoices;
+    juce::AudioDeviceManager* deviceManager = nullptr;
+    // After the note button: a numbering change renames the row's note.
+    Virodad::NoteNaming::ScopedSubscription noteNaming{[this] { noteButton.setButtonText (beatsNoteText (midiNote)); }};
 };
 
-// The note text of a row: "--" outside 0..127.
-juce::String beatsNoteText (int note);
+

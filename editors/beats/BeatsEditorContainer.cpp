@@ -122,6 +122,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     setUpImageButton (clearButton, "delete_png", "Clear pattern / delete selection", 0.7f);
     clearButton.onClick = [this] { clearPatternOrSelection(); };
     setUpImageButton (settingsButton, "hamburger_png", "Settings", 0.7f);
+    settingsButton.onClick = [this] { showSettingsMenu(); };
 
     kitList.setTooltip ("The drumkit these rows play.");
     kitList.onChange = [this] { chooseKit (kitList.getSelectedId() - 1); };
@@ -158,6 +159,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     addSteps.setTooltip ("Add 4 steps");
     addSteps.onClick = [this] { changeStepCount (4); };
     addDrum.setTooltip ("Add drum sample");
+    addDrum.onClick = [this] { handleAddDrum(); };
 
     gainKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     gainKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -200,6 +202,7 @@ BeatsEditorContainer::BeatsEditorContainer()
     grid.onHoverRowChanged = [this] (int row) { highlightRow (row); };
     grid.trackForContent = [this] (TrackContent* clip) { return trackForContent ? trackForContent (clip) : nullptr; };
 
+    loadEditorPrefs();
     startTimerHz (30);
 }
 
@@ -336,18 +339,6 @@ void BeatsEditorContainer::setPlayingSolo (bool playing)
     playingSolo = playing;
     setUpImageButton (playButton, playing ? "stop_png" : "play_png", playing ? "Stop pattern" : "Play pattern solo",
                       0.7f);
-}
-
-void BeatsEditorContainer::applyEditorSettings (int scheme, int cellWidth, int voices)
-{
-    colourScheme = scheme;
-    voicesPerDrum = voices;
-    grid.setColourScheme (scheme);
-    grid.setRowTint (rowTint);
-    grid.setCellWidth (cellWidth == 18 || cellWidth == 42 ? cellWidth : 28);
-    for (auto* row : rowControls)
-        row->setColourScheme (scheme);
-    resizeGrid();
 }
 
 //==============================================================================
@@ -526,6 +517,65 @@ void BeatsEditorContainer::rebuildTrackControls()
         control->muteButton.onClick = edit ("mute", [control] { return control->muteButton.getToggleState() ? 1.0f : 0.0f; });
         control->soloButton.onClick = edit ("solo", [control] { return control->soloButton.getToggleState() ? 1.0f : 0.0f; });
         control->onAudition = [this] (int row) { auditionRow (row); };
+        control->setDeviceManager (deviceManager);
+        control->onNoteChanged = [this] (int row, int note)
+        {
+            if (!engineLive() || row < 0 || row >= maxRows)
+                return;
+            engine->setRowMidiNote (row, note);
+            if (onKitEdited)
+                onKitEdited (boundId);
+        };
+        control->getUsedNotes = [this] (int row)
+        {
+            std::vector<int> notes;
+            for (auto* other : rowControls)
+                if (other->getRow() != row && other->getMidiNote() >= 0)
+                    notes.push_back (other->getMidiNote());
+            return notes;
+        };
+        control->setOutputChoices (busChoices, interfaceChoices);
+        const auto targets = engine->getDrumOutputTargets (i);
+        control->setOutputTargets (std::vector<juce::int64> (targets.begin(), targets.end()));
+        control->setSampleMissing (engine->isDrumSampleMissing (i));
+        const auto kitEdited = [this]
+        {
+            if (onKitEdited)
+                onKitEdited (boundId);
+        };
+        control->onCategoryChanged = [this, kitEdited] (int row, const juce::String& category)
+        {
+            if (!engineLive())
+                return;
+            engine->setRowCategory (row, category);
+            repaint();
+            kitEdited();
+        };
+        control->onOutputTargetsChanged = [this, kitEdited] (int row, const std::vector<juce::int64>& targets)
+        {
+            if (!engineLive())
+                return;
+            engine->setDrumOutputTargets (row, std::vector<int64_t> (targets.begin(), targets.end()));
+            kitEdited();
+        };
+        // Menu and drag results may rebuild the rows: run them after this control's own handling.
+        auto later = [this] (std::function<void (BeatsEditorContainer&)> fn)
+        {
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BeatsEditorContainer> (this), fn]
+                                             {
+                                                 if (safe != nullptr)
+                                                     fn (*safe);
+                                             });
+        };
+        control->onReplaceSample = [this] (int row) { handleReplaceDrum (row); };
+        control->onDelete = [later] (int row) { later ([row] (BeatsEditorContainer& c) { c.deleteDrumRow (row); }); };
+        control->onDragStart = [this] (int row) { startRowReorder (row); };
+        control->onDragMove = [this] (int y) { moveRowReorder (y); };
+        control->onDragEnd = [this, later]
+        {
+            if (reorderSource >= 0)
+                later ([] (BeatsEditorContainer& c) { c.finishRowReorder(); });
+        };
         control->onHover = [this] (int row)
         {
             highlightRow (row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/IContentEditor.h"
+#include "editors/beats/BeatsAnchor.h"
 #include "editors/beats/BeatsDrumTrackControl.h"
 #include "editors/beats/BeatsGridText.h"
 #include "editors/beats/BeatsSequencerGrid.h"
@@ -17,6 +18,14 @@
 
 class BeatsEngine;
 class KitBeatsEngine;
+
+// A place the kit's MIDI-out notes can go: kind 1 a MIDI output device, 2 a track.
+struct BeatsMidiOutDestination
+{
+    int kind = 1;
+    juce::String id, name;
+    bool available = true;
+};
 class Track;
 struct TrackContent;
 
@@ -38,7 +47,10 @@ private:
 // engine clip's steps and the engine's rows in place and reports every
 // finished edit through a callback; the shell turns those into store actions
 // with their undo labels. It dispatches nothing itself. Message thread only.
-class BeatsEditorContainer : public juce::Component, public Virodad::IContentEditor, private Virodad::UiClockedTimer
+class BeatsEditorContainer : public juce::Component,
+                             public Virodad::IContentEditor,
+                             public juce::FileDragAndDropTarget,
+                             private Virodad::UiClockedTimer
 {
 public:
     static constexpr int rowColumnWidth = 258;
@@ -58,7 +70,14 @@ public:
     std::function<void (int colourScheme, int cellWidth, int voicesPerDrum)> onEditorSettingsChanged;
     std::function<void (juce::int64 clipId, float gainDb)> onOutputGainChanged;
     std::function<void (juce::int64 clipId)> onKitEdited;
+    // A row operation changed the kit and the grid together: "Add drum row",
+    // "Replace drum sample", "Delete drum row" or "Reorder drum rows".
+    std::function<void (juce::int64 clipId, const juce::String& label, int steps, const juce::String& stepsText,
+                        const juce::String& velocitiesText, const juce::String& pansText)>
+        onPatternChangedWithLabel;
     std::function<Track* (TrackContent*)> trackForContent;
+    // A MIDI device chosen as the kit's MIDI output, before the engine is pointed at it.
+    std::function<void (const juce::String& deviceId, const juce::String& name)> onMidiOutputDeviceChosen;
 
     void setContentLookup (std::function<TrackContent* (juce::int64)> lookup);
     // Attaches the track's drum engine (null, or one that is not a kit engine, detaches).
@@ -67,7 +86,26 @@ public:
     void bindContent (TrackContent* clip);
     void setPlayingSolo (bool playing);
     bool isPlayingSolo() const noexcept { return playingSolo; }
+    // A project's stored settings: limited as the preference file's, neither saved nor reported.
     void applyEditorSettings (int colourScheme, int cellWidth, int voicesPerDrum);
+
+    // The settings menu and "beats_editor_prefs.json" (read at construction).
+    void loadEditorPrefs();
+    void saveEditorPrefs() const;
+    void setColorScheme (int scheme);
+    void setCellWidth (int width);
+    void setMidiDestinations (std::vector<BeatsMidiOutDestination> destinations);
+    // The MIDI inputs the rows' note pickers listen to.
+    void setDeviceManager (juce::AudioDeviceManager* manager);
+    juce::PopupMenu buildSettingsMenu() const;
+    juce::PopupMenu buildMidiOutputMenu() const;
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int id);
+    void selectMidiOutputTarget (int index);
+    juce::String midiOutputLabel() const;
+    int getColourScheme() const noexcept { return colourScheme; }
+    int getVoicesPerDrum() const noexcept { return voicesPerDrum; }
+    int getRowTint() const noexcept { return rowTint; }
 
     // IContentEditor
     juce::String getEditorId() const override { return "beatseditor"; }
@@ -100,6 +138,44 @@ public:
     void applyPattern (int index);
     void highlightRow (int row);
     void auditionRow (int row);
+
+    // Row operations (each reported with its label when a clip is bound).
+    // Row -1 adds a row; a row inside replaces that row's sample.
+    void addOrReplaceDrumFromFile (const juce::File& sample, int row);
+    void handleAddDrum();
+    void handleReplaceDrum (int row);
+    void deleteDrumRow (int row);
+    // A row drag: its source, the pointer's y in the row column, its end.
+    void startRowReorder (int row);
+    void moveRowReorder (int y);
+    void finishRowReorder();
+    int getReorderDropIndex() const noexcept { return reorderDrop; }
+    // The bus tracks and audio-interface outputs the rows' output menus offer.
+    void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
+                            std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs);
+
+    // What a "beats/" anchor points at: the component to act on and an area
+    // in its coordinates; not found when hidden, empty or scrolled away.
+    struct AnchorTarget
+    {
+        bool found = false;
+        juce::Component* component = nullptr;
+        juce::Rectangle<int> area;
+    };
+    AnchorTarget resolveAnchor (const BeatsAnchor& anchor);
+    // A row index of one to three digits, else the first row of that name (ignoring case); -1 for none.
+    int rowForAnchorText (const juce::String& text) const;
+    int shownStepCount() const;
+    // Pencil tool, no repeat, no selection, both views scrolled to the start.
+    void prepareForAutomation();
+
+    // Audio files dropped on a row replace its sample; elsewhere they add a row.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void paintOverChildren (juce::Graphics&) override;
 
     BeatsSequencerGrid& getGrid() noexcept { return grid; }
     juce::Viewport& getGridViewport() noexcept { return gridViewport; }
@@ -144,6 +220,12 @@ private:
     };
 
     bool engineLive() const noexcept;
+    void commitGridEdit (const juce::String& label);
+    void applyLimitedSettings (int scheme, int width, int voices);
+    void reportEditorSettings();
+    juce::Component* componentForAnchorName (const juce::String& name);
+    int dropRowAt (int x, int y) const;
+    void openSampleChooser (const juce::String& title, std::function<void (const juce::File&)> picked);
     TrackContent* checkBoundClip();
     void reportPattern (TrackContent& clip);
     void rebuildTrackControls();
@@ -165,6 +247,13 @@ private:
     int colourScheme = 2, voicesPerDrum = 4, rowTint = 9;
     std::array<int, 24> lastHitCounters{};
     int highlightedRow = -1;
+    int reorderSource = -1, reorderDrop = -1;
+    bool fileDragHover = false;
+    int fileDropRow = -1;
+    std::unique_ptr<juce::FileChooser> sampleChooser;
+    std::vector<BeatsDrumTrackControl::OutputChoice> busChoices, interfaceChoices;
+    std::vector<BeatsMidiOutDestination> midiDestinations;
+    juce::AudioDeviceManager* deviceManager = nullptr;
 
     juce::Component toolbar;
     juce::ImageButton playButton, newKitButton, saveKitButton, newPatternButton, savePatternButton, clearButton,

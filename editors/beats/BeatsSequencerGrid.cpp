@@ -5,6 +5,9 @@
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
 
+#include <cstring>
+#include <optional>
+
 using namespace BeatsGridGeometry;
 
 namespace
@@ -561,6 +564,7 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     if (backdrop.isValid() && key == backdropKey)
         return backdrop;
     backdropKey = key;
+    ++backdropBuilds;
     backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), true);
     juce::Graphics g (backdrop);
     const juce::Colour back (0xff1a1a1a);
@@ -595,6 +599,89 @@ const juce::Image& BeatsSequencerGrid::backdropFor (int steps, int rows)
     return backdrop;
 }
 
+const juce::Image* BeatsSequencerGrid::cellTile (int row, int step, const CellLook& look, juce::Colour colour,
+                                                 const juce::Image& back)
+{
+    // A cell's backdrop depends only on its row and on which of the two
+    // alternating column shades its group of four has, so cells that look
+    // alike there share one drawn tile. A look seen once is only noted (and
+    // drawn in place): a tile pays off from its second use.
+    const TileKey key{row, (step / 4) % 2, look.colour, look.velocity, look.pan, look.flags};
+    const auto found = cellTiles.find (key);
+    if (found == cellTiles.end())
+    {
+        if (cellTiles.size() >= 1024)
+            cellTiles.clear();
+        cellTiles.emplace (key, juce::Image());
+        return nullptr;
+    }
+    if (found->second.isValid())
+        return &found->second;
+    const auto cell = cellBounds (row, step);
+    juce::Image tile (juce::Image::RGB, cell.getWidth(), cell.getHeight(), false);
+    {
+        juce::Graphics g (tile);
+        g.setOrigin (-cell.getPosition());
+        g.drawImageAt (back, 0, 0);
+        drawCell (g, cell, colour, (look.flags & 1) != 0, (look.flags & 2) != 0, look.velocity, look.pan);
+    }
+    found->second = std::move (tile);
+    return &found->second;
+}
+
+const juce::Image& BeatsSequencerGrid::cellFill (juce::Colour on, int width, int height, int span) const
+{
+    // Cells of one row and velocity share a fill; drawing it is a copy where a
+    // gradient fill would build its colour table each time.
+    const auto key = ((juce::uint64)on.getARGB() << 32) | ((juce::uint64)(width & 0xffff) << 16)
+                     | (juce::uint64)((height & 0xff) << 8 | (span & 0xff));
+    if (const auto found = cellFills.find (key); found != cellFills.end())
+        return found->second;
+    if (cellFills.size() >= 1024)
+        cellFills.clear();
+    juce::Image image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    {
+        juce::Graphics g (image);
+        g.setGradientFill ({on, 0.0f, 0.0f, on.withMultipliedBrightness (0.6f), 0.0f, (float)span, false});
+        g.fillRect (0, 0, width, height);
+    }
+    return cellFills.emplace (key, std::move (image)).first->second;
+}
+
+void BeatsSequencerGrid::drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit,
+                                   bool selected, float velocity, float pan) const
+{
+    if (lit)
+    {
+        auto on = colour.withAlpha (0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, velocity));
+        if (selected)
+            on = on.brighter (0.5f);
+        auto body = cell.reduced (1);
+        if (tool == velocityTool)
+            body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * velocity + 2.0f)));
+        else if (tool == panTool)
+            body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * (pan + 1.0f) / 2.0f + 2.0f)));
+        g.drawImageAt (cellFill (on, body.getWidth(), body.getHeight(), cell.getBottom() - body.getY()), body.getX(),
+                       body.getY());
+    }
+    else if (selected)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.075f));
+        g.fillRect (cell);
+    }
+    // The backdrop's outline, again over fills that cover it.
+    if (lit ? (tool == velocityTool || tool == panTool) : selected)
+    {
+        g.setColour (juce::Colour (0xff111111));
+        g.drawRect (cell, 1);
+    }
+    if (selected && lit)
+    {
+        g.setColour (juce::Colours::white);
+        g.drawRect (cell, 2);
+    }
+}
+
 void BeatsSequencerGrid::paint (juce::Graphics& g)
 {
     const auto* c = clip();
@@ -609,54 +696,66 @@ void BeatsSequencerGrid::paint (juce::Graphics& g)
     const auto& grid = c->beatsStepData;
     const int steps = stepCount(), rows = rowCount();
     const float bottom = (float)(rows * rowHeight);
-    const auto clipArea = g.getClipBounds();
-    g.drawImageAt (backdropFor (steps, rows), 0, 0);
+    const auto& back = backdropFor (steps, rows);
+    if (cellImageBuild != backdropBuilds || cellImageTool != tool)
+    {
+        cellImage = back.createCopy();
+        cellImageBuild = backdropBuilds;
+        cellImageTool = tool;
+        cellLooks.assign ((size_t)(maxRows * maxSteps), CellLook{});
+        cellTiles.clear();
+    }
 
+    // A changed cell gets its backdrop pixels back by a plain row copy (both
+    // images are RGB of one size), then its look drawn over them.
+    std::unique_ptr<juce::Graphics> cg;
+    std::optional<juce::Image::BitmapData> from, to;
+    const auto imageArea = back.getBounds();
     for (int r = 0; r < rows; ++r)
     {
-        const int top = r * rowHeight;
-        if (top > clipArea.getBottom() || top + rowHeight < clipArea.getY())
-            continue;
         const auto colour = rowColour (r);
         for (int s = 0; s < steps; ++s)
         {
-            const auto cell = cellBounds (r, s);
-            if (!cell.intersects (clipArea))
-                continue;
+            CellLook look;
+            const bool lit = grid.steps[r][s];
             const bool selected = isCellSelected (r, s);
-            if (grid.steps[r][s])
+            look.flags = (juce::uint8)((lit ? 1 : 0) | (selected ? 2 : 0));
+            if (lit)
             {
-                auto on = colour.withAlpha (0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, grid.velocity[r][s]));
-                if (selected)
-                    on = on.brighter (0.5f);
-                auto body = cell.reduced (1);
-                if (tool == velocityTool)
-                    body = cell.withTop (cell.getBottom() - std::min (31, juce::roundToInt (29.0f * grid.velocity[r][s] + 2.0f)));
-                else if (tool == panTool)
-                    body = cell.withTop (cell.getBottom() -
-                                         std::min (31, juce::roundToInt (29.0f * (grid.pan[r][s] + 1.0f) / 2.0f + 2.0f)));
-                g.setGradientFill ({on, 0.0f, (float)body.getY(), on.withMultipliedBrightness (0.6f), 0.0f,
-                                    (float)cell.getBottom(), false});
-                g.fillRect (body);
+                look.colour = colour.getARGB();
+                look.velocity = grid.velocity[r][s];
+                look.pan = tool == panTool ? grid.pan[r][s] : 0.0f;
             }
-            else if (selected)
+            auto& shown = cellLooks[(size_t)(r * maxSteps + s)];
+            if (look == shown)
+                continue;
+            shown = look;
+            if (cg == nullptr)
             {
-                g.setColour (juce::Colours::white.withAlpha (0.075f));
-                g.fillRect (cell);
+                from.emplace (back, juce::Image::BitmapData::readOnly);
+                to.emplace (cellImage, juce::Image::BitmapData::readWrite);
+                cg = std::make_unique<juce::Graphics> (cellImage);
             }
-            const bool covered = grid.steps[r][s] ? (tool == velocityTool || tool == panTool) : selected;
-            if (covered)
+            const auto cell = cellBounds (r, s);
+            const auto area = cell.getIntersection (imageArea);
+            const auto* tile = look.flags == 0 || area != cell ? nullptr : cellTile (r, s, look, colour, back);
+            if (tile == nullptr)
             {
-                g.setColour (juce::Colour (0xff111111));
-                g.drawRect (cell, 1);
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    std::memcpy (to->getPixelPointer (area.getX(), y), from->getPixelPointer (area.getX(), y),
+                                 (size_t)(area.getWidth() * to->pixelStride));
+                if (look.flags != 0)
+                    drawCell (*cg, cell, colour, lit, selected, look.velocity, look.pan);
+                continue;
             }
-            if (selected && grid.steps[r][s])
-            {
-                g.setColour (juce::Colours::white);
-                g.drawRect (cell, 2);
-            }
+            const juce::Image::BitmapData pixels (*tile, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < cell.getHeight(); ++y)
+                std::memcpy (to->getPixelPointer (cell.getX(), cell.getY() + y), pixels.getLinePointer (y),
+                             (size_t)(cell.getWidth() * to->pixelStride));
         }
     }
+    cg.reset();
+    g.drawImageAt (cellImage, 0, 0);
 
     if (pasteTime > 0.0 && !pastedCells.empty())
     {

@@ -8,7 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class KitBeatsEngine;
@@ -110,6 +113,9 @@ private:
     void recomputeHasSelection();
     void timerCallback() override;
     const juce::Image& backdropFor (int steps, int rows);
+    const juce::Image& cellFill (juce::Colour on, int width, int height, int span) const;
+    void drawCell (juce::Graphics& g, juce::Rectangle<int> cell, juce::Colour colour, bool lit, bool selected,
+                   float velocity, float pan) const;
 
     juce::int64 boundId = 0;
     KitBeatsEngine* engine = nullptr;
@@ -145,4 +151,23 @@ private:
     Virodad::CommandSet commands;
     juce::Image backdrop; // background, columns and tints; rebuilt when what they show changes
     juce::int64 backdropKey = 0;
+    int backdropBuilds = 0;
+
+    // The backdrop with every cell drawn, redrawn cell by cell where what a
+    // cell shows changed, so a repaint of unchanged cells is one copy.
+    struct CellLook
+    {
+        juce::uint32 colour = 0;
+        float velocity = 0.0f, pan = 0.0f;
+        juce::uint8 flags = 0; // 1 lit, 2 selected; 0 shows the backdrop only
+        bool operator== (const CellLook&) const = default;
+    };
+    juce::Image cellImage;
+    int cellImageBuild = -1, cellImageTool = -1;
+    std::vector<CellLook> cellLooks;
+    mutable std::unordered_map<juce::uint64, juce::Image> cellFills; // a lit cell's gradient by colour and size
+    using TileKey = std::tuple<int, int, juce::uint32, float, float, juce::uint8>; // row, shade, look
+    // A drawn cell with its backdrop (null: seen once); cleared with the cell image.
+    std::map<TileKey, juce::Image> cellTiles;
+    const juce::Image* cellTile (int row, int step, const CellLook& look, juce::Colour colour, const juce::Image& back);
 };

@@ -1,6 +1,7 @@
 #include "editors/beats/DrumPatterns.h"
 
 #include "Common/SafeJson.h"
+#include "platform/DurableFileReplace.h"
 
 namespace DrumPatterns
 {
@@ -103,5 +104,106 @@ void applyPattern (const DrumPattern& pattern, const juce::StringArray& rowNames
             grid.pan[r][j] = valueAt (pattern.pans, rowNames[r], j, 0.0f, -1.0f, 1.0f);
         }
     }
+}
+juce::String formatStepValue (float value)
+{
+    auto text = juce::String (value, 3);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text == "-0" ? juce::String ("0") : text;
+}
+
+juce::var patternToVar (const juce::String& name, const juce::StringArray& rowNames,
+                        const TrackContent::BeatsStepData& grid, int stepCount)
+{
+    using Grid = TrackContent::BeatsStepData;
+    stepCount = juce::jlimit (0, (int)Grid::maxSteps, stepCount);
+    const int rows = std::min (rowNames.size(), (int)Grid::rowCount);
+    auto* pattern = new juce::DynamicObject();
+    const juce::var result (pattern);
+    pattern->setProperty ("name", name);
+    pattern->setProperty ("length", stepCount);
+
+    auto* steps = new juce::DynamicObject();
+    for (int r = 0; r < rows; ++r)
+    {
+        juce::String text;
+        for (int j = 0; j < stepCount; ++j)
+            text << (grid.steps[r][j] ? "1" : "0");
+        steps->setProperty (rowNames[r], text);
+    }
+    pattern->setProperty ("steps", juce::var (steps));
+
+    auto lane = [&] (const char* key, const float (&values)[Grid::rowCount][Grid::maxSteps], float fallback)
+    {
+        auto* object = new juce::DynamicObject();
+        const juce::var held (object);
+        for (int r = 0; r < rows; ++r)
+        {
+            bool differs = false;
+            juce::StringArray entries;
+            for (int j = 0; j < stepCount; ++j)
+            {
+                const bool on = grid.steps[r][j];
+                differs = differs || (on && std::abs (values[r][j] - fallback) > 0.0005f);
+                entries.add (on ? formatStepValue (values[r][j]) : juce::String());
+            }
+            if (differs)
+                object->setProperty (rowNames[r], entries.joinIntoString (","));
+        }
+        if (!object->getProperties().isEmpty())
+            pattern->setProperty (key, held);
+    };
+    lane ("velocities", grid.velocity, 1.0f);
+    lane ("pans", grid.pan, 0.0f);
+    return result;
+}
+
+SaveResult savePattern (const juce::File& file, const juce::var& pattern)
+{
+    SaveResult result;
+    if (file == juce::File() || !file.getParentDirectory().createDirectory().wasOk())
+        return result;
+
+    juce::Array<juce::var> list;
+    if (file.exists())
+    {
+        juce::var document;
+        const auto text = file.loadFileAsString();
+        const bool parsed = Virodad::parseJsonSafely (text, document).wasOk();
+        const auto* patterns = document.getProperty ("patterns", {}).getArray();
+        if (parsed && document.getDynamicObject() != nullptr && !document.isArray() && patterns != nullptr)
+            list = *patterns;
+        else if (text.trim().isNotEmpty())
+        {
+            // Not a pattern file we can read: keep it for the user rather than lose what it held.
+            result.setAside = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false);
+            if (!file.moveFileTo (result.setAside))
+            {
+                result.setAside = juce::File();
+                return result;
+            }
+        }
+    }
+
+    const auto name = pattern.getProperty ("name", {}).toString();
+    int first = -1;
+    for (int i = list.size(); --i >= 0;)
+        if (list.getReference (i).getProperty ("name", {}).toString().equalsIgnoreCase (name))
+        {
+            list.remove (i);
+            first = i;
+        }
+    if (first >= 0)
+        list.insert (first, pattern);
+    else
+        list.add (pattern);
+
+    auto* root = new juce::DynamicObject();
+    const juce::var document (root);
+    root->setProperty ("patterns", list);
+    const auto bytes = juce::JSON::toString (document, true).toStdString();
+    result.saved = Virodad::replaceFileDurably (file, bytes.data(), bytes.size()).wasOk();
+    return result;
 }
 } // namespace DrumPatterns

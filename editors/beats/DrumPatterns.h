@@ -28,4 +28,25 @@ std::vector<DrumPattern> readKitPatterns (const juce::File& kitFolder);
 // entries under names[i]): step count from the length clamped to 4..64,
 // velocities 0.05..1 and pans -1..1, defaults 1 and 0.
 void applyPattern (const DrumPattern& pattern, const juce::StringArray& rowNames, TrackContent::BeatsStepData& grid);
+
+// The pattern object a save writes: "name", "length", "steps" for every row
+// named, then "velocities" (default 1) and "pans" (default 0) for the rows
+// whose hits differ from the default, each only when a row was written.
+juce::var patternToVar (const juce::String& name, const juce::StringArray& rowNames,
+                        const TrackContent::BeatsStepData& grid, int stepCount);
+// A step value as a save writes it: 3 decimals, trailing zeros and point dropped.
+juce::String formatStepValue (float value);
+
+struct SaveResult
+{
+    bool saved = false;
+    // Set when an existing file did not read as a pattern file: it was kept
+    // beside the new one under this name instead of being overwritten.
+    juce::File setAside;
+};
+
+// Puts the pattern into the user pattern file: in place of every pattern of
+// that name (ignoring case), at the first one's place, else appended. The
+// file is replaced whole in one atomic step. Message thread.
+SaveResult savePattern (const juce::File& file, const juce::var& pattern);
 } // namespace DrumPatterns

@@ -97,6 +97,75 @@ void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits)
         kits.push_back (std::move (entry));
 }
 
+namespace
+{
+std::vector<DrumLayerSpec> readDrumLayers (const juce::var& drum)
+{
+    std::vector<DrumLayerSpec> layers;
+    if (const auto* list = drum.getProperty ("layers", {}).getArray())
+        for (const auto& element : *list)
+        {
+            DrumLayerSpec layer;
+            layer.minVelocity = Virodad::readJsonFloat (element, "minVelocity", 0.0f);
+            if (const auto* files = element.getProperty ("files", {}).getArray())
+            {
+                for (const auto& f : *files)
+                    if (f.isString() && f.toString().isNotEmpty())
+                        layer.files.push_back (f.toString());
+            }
+            else if (const auto file = Virodad::readJsonString (element, "file", {}); file.isNotEmpty())
+                layer.files.push_back (file);
+            if (!layer.files.empty())
+                layers.push_back (std::move (layer));
+        }
+    if (layers.empty())
+    {
+        DrumLayerSpec single;
+        if (const auto file = Virodad::readJsonString (drum, "file", {}); file.isNotEmpty())
+            single.files.push_back (file);
+        layers.push_back (std::move (single));
+    }
+    std::stable_sort (layers.begin(), layers.end(),
+                      [] (const DrumLayerSpec& a, const DrumLayerSpec& b) { return a.minVelocity < b.minVelocity; });
+    return layers;
+}
+
+void readDrum (const juce::var& drum, DrumKitEntry& kit)
+{
+    kit.drumNames.add (Virodad::readJsonString (drum, "name", "Track"));
+    kit.categories.add (Virodad::readJsonString (drum, "category", "percussion"));
+    kit.midiNotes.push_back (juce::jlimit (-1, 127, Virodad::readJsonInt (drum, "note", -1)));
+    kit.volumes.push_back (Virodad::readJsonFloat (drum, "volume", 0.8f));
+    kit.pans.push_back (Virodad::readJsonFloat (drum, "pan", 0.0f));
+    kit.pitches.push_back (Virodad::readJsonFloat (drum, "pitch", 0.0f));
+    kit.ambienceSends.push_back (Virodad::readJsonFloat (drum, "ambience", 0.0f));
+    kit.delaySends.push_back (Virodad::readJsonFloat (drum, "delay", 0.0f));
+    auto layers = readDrumLayers (drum);
+    kit.drumFiles.add (layers.front().files.empty() ? juce::String() : layers.front().files.front());
+    kit.layers.push_back (std::move (layers));
+}
+} // namespace
+
+juce::File userPatternsFile (const juce::String& kitName)
+{
+    const auto name = juce::File::createLegalFileName (kitName.trim());
+    // A kit name comes from a kit file: "." or ".." would leave the user kits folder.
+    if (name.isEmpty() || name.containsOnly ("."))
+        return {};
+    return userKitsFolder().getChildFile (name).getChildFile ("patterns_user.json");
+}
+
+juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file)
+{
+    if (file.isEmpty())
+        return {};
+    if (juce::File::isAbsolutePath (file))
+        return juce::File (file);
+    if (!juce::File::isAbsolutePath (kitFolder))
+        return {};
+    return juce::File (kitFolder).getChildFile (file);
+}
+
 bool readKitDocument (const juce::String& text, const juce::String& folderName, DrumKitEntry& entry)
 {
     juce::var document;
@@ -114,7 +183,7 @@ bool readKitDocument (const juce::String& text, const juce::String& folderName, 
         if (drums->size() > maxKitDrums)
             return false;
         for (const auto& drum : *drums)
-            read.drumNames.add (Virodad::readJsonString (drum, "name", "Track"));
+            readDrum (drum, read);
     }
     entry = std::move (read);
     return true;

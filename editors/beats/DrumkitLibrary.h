@@ -4,6 +4,17 @@
 
 #include <vector>
 
+// One velocity layer of a drum: the step velocity (0..1) from which it plays
+// and its sample files, taken in turn. A file is relative to the kit folder
+// or an absolute path.
+struct DrumLayerSpec
+{
+    float minVelocity = 0.0f;
+    std::vector<juce::String> files;
+
+    bool operator== (const DrumLayerSpec&) const = default;
+};
+
 // One drum kit a beats track can load. A kit without a folder is the
 // fallback "Empty Kit".
 struct DrumKitEntry
@@ -11,6 +22,13 @@ struct DrumKitEntry
     juce::String name;
     juce::String folder;         // full path of the kit folder, empty when it has none
     juce::StringArray drumNames; // one per row, at most maxKitDrums
+    // The lists below run parallel to drumNames when read from a kit file; a
+    // shorter list gives the reader's defaults for the rows it lacks.
+    juce::StringArray drumFiles; // the first file of each drum's first layer, or ""
+    juce::StringArray categories;
+    std::vector<float> volumes, pans, pitches, ambienceSends, delaySends;
+    std::vector<int> midiNotes;
+    std::vector<std::vector<DrumLayerSpec>> layers; // per drum, sorted by minimum velocity
 };
 
 // Finds the installed drum kits: every folder holding a "drumkit.json",
@@ -46,6 +64,14 @@ void loadKitFolder (const juce::File& folder, std::vector<DrumKitEntry>& kits);
 // `folderName`). False, leaving `entry` alone, when the text is not a JSON
 // object or lists more than maxKitDrums drums.
 bool readKitDocument (const juce::String& text, const juce::String& folderName, DrumKitEntry& entry);
+
+// A layer file of a kit: an absolute path as it stands, a relative one under
+// the kit folder; nothing for an empty text or a kit without a folder.
+juce::File resolveSamplePath (const juce::String& kitFolder, const juce::String& file);
+
+// The user kits folder / the trimmed kit name made a legal file name /
+// "patterns_user.json"; none when the name gives no file name.
+juce::File userPatternsFile (const juce::String& kitName);
 
 // The one-row kit used when no kit is installed.
 DrumKitEntry emptyKit();

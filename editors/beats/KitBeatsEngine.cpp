@@ -6,6 +6,35 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+using Lock = juce::SpinLock::ScopedLockType;
+
+std::vector<int64_t> sanitizeDrumOutputTargets (const std::vector<int64_t>& list)
+{
+    std::vector<int64_t> kept;
+    for (const auto id : list)
+        if (std::find (kept.begin(), kept.end(), id) == kept.end())
+            kept.push_back (id);
+    if (kept.empty())
+        kept.push_back (-1);
+    return kept;
+}
+
+template <typename T> T finiteOr (T value, T fallback)
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+KitBeatsEngine::KitBeatsEngine()
+{
+    formats.registerBasicFormats();
+    // In no track yet: nothing renders, so no lock is needed.
+    publishRouting (std::make_shared<DrumOutputRouting>());
+    publishMidiOut ({});
+}
+
 void KitBeatsEngine::setKitList (std::vector<DrumKitEntry> newKits)
 {
     const auto active = activeKit >= 0 ? kits[(size_t)activeKit].name : juce::String();
@@ -40,8 +69,15 @@ void KitBeatsEngine::loadKit (int index)
 {
     if (index < 0 || index >= (int)kits.size())
         return;
+    // Decoded before the lock: the render only misses the swap itself.
+    std::array<std::vector<DrumLayer>, rowCount> decoded;
+    const auto& kit = kits[(size_t)index];
+    for (int i = 0; i < std::min ((int)kit.layers.size(), (int)rowCount); ++i)
+        decoded[(size_t)i] = DrumSamples::decodeLayers (formats, kit.folder, kit.layers[(size_t)i]);
     activeKit = index;
-    rowsFromKit();
+    rowsFromKit (decoded);
+    reloadPatterns();
+    // `decoded` now holds the replaced layers, freed here after the lock.
 }
 
 void KitBeatsEngine::rescanKits (std::vector<DrumKitEntry> newKits, const juce::String& wantedKit)
@@ -128,7 +164,11 @@ void KitBeatsEngine::applyKitJson (const juce::var& state)
             loadKitByName (kitName);
 
     settings = state.clone();
+    const auto namesBefore = getRowNames();
     rowsFromState (state);
+    // Patterns are keyed by row name: renamed rows take theirs along.
+    if (getRowNames() != namesBefore)
+        reloadPatterns();
 
     const bool setsRows =
         Virodad::readJsonInt (state, "numTracks", 0) > 0 || state.getProperty ("drumTracks", {}).isArray();
@@ -166,25 +206,85 @@ const DrumRowParams& KitBeatsEngine::getRowParams (int row) const noexcept
     return rowParams[(size_t)juce::jlimit (0, rowCount - 1, row)];
 }
 
-void KitBeatsEngine::rowsFromKit()
+void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& decoded)
 {
     const auto* kit = getActiveKitEntry();
     if (kit == nullptr)
         return;
-    numRows = std::min (kit->drumNames.size(), (int)rowCount);
-    patterns = DrumPatterns::readKitPatterns (juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File());
+    const int n = std::min (kit->drumNames.size(), (int)rowCount);
+    auto valueOf = [] (const std::vector<float>& list, int i, float fallback)
+    { return i < (int)list.size() ? finiteOr (list[(size_t)i], fallback) : fallback; };
+
+    const Lock lock (voiceLock);
     for (int i = 0; i < rowCount; ++i)
     {
-        rowInfo[(size_t)i] = {};
-        if (i < numRows)
-            rowInfo[(size_t)i].name = kit->drumNames[i];
+        auto& info = rowInfo[(size_t)i];
         auto& p = rowParams[(size_t)i];
-        p.volume.store (0.8f, std::memory_order_relaxed);
-        p.pan.store (0.0f, std::memory_order_relaxed);
-        p.pitch.store (0.0f, std::memory_order_relaxed);
+        info = {};
+        if (i < n)
+        {
+            info.name = kit->drumNames[i];
+            info.category = kit->categories[i];
+            info.midiNote = i < (int)kit->midiNotes.size() ? juce::jlimit (-1, 127, kit->midiNotes[(size_t)i]) : -1;
+        }
+        p.volume.store (i < n ? valueOf (kit->volumes, i, 0.8f) : 0.8f, std::memory_order_relaxed);
+        p.pan.store (i < n ? juce::jlimit (-1.0f, 1.0f, valueOf (kit->pans, i, 0.0f)) : 0.0f, std::memory_order_relaxed);
+        p.pitch.store (i < n ? juce::jlimit (-48.0f, 48.0f, valueOf (kit->pitches, i, 0.0f)) : 0.0f,
+                       std::memory_order_relaxed);
         p.mute.store (false, std::memory_order_relaxed);
         p.solo.store (false, std::memory_order_relaxed);
+        p.midiNote.store (info.midiNote, std::memory_order_relaxed);
+        std::swap (rowLayers[(size_t)i].layers, decoded[(size_t)i]);
+        rowLayers[(size_t)i].roundRobin = 0;
+        for (auto& v : voices[(size_t)i])
+            v = {};
     }
+    numRows = n;
+    // A kit starts with every row on the track's own output.
+    publishRouting (std::make_shared<DrumOutputRouting>());
+}
+
+void KitBeatsEngine::reloadPatterns()
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr)
+        return;
+    const auto folder = juce::File::isAbsolutePath (kit->folder) ? juce::File (kit->folder) : juce::File();
+    patterns = DrumPatterns::readKitPatterns (folder);
+    const auto user = DrumkitLibrary::userPatternsFile (kit->name);
+    constexpr juce::int64 maxBytes = 8 << 20;
+    if (user != juce::File() && user != folder.getChildFile ("patterns_user.json") && user.existsAsFile()
+        && user.getSize() <= maxBytes)
+        DrumPatterns::readPatternText (user.loadFileAsString(), patterns, true);
+    for (int i = 0; i < std::min (numRows, kit->drumNames.size()); ++i)
+        renamePatternRows (kit->drumNames[i], rowInfo[(size_t)i].name);
+}
+
+void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
+{
+    if (oldName == newName || oldName.isEmpty() || newName.isEmpty() || getActiveKitEntry() == nullptr)
+        return;
+    for (auto& pattern : patterns)
+        for (auto* map : {&pattern.steps, &pattern.velocities, &pattern.pans})
+            if (auto found = map->find (oldName); found != map->end() && map->count (newName) == 0)
+            {
+                auto text = found->second;
+                map->erase (found);
+                map->emplace (newName, std::move (text));
+            }
+}
+
+DrumPatterns::SaveResult KitBeatsEngine::savePattern (const juce::String& name, const TrackContent::BeatsStepData& grid)
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr)
+        return {};
+    const auto file = DrumkitLibrary::userPatternsFile (kit->name);
+    if (file == juce::File())
+        return {};
+    auto result = DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
+    reloadPatterns();
+    return result;
 }
 
 void KitBeatsEngine::rowsFromState (const juce::var& state)
@@ -194,8 +294,12 @@ void KitBeatsEngine::rowsFromState (const juce::var& state)
         outputGainDb = (float)Virodad::readJsonDouble (state, "outputGainDb", 0.0);
         outputGainLinear.store (dbToLinear (outputGainDb), std::memory_order_relaxed);
     }
+    midiOutFromState (state);
     const int count = Virodad::readJsonInt (state, "numTracks", 0);
     const auto rows = state.getProperty ("drumTracks", {});
+    if (count <= 0 && !rows.isArray())
+        return;
+    const Lock lock (voiceLock);
     if (count > 0)
         numRows = std::min (count, (int)rowCount);
     if (const auto* array = rows.getArray())
@@ -210,9 +314,72 @@ void KitBeatsEngine::rowsFromState (const juce::var& state)
             p.volume.store ((float)Virodad::readJsonDouble (row, "volume", 0.8), std::memory_order_relaxed);
             p.pan.store ((float)Virodad::readJsonDouble (row, "pan", 0.0), std::memory_order_relaxed);
             p.pitch.store ((float)Virodad::readJsonDouble (row, "pitch", 0.0), std::memory_order_relaxed);
-            p.solo.store ((bool)row.getProperty ("solo", false), std::memory_order_relaxed);
-            p.mute.store ((bool)row.getProperty ("mute", false), std::memory_order_relaxed);
+            p.solo.store (Virodad::readJsonBool (row, "solo", false), std::memory_order_relaxed);
+            p.mute.store (Virodad::readJsonBool (row, "mute", false), std::memory_order_relaxed);
+            info.midiNote = juce::jlimit (-1, 127, info.midiNote);
+            p.midiNote.store (info.midiNote, std::memory_order_relaxed);
         }
+    routingFromState (state);
+}
+
+void KitBeatsEngine::routingFromState (const juce::var& state)
+{
+    auto next = std::make_shared<DrumOutputRouting>();
+    if (const auto* lists = state.getProperty ("drumOutputTargets", {}).getArray())
+        for (int i = 0; i < std::min (numRows, lists->size()); ++i)
+        {
+            std::vector<int64_t> ids;
+            if (const auto* list = lists->getReference (i).getArray())
+                for (const auto& id : *list)
+                    if (id.isInt() || id.isInt64() || id.isDouble())
+                        ids.push_back ((int64_t)(juce::int64)id);
+            next->rows[(size_t)i] = sanitizeDrumOutputTargets (ids);
+        }
+    publishRouting (std::move (next));
+}
+
+void KitBeatsEngine::midiOutFromState (const juce::var& state)
+{
+    BeatsMidiOutSettings next;
+    next.id = Virodad::readJsonString (state, "midiOutTargetId", {});
+    next.name = Virodad::readJsonString (state, "midiOutTargetName", {});
+    const int kind = Virodad::readJsonInt (state, "midiOutTargetKind", 0);
+    next.kind = kind == 1 || kind == 2 ? kind : 0;
+    if (next.id.isEmpty())
+        if (const auto device = Virodad::readJsonString (state, "midiOutDeviceId", {}); device.isNotEmpty())
+        {
+            next.kind = 1;
+            next.id = device;
+            next.name = Virodad::readJsonString (state, "midiOutDeviceName", {});
+        }
+    if (next.id.isEmpty())
+        next.kind = 0;
+    else if (next.kind == 0)
+        next.kind = 1;
+    next.channel = juce::jlimit (1, 16, Virodad::readJsonInt (state, "midiOutChannel", 10));
+    if (!(next == midiOutSettings))
+        publishMidiOut (next);
+}
+
+void KitBeatsEngine::publishRouting (std::shared_ptr<DrumOutputRouting> next)
+{
+    for (auto& list : next->rows)
+        if (list.empty())
+            list.push_back (-1);
+    routingCopy = next;
+    // The caller holds the engine lock (or the engine is in no track yet).
+    routing.publish (std::move (next), {});
+}
+
+void KitBeatsEngine::publishMidiOut (const BeatsMidiOutSettings& settings)
+{
+    midiOutSettings = settings;
+    auto target = std::make_shared<MidiOutTarget>();
+    target->kind = settings.kind;
+    target->channel = juce::jlimit (1, 16, settings.channel);
+    settings.id.copyToUTF8 (target->device.data(), target->device.size());
+    const Lock lock (voiceLock);
+    midiOutTarget.publish (std::move (target), {});
 }
 
 void KitBeatsEngine::storeRowsInSettings()
@@ -239,6 +406,119 @@ void KitBeatsEngine::storeRowsInSettings()
     object->setProperty ("numTracks", numRows);
     object->setProperty ("outputGainDb", outputGainDb);
     object->setProperty ("drumTracks", rows);
+    juce::Array<juce::var> targets;
+    for (int i = 0; i < numRows; ++i)
+    {
+        juce::Array<juce::var> ids;
+        for (const auto id : getDrumOutputTargets (i))
+            ids.add ((juce::int64)id);
+        targets.add (ids);
+    }
+    object->setProperty ("drumOutputTargets", targets);
+    const auto& m = midiOutSettings;
+    for (const auto* key : {"midiOutTargetKind", "midiOutTargetId", "midiOutTargetName", "midiOutChannel"})
+        object->removeProperty (key);
+    if (m.kind != 0 || m.id.isNotEmpty() || m.name.isNotEmpty() || m.channel != 10)
+    {
+        object->setProperty ("midiOutTargetKind", m.kind);
+        object->setProperty ("midiOutTargetId", m.id);
+        object->setProperty ("midiOutTargetName", m.name);
+        object->setProperty ("midiOutChannel", m.channel);
+    }
+}
+
+bool KitBeatsEngine::isDrumSampleMissing (int row) const
+{
+    const auto* kit = getActiveKitEntry();
+    if (kit == nullptr || row < 0 || row >= numRows || row >= (int)kit->layers.size())
+        return false;
+    for (const auto& layer : kit->layers[(size_t)row])
+        for (const auto& file : layer.files)
+            if (file.isNotEmpty() && !DrumkitLibrary::resolveSamplePath (kit->folder, file).existsAsFile())
+                return true;
+    return false;
+}
+
+void KitBeatsEngine::setMaxVoicesPerDrum (int n)
+{
+    n = juce::jlimit (1, (int)voicesPerRow, n);
+    const Lock lock (voiceLock);
+    for (auto& row : voices)
+        for (int v = n; v < voicesPerRow; ++v)
+            row[(size_t)v] = {};
+    maxVoices = n;
+}
+
+std::vector<int64_t> KitBeatsEngine::getDrumOutputTargets (int row) const
+{
+    if (row < 0 || row >= rowCount || routingCopy == nullptr || routingCopy->rows[(size_t)row].empty())
+        return {-1};
+    return routingCopy->rows[(size_t)row];
+}
+
+int KitBeatsEngine::copyRowTargets (int row, int64_t* out, int capacity) const
+{
+    if (out == nullptr || capacity < 1)
+        return 0;
+    const auto list = getDrumOutputTargets (row);
+    const int n = std::min (capacity, (int)list.size());
+    std::copy_n (list.begin(), n, out);
+    return n;
+}
+
+void KitBeatsEngine::setDrumOutputTargets (int row, std::vector<int64_t> targets)
+{
+    if (row < 0 || row >= rowCount)
+        return;
+    auto next = std::make_shared<DrumOutputRouting> (*routingCopy);
+    next->rows[(size_t)row] = sanitizeDrumOutputTargets (targets);
+    {
+        const Lock lock (voiceLock);
+        publishRouting (std::move (next));
+    }
+    storeRowsInSettings();
+    if (onChange)
+        onChange();
+}
+
+void KitBeatsEngine::setMidiOutTarget (int kind, const juce::String& id, const juce::String& name)
+{
+    auto next = midiOutSettings;
+    if (kind != 0 && id.isNotEmpty())
+        next = {juce::jlimit (1, 2, kind), id, name, midiOutSettings.channel};
+    else
+        next = {0, {}, {}, midiOutSettings.channel};
+    if (next == midiOutSettings)
+        return;
+    const auto old = midiOutSettings;
+    publishMidiOut (next);
+    storeRowsInSettings();
+    const auto isTrack = [] (const BeatsMidiOutSettings& m) { return m.kind == 2 && m.id.isNotEmpty(); };
+    if ((isTrack (old) || isTrack (next)) && onChange)
+        onChange();
+}
+
+void KitBeatsEngine::setMidiOutChannel (int channel)
+{
+    auto next = midiOutSettings;
+    next.channel = juce::jlimit (1, 16, channel);
+    if (next == midiOutSettings)
+        return;
+    publishMidiOut (next);
+    storeRowsInSettings();
+}
+
+void KitBeatsEngine::stopAllVoices() noexcept
+{
+    const Lock lock (voiceLock);
+    for (auto& row : voices)
+        for (auto& v : row)
+            v = {};
+}
+
+const DrumVoice& KitBeatsEngine::getVoice (int row, int voice) const noexcept
+{
+    return voices[(size_t)juce::jlimit (0, rowCount - 1, row)][(size_t)juce::jlimit (0, voicesPerRow - 1, voice)];
 }
 
 void KitBeatsEngine::setRowValue (int row, const juce::String& key, float value)
@@ -274,6 +554,7 @@ void KitBeatsEngine::setRowMidiNote (int row, int note)
     if (row < 0 || row >= numRows)
         return;
     rowInfo[(size_t)row].midiNote = note >= 0 && note <= 127 ? note : -1;
+    rowParams[(size_t)row].midiNote.store (rowInfo[(size_t)row].midiNote, std::memory_order_relaxed);
     storeRowsInSettings();
 }
 
@@ -301,30 +582,6 @@ int KitBeatsEngine::getHitCounter (int row) const noexcept
 float KitBeatsEngine::getOutputPeak (int channel) const noexcept
 {
     return channel >= 0 && channel < 2 ? outputPeaks[(size_t)channel].load (std::memory_order_relaxed) : 0.0f;
-}
-
-void KitBeatsEngine::triggerVoice (int row, float gain, float pan, int32_t startSample) noexcept
-{
-    juce::ignoreUnused (gain, pan, startSample);
-    if (row >= 0 && row < rowCount)
-        hitCounters[(size_t)row].fetch_add (1, std::memory_order_relaxed);
-}
-
-void KitBeatsEngine::renderRows (juce::AudioBuffer<float>& trackBuffer, int numSamples) noexcept
-{
-    // Audition hits start at the top of the segment.
-    const auto scope = triggerFifo.read (triggerFifo.getNumReady());
-    for (int i = 0; i < scope.blockSize1; ++i)
-    {
-        const auto& t = triggerQueue[(size_t)(scope.startIndex1 + i)];
-        triggerVoice (t.row, t.gain, t.pan, 0);
-    }
-    for (int i = 0; i < scope.blockSize2; ++i)
-    {
-        const auto& t = triggerQueue[(size_t)(scope.startIndex2 + i)];
-        triggerVoice (t.row, t.gain, t.pan, 0);
-    }
-    juce::ignoreUnused (trackBuffer, numSamples);
 }
 
 juce::StringArray KitBeatsEngine::getPatternNames() const

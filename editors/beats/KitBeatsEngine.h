@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editors/beats/DrumPatterns.h"
+#include "editors/beats/DrumSamples.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "engine/BeatsEngine.h"
+#include "realtime/PublishedPayload.h"
 
 #include <array>
 #include <atomic>
@@ -21,6 +23,37 @@ struct DrumRowParams
     std::atomic<float> pitch{0.0f}; // semitones
     std::atomic<bool> mute{false};
     std::atomic<bool> solo{false};
+    std::atomic<int> midiNote{-1}; // -1: none
+};
+
+// One sounding (or idle) sample voice of a row. Audio thread, under the engine lock.
+struct DrumVoice
+{
+    double position = -1.0; // in sample frames; -1 when idle
+    float velocity = 0.0f;
+    float panOffset = 0.0f;
+    int startOffset = 0; // where it starts in the current block
+    int layer = -1;      // chosen on its first block
+    int sample = 0;
+
+    bool playing() const noexcept { return position >= 0.0; }
+};
+
+// Every row's output targets: -1 is the track's own output. Immutable once published.
+struct DrumOutputRouting
+{
+    std::array<std::vector<int64_t>, BeatsEngine::rowCount> rows;
+};
+
+// Where the rows' MIDI-out notes go: kind 0 none, 1 a MIDI output device
+// (id), 2 a track of the project (id). Immutable once published.
+struct BeatsMidiOutSettings
+{
+    int kind = 0;
+    juce::String id, name;
+    int channel = 10; // 1..16
+
+    bool operator== (const BeatsMidiOutSettings&) const = default;
 };
 
 // What the editor shows of a row besides its params; message thread only.
@@ -31,21 +64,25 @@ struct DrumRowInfo
     int midiNote = -1;
 };
 
-// The drum engine of a drums track as the sync and the project files see
-// it: the list of installed kits, the active kit and the engine's stored
-// settings. It plays nothing yet: the voices, samples and row routing keep
-// BeatsEngine's silent defaults, and settings it does not know (rows, gain,
-// routes, MIDI out) are kept as they came and written back unchanged, so no
-// stored kit state is lost on the way through.
+// The drum engine of a drums track: the list of installed kits, the active
+// kit's rows with their decoded sample layers, up to 16 voices per row, the
+// rows' output routes and MIDI out, and the stored settings (kept as they
+// came, with the rows' edits written into them, so no stored key is lost).
 //
-// Threads: everything here runs on the message thread. The audio thread
-// reaches only BeatsEngine's render entry points, which read none of these
-// members; the object itself is handed to the track under the engine lock
-// and destroyed only after it has been detached under that lock.
+// Threads: everything public runs on the message thread except the render
+// entry points of BeatsEngine. Samples are decoded on the message thread
+// before the engine lock (BeatsEngine::voiceLock) is taken; the lock is held
+// only to swap rows, layers, voices and the row count. The render only ever
+// tries it, once per segment, and plays nothing in a segment that misses it.
+// Retire rule for layers: the message thread swaps a row's layer vector
+// under the lock and frees the old one after releasing it; the render reads
+// layers only while it holds the lock, so nothing it can reach is freed.
+// The object is handed to the track under the engine lock and destroyed only
+// after it has been detached under that lock.
 class KitBeatsEngine : public BeatsEngine
 {
 public:
-    KitBeatsEngine() = default;
+    KitBeatsEngine();
     ~KitBeatsEngine() override;
 
     void setKitList (std::vector<DrumKitEntry> kits);
@@ -107,6 +144,18 @@ public:
     juce::StringArray getPatternNames() const;
     // Null outside the list.
     const DrumPattern* getPattern (int index) const noexcept;
+    // The kit's pattern files afresh: "patterns.json", "patterns_user.json",
+    // then the kit's user pattern file, each later one replacing by name;
+    // patterns keyed by a kit drum's name follow a row renamed since.
+    void reloadPatterns();
+    // Re-keys the active kit's patterns from one row name to another (a map
+    // that has the new name already keeps both).
+    void renamePatternRows (const juce::String& oldName, const juce::String& newName);
+    // Saves the clip's grid as a pattern of the active kit into its user
+    // pattern file, and reads the patterns again. Not saved without an
+    // active kit, a kit name that gives a file, or a writable folder.
+    DrumPatterns::SaveResult savePattern (const juce::String& name, const TrackContent::BeatsStepData& grid);
+
     // The row names in row order, as patterns are keyed.
     juce::StringArray getRowNames() const;
 
@@ -118,16 +167,71 @@ public:
     // Output peaks of the last rendered block, linear (0 while nothing sounds).
     float getOutputPeak (int channel) const noexcept;
 
+    // Row edits (message thread). The file is decoded before the engine lock
+    // is taken; the active kit entry follows every change, so a kit save and
+    // the stored state describe the rows as they are. False, with nothing
+    // changed, for a bad row, a 25th row, or a file no format reads.
+    bool addDrum (const juce::File& sample);
+    bool replaceDrumSample (int row, const juce::File& sample);
+    // The last row is never removed. Playing voices and routes move with their rows.
+    bool removeDrum (int row);
+    void moveDrum (int from, int to);
+    // The base (or "Drum"), else base + " 2" .. " 999" not used by another row.
+    juce::String makeUniqueDrumName (const juce::String& base, int exceptRow) const;
+    void setRowCategory (int row, const juce::String& category);
+
+    // Rows the kit could not give a sample to (a file missing on disk).
+    bool isDrumSampleMissing (int row) const;
+    // Voices a row may sound at once, 1..16 (default 4); lowering it
+    // silences the voices above the new limit at once.
+    void setMaxVoicesPerDrum (int voices);
+    int getMaxVoicesPerDrum() const noexcept { return maxVoices; }
+
+    // A row's output targets ({-1}: the track's own output); bad rows give {-1}.
+    std::vector<int64_t> getDrumOutputTargets (int row) const;
+    // Repeats dropped (first seen kept), an empty list becomes {-1}; the graph follows.
+    void setDrumOutputTargets (int row, std::vector<int64_t> targets);
+    int copyRowTargets (int row, int64_t* targets, int capacity) const override;
+
+    BeatsMidiOutSettings getMidiOutSettings() const { return midiOutSettings; }
+    // A kind other than 0 with an id sends every fired step's note there; the
+    // channel stays. The graph follows when a track target comes or goes.
+    void setMidiOutTarget (int kind, const juce::String& id, const juce::String& name);
+    void setMidiOutChannel (int channel);
+
     void triggerVoice (int row, float gain, float pan, int32_t startSample) noexcept override;
     void renderRows (juce::AudioBuffer<float>& trackBuffer, int numSamples) noexcept override;
+    void renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, RowOutputs outputs, int numSamples) noexcept override;
+    void playbackStopped() noexcept override;
+    // Waits for the engine lock and silences every voice.
+    void stopAllVoices() noexcept override;
+
+    // Tests and the benchmark: the voice state of a row.
+    const DrumVoice& getVoice (int row, int voice) const noexcept;
 
     // False once the engine is destroyed; editors keep a copy beside the pointer.
     std::shared_ptr<bool> getAliveFlag() const noexcept { return alive; }
 
 private:
     void storeRowsInSettings();
-    void rowsFromKit();
+    DrumKitEntry* activeEntry() noexcept;
+    void copyRowLocked (int to, int from);
+    void resetRowLocked (int row);
+    void rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& decoded);
     void rowsFromState (const juce::var& state);
+    void routingFromState (const juce::var& state);
+    void midiOutFromState (const juce::var& state);
+    void publishRouting (std::shared_ptr<DrumOutputRouting> routing);
+    void publishMidiOut (const BeatsMidiOutSettings& settings);
+
+    // Audio thread, under the engine lock.
+    void triggerDrum (int row, float velocity, float panOffset, int startOffset) noexcept;
+    void sendStepNote (int row, float velocity, int offset, DeviceMidiOut& out) noexcept;
+    void sendOwedNoteOff (int row, int offset, DeviceMidiOut* out) noexcept;
+    void handleMidiInput (const juce::MidiBuffer& midi) noexcept;
+    void renderVoices (juce::AudioBuffer<float>& trackBuffer, const RowOutputs& outputs, int numSamples) noexcept;
+    void renderDrumRow (int row, juce::AudioBuffer<float>& out, int numSamples, float gain, float pan,
+                        std::array<float, 2>& peaks) noexcept;
 
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     int numRows = 0;
@@ -137,6 +241,10 @@ private:
     std::atomic<float> outputGainLinear{1.0f};
     std::array<std::atomic<int>, rowCount> hitCounters{};
     std::array<std::atomic<float>, 2> outputPeaks{};
+    // The peak decay per block and what it was worked out for (render only).
+    float peakDecay = 0.95f;
+    double peakRate = 0.0;
+    int peakBlock = 0;
 
     // Message thread pushes, render pops: single producer, single consumer.
     // Retire rule: a slot is reused only after the render moved the read index past it.
@@ -148,6 +256,39 @@ private:
     static constexpr int triggerQueueSize = 32;
     std::array<QueuedTrigger, triggerQueueSize> triggerQueue{};
     juce::AbstractFifo triggerFifo{triggerQueueSize};
+
+    juce::AudioFormatManager formats;
+    int maxVoices = 4;
+    std::array<DrumRowLayers, rowCount> rowLayers{};
+    std::array<std::array<DrumVoice, voicesPerRow>, rowCount> voices{};
+
+    // Steps the clip scheduler fired for the segment about to render; audio
+    // thread only (filled by triggerVoice, emptied by the render).
+    struct StepHit
+    {
+        int row = 0;
+        float velocity = 0.0f, pan = 0.0f;
+        int offset = 0;
+    };
+    static constexpr int maxStepHits = 512;
+    std::array<StepHit, maxStepHits> stepHits{};
+    int stepHitCount = 0;
+
+    // Routes and MIDI out as the render reads them. Hand-off: published
+    // under the engine lock, read by the render only while it holds that
+    // lock. Retire rule: a replaced payload stays parked in the slot and is
+    // freed by a later publish on the message thread, never by the render
+    // (which holds no reference, only the pointer it read under the lock).
+    struct MidiOutTarget
+    {
+        int kind = 0;
+        int channel = 10;
+        std::array<char, 128> device{}; // UTF-8, zero-terminated
+    };
+    PublishedPayload<DrumOutputRouting> routing;
+    PublishedPayload<MidiOutTarget> midiOutTarget;
+    std::shared_ptr<const DrumOutputRouting> routingCopy; // message thread's view of the routing
+    BeatsMidiOutSettings midiOutSettings;
 
     std::vector<DrumKitEntry> kits;
     std::vector<DrumPattern> patterns;

@@ -96,7 +96,7 @@ void PianoRollContainer::openArp()
     arpPanel = std::make_unique<ArpeggiatorPanel>();
     arpPanel->onParamsChanged = [this] (const ArpParams& p) { applyArpParams (p); };
     arpPanel->onApply = [this] { commitArp(); };
-    arpPanel->onClose = [this] { closeArp(); };
+    arpPanel->onCancel = [this] { closeArp(); };
     arpToggle.setToggleState (true, juce::dontSendNotification);
     if (onShowSidePanel)
         onShowSidePanel (arpPanel.get(), true);

@@ -110,7 +110,22 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback) noexcept
     static_assert (TrackRenderScratch::maxRowOutputs == BeatsEngine::rowCount);
     for (auto& row : scratch.rowOutputs)
         row.setSize (scratch.trackBuffer.getNumChannels(), t.numSamples, false, false, true);
-    beats->renderRowsRouted (scratch.trackBuffer, {&scratch.rowOutputs, &scratch.rowWroteAudio}, t.numSamples);
+    // Notes leave for devices through the track's MIDI-out list, which the
+    // stage's serial post-pass moves into the engine's ring.
+    struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
+    {
+        TrackRenderScratch& target;
+        explicit ScratchMidiOut (TrackRenderScratch& s) : target (s) {}
+        void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
+        {
+            target.queueNamed (device, message, offset);
+        }
+    } midiOut (scratch);
+    const bool sendsMidi = !t.offline && !t.previewActive;
+    beats->renderRowsRouted (scratch.trackBuffer,
+                             {&scratch.rowOutputs, &scratch.rowWroteAudio, &scratch.instrumentMidiCopy,
+                              sendsMidi ? &midiOut : nullptr, playSteps},
+                             t.numSamples);
     beats->renderBusy.store (0, std::memory_order_release);
 }
 } // namespace Virodad

@@ -319,6 +319,8 @@ TEST (BeatsEditorContainer, KitChoiceRowsGainAndEngineLifetime)
 
     // A hit flashes the row's plate; the flash ends 180 ms later.
     rig.engine.triggerVoice (0, 1.0f, 0.0f, 0);
+    juce::AudioBuffer<float> rendered (2, 64);
+    rig.engine.renderRows (rendered, 64); // a step's hit counts when its voice starts
     editor.tick();
     EXPECT_GT (editor.getRowControl (0)->getLastHitTime(), 0.0);
     editor.getRowControl (0)->setLastHitTime (juce::Time::getMillisecondCounterHiRes() - 200.0);
@@ -398,6 +400,7 @@ TEST (KitBeatsEngineRender, AuditionHitsReachTheRenderWithoutAllocatingOrLocking
             engine.renderRows (buffer, 128);
             engine.triggerVoice (block, 1.0f, 0.0f, 17);
         }
+        engine.renderRows (buffer, 128); // the last step's voice starts here
         const auto counts = checker.counts();
         EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
     }
@@ -464,4 +467,44 @@ TEST (BeatsEditorContainer, KitPatternsFillEmptyClipsAndAChosenPatternReplacesSt
     EXPECT_EQ (rig.reports.back(), "pattern 8 00000000");
     EXPECT_TRUE (rig.clip.beatsStepData.steps[1][7]);
     folder.deleteRecursively();
+}
+
+TEST (BeatsEditorGrid, CellsChangedBehindItsBackPaintAsAFreshGridPaintsThem)
+{
+    // The grid keeps its drawn cells; a store sync or undo writes the clip
+    // directly, so every paint must show what the clip holds now.
+    Rig rig (16);
+    BeatsSequencerGrid grid;
+    rig.bind (grid);
+    auto& data = rig.clip.beatsStepData;
+    data.steps[0][0] = data.steps[1][5] = true;
+    (void)paintOf (grid);
+
+    const auto changes = [&] (int i)
+    {
+        switch (i)
+        {
+            case 0: data.steps[0][0] = false; data.steps[2][3] = true; break;
+            case 1: data.velocity[1][5] = 0.3f; break;
+            case 2: grid.setTool (BeatsSequencerGrid::velocityTool); break;
+            case 3: data.pan[1][5] = -0.6f; grid.setTool (BeatsSequencerGrid::panTool); break;
+            case 4: grid.selectAll(); break;
+            case 5: grid.setCellWidth (42); break;
+            default: data.numSteps = 8; grid.resizeToContent(); break;
+        }
+    };
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE (i);
+        changes (i);
+        BeatsSequencerGrid fresh;
+        rig.bind (fresh);
+        fresh.setTool (grid.getTool());
+        fresh.setCellWidth (grid.getCellWidth());
+        if (i >= 4)
+            fresh.selectAll();
+        const auto shown = paintOf (grid), expected = paintOf (fresh);
+        ASSERT_EQ (shown.getBounds(), expected.getBounds());
+        EXPECT_EQ (VirodadTest::differingPixels (shown, expected), 0);
+    }
 }

@@ -68,7 +68,7 @@ TEST (PianoRollArp, PreviewCloseAndApply)
     EXPECT_EQ (roll.getSelectedNotes(), (std::vector<int>{1, 2, 3, 4}));
     ArpParams down;
     down.pattern = 1;
-    down.rateBeats = 0.5;
+    down.rateIndex = 3; // "1/8"
     s.container.applyArpParams (down);
     EXPECT_EQ (roll.getNotes()[1].noteNumber, 67);
     roll.quantizeNotes (1.0); // suspended: nothing

@@ -122,6 +122,39 @@ TEST_F (BeatsEditorShell, ABeatsClipOpensInTheEditorAndItsEditsAreUndoable)
     EXPECT_EQ (track->contents[0]->beatsStepData.numSteps, before);
 }
 
+TEST_F (BeatsEditorShell, ARowAddedIsOneUndoStepHoldingTheRowsAndTheGrid)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    auto* kit = dynamic_cast<KitBeatsEngine*> (beats->getBoundEngine());
+    ASSERT_NE (kit, nullptr);
+    const int rowsBefore = kit->getNumRows();
+
+    // A generated one-shot: a click in a short 16-bit WAV file.
+    juce::TemporaryFile wav (".wav");
+    {
+        juce::AudioBuffer<float> audio (1, 64);
+        audio.clear();
+        audio.setSample (0, 0, 1.0f);
+        auto stream = wav.getFile().createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, 64);
+    }
+    beats->addOrReplaceDrumFromFile (wav.getFile(), -1);
+    EXPECT_EQ (kit->getNumRows(), rowsBefore + 1);
+    EXPECT_EQ (store().getUndoLabels().joinIntoString (";"), "Add drum row");
+    EXPECT_EQ ((int)store().getState().tracks[1].beatsEngineState["numTracks"], rowsBefore + 1);
+
+    store().dispatch (VirodadStore::UndoAction{});
+    pumpMessages (30);
+    EXPECT_EQ ((int)store().getState().tracks[1].beatsEngineState.getProperty ("numTracks", rowsBefore), rowsBefore);
+    EXPECT_TRUE (store().getUndoLabels().isEmpty());
+}
+
 TEST_F (BeatsEditorShell, ATrackThatStopsBeingDrumsUnbindsTheEngineFirst)
 {
     auto* beats = editor();

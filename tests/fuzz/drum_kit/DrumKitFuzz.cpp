@@ -9,13 +9,26 @@
 #include "Common/VarDeepEquals.h"
 #include "editors/beats/KitBeatsEngine.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto text = VirodadFuzz::textFromBytes (data, size);
 
     DrumKitEntry kit;
     if (DrumkitLibrary::readKitDocument (text, "folder", kit))
+    {
         VirodadFuzz::check (kit.drumNames.size() <= DrumkitLibrary::maxKitDrums, "a kit has at most 24 drums");
+        const auto drums = (size_t)kit.drumNames.size();
+        VirodadFuzz::check (kit.layers.size() == drums && kit.volumes.size() == drums
+                                && (size_t)kit.drumFiles.size() == drums && kit.midiNotes.size() == drums,
+                            "every drum has its entry in each list");
+        for (const auto& layers : kit.layers)
+            VirodadFuzz::check (!layers.empty() && std::is_sorted (layers.begin(), layers.end(),
+                                                                    [] (const DrumLayerSpec& a, const DrumLayerSpec& b)
+                                                                    { return a.minVelocity < b.minVelocity; }),
+                                "a drum has its layers, lowest velocity first");
+    }
 
     std::vector<DrumKitEntry> kits{{"808 kit", "/kits/808", {"Kick"}}, {"Brushes", "/kits/b", {}}};
     // A kit listed under an older kit name cannot be loaded by its name.

@@ -1,0 +1,206 @@
+// Where the beats editor's anchors point, and the known state scripted runs
+// start from. Message thread.
+
+#include "editors/beats/BeatsEditorContainer.h"
+
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/TrackContent.h"
+
+using namespace BeatsGridGeometry;
+
+namespace
+{
+bool isShortNumber (const juce::String& text)
+{
+    return text.length() >= 1 && text.length() <= 3 && text.containsOnly ("0123456789");
+}
+
+const char* const elementNames[] = {"toolbar", "grid", "rows", "play", "kit", "newkit", "savekit", "pattern",
+                                    "newpattern", "savepattern", "clear", "tool/pencil", "tool/velocity", "tool/pan",
+                                    "tool/select", "steps/remove", "steps/add", "repeat", "adddrum", "gain",
+                                    "settings"};
+const char* const rowPartNames[] = {"name", "arrow", "color", "note", "pitch", "vol", "pan", "mute", "solo"};
+} // namespace
+
+std::optional<BeatsAnchor> BeatsAnchor::parse (const juce::String& path)
+{
+    const auto parts = juce::StringArray::fromTokens (path, "/", {});
+    for (const auto& p : parts)
+        if (p.isEmpty())
+            return std::nullopt;
+    if (parts.isEmpty())
+        return std::nullopt;
+
+    BeatsAnchor a;
+    if (parts[0] == "step" && (parts.size() == 3 || (parts.size() == 4 && parts[3] == "value")))
+    {
+        if (!isShortNumber (parts[2]))
+            return std::nullopt;
+        a.kind = parts.size() == 4 ? stepValue : stepCell;
+        a.rowText = parts[1];
+        a.step = parts[2].getIntValue();
+        return a;
+    }
+    if (parts[0] == "row" && (parts.size() == 2 || parts.size() == 3))
+    {
+        a.kind = parts.size() == 3 ? rowPart : row;
+        a.rowText = parts[1];
+        if (parts.size() == 3)
+        {
+            if (std::find (std::begin (rowPartNames), std::end (rowPartNames), parts[2]) == std::end (rowPartNames))
+                return std::nullopt;
+            a.name = parts[2];
+        }
+        return a;
+    }
+    for (const auto* name : elementNames)
+        if (path == name)
+        {
+            a.kind = element;
+            a.name = path;
+            return a;
+        }
+    return std::nullopt;
+}
+
+int BeatsEditorContainer::rowForAnchorText (const juce::String& text) const
+{
+    if (!engineLive())
+        return -1;
+    const int rows = engine->getNumRows();
+    if (isShortNumber (text))
+        return text.getIntValue() < rows ? text.getIntValue() : -1;
+    for (int i = 0; i < rows; ++i)
+        if (engine->getRowInfo (i).name.equalsIgnoreCase (text))
+            return i;
+    return -1;
+}
+
+int BeatsEditorContainer::shownStepCount() const
+{
+    const auto* clip = boundId != 0 && contentLookup ? contentLookup (boundId) : nullptr;
+    return clip != nullptr ? juce::jlimit (0, maxSteps, clip->beatsStepData.numSteps) : 0;
+}
+
+juce::Component* BeatsEditorContainer::componentForAnchorName (const juce::String& name)
+{
+    const std::pair<const char*, juce::Component*> table[] = {
+        {"play", &playButton},          {"kit", &kitList},
+        {"newkit", &newKitButton},      {"savekit", &saveKitButton},
+        {"pattern", &patternList},      {"newpattern", &newPatternButton},
+        {"savepattern", &savePatternButton}, {"clear", &clearButton},
+        {"tool/pencil", &drawTool},     {"tool/velocity", &velocityTool},
+        {"tool/pan", &panTool},         {"tool/select", &selectTool},
+        {"steps/remove", &removeSteps}, {"steps/add", &addSteps},
+        {"repeat", &repeatList},        {"adddrum", &addDrum},
+        {"gain", &gainKnob},            {"settings", &settingsButton},
+    };
+    for (const auto& [n, c] : table)
+        if (name == n)
+            return c;
+    return nullptr;
+}
+
+BeatsEditorContainer::AnchorTarget BeatsEditorContainer::resolveAnchor (const BeatsAnchor& anchor)
+{
+    AnchorTarget none;
+    const auto gridVisible = gridViewport.getViewArea(); // in grid coordinates
+    const auto rowsVisible = rowViewport.getViewArea();  // in row-column coordinates
+
+    if (anchor.kind == BeatsAnchor::element)
+    {
+        AnchorTarget t;
+        if (anchor.name == "toolbar")
+            t = {false, &toolbar, toolbar.getBounds()};
+        else if (anchor.name == "grid")
+            t = {false, &grid, gridVisible.getIntersection (grid.getBounds())};
+        else if (anchor.name == "rows")
+            t = {false, &rowViewport, rowViewport.getBounds()};
+        else if (auto* c = componentForAnchorName (anchor.name); c != nullptr && c->isVisible())
+            t = {false, c, c->getBounds()};
+        t.found = t.component != nullptr && t.area.getWidth() > 0 && t.area.getHeight() > 0;
+        return t;
+    }
+
+    const int row = rowForAnchorText (anchor.rowText);
+    if (row < 0)
+        return none;
+
+    if (anchor.kind == BeatsAnchor::stepCell || anchor.kind == BeatsAnchor::stepValue)
+    {
+        if (anchor.step >= shownStepCount())
+            return none;
+        const int w = grid.getCellWidth();
+        const int x = anchor.step * w + (anchor.step / 4) * 3;
+        const int y = rowHeight * row;
+        const juce::Rectangle<int> cell (x, y, w, rowHeight);
+        if (anchor.kind == BeatsAnchor::stepCell)
+        {
+            const juce::Point<float> centre ((float)x + (float)w / 2.0f, (float)y + 15.5f);
+            return {gridVisible.toFloat().contains (centre), &grid, cell};
+        }
+        float v = 1.0f;
+        if (const auto* clip = contentLookup ? contentLookup (boundId) : nullptr;
+            clip != nullptr && row < TrackContent::BeatsStepData::rowCount && anchor.step < maxSteps)
+            v = grid.getTool() == BeatsSequencerGrid::panTool ? (clip->beatsStepData.pan[row][anchor.step] + 1.0f) / 2.0f
+                                                               : clip->beatsStepData.velocity[row][anchor.step];
+        v = juce::jlimit (0.0f, 1.0f, v);
+        const float hy = std::min ((float)y + 29.5f, (float)y + (1.0f - v) * (float)rowHeight);
+        const int c = std::max (w - 6, 4);
+        const juce::Point<float> handle ((float)x + (float)w / 2.0f, hy);
+        return {gridVisible.toFloat().contains (handle), &grid,
+                juce::Rectangle<float> ((float)x + (float)w / 2.0f - (float)c / 2.0f, hy - 3.0f, (float)c, 6.0f)
+                    .getSmallestIntegerContainer()};
+    }
+
+    auto* control = rowControls[row];
+    if (control == nullptr)
+        return none;
+    if (anchor.kind == BeatsAnchor::row)
+        return {rowsVisible.contains (control->getBounds().getCentre()), control, control->getBounds()};
+
+    juce::Component* part = control;
+    juce::Rectangle<int> area;
+    const auto label = control->nameLabel.getBounds();
+    if (anchor.name == "name")
+        area = label.withTrimmedRight (std::min (label.getWidth(), BeatsDrumTrackControl::arrowZone + 2));
+    else if (anchor.name == "arrow")
+    {
+        const int z = std::min (label.getWidth(), BeatsDrumTrackControl::arrowZone);
+        if (label.getHeight() - 4 >= 0)
+            area = {label.getRight() - z, label.getY() + 2, z, label.getHeight() - 4};
+    }
+    else if (anchor.name == "color")
+        area = {0, 0, 8, rowHeight};
+    else
+    {
+        const std::pair<const char*, juce::Component*> parts[] = {
+            {"note", &control->noteButton}, {"pitch", &control->pitchKnob}, {"vol", &control->volumeKnob},
+            {"pan", &control->panKnob},     {"mute", &control->muteButton}, {"solo", &control->soloButton}};
+        for (const auto& [n, c] : parts)
+            if (anchor.name == n && c->isVisible() && !c->getBounds().isEmpty())
+            {
+                part = c;
+                area = c->getBounds();
+            }
+        if (part == control)
+            return none;
+    }
+    if (area.isEmpty())
+        return none;
+    const auto centreInColumn = area.getCentre() + control->getPosition();
+    // A part component answers in its own coordinates.
+    const auto shown = part == control ? area : area.withPosition (0, 0);
+    return {rowsVisible.contains (centreInColumn), part, shown};
+}
+
+void BeatsEditorContainer::prepareForAutomation()
+{
+    grid.clearSelection();
+    chooseTool (BeatsSequencerGrid::pencilTool);
+    repeatList.setSelectedItemIndex (0, juce::sendNotificationSync);
+    grid.setRepeatPeriod (0);
+    grid.clearSelection();
+    rowViewport.setViewPosition (0, 0);
+    gridViewport.setViewPosition (0, 0);
+}

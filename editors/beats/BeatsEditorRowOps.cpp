@@ -1,0 +1,253 @@
+// The beats editor's row operations: adding, replacing, deleting and
+// reordering drum rows, from the toolbar, the row menus, row drags and file
+// drops. Each edits the engine and the bound clip's grid in place, then
+// reports the grid with its undo label. Message thread.
+
+#include "editors/beats/BeatsEditorContainer.h"
+
+#include "editors/beats/BeatsGridRows.h"
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/Track.h"
+#include "engine/TrackContent.h"
+
+using namespace BeatsGridGeometry;
+
+namespace
+{
+bool isBeatsAudioFile (const juce::String& path)
+{
+    return juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("wav;mp3;aif;aiff;flac");
+}
+} // namespace
+
+void BeatsEditorContainer::commitGridEdit (const juce::String& label)
+{
+    auto* clip = checkBoundClip();
+    if (clip == nullptr)
+        return;
+    const auto texts = beatsGridToText (clip->beatsStepData);
+    if (label.isNotEmpty() && onPatternChangedWithLabel)
+        onPatternChangedWithLabel (boundId, label, clip->beatsStepData.numSteps, texts.steps, texts.velocities,
+                                   texts.pans);
+    else if (onPatternChanged)
+        onPatternChanged (boundId, clip->beatsStepData.numSteps, texts.steps, texts.velocities, texts.pans);
+}
+
+void BeatsEditorContainer::addOrReplaceDrumFromFile (const juce::File& file, int row)
+{
+    if (!engineLive())
+        return;
+    const bool replacing = row >= 0 && row < engine->getNumRows();
+    if (replacing)
+    {
+        if (!engine->replaceDrumSample (row, file))
+            return;
+    }
+    else
+    {
+        if (!engine->addDrum (file))
+            return;
+        if (auto* clip = checkBoundClip())
+        {
+            const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
+            BeatsGridRows::clearRow (clip->beatsStepData, engine->getNumRows() - 1);
+        }
+    }
+    rebuildTrackControls();
+    resizeGrid();
+    grid.repaint();
+    commitGridEdit (replacing ? "Replace drum sample" : "Add drum row");
+}
+
+void BeatsEditorContainer::openSampleChooser (const juce::String& chooserTitle, std::function<void (const juce::File&)> picked)
+{
+    sampleChooser = std::make_unique<juce::FileChooser> (
+        chooserTitle, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.wav;*.mp3;*.aif;*.aiff;*.flac");
+    sampleChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [safe = juce::Component::SafePointer<BeatsEditorContainer> (this),
+                                 picked] (const juce::FileChooser& chooser)
+                                {
+                                    const auto file = chooser.getResult();
+                                    if (safe != nullptr && file != juce::File())
+                                        picked (file);
+                                });
+}
+
+void BeatsEditorContainer::handleAddDrum()
+{
+    if (engineLive())
+        openSampleChooser ("Select a drum sample...", [this] (const juce::File& f) { addOrReplaceDrumFromFile (f, -1); });
+}
+
+void BeatsEditorContainer::handleReplaceDrum (int row)
+{
+    if (!engineLive() || row < 0 || row >= engine->getNumRows())
+        return;
+    openSampleChooser ("Select a replacement sample...",
+                       [this, row] (const juce::File& f)
+                       {
+                           // The rows may have changed while the chooser was open.
+                           if (engineLive() && row < engine->getNumRows())
+                               addOrReplaceDrumFromFile (f, row);
+                       });
+}
+
+void BeatsEditorContainer::deleteDrumRow (int row)
+{
+    auto* clip = checkBoundClip();
+    if (clip == nullptr || !engineLive() || row < 0 || row >= engine->getNumRows() || engine->getNumRows() <= 1)
+        return;
+    if (!engine->removeDrum (row))
+        return;
+    {
+        const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
+        BeatsGridRows::removeRow (clip->beatsStepData, row);
+    }
+    rebuildTrackControls();
+    resizeGrid();
+    grid.repaint();
+    commitGridEdit ("Delete drum row");
+}
+
+void BeatsEditorContainer::startRowReorder (int row)
+{
+    reorderSource = reorderDrop = row;
+    repaint();
+}
+
+void BeatsEditorContainer::moveRowReorder (int y)
+{
+    if (reorderSource < 0 || !engineLive())
+        return;
+    const int drop = juce::jlimit (0, engine->getNumRows(), (y + 15) / rowHeight);
+    if (drop != reorderDrop)
+    {
+        reorderDrop = drop;
+        repaint();
+    }
+}
+
+void BeatsEditorContainer::finishRowReorder()
+{
+    const int source = std::exchange (reorderSource, -1);
+    const int drop = std::exchange (reorderDrop, -1);
+    auto* clip = source >= 0 && drop >= 0 ? checkBoundClip() : nullptr;
+    if (clip != nullptr && engineLive())
+    {
+        const int target = drop > source ? drop - 1 : drop;
+        if (target != source && target >= 0 && target < engine->getNumRows())
+        {
+            engine->moveDrum (source, target);
+            {
+                const Track::ContentsModifyGuard guard (trackForContent ? trackForContent (clip) : nullptr);
+                BeatsGridRows::moveRow (clip->beatsStepData, source, target);
+            }
+            rebuildTrackControls();
+            grid.repaint();
+            commitGridEdit ("Reorder drum rows");
+        }
+    }
+    repaint();
+}
+
+void BeatsEditorContainer::setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
+                                              std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs)
+{
+    busChoices = std::move (buses);
+    interfaceChoices = std::move (interfaceOutputs);
+    for (auto* control : rowControls)
+        control->setOutputChoices (busChoices, interfaceChoices);
+}
+
+int BeatsEditorContainer::dropRowAt (int x, int y) const
+{
+    // Over the row column or the grid, below the header: the row there, if any.
+    const auto inRows = rowViewport.getBounds().contains (x, y);
+    const auto inGrid = gridViewport.getBounds().contains (x, y);
+    if (!engineLive() || (!inRows && !inGrid))
+        return -1;
+    const int row = (y - rowViewport.getY() + rowViewport.getViewPositionY()) / rowHeight;
+    return row >= 0 && row < engine->getNumRows() ? row : -1;
+}
+
+bool BeatsEditorContainer::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (const auto& f : files)
+        if (isBeatsAudioFile (f))
+            return true;
+    return false;
+}
+
+void BeatsEditorContainer::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    fileDragMove (files, x, y);
+}
+
+void BeatsEditorContainer::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    const int row = dropRowAt (x, y);
+    if (!fileDragHover || row != fileDropRow)
+    {
+        fileDragHover = true;
+        fileDropRow = row;
+        repaint();
+    }
+}
+
+void BeatsEditorContainer::fileDragExit (const juce::StringArray&)
+{
+    fileDragHover = false;
+    fileDropRow = -1;
+    repaint();
+}
+
+void BeatsEditorContainer::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    fileDragHover = false;
+    const int row = dropRowAt (x, y);
+    fileDropRow = -1;
+    repaint();
+    for (const auto& path : files)
+        if (isBeatsAudioFile (path))
+        {
+            if (const juce::File file (path); file.existsAsFile())
+                addOrReplaceDrumFromFile (file, row);
+            return;
+        }
+}
+
+void BeatsEditorContainer::paintOverChildren (juce::Graphics& g)
+{
+    const auto green = juce::Colour (0xff00cc66);
+    const int right = gridViewport.getRight();
+    auto band = [&] (int row)
+    {
+        return juce::Rectangle<int> (rowViewport.getX(), rowViewport.getY() + row * rowHeight - rowViewport.getViewPositionY(),
+                                     right - rowViewport.getX(), rowHeight);
+    };
+    if (fileDragHover)
+    {
+        if (fileDropRow >= 0 && engineLive())
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.12f));
+            g.fillRect (band (fileDropRow));
+            g.setColour (green);
+            g.drawRect (band (fileDropRow), 2);
+        }
+        else
+        {
+            const auto area = rowViewport.getBounds().withRight (right);
+            g.setColour (juce::Colours::white.withAlpha (0.06f));
+            g.fillRect (area);
+            g.setColour (green.withAlpha (0.5f));
+            g.drawRect (area, 2);
+        }
+    }
+    if (reorderSource >= 0 && reorderDrop >= 0)
+    {
+        // The gap the dragged row would drop into.
+        const int y = rowViewport.getY() + reorderDrop * rowHeight - rowViewport.getViewPositionY();
+        g.setColour (green);
+        g.fillRect (rowViewport.getX(), y - 1, right - rowViewport.getX(), 2);
+    }
+}

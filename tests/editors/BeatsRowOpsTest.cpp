@@ -1,0 +1,312 @@
+#include "DrumSampleFiles.h"
+#include "KitFolders.h"
+
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/beats/KitBeatsEngine.h"
+#include "engine/TrackContent.h"
+
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorsTest;
+using VirodadTest::dragEventOn;
+using VirodadTest::mouseEventOn;
+
+namespace
+{
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+// A kit of named drums, each with its own sample, and a sample folder for new ones.
+struct RowKit
+{
+    ScratchFolder scratch;
+    std::vector<DrumKitEntry> kits;
+
+    explicit RowKit (juce::StringArray names)
+    {
+        const auto folder = scratch.root.getChildFile ("Kit");
+        folder.createDirectory();
+        juce::StringArray drums;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto file = names[i].toLowerCase() + ".wav";
+            writeSample (folder.getChildFile (file), clickSample (32, {{i, 1.0f}}));
+            drums.add (R"({"name": ")" + names[i] + R"(", "file": ")" + file + R"(", "note": )" + juce::String (36 + i)
+                       + "}");
+        }
+        folder.getChildFile ("drumkit.json")
+            .replaceWithText (R"({"kitName": "Rows", "instruments": [)" + drums.joinIntoString (", ") + "]}");
+        DrumkitLibrary::loadKitFolder (folder, kits);
+    }
+
+    juce::File sample (const juce::String& name)
+    {
+        auto file = scratch.root.getChildFile (name);
+        writeSample (file, clickSample (32, {{3, 1.0f}}));
+        return file;
+    }
+};
+
+juce::StringArray rowNames (const KitBeatsEngine& engine)
+{
+    return engine.getRowNames();
+}
+} // namespace
+
+TEST (KitBeatsEngineRows, AddedRowsTakeAFreeNameAndNoteAndAFullKitRefusesMore)
+{
+    RowKit kit ({"Kick", "Kick 2", "Snare"});
+    KitBeatsEngine engine;
+    engine.setKitList (kit.kits);
+    engine.loadKit (0);
+    ASSERT_TRUE (engine.addDrum (kit.sample ("Kick.wav")));
+    EXPECT_EQ (engine.getNumRows(), 4);
+    const auto& info = engine.getRowInfo (3);
+    EXPECT_EQ (info.name, "Kick 3");
+    EXPECT_EQ (info.category, "custom");
+    EXPECT_EQ (info.midiNote, 39) << "36..38 are taken";
+    EXPECT_FLOAT_EQ (engine.getRowParams (3).volume.load(), 0.8f);
+    EXPECT_EQ (engine.getActiveKitEntry()->drumNames[3], "Kick 3");
+    EXPECT_EQ (engine.getDrumOutputTargets (3), (std::vector<int64_t>{-1}));
+
+    EXPECT_FALSE (engine.addDrum (kit.scratch.root.getChildFile ("missing.wav")));
+    kit.scratch.root.getChildFile ("text.wav").replaceWithText ("not audio");
+    EXPECT_FALSE (engine.addDrum (kit.scratch.root.getChildFile ("text.wav")));
+    while (engine.getNumRows() < 24)
+        ASSERT_TRUE (engine.addDrum (kit.sample ("Perc.wav")));
+    EXPECT_FALSE (engine.addDrum (kit.sample ("Perc.wav"))) << "a 25th row";
+    EXPECT_EQ (engine.getRowInfo (23).name, "Perc 20");
+
+    // The new row plays its sample.
+    engine.triggerVoice (3, 1.0f, 0.0f, 0);
+    juce::AudioBuffer<float> out (2, 64);
+    out.clear();
+    engine.renderRows (out, 64);
+    EXPECT_GT (out.getSample (0, 3), 0.3f);
+}
+
+TEST (KitBeatsEngineRows, ReplaceRemoveAndMoveKeepRowsKitListsRoutesAndPatternsTogether)
+{
+    RowKit kit ({"A", "B", "C", "Snare"});
+    KitBeatsEngine engine;
+    engine.setKitList (kit.kits);
+    engine.loadKit (0);
+    engine.setDrumOutputTargets (2, {7});
+    engine.setRowValue (2, "volume", 0.3f);
+
+    // Replacing renames the row after the file, clear of the other names.
+    ASSERT_TRUE (engine.replaceDrumSample (1, kit.sample ("Snare.wav")));
+    EXPECT_EQ (engine.getRowInfo (1).name, "Snare 2");
+    EXPECT_EQ (engine.getActiveKitEntry()->drumFiles[1], kit.scratch.root.getChildFile ("Snare.wav").getFullPathName());
+    EXPECT_FALSE (engine.replaceDrumSample (4, kit.sample ("X.wav")));
+
+    // Moving row 0 to row 2: B, C, A order, with values, routes and kit lists.
+    engine.moveDrum (0, 2);
+    EXPECT_EQ (rowNames (engine), juce::StringArray ({"Snare 2", "C", "A", "Snare"}));
+    EXPECT_EQ (engine.getActiveKitEntry()->drumNames, juce::StringArray ({"B", "C", "A", "Snare"}));
+    EXPECT_FLOAT_EQ (engine.getRowParams (1).volume.load(), 0.3f);
+    EXPECT_EQ (engine.getDrumOutputTargets (1), (std::vector<int64_t>{7}));
+    EXPECT_EQ (engine.getRowInfo (2).midiNote, 36);
+    engine.moveDrum (0, 9); // ignored
+    engine.moveDrum (1, 1);
+    EXPECT_EQ (rowNames (engine), juce::StringArray ({"Snare 2", "C", "A", "Snare"}));
+
+    // Removing row 0: the others move up with their voices and routes.
+    engine.triggerVoice (1, 1.0f, 0.0f, 0);
+    juce::AudioBuffer<float> out (2, 8);
+    engine.renderRows (out, 8);
+    ASSERT_TRUE (engine.getVoice (1, 0).playing());
+    ASSERT_TRUE (engine.removeDrum (0));
+    EXPECT_EQ (rowNames (engine), juce::StringArray ({"C", "A", "Snare"}));
+    EXPECT_TRUE (engine.getVoice (0, 0).playing()) << "the sound goes on from its new place";
+    EXPECT_EQ (engine.getDrumOutputTargets (0), (std::vector<int64_t>{7}));
+    EXPECT_EQ (engine.getDrumOutputTargets (3), (std::vector<int64_t>{-1}));
+    EXPECT_EQ (engine.getActiveKitEntry()->layers.size(), 3u);
+    EXPECT_EQ (juce::JSON::toString (engine.toKitJson()["drumOutputTargets"], true), "[[7], [-1], [-1]]");
+    while (engine.getNumRows() > 1)
+        ASSERT_TRUE (engine.removeDrum (0));
+    EXPECT_FALSE (engine.removeDrum (0)) << "the last row stays";
+
+    EXPECT_EQ (engine.makeUniqueDrumName ("", -1), "Drum");
+    EXPECT_EQ (engine.makeUniqueDrumName ("Snare", -1), "Snare 2");
+    EXPECT_EQ (engine.makeUniqueDrumName ("Snare", 0), "Snare");
+}
+
+namespace
+{
+// The editor over a generated kit and a 16-step clip, as the shell binds them.
+struct EditorRig
+{
+    RowKit kit{{"Kick", "Snare", "Hat", "Tom"}};
+    KitBeatsEngine engine;
+    TrackContent clip;
+    BeatsEditorContainer editor;
+    std::vector<juce::String> labels;
+
+    EditorRig()
+    {
+        engine.setKitList (kit.kits);
+        engine.loadKit (0);
+        clip.type = TrackContent::beatsKind;
+        clip.beatsStepData.numSteps = 16;
+        for (int r = 0; r < 4; ++r)
+            clip.beatsStepData.steps[r][r] = true; // row r lit on step r
+        editor.setSize (1100, 400);
+        editor.setContentLookup ([this] (juce::int64 id) { return id == clip.uniqueId ? &clip : nullptr; });
+        editor.setEngine (&engine);
+        editor.bindContent (&clip);
+        editor.onPatternChangedWithLabel = [this] (juce::int64 id, const juce::String& label, int, const juce::String& steps,
+                                                   const juce::String&, const juce::String&)
+        { labels.push_back ((id == clip.uniqueId ? label : "stray") + " " + steps.substring (0, 16 * 4 + 3)); };
+        editor.onKitEdited = [this] (juce::int64) { labels.push_back ("kit edited"); };
+    }
+
+    juce::String litSteps() const
+    {
+        juce::String s;
+        for (int r = 0; r < 5; ++r)
+        {
+            int lit = -1;
+            for (int j = 0; j < 16; ++j)
+                if (clip.beatsStepData.steps[r][j])
+                    lit = j;
+            s << (r > 0 ? "," : "") << lit;
+        }
+        return s;
+    }
+
+    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (10); }
+};
+} // namespace
+
+TEST (BeatsEditorRows, DraggingARowIntoAGapMovesItAndReportsOnce)
+{
+    struct Case
+    {
+        int dropY; // the pointer's y in the row column at release
+        const char* rows;
+        const char* lit;
+        size_t reports;
+    } cases[] = {
+        {2 * 31 + 2, "Snare,Kick,Hat,Tom", "1,0,2,3,-1", 1}, // the gap between rows 1 and 2
+        {3 * 31 + 2, "Snare,Hat,Kick,Tom", "1,2,0,3,-1", 1}, // the gap below row 2
+        {0, "Kick,Snare,Hat,Tom", "0,1,2,3,-1", 0},
+        {31 + 2, "Kick,Snare,Hat,Tom", "0,1,2,3,-1", 0}, // its own place
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dropY);
+        EditorRig rig;
+        auto& row0 = *rig.editor.getRowControl (0);
+        const juce::Point<float> down (60.0f, 15.0f);
+        row0.mouseDown (mouseEventOn (row0, down, left));
+        row0.mouseDrag (dragEventOn (row0, down, {60.0f, (float)c.dropY}, left));
+        row0.mouseUp (dragEventOn (row0, down, {60.0f, (float)c.dropY}, left));
+        rig.pump();
+        EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), c.rows);
+        EXPECT_EQ (rig.litSteps(), c.lit);
+        ASSERT_EQ (rig.labels.size(), c.reports);
+        if (c.reports > 0)
+        {
+            EXPECT_TRUE (rig.labels[0].startsWith ("Reorder drum rows ")) << rig.labels[0];
+        }
+        EXPECT_EQ (rig.editor.getReorderDropIndex(), -1);
+    }
+}
+
+TEST (BeatsEditorRows, AddReplaceDeleteAndDropsAreLabelledEdits)
+{
+    EditorRig rig;
+    // Delete from the row's context menu: rows below move up, grid with them.
+    rig.editor.getRowControl (1)->handleContextMenuResult (2);
+    rig.pump();
+    EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), "Kick,Hat,Tom");
+    EXPECT_EQ (rig.litSteps(), "0,2,3,-1,-1");
+    ASSERT_EQ (rig.labels.size(), 1u);
+    EXPECT_TRUE (rig.labels.back().startsWith ("Delete drum row 1000000000000000|0010000000000000|0001"));
+    EXPECT_EQ (rig.editor.getNumRowControls(), 3);
+
+    // Dropping a WAV file on row 1 replaces that row's sample; below the rows it adds one.
+    const auto shaker = rig.kit.sample ("Shaker.WAV");
+    const auto rowsArea = rig.editor.getRowViewport().getBounds();
+    rig.editor.filesDropped ({rig.kit.scratch.root.getChildFile ("notes.txt").getFullPathName(), shaker.getFullPathName()},
+                             rowsArea.getX() + 40, rowsArea.getY() + 31 + 10);
+    EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), "Kick,Shaker,Tom");
+    EXPECT_TRUE (rig.labels.back().startsWith ("Replace drum sample"));
+    EXPECT_EQ (rig.litSteps(), "0,2,3,-1,-1") << "a replace leaves the grid alone";
+
+    rig.clip.beatsStepData.steps[3][9] = true; // a stale cell in the row the add will use
+    EXPECT_TRUE (rig.editor.isInterestedInFileDrag ({shaker.getFullPathName()}));
+    EXPECT_FALSE (rig.editor.isInterestedInFileDrag ({"a.txt", "b.mid"}));
+    rig.editor.filesDropped ({shaker.getFullPathName()}, rowsArea.getX() + 40, rowsArea.getY() + 5 * 31);
+    EXPECT_EQ (rig.engine.getRowNames().joinIntoString (","), "Kick,Shaker,Tom,Shaker 2");
+    EXPECT_TRUE (rig.labels.back().startsWith ("Add drum row"));
+    EXPECT_EQ (rig.litSteps(), "0,2,3,-1,-1") << "the added row's grid row starts empty";
+    EXPECT_EQ (rig.editor.getNumRowControls(), 4);
+
+    // The only row is never deleted.
+    while (rig.engine.getNumRows() > 1)
+        rig.editor.deleteDrumRow (0);
+    const auto reports = rig.labels.size();
+    rig.editor.deleteDrumRow (0);
+    EXPECT_EQ (rig.labels.size(), reports);
+    EXPECT_EQ (rig.engine.getNumRows(), 1);
+}
+
+TEST (BeatsEditorRows, CategoryAndOutputMenusEditTheRowAndReportAKitEdit)
+{
+    EditorRig rig;
+    rig.editor.setRoutingChoices ({{42, "Drum Bus"}}, {{-1000001, "Out 3/4"}});
+    auto* row = rig.editor.getRowControl (2);
+
+    row->handleCategoryResult (2); // "Snare"
+    EXPECT_EQ (rig.engine.getRowInfo (2).category, "snare");
+    EXPECT_EQ (rig.labels, std::vector<juce::String> ({"kit edited"}));
+
+    struct Step
+    {
+        int item;
+        std::vector<int64_t> targets;
+    } steps[] = {
+        {101, {-1, 0}}, {100, {0}}, {101, {-1}}, {200, {-1, 42}}, {400, {-1, 42, -1000001}}, {150, {-1, 42, -1000001}},
+    };
+    for (const auto& s : steps)
+    {
+        rig.editor.getRowControl (2)->handleOutputResult (s.item);
+        EXPECT_EQ (rig.engine.getDrumOutputTargets (2), s.targets) << s.item;
+    }
+    EXPECT_EQ (rig.labels.size(), 1u + 5u) << "every toggle reports, an unknown item nothing";
+
+    // Menus tick what the row has.
+    const auto menu = rig.editor.getRowControl (2)->buildCategoryMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    juce::StringArray ticked;
+    while (items.next())
+        if (items.getItem().isTicked)
+            ticked.add (items.getItem().text);
+    EXPECT_EQ (ticked, juce::StringArray ({"Snare"}));
+}
+
+TEST (BeatsEditorRows, APickedNoteIsTheRowsAndTheOtherRowsNotesAreMarked)
+{
+    EditorRig rig; // notes 36..39
+    auto* row = rig.editor.getRowControl (1);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (row->getUsedNotes);
+    EXPECT_EQ (row->getUsedNotes (1), std::vector<int> ({36, 38, 39}));
+
+    row->commitNote (50);
+    EXPECT_EQ (rig.engine.getRowInfo (1).midiNote, 50);
+    EXPECT_EQ (rig.engine.getRowParams (1).midiNote.load(), 50);
+    EXPECT_EQ (row->noteButton.getButtonText(), "D3");
+    EXPECT_EQ (rig.labels, std::vector<juce::String> ({"kit edited"}));
+    EXPECT_EQ (rig.editor.getRowControl (0)->getUsedNotes (0), std::vector<int> ({50, 38, 39}));
+
+    // Every row follows the note numbering at once.
+    Virodad::NoteNaming::setOctaveNumbering ("C5");
+    EXPECT_EQ (row->noteButton.getButtonText(), "D4");
+    EXPECT_EQ (rig.editor.getRowControl (0)->noteButton.getButtonText(), "C3");
+    Virodad::NoteNaming::setOctaveNumbering ("C4");
+    EXPECT_EQ (rig.editor.getRowControl (0)->noteButton.getButtonText(), "C2");
+}

@@ -185,9 +185,15 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (903, {"settings.preferences", "Preferences", "Settings"}, run ([this] { showPreferencesDialog(); }));
     registerNumberedCommand (904, {"settings.toggleKeyboardPiano", "Enable Keyboard Piano", "Settings"},
                              run ([this] { setKeyboardPianoEnabled (!values.keyboardPianoEnabled); }));
-    registerNumberedCommand (906, {"settings.keyboardLayoutTwoRows", "Keyboard Piano Layout: Two Rows", "Settings"}, nothing);
-    registerNumberedCommand (907, {"settings.keyboardLayoutPianoRow", "Keyboard Piano Layout: Piano Row", "Settings"}, nothing);
-    registerNumberedCommand (905, {"settings.toggleGpuAcceleration", "Toggle OpenGL Renderer", "Settings"}, nothing);
+    registerNumberedCommand (906, {"settings.keyboardLayoutTwoRows", "Keyboard Piano Layout: Two Rows", "Settings"},
+                             run ([this] { setTypingKeyboardLayout ("twoRows"); }));
+    registerNumberedCommand (907, {"settings.keyboardLayoutPianoRow", "Keyboard Piano Layout: Piano Row", "Settings"},
+                             run ([this] { setTypingKeyboardLayout ("pianoRow"); }));
+    registerNumberedCommand (905, {"settings.toggleGpuAcceleration", "Toggle OpenGL Renderer", "Settings"}, run ([this] {
+                                 setGpuAccelerationPreference (!isOpenGlRendererInEffect());
+                                 saveSettings();
+                                 menuItemsChanged();
+                             }));
     using HelpEntry = std::tuple<int, const char*, const char*, std::function<void()>>;
     const HelpEntry helpEntries[] = {{950, "help.about", "About", [this] { showAboutDialog(); }},
                                      {958, "help.support", "Support", {}},
@@ -200,7 +206,11 @@ void AppShell::registerAppCommands()
                                      {957, "help.sendFeedback", "Send Feedback", [this] { showFeedbackDialog(); }},
                                      {955, "help.checkForUpdates", "Check for Updates", [this] { showCheckForUpdatesDialog(); }}};
     for (const auto& [number, id, label, action] : helpEntries)
+    {
         registerNumberedCommand (number, {id, label, "Help"}, action ? run (action) : Virodad::CommandSet::Action (nothing));
+        if (!action)
+            inertMenuNumbers.insert (number);
+    }
     mc.add ({"transport.togglePlay", "Play/Stop Playback", "Transport"}, {}, [this] (const juce::var& argument) {
         const bool space = argument.toString() == "space";
         if (acceptTransportKey (space ? K::spaceKey : K::returnKey))

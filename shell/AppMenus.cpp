@@ -9,6 +9,8 @@
 namespace
 {
 constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
+// Settings submenus: transposition n is 922 + n (-12 .. +12), velocity v is 980 + v / 10.
+constexpr int transposeItemBase = 922, velocityItemBase = 980;
 }
 
 juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
@@ -108,17 +110,50 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             break;
         }
         case 3:
-            addMenuCommand (menu, 899, "Audio Settings...", false);
-            addMenuCommand (menu, 900, "MIDI Settings...", false);
+        {
+            addMenuCommand (menu, 899, "Audio Settings...");
+            addMenuCommand (menu, 900, "MIDI Settings...");
             menu.addSeparator();
             addMenuCommand (menu, 901, "Plugins...");
-            break;
-        default:
-            addMenuCommand (menu, 954, "User manual", false);
-            addMenuCommand (menu, 952, "Keyboard Piano", false);
+            addMenuCommand (menu, 905, "OpenGL renderer (experimental)", true, isOpenGlRendererInEffect());
             menu.addSeparator();
-            addMenuCommand (menu, 950, "About", false);
+            menu.addItem (904, "Enable keyboard piano\tCtrl+K", true, values.keyboardPianoEnabled);
+            const int transpose = keyboardTransposition();
+            juce::PopupMenu transposing;
+            for (int n = -12; n <= 12; ++n)
+                transposing.addItem (transposeItemBase + n, n == 0 ? juce::String ("Off") : (n > 0 ? "+" : "") + juce::String (n),
+                                     true, n == transpose);
+            menu.addSubMenu ("Keyboard transposing", transposing);
+            const int velocity = keyboardVelocity();
+            juce::PopupMenu velocities;
+            for (int v = 10; v <= 120; v += 10)
+                velocities.addItem (velocityItemBase + v / 10, juce::String (v), true, v == velocity);
+            menu.addSubMenu ("Keyboard velocity", velocities);
+            juce::PopupMenu layouts;
+            const bool pianoRow = values.kbLayout == "pianoRow";
+            layouts.addItem (906, "Two rows (Virodad)", true, !pianoRow);
+            layouts.addItem (907, "Piano row (Ableton, Logic)", true, pianoRow);
+            menu.addSubMenu ("Keyboard piano layout", layouts);
+            menu.addSeparator();
+            addMenuCommand (menu, 903, "Preferences...");
             break;
+        }
+        default:
+        {
+            addMenuCommand (menu, 954, "User manual");
+            addMenuCommand (menu, 952, "Keyboard Piano", hasMenuAction (952));
+            menu.addSeparator();
+            addMenuCommand (menu, 956, "News");
+            addMenuCommand (menu, 955, "Check for Updates...");
+            menu.addSeparator();
+            addMenuCommand (menu, 957, "Send Feedback...");
+            menu.addSeparator();
+            addMenuCommand (menu, 958, "Support...", hasMenuAction (958));
+            addMenuCommand (menu, 961, "License Agreement (EULA)", hasMenuAction (961));
+            addMenuCommand (menu, 960, "Third-Party Licenses");
+            addMenuCommand (menu, 950, "About");
+            break;
+        }
     }
     return menu;
 }
@@ -142,6 +177,37 @@ void AppShell::menuItemSelected (int itemId, int)
         openProjectFile (file);
         return;
     }
+    if (itemId >= transposeItemBase - 12 && itemId <= transposeItemBase + 12)
+    {
+        values.kbTransposeSemitones = juce::jlimit (-12, 12, itemId - transposeItemBase);
+        typingPiano.releaseAll();
+        typingPiano.transpose = values.kbTransposeSemitones;
+        saveSettings();
+        menuItemsChanged();
+        return;
+    }
+    if (itemId >= velocityItemBase && itemId <= velocityItemBase + 12)
+    {
+        values.kbVelocity = juce::jlimit (10, 120, itemId * 10 - velocityItemBase * 10);
+        typingPiano.changeVelocity (values.kbVelocity - typingPiano.getVelocity());
+        saveSettings();
+        menuItemsChanged();
+        return;
+    }
     if (const auto it = menuCommandIds.find (itemId); it != menuCommandIds.end())
         mainCommands.execute (it->second);
+}
+
+bool AppShell::hasMenuAction (int number) const
+{
+    return inertMenuNumbers.count (number) == 0;
+}
+
+int AppShell::keyboardTransposition() const { return typingPiano.transpose; }
+
+int AppShell::keyboardVelocity() const { return typingPiano.getVelocity(); }
+
+bool AppShell::isOpenGlRendererInEffect() const
+{
+    return (overrideActive ? overrideValue : values.gpuAcceleration) && !glDisabledForSession;
 }

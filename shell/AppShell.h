@@ -83,6 +83,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
 #include <optional>
+#include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -1009,6 +1010,12 @@ private:
     Virodad::CommandSet mainCommands{true}, floatingCommands;
     Virodad::ShortcutRegistry shortcuts;
     std::map<int, juce::String> menuCommandIds;
+    // Numbered commands registered without an action: their menu items stay disabled.
+    std::set<int> inertMenuNumbers;
+    bool hasMenuAction (int number) const;
+    int keyboardTransposition() const;
+    int keyboardVelocity() const;
+    bool isOpenGlRendererInEffect() const;
     std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
     std::array<bool, 5> laneVisible{true, true, true, true, true};
     // The last accepted transport key (key code, -1 recording, -2 metronome) and when.

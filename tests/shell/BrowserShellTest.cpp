@@ -172,6 +172,55 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
     EXPECT_TRUE (piano);
 }
 
+TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubmenusSetThePiano)
+{
+    const auto itemsOf = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (!item.isSeparator)
+                texts.add (item.text.upToFirstOccurrenceOf ("\t", false, false) + (item.isEnabled ? "" : " (off)"));
+        }
+        return texts;
+    };
+    const auto help = shell->getMenuForIndex (4, "Help");
+    EXPECT_EQ (itemsOf (help),
+               juce::StringArray ({"User manual", "Keyboard Piano (off)", "News", "Check for Updates...", "Send Feedback...",
+                                   "Support... (off)", "License Agreement (EULA) (off)", "Third-Party Licenses", "About"}));
+    const auto settingsMenu = shell->getMenuForIndex (3, "Settings");
+    EXPECT_EQ (itemsOf (settingsMenu), juce::StringArray ({"Audio Settings...", "MIDI Settings...", "Plugins...", "OpenGL renderer (experimental)",
+                                             "Enable keyboard piano", "Keyboard transposing", "Keyboard velocity",
+                                             "Keyboard piano layout", "Preferences..."}));
+
+    // Transposition 922 + n, velocity 980 + v / 10, layouts 906 and 907.
+    shell->menuItemSelected (922 - 5, 3);
+    EXPECT_EQ (shell->getTypingPiano().transpose, -5);
+    EXPECT_EQ (shell->settingsValues().kbTransposeSemitones, -5);
+    shell->menuItemSelected (980 + 7, 3);
+    EXPECT_EQ (shell->getTypingPiano().getVelocity(), 70);
+    shell->menuItemSelected (907, 3);
+    EXPECT_EQ (shell->settingsValues().kbLayout, "pianoRow");
+
+    // The ticks follow.
+    const auto ticked = [&] (const juce::String& submenu)
+    {
+        const auto menu = shell->getMenuForIndex (3, "Settings");
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == submenu && it.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+                    if (sub.getItem().isTicked)
+                        return sub.getItem().text;
+        return juce::String();
+    };
+    EXPECT_EQ (ticked ("Keyboard transposing"), "-5");
+    EXPECT_EQ (ticked ("Keyboard velocity"), "70");
+    EXPECT_EQ (ticked ("Keyboard piano layout"), "Piano row (Ableton, Logic)");
+    shell->menuItemSelected (922, 3);
+    EXPECT_EQ (ticked ("Keyboard transposing"), "Off");
+}
+
 TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
 {
     shell->getMainCommands().execute ("view.commandPalette");

@@ -22,6 +22,10 @@ juce::File translationsResourcesFolder (const juce::String& fileName, const juce
 // A translation file's text as mappings with case-sensitive keys.
 std::unique_ptr<juce::LocalisedStrings> readTranslationFile (const juce::String& text);
 
+// A file's bytes as above; nothing when they are not well-formed UTF-8 (JUCE's
+// string code would walk a damaged sequence past the end) or over 16 MiB.
+std::unique_ptr<juce::LocalisedStrings> readTranslationBytes (const void* data, size_t size);
+
 // Installs the language's mappings for TRANS, or none (English, an unknown
 // name, a missing file, which is logged). Message thread.
 void installTranslationsFor (const juce::String& languageName);

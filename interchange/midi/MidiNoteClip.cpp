@@ -1,4 +1,5 @@
 #include "interchange/midi/MidiNoteClip.h"
+#include "interchange/midi/MidiMetaText.h"
 
 #include "Common/MatchedNotePairs.h"
 
@@ -53,7 +54,7 @@ void collectFromTrack (const juce::MidiMessageSequence& track, juce::int32 metaT
         const auto& m = track.getEventPointer (j)->message;
         if (! m.isTextMetaEvent() || m.getMetaEventType() != metaType)
             continue;
-        auto text = m.getTextFromTextMetaEvent();
+        auto text = Virodad::midiMetaEventText (m);
         if (text.isNotEmpty())
             out.push_back ({ m.getTimeStamp(), trackIndex, j, std::move (text) });
     }

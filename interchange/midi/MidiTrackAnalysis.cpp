@@ -1,4 +1,5 @@
 #include "interchange/midi/MidiTrackAnalysis.h"
+#include "interchange/midi/MidiMetaText.h"
 
 #include <array>
 
@@ -75,7 +76,7 @@ bool isLyricText (const juce::MidiMessage& m)
 {
     if (! m.isTextMetaEvent() || (m.getMetaEventType() != 5 && m.getMetaEventType() != 1))
         return false;
-    const auto text = m.getTextFromTextMetaEvent();
+    const auto text = Virodad::midiMetaEventText (m);
     return text.isNotEmpty() && ! text.startsWithChar ('@');
 }
 
@@ -95,12 +96,12 @@ MidiTrackInfo summarise (const juce::MidiMessageSequence& track, int index)
         else if (m.isTextMetaEvent() && m.getMetaEventType() == 3)
         {
             if (info.name.isEmpty())
-                info.name = m.getTextFromTextMetaEvent();
+                info.name = Virodad::midiMetaEventText (m);
         }
         else if (m.isTextMetaEvent() && m.getMetaEventType() == 4)
         {
             if (info.instrumentName.isEmpty())
-                info.instrumentName = m.getTextFromTextMetaEvent();
+                info.instrumentName = Virodad::midiMetaEventText (m);
         }
         else if (m.isProgramChange())
         {

@@ -1,4 +1,5 @@
 #include "shell/ops/MidiFileImport.h"
+#include "interchange/midi/MidiMetaText.h"
 
 #include "Common/JsonReaders.h"
 #include "Common/NotesJson.h"
@@ -93,7 +94,7 @@ juce::String midiImportInfoText (const juce::MidiFile& file, const juce::String&
         for (const auto* e : *file.getTrack (t))
             if (e->message.isTextMetaEvent())
                 text << "  [T" << t << " meta:" << e->message.getMetaEventType() << " @"
-                     << juce::String (e->message.getTimeStamp(), 2) << "] " << e->message.getTextFromTextMetaEvent()
+                     << juce::String (e->message.getTimeStamp(), 2) << "] " << Virodad::midiMetaEventText (e->message)
                      << "\n";
     return text;
 }

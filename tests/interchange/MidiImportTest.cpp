@@ -1,9 +1,11 @@
+#include "interchange/midi/MidiMetaText.h"
 #include "interchange/midi/MidiNoteClip.h"
 #include "interchange/midi/MidiTrackAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace Virodad;
 
@@ -391,4 +393,27 @@ TEST (MidiImportHostile, NotesWithATopBitDataByteAreLeftOut)
     EXPECT_EQ (clip.sequence.getEventPointer (0)->message.getNoteNumber(), 60);
     EXPECT_EQ (clip.sequence.getIndexOfMatchingKeyUp (0), 1);
     EXPECT_EQ (clip.lengthBeats, 4.0);
+}
+
+TEST (MidiMetaText, TextIsReadInsideTheEventsOwnBytesAndDamagedUtf8AsLatin1)
+{
+    const struct
+    {
+        std::vector<juce::uint8> raw;
+        juce::String text;
+    } cases[] = {
+        {{0xff, 0x03, 0x04, 'B', 'a', 's', 's'}, "Bass"},
+        {{0xff, 0x03, 0x03, 'C', 0xc3, 0xa9}, juce::String::fromUTF8 ("C\xc3\xa9")},      // UTF-8
+        {{0xff, 0x03, 0x04, 'C', 'a', 'f', 0xe9}, juce::String::fromUTF8 ("Caf\xc3\xa9")}, // Latin-1
+        {{0xff, 0x03, 0x03, 'A', 'b', 0xc3}, juce::String::fromUTF8 ("Ab\xc3\x83")},       // cut-off sequence
+        {{0xff, 0x03, 0x09, 'A', 'b'}, "Ab"},                                            // declared longer than it is
+        {{0xff, 0x03, 0x00}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::MidiMessage m (c.raw.data(), (int) c.raw.size());
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (Virodad::midiMetaEventText (m), c.text);
+    }
+    EXPECT_EQ (Virodad::midiMetaEventText (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90)), "");
 }

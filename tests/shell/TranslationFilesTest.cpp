@@ -64,6 +64,43 @@ TEST (TranslationFiles, KeysAreCaseSensitiveAndUnknownTextsStayAsTheyAre)
     EXPECT_EQ (strings->translate ("Solo"), "Solo");
 }
 
+TEST (TranslationFiles, BytesThatAreNotWellFormedUtf8AreRefusedWhole)
+{
+    const struct
+    {
+        const char* bytes;
+        size_t size;
+        bool read;
+    } cases[] = {{"language: German\n\"Mute\" = \"Stumm\"\n", 34, true},
+                 {"\xef\xbb\xbflanguage: Espa\xc3\xb1ol\n", 22, true},
+                 {"\"Mute\" = \"St\xe4mm\"\n", 17, false},          // a Latin-1 byte
+                 {"\"Mute\" = \"Stumm\xc3", 16, false},               // a sequence cut off at the end
+                 {"\"Mute\" = \"\xc0\xaf\"\n", 14, false},          // an overlong form
+                 {"", 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.bytes, (int) c.size));
+        const auto strings = Virodad::readTranslationBytes (c.bytes, c.size);
+        EXPECT_EQ (strings != nullptr, c.read);
+    }
+    const char german[] = "language: German\n\"Mute\" = \"Stumm\"\n";
+    EXPECT_EQ (Virodad::readTranslationBytes (german, sizeof (german) - 1)->translate ("Mute"), "Stumm");
+}
+
+TEST (TranslationFiles, LinesWithAMissingQuoteAreLeftOutAndTheRestRead)
+{
+    // JUCE's reader would search past the end of these lines (found by fuzzing).
+    const auto strings = Virodad::readTranslationFile ("\"unclosed = \"x\n"
+                                                      "\"open\n"
+                                                      "\"a\" = \"b\n"
+                                                      "\"Mute\" = \"Stumm\"\n"
+                                                      "\"\" = \"nothing\"\n");
+    ASSERT_NE (strings, nullptr);
+    EXPECT_EQ (strings->translate ("Mute"), "Stumm");
+    EXPECT_EQ (strings->translate ("unclosed = "), "unclosed = ");
+    EXPECT_EQ (strings->getMappings().size(), 2) << "\"a\" keeps JUCE's reading of an unclosed text";
+}
+
 TEST (TranslationFiles, ALanguageInstallsItsFileAndAMissingFileNone)
 {
     Folders f;

@@ -1,5 +1,5 @@
 // A translation file of any bytes: reading never crashes, reads the same
-// twice, and gives every key a text.
+// twice (or is refused both times), and gives every key a text.
 
 #include "fuzz/FuzzInput.h"
 
@@ -7,10 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = VirodadFuzz::textFromBytes (data, size);
-    const auto strings = Virodad::readTranslationFile (text);
-    const auto again = Virodad::readTranslationFile (text);
-    VirodadFuzz::check (strings != nullptr && again != nullptr, "no mappings object");
+    const auto strings = Virodad::readTranslationBytes (data, size);
+    const auto again = Virodad::readTranslationBytes (data, size);
+    VirodadFuzz::check ((strings == nullptr) == (again == nullptr), "two reads differ");
+    if (strings == nullptr)
+        return 0;
     VirodadFuzz::check (strings->getLanguageName() == again->getLanguageName(), "two reads differ");
     VirodadFuzz::check (! strings->getLanguageName().containsAnyOf ("\r\n"), "the language name spans lines");
     // Empty texts are never keys; every key has a text.

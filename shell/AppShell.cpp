@@ -334,7 +334,7 @@ void AppShell::loadSettings()
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
-        Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+        deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
 }
 
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
@@ -384,8 +384,7 @@ void AppShell::showToast (const juce::String& message)
 
 void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
-    if (error.isNotEmpty())
-        showToast ("The audio device could not be opened: " + error);
+    audioDeviceInitError = error;
 }
 
 void AppShell::announceBackgroundPluginScan()
@@ -403,8 +402,11 @@ void AppShell::runDeferredStartupStep()
 {
     if (testMode)
         return;
+    const bool wasShown = values.welcomeDialogShown;
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
+    if (wasShown)
+        notifyIfNoAudioDeviceAvailable();
     juce::Timer::callAfterDelay (1200,
                                  [safe = juce::WeakReference<AppShell> (this)]
                                  {

@@ -3,14 +3,19 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
+#include "app/audio/StartupMarkers.h"
+#include "app/audio/TestAudioDevice.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
 #include "dialogs/FeedbackDialog.h"
 #include "dialogs/ImageEffectsDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/SupportDialog.h"
 #include "dialogs/UpdateDialog.h"
+#include "widgets/LicenseAgreementDialog.h"
 #include "widgets/ThemedDialog.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
@@ -223,6 +228,42 @@ void AppShell::showFeedbackDialog()
 void AppShell::showNewsDialog()
 {
     launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
+}
+
+void AppShell::showSupportDialog()
+{
+    launchDialog (Virodad::SupportDialog::makeContent(), TRANS ("Support"), false, this);
+}
+
+void AppShell::showLicenseAgreement()
+{
+    Virodad::LicenseAgreementDialog::show (this);
+}
+
+void AppShell::notifyIfNoAudioDeviceAvailable()
+{
+    if (testMode || Virodad::TestHostIo::isFakeAudioEnabled())
+        return;
+    Virodad::AudioDeviceStartupStatus status;
+    status.deviceOpened = devices.getCurrentAudioDevice() != nullptr;
+    status.safeMode = Virodad::audioSafeModeActive.load();
+    status.errorText = deviceSetupRestoreError.isNotEmpty() ? deviceSetupRestoreError : audioDeviceInitError;
+    if (!Virodad::shouldNotifyNoAudioDevice (status))
+        return;
+    juce::String line ("[Audio] no audio device is open - telling the user");
+    if (status.safeMode)
+        line << " (audio safe mode)";
+    if (status.errorText.isNotEmpty())
+        line << " | " << status.errorText;
+    Virodad::AppLog::write (line);
+    Virodad::ThemedDialog::showOkCancel (
+        Virodad::noAudioDeviceTitle (status), Virodad::noAudioDeviceText (status),
+        [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
+        {
+            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->settingsDialogs != nullptr)
+                shell->settingsDialogs->showAudioSettingsDialog();
+        },
+        this, TRANS ("Audio Settings"), TRANS ("Close"));
 }
 
 void AppShell::showCheckForUpdatesDialog()

@@ -5,6 +5,7 @@
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/FeedbackDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/SupportDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/MidiSettingsDialog.h"
 #include "dialogs/WelcomeDialog.h"
@@ -14,6 +15,7 @@
 #include "support/MessagePump.h"
 #include "theme/ThemeFileWatcher.h"
 #include "theme/ThemePalette.h"
+#include "widgets/LicenseAgreementDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -167,5 +169,20 @@ TEST (DialogPictures, FeedbackAndNews)
                       "1764583200", {}, {}},
                      {"Tips", "- Hold Shift for fine drags\n- Double-click a clip to open it", "soon", {}, {}}});
     picture (news, "news");
+}
+
+TEST (DialogPictures, SupportAndLicenceAgreement)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& colours = ThemePalette::instance().dialog;
+    auto support = Virodad::SupportDialog::makeContent();
+    const auto supportImage = picture (*support, "golden_support");
+    EXPECT_TRUE (near (supportImage.getPixelAt (4, 4), colours.background));
+    EXPECT_TRUE (VirodadTest::matchesGolden (supportImage, goldenFolder().getChildFile ("support.png")));
+
+    auto licence = Virodad::LicenseAgreementDialog::makeContent();
+    const auto licenceImage = picture (*licence, "golden_license_agreement");
+    EXPECT_TRUE (near (licenceImage.getPixelAt (4, 4), colours.background));
+    EXPECT_TRUE (VirodadTest::matchesGolden (licenceImage, goldenFolder().getChildFile ("license_agreement.png")));
 }
 } // namespace

@@ -151,6 +151,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         testServer->start();
     }
     startControlServer();
+    refreshNewsHeadline();
     write ("[STARTUP] AppShell: initCallbacksPart2 returned");
 
     // Phase 6: files named on the command line. Loading plug-ins and MIDI

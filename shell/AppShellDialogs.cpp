@@ -13,12 +13,15 @@
 #include "dialogs/ImageEffectsDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/NewsFeed.h"
 #include "dialogs/SupportDialog.h"
 #include "dialogs/UpdateDialog.h"
 #include "widgets/LicenseAgreementDialog.h"
 #include "widgets/ThemedDialog.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
+
+#include <thread>
 
 namespace
 {
@@ -228,6 +231,34 @@ void AppShell::showFeedbackDialog()
 void AppShell::showNewsDialog()
 {
     launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
+}
+
+void AppShell::refreshNewsHeadline()
+{
+    auto& button = *toolbar.newsButton;
+    button.setTooltip ("Open News");
+    button.setLoading (true);
+    const int generation = ++newsHeadlineGeneration;
+    const auto channel = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
+    // Detached: it owns only copies; the weak reference is read on the message thread alone.
+    std::thread ([safe = juce::WeakReference<AppShell> (this), channel, generation]
+                 {
+                     const auto news = Virodad::fetchNews (channel, false, {});
+                     const auto headline = news.items.empty() ? juce::String() : news.items.front().title.trim();
+                     juce::MessageManager::callAsync (
+                         [safe, headline, generation]
+                         {
+                             auto* shell = safe.get();
+                             if (shell == nullptr || shell->newsHeadlineGeneration.load() != generation)
+                                 return;
+                             auto& b = *shell->toolbar.newsButton;
+                             b.headline = headline;
+                             b.setLoading (false);
+                             b.setTooltip (headline.isNotEmpty() ? "Open News: " + headline : juce::String ("Open News"));
+                             shell->resized();
+                         });
+                 })
+        .detach();
 }
 
 void AppShell::showSupportDialog()

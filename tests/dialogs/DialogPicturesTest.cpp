@@ -16,6 +16,7 @@
 #include "theme/ThemeFileWatcher.h"
 #include "theme/ThemePalette.h"
 #include "widgets/LicenseAgreementDialog.h"
+#include "widgets/NewsHeadlineButton.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,25 @@ TEST (DialogPictures, SupportAndLicenceAgreement)
     const auto licenceImage = picture (*licence, "golden_license_agreement");
     EXPECT_TRUE (near (licenceImage.getPixelAt (4, 4), colours.background));
     EXPECT_TRUE (VirodadTest::matchesGolden (licenceImage, goldenFolder().getChildFile ("license_agreement.png")));
+}
+
+TEST (DialogPictures, NewsHeadlineInItsThreeStates)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    juce::Component row;
+    row.setSize (3 * 170, 24);
+    NewsHeadlineButton loading, headline, none;
+    loading.setLoading (true);
+    headline.headline = "Virodad 1.5 is out with a new reverb and faster loads";
+    for (auto* b : {&loading, &headline, &none})
+    {
+        b->setBounds (row.getChildren().size() * 170, 0, 160, 24);
+        row.addAndMakeVisible (b);
+    }
+    EXPECT_EQ (loading.displayedText(), "Loading...");
+    EXPECT_EQ (none.displayedText(), "Latest News");
+    const auto image = picture (row, "golden_news_headline");
+    EXPECT_TRUE (near (image.getPixelAt (80, 3), ThemePalette::instance().accent.primary));
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("news_headline.png")));
 }
 } // namespace

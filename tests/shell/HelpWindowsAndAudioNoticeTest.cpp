@@ -1,5 +1,6 @@
-// The Help menu's support and licence windows and the start-up notice that
-// no audio device is open, through the shell as the main window builds it.
+// The Help menu's support and licence windows, the start-up notice that no
+// audio device is open and the toolbar's news headline, through the shell as
+// the main window builds it.
 
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
@@ -8,6 +9,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/GoldenImages.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogTestWindows.h"
@@ -209,4 +211,55 @@ TEST_F (HelpWindowsTest, TheNoticeIsDrawnInThemeColours)
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("no_audio_notice.png")));
 }
 
+// The news server of one test: the shell's requests go to it until the end.
+struct NewsServer
+{
+    VirodadTest::LoopbackHttpServer http;
+    explicit NewsServer (const char* body) : http (200, body)
+    {
+        http.startThread();
+        setenv ("TAVLUNE_CLOUD_BASE_URL", http.baseUrl().toRawUTF8(), 1);
+    }
+    ~NewsServer() { unsetenv ("TAVLUNE_CLOUD_BASE_URL"); }
+};
+
+TEST_F (HelpWindowsTest, TheHeadlineShowsTheNewestTitleAndOpensTheNews)
+{
+    shell->setSize (1920, 900); // room for the headline at the toolbar's end
+    auto& button = *shell->getToolbar().newsButton;
+    NewsServer server (R"({"status":"success","data":[{"title":"  Virodad 1.5 is out  "},{"title":"Older"}]})");
+    shell->refreshNewsHeadline();
+    EXPECT_EQ (button.displayedText(), "Loading...");
+    EXPECT_EQ (button.getTooltip(), "Open News");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !button.loading; }, 5000));
+    EXPECT_EQ (button.displayedText(), "Virodad 1.5 is out");
+    EXPECT_EQ (button.getTooltip(), "Open News: Virodad 1.5 is out");
+    EXPECT_TRUE (server.http.received().contains ("app_train=stable"));
+    EXPECT_GT (button.getWidth(), juce::Font (10.5f).getStringWidth ("Virodad 1.5 is out"));
+
+    button.triggerClick();
+    VirodadTest::pumpMessages (20);
+    auto* window = lastLaunched();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "News");
+}
+
+TEST_F (HelpWindowsTest, OnlyTheNewestHeadlineRequestApplies)
+{
+    auto& button = *shell->getToolbar().newsButton;
+    {
+        NewsServer server (R"({"status":"success","data":[{"title":"From the old channel"}]})");
+        shell->refreshNewsHeadline();
+    }
+    // The second request fails: whichever ends first, the headline is the second's.
+    setenv ("TAVLUNE_CLOUD_BASE_URL", ("http://127.0.0.1:" + juce::String (VirodadTest::closedLoopbackPort())).toRawUTF8(), 1);
+    const auto before = shell->getNewsHeadlineGeneration();
+    shell->setReleaseChannel ("beta"); // the channel's hook refreshes it too
+    unsetenv ("TAVLUNE_CLOUD_BASE_URL");
+    EXPECT_EQ (shell->getNewsHeadlineGeneration(), before + 1);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !button.loading; }, 5000));
+    VirodadTest::pumpMessages (300);
+    EXPECT_EQ (button.displayedText(), "Latest News");
+    EXPECT_EQ (button.getTooltip(), "Open News");
+}
 } // namespace

@@ -196,9 +196,9 @@ void AppShell::registerAppCommands()
                              }));
     using HelpEntry = std::tuple<int, const char*, const char*, std::function<void()>>;
     const HelpEntry helpEntries[] = {{950, "help.about", "About", [this] { showAboutDialog(); }},
-                                     {958, "help.support", "Support", {}},
+                                     {958, "help.support", "Support", [this] { showSupportDialog(); }},
                                      {960, "help.licenses", "Third-Party Licenses", [this] { showThirdPartyLicensesDialog(); }},
-                                     {961, "help.licenseAgreement", "License Agreement (EULA)", {}},
+                                     {961, "help.licenseAgreement", "License Agreement (EULA)", [this] { showLicenseAgreement(); }},
                                      {954, "help.userManual", "User Manual", [this] { showUserManualDialog(); }},
                                      {952, "help.keyboardPiano", "Keyboard Piano", {}},
                                      {953, "help.wireframeCube", "Wireframe Cube", [this] { showImageEffectsTest(); }},

@@ -151,6 +151,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         testServer->start();
     }
     startControlServer();
+    refreshNewsHeadline();
     write ("[STARTUP] AppShell: initCallbacksPart2 returned");
 
     // Phase 6: files named on the command line. Loading plug-ins and MIDI
@@ -334,7 +335,7 @@ void AppShell::loadSettings()
     engine.setRenderWorkerCount (values.audioWorkerCountPreference);
     applyPluginSearchPaths();
     if (values.deviceSetup != nullptr)
-        Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
+        deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
 }
 
 void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntry>& inputs,
@@ -384,8 +385,7 @@ void AppShell::showToast (const juce::String& message)
 
 void AppShell::setAudioDeviceInitWarning (const juce::String& error)
 {
-    if (error.isNotEmpty())
-        showToast ("The audio device could not be opened: " + error);
+    audioDeviceInitError = error;
 }
 
 void AppShell::announceBackgroundPluginScan()
@@ -403,8 +403,11 @@ void AppShell::runDeferredStartupStep()
 {
     if (testMode)
         return;
+    const bool wasShown = values.welcomeDialogShown;
     showWelcomeDialogOnFirstStart();
     announceBackgroundPluginScan();
+    if (wasShown)
+        notifyIfNoAudioDeviceAvailable();
     juce::Timer::callAfterDelay (1200,
                                  [safe = juce::WeakReference<AppShell> (this)]
                                  {

@@ -354,6 +354,16 @@ public:
     void showUserManualDialog();
     void showFeedbackDialog();
     void showNewsDialog();
+    void showSupportDialog();
+    // The toolbar's headline from the news of the release channel; only the
+    // newest of overlapping refreshes applies its result.
+    void refreshNewsHeadline();
+    int getNewsHeadlineGeneration() const noexcept { return newsHeadlineGeneration.load(); }
+    // The agreement in its view mode; opened directly, so not among getOpenDialogWindows().
+    void showLicenseAgreement();
+    // Once after start-up (not the first): with no device open, in audio safe
+    // mode or after a device error, offers the audio settings.
+    void notifyIfNoAudioDeviceAvailable();
     // "help.checkForUpdates": always reports an outcome (a message or the update window).
     void showCheckForUpdatesDialog();
     // "help.wireframeCube": the image filters' test window.
@@ -928,6 +938,12 @@ private:
     ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
     std::vector<juce::WeakReference<juce::Component>> openDialogWindows;
+    // The device errors of this start, for the no-audio notice.
+    juce::String audioDeviceInitError;
+    juce::String deviceSetupRestoreError;
+    // Raised on the message thread per headline request; a fetch thread's
+    // result is applied only while it still equals the value it was given.
+    std::atomic<int> newsHeadlineGeneration{0};
     // Manual update checks in flight; each is deleted by its own result (its thread has ended then),
     // the rest stop with the shell.
     std::vector<std::unique_ptr<SoftwareUpdateChecker>> updateChecks;

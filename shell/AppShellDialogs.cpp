@@ -3,17 +3,25 @@
 
 #include "shell/AppShell.h"
 
+#include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
+#include "app/audio/StartupMarkers.h"
+#include "app/audio/TestAudioDevice.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
 #include "dialogs/FeedbackDialog.h"
 #include "dialogs/ImageEffectsDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/NewsFeed.h"
+#include "dialogs/SupportDialog.h"
 #include "dialogs/UpdateDialog.h"
+#include "widgets/LicenseAgreementDialog.h"
 #include "widgets/ThemedDialog.h"
 #include "resources/BinaryData.h"
 #include "instruments/InternalInstrumentRegistry.h"
+
+#include <thread>
 
 namespace
 {
@@ -223,6 +231,70 @@ void AppShell::showFeedbackDialog()
 void AppShell::showNewsDialog()
 {
     launchDialog (std::make_unique<NewsDialogContent> (values.releaseChannel), TRANS ("News"), true, this);
+}
+
+void AppShell::refreshNewsHeadline()
+{
+    auto& button = *toolbar.newsButton;
+    button.setTooltip ("Open News");
+    button.setLoading (true);
+    const int generation = ++newsHeadlineGeneration;
+    const auto channel = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
+    // Detached: it owns only copies; the weak reference is read on the message thread alone.
+    std::thread ([safe = juce::WeakReference<AppShell> (this), channel, generation]
+                 {
+                     const auto news = Virodad::fetchNews (channel, false, {});
+                     const auto headline = news.items.empty() ? juce::String() : news.items.front().title.trim();
+                     juce::MessageManager::callAsync (
+                         [safe, headline, generation]
+                         {
+                             auto* shell = safe.get();
+                             if (shell == nullptr || shell->newsHeadlineGeneration.load() != generation)
+                                 return;
+                             auto& b = *shell->toolbar.newsButton;
+                             b.headline = headline;
+                             b.setLoading (false);
+                             b.setTooltip (headline.isNotEmpty() ? "Open News: " + headline : juce::String ("Open News"));
+                             shell->resized();
+                         });
+                 })
+        .detach();
+}
+
+void AppShell::showSupportDialog()
+{
+    launchDialog (Virodad::SupportDialog::makeContent(), TRANS ("Support"), false, this);
+}
+
+void AppShell::showLicenseAgreement()
+{
+    Virodad::LicenseAgreementDialog::show (this);
+}
+
+void AppShell::notifyIfNoAudioDeviceAvailable()
+{
+    if (testMode || Virodad::TestHostIo::isFakeAudioEnabled())
+        return;
+    Virodad::AudioDeviceStartupStatus status;
+    status.deviceOpened = devices.getCurrentAudioDevice() != nullptr;
+    status.safeMode = Virodad::audioSafeModeActive.load();
+    status.errorText = deviceSetupRestoreError.isNotEmpty() ? deviceSetupRestoreError : audioDeviceInitError;
+    if (!Virodad::shouldNotifyNoAudioDevice (status))
+        return;
+    juce::String line ("[Audio] no audio device is open - telling the user");
+    if (status.safeMode)
+        line << " (audio safe mode)";
+    if (status.errorText.isNotEmpty())
+        line << " | " << status.errorText;
+    Virodad::AppLog::write (line);
+    Virodad::ThemedDialog::showOkCancel (
+        Virodad::noAudioDeviceTitle (status), Virodad::noAudioDeviceText (status),
+        [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
+        {
+            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->settingsDialogs != nullptr)
+                shell->settingsDialogs->showAudioSettingsDialog();
+        },
+        this, TRANS ("Audio Settings"), TRANS ("Close"));
 }
 
 void AppShell::showCheckForUpdatesDialog()

@@ -76,7 +76,7 @@ MainToolbar::MainToolbar()
     : midiActivity (std::make_unique<MidiActivityLeds>()),
       playbackTime (std::make_unique<PlaybackTimeDisplay>()),
       outputVisualizer (std::make_unique<OutputVisualizer>()),
-      newsButton (std::make_unique<juce::Component> ("news"))
+      newsButton (std::make_unique<NewsHeadlineButton>())
 {
 }
 
@@ -294,8 +294,7 @@ void MainToolbar::layout (juce::Rectangle<int> row, int windowWidth)
     int lastRight = 0;
     for (const auto& slot : slots)
         lastRight = juce::jmax (lastRight, slot.getRight());
-    const auto text = newsButton->getTitle().isNotEmpty() ? newsButton->getTitle() : juce::String ("Latest News");
-    const int textWidth = juce::Font (10.5f).getStringWidth (text);
+    const int textWidth = juce::Font (10.5f).getStringWidth (newsButton->displayedText());
     newsButton->setBounds (layoutNewsButton (row, windowWidth, textWidth, lastRight));
 }
 

@@ -4,6 +4,7 @@
 
 #include "store/AppState.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/NewsHeadlineButton.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PlaybackTimeDisplay.h"
 #include "widgets/SystemMeters.h"
@@ -84,7 +85,7 @@ struct MainToolbar
     std::unique_ptr<MidiActivityLeds> midiActivity;
     std::unique_ptr<PlaybackTimeDisplay> playbackTime;
     std::unique_ptr<OutputVisualizer> outputVisualizer;
-    std::unique_ptr<juce::Component> newsButton;
+    std::unique_ptr<NewsHeadlineButton> newsButton;
 
     // Loads the images (a missing one leaves its button without images),
     // sets the texts, ranges, items and initial states, all without

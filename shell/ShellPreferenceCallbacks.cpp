@@ -87,6 +87,7 @@ void AppShell::setCheckForUpdatesAtStartup (bool on)
 void AppShell::setReleaseChannel (const juce::String& channel)
 {
     values.releaseChannel = channel.trim().isEmpty() ? juce::String ("stable") : channel.trim();
+    refreshNewsHeadline();
     saveSettings();
 }
 

@@ -71,6 +71,7 @@ void AppShell::wireToolbarCallbacks()
             {juce::translate ("Undo history") + ":", Text::retainedMemoryText (store.getHistoryFootprint().estimatedBytes)}};
     };
     t.undoButton.onClick = [this] { performUndo(); };
+    t.newsButton->onClick = [this] { showNewsDialog(); };
     t.redoButton.onClick = [this] { performRedo(); };
     t.keyboardButton.onClick = [this] { setKeyboardPianoEnabled (toolbar.keyboardButton.getToggleState()); };
     t.musicalSettingsButton.onClick = [this] { showMusicalSettingsPopup(); };

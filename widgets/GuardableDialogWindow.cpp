@@ -58,12 +58,13 @@ GuardableDialogWindow* createWindow (std::unique_ptr<juce::Component> content, c
     auto* window = new GuardableDialogWindow (title, embedHost != nullptr, scale);
     const int w = content->getWidth(), h = content->getHeight();
     window->setContentOwned (content.release(), true);
-    window->centreAroundComponent (parent, window->getWidth(), window->getHeight());
-    juce::ignoreUnused (w, h);
     window->setResizable (resizable, false);
     window->setUsingNativeTitleBar (false);
     window->setLookAndFeel (&getLookAndFeel());
     window->setTitleBarHeight (titleBarHeight);
+    // Sized once the title bar and border are final, so the content keeps its own size.
+    window->setContentComponentSize (w, h);
+    window->centreAroundComponent (parent, window->getWidth(), window->getHeight());
 
     if (embedHost != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/FeedbackDialog.h"
 #include "dialogs/NewsDialog.h"
+#include "dialogs/SupportDialog.h"
 #include "dialogs/MarkdownDocumentDialog.h"
 #include "dialogs/MidiSettingsDialog.h"
 #include "dialogs/WelcomeDialog.h"
@@ -14,6 +15,8 @@
 #include "support/MessagePump.h"
 #include "theme/ThemeFileWatcher.h"
 #include "theme/ThemePalette.h"
+#include "widgets/LicenseAgreementDialog.h"
+#include "widgets/NewsHeadlineButton.h"
 
 #include <gtest/gtest.h>
 
@@ -167,5 +170,40 @@ TEST (DialogPictures, FeedbackAndNews)
                       "1764583200", {}, {}},
                      {"Tips", "- Hold Shift for fine drags\n- Double-click a clip to open it", "soon", {}, {}}});
     picture (news, "news");
+}
+
+TEST (DialogPictures, SupportAndLicenceAgreement)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& colours = ThemePalette::instance().dialog;
+    auto support = Virodad::SupportDialog::makeContent();
+    const auto supportImage = picture (*support, "golden_support");
+    EXPECT_TRUE (near (supportImage.getPixelAt (4, 4), colours.background));
+    EXPECT_TRUE (VirodadTest::matchesGolden (supportImage, goldenFolder().getChildFile ("support.png")));
+
+    auto licence = Virodad::LicenseAgreementDialog::makeContent();
+    const auto licenceImage = picture (*licence, "golden_license_agreement");
+    EXPECT_TRUE (near (licenceImage.getPixelAt (4, 4), colours.background));
+    EXPECT_TRUE (VirodadTest::matchesGolden (licenceImage, goldenFolder().getChildFile ("license_agreement.png")));
+}
+
+TEST (DialogPictures, NewsHeadlineInItsThreeStates)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    juce::Component row;
+    row.setSize (3 * 170, 24);
+    NewsHeadlineButton loading, headline, none;
+    loading.setLoading (true);
+    headline.headline = "Virodad 1.5 is out with a new reverb and faster loads";
+    for (auto* b : {&loading, &headline, &none})
+    {
+        b->setBounds (row.getChildren().size() * 170, 0, 160, 24);
+        row.addAndMakeVisible (b);
+    }
+    EXPECT_EQ (loading.displayedText(), "Loading...");
+    EXPECT_EQ (none.displayedText(), "Latest News");
+    const auto image = picture (row, "golden_news_headline");
+    EXPECT_TRUE (near (image.getPixelAt (80, 3), ThemePalette::instance().accent.primary));
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("news_headline.png")));
 }
 } // namespace

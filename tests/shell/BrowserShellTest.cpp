@@ -150,7 +150,7 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
         int menuNumber;
         const char* title;
     } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
-                 {954, "User Manual"},  {957, "Send Feedback"}};
+                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}};
     const auto liveWindows = [this]
     {
         const auto& windows = shell->getOpenDialogWindows();

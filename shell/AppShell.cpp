@@ -151,7 +151,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
         testServer->start();
     }
     startControlServer();
-    refreshNewsHeadline();
+    // Tests ask for the headline themselves, against their own server.
+    if (!testMode)
+        refreshNewsHeadline();
     write ("[STARTUP] AppShell: initCallbacksPart2 returned");
 
     // Phase 6: files named on the command line. Loading plug-ins and MIDI

@@ -46,7 +46,8 @@ std::unique_ptr<TrackPresetSavePopup> MixerPanel::makeTrackPresetSavePopup (int 
     }
     popup->validate = checkNames;
     juce::WeakReference<MixerPanel> weak (this);
-    popup->onSave = [weak, trackId] (juce::String name, juce::String category, juce::StringArray tags, juce::String description) {
+    popup->onSave = [weak, trackId] (juce::String name, juce::String category, juce::StringArray tags,
+                                     juce::String description) {
         if (weak != nullptr)
             weak->saveTrackPreset (trackId, name, category, tags, description);
     };
@@ -60,8 +61,9 @@ void MixerPanel::showTrackPresetSavePopup (int trackIndex, juce::Rectangle<int> 
 
 juce::File MixerPanel::trackPresetFileFor (const juce::String& name, const juce::String& category) const
 {
-    auto folder = trackPresetsFolder.getFullPathName().isNotEmpty() ? trackPresetsFolder
-                                                                    : Virodad::TrackPresetManager::getUserPresetsFolder();
+    auto folder = trackPresetsFolder;
+    if (folder.getFullPathName().isEmpty())
+        folder = Virodad::TrackPresetManager::getUserPresetsFolder();
     if (category.isNotEmpty())
         folder = folder.getChildFile (category);
     return folder.getChildFile (name + ".json");

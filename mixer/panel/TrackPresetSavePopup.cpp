@@ -76,7 +76,8 @@ void TrackPresetSavePopup::submit()
         if (found.message.isNotEmpty())
         {
             showProblem (found.message);
-            auto& field = found.field == Virodad::PresetNaming::FormProblem::Field::category ? categoryEditor : nameEditor;
+            const bool onCategory = found.field == Virodad::PresetNaming::FormProblem::Field::category;
+            auto& field = onCategory ? categoryEditor : nameEditor;
             field.grabKeyboardFocus();
             field.setCaretPosition (field.getTotalNumChars());
             return;

@@ -16,7 +16,8 @@ public:
     TrackPresetSavePopup();
     ~TrackPresetSavePopup() override;
 
-    std::function<void (juce::String name, juce::String category, juce::StringArray tags, juce::String description)> onSave;
+    std::function<void (juce::String name, juce::String category, juce::StringArray tags, juce::String description)>
+        onSave;
     std::function<Virodad::PresetNaming::FormProblem (const juce::String& name, const juce::String& category)> validate;
 
     juce::TextEditor nameEditor, categoryEditor, tagsEditor, descriptionEditor;

@@ -59,7 +59,8 @@ struct PresetRig : Rig
     S::StateStoreSync sync{engine};
     std::unique_ptr<MixerPanel> panel;
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("mixer-track-presets-" + juce::String::toHexString (juce::Random().nextInt64()));
+                            .getChildFile ("mixer-track-presets-"
+                                           + juce::String::toHexString (juce::Random().nextInt64()));
 };
 
 juce::File goldenFolder() { return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/mixer/golden"); }
@@ -76,7 +77,10 @@ TEST (TrackPresetSavePopupTest, NameAndCategoryProblemsKeepTheFormOpenUntilTyped
     } cases[] = {
         {"", "", "Please enter a name.", false},
         {"Lead", "Synths//Bright", "A category cannot contain an empty folder name. Remove the extra slash.", true},
-        {"a:b", "", "These characters cannot be used in a preset name or category:\n\\   /   :   *   ?   \"   <   >   |\nPlease remove them and try again.", false},
+        {"a:b", "",
+         "These characters cannot be used in a preset name or category:\n"
+         "\\   /   :   *   ?   \"   <   >   |\nPlease remove them and try again.",
+         false},
         {"Lead.", "", "A name cannot end with a dot or a space.", false},
         {"Lead", "Pads/CON", "That name is reserved by the operating system and cannot be used.", true},
     };
@@ -151,7 +155,8 @@ TEST (TrackPresetSavePopupTest, AFailedWriteIsShownInTheStatusLine)
              ASSERT_TRUE (blocker.replaceWithText ("x"));
              r.panel->trackPresetsFolder = blocker.getChildFile ("presets");
          }},
-        {"target is a folder", [] (PresetRig& r) { ASSERT_TRUE (r.folder.getChildFile ("Keys.json").createDirectory()); }},
+        {"target is a folder",
+         [] (PresetRig& r) { ASSERT_TRUE (r.folder.getChildFile ("Keys.json").createDirectory()); }},
     };
     for (const auto& c : cases)
     {

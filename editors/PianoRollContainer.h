@@ -60,6 +60,8 @@ public:
 
     PianoRollComponent& getRoll() noexcept { return roll; }
     const PianoRollComponent& getRoll() const noexcept { return roll; }
+    // The singing controls, which the piano roll keeps but never shows.
+    std::vector<juce::Component*> getSingingControls();
     PlaybackLoopBarComponent& getLoopBar() noexcept { return loopBar; }
     VelocityEditorComponent& getLane() noexcept { return lane; }
     juce::Button& getToolButton (int tool) { return *toolButtons[(size_t)juce::jlimit (0, 4, tool)]; }

@@ -3,6 +3,8 @@
 #include "Common/NotesJson.h"
 #include "editors/beats/BeatsGridText.h"
 #include "editors/beats/KitBeatsEngine.h"
+#include "store/json/TrackJson.h"
+#include "sync/StateStoreProjectPersistence.h"
 
 namespace VirodadStore
 {
@@ -256,5 +258,11 @@ void captureEngineState (HostAudioProcessor& engine, AppState& state)
         state.tracks.push_back (std::move (ts));
     }
     state.nextContentId = std::max (state.nextContentId, highestContent + 1);
+}
+juce::var captureTrackDeviceState (const TrackState& track, Track& engineTrack)
+{
+    auto copy = track;
+    refreshInternalDeviceStates (copy, engineTrack);
+    return trackStateToVar (copy);
 }
 } // namespace VirodadStore

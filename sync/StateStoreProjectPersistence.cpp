@@ -566,26 +566,26 @@ juce::Result StateStoreProjectPersistence::loadProjectNow (const juce::File& fil
 }
 
 //==============================================================================
+void refreshInternalDeviceStates (TrackState& s, Track& track)
+{
+    if (track.builtInInstrument != nullptr)
+        if (auto now = track.builtInInstrument->getState(); !varDeepEquals (s.internalInstrumentState, now))
+            s.internalInstrumentState = now;
+    for (int i = 0; i < track.effectSlots.size() && i < (int)s.effects.size(); ++i)
+        if (auto* slot = track.effectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
+            if (auto now = slot->builtInProcessor->getState(); !varDeepEquals (s.effects[(size_t)i].internalState, now))
+                s.effects[(size_t)i].internalState = now;
+    for (int i = 0; i < track.midiEffectSlots.size() && i < (int)s.midiEffects.size(); ++i)
+        if (auto* slot = track.midiEffectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
+            if (auto now = slot->builtInProcessor->getState(); !varDeepEquals (s.midiEffects[(size_t)i].state, now))
+                s.midiEffects[(size_t)i].state = now;
+}
+
 void refreshInternalDeviceStates (AppState& state, HostAudioProcessor& engine)
 {
     for (auto& s : state.tracks)
-    {
-        auto* track = engine.getTrack (s.index);
-        if (track == nullptr)
-            continue;
-        if (track->builtInInstrument != nullptr)
-            if (auto now = track->builtInInstrument->getState(); !varDeepEquals (s.internalInstrumentState, now))
-                s.internalInstrumentState = now;
-        for (int i = 0; i < track->effectSlots.size() && i < (int)s.effects.size(); ++i)
-            if (auto* slot = track->effectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
-                if (auto now = slot->builtInProcessor->getState();
-                    !varDeepEquals (s.effects[(size_t)i].internalState, now))
-                    s.effects[(size_t)i].internalState = now;
-        for (int i = 0; i < track->midiEffectSlots.size() && i < (int)s.midiEffects.size(); ++i)
-            if (auto* slot = track->midiEffectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)
-                if (auto now = slot->builtInProcessor->getState(); !varDeepEquals (s.midiEffects[(size_t)i].state, now))
-                    s.midiEffects[(size_t)i].state = now;
-    }
+        if (auto* track = engine.getTrack (s.index))
+            refreshInternalDeviceStates (s, *track);
     auto& master = state.project.masterEffects;
     for (int i = 0; i < engine.masterEffectSlots.size() && i < (int)master.size(); ++i)
         if (auto* slot = engine.masterEffectSlots[i]; slot != nullptr && slot->isBuiltIn && slot->builtInProcessor)

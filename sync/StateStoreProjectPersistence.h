@@ -89,6 +89,7 @@ public:
 // Built-in device states that the engine holds differently from the state
 // take the engine's value (after a load, so the store matches the devices).
 void refreshInternalDeviceStates (AppState& state, HostAudioProcessor& engine);
+void refreshInternalDeviceStates (TrackState& track, Track& engineTrack);
 
 // The colour a saved track entry carries: 6 upper-case hex digits RRGGBB.
 juce::String savedTrackColour (const TrackState& track, const StateStoreProjectPersistence::Palette& palette);

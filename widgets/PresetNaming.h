@@ -18,4 +18,9 @@ struct FormProblem
 };
 
 juce::String describeForUser (const NameProblem& problem, bool isCategory);
+
+// The track preset form's message for a name check's code; empty for 0.
+juce::String problemMessageFor (int code);
+// The nine characters no name may hold, three blanks apart.
+juce::String illegalNameCharactersText();
 } // namespace Virodad::PresetNaming

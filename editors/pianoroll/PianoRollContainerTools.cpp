@@ -564,11 +564,15 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
 
 // Singing controls -------------------------------------------------------------
 
+std::vector<juce::Component*> PianoRollContainer::getSingingControls()
+{
+    return {&singingToggle, &voiceLabel,   &voiceCombo,   &lyricsLabel,      &lyricsEditor,      &advancedToggle,
+            &phonesLabel,   &phonesEditor, &renderStatus, &autoRenderButton, &createSampleButton};
+}
+
 void PianoRollContainer::buildSingingControls()
 {
-    for (auto* c : std::initializer_list<juce::Component*>{&singingToggle, &voiceLabel, &voiceCombo, &lyricsLabel,
-                                                           &lyricsEditor, &advancedToggle, &phonesLabel, &phonesEditor,
-                                                           &renderStatus, &autoRenderButton, &createSampleButton})
+    for (auto* c : getSingingControls())
     {
         c->setEnabled (false);
         addChildComponent (*c); // the piano roll never shows lyrics

@@ -18,6 +18,7 @@
 #include <optional>
 
 class HostAudioProcessor;
+class TrackPresetSavePopup;
 namespace VirodadStore
 {
 class StateStore;
@@ -183,6 +184,17 @@ public:
     bool allChannelsMinimised() const;
     bool showScopes = false;
 
+    // The track preset form for a track, wired to check its answers and save
+    // them; showTrackPresetSavePopup launches it in a call-out box at the anchor.
+    std::unique_ptr<TrackPresetSavePopup> makeTrackPresetSavePopup (int trackIndex);
+    void showTrackPresetSavePopup (int trackIndex, juce::Rectangle<int> screenAnchor);
+    // Writes the preset of the track with that id, asking first when the file
+    // exists; a failed write is logged and shown in the status line.
+    void saveTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
+                          const juce::StringArray& tags, const juce::String& description);
+    // Where track presets go; empty: the user's track preset folder.
+    juce::File trackPresetsFolder;
+
     void clockTick();
     void pollMeters();
     void publishMeterLevels();
@@ -217,6 +229,9 @@ private:
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void updateStripMetrics();
     double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+    juce::File trackPresetFileFor (const juce::String& name, const juce::String& category) const;
+    void writeTrackPreset (juce::int64 trackId, const juce::String& name, const juce::String& category,
+                           const juce::StringArray& tags, const juce::String& description);
     void status (const juce::String& text) const
     {
         if (showStatusMessage)

@@ -40,6 +40,11 @@ juce::PopupMenu MixerPanel::makeChannelMenu (int row)
         m.addItem (1, "Change color");
         m.addItem (2, "Change icon");
         m.addSeparator();
+        if (!multi)
+        {
+            m.addItem (20, "Save as preset...");
+            m.addSeparator();
+        }
     }
     m.addItem (10, minimised ? "Expand" : "Collapse");
     m.addItem (12, allChannelsMinimised() ? "Expand all channels" : "Collapse all channels");
@@ -78,6 +83,10 @@ void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, j
                 sendIntent (ShowMultiTrackIconPickerIntent{selectedIndicesOf (s, ids), area});
             else
                 sendIntent (ShowTrackIconPickerIntent{index, area});
+            break;
+        case 20:
+            if (!multi)
+                showTrackPresetSavePopup (index, area);
             break;
         case 10:
         {

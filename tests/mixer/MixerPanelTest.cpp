@@ -330,7 +330,7 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (!it.getItem().isSeparator)
             texts.add (it.getItem().text);
-    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Collapse|Collapse all channels|Show waveforms|Delete track");
+    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Save as preset...|Collapse|Collapse all channels|Show waveforms|Delete track");
     rig.panel->applyChannelChoice (1, rig.state().tracks[1].trackId, 10, {});
     EXPECT_TRUE (rig.state().tracks[1].mixerCollapsed);
     rig.panel->applyChannelChoice (1, 424242, 30, {}); // the track went meanwhile

@@ -1,4 +1,5 @@
 #include "mixer/panel/MixerPanel.h"
+#include "mixer/panel/TrackPresetSavePopup.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -34,6 +35,16 @@ MixerPanel* findMixer (juce::Component& root)
     for (auto* child : root.getChildren())
         if (auto* m = findMixer (*child))
             return m;
+    return nullptr;
+}
+
+TrackPresetSavePopup* findTrackPresetForm()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* form = dynamic_cast<TrackPresetSavePopup*> (child))
+                    return form;
     return nullptr;
 }
 } // namespace
@@ -76,4 +87,31 @@ TEST_F (ShellMixerTabFixture, TheDemoProjectShowsItsStripsInTheMixerTab)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
     window.setContentNonOwned (nullptr, false);
+}
+
+// The channel menu's "Save as preset..." in the program's own shell: the form
+// opens on the desktop with the track's name, and a write that fails says so
+// in the shell's status line.
+TEST_F (ShellMixerTabFixture, SaveAsPresetOpensTheFormAndAFailedWriteReachesTheStatusLine)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    auto* mixer = findMixer (*shell);
+    ASSERT_NE (mixer, nullptr);
+    ASSERT_FALSE (shell->getStore().getState().tracks.empty());
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return engine.getTrack (0) != nullptr; }));
+    const auto& track = shell->getStore().getState().tracks.front();
+
+    const auto blocker = home.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    mixer->trackPresetsFolder = blocker.getChildFile ("presets");
+    mixer->applyChannelChoice (0, track.trackId, 20, {200, 200, 1, 1});
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() != nullptr; }));
+    auto* form = findTrackPresetForm();
+    EXPECT_EQ (form->nameEditor.getText(), track.name);
+    form->submit();
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Track preset save failed: Failed to write preset file");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() == nullptr; }));
 }

@@ -188,7 +188,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
                juce::StringArray ({"User manual", "Keyboard Piano (off)", "News", "Check for Updates...", "Send Feedback...",
-                                   "Support... (off)", "License Agreement (EULA) (off)", "Third-Party Licenses", "About"}));
+                                   "Support...", "License Agreement (EULA)", "Third-Party Licenses", "About"}));
     const auto settingsMenu = shell->getMenuForIndex (3, "Settings");
     EXPECT_EQ (itemsOf (settingsMenu), juce::StringArray ({"Audio Settings...", "MIDI Settings...", "Plugins...", "OpenGL renderer (experimental)",
                                              "Enable keyboard piano", "Keyboard transposing", "Keyboard velocity",

@@ -1,5 +1,6 @@
 #include "instrumentpanels/sub/SubPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -22,22 +23,10 @@ float linearFromDb (double db)
 
 SubPanel::SubPanel()
 {
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->setState (preset);
-        e->presetName.set (presetBar.getSelectedPresetName());
+    Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
         notifyStateChanged();
-    };
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
 

@@ -1,5 +1,6 @@
 #include "instrumentpanels/synth/SynthPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "widgets/WaveformCatalogue.h"
 #include "widgets/WaveformPickerPopup.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -296,22 +297,10 @@ SynthPanel::SynthPanel()
     for (auto* l : {&driveCaption, &vintageCaption, &widthCaption})
         addAndMakeVisible (*l);
 
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->setState (preset);
-        e->presetName.set (presetBar.getSelectedPresetName());
+    Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
         notifyStateChanged();
-    };
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
     settingsButton.setButtonText (juce::String::fromUTF8 ("\xe2\x89\xa1"));

@@ -1,5 +1,6 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "browser/ResourceImages.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
@@ -68,22 +69,10 @@ void TerrainInstrumentPanel::WaveformPreviewComponent::paintContent (juce::Graph
 TerrainInstrumentPanel::TerrainInstrumentPanel()
 {
     const auto& palette = ThemePalette::instance();
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->setState (preset);
-        e->presetName.set (presetBar.getSelectedPresetName());
+    Virodad::wireEnginePresetBar (presetBar, [this] { return liveEngine(); }, [this] {
         refreshFromEngine();
         notifyStateChanged();
-    };
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
     Virodad::ThemedControls::setupInstrumentToggle (hqButton, "HQ");

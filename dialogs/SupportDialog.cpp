@@ -27,9 +27,6 @@ public:
         message.setMinimumHorizontalScale (1.0f); // never squeezed
         addAndMakeVisible (message);
 
-        const juce::URL page (donationPageUrl);
-        link.setButtonText (juce::String (donationPageUrl).fromFirstOccurrenceOf ("://", false, false));
-        link.setURL (page);
         link.setFont (juce::Font (15.0f, juce::Font::bold), false, juce::Justification::centred);
         link.setColour (juce::HyperlinkButton::textColourId, dialog.titleText);
         addAndMakeVisible (link);
@@ -55,7 +52,10 @@ public:
 private:
     juce::Label title;
     juce::Label message;
-    juce::HyperlinkButton link;
+    // The address is given at construction: JUCE's URL assignment copies an empty
+    // block through memcpy with a null pointer.
+    juce::HyperlinkButton link{juce::String (donationPageUrl).fromFirstOccurrenceOf ("://", false, false),
+                               juce::URL (donationPageUrl)};
 };
 } // namespace
 

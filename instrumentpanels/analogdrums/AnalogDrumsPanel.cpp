@@ -1,5 +1,6 @@
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
 #include "instrumentpanels/common/NoteNames.h"
 #include "instrumentpanels/common/PanelControls.h"
@@ -97,22 +98,14 @@ AnalogDrumsPanel::AnalogDrumsPanel()
     styleCaption (*this, resonanceLabel, "Resonance");
     styleCaption (*this, chorusLabel, "Chorus");
     styleCaption (*this, enhanceLabel, "Enhance");
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->applyStateKeepingOutputTargets (preset);
-        e->presetName = presetBar.getSelectedPresetName();
-        refreshFromEngine();
-        notifyStateChanged();
-    };
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    Virodad::wirePresetBarLoad (presetBar, [this] { return liveEngine(); },
+                                [this] (auto& e, const juce::var& preset, const juce::String& name)
+                                {
+                                    e.applyStateKeepingOutputTargets (preset);
+                                    e.presetName = name;
+                                    refreshFromEngine();
+                                    notifyStateChanged();
+                                });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
     refreshThemedKnobColours();

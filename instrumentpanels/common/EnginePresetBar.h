@@ -7,23 +7,32 @@
 
 namespace Virodad
 {
-template <typename LiveEngine, typename Refresh>
-void wireEnginePresetBar (PresetBar& bar, LiveEngine liveEngine, Refresh afterLoad)
+// load (engine, preset, name) applies a chosen preset in the engine's own way.
+template <typename LiveEngine, typename Load>
+void wirePresetBarLoad (PresetBar& bar, LiveEngine liveEngine, Load load)
 {
     bar.getCurrentState = [liveEngine]
     {
         auto* e = liveEngine();
         return e != nullptr ? e->getState() : juce::var();
     };
-    bar.onLoadState = [&bar, liveEngine, afterLoad] (const juce::var& preset)
+    bar.onLoadState = [&bar, liveEngine, load] (const juce::var& preset)
     {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->setState (preset);
-        e->presetName.set (bar.getSelectedPresetName());
-        afterLoad();
+        if (auto* e = liveEngine())
+            load (*e, preset, bar.getSelectedPresetName());
     };
     bar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+}
+
+// The common case: the preset becomes the engine's state and its name the engine's preset name.
+template <typename LiveEngine, typename Refresh>
+void wireEnginePresetBar (PresetBar& bar, LiveEngine liveEngine, Refresh afterLoad)
+{
+    wirePresetBarLoad (bar, liveEngine, [afterLoad] (auto& e, const juce::var& preset, const juce::String& name)
+    {
+        e.setState (preset);
+        e.presetName.set (name);
+        afterLoad();
+    });
 }
 } // namespace Virodad

@@ -1,5 +1,6 @@
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
@@ -74,24 +75,16 @@ void VocoderPanel::SourceComboBox::mouseWheelMove (const juce::MouseEvent& e, co
 VocoderPanel::VocoderPanel()
 {
     // The whole state is saved, the preset name with it.
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        auto state = preset.clone();
-        if (auto* o = state.getDynamicObject())
-            o->setProperty ("presetName", presetBar.getSelectedPresetName());
-        e->setState (state);
-        refreshFromProcessor();
-        notifyStateChanged();
-    };
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    Virodad::wirePresetBarLoad (presetBar, [this] { return liveEngine(); },
+                                [this] (auto& e, const juce::var& preset, const juce::String& name)
+                                {
+                                    auto state = preset.clone();
+                                    if (auto* o = state.getDynamicObject())
+                                        o->setProperty ("presetName", name);
+                                    e.setState (state);
+                                    refreshFromProcessor();
+                                    notifyStateChanged();
+                                });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
 

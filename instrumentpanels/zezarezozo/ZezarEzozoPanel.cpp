@@ -1,5 +1,6 @@
 #include "instrumentpanels/zezarezozo/ZezarEzozoPanel.h"
 
+#include "instrumentpanels/common/EnginePresetBar.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "resources/BinaryData.h"
 #include "theme/ThemePalette.h"
@@ -62,23 +63,15 @@ juce::String vcfEnvModeName (int mode)
 
 Panel::Panel() : UiClockedTimer (this, UiClockedTimer::ownerBound), aftertouch (makeAftertouchMatrixDefinition())
 {
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? e->getState() : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr)
-            return;
-        e->setState (preset);
-        e->setPresetName (presetBar.getSelectedPresetName());
-        refreshFromProcessor();
-        if (auto changed = onParameterChanged)
-            changed();
-    };
-    presetBar.selectInitWhenEmpty = false;
+    Virodad::wirePresetBarLoad (presetBar, [this] { return liveEngine(); },
+                                [this] (auto& e, const juce::var& preset, const juce::String& name)
+                                {
+                                    e.setState (preset);
+                                    e.setPresetName (name);
+                                    refreshFromProcessor();
+                                    if (auto changed = onParameterChanged)
+                                        changed();
+                                });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
 

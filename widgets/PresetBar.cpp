@@ -1,4 +1,5 @@
 #include "widgets/PresetBar.h"
+#include <algorithm>
 
 #include "Common/AppLog.h"
 #include "effects/editors/PresetFileReading.h"
@@ -81,11 +82,12 @@ PresetBar::PresetBar (const juce::String& deviceTypeId, bool saving) : manager{d
 
 PresetBar::~PresetBar()
 {
-    if (auto* box = openBox.getComponent())
-    {
-        box->setVisible (false);
-        box->dismiss();
-    }
+    for (auto& open : openBoxes)
+        if (auto* box = open.getComponent())
+        {
+            box->setVisible (false);
+            box->dismiss();
+        }
     combo.setLookAndFeel (nullptr);
 }
 
@@ -528,7 +530,9 @@ void PresetBar::launchCallOut (std::unique_ptr<juce::Component> content, juce::C
     if (!anchor.isShowing())
         return;
     auto& box = Virodad::launchAnchoredCallOut (std::move (content), anchor.getScreenBounds(), nullptr, 12.0f);
-    openBox = &box;
+    openBoxes.erase (std::remove_if (openBoxes.begin(), openBoxes.end(), [] (const auto& b) { return b == nullptr; }),
+                     openBoxes.end());
+    openBoxes.emplace_back (&box);
 }
 
 void PresetBar::resized()

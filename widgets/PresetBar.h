@@ -104,7 +104,9 @@ private:
     juce::ImageButton saveButton, deleteButton;
     std::vector<InternalEffectPresetManager::PresetEntry> entries;
     juce::StringArray favourites;
-    juce::Component::SafePointer<juce::CallOutBox> openBox;
+    // Every box this bar opened: their contents read this bar's manager and
+    // favourites, so each one closes with the bar, not only the latest.
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> openBoxes;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
     JUCE_DECLARE_NON_COPYABLE (PresetBar)

@@ -471,8 +471,9 @@ TEST_F (PresetBarTest, ThePopUpsOpenInCallOutsAndCloseWithTheBar)
     VirodadTest::pumpMessages (100);
     const auto open = openBrowsers();
     ASSERT_GE (open, 1);
-    bar.reset(); // the latest call-out closes with its bar
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openBrowsers() == open - 1; }, 3000));
+    bar.reset(); // every call-out the bar opened closes with it: their contents read the bar's lists
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return openBrowsers() == 0; }, 3000));
+    VirodadTest::pumpMessages (100);
     for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
         if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
             box->dismiss();

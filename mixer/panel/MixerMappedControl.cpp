@@ -1,7 +1,11 @@
 #include "mixer/panel/MixerMappedControl.h"
 
+#include "store/StateStore.h"
+
 MixerMappedControl::~MixerMappedControl()
 {
+    // A run cut off here closes its undo group while this control is whole.
+    endCcGesture();
     masterReference.clear();
     setValue = nullptr;
     getValue = nullptr;
@@ -16,6 +20,26 @@ void MixerMappedControl::configure (juce::Component* boundsComponent, std::funct
     minValue = minimum;
     maxValue = maximum;
     defaultValue = resetValue;
+}
+
+void MixerMappedControl::groupRunsAsUndoSteps (VirodadStore::StateStore& store, const juce::String& label)
+{
+    // The callbacks live in this control, so `this` is alive whenever they run.
+    auto* s = &store;
+    onGestureBegin = [this, s, label] {
+        if (!runGroupOpen)
+        {
+            runGroupOpen = true;
+            s->beginTransaction (label);
+        }
+    };
+    onGestureEnd = [this, s] {
+        if (runGroupOpen)
+        {
+            runGroupOpen = false;
+            s->endTransaction();
+        }
+    };
 }
 
 void MixerMappedControl::showContextMenu (juce::Point<int> screenPoint)

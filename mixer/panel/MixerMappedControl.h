@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace VirodadStore
+{
+class StateStore;
+}
+
 // A mixer parameter that controller links can drive although no component
 // of its own shows it: its value is reached through a getter and a setter
 // (the mixer's setters raise intents). Message thread; held by value and
@@ -17,7 +22,14 @@ public:
     void configure (juce::Component* boundsComponent, std::function<float()> getter, std::function<void (float)> setter,
                     float minimum, float maximum, float resetValue);
 
+    // Every controller run (first value to 250 ms of quiet, or the control's
+    // end) becomes one undo group of `label` in the store, which must outlive
+    // the control. The group is closed only if this control opened it.
+    void groupRunsAsUndoSteps (VirodadStore::StateStore& store, const juce::String& label);
+
     void showContextMenu (juce::Point<int> screenPoint);
+    // The controller-link editor for this control.
+    void openLinkDialog() { openControllerLinkDialog(); }
     void resetToDefault();
 
     juce::Component* getComponent() override { return owner; }
@@ -31,6 +43,7 @@ public:
     float minValue = 0.0f, maxValue = 1.0f, defaultValue = 1.0f;
 
 private:
+    bool runGroupOpen = false;
     float clampValue (float v) const noexcept { return v < minValue ? minValue : (v < maxValue ? v : maxValue); }
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MixerMappedControl)

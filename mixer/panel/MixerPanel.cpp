@@ -188,15 +188,7 @@ void MixerPanel::paint (juce::Graphics& g)
 
 void MixerPanel::wireCcUndoGroup (MixerMappedControl& control, const juce::String& label)
 {
-    // The store outlives the panel, so the end callback closes the group
-    // even while the panel is being destroyed.
-    juce::WeakReference<MixerPanel> weak (this);
-    auto* s = &store;
-    control.onGestureBegin = [weak, s, label] {
-        if (weak != nullptr)
-            s->beginTransaction (label);
-    };
-    control.onGestureEnd = [s] { s->endTransaction(); };
+    control.groupRunsAsUndoSteps (store, label);
 }
 
 void MixerPanel::updateMappedControls()

@@ -6,6 +6,15 @@
 
 namespace Virodad::VisualMixer
 {
+MixAnalysisSettings clampedSettings (MixAnalysisSettings s)
+{
+    s.bandsPerOctave = juce::jlimit (1, 6, s.bandsPerOctave);
+    s.smoothingSeconds = juce::jlimit (0.1, 2.0, s.smoothingSeconds);
+    s.silenceTimeoutSeconds = juce::jlimit (0.1, 3.0, s.silenceTimeoutSeconds);
+    s.silenceThresholdDb = juce::jlimit (-90.0, -30.0, s.silenceThresholdDb);
+    return s;
+}
+
 MixAnalysisResult analyseMix (const float* left, const float* right, int n, double rate, const MixAnalysisSettings& settings)
 {
     MixAnalysisResult r;
@@ -20,7 +29,7 @@ MixAnalysisResult analyseMix (const float* left, const float* right, int n, doub
     }
     const double meanSquare = (el + er) / (2.0 * n);
     r.levelDb = meanSquare > 1e-20 ? (float)(10.0 * std::log10 (meanSquare)) : -100.0f;
-    if (r.levelDb < settings.silenceThresholdDb)
+    if (r.levelDb < (float)settings.silenceThresholdDb)
     {
         r.levelDb = std::max (r.levelDb, -100.0f);
         return r;

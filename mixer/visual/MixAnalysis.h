@@ -19,8 +19,14 @@ struct MixAnalysisResult
 
 struct MixAnalysisSettings
 {
-    float silenceThresholdDb = -80.0f; // quieter than this is no measurement
+    int bandsPerOctave = 3;              // 1..6
+    double smoothingSeconds = 0.75;      // 0.1..2
+    double silenceTimeoutSeconds = 0.2;  // 0.1..3
+    double silenceThresholdDb = -80.0;   // -90..-30; quieter than this is no measurement
 };
+
+// The settings with every value inside its range.
+MixAnalysisSettings clampedSettings (MixAnalysisSettings settings);
 
 // n frames of both channels at the given rate; n is rounded down to a power of two for the spectrum.
 MixAnalysisResult analyseMix (const float* left, const float* right, int n, double sampleRate,

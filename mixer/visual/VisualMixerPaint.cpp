@@ -154,7 +154,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
                     juce::Rectangle<float> (a.x - 44, a.y - 6, 40, 12), juce::Justification::centredRight);
     }
     // The guide's zones: boxes in pan, frequency and depth, labelled on their near face.
-    const auto& guide = V::mixGuideProfileAt (guideProfile);
+    const auto& guide = V::mixGuideProfileAt (getGuideProfile());
     for (int z = 0; z < guide.zoneCount; ++z)
     {
         const auto& zone = guide.zones[z];

@@ -14,8 +14,15 @@ VisualMixerPanel::VisualMixerPanel (HostAudioProcessor& e, VirodadStore::StateSt
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
-    scratchLeft.resize (4096);
-    scratchRight.resize (4096);
+    scratchLeft.resize (8192);
+    scratchRight.resize (8192);
+    configureMasterControls();
+    addChildComponent (guideButton);
+    addChildComponent (tracksButton);
+    guideButton.onClick = [this] { showGuideMenu(); };
+    tracksButton.onClick = [this] { showTrackVisibilityPopup(); };
+    updateGuideButtonCaption();
+    updateTracksButtonCaption();
     startTimerHz (30);
 }
 
@@ -23,8 +30,6 @@ VisualMixerPanel::~VisualMixerPanel()
 {
     stopTimer();
     endGesture();
-    if (controllerGroupOpen)
-        store.endTransaction();
     engine.analysisTap.setEnabled (0);
     engine.stereoWidths.resetAll();
 }
@@ -106,13 +111,20 @@ void VisualMixerPanel::setCameraMode (int mode)
     if (mode > 0)
         cameraTarget = V::roomCameraPreset (mode);
     updateAnalysisTaps (isShowing());
+    layoutButtons();
     repaint();
 }
 
 void VisualMixerPanel::setGuideProfile (int index)
 {
-    guideProfile = &V::mixGuideProfileAt (index) == &V::mixGuideProfileAt (0) ? 0 : index;
+    guideId = V::mixGuideProfileAt (index).id;
+    updateGuideButtonCaption();
     repaint();
+}
+
+int VisualMixerPanel::getGuideProfile() const noexcept
+{
+    return V::findMixGuideProfile (guideId.toRawUTF8()).value_or (0);
 }
 
 void VisualMixerPanel::setPanEnergyShown (bool shown)
@@ -152,18 +164,38 @@ void VisualMixerPanel::visibilityChanged()
 void VisualMixerPanel::parentHierarchyChanged()
 {
     // A hidden parent or a move to another window cuts a drag off too.
-    if (!isShowing())
+    endGestureUnlessShowing();
+}
+
+void VisualMixerPanel::endGestureUnlessShowing()
+{
+    if (drag != DragKind::none && !isShowing())
         endGesture();
 }
 
-void VisualMixerPanel::focusLost (FocusChangeType) {}
+void VisualMixerPanel::focusLost (FocusChangeType)
+{
+    // Focus leaving mid-drag means the release will go elsewhere.
+    if (drag != DragKind::none)
+        endGesture();
+}
 
 void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
 {
     endGesture();
     if (e.mods.isPopupMenu())
     {
-        makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withMousePosition());
+        const auto at = e.getScreenPosition();
+        if (cameraMode > 0)
+            showAnalysisSettingsMenu (at);
+        else if (const auto* c = channelOf (puckAt (e.position)))
+        {
+            if (!c->selected)
+                send (M::TrackSelectedIntent{c->trackIndex});
+            showPuckContextMenu (c->trackIndex, at);
+        }
+        else
+            showViewMenu (at);
         return;
     }
     lastDrag = e.position;
@@ -306,7 +338,7 @@ void VisualMixerPanel::updateAnalysisTaps (bool showing)
     if (arm)
     {
         engine.analysisTap.ensureRings ((int)store.getState().tracks.size());
-        const float thresholdDb = V::MixAnalysisSettings{}.silenceThresholdDb;
+        const auto thresholdDb = (float)analysisSettings.silenceThresholdDb;
         engine.analysisTap.setActivityThreshold (thresholdDb > -100.0f ? std::pow (10.0f, thresholdDb / 20.0f) : 0.0f);
     }
     if (arm != tapsArmed)
@@ -314,76 +346,6 @@ void VisualMixerPanel::updateAnalysisTaps (bool showing)
         engine.analysisTap.setEnabled (arm ? 1 : 0);
         tapsArmed = arm;
     }
-}
-
-void VisualMixerPanel::applyControllerValue (juce::int64 trackId, bool pan, float value)
-{
-    const auto* c = channelOf (trackId);
-    if (c == nullptr)
-        return;
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const bool sameRun = controllerGroupOpen && controllerTrack == trackId && controllerPan == pan
-                         && now - controllerLastMs <= controllerRunGapMs;
-    if (!sameRun)
-    {
-        if (controllerGroupOpen)
-            store.endTransaction();
-        store.beginTransaction (pan ? "Controller pan" : "Controller volume");
-        controllerGroupOpen = true;
-        controllerTrack = trackId;
-        controllerPan = pan;
-    }
-    controllerLastMs = now;
-    value = juce::jlimit (0.0f, 1.0f, value);
-    if (pan)
-        send (M::SetTrackPanIntent{c->trackIndex, value * 2.0f - 1.0f});
-    else
-        send (M::SetTrackVolumeIntent{c->trackIndex, value * 2.0f});
-}
-
-void VisualMixerPanel::setTrackHidden (juce::int64 trackId, bool hidden)
-{
-    if (hidden)
-        hiddenTracks.insert (trackId);
-    else
-        hiddenTracks.erase (trackId);
-    repaint();
-}
-
-juce::PopupMenu VisualMixerPanel::makeContextMenu()
-{
-    juce::PopupMenu m;
-    juce::Component::SafePointer<VisualMixerPanel> safe (this);
-    const char* views[] = {"Volume plot", "Room: Front", "Room: Top", "Room: Side", "Room: Orbit"};
-    for (int i = 0; i < 5; ++i)
-        m.addItem (views[i], true, cameraMode == i, [safe, i] { if (safe) safe->setCameraMode (i); });
-    m.addSeparator();
-    m.addItem ("Show ghosts", true, ghostsShown, [safe] { if (safe) safe->setGhostsShown (!safe->ghostsShown); });
-    m.addItem ("Show pan energy", true, panEnergyShown, [safe] { if (safe) safe->setPanEnergyShown (!safe->panEnergyShown); });
-    juce::PopupMenu guides;
-    for (int i = 0; i < V::mixGuideProfileCount(); ++i)
-        guides.addItem (V::mixGuideProfileAt (i).name, true, guideProfile == i, [safe, i] { if (safe) safe->setGuideProfile (i); });
-    m.addSubMenu ("Guide", guides);
-    m.addItem ("Reset all widths", !widthOverrides.empty(), false, [safe] { if (safe) safe->resetAllWidths(); });
-    juce::PopupMenu tracks;
-    for (const auto& c : channels())
-        if (!c.isMaster)
-        {
-            const auto id = c.trackId;
-            tracks.addItem (c.name, true, hiddenTracks.count (id) == 0, [safe, id] {
-                if (safe) safe->setTrackHidden (id, !safe->isTrackHidden (id));
-            });
-        }
-    tracks.addSeparator();
-    tracks.addItem ("Show all tracks", !hiddenTracks.empty(), false, [safe] {
-        if (safe)
-        {
-            safe->hiddenTracks.clear();
-            safe->repaint();
-        }
-    });
-    m.addSubMenu ("Tracks", tracks);
-    return m;
 }
 
 const V::MixAnalysisResult* VisualMixerPanel::analysisOf (juce::int64 trackId) const
@@ -410,8 +372,9 @@ bool VisualMixerPanel::analyseSome()
         const auto& c = list[nextAnalysis++ % list.size()];
         if (c.isMaster || c.trackIndex < 0)
             continue;
-        engine.analysisTap.readLatest (c.trackIndex, (int)scratchLeft.size(), scratchLeft.data(), scratchRight.data());
-        analyses[c.trackId] = V::analyseMix (scratchLeft.data(), scratchRight.data(), (int)scratchLeft.size(), rate);
+        const int frames = std::min (1 << windowOrder, (int)scratchLeft.size());
+        engine.analysisTap.readLatest (c.trackIndex, frames, scratchLeft.data(), scratchRight.data());
+        analyses[c.trackId] = V::analyseMix (scratchLeft.data(), scratchRight.data(), frames, rate, analysisSettings);
     }
     return true;
 }
@@ -452,6 +415,15 @@ void VisualMixerPanel::timerCallback()
 {
     if (!isShowing())
     {
+        // Hidden: only the controls, the hidden set, widths and taps keep up.
+        updateTrackMappedControls();
+        if (viewModel != nullptr && viewModel->version != captionRevision)
+        {
+            captionRevision = viewModel->version;
+            pruneHiddenTracks();
+            updateTracksButtonCaption();
+        }
+        pushTrackWidthsToEngine();
         updateAnalysisTaps (false);
         return;
     }
@@ -460,10 +432,12 @@ void VisualMixerPanel::timerCallback()
 
 void VisualMixerPanel::tick (double nowMs, bool showing)
 {
-    if (controllerGroupOpen && nowMs - controllerLastMs > controllerRunGapMs)
+    updateTrackMappedControls();
+    if (viewModel != nullptr && viewModel->version != captionRevision)
     {
-        controllerGroupOpen = false;
-        store.endTransaction();
+        captionRevision = viewModel->version;
+        pruneHiddenTracks();
+        updateTracksButtonCaption();
     }
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();
@@ -485,4 +459,24 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         repaint();
 }
 
-void VisualMixerPanel::resized() {}
+void VisualMixerPanel::resized() { layoutButtons(); }
+
+void VisualMixerPanel::layoutButtons()
+{
+    // Left of the chips at the plot's top right: the guide (room only), then the tracks button.
+    const auto plot = plotBounds();
+    if (plot.getWidth() <= 0 || getHeight() <= 24)
+    {
+        guideButton.setVisible (false);
+        tracksButton.setVisible (false);
+        return;
+    }
+    const int chipsLeft = cameraMode > 0 ? plot.getRight() - 90 : plot.getRight() - (plot.getRight() - 204 >= plot.getX() ? 204 : 102);
+    const int y = plot.getY() + 6;
+    const bool guideShown = cameraMode > 0 && chipsLeft - 166 >= 16;
+    guideButton.setBounds (chipsLeft - 166, y, 160, 18);
+    guideButton.setVisible (guideShown);
+    const int tracksX = (guideShown ? chipsLeft - 166 : chipsLeft) - 134;
+    tracksButton.setBounds (tracksX, y, 128, 18);
+    tracksButton.setVisible (tracksX >= 16);
+}

@@ -2,8 +2,10 @@
 
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
+#include "mixer/panel/MixerMappedControl.h"
 #include "mixer/visual/MixAnalysis.h"
 #include "mixer/visual/VisualMixerGeometry.h"
+#include "widgets/ThemedButtons.h"
 #include "widgets/UiFrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 class HostAudioProcessor;
@@ -59,7 +62,11 @@ public:
     void setGhostsShown (bool shown) { ghostsShown = shown; repaint(); }
     // The guide drawn in the room view: a profile index of MixGuideProfiles (0 none).
     void setGuideProfile (int index);
-    int getGuideProfile() const noexcept { return guideProfile; }
+    int getGuideProfile() const noexcept;
+    const juce::String& getGuideId() const noexcept { return guideId; }
+    float getGuideOpacity() const noexcept { return guideOpacity; }
+    // Bit n set: tracks of kind n are shown and listed.
+    void setTrackKindFilter (juce::uint32 mask);
 
     // Geometry, local coordinates.
     juce::Rectangle<int> plotBounds() const;
@@ -74,15 +81,51 @@ public:
     const std::map<juce::int64, float>& getWidthOverrides() const noexcept { return widthOverrides; }
     void resetAllWidths();
 
-    // One controller value for a track's pan or volume (0..1); a run of
-    // values with no gap longer than `controllerRunGapMs` is one undo step.
-    void applyControllerValue (juce::int64 trackId, bool pan, float value);
-    static constexpr double controllerRunGapMs = 400.0;
+    // One controller value for the pan (-1..1) or volume (0..2) of the track
+    // at engine slot `trackIndex`: the setter of that track's mapped control.
+    // The control's run (values until 250 ms of quiet) is one undo group.
+    void applyControllerValue (int trackIndex, bool pan, float value);
 
-    // Visibility of tracks in both views.
-    void setTrackHidden (juce::int64 trackId, bool hidden);
-    bool isTrackHidden (juce::int64 trackId) const { return hiddenTracks.count (trackId) != 0; }
-    juce::PopupMenu makeContextMenu();
+    // Controls that controller links drive, by engine slot (VisualMixerControls.cpp).
+    void updateTrackMappedControls();
+    MixerMappedControl* trackVolumeControl (int trackIndex);
+    MixerMappedControl* trackPanControl (int trackIndex);
+    MixerMappedControl& getMasterVolumeControl() noexcept { return masterVolumeControl; }
+    MixerMappedControl& getMasterPanControl() noexcept { return masterPanControl; }
+    std::optional<juce::int64> trackIdAtIndex (int trackIndex);
+
+    // The guide, puck and analysis settings menus (VisualMixerMenus.cpp). The
+    // make and handle halves are apart so the items can be read without a screen.
+    void showGuideMenu();
+    void showPuckContextMenu (int trackIndex, juce::Point<int> screenPoint);
+    void showAnalysisSettingsMenu (juce::Point<int> screenPoint);
+    void showViewMenu (juce::Point<int> screenPoint);
+    juce::PopupMenu makeGuideMenu() const;
+    juce::PopupMenu makePuckContextMenu() const;
+    juce::PopupMenu makeAnalysisSettingsMenu() const;
+    juce::PopupMenu makeViewMenu();
+    void handleGuideMenuResult (int result);
+    void handlePuckMenuResult (juce::int64 trackId, int result);
+    void handleAnalysisSettingsResult (int result);
+    const Virodad::VisualMixer::MixAnalysisSettings& getAnalysisSettings() const noexcept { return analysisSettings; }
+    int getWindowOrder() const noexcept { return windowOrder; }
+    int getUpdateInterval() const noexcept { return updateInterval; }
+    int getRangeSetting() const noexcept { return rangeSetting; }
+    int getBandSetting() const noexcept { return bandSetting; }
+    bool isVerticalDragInverted() const noexcept { return invertVerticalDrag; }
+
+    // Visibility of tracks in both views (VisualMixerVisibility.cpp).
+    void showTrackVisibilityPopup();
+    void setTracksVisible (const std::vector<juce::int64>& ids, bool visible);
+    void setTrackVisible (juce::int64 trackId, bool visible);
+    void setTrackHidden (juce::int64 trackId, bool hidden) { setTrackVisible (trackId, !hidden); }
+    bool isTrackHidden (juce::int64 trackId) const { return hiddenTrackIds.count (trackId) != 0; }
+    void updateTracksButtonCaption();
+    void pruneHiddenTracks();
+    juce::Button& getGuideButton() noexcept { return guideButton; }
+    juce::Button& getTracksButton() noexcept { return tracksButton; }
+    // The popup opened last while its call-out is up (test hook).
+    juce::Component* getOpenVisibilityPopup() const { return openPopup.getComponent(); }
 
     // The tick: view model, analyses (a few tracks per tick), ghosts, meters, camera, widths, taps.
     void timerCallback() override;
@@ -118,7 +161,13 @@ private:
     const std::vector<ChannelVM>& channels();
     const ChannelVM* channelOf (juce::int64 trackId);
     const ChannelVM* masterChannel();
-    bool isShown (const ChannelVM& c) const { return !c.isMaster && hiddenTracks.count (c.trackId) == 0; }
+    bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }
+    bool isShown (const ChannelVM& c) const { return !c.isMaster && kindShown (c) && hiddenTrackIds.count (c.trackId) == 0; }
+    void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
+    void configureMasterControls();
+    void layoutButtons();
+    void updateGuideButtonCaption();
+    void resetAnalysis();
     void beginGesture (const juce::String& label);
     void send (const Virodad::Mixer::Intent& intent) const
     {
@@ -142,20 +191,19 @@ private:
     int cameraMode = 0;
     Virodad::VisualMixer::Camera camera, cameraTarget;
     bool panEnergyShown = false, ghostsShown = true;
-    int guideProfile = 0;
+    juce::String guideId{"none"};
     float guideOpacity = 0.7f;
+    juce::uint32 kindFilter = 15;
+    Virodad::VisualMixer::MixAnalysisSettings analysisSettings;
+    int windowOrder = 12, updateInterval = 2048;
+    int rangeSetting = 2, bandSetting = 1;
+    bool invertVerticalDrag = false;
     double lastTickMs = -1.0;
 
     DragKind drag = DragKind::none;
     juce::int64 draggedTrackId = 0;
     juce::Point<float> lastDrag;
     bool gestureOpen = false;
-
-    // Controller runs: the track and parameter of the open run and when its last value came.
-    juce::int64 controllerTrack = 0;
-    bool controllerPan = false;
-    double controllerLastMs = 0.0;
-    bool controllerGroupOpen = false;
 
     std::map<juce::int64, float> widthOverrides;
     int highestWidthSlot = -1;
@@ -166,8 +214,27 @@ private:
     std::vector<float> scratchLeft, scratchRight;
     std::array<GhostTrail, 128> ghosts{};
     GhostTrail masterGhost;
-    std::set<juce::int64> hiddenTracks;
+    std::set<juce::int64> hiddenTrackIds;
+    juce::int64 captionRevision = -1;
     int paintCount = 0;
     juce::int64 paintedVersion = -2;
     juce::Image backdrop; // the panel's gradient, made once per size
+
+    // A hidden ancestor or a new window hides the panel without telling it; this does.
+    struct ShowingWatcher : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatcher (VisualMixerPanel& p) : juce::ComponentMovementWatcher (&p), panel (p) {}
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { panel.endGestureUnlessShowing(); }
+        void componentVisibilityChanged() override { panel.endGestureUnlessShowing(); }
+        VisualMixerPanel& panel;
+    } showingWatcher{*this};
+    void endGestureUnlessShowing();
+
+    Virodad::ThemedControls::MenuButton guideButton, tracksButton;
+    juce::Component::SafePointer<juce::Component> openPopup;
+    // Declared last: a control destroyed mid-run closes its undo group while the rest is whole.
+    std::map<int, MixerMappedControl> trackVolumeControls, trackPanControls;
+    juce::int64 lastControlsRevision = -1;
+    MixerMappedControl masterVolumeControl, masterPanControl;
 };

@@ -1,4 +1,4 @@
-#include "../MixerTestSupport.h"
+#include "VisualMixerRig.h"
 #include "mixer/visual/VisualMixerPanel.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
@@ -9,7 +9,7 @@
 
 namespace S = VirodadStore;
 namespace V = Virodad::VisualMixer;
-using MixerTest::Rig;
+using VisualMixerTest::VisualRig;
 
 TEST (MixAnalysis, AToneHardLeftAndDecorrelatedNoise)
 {
@@ -66,34 +66,6 @@ TEST (VisualMixerGeometry, PlotAndRoomPlaceTracksByTheirTables)
     EXPECT_GT (step.yaw, -0.6f);
 }
 
-namespace
-{
-struct VisualRig : Rig
-{
-    VisualRig() : Rig (4)
-    {
-        auto s = state();
-        const char* names[] = {"Kick", "Bass", "Keys", "Vox"};
-        for (size_t i = 0; i < 4; ++i)
-            s.tracks[i].name = names[i];
-        s.tracks[1].pan = -0.5f;
-        s.tracks[2].pan = 0.6f;
-        s.tracks[2].volume = 0.5f;
-        s.tracks[3].mute = true;
-        s.tracks[3].pan = 0.25f;
-        s.tracks[3].volume = 1.5f;
-        store.replaceState (s, true);
-        panel = std::make_unique<VisualMixerPanel> (engine, store);
-        presenter().attach (*panel);
-        panel->setSize (900, 420);
-    }
-    juce::Point<float> puckCentre (int index)
-    {
-        return panel->puckBounds (state().tracks[(size_t)index].trackId)->toFloat().getCentre();
-    }
-    std::unique_ptr<VisualMixerPanel> panel;
-};
-} // namespace
 
 TEST (VisualMixerPanel, APuckDragSetsPanAndVolumeInOneUndoStep)
 {
@@ -137,24 +109,6 @@ TEST (VisualMixerPanel, HidingThePanelMidDragClosesTheGroupSoLaterEditsStayApart
     // A drag event arriving late does not reopen anything.
     p.mouseUp (VirodadTest::dragEventOn (p, from, from));
     EXPECT_FALSE (rig.store.isInTransaction());
-}
-
-TEST (VisualMixerPanel, AControllerBurstIsOneUndoEntryAndTheNextRunAnother)
-{
-    VisualRig rig;
-    const auto id = rig.state().tracks[2].trackId;
-    const auto undo = rig.store.getUndoCount();
-    for (int i = 0; i < 60; ++i)
-        rig.panel->applyControllerValue (id, false, (float)i / 59.0f);
-    rig.panel->tick (juce::Time::getMillisecondCounterHiRes() + 1000.0, true); // the run has gone quiet
-    EXPECT_FALSE (rig.store.isInTransaction());
-    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
-    EXPECT_FLOAT_EQ (rig.state().tracks[2].volume, 2.0f);
-    rig.panel->applyControllerValue (id, true, 0.0f);
-    rig.panel->applyControllerValue (id, true, 1.0f);
-    rig.panel->tick (juce::Time::getMillisecondCounterHiRes() + 1000.0, true);
-    EXPECT_EQ (rig.store.getUndoCount(), undo + 2);
-    EXPECT_FLOAT_EQ (rig.state().tracks[2].pan, 1.0f);
 }
 
 TEST (VisualMixerPanel, WidthsReachTheEngineAndTapsArmOnlyForTheRoom)

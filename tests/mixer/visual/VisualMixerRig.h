@@ -1,0 +1,37 @@
+#pragma once
+
+#include "../MixerTestSupport.h"
+#include "mixer/visual/VisualMixerPanel.h"
+
+#include <memory>
+
+namespace VisualMixerTest
+{
+// Four named tracks at distinct pans and volumes (the last muted) in a
+// 900 x 420 visual mixer attached to the presenter.
+struct VisualRig : MixerTest::Rig
+{
+    VisualRig() : Rig (4)
+    {
+        auto s = state();
+        const char* names[] = {"Kick", "Bass", "Keys", "Vox"};
+        for (size_t i = 0; i < 4; ++i)
+            s.tracks[i].name = names[i];
+        s.tracks[1].pan = -0.5f;
+        s.tracks[2].pan = 0.6f;
+        s.tracks[2].volume = 0.5f;
+        s.tracks[3].mute = true;
+        s.tracks[3].pan = 0.25f;
+        s.tracks[3].volume = 1.5f;
+        store.replaceState (s, true);
+        panel = std::make_unique<VisualMixerPanel> (engine, store);
+        presenter().attach (*panel);
+        panel->setSize (900, 420);
+    }
+    juce::Point<float> puckCentre (int index)
+    {
+        return panel->puckBounds (state().tracks[(size_t)index].trackId)->toFloat().getCentre();
+    }
+    std::unique_ptr<VisualMixerPanel> panel;
+};
+} // namespace VisualMixerTest

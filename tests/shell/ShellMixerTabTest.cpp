@@ -1,10 +1,13 @@
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/TrackPresetSavePopup.h"
+#include "mixer/visual/TrackVisibilityPopup.h"
+#include "mixer/visual/VisualMixerPanel.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +117,92 @@ TEST_F (ShellMixerTabFixture, SaveAsPresetOpensTheFormAndAFailedWriteReachesTheS
     form->submit();
     EXPECT_EQ (shell->getStatusLabel().getText(), "Track preset save failed: Failed to write preset file");
     EXPECT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() == nullptr; }));
+}
+
+namespace
+{
+VisualMixerPanel* findVisualMixer (juce::Component& root)
+{
+    if (auto* v = dynamic_cast<VisualMixerPanel*> (&root))
+        return v;
+    for (auto* child : root.getChildren())
+        if (auto* v = findVisualMixer (*child))
+            return v;
+    return nullptr;
+}
+
+Virodad::TrackVisibilityPopup* findVisibilityPopup()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* popup = dynamic_cast<Virodad::TrackVisibilityPopup*> (child))
+                    return popup;
+    return nullptr;
+}
+
+void keepScreenshot (juce::Component& c, const juce::String& name)
+{
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        juce::FileOutputStream out (juce::File (dir).getChildFile (name));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+} // namespace
+
+// The demo project in the Visual Mixer tab: the tracks button opens the
+// popup on the desktop, a row click hides that track's puck and the caption
+// counts it, and the project itself is untouched.
+TEST_F (ShellMixerTabFixture, TheVisualMixersTracksButtonHidesATrackFromTheViewOnly)
+{
+    const juce::File demo (VIRODAD_DEMO_PROJECT);
+    if (!demo.existsAsFile())
+        GTEST_SKIP() << "the build writes the demo project";
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    shell->openProjectFile (demo);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == demo.getFullPathName(); }));
+
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Visual Mixer"));
+    auto* found = findVisualMixer (*shell);
+    ASSERT_NE (found, nullptr);
+    auto& visual = *found;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual.isShowing() && visual.getTracksButton().isVisible(); }));
+    const auto before = shell->getStore().getState();
+    const auto undo = shell->getStore().getUndoCount();
+    ASSERT_GE (before.tracks.size(), 2u);
+    const auto first = before.tracks.front().trackId;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visual.puckBounds (first).has_value(); }));
+    EXPECT_EQ (visual.getTracksButton().getButtonText(), "Tracks: All");
+
+    visual.getTracksButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findVisibilityPopup() != nullptr; }));
+    auto* popup = findVisibilityPopup();
+    EXPECT_EQ (popup->getNumRows(), (int)before.tracks.size());
+    EXPECT_EQ (popup->getRows().front().name, before.tracks.front().name);
+    popup->listBoxItemClicked (0, VirodadTest::mouseEventOn (*popup, {}));
+    EXPECT_FALSE (visual.puckBounds (first).has_value());
+    EXPECT_EQ (visual.getTracksButton().getButtonText(),
+               "Tracks: " + juce::String ((int)before.tracks.size() - 1) + "/" + juce::String ((int)before.tracks.size()));
+    pumpMessages (100);
+    keepScreenshot (window, "visualMixerTrackHidden.png");
+    keepScreenshot (*popup->findParentComponentOfClass<juce::CallOutBox>(), "visualMixerTracksPopup.png");
+    EXPECT_TRUE (shell->getStore().getState().tracks == before.tracks);
+    EXPECT_EQ (shell->getStore().getUndoCount(), undo);
+
+    popup->findParentComponentOfClass<juce::CallOutBox>()->dismiss();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findVisibilityPopup() == nullptr; }));
+    EXPECT_TRUE (visual.isTrackHidden (first)) << "closing the popup keeps the choice";
+    window.setContentNonOwned (nullptr, false);
 }

@@ -416,13 +416,7 @@ void VisualMixerPanel::timerCallback()
     if (!isShowing())
     {
         // Hidden: only the controls, the hidden set, widths and taps keep up.
-        updateTrackMappedControls();
-        if (viewModel != nullptr && viewModel->version != captionRevision)
-        {
-            captionRevision = viewModel->version;
-            pruneHiddenTracks();
-            updateTracksButtonCaption();
-        }
+        keepControlsAndHiddenSetCurrent();
         pushTrackWidthsToEngine();
         updateAnalysisTaps (false);
         return;
@@ -430,7 +424,7 @@ void VisualMixerPanel::timerCallback()
     tick (juce::Time::getMillisecondCounterHiRes(), true);
 }
 
-void VisualMixerPanel::tick (double nowMs, bool showing)
+void VisualMixerPanel::keepControlsAndHiddenSetCurrent()
 {
     updateTrackMappedControls();
     if (viewModel != nullptr && viewModel->version != captionRevision)
@@ -439,6 +433,11 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
         pruneHiddenTracks();
         updateTracksButtonCaption();
     }
+}
+
+void VisualMixerPanel::tick (double nowMs, bool showing)
+{
+    keepControlsAndHiddenSetCurrent();
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();
     // Repaint only what moved: the model, the meters, the measurements or the camera.

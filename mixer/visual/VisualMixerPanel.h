@@ -26,9 +26,11 @@ class StateStore;
 // room (pan across, spectral centre up, level as nearness) seen by one of
 // four cameras, with the master strip at the right. Edits leave as mixer
 // intents; the panel itself only opens and closes undo groups around a
-// gesture. Message thread. The engine is read through its meters and the
-// analysis tap (armed only while the room or pan energy is shown) and
-// written only through the stereo width table.
+// gesture or a controller run. Message thread. The engine is read through
+// its meters and the analysis tap (armed only while the room or pan energy
+// is shown) and written only through the stereo width table. Owns the
+// per-track controls that controller links drive and the set of tracks
+// hidden from the views (neither is saved).
 class VisualMixerPanel : public juce::Component, private Virodad::UiClockedTimer
 {
 public:
@@ -168,6 +170,7 @@ private:
     void layoutButtons();
     void updateGuideButtonCaption();
     void resetAnalysis();
+    void keepControlsAndHiddenSetCurrent();
     void beginGesture (const juce::String& label);
     void send (const Virodad::Mixer::Intent& intent) const
     {

@@ -405,6 +405,9 @@ bool RecorderEffectProcessor::startRecording()
         state.clearTakeEdits();
     }
     ++takeGeneration;
+    liveTake.reset();
+    framesPublished = 0;
+    lastPublicationMs = publicationIntervalMs = 0.0;
     publishTake (nullptr, currentRate);
 
     captureRate = currentRate;
@@ -455,6 +458,8 @@ bool RecorderEffectProcessor::collectCompletedTake()
     if (!takeComplete.exchange (false))
         return false;
     completeCount.fetch_sub (1);
+    liveTake.reset(); // the collected take replaces it
+    framesPublished = 0;
 
     const bool settled = waitForCaptureToLeave (2000);
     if (settled)
@@ -709,3 +714,28 @@ void RecorderEffectProcessor::setState (const juce::var& json)
 }
 
 juce::var RecorderEffectProcessor::getState() const { return copyState().toVar(); }
+
+bool RecorderEffectProcessor::publishLiveTake()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::publishLiveTake");
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const int frames = framesCaptured.load();
+    if (!armed.load() || now - lastPublicationMs < std::max (publicationIntervalMs, 125.0) || frames <= framesPublished)
+        return false;
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, frames);
+    for (int frame = 0; frame < frames;)
+    {
+        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
+        const int piece = std::min (frames - frame, chunkFrames - frame % chunkFrames);
+        buffer->copyFrom (0, frame, chunk.left + frame % chunkFrames, piece);
+        buffer->copyFrom (1, frame, chunk.right + frame % chunkFrames, piece);
+        frame += piece;
+    }
+    liveTake = std::move (buffer);
+    framesPublished = frames;
+    lastPublicationMs = now;
+    ++publicationCount;
+    // About 2.5 % of the message thread however long the take grows.
+    publicationIntervalMs = juce::jlimit (125.0, 4000.0, (juce::Time::getMillisecondCounterHiRes() - now) * 40.0);
+    return true;
+}

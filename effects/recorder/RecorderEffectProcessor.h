@@ -91,6 +91,17 @@ public:
     int getTakeGeneration() const noexcept { return takeGeneration; }
     int getSilentDiscardGeneration() const noexcept { return silentDiscardGeneration; }
     int getCapturedFrames() const noexcept { return framesCaptured.load(); }
+    bool isCapturing() const noexcept { return capturing.load(); }
+    double getCaptureRate() const noexcept { return captureRate; }
+    int getRecordModeAtArm() const noexcept { return modeAtArm; }
+    bool endedOutOfMemory() const noexcept { return endedEarly.load() && ranShort.load(); }
+
+    // While armed: a copy of what was captured so far for the editor to show,
+    // at most every 125 ms and further apart when copying gets costly. True
+    // when a new copy was made; the publication count grows with each.
+    bool publishLiveTake();
+    std::shared_ptr<const juce::AudioBuffer<float>> getLiveTake() const { return liveTake; }
+    int getPublicationCount() const noexcept { return publicationCount; }
     const juce::File& getStreamFile() const noexcept { return streamFile; }
 
     static int pendingRecorderWork() noexcept;
@@ -125,7 +136,8 @@ private:
     // Capture status.
     std::atomic<bool> armed{false}, inCapture{false}, takeComplete{false};
     std::atomic<int> framesCaptured{0};
-    bool capturing = false, takeStarted = false;
+    std::atomic<bool> capturing{false}; // written by the audio thread, read by the editor
+    bool takeStarted = false;
     double startBeat = -1.0;
     std::atomic<bool> endedEarly{false}, ranShort{false};
     std::atomic<int> recordMode{0};
@@ -146,6 +158,12 @@ private:
     std::atomic<bool> streamWritable{false}; // the audio thread hands frames to the stream
     std::atomic<bool> takeUnsaved{false}, documentNeedsUpdate{false};
     double takeStartBeat = -1.0;
+
+    // Live publication (message thread): frames below framesCaptured are
+    // never written again while armed, and chunks are freed only here.
+    std::shared_ptr<const juce::AudioBuffer<float>> liveTake;
+    int framesPublished = 0, publicationCount = 0;
+    double lastPublicationMs = 0.0, publicationIntervalMs = 0.0;
 
     mutable std::mutex stateLock;
     RecorderState state;

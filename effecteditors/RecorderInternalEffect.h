@@ -30,6 +30,7 @@ class RecorderInternalEffect : public InternalEffectComponent,
 {
 public:
     static constexpr int baseWidth = 684, panelHeight = 320;
+    using TakeGrip = RecorderTakeGrip;
 
     struct LengthChoice
     {
@@ -66,7 +67,7 @@ public:
     juce::Button& getToolsButton() noexcept { return toolsButton; }
     juce::ComboBox& getModeBox() noexcept { return modeBox; }
     juce::ComboBox& getLengthBox() noexcept { return lengthBox; }
-    RecorderTakeGrip& getTakeGrip() noexcept { return takeGrip; }
+    TakeGrip& getTakeGrip() noexcept { return takeGrip; }
     Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
     const RecorderState& getStateCopy() const noexcept { return state; }
     const RecorderPanelLook& getLook() const noexcept { return look; }
@@ -104,7 +105,7 @@ private:
 
     Virodad::SharpIconButton playButton, stopButton, recordButton, loopButton;
     Virodad::ThemedControls::ComboBox modeBox, lengthBox;
-    RecorderTakeGrip takeGrip;
+    TakeGrip takeGrip;
     Virodad::SharpIconButton discardButton, toolsButton;
     juce::Image toolsImage;
     Virodad::SampleEditorContainer sampleEditor;

@@ -483,7 +483,10 @@ void RecorderInternalEffect::timerCallback()
     if (p->getTakeGeneration() != seenGeneration || p->getPublicationCount() != seenPublication)
         refreshTakeView();
     const double rate = std::max (1.0, p->getTakeSampleRate());
-    sampleEditor.setPlayheadPosition (p->isPlaying() ? (double) p->getPlaybackPosition() / rate : -1.0);
+    const auto paused = p->getPausedPosition();
+    sampleEditor.setPlayheadPosition (p->isPlaying() ? (double) p->getPlaybackPosition() / rate
+                                      : paused >= 0  ? (double) paused / rate
+                                                     : -1.0);
     refreshStatus();
 }
 

@@ -67,6 +67,7 @@ public:
     void pauseAudition();
     bool isPlaying() const noexcept { return playing.load(); }
     int64_t getPlaybackPosition() const noexcept { return position.load(); }
+    int64_t getPausedPosition() const noexcept { return pausedPosition.load(); } // -1: not paused
 
     // The take as it should land on a track: the selection (seconds; none when
     // not 0 <= start < end) with the gain. False when the take's file can be

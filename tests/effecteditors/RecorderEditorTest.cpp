@@ -180,6 +180,15 @@ TEST (RecorderEditor, RecordsStopsAndShowsTheTake)
     EXPECT_EQ (excerpt.getNumSamples(), 24000);
     EXPECT_EQ (name, "Take excerpt");
 
+    // An edit in the sample editor is pulled into the state and published whole.
+    const int beforeEdit = b.published;
+    auto& reverse = panel.getSampleEditor().getPlaybackToggle (0);
+    reverse.setToggleState (true, juce::dontSendNotification);
+    reverse.onClick();
+    EXPECT_EQ (b.published, beforeEdit + 1);
+    EXPECT_TRUE (panel.getStateCopy().reverse);
+    EXPECT_TRUE ((bool) panel.getState()["reverse"]);
+
     // Discard empties the view and publishes.
     const int beforeDiscard = b.published;
     panel.getDiscardButton().onClick();
@@ -215,6 +224,24 @@ TEST (RecorderEditor, ClicksWhileArmedAndSilentTakes)
     panel.getRecordButton().onClick();
     b.processor.aliveToken->store (true);
     EXPECT_FALSE (b.processor.isArmed()) << "a dead reference is never used";
+}
+
+TEST (RecorderEditor, OnSignalWaitsThenRecords)
+{
+    Bound b;
+    RecorderState onSignal;
+    onSignal.recordMode = 2;
+    b.processor.setState (onSignal.toVar()); // as the shell hands the document's state down
+    b.panel.setState (onSignal.toVar());
+    b.panel.getRecordButton().onClick();
+    feed (b.processor, 10, true);
+    b.panel.timerCallback();
+    EXPECT_EQ (b.panel.getLook().status, "Armed - waiting for signal / 10:00");
+    feed (b.processor, 30);
+    b.panel.timerCallback();
+    EXPECT_EQ (b.panel.getLook().status, "Recording 0:00.3 / 10:00");
+    b.panel.getStopButton().onClick();
+    EXPECT_FALSE (b.processor.isArmed()) << "stop ends the recording";
 }
 
 TEST (RecorderEditor, StateCombosWidthAndPayload)

@@ -234,8 +234,9 @@ void RecorderInternalEffect::refreshTakeView()
     {
         seenGeneration = p->getTakeGeneration();
         seenPublication = p->getPublicationCount();
-        audio = p->isArmed() ? p->getLiveTake() : p->getTake();
-        rate = p->isArmed() ? p->getCaptureRate() : p->getTakeSampleRate();
+        // The clip applies the edits itself, so it takes the take before them.
+        audio = p->isArmed() ? p->getLiveTake() : p->getSourceTake();
+        rate = p->isArmed() ? p->getCaptureRate() : p->getSourceTakeSampleRate();
     }
     else
     {

@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/RenderPathGuard.h"
+#include "effects/dsp/SampleEditApply.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -360,7 +361,46 @@ void RecorderEffectProcessor::discardTakeStreamFile (bool deleteFile)
 
 void RecorderEffectProcessor::publishTake (std::shared_ptr<const juce::AudioBuffer<float>> next, double rate)
 {
-    take = std::move (next);
+    sourceTake = std::move (next);
+    sourceRate = rate > 0.0 ? rate : 44100.0;
+    rebuildProcessedTake (true);
+}
+
+namespace
+{
+// Empty when the take plays as recorded; the gain counts only through normalising.
+juce::String processingSignatureOf (const RecorderState& s)
+{
+    const bool ops = s.sampleEditOps.isArray() && s.sampleEditOps.size() > 0;
+    if (!ops && !s.reverse && !s.removeDc && !s.reversePolarity && !s.normalize)
+        return {};
+    return juce::JSON::toString (s.sampleEditOps, true, 15) + "|" + juce::String ((int) s.reverse)
+           + juce::String ((int) s.removeDc) + juce::String ((int) s.reversePolarity) + juce::String ((int) s.normalize)
+           + (s.normalize ? "|" + juce::String (s.gain, 9) : juce::String());
+}
+} // namespace
+
+void RecorderEffectProcessor::rebuildProcessedTake (bool force)
+{
+    const auto s = copyState();
+    const auto signature = processingSignatureOf (s);
+    if (!force && signature == processedSignature)
+        return;
+    processedSignature = signature;
+    auto processed = sourceTake;
+    double rate = sourceRate;
+    if (sourceTake != nullptr && sourceTake->getNumSamples() > 0 && signature.isNotEmpty())
+    {
+        SampleEditOpList ops;
+        sampleEditOpsFromVar (ops, s.sampleEditOps);
+        auto out = std::make_shared<juce::AudioBuffer<float>>();
+        double length = 0.0;
+        bool hasAudio = false;
+        applySampleEditOps (*sourceTake, sourceRate, ops, s.removeDc, s.normalize, s.reversePolarity, s.reverse, *out,
+                            rate, length, hasAudio, s.gain);
+        processed = std::move (out);
+    }
+    take = std::move (processed);
     takeRate.store (rate > 0.0 ? rate : 44100.0);
     audition.publish (take, [this] { return blocksDone.load(); });
     position.store (0);
@@ -710,6 +750,8 @@ void RecorderEffectProcessor::setState (const juce::var& json)
         const std::lock_guard<std::mutex> lock (stateLock);
         state = next;
     }
+    if (!armed.load())
+        rebuildProcessedTake (false); // the document's edits are heard and placed
     audition.drainExpired ([this] { return blocksDone.load(); });
 }
 

@@ -82,8 +82,13 @@ public:
     int64_t getTakeId() const noexcept { return takeId; }
 
     RecorderState copyState() const;
+    // The take as it plays and is placed: the source with the state's edits
+    // applied (the source itself when there are none).
     std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
     double getTakeSampleRate() const noexcept { return takeRate.load(); }
+    // The take as recorded or loaded, before edits: what its file holds.
+    std::shared_ptr<const juce::AudioBuffer<float>> getSourceTake() const { return sourceTake; }
+    double getSourceTakeSampleRate() const noexcept { return sourceRate; }
     bool hasTakeAudio() const;
     bool isArmed() const noexcept { return armed.load(); }
     bool isTakeUnsaved() const noexcept { return takeUnsaved.load(); }
@@ -121,7 +126,9 @@ private:
     void openTakeStream (double sampleRate);
     void finishTakeStream();
     void discardTakeStreamFile (bool deleteFile);
-    void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> take, double rate);
+    void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> source, double rate);
+    // Applies the state's edits to the source when they changed since the last build (always when forced).
+    void rebuildProcessedTake (bool force);
     void discardEmptyTake();
     bool loadTakeFile (const juce::File& file);
 
@@ -177,6 +184,9 @@ private:
     // Playback.
     PublishedPayload<juce::AudioBuffer<float>> audition;
     std::shared_ptr<const juce::AudioBuffer<float>> take; // message thread's reference
+    std::shared_ptr<const juce::AudioBuffer<float>> sourceTake;
+    double sourceRate = 44100.0;
+    juce::String processedSignature; // the edits `take` was built with
     std::atomic<uint64_t> blocksDone{0};
     const void* lastAuditionBuffer = nullptr; // audio thread
     double fraction = 0.0;                    // audio thread

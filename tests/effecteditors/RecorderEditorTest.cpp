@@ -188,6 +188,11 @@ TEST (RecorderEditor, RecordsStopsAndShowsTheTake)
     EXPECT_EQ (b.published, beforeEdit + 1);
     EXPECT_TRUE (panel.getStateCopy().reverse);
     EXPECT_TRUE ((bool) panel.getState()["reverse"]);
+    b.processor.setState (panel.getState()); // as the shell hands the document's state down
+    ASSERT_NE (b.processor.getTake(), b.processor.getSourceTake()) << "the edit is heard";
+    EXPECT_EQ (b.processor.getTake()->getSample (0, 0), b.processor.getSourceTake()->getSample (0, 71999));
+    panel.timerCallback();
+    EXPECT_TRUE (panel.getSampleEditor().getPlaybackToggle (0).getToggleState()) << "the view keeps the edit";
 
     // Discard empties the view and publishes.
     const int beforeDiscard = b.published;

@@ -287,6 +287,13 @@ TEST (RecorderEditor, StateCombosWidthAndPayload)
     EXPECT_EQ ((double) payload["selStart"], 1.0);
     EXPECT_EQ ((double) payload["selEnd"], 2.5);
 
+    // The detail view shows the tools at once.
+    panel.setLayoutFlag (true);
+    EXPECT_TRUE (panel.areToolsShown());
+    panel.setLayoutFlag (false);
+    panel.getToolsButton().onClick();
+    EXPECT_FALSE (panel.areToolsShown());
+
     // The tools sit beside the take when shown.
     EXPECT_FALSE (panel.getSampleEditor().getSidebarHost().isVisible());
     panel.getToolsButton().onClick();
@@ -331,11 +338,22 @@ TEST (RecorderEditor, GoldensIdleAndRecording)
     panel.timerCallback();
     image = EditorTest::paintOf (panel);
     EditorTest::saveShot (panel, "RecorderInternalEffect_recording");
+    // Nothing of the row or the take view reaches past the panel (the resize grip does, by 2 px, on purpose).
+    for (auto* child : panel.getChildren())
+        if (child->isVisible() && dynamic_cast<EffectResizeHandle*> (child) == nullptr)
+        {
+            EXPECT_TRUE (panel.getLocalBounds().contains (child->getBounds())) << child->getBounds().toString();
+        }
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("RecorderInternalEffect_recording.png")));
 
     panel.getRecordButton().onClick();
     panel.timerCallback();
     panel.getToolsButton().onClick();
     EditorTest::saveShot (panel, "RecorderInternalEffect_take_tools");
+    panel.setCollapsed (true);
+    panel.setBounds (0, 0, ModulatableSlotComponent::getCollapsedWidth(), RecorderInternalEffect::panelHeight);
+    for (auto* child : panel.getChildren())
+        EXPECT_FALSE (child->isVisible()) << "collapsed";
+    EditorTest::saveShot (panel, "RecorderInternalEffect_collapsed");
     panel.setLookAndFeel (nullptr);
 }

@@ -15,6 +15,7 @@
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "effecteditors/MidiRouterMidiEffect.h"
 #include "effecteditors/Pan2DInternalEffect.h"
+#include "effecteditors/RecorderInternalEffect.h"
 #include "effecteditors/Pan3DInternalEffect.h"
 #include "effecteditors/ViberInternalEffect.h"
 #include "effecteditors/VinylInternalEffect.h"
@@ -64,6 +65,7 @@ void registerBuiltInEffectEditors()
     registerDynamicsEditors (effects);
     effects.setEditorFactory ("eqcurve", audio<EQCurveInternalEffect>());
     effects.setEditorFactory ("ir", [] { return std::make_unique<IRInternalEffect>(); });
+    effects.setEditorFactory ("recorder", audio<RecorderInternalEffect>());
     auto& midiEffects = InternalMidiEffectRegistry::instance();
     midiEffects.setEditorFactory ("midi_arpeggiator", midi<ArpeggiatorMidiEffect>());
     midiEffects.setEditorFactory ("midi_pitch", midi<PitchMidiEffect>());

@@ -304,6 +304,7 @@ RackViewModel RackPresenter::buildTrackViewModel (const VirodadStore::AppState& 
         auto slot = makeAudioSlot (state, v.owner, track.effects[n], (int) n,
                                    n < rt.effectSlots.size() ? &rt.effectSlots[n] : nullptr);
         slot.chainBypassed = v.effectChainBypassed;
+        slot.ownerTitle = v.title;
         v.audioSlots.push_back (std::move (slot));
     }
     numberAudioDuplicates (v.audioSlots);
@@ -342,8 +343,11 @@ RackViewModel RackPresenter::buildMasterViewModel (const VirodadStore::AppState&
     v.isMaster = true;
     const auto& effects = state.project.masterEffects;
     for (size_t n = 0; n < effects.size(); ++n)
+    {
         v.audioSlots.push_back (makeAudioSlot (state, v.owner, effects[n], (int) n,
                                                n < rt.effectSlots.size() ? &rt.effectSlots[n] : nullptr));
+        v.audioSlots.back().ownerTitle = v.title;
+    }
     numberAudioDuplicates (v.audioSlots);
     return v;
 }

@@ -3,6 +3,7 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotFrame.h"
 
+#include "effecteditors/RecorderInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
@@ -155,6 +156,15 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     {
         boundProcessor = v.processor;
         editor->setBoundProcessor (v.processor, v.processor != nullptr ? v.processor->aliveToken : nullptr);
+    }
+    if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
+    {
+        // Takes leave as the rack's requests; the slot is read at call time.
+        recorder->onSendTakeToTrack = [this] { sendIntent (makeSlotIntent<SendRecorderTakeToTrackIntent> (getSlotRef())); };
+        recorder->onSendExcerptToTrack = [this]
+        { sendIntent (makeSlotIntent<SendRecorderExcerptToTrackIntent> (getSlotRef())); };
+        recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
+        recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
     if (!editor->onStateChanged)
         editor->onStateChanged = [this] (const juce::var& state) {

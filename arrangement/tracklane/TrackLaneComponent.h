@@ -251,6 +251,9 @@ public:
     // files do; devices and track presets are handed over with their description.
     std::function<void (int track, const juce::var& description)> onBrowserItemDropped;
     static bool isBrowserDragDescription (const juce::var& description);
+    // A recorder's take handle: its take id, the drop beat and the highlighted range (seconds, -1 for none).
+    std::function<void (int track, juce::int64 takeId, double beat, double selStart, double selEnd)> onRecorderTakeDropped;
+    static bool isRecorderTakeDescription (const juce::var& description);
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
     void itemDragMove (const SourceDetails& details) override;

@@ -112,15 +112,32 @@ bool TrackLaneComponent::isBrowserDragDescription (const juce::var& d)
            && d.getProperty ("path", {}).toString().isNotEmpty();
 }
 
+bool TrackLaneComponent::isRecorderTakeDescription (const juce::var& d)
+{
+    return d.isObject() && d.getProperty ("type", {}).toString() == "recorder_take"
+           && (juce::int64) d.getProperty ("documentId", 0) != 0;
+}
+
 bool TrackLaneComponent::isInterestedInDragSource (const SourceDetails& details)
 {
-    return ! suspended && trackIndex >= 0 && isBrowserDragDescription (details.description);
+    return ! suspended && trackIndex >= 0
+           && (isBrowserDragDescription (details.description) || isRecorderTakeDescription (details.description));
 }
 
 void TrackLaneComponent::itemDragEnter (const SourceDetails& details)
 {
     if (const auto path = pathOfFileItem (details.description); path.isNotEmpty())
         fileDragEnter ({path}, details.localPosition.x, details.localPosition.y);
+    else if (isRecorderTakeDescription (details.description))
+    {
+        fileDrag.active = true;
+        fileDrag.midi = false;
+        fileDrag.x = details.localPosition.x;
+        fileDrag.beat = snapBeatAtX ((float) details.localPosition.x);
+        fileDrag.lengthBeats = 4.0;
+        fileDrag.text = TRANS ("Drop take");
+        repaint();
+    }
 }
 
 void TrackLaneComponent::itemDragMove (const SourceDetails& details) { itemDragEnter (details); }
@@ -135,6 +152,16 @@ void TrackLaneComponent::itemDropped (const SourceDetails& details)
         return;
     }
     fileDragExit ({});
+    const auto& d = details.description;
+    if (isRecorderTakeDescription (d))
+    {
+        if (onRecorderTakeDropped)
+            onRecorderTakeDropped (trackIndex, (juce::int64) d.getProperty ("documentId", 0),
+                                   snapBeatAtX ((float) details.localPosition.x),
+                                   d.hasProperty ("selStart") ? (double) d.getProperty ("selStart", -1.0) : -1.0,
+                                   d.hasProperty ("selEnd") ? (double) d.getProperty ("selEnd", -1.0) : -1.0);
+        return;
+    }
     if (onBrowserItemDropped)
-        onBrowserItemDropped (trackIndex, details.description);
+        onBrowserItemDropped (trackIndex, d);
 }

@@ -143,6 +143,8 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         else if (type == "browser_track_preset")
             send (Arr::DropTrackPresetIntent{track, juce::File (path), rows.trackIdAt (track)});
     };
+    lane.onRecorderTakeDropped = [this] (int track, juce::int64 id, double beat, double selStart, double selEnd)
+    { send (Arr::PlaceRecorderTakeIntent{id, track, beat, selStart, selEnd}); };
     lane.onAddClipAt = [this] (int track, double beat)
     {
         send (Arr::AddClipAtBeatIntent{track, beat});

@@ -523,6 +523,16 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
     return area.getY() - top;
 }
 
+void SampleEditorContainer::withoutPitchView()
+{
+    if (viewSelector.getSelectedId() == 3)
+        viewSelector.setSelectedId (1); // through onChange, so the views follow
+    viewSelector.clear (juce::dontSendNotification);
+    viewSelector.addItemList ({"Waveform", "Spectrogram"}, 1);
+    viewSelector.setSelectedId (waveform.getViewMode() + 1, juce::dontSendNotification);
+    viewSelector.setTooltip ("Visualizer: waveform or spectrogram");
+}
+
 void SampleEditorContainer::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::instance().rack.bottom);
@@ -534,13 +544,23 @@ void SampleEditorContainer::resized()
     auto bar = area.removeFromTop (juce::jmin (toolbarHeight, area.getHeight()));
     toolbarStrip.setBounds (bar);
     auto strip = toolbarStrip.getLocalBounds().reduced (4, 4);
+    // In a narrow host (a recorder's panel) the name gives way first, then the
+    // snap choice; a control that still does not fit whole is hidden, never cut.
+    constexpr int fullWidth = 44 + 120 + 62 + 58 + 44 + 44 + 54 + 56 + 110 + 150 + 10 * 4;
+    const int excess = juce::jmax (0, fullWidth - strip.getWidth());
+    const int nameWidth = 120 - juce::jmin (excess, 60);
+    const int snapWidth = excess > 60 ? 0 : 150;
     const auto place = [&strip] (juce::Component& c, int width)
     {
-        c.setBounds (strip.removeFromLeft (juce::jmin (width, strip.getWidth())));
+        const bool fits = width > 0 && width <= strip.getWidth();
+        c.setVisible (fits);
+        if (!fits)
+            return;
+        c.setBounds (strip.removeFromLeft (width));
         strip.removeFromLeft (juce::jmin (4, strip.getWidth()));
     };
     place (playButton, 44);
-    place (clipName, 120);
+    place (clipName, nameWidth);
     place (rectTool, 62);
     place (sliceTool, 58);
     place (fileButton, 44);
@@ -548,7 +568,7 @@ void SampleEditorContainer::resized()
     place (copyButton, 54);
     place (pasteButton, 56);
     place (viewSelector, 110);
-    place (snapSelector, 150);
+    place (snapSelector, snapWidth);
     infoLabel.setBounds (strip);
     waveform.setBounds (area);
 }

@@ -249,6 +249,14 @@ public:
     juce::Component& getOpsTitle() noexcept { return opsTitle; }
     juce::Label& getInfoLabel() noexcept { return infoLabel; }
     int getSnapMode() const noexcept { return snapMode; }
+    // An embedding panel's texts over the view and its background colour.
+    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context)
+    {
+        waveform.setOverlayTexts (empty, status, context);
+    }
+    void setViewBackground (juce::Colour colour) { waveform.setBackgroundColour (colour); }
+    // Only the waveform and spectrogram views are offered.
+    void withoutPitchView();
     std::pair<double, double> snapSelection (double start, double end) const;
     void refreshControls();
 

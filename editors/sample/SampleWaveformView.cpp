@@ -130,8 +130,15 @@ void SampleWaveformView::paint (juce::Graphics& g)
     const auto clip = g.getClipBounds();
     if (audio == nullptr || audio->getNumChannels() == 0 || audio->getNumSamples() == 0)
     {
-        g.setColour (palette.app.tracks.editorGridBg);
+        g.setColour (backgroundColour());
         g.fillRect (clip);
+        if (emptyText.isNotEmpty())
+        {
+            g.setColour (palette.text.muted);
+            g.setFont (13.0f);
+            g.drawFittedText (emptyText, getLocalBounds().reduced (8), juce::Justification::centred, 2);
+        }
+        paintOverlayTexts (g);
         return;
     }
 
@@ -149,7 +156,7 @@ void SampleWaveformView::paint (juce::Graphics& g)
         ++bodyRenders;
         body = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), false);
         juce::Graphics bg (body);
-        bg.fillAll (palette.app.tracks.editorGridBg);
+        bg.fillAll (backgroundColour());
         paintChannels (bg, getLocalBounds());
         bodyKey = key;
     }
@@ -201,6 +208,7 @@ void SampleWaveformView::paint (juce::Graphics& g)
         if (x >= (float)clip.getX() - 1.0f && x <= (float)clip.getRight() + 1.0f)
             g.fillRect (x, 0.0f, (int)i == selectedSlice ? 2.0f : 1.0f, (float)getHeight());
     }
+    paintOverlayTexts (g);
 }
 
 void SampleWaveformView::setPitchContour (std::shared_ptr<const PitchContour> newContour)
@@ -276,8 +284,54 @@ void SampleWaveformView::paintPitch (juce::Graphics& g)
 SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
 {
     const auto [a, b] = getVisibleRange();
-    return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), gain,
+    return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), background.getARGB(), gain,
             ThemePalette::instance().generation};
+}
+
+juce::Colour SampleWaveformView::backgroundColour() const
+{
+    return background.isTransparent() ? ThemePalette::instance().app.tracks.editorGridBg : background;
+}
+
+void SampleWaveformView::setBackgroundColour (juce::Colour colour)
+{
+    if (colour == background)
+        return;
+    background = colour;
+    repaint();
+}
+
+void SampleWaveformView::setOverlayTexts (const juce::String& empty, const juce::String& status,
+                                          const juce::String& context)
+{
+    if (empty == emptyText && status == statusText && context == contextText)
+        return;
+    emptyText = empty;
+    statusText = status;
+    contextText = context;
+    repaint();
+}
+
+void SampleWaveformView::paintOverlayTexts (juce::Graphics& g)
+{
+    const auto& palette = ThemePalette::instance();
+    auto line = getLocalBounds().reduced (6, 4).removeFromBottom (16);
+    g.setFont (12.0f);
+    if (statusText.isNotEmpty())
+    {
+        const int w = std::min (line.getWidth(), g.getCurrentFont().getStringWidth (statusText) + 12);
+        const auto badge = line.removeFromRight (w);
+        g.setColour (backgroundColour().withAlpha (0.8f));
+        g.fillRoundedRectangle (badge.toFloat(), 3.0f);
+        g.setColour (palette.text.bright);
+        g.drawText (statusText, badge, juce::Justification::centred, true);
+        line.removeFromRight (6);
+    }
+    if (contextText.isNotEmpty())
+    {
+        g.setColour (palette.text.muted);
+        g.drawText (contextText, line, juce::Justification::centredLeft, true);
+    }
 }
 
 void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)

@@ -45,6 +45,14 @@ public:
     void clearSelectedSlice() { selectedSlice = -1; }
     void setLoopRange (double startSec, double endSec);
     void setWaveformColour (juce::Colour colour);
+    // Texts over the view: centred while there is no audio, a status line at
+    // the bottom right and a context label at the bottom left.
+    void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
+    const juce::String& getStatusText() const noexcept { return statusText; }
+    const juce::String& getContextText() const noexcept { return contextText; }
+    // Replaces the grid background; transparent restores the theme's.
+    void setBackgroundColour (juce::Colour colour);
     void setGain (float newGain);
 
     // The visible time range in seconds; the whole clip when end <= start.
@@ -101,7 +109,7 @@ private:
         const void* audio = nullptr;
         int width = 0, height = 0;
         double start = 0.0, end = 0.0, rate = 0.0;
-        juce::uint32 colour = 0;
+        juce::uint32 colour = 0, background = 0;
         float gain = 0.0f;
         juce::uint64 palette = 0;
         bool operator== (const BodyKey&) const = default;
@@ -109,6 +117,8 @@ private:
     BodyKey currentBodyKey() const;
     void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
     void paintPitch (juce::Graphics&);
+    void paintOverlayTexts (juce::Graphics&);
+    juce::Colour backgroundColour() const;
     void repaintSeconds (double a, double b);
     void reportSelection (bool final);
 
@@ -123,6 +133,8 @@ private:
     std::vector<int> sliceMarkers;
     int selectedSlice = -1;
     juce::Colour waveColour{0xff4a9fff};
+    juce::Colour background;
+    juce::String emptyText, statusText, contextText;
     float gain = 1.0f;
     int dragMode = dragNone;
     ClipHandleValues handles, handlesAtDrag;

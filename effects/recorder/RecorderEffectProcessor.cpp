@@ -2,6 +2,7 @@
 
 #include "Common/AppLog.h"
 #include "Common/RenderPathGuard.h"
+#include "effects/dsp/SampleEditApply.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -360,7 +361,46 @@ void RecorderEffectProcessor::discardTakeStreamFile (bool deleteFile)
 
 void RecorderEffectProcessor::publishTake (std::shared_ptr<const juce::AudioBuffer<float>> next, double rate)
 {
-    take = std::move (next);
+    sourceTake = std::move (next);
+    sourceRate = rate > 0.0 ? rate : 44100.0;
+    rebuildProcessedTake (true);
+}
+
+namespace
+{
+// Empty when the take plays as recorded; the gain counts only through normalising.
+juce::String processingSignatureOf (const RecorderState& s)
+{
+    const bool ops = s.sampleEditOps.isArray() && s.sampleEditOps.size() > 0;
+    if (!ops && !s.reverse && !s.removeDc && !s.reversePolarity && !s.normalize)
+        return {};
+    return juce::JSON::toString (s.sampleEditOps, true, 15) + "|" + juce::String ((int) s.reverse)
+           + juce::String ((int) s.removeDc) + juce::String ((int) s.reversePolarity) + juce::String ((int) s.normalize)
+           + (s.normalize ? "|" + juce::String (s.gain, 9) : juce::String());
+}
+} // namespace
+
+void RecorderEffectProcessor::rebuildProcessedTake (bool force)
+{
+    const auto s = copyState();
+    const auto signature = processingSignatureOf (s);
+    if (!force && signature == processedSignature)
+        return;
+    processedSignature = signature;
+    auto processed = sourceTake;
+    double rate = sourceRate;
+    if (sourceTake != nullptr && sourceTake->getNumSamples() > 0 && signature.isNotEmpty())
+    {
+        SampleEditOpList ops;
+        sampleEditOpsFromVar (ops, s.sampleEditOps);
+        auto out = std::make_shared<juce::AudioBuffer<float>>();
+        double length = 0.0;
+        bool hasAudio = false;
+        applySampleEditOps (*sourceTake, sourceRate, ops, s.removeDc, s.normalize, s.reversePolarity, s.reverse, *out,
+                            rate, length, hasAudio, s.gain);
+        processed = std::move (out);
+    }
+    take = std::move (processed);
     takeRate.store (rate > 0.0 ? rate : 44100.0);
     audition.publish (take, [this] { return blocksDone.load(); });
     position.store (0);
@@ -405,6 +445,9 @@ bool RecorderEffectProcessor::startRecording()
         state.clearTakeEdits();
     }
     ++takeGeneration;
+    liveTake.reset();
+    framesPublished = 0;
+    lastPublicationMs = publicationIntervalMs = 0.0;
     publishTake (nullptr, currentRate);
 
     captureRate = currentRate;
@@ -455,6 +498,8 @@ bool RecorderEffectProcessor::collectCompletedTake()
     if (!takeComplete.exchange (false))
         return false;
     completeCount.fetch_sub (1);
+    liveTake.reset(); // the collected take replaces it
+    framesPublished = 0;
 
     const bool settled = waitForCaptureToLeave (2000);
     if (settled)
@@ -705,7 +750,34 @@ void RecorderEffectProcessor::setState (const juce::var& json)
         const std::lock_guard<std::mutex> lock (stateLock);
         state = next;
     }
+    if (!armed.load())
+        rebuildProcessedTake (false); // the document's edits are heard and placed
     audition.drainExpired ([this] { return blocksDone.load(); });
 }
 
 juce::var RecorderEffectProcessor::getState() const { return copyState().toVar(); }
+
+bool RecorderEffectProcessor::publishLiveTake()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::publishLiveTake");
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const int frames = framesCaptured.load();
+    if (!armed.load() || now - lastPublicationMs < std::max (publicationIntervalMs, 125.0) || frames <= framesPublished)
+        return false;
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, frames);
+    for (int frame = 0; frame < frames;)
+    {
+        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
+        const int piece = std::min (frames - frame, chunkFrames - frame % chunkFrames);
+        buffer->copyFrom (0, frame, chunk.left + frame % chunkFrames, piece);
+        buffer->copyFrom (1, frame, chunk.right + frame % chunkFrames, piece);
+        frame += piece;
+    }
+    liveTake = std::move (buffer);
+    framesPublished = frames;
+    lastPublicationMs = now;
+    ++publicationCount;
+    // About 2.5 % of the message thread however long the take grows.
+    publicationIntervalMs = juce::jlimit (125.0, 4000.0, (juce::Time::getMillisecondCounterHiRes() - now) * 40.0);
+    return true;
+}

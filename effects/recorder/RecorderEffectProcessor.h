@@ -67,6 +67,7 @@ public:
     void pauseAudition();
     bool isPlaying() const noexcept { return playing.load(); }
     int64_t getPlaybackPosition() const noexcept { return position.load(); }
+    int64_t getPausedPosition() const noexcept { return pausedPosition.load(); } // -1: not paused
 
     // The take as it should land on a track: the selection (seconds; none when
     // not 0 <= start < end) with the gain. False when the take's file can be
@@ -81,8 +82,13 @@ public:
     int64_t getTakeId() const noexcept { return takeId; }
 
     RecorderState copyState() const;
+    // The take as it plays and is placed: the source with the state's edits
+    // applied (the source itself when there are none).
     std::shared_ptr<const juce::AudioBuffer<float>> getTake() const;
     double getTakeSampleRate() const noexcept { return takeRate.load(); }
+    // The take as recorded or loaded, before edits: what its file holds.
+    std::shared_ptr<const juce::AudioBuffer<float>> getSourceTake() const { return sourceTake; }
+    double getSourceTakeSampleRate() const noexcept { return sourceRate; }
     bool hasTakeAudio() const;
     bool isArmed() const noexcept { return armed.load(); }
     bool isTakeUnsaved() const noexcept { return takeUnsaved.load(); }
@@ -91,6 +97,17 @@ public:
     int getTakeGeneration() const noexcept { return takeGeneration; }
     int getSilentDiscardGeneration() const noexcept { return silentDiscardGeneration; }
     int getCapturedFrames() const noexcept { return framesCaptured.load(); }
+    bool isCapturing() const noexcept { return capturing.load(); }
+    double getCaptureRate() const noexcept { return captureRate; }
+    int getRecordModeAtArm() const noexcept { return modeAtArm; }
+    bool endedOutOfMemory() const noexcept { return endedEarly.load() && ranShort.load(); }
+
+    // While armed: a copy of what was captured so far for the editor to show,
+    // at most every 125 ms and further apart when copying gets costly. True
+    // when a new copy was made; the publication count grows with each.
+    bool publishLiveTake();
+    std::shared_ptr<const juce::AudioBuffer<float>> getLiveTake() const { return liveTake; }
+    int getPublicationCount() const noexcept { return publicationCount; }
     const juce::File& getStreamFile() const noexcept { return streamFile; }
 
     static int pendingRecorderWork() noexcept;
@@ -109,7 +126,9 @@ private:
     void openTakeStream (double sampleRate);
     void finishTakeStream();
     void discardTakeStreamFile (bool deleteFile);
-    void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> take, double rate);
+    void publishTake (std::shared_ptr<const juce::AudioBuffer<float>> source, double rate);
+    // Applies the state's edits to the source when they changed since the last build (always when forced).
+    void rebuildProcessedTake (bool force);
     void discardEmptyTake();
     bool loadTakeFile (const juce::File& file);
 
@@ -125,7 +144,8 @@ private:
     // Capture status.
     std::atomic<bool> armed{false}, inCapture{false}, takeComplete{false};
     std::atomic<int> framesCaptured{0};
-    bool capturing = false, takeStarted = false;
+    std::atomic<bool> capturing{false}; // written by the audio thread, read by the editor
+    bool takeStarted = false;
     double startBeat = -1.0;
     std::atomic<bool> endedEarly{false}, ranShort{false};
     std::atomic<int> recordMode{0};
@@ -147,6 +167,12 @@ private:
     std::atomic<bool> takeUnsaved{false}, documentNeedsUpdate{false};
     double takeStartBeat = -1.0;
 
+    // Live publication (message thread): frames below framesCaptured are
+    // never written again while armed, and chunks are freed only here.
+    std::shared_ptr<const juce::AudioBuffer<float>> liveTake;
+    int framesPublished = 0, publicationCount = 0;
+    double lastPublicationMs = 0.0, publicationIntervalMs = 0.0;
+
     mutable std::mutex stateLock;
     RecorderState state;
 
@@ -158,6 +184,9 @@ private:
     // Playback.
     PublishedPayload<juce::AudioBuffer<float>> audition;
     std::shared_ptr<const juce::AudioBuffer<float>> take; // message thread's reference
+    std::shared_ptr<const juce::AudioBuffer<float>> sourceTake;
+    double sourceRate = 44100.0;
+    juce::String processedSignature; // the edits `take` was built with
     std::atomic<uint64_t> blocksDone{0};
     const void* lastAuditionBuffer = nullptr; // audio thread
     double fraction = 0.0;                    // audio thread

@@ -86,8 +86,8 @@ bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int tr
 {
     const auto state = recorder.copyState();
     const auto push = [&] { if (host.pushState) host.pushState (trackIndex, slotIndex, recorder.getState()); };
-    const auto take = recorder.getTake();
-    if (take == nullptr || take->getNumSamples() <= 0 || !(recorder.getTakeSampleRate() > 0.0))
+    const auto take = recorder.getSourceTake(); // the file holds the take before its edits
+    if (take == nullptr || take->getNumSamples() <= 0 || !(recorder.getSourceTakeSampleRate() > 0.0))
     {
         recorder.markTakePersisted ({});
         push();
@@ -99,7 +99,7 @@ bool RecorderTakeService::persistTake (RecorderEffectProcessor& recorder, int tr
         push();
         return true;
     }
-    if (const auto file = writeTakeFile (*take, recorder.getTakeSampleRate(), state.name.isNotEmpty() ? state.name : "Take");
+    if (const auto file = writeTakeFile (*take, recorder.getSourceTakeSampleRate(), state.name.isNotEmpty() ? state.name : "Take");
         file != juce::File())
     {
         recorder.markTakePersisted (file);

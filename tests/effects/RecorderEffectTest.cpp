@@ -293,3 +293,39 @@ TEST (RecorderEffect, ArmingAndStoppingMidRender)
     b.setDocumentNeedsUpdate (false);
     EXPECT_EQ (RecorderEffectProcessor::pendingRecorderWork(), 0);
 }
+
+// Edits from the document are heard and placed: the take plays and renders
+// with them applied, while the source (what the take's file holds) stays as
+// recorded; taking them away plays the source again.
+TEST (RecorderEffect, EditsApplyToPlaybackAndPlacementButNotTheSource)
+{
+    RecorderEffectProcessor recorder;
+    recorder.prepareToPlay (48000.0, block);
+    Render render{recorder};
+    ASSERT_TRUE (recorder.startRecording());
+    render.blocks (100); // 12,800 frames
+    recorder.stopRecording();
+    recorder.markTakePersisted (juce::File ("/tmp/take.wav"));
+    const auto source = recorder.getSourceTake();
+    ASSERT_EQ (recorder.getTake(), source) << "no edits: the take is the source";
+
+    auto state = recorder.getState();
+    state.getDynamicObject()->setProperty ("reverse", true);
+    recorder.setState (state);
+    const auto edited = recorder.getTake();
+    ASSERT_NE (edited, source);
+    ASSERT_EQ (edited->getNumSamples(), 12800);
+    EXPECT_EQ (edited->getSample (0, 0), signalAt (12799, 0));
+    EXPECT_EQ (recorder.getSourceTake()->getSample (0, 0), signalAt (0, 0));
+
+    juce::AudioBuffer<float> placed;
+    double rate = 0.0;
+    ASSERT_TRUE (recorder.renderTakeForPlacement (placed, rate, -1.0, -1.0)) << "an edited take renders";
+    EXPECT_EQ (placed.getSample (0, 10), signalAt (12789, 0));
+
+    recorder.setState (state);
+    EXPECT_EQ (recorder.getTake(), edited) << "the same edits build nothing";
+    state.getDynamicObject()->setProperty ("reverse", false);
+    recorder.setState (state);
+    EXPECT_EQ (recorder.getTake(), source);
+}

@@ -1,6 +1,7 @@
 #include "RackTestModels.h"
 
 #include "effecteditors/EffectEditorFactories.h"
+#include "effecteditors/RecorderInternalEffect.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "theme/CustomLookAndFeel.h"
@@ -92,3 +93,58 @@ TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
     chain.setLookAndFeel (nullptr);
 }
 } // namespace
+
+// The recorder's slot shows its panel bound to the slot's recorder; the take
+// handle's click and excerpt leave as the rack's send requests for that slot,
+// and the panel names the chain's track.
+TEST (RackBuiltInEditors, TheRecorderSlotSendsItsTakeThroughTheRack)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.setSize (1400, 320);
+    RecorderEffectProcessor recorder;
+    recorder.prepareToPlay (48000.0, 480);
+    auto v = audioTrack (0);
+    v.audioSlots.push_back (audioSlot (v.owner, 0, "filter"));
+    v.audioSlots.push_back (audioSlot (v.owner, 1, "recorder"));
+    v.audioSlots[1].processor = &recorder;
+    v.audioSlots[1].ownerTitle = v.title;
+    chain.setViewModel (v);
+    chain.resized();
+
+    auto* host = chain.findSlotHost (RackSlotKind::AudioEffect, 1);
+    ASSERT_NE (host, nullptr);
+    auto* panel = dynamic_cast<RecorderInternalEffect*> (host->getPanel());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->getRecordButton().isEnabled()) << "bound to the slot's recorder";
+    EXPECT_EQ (panel->getSampleEditor().getWaveformView().getContextText(), "Voice");
+
+    panel->getRecordButton().onClick();
+    juce::AudioBuffer<float> block (2, 480);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 480; ++i)
+            block.setSample (c, i, 0.5f * std::sin ((float) i * 0.1f));
+    for (int b = 0; b < 100; ++b)
+        recorder.processBlock (block);
+    panel->getRecordButton().onClick();
+    panel->timerCallback();
+    ASSERT_TRUE (panel->getTakeGrip().isEnabled());
+    panel->getTakeGrip().onClick();
+    auto takes = intentsOf<SendRecorderTakeToTrackIntent> (sent);
+    ASSERT_EQ (takes.size(), 1u);
+    EXPECT_EQ (takes[0].slotIndex, 1);
+    EXPECT_EQ (takes[0].owner.trackIndex, v.owner.trackIndex);
+
+    panel->getSampleEditor().setSelectionAndNotify (0.25, 0.5);
+    panel->getTakeGrip().onClick();
+    ASSERT_EQ (intentsOf<SendRecorderExcerptToTrackIntent> (sent).size(), 1u);
+    EXPECT_EQ (intentsOf<SendRecorderExcerptToTrackIntent> (sent)[0].slotIndex, 1);
+
+    // The slot's recorder goes with its slot: the panel forgets it.
+    v.audioSlots[1].processor = nullptr;
+    chain.setViewModel (v);
+    EXPECT_FALSE (panel->getRecordButton().isEnabled());
+}

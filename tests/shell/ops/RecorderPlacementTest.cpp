@@ -1,3 +1,4 @@
+#include "effecteditors/RecorderInternalEffect.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/RecorderTakeService.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
@@ -205,4 +206,44 @@ TEST_F (RecorderPlacementShell, TheRackSendsATakeToItsTrackAndAMasterTakeToANewA
     EXPECT_EQ (newestClip()->trackIndex, audio);
     EXPECT_DOUBLE_EQ (newestClip()->startBeat, 12.0);
     EXPECT_TRUE (juce::File (newestClip()->sampleFilePath).getFileName().startsWith ("Take excerpt_r"));
+}
+
+// The recorder panel's take handle dragged onto a track lane of the shell's
+// arrangement: the lane hands the payload to the shell, which places the take
+// (its highlighted part) at the beat under the drop.
+TEST_F (RecorderPlacementShell, ATakeHandleDroppedOnALanePlacesTheTake)
+{
+    auto& store = shell->getStore();
+    const int source = addTrack (VirodadStore::TrackState::Type::Audio);
+    const int target = addTrack (VirodadStore::TrackState::Type::Audio);
+    store.dispatch (VirodadStore::AddInternalEffectAction{source, "recorder", -1, {},
+                                                          VirodadStore::makeActionUndoInfo ("Add effect", true, false)});
+    auto* recorder = recorderAt (source);
+    ASSERT_NE (recorder, nullptr);
+
+    RecorderInternalEffect panel;
+    panel.bindProcessor (recorder);
+    panel.setBounds (0, 0, panel.getPreferredWidth(), RecorderInternalEffect::panelHeight);
+    record (*recorder, true);
+    panel.timerCallback();
+    ASSERT_TRUE (panel.getTakeGrip().isEnabled());
+    panel.getSampleEditor().setSelectionAndNotify (0.25, 0.75);
+    panel.refreshStatus();
+
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getArrangementPanel().getLane (target) != nullptr; },
+                                                 2000));
+    auto* lane = shell->getArrangementPanel().getLane (target);
+    const juce::DragAndDropTarget::SourceDetails drop (panel.getTakeGrip().makeDragPayload(), &panel.getTakeGrip(),
+                                                       {240, 10});
+    ASSERT_TRUE (lane->isInterestedInDragSource (drop));
+    const double beat = lane->snapBeatAtX (240.0f);
+    const auto clipsBefore = store.getState().contents.size();
+    lane->itemDropped (drop);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getState().contents.size() == clipsBefore + 1; }, 2000));
+    const auto* clip = newestClip();
+    EXPECT_EQ (clip->trackIndex, target);
+    EXPECT_DOUBLE_EQ (clip->startBeat, beat);
+    EXPECT_TRUE (juce::File (clip->sampleFilePath).getFileName().startsWith ("Take excerpt_r")) << clip->sampleFilePath;
+    EXPECT_FALSE (recorder->isTakeUnsaved()) << "saved before it was placed";
+    panel.bindProcessor (nullptr);
 }

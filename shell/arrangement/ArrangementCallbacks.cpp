@@ -51,6 +51,12 @@ void AppShell::buildArrangement()
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };
+    // The mixer's track-preset form, from the header's "Save as preset...".
+    d.showTrackPresetSavePopup = [this] (int track, juce::Rectangle<int> screenAnchor)
+    {
+        if (mixer != nullptr && track >= 0)
+            mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
+    };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
         if (clip == nullptr)

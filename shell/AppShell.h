@@ -24,6 +24,7 @@
 #include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
@@ -889,6 +890,7 @@ private:
     Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
     void watchHostedPlugins();
     void buildContentEditors();
+    void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();
     // A drum track's MIDI out chose a device the MIDI settings leave off: it is enabled and saved.
     void enableMidiOutputForBeats (const juce::String& deviceId, const juce::String& deviceName);
@@ -1062,6 +1064,7 @@ private:
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
+    std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;

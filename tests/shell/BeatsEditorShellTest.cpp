@@ -394,3 +394,36 @@ TEST_F (BeatsEditorShell, TheRowsTakeTheirColoursFromTheTrackColourTheme)
         EXPECT_EQ (stripOfFirstRow(), Virodad::trackColorThemeColours (theme)[0]) << theme;
     }
 }
+
+// A click on the clip in its lane selects it and opens its editor; a click
+// on the empty lane clears the selection and the bottom editor.
+TEST_F (BeatsEditorShell, AClickOnTheClipInItsLaneOpensItAndAClickBesideItClearsTheEditor)
+{
+    store().dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
+    pumpMessages (30);
+    ASSERT_EQ (editor(), nullptr);
+
+    auto& arrangement = shell->getArrangementPanel();
+    auto* lane = arrangement.getLane (1);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_NE (lane->findClip (clipId), nullptr);
+    const auto ppb = (float)arrangement.getPixelsPerBeat();
+    const auto onClip = juce::Point<float> (1.5f * ppb, (float)lane->getHeight() / 2.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    lane->mouseDown (VirodadTest::mouseEventOn (*lane, onClip, left));
+    lane->mouseUp (VirodadTest::mouseEventOn (*lane, onClip, left));
+    pumpMessages (30);
+    EXPECT_EQ (store().getState().editorView.selectedContentIds, std::vector<juce::int64>{clipId});
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int>{1});
+    ASSERT_NE (editor(), nullptr) << "the beats editor shows the clicked clip";
+    EXPECT_EQ (editor()->getContent(), clipId);
+    EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Content");
+    EXPECT_TRUE (store().getUndoLabels().isEmpty()) << "selecting is no edit";
+
+    const auto beside = juce::Point<float> (20.0f * ppb, (float)lane->getHeight() / 2.0f);
+    lane->mouseDown (VirodadTest::mouseEventOn (*lane, beside, left));
+    lane->mouseUp (VirodadTest::mouseEventOn (*lane, beside, left));
+    pumpMessages (30);
+    EXPECT_TRUE (store().getState().editorView.selectedContentIds.empty());
+    EXPECT_EQ (editor(), nullptr);
+}

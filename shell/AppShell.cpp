@@ -328,9 +328,9 @@ void AppShell::loadSettings()
                                                  safe->showToast (notice);
                                          });
     applyLoadedPreferences();
+    applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
     if (midiController != nullptr)
     {
-        applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
         verbose ("[Settings] Loaded MIDI outputs: " + Virodad::describeMidiPortList (values.midiOutputs));
     }
@@ -345,10 +345,14 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntr
 {
     configuredMidiInputs = inputs;
     configuredMidiOutputs = outputs;
+    // The settings file keeps what was applied (the MIDI settings dialog saved the loaded lists).
+    values.midiInputs = configuredMidiInputs;
+    values.midiOutputs = configuredMidiOutputs;
     verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
              + " outputs=" + juce::String ((int)outputs.size()));
     if (midiController != nullptr)
         midiController->openMidiInputs (configuredMidiInputs);
+    refreshBeatsEditorTrackChoices();
 }
 
 void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }

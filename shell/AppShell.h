@@ -24,6 +24,7 @@
 #include "shell/BeatsEditorStoreBinding.h"
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
@@ -53,6 +54,7 @@
 #include "shell/ops/AutosaveBackups.h"
 #include "shell/ops/ClipArchive.h"
 #include "shell/ops/ClipCreation.h"
+#include "shell/ops/BeatsEditorChoices.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
@@ -639,6 +641,15 @@ public:
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
+    // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
+    // targets its rows and MIDI-out menu offer, given again only when they
+    // changed; whether the engine plays the clip solo; the play button's toggle.
+    void refreshBeatsEditorTrackChoices();
+    bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
+    void toggleBeatsClipSolo (juce::int64 clipId);
+    // The MIDI output devices the program can open; tests give their own.
+    std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
+    const std::vector<Virodad::MidiPortEntry>& getConfiguredMidiOutputs() const noexcept { return configuredMidiOutputs; }
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
     void setTrackAudioInputChannel (int trackIndex, int itemId);
@@ -879,6 +890,13 @@ private:
     Virodad::ProjectLifecycleController::Callbacks makeProjectCallbacks();
     void watchHostedPlugins();
     void buildContentEditors();
+    void buildContentEditorPresenter();
+    void wireBeatsEditorShellCallbacks();
+    // A drum track's MIDI out chose a device the MIDI settings leave off: it is enabled and saved.
+    void enableMidiOutputForBeats (const juce::String& deviceId, const juce::String& deviceName);
+    void rearmBeatsSoloPreview (juce::int64 clipId, int steps);
+    // The choices for the state as it is, with the devices of the last refresh.
+    void giveBeatsEditorChoices();
     void placeBottomBarButtons();
     void openStartupProject();
     // The selected clip's editor in the Content tab, or the empty overlay.
@@ -934,6 +952,8 @@ private:
     Virodad::MainWindowPaintMeter paintMeter; // open from paint to paintOverChildren
     int paintCount = 0;
     std::vector<Virodad::MidiPortEntry> configuredMidiInputs, configuredMidiOutputs;
+    std::optional<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
+    juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
     Virodad::LiveMidiRecording liveMidiRecording{engine};
     ThemeFileWatcher themeWatcher; // the preferences' theme row activates its picks through it
     std::unique_ptr<Virodad::SettingsDialogsController> settingsDialogs;
@@ -1044,6 +1064,7 @@ private:
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
+    std::unique_ptr<Virodad::ContentEditorPresenter> contentPresenter; // the views' clip picks
     std::unique_ptr<Virodad::ModelCacheCheck> modelCacheCheck;
     Virodad::Rack::RackTabComponent rackTab;
     std::unique_ptr<Virodad::Rack::RackPresenter> rackPresenter;

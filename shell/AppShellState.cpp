@@ -71,6 +71,11 @@ void AppShell::shutDownStateStore()
     uiApplier.reset();
     pianoRollBinding.reset();
     beatsBinding.reset();
+    if (beatsEditor != nullptr)
+    {
+        beatsEditor->onMidiOutputDeviceChosen = nullptr;
+        beatsEditor->onPlaySoloToggled = nullptr;
+    }
     sampleBinding.reset();
     contentApplier.reset();
     sidePanels.reset();
@@ -103,6 +108,7 @@ void AppShell::buildContentEditors()
     beatsEditor->setContentLookup (resolve);
     beatsEditor->setDeviceManager (&devices); // the rows' note pickers hear the program's MIDI inputs
     beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*beatsEditor, store, engine);
+    wireBeatsEditorShellCallbacks();
     contentEditors.registerEditor (beatsEditor.get());
     beatsBinding->startKitUnpacking ({DrumkitLibrary::installedKitsFolder(), DrumkitLibrary::userKitsFolder()},
                                      DrumkitArchive::kitCacheFolder());
@@ -258,6 +264,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
         return;
     uiApplier->apply (state);
     updateToolbarFromState (state);
+    giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
     refreshArrangement();
 }
 
@@ -383,6 +390,7 @@ void AppShell::showClipInContentEditors (TrackContent* clip)
     {
         beatsBinding->show (clip);
         editor = beatsEditor.get();
+        refreshBeatsEditorTrackChoices();
     }
     if (editor == nullptr)
     {

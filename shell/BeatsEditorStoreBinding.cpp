@@ -47,6 +47,8 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
         action.numSteps = steps;
         action.undo = undoEntry ("Set drums pattern");
         store.dispatch (action);
+        if (onPatternRecorded)
+            onPatternRecorded (clipId, steps);
         if (onEdited)
             onEdited();
     };

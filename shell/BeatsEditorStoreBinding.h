@@ -31,6 +31,8 @@ public:
 
     // Runs after each recorded edit (the arrangement and mixer views refresh).
     std::function<void()> onEdited;
+    // After an unlabelled pattern edit is recorded (a clip playing solo re-arms its loop).
+    std::function<void (juce::int64 clipId, int steps)> onPatternRecorded;
 
     // Unpacks the kit archives of the kit folders that are new or changed in
     // the background; when some were, every drums track's engine takes the new

@@ -77,9 +77,9 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
         }
         return outputs;
     };
-    hooks.midiOutputs = [] {
+    hooks.midiOutputs = [sh] {
         std::vector<std::pair<juce::String, juce::String>> devices;
-        for (const auto& d : juce::MidiOutput::getAvailableDevices())
+        for (const auto& d : sh->midiOutputDevices())
             devices.emplace_back (d.identifier, d.name);
         return devices;
     };

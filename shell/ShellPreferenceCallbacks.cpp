@@ -254,5 +254,7 @@ void AppShell::setRackSidebarGlobalColor (juce::Colour colour, bool save)
 void AppShell::setTrackMixerColorTheme (const juce::String& theme)
 {
     values.trackMixerColorTheme = Virodad::normaliseTrackColorThemeName (theme);
+    if (beatsEditor != nullptr)
+        beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
     saveSettings();
 }

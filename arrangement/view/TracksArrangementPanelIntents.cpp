@@ -253,6 +253,8 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onSetAutomationLanesVisible = [this] (int track, bool show)
     { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
+    header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
+    { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

@@ -64,6 +64,7 @@ public:
     {
         juce::int64 id = 0;
         juce::String name;
+        bool operator== (const OutputChoice&) const = default;
     };
     void setOutputChoices (std::vector<OutputChoice> buses, std::vector<OutputChoice> interfaceOutputs);
     void setOutputTargets (std::vector<juce::int64> targets);

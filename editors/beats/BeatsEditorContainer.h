@@ -25,6 +25,7 @@ struct BeatsMidiOutDestination
     int kind = 1;
     juce::String id, name;
     bool available = true;
+    bool operator== (const BeatsMidiOutDestination&) const = default;
 };
 class Track;
 struct TrackContent;
@@ -95,6 +96,9 @@ public:
     void setColorScheme (int scheme);
     void setCellWidth (int width);
     void setMidiDestinations (std::vector<BeatsMidiOutDestination> destinations);
+    const std::vector<BeatsMidiOutDestination>& getMidiDestinations() const noexcept { return midiDestinations; }
+    // Replaces the process's twelve row colours and repaints the rows and the grid.
+    void setRowPalette (const std::array<juce::Colour, 12>& colours);
     // The MIDI inputs the rows' note pickers listen to.
     void setDeviceManager (juce::AudioDeviceManager* manager);
     juce::PopupMenu buildSettingsMenu() const;
@@ -153,6 +157,8 @@ public:
     // The bus tracks and audio-interface outputs the rows' output menus offer.
     void setRoutingChoices (std::vector<BeatsDrumTrackControl::OutputChoice> buses,
                             std::vector<BeatsDrumTrackControl::OutputChoice> interfaceOutputs);
+    const std::vector<BeatsDrumTrackControl::OutputChoice>& getBusChoices() const noexcept { return busChoices; }
+    const std::vector<BeatsDrumTrackControl::OutputChoice>& getInterfaceChoices() const noexcept { return interfaceChoices; }
 
     // What a "beats/" anchor points at: the component to act on and an area
     // in its coordinates; not found when hidden, empty or scrolled away.

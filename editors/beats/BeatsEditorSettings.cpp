@@ -4,6 +4,7 @@
 #include "editors/beats/BeatsEditorContainer.h"
 
 #include "editors/beats/BeatsEditorPrefs.h"
+#include "editors/beats/BeatsRowPalette.h"
 #include "editors/beats/DrumkitLibrary.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "widgets/ThemedDialog.h"
@@ -19,6 +20,16 @@ constexpr int maxMenuDestinations = 680;
 void BeatsEditorContainer::setMidiDestinations (std::vector<BeatsMidiOutDestination> destinations)
 {
     midiDestinations = std::move (destinations);
+}
+
+void BeatsEditorContainer::setRowPalette (const std::array<juce::Colour, 12>& colours)
+{
+    if (BeatsRowPalette::colours() == colours)
+        return;
+    BeatsRowPalette::colours() = colours;
+    for (auto* row : rowControls)
+        row->repaint();
+    grid.repaint();
 }
 
 void BeatsEditorContainer::setDeviceManager (juce::AudioDeviceManager* manager)

@@ -11,6 +11,14 @@ MixerPanel::Canvas::Canvas (MixerPanel& o, bool isMasterCanvas) : owner (o), mas
 {
     setOpaque (true);
     setWantsKeyboardFocus (false);
+    panStamp.nameLabel.setText ("PAN", juce::dontSendNotification);
+    panStamp.nameLabel.setFont (juce::Font (8.0f, juce::Font::bold));
+    panStamp.slider.setTooltip ("Where the channel sits in the stereo image.");
+    panStamp.topMargin = 2;
+    panStamp.labelHeight = 10;
+    panStamp.slider.setRange (-1.0, 1.0, 0.001);
+    panStamp.slider.textFromValueFunction = [] (double) { return juce::String(); };
+    panStamp.valueLabel.setVisible (false);
 }
 
 MixerPanel::Canvas::~Canvas()

@@ -201,14 +201,7 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
     {
         if (l.collapsed)
         {
-            const auto knob = l.pan.toFloat().withSizeKeepingCentre (28.0f, 28.0f);
-            g.setColour (p.knob.arcBackground);
-            g.fillEllipse (knob);
-            juce::Path arc;
-            const float a = c.pan * 2.4f;
-            arc.addCentredArc (knob.getCentreX(), knob.getCentreY(), 12.0f, 12.0f, 0.0f, 0.0f, a, true);
-            g.setColour (p.app.trackKnobs.panFill);
-            g.strokePath (arc, juce::PathStrokeType (3.0f));
+            paintCollapsedPanKnob (g, c, l.pan);
         }
         else
         {
@@ -263,6 +256,23 @@ void MixerPanel::Canvas::paintStripBody (juce::Graphics& g, const ChannelVM& c, 
                     juce::Justification::centredLeft, true);
     if (!l.speakerLayout.isEmpty())
         drawButton (g, l.speakerLayout, c.layoutName, false, {}, {});
+}
+
+void MixerPanel::Canvas::paintCollapsedPanKnob (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> knob)
+{
+    if (&panStamp.getLookAndFeel() != &owner.getLookAndFeel())
+        panStamp.setLookAndFeel (&owner.getLookAndFeel());
+    auto& slider = panStamp.slider;
+    slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffcccccc).withAlpha (0.95f));
+    slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff101218));
+    slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xffcccccc).brighter (0.2f));
+    slider.setValue (c.pan, juce::dontSendNotification);
+    // The knob rectangle sits 5 pixels into its cell and 4 below the cell's top; the cell is 42 high.
+    const juce::Rectangle<int> cell (knob.getX() - 5, knob.getY() - 4, knob.getWidth() + 10, 42);
+    panStamp.setBounds (0, 0, cell.getWidth() + 2, cell.getHeight() + 8);
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setOrigin (cell.getPosition().translated (-1, -4));
+    panStamp.paintEntireComponent (g, false);
 }
 
 void MixerPanel::Canvas::paintMeter (juce::Graphics& g, const ChannelVM& c, const StripLayout& l)

@@ -6,6 +6,7 @@
 #include "mixer/panel/LevelTracker.h"
 #include "mixer/panel/MixerMappedControl.h"
 #include "mixer/panel/MixerStripLayout.h"
+#include "widgets/LabeledKnob.h"
 #include "widgets/LoudnessMeterComponent.h"
 #include "widgets/UiFrameClock.h"
 
@@ -119,6 +120,9 @@ public:
         std::vector<juce::Image> bodies;
         juce::uint64 bodiesGeneration = ~juce::uint64{0};
         float bodiesScale = 0.0f;
+        // Never shown: it paints the pan knob of every collapsed strip.
+        LabeledKnob panStamp;
+        void paintCollapsedPanKnob (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> knob);
     };
 
     MixerPanel (HostAudioProcessor& engine, VirodadStore::StateStore& store, const std::array<juce::Colour, 12>& palette);

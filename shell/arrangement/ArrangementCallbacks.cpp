@@ -51,6 +51,12 @@ void AppShell::buildArrangement()
     d.showStatusMessage = [this] (const juce::String& text) { statusLabel.setText (text, juce::dontSendNotification); };
     d.refreshViews = [this] { refreshArrangement(); };
     d.showAddTrackDialog = [this] { showAddTrackDialog(); };
+    // The mixer's track-preset form, from the header's "Save as preset...".
+    d.showTrackPresetSavePopup = [this] (int track, juce::Rectangle<int> screenAnchor)
+    {
+        if (mixer != nullptr && track >= 0)
+            mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
+    };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
         if (clip == nullptr)
@@ -113,10 +119,45 @@ void AppShell::buildArrangement()
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
     d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };
+    d.sendContentEditorIntent = [this] (const Virodad::ContentEditor::ContentEditorIntent& intent)
+    {
+        if (contentPresenter != nullptr)
+            contentPresenter->handleIntent (intent);
+    };
+    buildContentEditorPresenter();
     arrangementPresenter = std::make_unique<Virodad::ArrangementPresenter> (std::move (d));
     arrangementPresenter->attach (arrangementPanel);
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
+}
+
+void AppShell::buildContentEditorPresenter()
+{
+    Virodad::ContentEditorPresenter::Dependencies c;
+    c.engine = &engine;
+    c.store = &store;
+    c.container = &contentEditors;
+    c.transport = transportCoordinator.get();
+    c.findContent = [this] (juce::int64 id) -> TrackContent*
+    {
+        const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+        return sync != nullptr ? sync->findEngineContent (id) : nullptr;
+    };
+    c.selectTrackByIndex = [this] (int index) { selectTrack (index); };
+    c.setSelectedContent = [this] (TrackContent* clip)
+    {
+        if (clip == nullptr)
+            activeContent = nullptr; // a chosen clip becomes active when its state is applied
+    };
+    c.clearNoteSelection = [this] { pianoRoll.getRoll().deselectAll(); };
+    c.ensureContentTab = [this]
+    {
+        if (!bottomTabs.poppedOutTabNames().contains ("Content"))
+            if (const int tab = bottomTabs.indexOfTab ("Content"); tab >= 0)
+                bottomTabs.setCurrentTabIndex (tab);
+    };
+    c.showContentTab = [this] { showContentTab(); };
+    contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 
 void AppShell::refreshArrangement()

@@ -111,6 +111,9 @@ void AppShell::uiTickTransportFollowups()
     // Touch passes idle for 450 ms end here.
     if (automationWriter.openPassCount() > 0)
         automationWriter.commitIdleTouches (juce::Time::getMillisecondCounter());
+    // The beats editor's play button follows a solo preview that ends by itself.
+    if (beatsEditor != nullptr)
+        beatsEditor->setPlayingSolo (isBeatsClipPlayingSolo (beatsEditor->getContent()));
 }
 
 void AppShell::uiTickInputDevices()

@@ -118,5 +118,25 @@ TEST (MixerGolden, StripsAndMaster)
         EXPECT_EQ (both.getPixelAt (mute.getX() + 3, mute.getY() + 3),
                    ::ThemePalette::instance().app.trackButtons.muteOn);
         EXPECT_EQ (vm.channels.back().channelLevelsDb.size(), s.masterLayout != 0 ? 6u : 0u);
+        if (s.collapsed)
+        {
+            // A collapsed strip's pan is the labeled knob: "PAN" in the knob-label colour above a grey knob.
+            const auto knob = panel.getStripsCanvas().layoutFor (1).pan;
+            ASSERT_FALSE (knob.isEmpty());
+            auto near = [&both] (juce::Rectangle<int> area, juce::Colour colour)
+            {
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                    {
+                        const auto p = both.getPixelAt (x, y);
+                        if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                                + std::abs (p.getBlue() - colour.getBlue()) < 24)
+                            return true;
+                    }
+                return false;
+            };
+            EXPECT_TRUE (near (knob.withY (knob.getY() - 6).withHeight (10), ::ThemePalette::instance().app.knobLabels.text));
+            EXPECT_TRUE (near (knob.withTrimmedTop (8), juce::Colour (0xffcccccc)));
+        }
     }
 }

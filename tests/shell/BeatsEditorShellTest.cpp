@@ -1,3 +1,6 @@
+#include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFile.h"
+#include "Common/TrackColourThemes.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/Track.h"
@@ -5,7 +8,9 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/ClipActions.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 #include "editors/beats/DrumkitLibrary.h"
@@ -227,4 +232,198 @@ TEST_F (BeatsEditorShell, BeforeACaptureTheEditorShowsItsDefaultViewOfTheSameCli
     EXPECT_EQ (beats->getGridViewport().getViewPosition(), juce::Point<int>());
     EXPECT_EQ (store().getState().findContent (clipId)->beatsGridData, grid);
     EXPECT_EQ (store().getUndoLabels(), edits);
+}
+
+namespace
+{
+juce::StringArray menuTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (it.getItem().text);
+    return texts;
+}
+
+// The test sound card with four outputs, opened on the shell's device manager.
+class BeatsEditorShellWithOutputs : public BeatsEditorShell
+{
+protected:
+    std::shared_ptr<Virodad::TestHostIo::AudioBus> bus = std::make_shared<Virodad::TestHostIo::AudioBus>();
+    juce::int64 busTrackId = 0;
+
+    void SetUp() override
+    {
+        BeatsEditorShell::SetUp();
+        bus->configure (48000.0, 128, 0, 4);
+        devices.addAudioDeviceType (std::make_unique<Virodad::TestHostIo::AudioIODeviceType> (bus));
+        devices.setCurrentAudioDeviceType (Virodad::TestHostIo::testTypeName, true);
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = Virodad::TestHostIo::testDeviceName;
+        setup.useDefaultOutputChannels = false;
+        setup.outputChannels.setRange (0, 4, true);
+        ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+
+        VirodadStore::AddTrackAction add;
+        add.trackType = (int)VirodadStore::TrackState::Type::Bus;
+        add.insertIndex = -1;
+        add.name = "Verb";
+        add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+        store().dispatch (add);
+        busTrackId = store().getState().tracks.back().trackId;
+        pumpMessages (30);
+        shell->midiOutputDevices = []
+        { return juce::Array<juce::MidiDeviceInfo>{juce::MidiDeviceInfo ("Test Synth", "test-synth-id")}; };
+        shell->refreshBeatsEditorTrackChoices();
+    }
+
+    void TearDown() override
+    {
+        devices.closeAudioDevice();
+        BeatsEditorShell::TearDown();
+    }
+};
+} // namespace
+
+TEST_F (BeatsEditorShellWithOutputs, ARowSendsToTheBussesAndInterfaceOutputsItsMenuLists)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_GE (beats->getNumRowControls(), 1);
+    auto* row = beats->getRowControl (0);
+    EXPECT_EQ (menuTexts (row->buildOutputMenu()),
+               juce::StringArray ({"Default", "Master", "Send to Bus Track", "Verb Bus", "Send to Audio Interface",
+                                   "Out 1/2 (Out 1 / Out 2)", "Out 3/4 (Out 3 / Out 4)"}));
+
+    // A track renamed later is offered under its new name; a row built later has the lists too.
+    VirodadStore::SetTrackNameAction rename;
+    rename.trackIndex = (int)store().getState().tracks.size() - 1;
+    rename.name = "Room";
+    rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
+    store().dispatch (rename);
+    pumpMessages (30);
+    EXPECT_TRUE (menuTexts (beats->getRowControl (0)->buildOutputMenu()).contains ("Room Bus"));
+
+    // The bus and the second pair: the engine row sends to both, stored as one engine state.
+    beats->getRowControl (0)->handleOutputResult (200);
+    beats->getRowControl (0)->handleOutputResult (401);
+    const auto targets = store().getState().tracks[1].beatsEngineState["drumOutputTargets"][0];
+    ASSERT_TRUE (targets.isArray()) << juce::JSON::toString (store().getState().tracks[1].beatsEngineState);
+    juce::StringArray ids;
+    for (const auto& id : *targets.getArray())
+        ids.add (id.toString());
+    EXPECT_EQ (ids, juce::StringArray (juce::String ("-1"), juce::String (busTrackId), juce::String (-1000002)));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update drums engine")
+        << store().getUndoLabels().joinIntoString (";");
+}
+
+TEST_F (BeatsEditorShellWithOutputs, ChoosingAMidiDeviceForTheKitEnablesItAndSavesTheSettings)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    EXPECT_EQ (menuTexts (beats->buildMidiOutputMenu()),
+               juce::StringArray ({"None", "Tracks", "Track 1", "Track 3", "MIDI devices", "Test Synth  (will be enabled)",
+                                   "Channel: 10"}))
+        << menuTexts (beats->buildMidiOutputMenu()).joinIntoString (";");
+    const auto& destinations = beats->getMidiDestinations();
+    const auto device = std::find_if (destinations.begin(), destinations.end(), [] (const auto& d) { return d.kind == 1; });
+    ASSERT_NE (device, destinations.end());
+    const auto settingsBefore = Virodad::settingsFile().loadFileAsString();
+
+    beats->selectMidiOutputTarget ((int)(device - destinations.begin()));
+    const auto& outputs = shell->getConfiguredMidiOutputs();
+    ASSERT_EQ (outputs.size(), 1u);
+    EXPECT_EQ (outputs[0].id, "test-synth-id");
+    EXPECT_TRUE (outputs[0].enabled);
+    const auto saved = Virodad::settingsFile().loadFileAsString();
+    EXPECT_TRUE (saved.contains ("test-synth-id")) << saved;
+    EXPECT_NE (saved, settingsBefore);
+    EXPECT_TRUE (menuTexts (beats->buildMidiOutputMenu()).contains ("Test Synth")) << "no longer waiting to be enabled";
+    auto* kit = dynamic_cast<KitBeatsEngine*> (beats->getBoundEngine());
+    ASSERT_NE (kit, nullptr);
+    EXPECT_EQ (kit->getMidiOutSettings().kind, 1);
+    EXPECT_EQ (kit->getMidiOutSettings().id, "test-synth-id");
+    EXPECT_EQ (store().getUndoLabels()[0], "Update drums engine");
+
+    // A device already enabled is left as it is.
+    beats->handleSettingsMenuResult (300);
+    beats->selectMidiOutputTarget ((int)(device - destinations.begin()));
+    EXPECT_EQ (shell->getConfiguredMidiOutputs().size(), 1u);
+}
+
+TEST_F (BeatsEditorShell, ThePlayButtonLoopsTheClipSoloAndAPatternEditReArmsTheLoop)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_TRUE (beats->getPlayButton().onClick != nullptr);
+    beats->getPlayButton().onClick();
+    pumpMessages (10);
+    EXPECT_TRUE (shell->isBeatsClipPlayingSolo (clipId));
+    EXPECT_TRUE (beats->isPlayingSolo());
+    EXPECT_EQ (store().getState().transport.previewMode, 4);
+
+    // 16 steps and 4 more: five beats at 120 BPM.
+    store().dispatch (VirodadStore::SetBpmAction{120.0, VirodadStore::makeActionUndoInfo ("Set tempo", false, false)});
+    const int steps = store().getState().findContent (clipId)->beatsNumSteps;
+    beats->changeStepCount (4);
+    EXPECT_NEAR (engine.loopState.rangeEnd.load() - engine.loopState.rangeStart.load(),
+                 juce::jlimit (4, 64, steps + 4) * 0.25 * 0.5, 1e-9);
+
+    beats->getPlayButton().onClick();
+    pumpMessages (10);
+    EXPECT_FALSE (shell->isBeatsClipPlayingSolo (clipId));
+    EXPECT_FALSE (beats->isPlayingSolo());
+}
+
+TEST_F (BeatsEditorShell, TheRowsTakeTheirColoursFromTheTrackColourTheme)
+{
+    auto* beats = editor();
+    ASSERT_NE (beats, nullptr);
+    ASSERT_GE (beats->getNumRowControls(), 1);
+    beats->setColorScheme (1); // a row's palette entry by its position
+    auto stripOfFirstRow = [&]
+    {
+        auto* row = beats->getRowControl (0);
+        return row->createComponentSnapshot ({0, 0, 8, row->getHeight()}, false).getPixelAt (3, row->getHeight() / 2);
+    };
+    const auto& names = Virodad::trackColorThemeNames();
+    ASSERT_GE (names.size(), 2);
+    for (const auto& theme : {names[1], names[0]})
+    {
+        shell->setTrackMixerColorTheme (theme);
+        EXPECT_EQ (stripOfFirstRow(), Virodad::trackColorThemeColours (theme)[0]) << theme;
+    }
+}
+
+// A click on the clip in its lane selects it and opens its editor; a click
+// on the empty lane clears the selection and the bottom editor.
+TEST_F (BeatsEditorShell, AClickOnTheClipInItsLaneOpensItAndAClickBesideItClearsTheEditor)
+{
+    store().dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
+    pumpMessages (30);
+    ASSERT_EQ (editor(), nullptr);
+
+    auto& arrangement = shell->getArrangementPanel();
+    auto* lane = arrangement.getLane (1);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_NE (lane->findClip (clipId), nullptr);
+    const auto ppb = (float)arrangement.getPixelsPerBeat();
+    const auto onClip = juce::Point<float> (1.5f * ppb, (float)lane->getHeight() / 2.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    lane->mouseDown (VirodadTest::mouseEventOn (*lane, onClip, left));
+    lane->mouseUp (VirodadTest::mouseEventOn (*lane, onClip, left));
+    pumpMessages (30);
+    EXPECT_EQ (store().getState().editorView.selectedContentIds, std::vector<juce::int64>{clipId});
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int>{1});
+    ASSERT_NE (editor(), nullptr) << "the beats editor shows the clicked clip";
+    EXPECT_EQ (editor()->getContent(), clipId);
+    EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Content");
+    EXPECT_TRUE (store().getUndoLabels().isEmpty()) << "selecting is no edit";
+
+    const auto beside = juce::Point<float> (20.0f * ppb, (float)lane->getHeight() / 2.0f);
+    lane->mouseDown (VirodadTest::mouseEventOn (*lane, beside, left));
+    lane->mouseUp (VirodadTest::mouseEventOn (*lane, beside, left));
+    pumpMessages (30);
+    EXPECT_TRUE (store().getState().editorView.selectedContentIds.empty());
+    EXPECT_EQ (editor(), nullptr);
 }

@@ -2,6 +2,9 @@
 #include "mixer/panel/TrackPresetSavePopup.h"
 #include "mixer/visual/TrackVisibilityPopup.h"
 #include "mixer/visual/VisualMixerPanel.h"
+#include "arrangement/headers/TrackHeaderMenu.h"
+#include "arrangement/headers/TrackInfoComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
@@ -205,4 +208,46 @@ TEST_F (ShellMixerTabFixture, TheVisualMixersTracksButtonHidesATrackFromTheViewO
     EXPECT_TRUE (pumpMessagesUntil ([] { return findVisibilityPopup() == nullptr; }));
     EXPECT_TRUE (visual.isTrackHidden (first)) << "closing the popup keeps the choice";
     window.setContentNonOwned (nullptr, false);
+}
+
+// The track header's "Save as preset..." opens the mixer's form for that
+// track, and its failed write reaches the status line the same way.
+TEST_F (ShellMixerTabFixture, SaveAsPresetFromTheTrackHeaderOpensTheSameForm)
+{
+    ASSERT_TRUE (VirodadTest::prepareDesktopForWindows());
+    shell = VirodadTest::makeShell (engine, devices, false);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
+    auto* mixer = findMixer (*shell);
+    ASSERT_NE (mixer, nullptr);
+    // The header asks for the form while another tab is in front.
+    tabs.setCurrentTabIndex (0);
+    ASSERT_NE (tabs.getCurrentTabName(), "Mixer");
+    ASSERT_GE (shell->getStore().getState().tracks.size(), 2u);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return engine.getTrack (1) != nullptr; }));
+    auto* header = shell->getArrangementPanel().getHeader (1);
+    ASSERT_NE (header, nullptr);
+    const auto& track = shell->getStore().getState().tracks[1];
+
+    using namespace Virodad::TrackHeaderMenu;
+    std::vector<int> ids, actions;
+    int saveId = 0;
+    for (const auto& item : buildItems ({}))
+    {
+        ids.push_back (item.id);
+        actions.push_back ((int)item.action);
+        if (item.action == savePreset)
+            saveId = item.id;
+    }
+    ASSERT_NE (saveId, 0);
+    const auto blocker = home.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    mixer->trackPresetsFolder = blocker.getChildFile ("presets");
+    header->handleContextMenuChoice (saveId, {300, 300}, false, {1}, ids, actions);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() != nullptr; }));
+    auto* form = findTrackPresetForm();
+    EXPECT_EQ (form->nameEditor.getText(), track.name);
+    form->submit();
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Track preset save failed: Failed to write preset file");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findTrackPresetForm() == nullptr; }));
 }

@@ -1,0 +1,102 @@
+// The beats editor's side in the shell: where its rows and MIDI out may
+// send, a MIDI device chosen there switched on in the program's settings,
+// and the play button's solo preview of the shown clip.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "Common/TrackColourThemes.h"
+#include "shell/ops/PlaySource.h"
+
+void AppShell::wireBeatsEditorShellCallbacks()
+{
+    beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
+    beatsEditor->onMidiOutputDeviceChosen = [this] (const juce::String& id, const juce::String& name)
+    {
+        enableMidiOutputForBeats (id, name);
+        refreshBeatsEditorTrackChoices();
+    };
+    beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { toggleBeatsClipSolo (clipId); };
+    beatsBinding->onPatternRecorded = [this] (juce::int64 clipId, int steps) { rearmBeatsSoloPreview (clipId, steps); };
+}
+
+void AppShell::refreshBeatsEditorTrackChoices()
+{
+    if (beatsEditor == nullptr)
+        return;
+    knownMidiOutputDevices = midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>();
+    giveBeatsEditorChoices();
+}
+
+void AppShell::giveBeatsEditorChoices()
+{
+    if (beatsEditor == nullptr)
+        return;
+    const auto& state = store.getState();
+    const auto* shown = state.findContent (beatsEditor->getContent());
+    auto choices = Virodad::makeBeatsEditorChoices (state, shown != nullptr ? shown->trackIndex : -1,
+                                                    getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
+                                                    configuredMidiOutputs);
+    // Given after every applied state: an unchanged list touches no row.
+    if (beatsChoicesGiven == choices)
+        return;
+    beatsEditor->setRoutingChoices (choices.buses, choices.interfaceOutputs);
+    beatsEditor->setMidiDestinations (choices.midiDestinations);
+    beatsChoicesGiven = std::move (choices);
+}
+
+void AppShell::enableMidiOutputForBeats (const juce::String& deviceId, const juce::String& deviceName)
+{
+    auto outputs = configuredMidiOutputs;
+    auto entry = std::find_if (outputs.begin(), outputs.end(), [&] (const auto& e) { return e.id == deviceId; });
+    if (entry != outputs.end() && entry->enabled)
+        return;
+    if (entry == outputs.end())
+        outputs.push_back ({deviceId, deviceName, true, 1, {}});
+    else
+        entry->enabled = true;
+    applyConfiguredMidiPorts (configuredMidiInputs, outputs);
+    saveSettings();
+    Virodad::AppLog::write ("[Beats] enabled MIDI output for drum-track send: "
+                            + (deviceName.isNotEmpty() ? deviceName : deviceId));
+}
+
+bool AppShell::isBeatsClipPlayingSolo (juce::int64 clipId) const
+{
+    const auto& transport = store.getState().transport;
+    return clipId != 0 && engine.playing.load() && engine.loopState.isPreviewMode()
+           && transport.previewMode == (int)Virodad::PlaySource::beatsClip && transport.previewContentId == clipId;
+}
+
+void AppShell::toggleBeatsClipSolo (juce::int64 clipId)
+{
+    if (beatsEditor == nullptr)
+        return;
+    if (isBeatsClipPlayingSolo (clipId))
+    {
+        stopPlayback();
+        beatsEditor->setPlayingSolo (false);
+        return;
+    }
+    const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+    if (clipId == 0 || store.getState().findContent (clipId) == nullptr || sync == nullptr
+        || sync->findEngineContent (clipId) == nullptr)
+        return;
+    startPlayback (Virodad::PlaySource::beatsClip, clipId);
+    beatsEditor->setPlayingSolo (true);
+}
+
+void AppShell::rearmBeatsSoloPreview (juce::int64 clipId, int steps)
+{
+    if (!isBeatsClipPlayingSolo (clipId))
+        return;
+    const auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr;
+    const auto* clip = sync != nullptr ? sync->findEngineContent (clipId) : nullptr;
+    if (clip == nullptr)
+        return;
+    // The loop covers the pattern's steps, four to a beat, at least one beat.
+    const double secondsPerBeat = previewSecondsPerBeat();
+    const double startBeat = clip->contentStartOffset;
+    const double endBeat = startBeat + juce::jlimit (4, 64, steps) * 0.25;
+    engine.loopState.markTrackPreview (startBeat * secondsPerBeat, endBeat * secondsPerBeat, clipId);
+}

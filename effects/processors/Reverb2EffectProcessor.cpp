@@ -259,11 +259,11 @@ void Reverb2EffectProcessor::processJpverb (juce::AudioBuffer<float>& buffer, in
     auto* wetL = jpOut.getWritePointer (0);
     auto* wetR = jpOut.getWritePointer (1);
     jp.processBlock (left, right != nullptr ? right : left, n, audio.jpLow, audio.jpMid, audio.jpHigh, rate, wetL, wetR);
+    maximizer.processBlock (wetL, wetR, n);
     for (int i = 0; i < n; ++i)
     {
         const float inL = left[i], inR = right != nullptr ? right[i] : left[i];
-        float oL = wetL[i], oR = wetR[i];
-        maximizer.process (oL, oR);
+        const float oL = wetL[i], oR = wetR[i];
         left[i] = ((1.0f - inner) * inL + inner * oL) * mix + (1.0f - mix) * dry.getSample (0, i);
         if (right != nullptr)
             right[i] = ((1.0f - inner) * inR + inner * oR) * mix + (1.0f - mix) * dry.getSample (1, i);

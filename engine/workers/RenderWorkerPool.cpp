@@ -203,7 +203,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
 
-    const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelowUs;
+    const int serialBelow =
+        engine.offlineRendering.load (std::memory_order_relaxed) ? offlineSerialBelowUs : serialBelowUs;
+    const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
     {
         parallelCount.store (0, std::memory_order_relaxed);

@@ -31,6 +31,10 @@ public:
     static constexpr int maxThreads = 32;
     static constexpr int unknownCostUs = 150;
     static constexpr int serialBelowUs = 300;
+    // An offline render's workers watch between its stages instead of
+    // sleeping (below), so handing out a stage costs no wake-up, and there
+    // is no block period to save: only stages too small to share stay serial.
+    static constexpr int offlineSerialBelowUs = 30;
 
     struct Job
     {

@@ -21,12 +21,12 @@ struct PoolFixture
     std::vector<BusyInstrument*> instruments;
 
     // The setting comes before preparation, as the shell loads it.
-    explicit PoolFixture (int workers, int tracks = 12)
+    explicit PoolFixture (int workers, int tracks = 12, int busyUs = 120)
         : build ((engine.setRenderWorkerCount (workers), engine), rate, block)
     {
         for (int t = 0; t < tracks; ++t)
         {
-            instruments.push_back (&build.instrument (t, std::make_unique<BusyInstrument>()));
+            instruments.push_back (&build.instrument (t, std::make_unique<BusyInstrument> (busyUs)));
             build.notes (t, {{60 + t, 40 + 7 * t, 0.0, 8.0}, {64 + t, 90, 0.5 + 0.25 * t, 2.0}});
             const juce::ScopedLock sl (engine.getEngineLock());
             engine.getTrack (t)->pan = -1.0f + 2.0f * (float)t / (float)(tracks - 1);
@@ -94,6 +94,26 @@ TEST (RenderWorkerPool, FourWorkersRenderBitIdenticalToNone)
     EXPECT_GT (parallel.workerRenders(), 0) << "the workers took part";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
     EXPECT_TRUE (bitIdentical (a, b));
+}
+
+// Three tracks of 40 µs: too small a stage to share live once their costs are
+// measured (the first blocks assume 150 µs each), where the workers would
+// have to be woken; an offline render, whose workers watch, shares it, and the
+// output stays that of no workers.
+TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
+{
+    PoolFixture serial (0, 3, 40), live (4, 3, 40), offline (4, 3, 40);
+    serial.engine.offlineRendering.store (true);
+    offline.engine.offlineRendering.store (true);
+    const auto a = renderBlocks (serial.engine, 60);
+    const auto b = renderBlocks (live.engine, 60);
+    const auto c = renderBlocks (offline.engine, 60);
+
+    EXPECT_LT (live.workerRenders(), 20);
+    EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
+    EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (bitIdentical (a, c));
 }
 
 TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)

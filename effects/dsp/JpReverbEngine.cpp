@@ -78,6 +78,11 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
 {
     if (primes.empty())
         return;
+    // The same settings at steady lengths give the same values again.
+    const std::array<float, 7> settings{decay, size, damping, early, depth, lowCut, highCut};
+    if (steadyLengths && lengthsInitialised && settings == lastSettings)
+        return;
+    lastSettings = settings;
     earlyCoefficient = std::clamp (early, 0.0f, 0.75f);
     dampingPole = reverbDampingPole ((1.0f - std::clamp (damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 1, sampleRate);
     lowCoefficient = (float)std::clamp (lowCut * twoPi / sampleRate, 0.001, 0.5);

@@ -58,6 +58,7 @@ private:
     std::array<float, allpassCount> smoothedLength{};
     float lengthCoefficient = 1.0f;
     bool lengthsInitialised = false;
+    std::array<float, 7> lastSettings{}; // of the last updateParameters that computed
     // Every line's smoothed length at its target (as it stays until the size
     // moves): the delays are whole samples, fixed until updateParameters.
     bool steadyLengths = false;

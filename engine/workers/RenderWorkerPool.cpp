@@ -345,18 +345,22 @@ void RenderWorkerPool::assignHomes (int parallel, int workers) noexcept
         stagesSinceHomes = 0;
     }
 
-    // Each worker's jobs together, in cost order.
-    homeBegin.fill (0);
+    // Each worker's jobs together, in job order: the results then arrive
+    // roughly in the order the owner mixes them down, so it mixes while the
+    // workers render instead of all at the end.
+    std::array<bool, 128> shared{};
     for (int k = 0; k < parallel; ++k)
-        ++homeBegin[(size_t)trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex] + 1];
+        shared[(size_t)parallelJobs[(size_t)k]] = true;
+    homeBegin.fill (0);
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            ++homeBegin[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex] + 1];
     for (int w = 0; w < maxThreads; ++w)
         homeBegin[(size_t)w + 1] += homeBegin[(size_t)w];
     std::array<int32_t, maxThreads + 1> next = homeBegin;
-    for (int k = 0; k < parallel; ++k)
-    {
-        const int j = parallelJobs[(size_t)k];
-        homeJobs[(size_t)next[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex]]++] = j;
-    }
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            homeJobs[(size_t)next[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex]]++] = j;
 }
 
 void RenderWorkerPool::workerLoop (int index) noexcept

@@ -354,6 +354,14 @@ static void BM_DelayToneAndDrift (benchmark::State& state)
 }
 BENCHMARK (BM_DelayToneAndDrift);
 
+// As the many-track song's delay: 250 ms, 30 % feedback, 25 % wet.
+static void BM_DelaySong (benchmark::State& state)
+{
+    runProcessor<DelayEffectProcessor> (state, object ({{"time", 250.0}, {"timeR", 250.0}, {"sustain", 0.3},
+                                                        {"echoVolume", 0.25}, {"dryWet", 0.25}, {"stateVersion", 1}}));
+}
+BENCHMARK (BM_DelaySong);
+
 static void BM_MaximizeKernel (benchmark::State& state)
 {
     MaximizeKernel k;
@@ -393,6 +401,13 @@ static void BM_AeroJpverb (benchmark::State& state)
     runProcessor<Reverb2EffectProcessor> (state, object ({{"mode", 1}, {"maximize", 0.5}, {"stateVersion", 1}}));
 }
 BENCHMARK (BM_AeroJpverb);
+
+// As the many-track song's reverb: JPverb at 30 % mix without the maximize stage.
+static void BM_AeroJpverbSong (benchmark::State& state)
+{
+    runProcessor<Reverb2EffectProcessor> (state, object ({{"mode", 1}, {"mix", 0.3}, {"stateVersion", 1}}));
+}
+BENCHMARK (BM_AeroJpverbSong);
 
 static void BM_AeroDarkStar (benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -77,6 +78,11 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
 {
     if (primes.empty())
         return;
+    // The same settings at steady lengths give the same values again.
+    const std::array<float, 7> settings{decay, size, damping, early, depth, lowCut, highCut};
+    if (steadyLengths && lengthsInitialised && settings == lastSettings)
+        return;
+    lastSettings = settings;
     earlyCoefficient = std::clamp (early, 0.0f, 0.75f);
     dampingPole = reverbDampingPole ((1.0f - std::clamp (damping, 0.0f, 1.0f)) * 19500.0f + 1500.0f, 1, sampleRate);
     lowCoefficient = (float)std::clamp (lowCut * twoPi / sampleRate, 0.001, 0.5);
@@ -103,10 +109,12 @@ void JpReverbEngine::updateParameters (float decay, float size, float damping, f
     // per-sample smoothing or position arithmetic. They interpolate with a
     // fraction of 0 all the same, so the result is the same to the bit.
     steadyLengths = true;
+    shortestSteadyDelay = allpass[0].size() > 0 ? (int)allpass[0].size() : 1;
     for (int j = 0; j < allpassCount; ++j)
     {
         steadyLengths = steadyLengths && smoothedLength[(size_t)j] == (float)targetLength[(size_t)j];
         steadyDelay[(size_t)j] = (int)std::clamp (smoothedLength[(size_t)j], 1.0f, allpassMaxDelay[(size_t)j]);
+        shortestSteadyDelay = std::min (shortestSteadyDelay, steadyDelay[(size_t)j]);
     }
 }
 
@@ -197,25 +205,18 @@ template <bool steady> void JpReverbEngine::run (float& a, float& b, float s, fl
     }
 }
 
-void JpReverbEngine::process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
-                              float& outR) noexcept
+[[gnu::always_inline]] inline void JpReverbEngine::lfo (float rate, float& s, float& c) noexcept
 {
-    if (primes.empty())
-    {
-        outL = outR = 0.0f;
-        return;
-    }
-    const float s = (float)std::sin (lfoPhase), c = (float)std::cos (lfoPhase);
+    s = (float)std::sin (lfoPhase);
+    c = (float)std::cos (lfoPhase);
     lfoPhase += rate * twoPi / sampleRate;
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;
+}
 
-    float a = inL + feedbackL, b = inR + feedbackR;
-    if (steadyLengths)
-        run<true> (a, b, s, c);
-    else
-        run<false> (a, b, s, c);
-
+[[gnu::always_inline]] inline void JpReverbEngine::filterOutput (float a, float b, float low, float mid, float high,
+                                                                 float& outL, float& outR) noexcept
+{
     const float d[2] = {dampingPole * dampState[0] + (1.0f - dampingPole) * a,
                         dampingPole * dampState[1] + (1.0f - dampingPole) * b};
 
@@ -232,4 +233,169 @@ void JpReverbEngine::process (float inL, float inR, float low, float mid, float 
     }
     outL = out[0];
     outR = out[1];
+}
+
+void JpReverbEngine::process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
+                              float& outR) noexcept
+{
+    if (primes.empty())
+    {
+        outL = outR = 0.0f;
+        return;
+    }
+    float s, c;
+    lfo (rate, s, c);
+
+    float a = inL + feedbackL, b = inR + feedbackR;
+    if (steadyLengths)
+        run<true> (a, b, s, c);
+    else
+        run<false> (a, b, s, c);
+    filterOutput (a, b, low, mid, high, outL, outR);
+}
+
+// Four samples at a time, stage by stage: the late stages of samples m..m+3
+// read the main lines at least five samples back (a read takes the sample
+// after its position too), so at samples up to m, whose early stages ran
+// already; the early stages of m+1..m+4 then take the outputs of m..m+3.
+// The allpasses' delays are longer than four. So every stage is independent
+// across the four, and each sample sees the same values in the same
+// arithmetic as one by one.
+bool JpReverbEngine::canRunFourAtATime() const noexcept
+{
+    if (!steadyLengths || mainLines[0].size() != mainLines[1].size() || shortestSteadyDelay < lanes + 2)
+        return false;
+    const float longest = std::max (1.0f, (float)mainLines[0].size() - 1.0f);
+    // The modulated delay is never below this: rounding is monotonic.
+    const float shortest = std::clamp (baseOffset - std::abs (modulationDepth), 1.0f, longest);
+    return shortest >= (float)(lanes + 1);
+}
+
+[[gnu::always_inline]] inline void JpReverbEngine::runAllpasses (int first, Lanes& x, Lanes& y, float coefficient,
+                                                                 int count) noexcept
+{
+    const Lanes coefficients = {coefficient, coefficient, coefficient, coefficient};
+    const Lanes zero = {};
+    const auto stage = [&] (int j, Lanes& io) __attribute__ ((always_inline))
+    {
+        auto& line = allpass[(size_t)j];
+        const int length = (int)line.size();
+        const int d = steadyDelay[(size_t)j];
+        int& w = allpassWrite[(size_t)j];
+        float* data = line.data();
+        __builtin_prefetch (data + w + prefetchAhead, 1);
+        __builtin_prefetch (data + (w - d) + prefetchAhead + (w < d ? length : 0), 0);
+        const Lanes g = {gains[(size_t)j], gains[(size_t)j], gains[(size_t)j], gains[(size_t)j]};
+        if (count == lanes && w >= d && w + lanes <= length && w - d + lanes < length)
+        {
+            // No wrap in the reads or writes: runAllpass's arithmetic on four at once.
+            Lanes x0, x1;
+            std::memcpy (&x0, data + (w - d), sizeof x0);
+            std::memcpy (&x1, data + (w - d + 1), sizeof x1);
+            const Lanes read = x0 + (x1 - x0) * zero;
+            const Lanes v = read * coefficients + io;
+            const Lanes written = v * g;
+            std::memcpy (data + w, &written, sizeof written);
+            io = read - v * coefficients;
+            w = w + lanes == length ? 0 : w + lanes;
+            return;
+        }
+        Lanes read = {};
+        int at[lanes] = {};
+        for (int k = 0; k < count; ++k)
+        {
+            at[k] = w;
+            const int i0 = w < d ? w - d + length : w - d;
+            const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+            const float t = 0.0f;
+            read[k] = data[i0] + (data[i1] - data[i0]) * t;
+            w = w + 1 == length ? 0 : w + 1;
+        }
+        const Lanes v = read * coefficients + io;
+        const Lanes written = v * g;
+        for (int k = 0; k < count; ++k)
+            data[at[k]] = written[k];
+        io = read - v * coefficients;
+    };
+    const Lanes cosines = {rotCos, rotCos, rotCos, rotCos}, sines = {rotSin, rotSin, rotSin, rotSin};
+    const int pairs = first == 0 ? 4 : 6;
+    for (int k = 0; k < pairs; ++k)
+    {
+        Lanes left = x, right = y;
+        stage (first + 2 * k, left);
+        stage (first + 2 * k + 1, right);
+        x = right * cosines + left * sines;
+        y = right * sines - left * cosines;
+    }
+}
+
+void JpReverbEngine::runEarlyStages (const float* inL, const float* inR, const float* previousL,
+                                     const float* previousR, int count) noexcept
+{
+    Lanes a = {}, b = {};
+    for (int k = 0; k < count; ++k)
+    {
+        a[k] = inL[k] + previousL[k];
+        b[k] = inR[k] + previousR[k];
+    }
+    runAllpasses (0, a, b, earlyCoefficient, count);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& line = mainLines[(size_t)ch];
+        const int length = (int)line.size();
+        const Lanes& v = ch == 0 ? a : b;
+        int& w = mainWrite[(size_t)ch];
+        for (int k = 0; k < count; ++k)
+        {
+            line.data()[w] = v[k];
+            w = w + 1 == length ? 0 : w + 1;
+        }
+    }
+}
+
+void JpReverbEngine::runLateStages (int& slot, float low, float mid, float high, float rate, float* outL,
+                                    float* outR) noexcept
+{
+    Lanes a, b;
+    const int length = (int)mainLines[0].size();
+    const float longest = std::max (1.0f, (float)length - 1.0f);
+    for (int k = 0; k < lanes; ++k)
+    {
+        float s, c;
+        lfo (rate, s, c);
+        // As after the sample's write: the write position one on.
+        slot = slot + 1 == length ? 0 : slot + 1;
+        a[k] = readLinear (mainLines[0], slot, std::clamp (modulationDepth * s + baseOffset, 1.0f, longest));
+        b[k] = readLinear (mainLines[1], slot, std::clamp (modulationDepth * c + baseOffset, 1.0f, longest));
+    }
+    runAllpasses (8, a, b, loopCoefficient, lanes);
+    for (int k = 0; k < lanes; ++k)
+        filterOutput (a[k], b[k], low, mid, high, outL[k], outR[k]);
+}
+
+void JpReverbEngine::processBlock (const float* inL, const float* inR, int n, float low, float mid, float high,
+                                   float rate, float* outL, float* outR) noexcept
+{
+    int i = 0;
+    if (!primes.empty() && n >= lanes + 1 && canRunFourAtATime())
+    {
+        // The early stage of the first sample, then the late stages of four
+        // and the early stages of the next four, the last time of three.
+        int slot = mainWrite[0];
+        const float firstL = feedbackL, firstR = feedbackR;
+        runEarlyStages (inL, inR, &firstL, &firstR, 1);
+        for (; i + lanes <= n; i += lanes)
+        {
+            runLateStages (slot, low, mid, high, rate, outL + i, outR + i);
+            runEarlyStages (inL + i + 1, inR + i + 1, outL + i, outR + i, i + 2 * lanes <= n ? lanes : lanes - 1);
+        }
+        feedbackL = outL[i - 1];
+        feedbackR = outR[i - 1];
+    }
+    for (; i < n; ++i)
+    {
+        process (inL[i], inR[i], low, mid, high, rate, outL[i], outR[i]);
+        feedbackL = outL[i];
+        feedbackR = outR[i];
+    }
 }

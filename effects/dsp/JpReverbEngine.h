@@ -18,6 +18,10 @@ public:
                            float highCut) noexcept;
     void process (float inL, float inR, float low, float mid, float high, float rate, float& outL,
                   float& outR) noexcept;
+    // process for n samples, each output fed back as the next sample's
+    // feedback (as the effect does); the same output to the bit.
+    void processBlock (const float* inL, const float* inR, int n, float low, float mid, float high, float rate,
+                       float* outL, float* outR) noexcept;
 
     float feedbackL = 0.0f, feedbackR = 0.0f; // the last output, set by the owner
     int allpassLength (int line) const noexcept { return (int)allpass[(std::size_t)line].size(); }
@@ -26,6 +30,15 @@ public:
 private:
     template <bool steady> void run (float& a, float& b, float s, float c) noexcept;
     template <bool steady> float runAllpass (int line, float input, float coefficient) noexcept;
+    static constexpr int lanes = 4;
+    using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
+    bool canRunFourAtATime() const noexcept;
+    void runAllpasses (int first, Lanes& x, Lanes& y, float coefficient, int count) noexcept;
+    void runEarlyStages (const float* inL, const float* inR, const float* previousL, const float* previousR,
+                         int count) noexcept;
+    void runLateStages (int& slot, float low, float mid, float high, float rate, float* outL, float* outR) noexcept;
+    void lfo (float rate, float& s, float& c) noexcept;
+    void filterOutput (float a, float b, float low, float mid, float high, float& outL, float& outR) noexcept;
     static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;
 
     std::vector<int> primes;
@@ -45,10 +58,12 @@ private:
     std::array<float, allpassCount> smoothedLength{};
     float lengthCoefficient = 1.0f;
     bool lengthsInitialised = false;
+    std::array<float, 7> lastSettings{}; // of the last updateParameters that computed
     // Every line's smoothed length at its target (as it stays until the size
     // moves): the delays are whole samples, fixed until updateParameters.
     bool steadyLengths = false;
     std::array<int, allpassCount> steadyDelay{};
+    int shortestSteadyDelay = 0;
     double lfoPhase = 0.0;
     std::array<float, 2> dampState{}, lowState{}, midState{};
 };

@@ -20,6 +20,8 @@ public:
     void setLowAmount (float amount) noexcept;
     void setHighAmount (float amount) noexcept;
     void process (float& left, float& right) noexcept;
+    // process for each pair of samples in turn, the same output to the bit.
+    void processBlock (float* left, float* right, int n) noexcept;
     void processBuffer (juce::AudioBuffer<float>& buffer) noexcept;
     void reset() noexcept;
 
@@ -32,6 +34,8 @@ private:
     void designBandSplit() noexcept;
     void designShelves() noexcept;
     void updateDelay() noexcept;
+    bool atRest() const noexcept;
+    void processAtRest (float* left, float* right, int n) noexcept;
 
     double sampleRate = 44100.0;
     float lowTarget = 0.5f, highTarget = 0.5f, gainTarget = 1.0f;

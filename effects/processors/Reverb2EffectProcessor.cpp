@@ -133,6 +133,7 @@ void Reverb2EffectProcessor::prepareToPlay (double newSampleRate, int maximumBlo
     fadeLength = std::max ((int)(sampleRate * 0.002), 1);
     hot = muteCountdown = healthy = trips = 0;
     dry.setSize (2, roundUpTo4 (std::max (maximumBlockSize, 1)));
+    jpOut.setSize (2, dry.getNumSamples());
     dryKnownClear = false;
     resetEngines();
     unlock();
@@ -255,14 +256,14 @@ void Reverb2EffectProcessor::processJpverb (juce::AudioBuffer<float>& buffer, in
     const float mix = audio.mix, inner = audio.reverbMix;
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    auto* wetL = jpOut.getWritePointer (0);
+    auto* wetR = jpOut.getWritePointer (1);
+    jp.processBlock (left, right != nullptr ? right : left, n, audio.jpLow, audio.jpMid, audio.jpHigh, rate, wetL, wetR);
+    maximizer.processBlock (wetL, wetR, n);
     for (int i = 0; i < n; ++i)
     {
         const float inL = left[i], inR = right != nullptr ? right[i] : left[i];
-        float oL, oR;
-        jp.process (inL, inR, audio.jpLow, audio.jpMid, audio.jpHigh, rate, oL, oR);
-        jp.feedbackL = oL;
-        jp.feedbackR = oR;
-        maximizer.process (oL, oR);
+        const float oL = wetL[i], oR = wetR[i];
         left[i] = ((1.0f - inner) * inL + inner * oL) * mix + (1.0f - mix) * dry.getSample (0, i);
         if (right != nullptr)
             right[i] = ((1.0f - inner) * inR + inner * oR) * mix + (1.0f - mix) * dry.getSample (1, i);
@@ -420,7 +421,11 @@ void Reverb2EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer)
     }
 
     if (dry.getNumSamples() < n)
-        dry.setSize (2, roundUpTo4 (n), false, false, true); // only a block longer than prepared allocates
+    {
+        // Only a block longer than prepared allocates.
+        dry.setSize (2, roundUpTo4 (n), false, false, true);
+        jpOut.setSize (2, roundUpTo4 (n), false, false, true);
+    }
     copyDryInput (buffer, channels, n);
     setMaximizeAmounts();
     if (audio.mode == Reverb2State::jpverbMode)

@@ -68,5 +68,6 @@ private:
     float buildUp = 0.0f, envelope = 0.0f;
     MaximizeKernel maximizer;
     juce::AudioBuffer<float> dry;
+    juce::AudioBuffer<float> jpOut; // the JPverb engine's output of a block, before the maximize stage
     bool dryKnownClear = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,60 @@ TEST (JpReverbEngine, OutputIsTheSameToTheBit)
             }
         }
         EXPECT_EQ (hash, c.hash) << c.rate << " Hz, size " << c.size << " then " << c.laterSize;
+    }
+}
+
+// A block computed stage by stage, four samples at a time, gives what the
+// samples one by one give, each fed back as the next one's feedback: steady
+// and moving sizes, modulation shallow enough for four at a time or too deep,
+// and blocks of odd lengths, the shortest that take four at a time among them.
+TEST (JpReverbEngine, ABlockIsTheSamplesOneByOneToTheBit)
+{
+    struct Case
+    {
+        double rate;
+        float size, depth, laterSize;
+        int blockSize;
+    };
+    const Case cases[] = {
+        {44100.0, 1.0f, 0.1f, 1.0f, 512}, {48000.0, 2.3f, 0.0f, 2.3f, 511}, {44100.0, 0.5f, 0.5f, 1.7f, 64},
+        {96000.0, 4.9f, 1.0f, 0.6f, 97},  {44100.0, 1.0f, 0.02f, 1.0f, 1},  {44100.0, 1.0f, 0.1f, 0.7f, 5},
+        {44100.0, 1.0f, 0.1f, 1.0f, 8},   {96000.0, 5.0f, 0.0f, 5.0f, 333},
+    };
+    for (const auto& c : cases)
+    {
+        JpReverbEngine single, block;
+        single.prepare (c.rate);
+        block.prepare (c.rate);
+        std::mt19937 random (2);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        std::vector<float> inL ((size_t)c.blockSize), inR ((size_t)c.blockSize), outL ((size_t)c.blockSize),
+            outR ((size_t)c.blockSize);
+        int differences = 0;
+        for (int b = 0; b < 300 * 512 / c.blockSize; ++b)
+        {
+            const float size = b * c.blockSize < 100 * 512 ? c.size : c.laterSize;
+            for (auto* engine : {&single, &block})
+                engine->updateParameters (3.0f, size, 0.4f, 0.6f, c.depth, 400.0f, 3000.0f);
+            for (int i = 0; i < c.blockSize; ++i)
+            {
+                inL[(size_t)i] = b * c.blockSize < 50 * 512 ? noise (random) : 0.0f;
+                inR[(size_t)i] = -0.7f * inL[(size_t)i];
+            }
+            block.processBlock (inL.data(), inR.data(), c.blockSize, 1.0f, 0.9f, 0.8f, 0.6f, outL.data(),
+                                outR.data());
+            for (int i = 0; i < c.blockSize; ++i)
+            {
+                float left = 0.0f, right = 0.0f;
+                single.process (inL[(size_t)i], inR[(size_t)i], 1.0f, 0.9f, 0.8f, 0.6f, left, right);
+                single.feedbackL = left;
+                single.feedbackR = right;
+                differences += std::memcmp (&left, &outL[(size_t)i], sizeof left) != 0
+                               || std::memcmp (&right, &outR[(size_t)i], sizeof right) != 0;
+            }
+        }
+        EXPECT_EQ (differences, 0) << c.rate << " Hz, size " << c.size << ", depth " << c.depth << ", blocks of "
+                                   << c.blockSize;
     }
 }
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -92,4 +94,54 @@ TEST (MaximizeKernel, NonFiniteSamplesAndAmountsNeverReachTheFilters)
     k.processBuffer (b);
     EXPECT_TRUE (EffectTest::allFinite (b));
     EXPECT_GT (b.getMagnitude (0, 1024, 1024), 0.3f);
+}
+
+// A block at rest (both amounts at 0) gives what the samples one by one give,
+// and leaves the filters and the ring as they leave them: amounts that rise
+// after a rest, fall back to 0 and settle, in blocks of odd lengths, over
+// noise with silence, signed zeros and non-finite samples in it.
+TEST (MaximizeKernel, ABlockIsTheSamplesOneByOneToTheBit)
+{
+    for (const int blockSize : {1, 7, 128, 509})
+    {
+        MaximizeKernel single, block;
+        for (auto* k : {&single, &block})
+        {
+            k->setLowAmount (0.0f);
+            k->setHighAmount (0.0f);
+            k->prepare (44100.0, 512, 2);
+        }
+        juce::Random random (5);
+        std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
+        int differences = 0;
+        for (int b = 0; b < 240000 / blockSize; ++b)
+        {
+            const int at = b * blockSize;
+            const float amount = at < 60000 || at >= 120000 ? 0.0f : 0.6f;
+            for (auto* k : {&single, &block})
+            {
+                k->setLowAmount (amount);
+                k->setHighAmount (0.5f * amount);
+            }
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const int t = at + i;
+                float v = (t / 3000) % 3 == 2 ? 0.0f : random.nextFloat() - 0.5f;
+                if (t % 4001 == 0)
+                    v = -0.0f;
+                if (t % 7919 == 0)
+                    v = std::numeric_limits<float>::quiet_NaN();
+                left[(size_t)i] = v;
+                right[(size_t)i] = -0.5f * v;
+            }
+            std::vector<float> oneByOneL (left), oneByOneR (right);
+            for (int i = 0; i < blockSize; ++i)
+                single.process (oneByOneL[(size_t)i], oneByOneR[(size_t)i]);
+            block.processBlock (left.data(), right.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                differences += std::memcmp (&left[(size_t)i], &oneByOneL[(size_t)i], sizeof (float)) != 0
+                               || std::memcmp (&right[(size_t)i], &oneByOneR[(size_t)i], sizeof (float)) != 0;
+        }
+        EXPECT_EQ (differences, 0) << "blocks of " << blockSize;
+    }
 }

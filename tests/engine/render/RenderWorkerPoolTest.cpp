@@ -21,12 +21,12 @@ struct PoolFixture
     std::vector<BusyInstrument*> instruments;
 
     // The setting comes before preparation, as the shell loads it.
-    explicit PoolFixture (int workers, int tracks = 12)
+    explicit PoolFixture (int workers, int tracks = 12, int busyUs = 120)
         : build ((engine.setRenderWorkerCount (workers), engine), rate, block)
     {
         for (int t = 0; t < tracks; ++t)
         {
-            instruments.push_back (&build.instrument (t, std::make_unique<BusyInstrument>()));
+            instruments.push_back (&build.instrument (t, std::make_unique<BusyInstrument> (busyUs)));
             build.notes (t, {{60 + t, 40 + 7 * t, 0.0, 8.0}, {64 + t, 90, 0.5 + 0.25 * t, 2.0}});
             const juce::ScopedLock sl (engine.getEngineLock());
             engine.getTrack (t)->pan = -1.0f + 2.0f * (float)t / (float)(tracks - 1);
@@ -96,23 +96,46 @@ TEST (RenderWorkerPool, FourWorkersRenderBitIdenticalToNone)
     EXPECT_TRUE (bitIdentical (a, b));
 }
 
+// Three tracks of 40 µs: a stage too small to share live, where the workers
+// would have to be woken; an offline render, whose workers watch, shares it,
+// and the output stays that of no workers.
+TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
+{
+    PoolFixture serial (0, 3, 40), offline (4, 3, 40);
+    serial.engine.offlineRendering.store (true);
+    offline.engine.offlineRendering.store (true);
+    const auto a = renderBlocks (serial.engine, 60);
+    const auto b = renderBlocks (offline.engine, 60);
+
+    EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
+    EXPECT_TRUE (bitIdentical (a, b));
+}
+
 TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
 {
-    PoolFixture serial (0), parallel (4);
-    const auto a = renderBlocks (serial.engine, 10);
+    // Live, and offline, where the owner leaves every job to the workers'
+    // homes until the soft deadline.
+    for (const bool offline : {false, true})
+    {
+        PoolFixture serial (0), parallel (4);
+        serial.engine.offlineRendering.store (offline);
+        parallel.engine.offlineRendering.store (offline);
+        const auto a = renderBlocks (serial.engine, 10);
 
-    // 12 tracks of 120 us each: the audio thread renders all of them itself
-    // while the workers stand still, well inside the time of 10 blocks of
-    // workers that never come.
-    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
-    const auto started = std::chrono::steady_clock::now();
-    const auto b = renderBlocks (parallel.engine, 10);
-    const auto took = std::chrono::steady_clock::now() - started;
-    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
+        // 12 tracks of 120 us each: the audio thread renders all of them itself
+        // while the workers stand still, well inside the time of 10 blocks of
+        // workers that never come.
+        parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
+        const auto started = std::chrono::steady_clock::now();
+        const auto b = renderBlocks (parallel.engine, 10);
+        const auto took = std::chrono::steady_clock::now() - started;
+        parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
 
-    EXPECT_LT (took, std::chrono::milliseconds (200));
-    EXPECT_EQ (parallel.workerRenders(), 0);
-    EXPECT_TRUE (bitIdentical (a, b));
+        EXPECT_LT (took, std::chrono::milliseconds (200)) << offline;
+        EXPECT_EQ (parallel.workerRenders(), 0) << offline;
+        EXPECT_TRUE (bitIdentical (a, b)) << offline;
+    }
 }
 
 TEST (RenderWorkerPool, SteadyRenderWithWorkersNeitherAllocatesNorFreesNorLocks)

@@ -518,6 +518,12 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
     g.drawText (entry.name, text, juce::Justification::centredLeft, true);
 }
 
+juce::Point<int> TrackPresetDialog::sizeForDisplay (juce::Rectangle<int> userArea)
+{
+    return {juce::jmin (defaultWidth, juce::jmax (0, userArea.getWidth() - 48)),
+            juce::jmin (defaultHeight, juce::jmax (0, userArea.getHeight() - 48))};
+}
+
 namespace TrackPresetPicker
 {
 void showBrowserStyle (PresetList presets, ChosenCallback onChosen, juce::Rectangle<int> anchor, StyleCallback onStyle)
@@ -529,8 +535,8 @@ void showBrowserStyle (PresetList presets, ChosenCallback onChosen, juce::Rectan
     if (display != nullptr)
     {
         const auto user = display->userArea;
-        dialog->setSize (juce::jmin (TrackPresetDialog::defaultWidth, juce::jmax (0, user.getWidth() - 48)),
-                         juce::jmin (TrackPresetDialog::defaultHeight, juce::jmax (0, user.getHeight() - 48)));
+        const auto size = TrackPresetDialog::sizeForDisplay (user);
+        dialog->setSize (size.x, size.y);
         // Nothing to centre on: the middle of the display.
         if (anchor.isEmpty())
             anchor = user.withSizeKeepingCentre (1, 1);

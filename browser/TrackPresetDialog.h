@@ -75,6 +75,8 @@ public:
     PreviewPane& getPreviewPane() noexcept { return previewPane; }
 
     static constexpr int defaultWidth = 960, defaultHeight = 580;
+    // The default size, shrunk to leave 48 pixels of the display's user area free.
+    static juce::Point<int> sizeForDisplay (juce::Rectangle<int> userArea);
 
 private:
     struct CategoryListModel;

@@ -79,6 +79,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
+    installTrackPresetPickerHooks();
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -328,6 +329,7 @@ void AppShell::loadSettings()
                                                  safe->showToast (notice);
                                          });
     applyLoadedPreferences();
+    applyTrackPresetPickerSettings();
     if (midiController != nullptr)
     {
         applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
@@ -365,6 +367,7 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
+    storeTrackPresetPickerSettings();
     settings.save (values, context);
 }
 

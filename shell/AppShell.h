@@ -305,6 +305,10 @@ public:
 
     void loadSettings();
     void saveSettings();
+    // The track preset picker's favourites, settings callback and stored choices.
+    void installTrackPresetPickerHooks();
+    void applyTrackPresetPickerSettings();
+    void storeTrackPresetPickerSettings();
     // Hands the plug-in search folders to the CLAP format.
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }

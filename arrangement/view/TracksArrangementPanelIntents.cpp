@@ -251,6 +251,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onSetAutomationLanesVisible = [this] (int track, bool show)
     { send (Arr::ToggleTrackAutomationLanesIntent{track, show}); };
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
+    header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
+    header.onShowTrackPresetPicker = [this] (int track, juce::Rectangle<int> anchor)
+    { showTrackPresetPickerForTrack (track, anchor); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

@@ -69,6 +69,9 @@ TEST (TrackPresetDialogModel, CategoryRowsAndTheirCountsFollowTheSearch)
     const auto ending = entry ("Warm Pad", "Keys");
     EXPECT_FALSE (Model::presetMatchesSearch (ending, "pad "));
 
+    EXPECT_EQ (TrackPresetDialog::sizeForDisplay ({0, 0, 900, 600}), juce::Point<int> (852, 552));
+    EXPECT_EQ (TrackPresetDialog::sizeForDisplay ({0, 0, 1920, 1040}), juce::Point<int> (960, 580));
+    EXPECT_EQ (TrackPresetDialog::sizeForDisplay ({0, 0, 20, 20}), juce::Point<int> (0, 0));
     EXPECT_EQ (Model::countText (1), "1 preset");
     EXPECT_EQ (Model::countText (0), "0 presets");
     EXPECT_EQ (Model::countText (12), "12 presets");

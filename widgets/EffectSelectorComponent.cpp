@@ -24,21 +24,6 @@ bool EffectSelectorComponent::isBuiltInOption (int item) const
     return valid (item) && options[(size_t) item].kind == 1;
 }
 
-bool EffectSelectorComponent::passes (int item, const juce::String& query) const
-{
-    const auto& option = options[(size_t) item];
-    if (starFilterOn && !option.starred)
-        return false;
-    if (!typeShown (item))
-        return false;
-    if (query.isEmpty() || option.name.toLowerCase().contains (query))
-        return true;
-    for (const auto& keyword : option.keywords)
-        if (keyword.toLowerCase().contains (query))
-            return true;
-    return false;
-}
-
 void EffectSelectorComponent::rebuildEntries()
 {
     entries.clear();
@@ -47,7 +32,7 @@ void EffectSelectorComponent::rebuildEntries()
     {
         std::vector<int> order;
         for (int i = 0; i < (int) options.size(); ++i)
-            if (passes (i, query))
+            if (passesFilters (i, query))
                 order.push_back (i);
         std::stable_sort (order.begin(), order.end(), [this] (int a, int b)
                           { return options[(size_t) a].name.compareNatural (options[(size_t) b].name) < 0; });
@@ -64,7 +49,7 @@ void EffectSelectorComponent::rebuildEntries()
             for (int i = 0; i < (int) options.size(); ++i)
             {
                 const auto& option = options[(size_t) i];
-                if (option.kind != kind || !passes (i, query))
+                if (option.kind != kind || !passesFilters (i, query))
                     continue;
                 if (!header)
                     entries.push_back ({0, -1, kind == 1 ? labels.builtIn : labels.plugins});

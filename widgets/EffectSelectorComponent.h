@@ -55,8 +55,6 @@ public:
     void selectItem (int index);
 
 private:
-    bool passes (int item, const juce::String& query) const;
-
     std::function<void (const Selection&)> onChosen;
     SectionLabels labels;
 };

@@ -8,6 +8,19 @@
 #include <utility>
 #include <vector>
 
+// The device pickers' search rule: an empty query, or the name or a keyword
+// containing it (the query is trimmed and lower case).
+inline bool pluginOptionMatches (const juce::String& name, const juce::StringArray& keywords,
+                                 const juce::String& query)
+{
+    if (query.isEmpty() || name.toLowerCase().contains (query))
+        return true;
+    for (const auto& keyword : keywords)
+        if (keyword.toLowerCase().contains (query))
+            return true;
+    return false;
+}
+
 // What the device pickers (instruments, effects, MIDI effects) share on top
 // of the selector: their options with star keys, the type-chip filter row,
 // the star toggle and the one-shot hand-over of a choice. Option needs kind,
@@ -81,9 +94,13 @@ protected:
         typeFilter.setVisible (hasFilterRow());
     }
 
-    bool typeShown (int item) const
+    // The star filter, the type chips and the search, for option `item`.
+    bool passesFilters (int item, const juce::String& query) const
     {
-        return typeFilter.isTypeShown (isBuiltInOption (item), options[(size_t) item].path);
+        const auto& option = options[(size_t) item];
+        return option.kind != 0 && (!starFilterOn || option.starred)
+               && typeFilter.isTypeShown (isBuiltInOption (item), option.path)
+               && pluginOptionMatches (option.name, option.keywords, query);
     }
 
     // The callback is taken out first: closing may delete the picker.

@@ -187,3 +187,26 @@ TEST (TrackPresetSelector, GoldenImageAtItsDefaultSize)
     EXPECT_TRUE (VirodadTest::matchesGolden (
         image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/browser/golden/trackPresetList.png")));
 }
+
+TEST (TrackPresetPicker, ARequestWhoseViewIsGoneOpensOverItsStoredArea)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    SharedStateGuard guard;
+    Picker::setStyle (Picker::Style::List);
+    Picker::Request request;
+    request.presets = sampleEntries();
+    {
+        auto view = std::make_unique<juce::Component>();
+        request.target = view.get();
+    }
+    request.area = {700, 500, 100, 60};
+    Picker::show (request);
+    juce::Component::SafePointer<TrackPresetSelectorComponent> list (openView<TrackPresetSelectorComponent>());
+    ASSERT_NE (list, nullptr);
+    const auto centre = list->getScreenBounds().getCentre();
+    EXPECT_NEAR (centre.x, request.area.getCentreX(), 2);
+    EXPECT_NEAR (centre.y, request.area.getCentreY(), 2);
+    list->itemChosen (0); // no callback: it only closes
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return list == nullptr; }, 3000));
+}

@@ -5,7 +5,10 @@
 // 2,560-pixel strip (target: under 1 ms a paint), and the vertical keyboard
 // of all 128 notes; a picker of 3,000 instruments opened to its first paint
 // (target: under 30 ms) and refiltered and repainted per typed character
-// (target: under 5 ms).
+// (target: under 5 ms). The instrument picker is held to the same two
+// targets over 3,000 options (1,000 built-ins in twelve categories, 2,000
+// VST3 and CLAP plug-ins).
+#include "shell/InstrumentSelectorComponent.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PianoKeyboardPainter.h"
 #include "widgets/RulerPainters.h"
@@ -139,5 +142,58 @@ static void BM_PickerRefiltersPerCharacter (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PickerRefiltersPerCharacter)->Unit (benchmark::kMillisecond);
+
+static std::vector<InstrumentSelectorComponent::Option> instrumentOptions (int count)
+{
+    std::vector<InstrumentSelectorComponent::Option> options;
+    for (int i = 0; i < count; ++i)
+    {
+        InstrumentSelectorComponent::Option o;
+        o.kind = i % 3 == 0 ? 2 : 1;
+        o.name = "Instrument " + juce::String (i + 1);
+        o.id = o.kind == 2 ? "inst" + juce::String (i) : juce::String();
+        o.path = o.kind == 1 ? "/plugins/Instrument" + juce::String (i) + (i % 2 == 0 ? ".vst3" : ".clap") : juce::String();
+        o.category = o.kind == 2 ? "Category " + juce::String (i % 12) : juce::String();
+        o.keywords = {"Synth"};
+        o.starKey = "star:instrument:" + o.name;
+        options.push_back (o);
+    }
+    return options;
+}
+
+static void paintSelector (SelectorComponentBase& picker, juce::Image& image)
+{
+    juce::Graphics g (image);
+    picker.paintEntireComponent (g, false);
+}
+
+static void BM_InstrumentPickerOpensToFirstPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto options = instrumentOptions (3000);
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    for (auto _ : state)
+    {
+        InstrumentSelectorComponent picker (options, false, nullptr, nullptr, [] (const juce::String&) {}, {},
+                                            nullptr);
+        paintSelector (picker, image);
+    }
+}
+BENCHMARK (BM_InstrumentPickerOpensToFirstPaint)->Unit (benchmark::kMillisecond);
+
+static void BM_InstrumentPickerRefiltersPerCharacter (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    InstrumentSelectorComponent picker (instrumentOptions (3000), false, nullptr, nullptr, nullptr, {}, nullptr);
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    const juce::String typed = "instrument 2";
+    int i = 0;
+    for (auto _ : state)
+    {
+        picker.setSearchText (typed.substring (0, 1 + (i++ % typed.length())));
+        paintSelector (picker, image);
+    }
+}
+BENCHMARK (BM_InstrumentPickerRefiltersPerCharacter)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -27,6 +27,7 @@ public:
     void setPreviewPlaying (bool playing);
     bool isPreviewPlaying() const noexcept { return previewPlaying; }
     const juce::File& getPreviewFile() const noexcept { return previewFile; }
+    const std::vector<std::pair<juce::String, juce::String>>& getDetails() const noexcept { return details; }
 
     void resized() override;
     void paint (juce::Graphics&) override;

@@ -79,6 +79,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
+    installTrackPresetPickerHooks();
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
@@ -329,6 +330,7 @@ void AppShell::loadSettings()
                                          });
     applyLoadedPreferences();
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
+    applyTrackPresetPickerSettings();
     if (midiController != nullptr)
     {
         verbose ("[Settings] Loaded MIDI inputs: " + Virodad::describeMidiPortList (values.midiInputs));
@@ -369,6 +371,7 @@ void AppShell::saveSettings()
             values.deviceSetup = std::shared_ptr<juce::XmlElement> (state.release());
     if (!shuttingDown)
         values.poppedOutTabs = poppedOutTabsToSave();
+    storeTrackPresetPickerSettings();
     settings.save (values, context);
 }
 

@@ -28,6 +28,7 @@
 #include "shell/ContentStateApplier.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
@@ -287,6 +288,10 @@ public:
     // be) or of "Replace effect..." (the choice takes the slot's place).
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
                                 juce::Rectangle<int> anchor, bool replacing);
+    // The instrument picker over the built-in instruments, with the browser's
+    // stars and the stored filter choices; the choice goes to onChosen once.
+    void showInstrumentPicker (juce::Rectangle<int> anchor,
+                               std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
@@ -302,6 +307,10 @@ public:
 
     void loadSettings();
     void saveSettings();
+    // The track preset picker's favourites, settings callback and stored choices.
+    void installTrackPresetPickerHooks();
+    void applyTrackPresetPickerSettings();
+    void storeTrackPresetPickerSettings();
     // Hands the plug-in search folders to the CLAP format.
     void applyPluginSearchPaths();
     Virodad::SettingsValues& settingsValues() noexcept { return values; }

@@ -102,29 +102,16 @@ void AppShell::showAddTrackDialog()
                 inputs.push_back ({i, inputChannelLabel (values, device->getName(), names[i])});
     }
 
-    // The built-in instruments; hosted plug-ins are chosen in the rack.
-    auto picker = [] (juce::Rectangle<int> area, std::function<void (const AddTrackDialog::InstrumentSelection&)> done)
+    // The instrument picker; hosted plug-ins are chosen in the rack.
+    auto picker = [safe = juce::WeakReference<AppShell> (this)] (
+                      juce::Rectangle<int> area, std::function<void (const AddTrackDialog::InstrumentSelection&)> done)
     {
-        const auto available = InternalInstrumentRegistry::instance().listAvailable();
-        juce::PopupMenu menu;
-        menu.addItem (1, TRANS ("(None)"));
-        menu.addSeparator();
-        for (size_t i = 0; i < available.size(); ++i)
-            menu.addItem ((int) i + 2, available[i].second);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
-                            [available, done = std::move (done)] (int result)
-                            {
-                                if (result <= 0)
-                                    return;
-                                AddTrackDialog::InstrumentSelection s;
-                                if (result >= 2 && result - 2 < (int) available.size())
-                                {
-                                    s.kind = 2;
-                                    s.internalInstrumentId = available[(size_t) result - 2].first;
-                                    s.displayName = available[(size_t) result - 2].second;
-                                }
-                                done (s);
-                            });
+        if (auto* shell = safe.get())
+            shell->showInstrumentPicker (area, [done = std::move (done)] (const InstrumentSelectorComponent::Selection& c)
+                                         {
+                                             if (done != nullptr)
+                                                 done ({c.kind, c.path, c.id, c.name, c.index});
+                                         });
     };
 
     const auto& palette = TrackLaneComponent::trackColourCycle();

@@ -139,7 +139,24 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (const auto* replace = std::get_if<ReplaceSlotIntent> (&intent))
     {
         if (replace->slotKind != RackSlotKind::Instrument)
+        {
             showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
+            return;
+        }
+        // A chosen instrument loads as a dropped one would, in one undo step.
+        showInstrumentPicker (replace->anchor,
+                              [safe = juce::WeakReference<AppShell> (this),
+                               owner = replace->owner] (const InstrumentSelectorComponent::Selection& c)
+                              {
+                                  auto* shell = safe.get();
+                                  if (shell == nullptr)
+                                      return;
+                                  DropBrowserPluginIntent drop{owner, RackSlotKind::Instrument,
+                                                               c.kind == 2 ? "internal-instrument:" + c.id : c.path,
+                                                               c.name, 0};
+                                  drop.uid = c.index;
+                                  shell->handleRackIntent (drop);
+                              });
         return;
     }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))

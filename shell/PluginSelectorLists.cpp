@@ -1,5 +1,7 @@
 #include "shell/PluginSelectorLists.h"
 
+#include "widgets/PluginSelectorComponentBase.h"
+
 #include <algorithm>
 #include <map>
 
@@ -11,12 +13,7 @@ bool passesDeviceFilters (const DeviceCatalogueEntry& e, const DeviceListFilters
         return false;
     if (f.typeFilter != nullptr && !f.typeFilter->isTypeShown (e.kind == 2, e.source))
         return false;
-    if (f.query.isEmpty() || e.name.toLowerCase().contains (f.query))
-        return true;
-    for (const auto& tag : e.tags)
-        if (tag.toLowerCase().contains (f.query))
-            return true;
-    return false;
+    return pluginOptionMatches (e.name, e.tags, f.query);
 }
 
 void appendAlphabeticalDeviceList (const std::vector<DeviceCatalogueEntry>& catalogue, const DeviceListFilters& filters,

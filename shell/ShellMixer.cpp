@@ -48,7 +48,7 @@ ShellMixer::ShellMixer (AppShell& shell, HostAudioProcessor& engine, S::StateSto
     hooks.showMultiTrackIconPicker = [sh] (const std::vector<int>& v, juce::Rectangle<int> area) {
         sh->showMultiTrackIconPicker (v, area);
     };
-    hooks.loadTrackPreset = [] (int, const juce::File&) {};
+    hooks.loadTrackPreset = [sh] (int i, const juce::File& file) { sh->loadTrackPreset (i, file); };
     hooks.showStatusMessage = [sh] (const juce::String& text) { sh->showStatus (text, 3000); };
     // The panel is made after the presenter; these run only once it exists.
     hooks.setStripMeterMode = [this] (StripMeterMode mode) {

@@ -11,38 +11,17 @@ EffectSelectorComponent::EffectSelectorComponent (std::vector<Option> o, bool st
                                                   const juce::String& hiddenTypes,
                                                   std::function<void (const juce::String&)> hiddenTypesChanged,
                                                   SectionLabels sectionLabels)
-    : SelectorComponentBase (true, starredOnly, std::move (onStarredOnlyChanged), true),
-      options (std::move (o)), onChosen (std::move (chosen)), onStarToggled (std::move (starToggled)),
-      onHiddenTypesChanged (std::move (hiddenTypesChanged)), labels (std::move (sectionLabels))
+    : PluginSelectorComponentBase (std::move (o), starredOnly, std::move (onStarredOnlyChanged),
+                                   std::move (starToggled), std::move (hiddenTypesChanged)),
+      onChosen (std::move (chosen)), labels (std::move (sectionLabels))
 {
-    std::set<juce::String> present;
-    for (const auto& option : options)
-        present.insert (Virodad::PluginTypeFilter::typeLabelForPath (option.kind == 1, option.path));
-    typeFilter.setAvailableTypes (present);
-    typeFilter.setHiddenTypes (hiddenTypes);
-    typeFilter.onChange = [this]
-    {
-        if (onHiddenTypesChanged != nullptr)
-            onHiddenTypesChanged (typeFilter.getHiddenTypesString());
-        rebuildEntries();
-    };
-    addChildComponent (typeFilter);
-    typeFilter.setVisible (hasFilterRow());
+    initTypeFilter (hiddenTypes);
     rebuildEntries();
 }
 
-bool EffectSelectorComponent::passes (const Option& option, const juce::String& query) const
+bool EffectSelectorComponent::isBuiltInOption (int item) const
 {
-    if (starFilterOn && !option.starred)
-        return false;
-    if (!typeFilter.isTypeShown (option.kind == 1, option.path))
-        return false;
-    if (query.isEmpty() || option.name.toLowerCase().contains (query))
-        return true;
-    for (const auto& keyword : option.keywords)
-        if (keyword.toLowerCase().contains (query))
-            return true;
-    return false;
+    return valid (item) && options[(size_t) item].kind == 1;
 }
 
 void EffectSelectorComponent::rebuildEntries()
@@ -53,7 +32,7 @@ void EffectSelectorComponent::rebuildEntries()
     {
         std::vector<int> order;
         for (int i = 0; i < (int) options.size(); ++i)
-            if (passes (options[(size_t) i], query))
+            if (passesFilters (i, query))
                 order.push_back (i);
         std::stable_sort (order.begin(), order.end(), [this] (int a, int b)
                           { return options[(size_t) a].name.compareNatural (options[(size_t) b].name) < 0; });
@@ -70,7 +49,7 @@ void EffectSelectorComponent::rebuildEntries()
             for (int i = 0; i < (int) options.size(); ++i)
             {
                 const auto& option = options[(size_t) i];
-                if (option.kind != kind || !passes (option, query))
+                if (option.kind != kind || !passesFilters (i, query))
                     continue;
                 if (!header)
                     entries.push_back ({0, -1, kind == 1 ? labels.builtIn : labels.plugins});
@@ -87,43 +66,9 @@ bool EffectSelectorComponent::isItemEmphasised (int item)
     return item >= 0 && item < (int) options.size() && options[(size_t) item].kind == 1;
 }
 
-bool EffectSelectorComponent::isItemStarred (int item)
-{
-    return item >= 0 && item < (int) options.size() && options[(size_t) item].starred;
-}
-
 void EffectSelectorComponent::itemChosen (int item)
 {
     selectItem (item);
-}
-
-bool EffectSelectorComponent::canStarItem (int item)
-{
-    return item >= 0 && item < (int) options.size() && onStarToggled != nullptr
-           && options[(size_t) item].starKey.isNotEmpty();
-}
-
-void EffectSelectorComponent::toggleItemStar (int item)
-{
-    if (!canStarItem (item))
-        return;
-    auto& option = options[(size_t) item];
-    option.starred = !option.starred;
-    onStarToggled (option.starKey);
-    if (starFilterOn && !option.starred)
-        rebuildEntries();
-    else
-        repaint();
-}
-
-bool EffectSelectorComponent::hasFilterRow()
-{
-    return typeFilter.getTypes().size() > 1;
-}
-
-void EffectSelectorComponent::layoutFilterRow (juce::Rectangle<int> area)
-{
-    typeFilter.setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), typeFilter.getPreferredWidth())));
 }
 
 void EffectSelectorComponent::selectItem (int index)
@@ -131,9 +76,5 @@ void EffectSelectorComponent::selectItem (int index)
     if (index < 0 || index >= (int) options.size())
         return;
     const auto& option = options[(size_t) index];
-    const Selection selection {option.kind, option.name, option.path, option.typeId, option.number};
-    auto callback = std::exchange (onChosen, nullptr);
-    dismissEnclosingCallOutBox (this);
-    if (callback != nullptr)
-        callback (selection);
+    handOver (onChosen, Selection{option.kind, option.name, option.path, option.typeId, option.number});
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "widgets/PluginTypeFilter.h"
-#include "widgets/SelectorComponentBase.h"
+#include "widgets/PluginSelectorComponentBase.h"
 
 #include <functional>
 #include <vector>
@@ -10,21 +9,23 @@
 // first section label, plug-ins under the second, with the star filter, the
 // type chips and the shared A-Z preference. A choice fires the chosen
 // callback once and closes the enclosing call-out. Message thread only.
-class EffectSelectorComponent : public SelectorComponentBase
+struct EffectSelectorOption
+{
+    int kind = 0; // 1 built-in, 2 plug-in
+    juce::String name;
+    juce::String path; // plug-in path or identifier
+    juce::String typeId; // built-in type id
+    int number = 0;
+    juce::String extra;
+    juce::StringArray keywords; // matched by the search too
+    juce::String starKey;
+    bool starred = false;
+};
+
+class EffectSelectorComponent : public PluginSelectorComponentBase<EffectSelectorOption>
 {
 public:
-    struct Option
-    {
-        int kind = 0; // 1 built-in, 2 plug-in
-        juce::String name;
-        juce::String path; // plug-in path or identifier
-        juce::String typeId; // built-in type id
-        int number = 0;
-        juce::String extra;
-        juce::StringArray keywords; // matched by the search too
-        juce::String starKey;
-        bool starred = false;
-    };
+    using Option = EffectSelectorOption;
 
     struct Selection
     {
@@ -46,27 +47,14 @@ public:
 
     void rebuildEntries() override;
     bool isItemEmphasised (int item) override;
-    bool isItemStarred (int item) override;
     void itemChosen (int item) override;
-    void toggleItemStar (int item) override;
-    bool canStarItem (int item) override;
-    bool hasFilterRow() override;
-    void layoutFilterRow (juce::Rectangle<int> area) override;
+    bool isBuiltInOption (int item) const override;
 
     // Ignores an index outside the options; otherwise hands the option on
     // once (the callback is taken out first) after closing the call-out.
     void selectItem (int index);
 
-    const std::vector<Option>& getOptions() const noexcept { return options; }
-    Virodad::PluginTypeFilter& getTypeFilter() noexcept { return typeFilter; }
-
 private:
-    bool passes (const Option& option, const juce::String& query) const;
-
-    std::vector<Option> options;
     std::function<void (const Selection&)> onChosen;
-    std::function<void (const juce::String&)> onStarToggled;
-    std::function<void (const juce::String&)> onHiddenTypesChanged;
     SectionLabels labels;
-    Virodad::PluginTypeFilter typeFilter;
 };

@@ -22,6 +22,7 @@ struct Option
     int kind = 0; // 2 built-in, 1 hosted plug-in, 0 placeholder
     juce::String name, path, id;
     int index = 0;
+    juce::String category; // built-ins only; empty lists under "Other"
     juce::String subtitle;
     juce::StringArray keywords;
     juce::String starKey;

@@ -133,6 +133,12 @@ void SelectorComponentBase::launchCallOut (std::unique_ptr<juce::Component> cont
     Virodad::launchAnchoredCallOut (std::move (content), area, &CallOutLF::instance(), 0.0f);
 }
 
+juce::CallOutBox& SelectorComponentBase::launchCentredCallOut (std::unique_ptr<juce::Component> content,
+                                                              juce::Rectangle<int> area)
+{
+    return Virodad::launchCentredCallOut (std::move (content), area, &CallOutLF::instance(), 0.0f);
+}
+
 SelectorComponentBase::SelectorComponentBase (bool withStarFilter, bool starredOnly,
                                               std::function<void (bool)> starFilterChanged, bool withSortMenu)
     : starFilterOn (starredOnly), showStarFilter (withStarFilter), onStarFilterChanged (std::move (starFilterChanged)),

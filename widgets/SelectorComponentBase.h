@@ -87,6 +87,9 @@ public:
     // Shows a picker: over the area inside the parent, or anchored on screen.
     static void launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
                                juce::Component* parent);
+    // Shows a picker or dialog modal and centred over a screen area, no arrow.
+    static juce::CallOutBox& launchCentredCallOut (std::unique_ptr<juce::Component> content,
+                                                   juce::Rectangle<int> area);
     static void styleSearchBox (juce::TextEditor& editor, const juce::String& placeholder);
 
     static bool isSortAlphabetical();

@@ -17,6 +17,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     ruler = std::make_unique<Ruler> (*this);
     infoContent = std::make_unique<InfoContent>();
     lanesContent = std::make_unique<LanesContent>();
+    wireEmptyAreas();
     addAndMakeVisible (*headerBar);
     addAndMakeVisible (*ruler);
 

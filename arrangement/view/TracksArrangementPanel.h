@@ -7,6 +7,7 @@
 #include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
 #include "arrangement/headers/TrackInfoComponent.h"
+#include "browser/TrackPresetManager.h"
 #include "widgets/CommandSet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -107,6 +108,19 @@ public:
 
     // Adds a row of that kind and asks for the track; false at the limit.
     bool addTrack (int kind);
+
+    // The menu of a popup click below the rows: "Add track...", "Load
+    // preset..." (enabled with presets), collapse or expand all.
+    juce::PopupMenu makeEmptyAreaAddTrackMenu (bool havePresets) const;
+    void showEmptyAreaAddTrackMenu (juce::Rectangle<int> targetArea);
+    void handleEmptyAreaMenuResult (int result, juce::Rectangle<int> targetArea,
+                                    std::vector<Virodad::TrackPresetManager::PresetEntry> presets);
+    // A chosen preset becomes a new track.
+    void showTrackPresetPickerForNewTrack (juce::Rectangle<int> targetArea,
+                                           std::vector<Virodad::TrackPresetManager::PresetEntry> presets);
+    // A chosen preset replaces the track's set-up.
+    void showTrackPresetPickerForTrack (int track, juce::Rectangle<int> targetArea);
+    void wireEmptyAreas();
 
     // ---- keyboard commands (the panel's own set, never published)
     bool keyboardPianoActive = false; // the letter keys play notes then

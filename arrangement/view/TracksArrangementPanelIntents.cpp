@@ -255,6 +255,9 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     header.onAddMidiCcAutomation = [this] (int track) { send (Arr::PromptMidiCcLaneIntent{track}); };
     header.onSaveTrackPreset = [this] (int track, juce::Rectangle<int> screenAnchor)
     { send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)}); };
+    header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
+    header.onShowTrackPresetPicker = [this] (int track, juce::Rectangle<int> anchor)
+    { showTrackPresetPickerForTrack (track, anchor); };
     header.onOpenRack = [this] (int track)
     {
         if (track < 0)

@@ -71,6 +71,13 @@ class TracksArrangementPanel::InfoContent : public juce::Component
 public:
     InfoContent() { setOpaque (true); }
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
+    // Presses below the rows (rows take their own).
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (onPress)
+            onPress (e);
+    }
+    std::function<void (const juce::MouseEvent&)> onPress;
 };
 
 class TracksArrangementPanel::LanesContent : public juce::Component
@@ -78,4 +85,11 @@ class TracksArrangementPanel::LanesContent : public juce::Component
 public:
     LanesContent() { setOpaque (true); }
     void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().app.tracks.laneBgDark); }
+    // Presses below the rows (rows take their own).
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (onPress)
+            onPress (e);
+    }
+    std::function<void (const juce::MouseEvent&)> onPress;
 };

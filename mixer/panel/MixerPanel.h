@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/TrackPresetManager.h"
 #include "engine/metering/LoudnessAnalyzer.h"
 #include "mixer/MixerIntents.h"
 #include "mixer/MixerViewModel.h"
@@ -198,6 +199,10 @@ public:
                           const juce::StringArray& tags, const juce::String& description);
     // Where track presets go; empty: the user's track preset folder.
     juce::File trackPresetsFolder;
+    // The presets "Load preset..." offers, read when the channel menu opens.
+    std::vector<Virodad::TrackPresetManager::PresetEntry> listTrackPresets() const;
+    void showTrackPresetPicker (juce::int64 trackId, juce::Rectangle<int> screenArea);
+    std::vector<Virodad::TrackPresetManager::PresetEntry> channelMenuPresets;
 
     void clockTick();
     void pollMeters();

@@ -2,6 +2,7 @@
 #include "engine/master/MasterLayoutTable.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/routing/RoutingEditRules.h"
+#include "browser/TrackPresetPicker.h"
 #include "store/StateStore.h"
 
 // The channel, empty-area, sends, master output, speaker layout and meter
@@ -42,7 +43,9 @@ juce::PopupMenu MixerPanel::makeChannelMenu (int row)
         m.addSeparator();
         if (!multi)
         {
+            channelMenuPresets = listTrackPresets();
             m.addItem (20, "Save as preset...");
+            m.addItem (21, "Load preset...", !channelMenuPresets.empty());
             m.addSeparator();
         }
     }
@@ -88,6 +91,10 @@ void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, j
             if (!multi)
                 showTrackPresetSavePopup (index, area);
             break;
+        case 21:
+            if (!multi)
+                showTrackPresetPicker (trackId, area);
+            break;
         case 10:
         {
             const bool minimised = isMaster ? s.project.masterMixerCollapsed : s.tracks[(size_t)index].mixerCollapsed;
@@ -113,6 +120,30 @@ void MixerPanel::applyChannelChoice (int row, juce::int64 trackId, int itemId, j
             break;
         default: break;
     }
+}
+
+std::vector<Virodad::TrackPresetManager::PresetEntry> MixerPanel::listTrackPresets() const
+{
+    using Virodad::TrackPresetManager;
+    return trackPresetsFolder == juce::File() ? TrackPresetManager::listPresets()
+                                              : TrackPresetManager::listPresetsIn ({}, trackPresetsFolder);
+}
+
+void MixerPanel::showTrackPresetPicker (juce::int64 trackId, juce::Rectangle<int> screenArea)
+{
+    Virodad::TrackPresetPicker::Request request;
+    request.presets = channelMenuPresets;
+    request.target = this;
+    request.area = screenArea;
+    // The track is found again by its id: the strips may have moved meanwhile.
+    request.onChosen = [weak = juce::WeakReference<MixerPanel> (this), trackId] (const Virodad::TrackPresetManager::PresetEntry& e)
+    {
+        if (weak == nullptr)
+            return;
+        if (const int index = weak->store.getState().findTrackIndex (trackId); index >= 0)
+            weak->sendIntent (LoadTrackPresetIntent{index, e.file});
+    };
+    Virodad::TrackPresetPicker::show (std::move (request));
 }
 
 void MixerPanel::showChannelContextMenu (int row, juce::Point<int> screenPoint)

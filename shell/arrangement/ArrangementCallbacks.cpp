@@ -57,6 +57,17 @@ void AppShell::buildArrangement()
         if (mixer != nullptr && track >= 0)
             mixer->getPanel().showTrackPresetSavePopup (track, screenAnchor);
     };
+    d.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
+    // A preset chosen below the rows becomes a new track, as the add-track dialog's preset mode makes one.
+    d.addTrackFromPreset = [this] (const juce::File& file)
+    {
+        AddTrackDialog::TrackConfig config;
+        config.mode = 1;
+        config.trackType = 0;
+        config.presetFile = file;
+        config.name.clear();
+        addTrackFromDialog (config);
+    };
     d.moveClip = [this] (int track, TrackContent* clip, int target, double beat)
     {
         if (clip == nullptr)

@@ -34,3 +34,38 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
     EXPECT_FALSE (panel.isAutomationLaneShown (1, "pan"));
 }
 } // namespace
+
+namespace
+{
+juce::StringArray itemTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
+    return texts;
+}
+
+TEST (TracksArrangementPanel, TheEmptyAreaMenuOffersPresetsOnlyWhenThereAreSome)
+{
+    TracksArrangementPanel panel;
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    EXPECT_EQ (itemTexts (panel.makeEmptyAreaAddTrackMenu (false)).joinIntoString ("|"),
+               "Add track...|Load preset... (off)") << "no intent sink: no collapse item";
+
+    std::vector<Virodad::Arrangement::ArrangementIntent> sent;
+    panel.onIntent = [&] (const Virodad::Arrangement::ArrangementIntent& i) { sent.push_back (i); };
+    EXPECT_EQ (itemTexts (panel.makeEmptyAreaAddTrackMenu (true)).joinIntoString ("|"),
+               "Add track...|Load preset...|Collapse all tracks");
+
+    panel.handleEmptyAreaMenuResult (0, {}, {}); // dismissed
+    EXPECT_TRUE (sent.empty());
+    panel.handleEmptyAreaMenuResult (1, {}, {});
+    panel.handleEmptyAreaMenuResult (2, {}, {});
+    panel.handleEmptyAreaMenuResult (7, {}, {}); // any other choice adds a track
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_TRUE (std::holds_alternative<Virodad::Arrangement::ShowAddTrackDialogIntent> (sent[0]));
+    EXPECT_TRUE (std::holds_alternative<Virodad::Arrangement::ToggleAllTracksCollapsedIntent> (sent[1]));
+    EXPECT_TRUE (std::holds_alternative<Virodad::Arrangement::ShowAddTrackDialogIntent> (sent[2]));
+}
+} // namespace

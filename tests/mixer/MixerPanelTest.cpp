@@ -1,4 +1,7 @@
 #include "MixerTestSupport.h"
+#include "browser/TrackPresetPickerFixtures.h"
+#include "browser/TrackPresetSelectorComponent.h"
+#include "support/DesktopWindows.h"
 #include "mixer/GainTaper.h"
 #include "mixer/panel/MixerPanel.h"
 #include "mixer/panel/MixerUiPath.h"
@@ -330,7 +333,7 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (!it.getItem().isSeparator)
             texts.add (it.getItem().text);
-    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Save as preset...|Collapse|Collapse all channels|Show waveforms|Delete track");
+    EXPECT_EQ (texts.joinIntoString ("|"), "Change color|Change icon|Save as preset...|Load preset...|Collapse|Collapse all channels|Show waveforms|Delete track");
     rig.panel->applyChannelChoice (1, rig.state().tracks[1].trackId, 10, {});
     EXPECT_TRUE (rig.state().tracks[1].mixerCollapsed);
     rig.panel->applyChannelChoice (1, 424242, 30, {}); // the track went meanwhile
@@ -351,6 +354,50 @@ TEST (MixerMenus, ChannelSendsAndMeterModeMenus)
     rig.panel->applyStripMeterModeChoice (0); // dismissed
     ASSERT_EQ (seen.size(), 1u);
     EXPECT_EQ (std::get<SetStripMeterModeIntent> (seen[0]).mode, Virodad::StripMeterMode::vu);
+}
+
+TEST (MixerMenus, LoadPresetIsOfferedOnlyWithPresetsAndLoadsOntoTheClickedTrack)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    TrackPresetTest::SharedStateGuard picker;
+    Virodad::TrackPresetPicker::setStyle (Virodad::TrackPresetPicker::Style::List);
+    PanelRig rig (3);
+    rig.refresh();
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    rig.panel->trackPresetsFolder = folder.getFile();
+    const auto loadItemEnabled = [&]
+    {
+        auto menu = rig.panel->makeChannelMenu (1);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == 21)
+                return it.getItem().isEnabled;
+        ADD_FAILURE() << "no Load preset item";
+        return false;
+    };
+    EXPECT_FALSE (loadItemEnabled()) << "no presets on disk";
+
+    ASSERT_TRUE (Virodad::TrackPresetManager::savePreset ("Warm Keys", "Keys", {}, {}, "instrument",
+                                                          juce::var (new juce::DynamicObject()), folder.getFile())
+                     .wasOk());
+    Virodad::TrackPresetManager::clearEntryCache();
+    EXPECT_TRUE (loadItemEnabled());
+
+    std::vector<MixerIntent> seen;
+    rig.panel->onIntent = [&seen] (const MixerIntent& i) { seen.push_back (i); };
+    const auto trackId = rig.state().tracks[1].trackId;
+    rig.panel->applyChannelChoice (1, trackId, 21, {300, 300, 1, 1});
+    auto* list = TrackPresetTest::openView<TrackPresetSelectorComponent>();
+    ASSERT_NE (list, nullptr);
+    // The strips move before the choice: the track is found by its id.
+    rig.store.dispatch (VirodadStore::MoveTrackAction{1, 0, 0, {}});
+    list->itemChosen (0);
+    ASSERT_EQ (seen.size(), 1u);
+    const auto& load = std::get<LoadTrackPresetIntent> (seen[0]);
+    EXPECT_EQ (load.trackIndex, 0);
+    EXPECT_EQ (load.presetFile.getFileNameWithoutExtension(), "Warm Keys");
+    VirodadTest::pumpMessages (50);
 }
 
 TEST (MixerUiPathTest, PathsFromOutside)

@@ -2,6 +2,7 @@
 #include "ShellMaker.h"
 
 #include "support/MessagePump.h"
+#include "shell/InstrumentSelectorComponent.h"
 #include "widgets/EffectSelectorComponent.h"
 
 #include <gtest/gtest.h>
@@ -131,3 +132,52 @@ TEST_F (RackTabShellFixture, DroppedEffectsShowInTheRackTab)
     saveShot (rack, "rack_tab_master");
 }
 } // namespace
+
+// The instrument slot's "Replace" opens the instrument picker in the
+// running window; a chosen built-in loads onto the track as one undo step.
+TEST_F (RackTabShellFixture, ReplacingTheInstrumentOpensThePickerAndLoadsTheChoice)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    auto* shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                          VIRODAD_DEMO_PROJECT)
+                      .release();
+    window.setContentOwned (shell, false);
+    window.setBounds (0, 0, 1600, 1000);
+    window.setVisible (true);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }));
+    auto& store = shell->getStore();
+    ASSERT_FALSE (store.getState().tracks.empty());
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    auto& rack = shell->getRackTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return rack.getViewModel().hasRack; }));
+    const auto owner = rack.getViewModel().owner;
+
+    ReplaceSlotIntent replace;
+    replace.owner = owner;
+    replace.slotKind = RackSlotKind::Instrument;
+    replace.anchor = {600, 400, 20, 20};
+    rack.getChain().onIntent (replace);
+    InstrumentSelectorComponent* picker = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* p = dynamic_cast<InstrumentSelectorComponent*> (child))
+                    picker = p;
+    ASSERT_NE (picker, nullptr);
+    const int track = owner.trackIndex >= 0 ? owner.trackIndex : shell->getCurrentTrackIndex();
+    const auto current = store.getState().tracks[(size_t) track].internalInstrumentId;
+    const auto wanted = current == "sub" ? juce::String ("piano") : juce::String ("sub");
+    int item = -1;
+    for (int i = 0; i < (int) picker->getOptions().size() && item < 0; ++i)
+        if (picker->getOptions()[(size_t) i].id == wanted)
+            item = i;
+    ASSERT_GE (item, 0) << "the built-in instruments are offered";
+    picker->itemChosen (item);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return store.getState().tracks[(size_t) track].internalInstrumentId == wanted; }));
+    EXPECT_EQ (store.getUndoLabels()[0], "Load instrument");
+    VirodadTest::pumpMessages (50);
+}

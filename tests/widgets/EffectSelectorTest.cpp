@@ -2,7 +2,9 @@
 #include "widgets/MidiEffectPicker.h"
 
 #include "DialogTestWindows.h"
+#include "theme/ThemePalette.h"
 #include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -152,3 +154,19 @@ TEST (EffectSelector, AChoiceFiresOnceAndClosesTheCallOut)
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return alive == nullptr; }, 3000));
 }
 } // namespace
+
+TEST (EffectSelector, GoldenImageAtItsDefaultSize)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    SortPreference grouped (false);
+    EffectSelectorComponent picker (
+        Virodad::buildMidiEffectOptions (builtIns, plugins(), {"star:midi-effect:internal-midi-effect:midi_random"}),
+        false, nullptr, nullptr, [] (const juce::String&) {}, {}, nullptr, Virodad::midiEffectSectionLabels());
+    juce::Image image (juce::Image::ARGB, picker.getWidth(), picker.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        picker.paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden/effectPicker.png")));
+}

@@ -1,0 +1,113 @@
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/TracksArrangementPanelParts.h"
+#include "browser/TrackPresetPicker.h"
+
+#include <algorithm>
+
+// The empty-area menu below the rows and the track preset pickers it and
+// the headers open.
+namespace Arr = Virodad::Arrangement;
+using PresetList = std::vector<Virodad::TrackPresetManager::PresetEntry>;
+
+namespace
+{
+enum EmptyAreaItem
+{
+    addTrackItem = 1,
+    collapseAllItem = 2,
+    loadPresetItem = 3
+};
+} // namespace
+
+void TracksArrangementPanel::wireEmptyAreas()
+{
+    const auto press = [this] (const juce::MouseEvent& e, bool clearsSelection)
+    {
+        if (e.mods.isPopupMenu())
+        {
+            const auto at = e.getScreenPosition();
+            showEmptyAreaAddTrackMenu ({at.x, at.y, 1, 1});
+        }
+        else if (clearsSelection)
+        {
+            forEachLane ([] (TrackLaneComponent& lane) { lane.selectClipsInRect ({}, true); });
+            send (Arr::DeselectAllClipsIntent{});
+        }
+    };
+    infoContent->onPress = [press] (const juce::MouseEvent& e) { press (e, true); };
+    lanesContent->onPress = [press] (const juce::MouseEvent& e) { press (e, false); };
+}
+
+juce::PopupMenu TracksArrangementPanel::makeEmptyAreaAddTrackMenu (bool havePresets) const
+{
+    juce::PopupMenu menu;
+    menu.addItem (addTrackItem, TRANS ("Add track..."));
+    menu.addItem (loadPresetItem, TRANS ("Load preset..."), havePresets);
+    if (onIntent != nullptr)
+    {
+        const auto& all = rows.rows;
+        const bool allCollapsed = !all.empty() && rows.masterCollapsed
+                                  && std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
+        menu.addSeparator();
+        menu.addItem (collapseAllItem, allCollapsed ? TRANS ("Expand all tracks") : TRANS ("Collapse all tracks"));
+    }
+    return menu;
+}
+
+void TracksArrangementPanel::showEmptyAreaAddTrackMenu (juce::Rectangle<int> targetArea)
+{
+    // Read once; the choice keeps the list.
+    auto presets = Virodad::TrackPresetManager::listPresets();
+    juce::Component::SafePointer<TracksArrangementPanel> safe (this);
+    makeEmptyAreaAddTrackMenu (!presets.empty())
+        .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (targetArea),
+                        [safe, targetArea, presets = std::move (presets)] (int result) mutable
+                        {
+                            if (safe != nullptr)
+                                safe->handleEmptyAreaMenuResult (result, targetArea, std::move (presets));
+                        });
+}
+
+void TracksArrangementPanel::handleEmptyAreaMenuResult (int result, juce::Rectangle<int> targetArea, PresetList presets)
+{
+    if (result == 0)
+        return;
+    if (result == loadPresetItem)
+        showTrackPresetPickerForNewTrack (targetArea, std::move (presets));
+    else if (result == collapseAllItem)
+        send (Arr::ToggleAllTracksCollapsedIntent{});
+    else
+        send (Arr::ShowAddTrackDialogIntent{});
+}
+
+void TracksArrangementPanel::showTrackPresetPickerForNewTrack (juce::Rectangle<int> targetArea, PresetList presets)
+{
+    Virodad::TrackPresetPicker::Request request;
+    request.presets = std::move (presets);
+    request.target = this;
+    request.area = targetArea;
+    request.onChosen = [safe = juce::Component::SafePointer<TracksArrangementPanel> (this)] (
+                           const Virodad::TrackPresetManager::PresetEntry& e)
+    {
+        if (safe != nullptr)
+            safe->send (Arr::AddTrackFromPresetIntent{e.file});
+    };
+    Virodad::TrackPresetPicker::show (std::move (request));
+}
+
+void TracksArrangementPanel::showTrackPresetPickerForTrack (int track, juce::Rectangle<int> targetArea)
+{
+    Virodad::TrackPresetPicker::Request request;
+    request.presets = Virodad::TrackPresetManager::listPresets();
+    request.target = getHeader (track);
+    request.area = targetArea;
+    // While the header lives; the track is named by its id as well.
+    request.onChosen = [safe = juce::Component::SafePointer<TracksArrangementPanel> (this),
+                        header = juce::Component::SafePointer<juce::Component> (getHeader (track)), track,
+                        id = rows.trackIdAt (track)] (const Virodad::TrackPresetManager::PresetEntry& e)
+    {
+        if (safe != nullptr && header != nullptr)
+            safe->send (Arr::LoadTrackPresetIntent{track, e.file, id});
+    };
+    Virodad::TrackPresetPicker::show (std::move (request));
+}

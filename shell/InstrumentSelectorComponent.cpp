@@ -1,0 +1,84 @@
+#include "shell/InstrumentSelectorComponent.h"
+
+#include "shell/PluginSelectorLists.h"
+
+#include <utility>
+
+InstrumentSelectorComponent::InstrumentSelectorComponent (std::vector<Option> o, bool starredOnly,
+                                                          std::function<void (bool)> onStarredOnlyChanged,
+                                                          std::function<void (const Selection&)> selection,
+                                                          std::function<void (const juce::String&)> onStarToggled,
+                                                          const juce::String& hiddenTypes,
+                                                          std::function<void (const juce::String&)> onHiddenTypesChanged)
+    : PluginSelectorComponentBase (std::move (o), starredOnly, std::move (onStarredOnlyChanged),
+                                   std::move (onStarToggled), std::move (onHiddenTypesChanged)),
+      onSelection (std::move (selection))
+{
+    initTypeFilter (hiddenTypes);
+    resetLayoutAndRebuild();
+}
+
+bool InstrumentSelectorComponent::isBuiltInOption (int item) const
+{
+    return valid (item) && options[(size_t) item].kind == 2;
+}
+
+void InstrumentSelectorComponent::rebuildEntries()
+{
+    // The list routines read catalogue records; stars follow the options.
+    std::vector<Virodad::DeviceCatalogueEntry> catalogue;
+    catalogue.reserve (options.size());
+    for (const auto& o : options)
+        catalogue.push_back ({o.kind, o.name, o.path, o.category, o.keywords, o.starred});
+    const Virodad::DeviceListFilters filters{getSearchText(), starFilterOn, &typeFilter};
+
+    entries.clear();
+    if (isSortAlphabetical())
+    {
+        Virodad::appendAlphabeticalDeviceList (catalogue, filters, entries);
+    }
+    else
+    {
+        std::vector<Entry> builtIns;
+        Virodad::appendGroupedBuiltInList (catalogue, filters, builtIns);
+        if (!builtIns.empty())
+        {
+            entries.push_back ({0, -1, "INTERNAL"});
+            entries.insert (entries.end(), builtIns.begin(), builtIns.end());
+        }
+        bool header = false;
+        for (int i = 0; i < (int) catalogue.size(); ++i)
+        {
+            if (catalogue[(size_t) i].kind != 1 || !Virodad::passesDeviceFilters (catalogue[(size_t) i], filters))
+                continue;
+            if (!std::exchange (header, true))
+                entries.push_back ({0, -1, "PLUGIN INSTRUMENTS"});
+            entries.push_back ({2, i, catalogue[(size_t) i].name});
+        }
+    }
+    if (entries.empty())
+        entries.push_back ({0, -1, "(no matches)"});
+    updateColumnCount();
+}
+
+bool InstrumentSelectorComponent::isItemEmphasised (int item)
+{
+    return isBuiltInOption (item);
+}
+
+void InstrumentSelectorComponent::itemChosen (int item)
+{
+    if (!valid (item))
+        return;
+    const auto& o = options[(size_t) item];
+    handOver (onSelection, Selection{o.kind, o.path, o.id, o.name, o.index});
+}
+
+void InstrumentSelectorComponent::launch (std::unique_ptr<InstrumentSelectorComponent> picker,
+                                          juce::Rectangle<int> screenArea)
+{
+    if (screenArea.isEmpty())
+        screenArea = juce::Rectangle<int> (1, 1).withPosition (
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    SelectorComponentBase::launchCallOut (std::move (picker), screenArea, nullptr);
+}

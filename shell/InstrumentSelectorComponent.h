@@ -1,0 +1,42 @@
+#pragma once
+
+#include "widgets/InstrumentOptions.h"
+#include "widgets/PluginSelectorComponentBase.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The instrument picker: built-in instruments under "INTERNAL", grouped by
+// category ("Other" last), then the hosted plug-ins, or one A-Z list of both;
+// search on names and keywords, the star filter and the type chips. A choice
+// is reported once and closes the enclosing call-out. Message thread only.
+class InstrumentSelectorComponent : public PluginSelectorComponentBase<Virodad::InstrumentOptions::Option>
+{
+public:
+    using Option = Virodad::InstrumentOptions::Option;
+
+    struct Selection
+    {
+        int kind = 0; // 0 nothing, 1 hosted plug-in, 2 built-in
+        juce::String path, id, name;
+        int index = 0;
+    };
+
+    InstrumentSelectorComponent (std::vector<Option> options, bool starredOnly,
+                                 std::function<void (bool)> onStarredOnlyChanged,
+                                 std::function<void (const Selection&)> onSelection,
+                                 std::function<void (const juce::String&)> onStarToggled, const juce::String& hiddenTypes,
+                                 std::function<void (const juce::String&)> onHiddenTypesChanged);
+
+    void rebuildEntries() override;
+    bool isItemEmphasised (int item) override;
+    void itemChosen (int item) override;
+    bool isBuiltInOption (int item) const override;
+
+    // Builds the picker and shows it in a call-out pointing at the screen area.
+    static void launch (std::unique_ptr<InstrumentSelectorComponent> picker, juce::Rectangle<int> screenArea);
+
+private:
+    std::function<void (const Selection&)> onSelection;
+};

@@ -1,0 +1,44 @@
+#include "instruments/InternalInstrumentRegistry.h"
+#include "shell/AppShell.h"
+
+// The instrument picker as the add-track dialog and the rack's instrument
+// slot open it.
+void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor,
+                                     std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen)
+{
+    const auto& registry = InternalInstrumentRegistry::instance();
+    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), {}, {});
+    for (auto& o : options)
+    {
+        if (const auto found = registry.find (o.id); found != registry.end())
+            o.category = found->second.category;
+        o.starred = browserSlot.isStarred (o.starKey);
+    }
+    juce::WeakReference<AppShell> safe (this);
+    auto picker = std::make_unique<InstrumentSelectorComponent> (
+        std::move (options), values.instrumentMenuShowStarredOnly,
+        [safe] (bool on)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.instrumentMenuShowStarredOnly = on;
+                shell->saveSettings();
+            }
+        },
+        std::move (onChosen),
+        [safe] (const juce::String& key)
+        {
+            if (auto* shell = safe.get())
+                shell->browserSlot.toggleStar (key);
+        },
+        values.instrumentMenuHiddenPluginTypes,
+        [safe] (const juce::String& hidden)
+        {
+            if (auto* shell = safe.get())
+            {
+                shell->values.instrumentMenuHiddenPluginTypes = hidden;
+                shell->saveSettings();
+            }
+        });
+    InstrumentSelectorComponent::launch (std::move (picker), anchor);
+}

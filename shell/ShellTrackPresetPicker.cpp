@@ -1,0 +1,51 @@
+#include "browser/TrackPresetPicker.h"
+#include "shell/AppShell.h"
+
+// The track preset picker's ties to the shell: its favourites are the
+// browser's stars, a changed style or filter saves the settings, and the
+// shared choices travel through "settings.xml".
+namespace Picker = Virodad::TrackPresetPicker;
+
+namespace
+{
+juce::String trackPresetStarKey (const juce::String& file) { return "star:track-preset:" + file; }
+} // namespace
+
+void AppShell::installTrackPresetPickerHooks()
+{
+    juce::WeakReference<AppShell> safe (this);
+    Picker::installFavouriteHooks (
+        {[safe] (const juce::String& file)
+         {
+             auto* shell = safe.get();
+             return shell != nullptr && shell->browserSlot.isStarred (trackPresetStarKey (file));
+         },
+         [safe] (const juce::String& file, bool favourite)
+         {
+             if (auto* shell = safe.get(); shell != nullptr && shell->browserSlot.isStarred (trackPresetStarKey (file)) != favourite)
+                 shell->browserSlot.toggleStar (trackPresetStarKey (file));
+         }});
+    Picker::setSettingsChangedCallback (
+        [safe]
+        {
+            if (auto* shell = safe.get())
+                shell->saveSettings();
+        });
+}
+
+void AppShell::applyTrackPresetPickerSettings()
+{
+    Picker::setStyle (Picker::styleFromString (values.trackPresetPickerStyle));
+    Picker::setStarredOnly (values.trackPresetPickerStarredOnly);
+    if (!values.recentTrackPresets.isEmpty())
+        Picker::setRecentPresets ({values.recentTrackPresets.begin(), values.recentTrackPresets.end()});
+}
+
+void AppShell::storeTrackPresetPickerSettings()
+{
+    values.trackPresetPickerStyle = Picker::styleToString (Picker::getStyle());
+    values.trackPresetPickerStarredOnly = Picker::getStarredOnly();
+    values.recentTrackPresets.clear();
+    for (const auto& file : Picker::recentPresets())
+        values.recentTrackPresets.add (file);
+}

@@ -25,6 +25,7 @@
 #include "shell/BottomBarButtonSet.h"
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/GuiLoadPolicies.h"
@@ -72,6 +73,7 @@
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandPalette.h"
+#include "widgets/EffectDetailView.h"
 #include "widgets/CommandSet.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -286,6 +288,18 @@ public:
     void showRackDeviceChooser (const Virodad::Rack::RackOwner& owner, Virodad::Rack::RackSlotKind kind, int insertIndex,
                                 juce::Rectangle<int> anchor, bool replacing);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
+    // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
+    // and detail windows keep their slot by chain and slot name; every edit finds
+    // the slot again and goes to the store, and every applied state re-binds them.
+    void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
+    bool syncEffectDetailViewFromState (Virodad::EffectDetailView* view);
+    void showEffectDetailTab (int trackIndex, const juce::String& slotName);
+    void refreshEqDetailView (Virodad::EffectDetailView* view);
+    void closeEqDetailTab();
+    void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
+    // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
+    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
@@ -1017,7 +1031,7 @@ private:
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
-    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, eqPage{"EQ"}, routingPage{"Routing"};
+    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
     std::unique_ptr<Virodad::BrowserDropController> browserDrops;
@@ -1055,6 +1069,11 @@ private:
     int rackTaskTicks = 0;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
+    // The "EQ" tab's page and its view; the view goes before the page and the tabs.
+    Virodad::EffectDetailTabHost eqTabHost;
+    std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
+    std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
+    void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
     VerticalSplitter verticalSplitter;

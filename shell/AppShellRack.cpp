@@ -142,6 +142,20 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
         return;
     }
+    if (const auto* detail = std::get_if<OpenEffectDetailTabIntent> (&intent))
+    {
+        const int track = detail->owner.isMaster()          ? -1
+                          : detail->owner.trackIndex < 0 ? currentTrackIndex
+                                                           : detail->owner.trackIndex;
+        const juce::OwnedArray<EffectSlot>* chain = nullptr;
+        if (track == -1)
+            chain = &engine.masterEffectSlots;
+        else if (auto* t = engine.getTrack (track))
+            chain = &t->effectSlots;
+        if (chain != nullptr && detail->slotIndex >= 0 && detail->slotIndex < chain->size())
+            showEffectDetailTab (track, (*chain)[detail->slotIndex]->uid);
+        return;
+    }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))
     {
         if (go->targetId < 0)
@@ -154,6 +168,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             currentTrackIndex = index;
         }
         refreshRack();
+        refreshEqDetailView (bottomEqView.get());
         return;
     }
     if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent)

@@ -270,6 +270,7 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
     placeBottomBarButtons();
     refreshRack();
+    refreshEqDetailView (bottomEqView.get());
 }
 
 void AppShell::placeBottomBarButtons()

@@ -297,6 +297,10 @@ public:
     void refreshEqDetailView (Virodad::EffectDetailView* view);
     void closeEqDetailTab();
     void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
+    // Opens, or brings to the front, the detail window of a built-in effect slot (track -1: the master).
+    void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
+    // After an applied state: every detail window re-binds, or closes when its slot is gone.
+    void syncEffectDetailWindows();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
     void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
@@ -651,6 +655,13 @@ public:
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
     // screen area for a track (negative: the selected one), and a new bus for one.
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
+    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
+    // its master EQ, or one output group's; each edit goes to the instrument and the store.
+    // An empty anchor opens at the rack's instrument panel, else over the shell.
+    void showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea);
+    void showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea);
+    // The pop-up shown last, while it is open (tests).
+    juce::Component* getInstrumentEqPopup() const noexcept { return shownEqPopup.getComponent(); }
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
@@ -1110,6 +1121,8 @@ private:
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
+    void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
+    juce::Component::SafePointer<juce::Component> shownEqPopup;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
     double songLengthBeats = 0.0;

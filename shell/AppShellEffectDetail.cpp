@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/EffectDetailWindow.h"
 #include "shell/ops/EffectDetailSlots.h"
 #include "widgets/EffectDetailView.h"
 #include "widgets/PoppableTabSet.h"
@@ -296,4 +297,64 @@ void AppShell::requestCloseEffectDetailView (Virodad::EffectDetailView* view, bo
                 }
             shell->refreshRackViews (shell->store.getState());
         });
+}
+
+void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
+{
+    const Virodad::EffectSlotPlace place{trackIndex, slotIndex};
+    auto* slot = Virodad::builtInEffectSlotAt (engine, place);
+    if (slot == nullptr || slot->uid.isEmpty())
+        return;
+    const Virodad::PluginEditorWindows::SlotKey key{trackIndex, slot->uid};
+    if (auto found = editorWindows.effectWindows.find (key);
+        found != editorWindows.effectWindows.end() && found->second.window != nullptr)
+    {
+        found->second.window->toFront (true);
+        return;
+    }
+    auto view = std::make_unique<Virodad::EffectDetailView> (slot->builtInTypeId, false);
+    if (view->getEditor() == nullptr)
+        return;
+    view->trackIndex = trackIndex;
+    view->slotName = slot->uid;
+    wireEffectDetailView (view.get(), true);
+    syncEffectDetailViewFromState (view.get());
+    const auto* stored = Virodad::stateEffectSlotAt (store.getState(), place);
+    const auto name = stored != nullptr && stored->name.isNotEmpty() ? stored->name : view->getEditor()->getDisplayName();
+    auto window = std::make_unique<Virodad::EffectDetailWindow> (std::move (view), Virodad::effectDetailTitle (place, name),
+                                                                 this);
+    auto* shown = window.get();
+    placeFloatingWindow (*shown, "effectdetail:" + slot->builtInTypeId, true);
+    // The window grows to hold the view, never shrinks.
+    auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
+    {
+        if (safe == nullptr)
+            return;
+        auto& v = safe->getView();
+        const int width = juce::jmax (360, v.preferredWidth(), safe->getWidth());
+        const int height = juce::jmax (v.preferredHeight() + safe->getTitleBarHeight(), safe->getHeight());
+        if (width != safe->getWidth() || height != safe->getHeight())
+            safe->setSize (width, height);
+    };
+    shown->getView().onEditorLayoutChanged = fit;
+    fit();
+    shown->onCloseRequested = [this, safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
+    {
+        if (safe != nullptr)
+            requestCloseEffectDetailView (&safe->getView(), true);
+    };
+    shown->addKeyListener (this);
+    shown->setVisible (true);
+    auto& entry = editorWindows.effectWindows[key];
+    entry.window = std::move (window);
+    entry.showsBuiltInDetail = true;
+    editorWindows.openEffectEditors.push_back (key);
+}
+
+void AppShell::syncEffectDetailWindows()
+{
+    for (auto& [key, entry] : editorWindows.effectWindows)
+        if (auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
+            if (auto& view = window->getView(); !view.closeRequested && !syncEffectDetailViewFromState (&view))
+                requestCloseEffectDetailView (&view, true);
 }

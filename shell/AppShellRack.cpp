@@ -142,6 +142,24 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             showRackDeviceChooser (replace->owner, replace->slotKind, replace->slotIndex, replace->anchor, true);
         return;
     }
+    if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent); toggle != nullptr
+                                                                      && toggle->slotKind == RackSlotKind::AudioEffect)
+    {
+        // A built-in effect's editor is its detail window; hosted editors are not opened here yet.
+        const int track = toggle->owner.isMaster()          ? -1
+                          : toggle->owner.trackIndex < 0 ? currentTrackIndex
+                                                           : toggle->owner.trackIndex;
+        ensureInternalEffectDetailWindow (toggle->slotIndex, track);
+        return;
+    }
+    if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))
+    {
+        if (eq->element < 0)
+            showInternalInstrumentEQPopup (eq->anchor);
+        else
+            showInternalInstrumentElementEQPopup (eq->element, eq->anchor);
+        return;
+    }
     if (const auto* detail = std::get_if<OpenEffectDetailTabIntent> (&intent))
     {
         const int track = detail->owner.isMaster()          ? -1

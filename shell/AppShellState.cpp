@@ -271,6 +271,7 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
     placeBottomBarButtons();
     refreshRack();
     refreshEqDetailView (bottomEqView.get());
+    syncEffectDetailWindows();
 }
 
 void AppShell::placeBottomBarButtons()

@@ -4,6 +4,7 @@
 #include "engine/support/EngineBuilder.h"
 
 #include "effecteditors/EQCurveInternalEffect.h"
+#include "widgets/InstrumentEQPopup.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
@@ -216,5 +217,106 @@ TEST_F (EqDetailTabFixture, TheRackOpensTheChosenEqAndTheChoiceIsRemembered)
     EXPECT_EQ (shell->getBottomEqView(), nullptr);
     EXPECT_LT (shell->getBottomTabs().indexOfTab ("EQ"), 0);
     EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), "Rack");
+}
+} // namespace
+
+namespace
+{
+juce::TextButton* findShownButton (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == text && button->isShowing())
+            return button;
+        if (auto* found = findShownButton (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// A group's "EQ" button in the SFZ panel of the Rack tab opens the pop-up at
+// the button; a band moved there reaches the group's EQ in the instrument and
+// the store, as one mergeable "Update internal instrument" step.
+TEST_F (EqDetailTabFixture, TheSfzGroupEqButtonOpensThePopupAndItsEditsReachTheGroup)
+{
+    store().dispatch (LoadInternalInstrumentAction{1, "drums", {}, makeActionUndoInfo ("Load instrument", true, false)});
+    select (1);
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("Rack"));
+    juce::TextButton* eqButton = nullptr;
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] {
+        eqButton = findShownButton (shell->getRackTab(), "EQ");
+        return eqButton != nullptr;
+    }));
+    eqButton->triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getInstrumentEqPopup() != nullptr; }));
+    auto* popup = dynamic_cast<InstrumentEQPopup*> (shell->getInstrumentEqPopup());
+    ASSERT_NE (popup, nullptr);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return popup->isShowing(); }));
+    // The call-out points at the button it came from.
+    const auto box = popup->findParentComponentOfClass<juce::CallOutBox>()->getScreenBounds();
+    const auto button = eqButton->getScreenBounds();
+    EXPECT_TRUE (box.expanded (40).intersects (button)) << box.toString() << " " << button.toString();
+
+    auto* instrument = engine.getTrack (1)->builtInInstrument;
+    ASSERT_NE (instrument, nullptr);
+    const auto undoBefore = store().getUndoCount();
+    const auto graph = popup->getGraphArea();
+    for (float y : {graph.getCentreY() - 20.0f, graph.getY() - 30.0f}) // a drag: the second is past +18 dB
+        popup->moveBandTo (2, {graph.getCentreX(), y});
+    InstrumentEqSettings edited;
+    bool groupEdited = false; // the groups start flat
+    for (int g = 0; g < 32; ++g)
+        groupEdited = groupEdited || (instrument->getGroupEq (g, edited) && edited.bands[2].gain == 18.0f);
+    EXPECT_TRUE (groupEdited);
+    ASSERT_TRUE (instrument->getMasterEq (edited));
+    EXPECT_EQ (edited.bands[2].gain, 0.0f);
+    EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    EXPECT_EQ (juce::JSON::toString (store().getState().tracks[1].internalInstrumentState),
+               juce::JSON::toString (instrument->getState()));
+
+    // Dismissed, the call-out takes the pop-up with it.
+    auto* callOut = popup->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE (callOut, nullptr);
+    callOut->dismiss();
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getInstrumentEqPopup() == nullptr; }));
+}
+} // namespace
+
+namespace
+{
+// The rack's editor request for a built-in effect opens its detail window
+// once; an edit there is the store's step; the window goes with its slot.
+TEST_F (EqDetailTabFixture, ABuiltInEffectsDetailWindowEditsAndClosesWithItsSlot)
+{
+    addEq (1);
+    select (1);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    Virodad::Rack::ToggleEditorIntent open;
+    open.owner = Virodad::Rack::RackOwner::track (store().getState().tracks[1].trackId, 1);
+    open.slotIndex = 0;
+    open.ensureOpen = true;
+    shell->handleRackIntent (open);
+    shell->handleRackIntent (open);
+    auto& windows = shell->getEditorWindows().effectWindows;
+    ASSERT_EQ (windows.size(), 1u);
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windows.begin()->second.window.get());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Track 2 FX 1: EQCURVE");
+    auto* view = dynamic_cast<Virodad::EffectDetailView*> (window->getContentComponent());
+    ASSERT_NE (view, nullptr);
+    EXPECT_NE (view->getEditor()->getLiveProcessor(), nullptr);
+
+    auto* eq = dynamic_cast<EQCurveInternalEffect*> (view->getEditor());
+    ASSERT_NE (eq, nullptr);
+    const int bands = storedBands (1, 0);
+    eq->getAddButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return storedBands (1, 0) == bands + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal effect");
+
+    store().dispatch (RemoveEffectAction{1, 0, makeActionUndoInfo ("Remove effect", true, false)});
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return windows.empty(); }));
 }
 } // namespace

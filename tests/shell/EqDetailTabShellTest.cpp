@@ -320,3 +320,23 @@ TEST_F (EqDetailTabFixture, ABuiltInEffectsDetailWindowEditsAndClosesWithItsSlot
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return windows.empty(); }));
 }
 } // namespace
+
+namespace
+{
+// The "EQ" tab in its own window binds there too; showing it again raises
+// that window and adds no second tab.
+TEST_F (EqDetailTabFixture, APoppedOutEqTabBindsAndIsRaisedNotAddedAgain)
+{
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getBottomTabs().canPopOut ("EQ"); }, 2000));
+    ASSERT_TRUE (shell->getBottomTabs().popOut ("EQ"));
+    addEq (1);
+    select (1);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    EXPECT_TRUE (view()->isShowing());
+    const int tabs = shell->getBottomTabs().getNumTabs();
+    shell->showEffectDetailTab (1, {});
+    EXPECT_EQ (shell->getBottomTabs().getNumTabs(), tabs);
+    EXPECT_LT (shell->getBottomTabs().indexOfTab ("EQ"), 0);
+    EXPECT_TRUE (showsBoundEq());
+}
+} // namespace

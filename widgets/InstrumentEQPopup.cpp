@@ -398,7 +398,8 @@ void InstrumentEQPopup::mouseDrag (const juce::MouseEvent& e)
         b.gain = juce::jlimit (minGain, maxGain,
                                (graph.getY() + graph.getHeight() - e.position.y) / graph.getHeight() * 36.0f - 18.0f);
     changed();
-    repaint(); // the handles follow at the next tick
+    handlesStale = true; // the handles follow at the next tick
+    repaint();
 }
 
 void InstrumentEQPopup::mouseUp (const juce::MouseEvent&) { draggedBand = -1; }
@@ -418,6 +419,10 @@ void InstrumentEQPopup::resized()
 
 void InstrumentEQPopup::timerCallback()
 {
+    // Only a graph drag leaves the handles behind; an idle pop-up is not redrawn.
+    if (!handlesStale)
+        return;
+    handlesStale = false;
     placeHandles();
     repaint();
 }

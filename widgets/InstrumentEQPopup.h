@@ -84,6 +84,7 @@ private:
 
     Bands bands = flatBands();
     int draggedBand = -1, hoveredBand = -1;
+    bool handlesStale = false;
     juce::TextButton resetButton{"Reset"};
     std::array<std::unique_ptr<EQHandle>, 5> handles;
     std::array<std::array<std::unique_ptr<EQBandMappedControl>, 5>, 3> mapped; // frequency, gain, Q rows

@@ -84,7 +84,17 @@ TEST_F (InstrumentEQPopupTest, GraphHitsAndWheelOnQ)
     const auto between = (popup.bandPoint (1) + popup.bandPoint (2)) * 0.5f;
     popup.mouseDown (VirodadTest::mouseEventOn (popup, between));
     EXPECT_EQ (popup.getDraggedBand(), 1);
-    popup.mouseUp (VirodadTest::mouseEventOn (popup, between));
+    // A graph drag moves the band at once and its handle at the next tick.
+    const auto target = between + juce::Point<float> (-60.0f, -30.0f);
+    popup.mouseDrag (VirodadTest::dragEventOn (popup, between, target));
+    EXPECT_NEAR (popup.bandPoint (1).x, target.x, 1.0f);
+    EXPECT_NEAR (popup.bandPoint (1).y, target.y, 1.0f);
+    EXPECT_NE (popup.getHandle (1)->getBounds().getCentre(), target.roundToInt());
+    popup.timerCallback();
+    EXPECT_LE (popup.getHandle (1)->getBounds().getCentre().getDistanceFrom (target.roundToInt()), 1);
+    popup.mouseUp (VirodadTest::mouseEventOn (popup, target));
+    bands[1] = popup.getBands()[1];
+    popup.setBands (bands);
 
     auto& handle = *popup.getHandle (2);
     const auto centre = handle.getLocalBounds().getCentre().toFloat();

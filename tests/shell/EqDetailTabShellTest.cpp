@@ -340,3 +340,25 @@ TEST_F (EqDetailTabFixture, APoppedOutEqTabBindsAndIsRaisedNotAddedAgain)
     EXPECT_TRUE (showsBoundEq());
 }
 } // namespace
+
+namespace
+{
+// A device put in front of the EQ moves it to the second slot: the tab finds
+// it there by name and its edit lands on the EQ, not on the slot it had.
+TEST_F (EqDetailTabFixture, AnEditFindsTheEqAfterItMovedInTheChain)
+{
+    addEq (1);
+    select (1);
+    showEqTab();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return showsBoundEq(); }));
+    store().dispatch (AddInternalEffectAction{1, "gain", 0, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 2; }));
+    VirodadTest::pumpMessages (50);
+    const auto gainState = juce::JSON::toString (store().getState().tracks[1].effects[0].internalState);
+    const int bands = storedBands (1, 1);
+    dynamic_cast<EQCurveInternalEffect*> (view()->getEditor())->getAddButton().triggerClick();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return storedBands (1, 1) == bands + 1; }));
+    EXPECT_EQ (juce::JSON::toString (store().getState().tracks[1].effects[0].internalState), gainState);
+    EXPECT_EQ (view()->getEditor()->getLiveProcessor(), engine.getTrack (1)->effectSlots[1]->builtInProcessor.get());
+}
+} // namespace

@@ -85,25 +85,4 @@ juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String
                                              : "Track " + juce::String (place.trackIndex + 1) + " FX " + slot;
     return head + ": " + effectName;
 }
-
-std::vector<Action> makeEffectPropertiesActions (const AppState& state, const EffectSlotPlace& place,
-                                                 EffectProperty which, float value, juce::Colour colour)
-{
-    const auto* slot = stateEffectSlotAt (state, place);
-    if (slot == nullptr)
-        return {};
-    const auto merge = makeActionUndoInfo (place.trackIndex == -1 ? "Set master effect properties"
-                                                                  : "Set effect properties",
-                                           true, true);
-    // The track form has its own colour action; the master carries colour in its properties.
-    if (which == EffectProperty::colour && place.trackIndex != -1)
-        return {SetEffectColorAction{place.trackIndex, place.slotIndex, colour,
-                                     makeActionUndoInfo ("Set effect color", true, true)}};
-    const float mix = which == EffectProperty::mix ? value : slot->mixLevel;
-    const float pan = which == EffectProperty::pan ? value : slot->pan;
-    const auto shownColour = which == EffectProperty::colour ? colour : slot->color;
-    if (place.trackIndex == -1)
-        return {SetMasterEffectPropertiesAction{place.slotIndex, slot->name, shownColour, mix, pan, merge}};
-    return {SetEffectPropertiesAction{place.trackIndex, place.slotIndex, slot->name, shownColour, mix, pan, merge}};
-}
 } // namespace Virodad

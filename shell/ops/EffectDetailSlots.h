@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/HostAudioProcessor.h"
-#include "store/Action.h"
 #include "store/AppState.h"
 
 #include <juce_core/juce_core.h>
@@ -40,16 +39,4 @@ std::vector<EqSlotChoice> listEqSlots (HostAudioProcessor& engine, int trackInde
 
 // "Track 2 FX 1: EQ" or "Master FX 1: EQ".
 juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String& effectName);
-
-// The slot's properties with one value replaced (mix, pan or colour), as the
-// track or master properties action; nothing when the state has no such slot.
-enum class EffectProperty
-{
-    mix,
-    pan,
-    colour
-};
-std::vector<VirodadStore::Action> makeEffectPropertiesActions (const VirodadStore::AppState& state,
-                                                               const EffectSlotPlace& place, EffectProperty which,
-                                                               float value, juce::Colour colour);
 } // namespace Virodad

@@ -144,6 +144,11 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPane& pane,
     };
     panel.onStateChanged = [report] { report (false); };
     panel.onViewChanged = [report] { report (true); };
+    panel.setEqRequestHandlers (
+        [this] (juce::Rectangle<int> area) { call<void> ("showInstrumentEqPopup", deps.showInstrumentEqPopup, area); },
+        [this] (int element, juce::Rectangle<int> area) {
+            call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area);
+        });
 
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);

@@ -37,6 +37,8 @@ struct ToggleCollapsedIntent : RackSlotRef { bool collapsed = false; };
 struct ToggleAllCollapsedIntent { RackOwner owner; bool collapsed = false; };
 struct ToggleEditorIntent : RackSlotRef { bool ensureOpen = false; };
 struct OpenEffectDetailTabIntent : RackSlotRef {};
+// The built-in instrument's EQ pop-up: element -1 the master EQ, else that output group's.
+struct ShowInstrumentEqIntent : RackSlotRef { int element = -1; juce::Rectangle<int> anchor; };
 struct SetSlotMuteIntent : RackSlotRef { bool muted = false; };
 struct SetSlotBypassIntent : RackSlotRef { bool bypassed = false; };
 struct SetSlotSoloIntent : RackSlotRef { bool soloed = false; };
@@ -68,7 +70,8 @@ using RackIntent = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSl
                                 ReplaceSlotIntent, ShowSlotContextMenuIntent, SelectSlotIntent,
                                 CopyEffectSlotsIntent, PasteEffectSlotsIntent, DeleteEffectSlotsIntent,
                                 ToggleCollapsedIntent, ToggleAllCollapsedIntent, ToggleEditorIntent,
-                                OpenEffectDetailTabIntent, SetSlotMuteIntent, SetSlotBypassIntent, SetSlotSoloIntent,
+                                OpenEffectDetailTabIntent, ShowInstrumentEqIntent, SetSlotMuteIntent,
+                                SetSlotBypassIntent, SetSlotSoloIntent,
                                 SetSlotColorIntent, SetAudioEffectMixIntent, SetAudioEffectPanIntent,
                                 SetInternalPluginStateIntent, SetModulatorStateIntent, SetModulatorsOpenIntent,
                                 SetInstrumentOutputGainIntent, SetInstrumentOutputPanIntent,

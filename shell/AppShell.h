@@ -26,6 +26,7 @@
 #include "shell/ContentEditorContainer.h"
 #include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
+#include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
@@ -75,6 +76,7 @@
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandPalette.h"
+#include "widgets/EffectDetailView.h"
 #include "widgets/CommandSet.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -293,6 +295,22 @@ public:
     void showInstrumentPicker (juce::Rectangle<int> anchor,
                                std::function<void (const InstrumentSelectorComponent::Selection&)> onChosen);
     Virodad::Rack::RackTabComponent& getRackTab() noexcept { return rackTab; }
+    // Built-in effect detail views (AppShellEffectDetail.cpp): the "EQ" tab's view
+    // and detail windows keep their slot by chain and slot name; every edit finds
+    // the slot again and goes to the store, and every applied state re-binds them.
+    void wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
+    bool syncEffectDetailViewFromState (Virodad::EffectDetailView* view);
+    void showEffectDetailTab (int trackIndex, const juce::String& slotName);
+    void refreshEqDetailView (Virodad::EffectDetailView* view);
+    void closeEqDetailTab();
+    void requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow);
+    // Opens, or brings to the front, the detail window of a built-in effect slot (track -1: the master).
+    void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
+    // After an applied state: every detail window re-binds, or closes when its slot is gone.
+    void syncEffectDetailWindows();
+    // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
+    void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
     int getCurrentTrackIndex() const noexcept { return currentTrackIndex; }
@@ -648,6 +666,13 @@ public:
     // An instrument's extra outputs (shell/ops/AppShellOutputs.cpp): the menu at a
     // screen area for a track (negative: the selected one), and a new bus for one.
     void showInstrumentOutputsMenu (juce::Rectangle<int> screenArea, int trackIndex);
+    // The EQ pop-up of the selected track's built-in instrument (shell/ops/AppShellInstrumentEq.cpp):
+    // its master EQ, or one output group's; each edit goes to the instrument and the store.
+    // An empty anchor opens at the rack's instrument panel, else over the shell.
+    void showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea);
+    void showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea);
+    // The pop-up shown last, while it is open (tests).
+    juce::Component* getInstrumentEqPopup() const noexcept { return shownEqPopup.getComponent(); }
     void routeInstrumentOutputToNewBus (int trackIndex, int busIndex, const juce::String& busName);
     std::vector<std::pair<int, juce::String>> getAudioInterfaceOutputChoices();
     // The beats editor's shell side (shell/ops/AppShellBeatsEditor.cpp): the
@@ -1046,7 +1071,7 @@ private:
     juce::String readyStatus{"Ready. Load plugins and MIDI to start."};
     juce::uint32 lastPlayClickMs = 0, lastTempoDispatchMs = 0;
     int replacementCount = 0;
-    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, eqPage{"EQ"}, routingPage{"Routing"};
+    Virodad::EmptyPanelPage visualMixerPage{"Visual Mixer"}, routingPage{"Routing"};
     // The arrangement: the tracks tab's first page.
     TracksArrangementPanel arrangementPanel;
     std::unique_ptr<Virodad::BrowserDropController> browserDrops;
@@ -1085,6 +1110,11 @@ private:
     int rackTaskTicks = 0;
     std::unique_ptr<Virodad::ShellMixer> mixer; // built with the panels, before the tabs that show it
     Virodad::ShellTabStrip bottomTabs{"bottom"};
+    // The "EQ" tab's page and its view; the view goes before the page and the tabs.
+    Virodad::EffectDetailTabHost eqTabHost;
+    std::unique_ptr<Virodad::EffectDetailView> bottomEqView;
+    std::map<juce::int64, juce::String> eqSlotByTrackId; // -1 the master: the EQ last shown there
+    void ensureBottomEqView();
     Virodad::ShellTabStrip tracksTabs{"tracks"};
     BrowserPanel browserSlot;
     VerticalSplitter verticalSplitter;
@@ -1121,6 +1151,8 @@ private:
     void shutdownMidiRecorderBackups();
     int midiRecorderTrack (const Virodad::Rack::RackOwner& owner) const;
     std::unique_ptr<Virodad::UndoMaintenance> undoUpkeep;
+    void showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea);
+    juce::Component::SafePointer<juce::Component> shownEqPopup;
     Virodad::EngineStatusView engineStatus{&engine};
     Virodad::NonFiniteNoticeLimiter nonFiniteLimiter;
     double songLengthBeats = 0.0;

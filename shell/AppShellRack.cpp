@@ -159,6 +159,38 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                               });
         return;
     }
+    if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent); toggle != nullptr
+                                                                      && toggle->slotKind == RackSlotKind::AudioEffect)
+    {
+        // A built-in effect's editor is its detail window; hosted editors are not opened here yet.
+        const int track = toggle->owner.isMaster()          ? -1
+                          : toggle->owner.trackIndex < 0 ? currentTrackIndex
+                                                           : toggle->owner.trackIndex;
+        ensureInternalEffectDetailWindow (toggle->slotIndex, track);
+        return;
+    }
+    if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))
+    {
+        if (eq->element < 0)
+            showInternalInstrumentEQPopup (eq->anchor);
+        else
+            showInternalInstrumentElementEQPopup (eq->element, eq->anchor);
+        return;
+    }
+    if (const auto* detail = std::get_if<OpenEffectDetailTabIntent> (&intent))
+    {
+        const int track = detail->owner.isMaster()          ? -1
+                          : detail->owner.trackIndex < 0 ? currentTrackIndex
+                                                           : detail->owner.trackIndex;
+        const juce::OwnedArray<EffectSlot>* chain = nullptr;
+        if (track == -1)
+            chain = &engine.masterEffectSlots;
+        else if (auto* t = engine.getTrack (track))
+            chain = &t->effectSlots;
+        if (chain != nullptr && detail->slotIndex >= 0 && detail->slotIndex < chain->size())
+            showEffectDetailTab (track, (*chain)[detail->slotIndex]->uid);
+        return;
+    }
     if (const auto* go = std::get_if<NavigateToRoutingTargetIntent> (&intent))
     {
         if (go->targetId < 0)
@@ -171,6 +203,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             currentTrackIndex = index;
         }
         refreshRack();
+        refreshEqDetailView (bottomEqView.get());
         return;
     }
     if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent)

@@ -277,6 +277,11 @@ void AppShell::refreshRackViews (const VirodadStore::AppState&)
 {
     placeBottomBarButtons();
     refreshRack();
+    // A popped-out "EQ" tab shows without ever becoming the strip's current tab.
+    if (bottomEqView == nullptr && bottomTabs.poppedOutTabNames().contains ("EQ"))
+        ensureBottomEqView();
+    refreshEqDetailView (bottomEqView.get());
+    syncEffectDetailWindows();
 }
 
 void AppShell::placeBottomBarButtons()

@@ -79,10 +79,14 @@ void AppShell::buildTabPopOuts()
     tracks->add (std::move (routing));
     tracksTabs.setPopOutSeam (std::make_unique<Virodad::PoppableTabSeam> (std::move (tracks)));
 
-    bottomTabs.onCurrentTabChanged = [this] (const juce::String&)
+    bottomTabs.onCurrentTabChanged = [this] (const juce::String& name)
     {
-        if (!shuttingDown)
-            placeBottomBarButtons();
+        if (shuttingDown)
+            return;
+        placeBottomBarButtons();
+        // The EQ view is made when its tab first shows.
+        if (name == "EQ" && bottomEqView == nullptr)
+            showEffectDetailTab (currentTrackIndex, {});
     };
     bottomBarButtons.openInWindow.onClick = [this] { popOutCurrentBottomTab(); };
 }

@@ -47,7 +47,7 @@ void AppShell::buildPanels()
     bottomTabs.addPage ("Mixer", mixer->getPanel());
     bottomTabs.addPage ("Visual Mixer", mixer->getVisualMixer());
     bottomTabs.addPage ("Inputs", mixer->getInputsPanel());
-    bottomTabs.addPage ("EQ", eqPage);
+    bottomTabs.addPage ("EQ", eqTabHost);
     addAndMakeVisible (bottomTabs);
 
     verticalSplitter.onPositionChanged = [this] (int x)

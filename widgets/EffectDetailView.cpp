@@ -185,7 +185,13 @@ void EffectDetailView::applySlotState (const juce::var& state, juce::Colour colo
     if (editor == nullptr)
         return;
     ScopedFlag guard (applyingState);
-    editor->setState (state);
+    // Re-binding after every store change must not reset an edit in progress.
+    if (!stateApplied || !(lastAppliedState == state))
+    {
+        lastAppliedState = state;
+        stateApplied = true;
+        editor->setState (state);
+    }
     if (editor->isCollapsed())
         editor->setCollapsed (false);
     editor->setMuted (mute);
@@ -272,6 +278,7 @@ void EffectDetailView::setPlaceholder (bool show, const juce::String& text)
     {
         processor = nullptr;
         processorToken.reset();
+        stateApplied = false;
     }
     if (editor != nullptr)
         editor->setVisible (! show);

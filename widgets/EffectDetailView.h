@@ -73,6 +73,8 @@ private:
 
     juce::StringArray slotNames, slotIds;
     juce::String lastBindingKey;
+    juce::var lastAppliedState; // the editor is handed a state only when it differs
+    bool stateApplied = false;
     bool applyingState = false;
     bool layingOut = false;
     bool placeholderShown = false;

@@ -29,6 +29,14 @@ public:
     virtual InternalInstrumentProcessor* getBoundProcessor() const = 0;
     virtual void refreshFromEngine() = 0;
 
+    // Where the panel's EQ buttons go (the instrument's master EQ, or one
+    // output group's); panels without EQ buttons ignore them.
+    virtual void setEqRequestHandlers (std::function<void (juce::Rectangle<int>)> master,
+                                       std::function<void (int element, juce::Rectangle<int>)> element)
+    {
+        juce::ignoreUnused (master, element);
+    }
+
     // The slot's mute: passed to every dimming display below the panel.
     void setMuted (bool shouldBeMuted);
     bool isMuted() const noexcept { return muted; }

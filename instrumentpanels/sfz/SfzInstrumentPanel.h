@@ -78,6 +78,12 @@ public:
 
     std::function<void (juce::Rectangle<int>)> onMasterEqRequested;
     std::function<void (int group, juce::Rectangle<int>)> onGroupEqRequested;
+    void setEqRequestHandlers (std::function<void (juce::Rectangle<int>)> master,
+                               std::function<void (int element, juce::Rectangle<int>)> element) override
+    {
+        onMasterEqRequested = std::move (master);
+        onGroupEqRequested = std::move (element);
+    }
     std::function<void (int itemIndex)> onVariantSelected;
     std::function<void (const SfzInstrumentState&)> onPresetStateApplied;
 

@@ -1,0 +1,360 @@
+// The built-in effect detail views: the bottom "EQ" tab and detail windows.
+// A view remembers its slot by chain and slot name; every edit finds the slot
+// again through the resolver, so a moved slot keeps working, and every applied
+// state re-binds the views to the slot's processor through its alive token.
+
+#include "shell/AppShell.h"
+
+#include "shell/EffectDetailWindow.h"
+#include "shell/ops/EffectDetailSlots.h"
+#include "widgets/EffectDetailView.h"
+#include "widgets/PoppableTabSet.h"
+#include "widgets/RackSidebarComponent.h"
+
+namespace
+{
+using namespace VirodadStore;
+
+ActionUndoInfo mergeable (const juce::String& label) { return makeActionUndoInfo (label, true, true); }
+ActionUndoInfo separate (const juce::String& label) { return makeActionUndoInfo (label, true, false); }
+
+juce::int64 eqMemoryKey (const AppState& state, int trackIndex)
+{
+    if (trackIndex == -1)
+        return -1;
+    return trackIndex >= 0 && trackIndex < (int) state.tracks.size() ? state.tracks[(size_t) trackIndex].trackId : 0;
+}
+} // namespace
+
+void AppShell::resolveEffectDetailSlot (Virodad::EffectDetailView& view,
+                                        const std::function<void (int track, int slot)>& action)
+{
+    const auto place = Virodad::findEffectDetailSlot (engine, store.getState(), view.trackIndex, view.slotName);
+    if (!place.found())
+        return;
+    view.trackIndex = place.trackIndex;
+    action (place.trackIndex, place.slotIndex);
+}
+
+void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWindow)
+{
+    if (view == nullptr || view->getEditor() == nullptr)
+        return;
+    auto* editor = view->getEditor();
+    juce::Component::SafePointer<Virodad::EffectDetailView> safe (view);
+    // Runs the action at the slot's current place, unless the view is loading the state.
+    auto guarded = [this, safe] (std::function<void (int, int)> action)
+    {
+        if (safe == nullptr || safe->isApplyingState())
+            return;
+        resolveEffectDetailSlot (*safe, action);
+    };
+
+    editor->onStateChanged = [this, guarded] (const juce::var& state)
+    {
+        guarded ([this, state] (int t, int s)
+        {
+            if (t == -1)
+                store.dispatch (SetMasterInternalEffectStateAction{s, state, mergeable ("Update master internal effect")});
+            else
+                store.dispatch (SetInternalEffectStateAction{t, s, state, mergeable ("Update internal effect")});
+        });
+    };
+    juce::Component::SafePointer<InternalEffectComponent> safeEditor (editor);
+    editor->onModStripChanged = [this, guarded, safeEditor]
+    {
+        if (safeEditor == nullptr)
+            return;
+        const auto slots = safeEditor->getModulatorsAsVar();
+        guarded ([this, slots] (int t, int s)
+        {
+            if (t == -1)
+                store.dispatch (SetMasterEffectModulatorStateAction{s, slots, mergeable ("Update master effect modulator")});
+            else
+                store.dispatch (SetEffectModulatorStateAction{t, s, slots, mergeable ("Update effect modulator")});
+        });
+    };
+    if (auto* sidebar = editor->getSlotSidebar())
+    {
+        sidebar->onMuteToggled = [this, guarded] (bool on)
+        {
+            guarded ([this, on] (int t, int s)
+            {
+                if (t == -1)
+                    store.dispatch (SetMasterEffectMuteAction{s, on, separate ("Toggle master effect mute")});
+                else
+                    store.dispatch (SetEffectMuteAction{t, s, on, separate ("Toggle effect mute")});
+            });
+        };
+        sidebar->onSoloToggled = [this, guarded] (bool on)
+        {
+            guarded ([this, on] (int t, int s)
+            {
+                if (t == -1)
+                    store.dispatch (SetMasterEffectSoloAction{s, on, separate ("Toggle master effect solo")});
+                else
+                    store.dispatch (SetEffectSoloAction{t, s, on, separate ("Toggle effect solo")});
+            });
+        };
+        sidebar->onRemoveClicked = [this, safe]
+        {
+            if (safe == nullptr)
+                return;
+            // The rack's remove, so the undo label and the checks are the rack's.
+            resolveEffectDetailSlot (*safe, [this] (int t, int s)
+            {
+                const auto owner = t == -1 ? Virodad::Rack::RackOwner::master()
+                                           : Virodad::Rack::RackOwner::track (store.getState().tracks[(size_t) t].trackId, t);
+                handleRackIntent (Virodad::Rack::makeSlotIntent<Virodad::Rack::RemoveSlotIntent> (
+                    Virodad::Rack::RackSlotRef{owner, Virodad::Rack::RackSlotKind::AudioEffect, {}, s}));
+            });
+        };
+    }
+
+    if (!inWindow)
+        view->onSlotChosen = [this, safe] (const juce::String& slotName)
+        {
+            if (safe == nullptr)
+                return;
+            const int row = rackShowsMaster ? -1 : currentTrackIndex;
+            eqSlotByTrackId[eqMemoryKey (store.getState(), row)] = slotName;
+            safe->trackIndex = row;
+            safe->slotName = slotName;
+            refreshEqDetailView (safe.getComponent());
+        };
+    view->onCloseRequested = [this, safe, inWindow]
+    {
+        if (safe != nullptr)
+            requestCloseEffectDetailView (safe.getComponent(), inWindow);
+    };
+}
+
+bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
+{
+    if (view == nullptr)
+        return false;
+    const auto& state = store.getState();
+    const auto place = Virodad::findEffectDetailSlot (engine, state, view->trackIndex, view->slotName);
+    if (!place.found())
+        return false;
+    view->trackIndex = place.trackIndex;
+    auto* slot = Virodad::builtInEffectSlotAt (engine, place);
+    if (slot == nullptr)
+        return false;
+    auto* processor = slot->builtInProcessor.get();
+    view->setProcessor (processor);
+    const auto* stored = Virodad::stateEffectSlotAt (state, place);
+    if (stored == nullptr)
+        return true;
+    const auto* track = place.trackIndex >= 0 ? &state.tracks[(size_t) place.trackIndex] : nullptr;
+    // The panel greys as the rack's does: a muted track or a bypassed chain.
+    const bool chainOff = track != nullptr && (track->mute || track->effectChainBypassed);
+    view->applySlotState (stored->internalState, stored->color, stored->mixLevel, stored->pan, stored->mute,
+                          stored->solo, chainOff);
+    view->applyModulatorBinding (&slot->modulators, processor, slot->bridge.get(), stored->modulatorSlots);
+    auto name = stored->name;
+    if (name.isEmpty())
+        name = slot->name.isNotEmpty() ? slot->name : view->getEditor()->getDisplayName();
+    view->setTitle (Virodad::effectDetailTitle (place, name));
+    return true;
+}
+
+void AppShell::ensureBottomEqView()
+{
+    if (bottomEqView != nullptr)
+        return;
+    auto view = std::make_unique<Virodad::EffectDetailView> ("eqcurve", true);
+    if (view->getEditor() == nullptr)
+        return;
+    wireEffectDetailView (view.get(), false);
+    bottomEqView = std::move (view);
+    eqTabHost.setContent (bottomEqView.get());
+}
+
+void AppShell::showEffectDetailTab (int trackIndex, const juce::String& slotName)
+{
+    const auto& state = store.getState();
+    if (slotName.isNotEmpty())
+        eqSlotByTrackId[eqMemoryKey (state, trackIndex)] = slotName;
+    const bool made = bottomEqView == nullptr;
+    ensureBottomEqView();
+    if (bottomEqView == nullptr)
+        return;
+    if (made || slotName.isNotEmpty())
+    {
+        bottomEqView->trackIndex = trackIndex;
+        bottomEqView->slotName = slotName;
+    }
+    refreshEqDetailView (bottomEqView.get());
+
+    if (bottomTabs.poppedOutTabNames().contains ("EQ"))
+    {
+        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (bottomTabs.getPopOutSeam()))
+            seam->getSet().bringToFront ("EQ");
+        return;
+    }
+    if (bottomTabs.indexOfTab ("EQ") < 0)
+        bottomTabs.addPage ("EQ", eqTabHost);
+    if (const int index = bottomTabs.indexOfTab ("EQ"); index != bottomTabs.getCurrentTabIndex())
+        bottomTabs.setCurrentTabIndex (index);
+    setBottomPanelVisible (true);
+}
+
+void AppShell::refreshEqDetailView (Virodad::EffectDetailView* view)
+{
+    if (view == nullptr)
+        return;
+    const auto& state = store.getState();
+    const int row = rackShowsMaster ? -1 : currentTrackIndex;
+    // A bound view stays while it is pinned or already shows the row; else it follows the selection.
+    if (view->slotName.isNotEmpty() && (view->isPinned() || view->trackIndex == row)
+        && syncEffectDetailViewFromState (view))
+    {
+        view->setPlaceholder (false, {});
+        return;
+    }
+    view->setProcessor (nullptr);
+    view->slotName = {};
+
+    const auto slots = Virodad::listEqSlots (engine, row);
+    if (!slots.empty())
+    {
+        juce::StringArray labels, names;
+        for (const auto& choice : slots)
+        {
+            labels.add (choice.label);
+            names.add (choice.slotName);
+        }
+        const auto remembered = eqSlotByTrackId.find (eqMemoryKey (state, row));
+        const int chosen = remembered != eqSlotByTrackId.end() ? juce::jmax (0, names.indexOf (remembered->second)) : 0;
+        view->trackIndex = row;
+        view->slotName = names[chosen];
+        view->setSlotChoices (labels, names, chosen);
+        if (syncEffectDetailViewFromState (view))
+            view->setPlaceholder (false, {});
+        else
+            view->setPlaceholder (true, juce::translate ("No EQ on this track"));
+        return;
+    }
+    juce::String title = "Master";
+    if (row >= 0 && row < (int) state.tracks.size())
+    {
+        title = state.tracks[(size_t) row].name;
+        if (title.isEmpty())
+            title = "Track " + juce::String (row + 1);
+    }
+    view->trackIndex = row;
+    view->setTitle (title);
+    view->setSlotChoices ({}, {}, -1);
+    view->applyModulatorBinding (nullptr, nullptr, nullptr, {});
+    view->setPlaceholder (true, juce::translate (row == -1 ? "No EQ on the master bus" : "No EQ on this track"));
+}
+
+void AppShell::closeEqDetailTab()
+{
+    const bool wasVisible = values.bottomPanelVisible;
+    if (bottomTabs.poppedOutTabNames().contains ("EQ"))
+        dockPoppedOutTab ("EQ");
+    if (const int index = bottomTabs.indexOfTab ("EQ"); index >= 0)
+    {
+        const bool wasCurrent = bottomTabs.getCurrentTabIndex() == index;
+        bottomTabs.removeTab (index);
+        if (wasCurrent)
+        {
+            const int rack = bottomTabs.indexOfTab ("Rack");
+            bottomTabs.setCurrentTabIndex (rack >= 0 ? rack : 0);
+        }
+    }
+    eqTabHost.setContent (nullptr);
+    bottomEqView.reset();
+    if (!wasVisible && values.bottomPanelVisible)
+        setBottomPanelVisible (false);
+}
+
+void AppShell::requestCloseEffectDetailView (Virodad::EffectDetailView* view, bool inWindow)
+{
+    if (view == nullptr || view->closeRequested)
+        return;
+    view->closeRequested = true;
+    juce::MessageManager::callAsync (
+        [shell = juce::WeakReference<AppShell> (this), safe = juce::Component::SafePointer<Virodad::EffectDetailView> (view),
+         inWindow]
+        {
+            if (shell == nullptr || safe == nullptr)
+                return;
+            if (!inWindow)
+            {
+                shell->closeEqDetailTab();
+                return;
+            }
+            auto& windows = shell->editorWindows;
+            for (auto it = windows.effectWindows.begin(); it != windows.effectWindows.end(); ++it)
+                if (it->second.window != nullptr && it->second.window->isParentOf (safe.getComponent()))
+                {
+                    std::erase (windows.openEffectEditors, it->first);
+                    windows.effectWindows.erase (it);
+                    break;
+                }
+            shell->refreshRackViews (shell->store.getState());
+        });
+}
+
+void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
+{
+    const Virodad::EffectSlotPlace place{trackIndex, slotIndex};
+    auto* slot = Virodad::builtInEffectSlotAt (engine, place);
+    if (slot == nullptr || slot->uid.isEmpty())
+        return;
+    const Virodad::PluginEditorWindows::SlotKey key{trackIndex, slot->uid};
+    if (auto found = editorWindows.effectWindows.find (key);
+        found != editorWindows.effectWindows.end() && found->second.window != nullptr)
+    {
+        found->second.window->toFront (true);
+        return;
+    }
+    auto view = std::make_unique<Virodad::EffectDetailView> (slot->builtInTypeId, false);
+    if (view->getEditor() == nullptr)
+        return;
+    view->trackIndex = trackIndex;
+    view->slotName = slot->uid;
+    wireEffectDetailView (view.get(), true);
+    syncEffectDetailViewFromState (view.get());
+    const auto* stored = Virodad::stateEffectSlotAt (store.getState(), place);
+    const auto name = stored != nullptr && stored->name.isNotEmpty() ? stored->name : view->getEditor()->getDisplayName();
+    auto window = std::make_unique<Virodad::EffectDetailWindow> (std::move (view), Virodad::effectDetailTitle (place, name),
+                                                                 this);
+    auto* shown = window.get();
+    placeFloatingWindow (*shown, "effectdetail:" + slot->builtInTypeId, true);
+    // The window grows to hold the view, never shrinks.
+    auto fit = [safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
+    {
+        if (safe == nullptr)
+            return;
+        auto& v = safe->getView();
+        const int width = juce::jmax (360, v.preferredWidth(), safe->getWidth());
+        const int height = juce::jmax (v.preferredHeight() + safe->getTitleBarHeight(), safe->getHeight());
+        if (width != safe->getWidth() || height != safe->getHeight())
+            safe->setSize (width, height);
+    };
+    shown->getView().onEditorLayoutChanged = fit;
+    fit();
+    shown->onCloseRequested = [this, safe = juce::Component::SafePointer<Virodad::EffectDetailWindow> (shown)]
+    {
+        if (safe != nullptr)
+            requestCloseEffectDetailView (&safe->getView(), true);
+    };
+    shown->addKeyListener (this);
+    shown->setVisible (true);
+    auto& entry = editorWindows.effectWindows[key];
+    entry.window = std::move (window);
+    entry.showsBuiltInDetail = true;
+    editorWindows.openEffectEditors.push_back (key);
+}
+
+void AppShell::syncEffectDetailWindows()
+{
+    for (auto& [key, entry] : editorWindows.effectWindows)
+        if (auto* window = dynamic_cast<Virodad::EffectDetailWindow*> (entry.window.get()))
+            if (auto& view = window->getView(); !view.closeRequested && !syncEffectDetailViewFromState (&view))
+                requestCloseEffectDetailView (&view, true);
+}

@@ -1,0 +1,100 @@
+// The built-in instrument's five-band EQ pop-up: opened for the selected
+// track's master EQ or one output group's; every edit is handed to the
+// instrument and its new state recorded in the store as a mergeable step.
+
+#include "shell/AppShell.h"
+
+#include "widgets/InstrumentEQPopup.h"
+
+namespace
+{
+InternalInstrumentProcessor* builtInInstrumentOf (HostAudioProcessor& engine, int trackIndex)
+{
+    if (trackIndex < 0 || trackIndex >= 128)
+        return nullptr;
+    auto* track = engine.getTrack (trackIndex);
+    return track != nullptr ? track->builtInInstrument : nullptr;
+}
+
+// Kinds other than high-pass and low-pass are shown as peaks.
+InstrumentEQPopup::Bands toPopupBands (const InstrumentEqSettings& settings)
+{
+    InstrumentEQPopup::Bands bands;
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const auto& b = settings.bands[i];
+        bands[i] = {b.type == 0 || b.type == 2 ? b.type : 1, b.frequency, b.gain, b.q};
+    }
+    return bands;
+}
+
+InstrumentEqSettings toSettings (const InstrumentEQPopup::Bands& bands)
+{
+    InstrumentEqSettings settings;
+    for (size_t i = 0; i < bands.size(); ++i)
+        settings.bands[i] = {bands[i].kind, bands[i].frequency, bands[i].gain, bands[i].q};
+    return settings;
+}
+
+bool readEq (InternalInstrumentProcessor& instrument, int element, InstrumentEqSettings& out)
+{
+    return element < 0 ? instrument.getMasterEq (out) : instrument.getGroupEq (element, out);
+}
+
+bool writeEq (InternalInstrumentProcessor& instrument, int element, const InstrumentEqSettings& settings)
+{
+    return element < 0 ? instrument.setMasterEq (settings) : instrument.setGroupEq (element, settings);
+}
+} // namespace
+
+void AppShell::showInternalInstrumentEQPopup (juce::Rectangle<int> screenArea) { showInstrumentEqPopupFor (-1, screenArea); }
+
+void AppShell::showInternalInstrumentElementEQPopup (int element, juce::Rectangle<int> screenArea)
+{
+    showInstrumentEqPopupFor (juce::jmax (0, element), screenArea);
+}
+
+void AppShell::showInstrumentEqPopupFor (int element, juce::Rectangle<int> screenArea)
+{
+    auto* instrument = builtInInstrumentOf (engine, currentTrackIndex);
+    if (instrument == nullptr)
+        return;
+    InstrumentEqSettings current;
+    for (auto& band : current.bands)
+        band = {1, 1000.0f, 0.0f, 0.707f};
+    if (!readEq (*instrument, element, current))
+        return;
+
+    auto popup = std::make_unique<InstrumentEQPopup>();
+    popup->setBands (toPopupBands (current));
+    popup->onChange = [shell = juce::WeakReference<AppShell> (this),
+                       weak = juce::WeakReference<InstrumentEQPopup> (popup.get()), element]
+    {
+        if (shell == nullptr || weak == nullptr)
+            return;
+        // The selection may have moved on: the edit goes to what is selected now, if it can take it.
+        const int track = shell->currentTrackIndex;
+        auto* target = builtInInstrumentOf (shell->engine, track);
+        if (target == nullptr || !writeEq (*target, element, toSettings (weak->getBands())))
+            return;
+        shell->store.dispatch (VirodadStore::SetInternalInstrumentStateAction{
+            track, target->getState(), VirodadStore::makeActionUndoInfo ("Update internal instrument", true, true)});
+    };
+
+    auto anchor = screenArea;
+    if (anchor.getWidth() <= 0 || anchor.getHeight() <= 0)
+    {
+        anchor = getScreenBounds();
+        auto& chain = rackTab.getChain();
+        for (int i = 0; i < chain.getHostCount(); ++i)
+            if (auto* host = chain.getHost (i); host != nullptr && host->getInstrumentPanel() != nullptr
+                                                && host->getInstrumentPanel()->isShowing())
+            {
+                anchor = host->getInstrumentPanel()->getScreenBounds();
+                break;
+            }
+    }
+    shownEqPopup = popup.get();
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
+    box.setLookAndFeel (&InstrumentEQPopup::getCallOutLookAndFeel());
+}

@@ -55,9 +55,11 @@
 #include "shell/ops/ClipCreation.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
+#include "interchange/midi/SongMidiExport.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
+#include "shell/ops/SampleImportDecode.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
@@ -852,7 +854,49 @@ public:
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept { return rememberedTranscription; }
 
+    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
+    // the commands ask, open their chooser and hand the chosen file to the
+    // completions, which run the converter behind a progress window.
+    enum class ProjectImportKind
+    {
+        dawProject,
+        reaper
+    };
+    void browseAndImportDawproject();
+    void browseAndImportReaper();
+    void browseAndExportDawproject();
+    void completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen);
+    void completeDawProjectExportChoice (const juce::File& chosen);
+    // The save chooser's first proposal: the project's name in its folder.
+    juce::File defaultDawProjectExportFile() const;
+    // The File menu's MIDI and audio commands (shell/ops/AppShellFileCommands.cpp).
+    void browseAndLoadMidi();
+    // A clip file becomes a new track at beat 0; any other file goes to the MIDI import dialog.
+    void completeLoadMidiChoice (const juce::File& chosen);
+    void exportSongAsMidi();
+    // -1: the whole song.
+    void showAudioExportDialog (int trackIndex);
+    // Audio files onto new Audio tracks (shell/ops/AppShellSampleImport.cpp).
+    void browseAndImportStems();
+    void handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat);
+    void finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImport>&& entries, double beat, bool cancelled);
+    // Where a new clip of `source` should live: empty to use the source itself;
+    // a name reserved in `reserved` when a copy into "Samples" is planned.
+    juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
+    void rememberProjectSampleCopy (const juce::String& sourcePath, const juce::String& copyPath);
+    // Above this many bytes in total the files decode behind a progress window.
+    static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
+    // Shown with details (a hook reads title and text in tests).
+    void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
+
 private:
+    void browseAndImportProject (ProjectImportKind kind);
+    // Keeps `chooser` as the shell's current one, sets the open flag and
+    // launches it; `chosen` gets the result (empty when cancelled) after the
+    // flag is cleared, only while the shell lives.
+    void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
+                                 std::function<void (const juce::File&)> chosen);
+
     enum class FlagPreference
     {
         clipLoopOnEdgeDrag,
@@ -984,6 +1028,7 @@ private:
     bool rackChainBypassed = false, rackShowsMaster = false;
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<Virodad::ExportManager> midiExporter;
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.

@@ -150,7 +150,7 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
         int menuNumber;
         const char* title;
     } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
-                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}};
+                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}, {103, "Export Audio"}};
     const auto liveWindows = [this]
     {
         const auto& windows = shell->getOpenDialogWindows();
@@ -185,6 +185,14 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
         }
         return texts;
     };
+    // Every File command with an action is offered.
+    EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
+               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
+                                   "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
+                                   "Send SysEx to Device... (off)", "Import audio / stems...",
+                                   "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",
+                                   "Export to MIDI...", "Export selected clips as MIDI...", "Export project as .dawproject...",
+                                   "Exit"}));
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
                juce::StringArray ({"User manual", "Keyboard Piano (off)", "News", "Check for Updates...", "Send Feedback...",

@@ -133,13 +133,17 @@ void AppShell::registerAppCommands()
                                  refreshUndoHistoryView();
                                  browserSlot.setMode (BrowserPanel::Project);
                              }));
-    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, nothing);
-    registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, nothing);
-    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, nothing);
-    registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"}, nothing);
-    registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"}, nothing);
-    registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"}, nothing);
-    registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"}, nothing);
+    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { startActionRecording(); }));
+    registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
+    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
+    registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
+                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (true); }); }));
+    registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
+                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (false); }); }));
+    registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"},
+                             run ([this] { runClipboardCommand ('v', true, [this] { pasteTrackContent (false); }); }));
+    registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"},
+                             run ([this] { runClipboardCommand ('a', false, [this] { selectAllTrackContent(); }); }));
     registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
     registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
     registerNumberedCommand (872, {"view.uiScaleIncrease", "Zoom In", "View"},

@@ -3,6 +3,7 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/AppClipboard.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
 
@@ -10,7 +11,8 @@ namespace
 {
 constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
 // Settings submenus: transposition n is 922 + n (-12 .. +12), velocity v is 980 + v / 10.
-constexpr int transposeItemBase = 922, velocityItemBase = 980;
+// The keyboard settings pop-up's octave o is 1200 + o.
+constexpr int transposeItemBase = 922, velocityItemBase = 980, octaveItemBase = 1200;
 }
 
 juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
@@ -78,9 +80,24 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             break;
         }
         case 1:
+        {
             addMenuCommand (menu, 200, "Undo", canUndo());
             addMenuCommand (menu, 201, "Redo", canRedo());
+            menu.addSeparator();
+            const auto& state = store.getState();
+            const bool notesSelected = pianoRollTakesClipboardKey (true);
+            bool clipSelected = false;
+            for (const auto id : state.editorView.selectedContentIds)
+                clipSelected = clipSelected || state.findContent (id) != nullptr;
+            addMenuCommand (menu, 202, "Cut", notesSelected || clipSelected);
+            addMenuCommand (menu, 203, "Copy", notesSelected || clipSelected);
+            addMenuCommand (menu, 204, "Paste",
+                            notesSelected || (appClipboard().kind == 1 && !state.editorView.clipboardContents.empty()));
+            menu.addSeparator();
+            const bool rollHasNotes = pianoRollTakesClipboardKey (false) && pianoRoll.getRoll().getNotes().size() > 0;
+            addMenuCommand (menu, 205, "Select All", rollHasNotes || !state.contents.empty());
             break;
+        }
         case 2:
         {
             addMenuCommand (menu, 870, "Command Palette...");
@@ -184,6 +201,13 @@ void AppShell::menuItemSelected (int itemId, int)
         typingPiano.transpose = values.kbTransposeSemitones;
         saveSettings();
         menuItemsChanged();
+        return;
+    }
+    if (itemId >= octaveItemBase && itemId <= octaveItemBase + 6)
+    {
+        // Held keys end at the octave they sounded in.
+        typingPiano.releaseAll();
+        typingPiano.shiftOctave (itemId - octaveItemBase - typingPiano.getOctave());
         return;
     }
     if (itemId >= velocityItemBase && itemId <= velocityItemBase + 12)

@@ -28,6 +28,7 @@
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
 #include "shell/GuiLoadPolicies.h"
+#include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
@@ -191,6 +192,10 @@ public:
     void showMusicalSettingsPopup();
     void toggleTempoAndSignatureLanes();
     void showAutomationModeMenu();
+    // The typing keyboard piano's octave, transpose and velocity call-out; its
+    // changes run as the Settings menu's items.
+    void showKeyboardSettingsPopup();
+    std::unique_ptr<Virodad::KbSettingsPopup> makeKeyboardSettingsPopup();
     // One undo or redo step of the store or of the plug-in gesture history,
     // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
     bool performUndo();
@@ -886,11 +891,31 @@ public:
     void rememberProjectSampleCopy (const juce::String& sourcePath, const juce::String& copyPath);
     // Above this many bytes in total the files decode behind a progress window.
     static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
+    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): false
+    // when nothing was selected, or nothing of track content can be pasted.
+    bool copySelectedTrackContent (bool cut);
+    bool pasteTrackContent (bool asAlias);
+    void selectAllTrackContent();
+    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
+    // chooser; the completions take the chosen file, as the chooser would.
+    void startActionRecording();
+    void completeStartActionRecording (const juce::File& chosen);
+    void stopActionRecording();
+    void replayActionTrace();
+    void completeReplayChoice (const juce::File& chosen);
+    // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
+    static juce::PopupMenu makeReplayPacingMenu();
+    void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
+    VirodadStore::ActionRecorder* actionRecorder() const;
     // Shown with details (a hook reads title and text in tests).
     void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
     void browseAndImportProject (ProjectImportKind kind);
+    // The Edit commands give their Ctrl key to the piano roll while it shows
+    // (with selected notes when `needsSelection`), else run `otherwise`.
+    bool pianoRollTakesClipboardKey (bool needsSelection) const;
+    void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
     // Keeps `chooser` as the shell's current one, sets the open flag and
     // launches it; `chosen` gets the result (empty when cancelled) after the
     // flag is cleared, only while the shell lives.

@@ -112,7 +112,7 @@ void AppShell::registerAppCommands()
     registerNumberedCommand (111, {"project.openFolder", "Open Project Folder in OS", "File"},
                              run ([this] { openProjectFolder(); }));
     registerNumberedCommand (101, {"file.importMidi", "Import MIDI or Clip File", "File"}, run ([this] { browseAndLoadMidi(); }));
-    registerNumberedCommand (119, {"midi.sendSysEx", "Send SysEx to Device", "File"}, nothing);
+    registerNumberedCommand (119, {"midi.sendSysEx", "Send SysEx to Device", "File"}, run ([this] { browseAndSendSysEx(); }));
     registerNumberedCommand (102, {"file.importStems", "Import Audio / Stems", "File"}, run ([this] { browseAndImportStems(); }));
     registerNumberedCommand (116, {"file.importDawproject", "Import DAW Project", "File"}, run ([this] { browseAndImportDawproject(); }));
     registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, run ([this] { browseAndImportReaper(); }));

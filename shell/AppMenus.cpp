@@ -66,7 +66,7 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             menu.addSubMenu ("Recent Projects", recent);
             menu.addSeparator();
             addMenuCommand (menu, 101, "Import MIDI or clip file...");
-            addMenuCommand (menu, 119, "Send SysEx to Device...", false);
+            addMenuCommand (menu, 119, "Send SysEx to Device...");
             addMenuCommand (menu, 102, "Import audio / stems...");
             addMenuCommand (menu, 116, "Import project (.dawproject)...");
             addMenuCommand (menu, 118, "Import project (.rpp)...");

@@ -57,6 +57,8 @@
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "interchange/midi/SongMidiExport.h"
+#include "interchange/sysex/SysExFile.h"
+#include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
@@ -907,6 +909,11 @@ public:
     static juce::PopupMenu makeReplayPacingMenu();
     void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
     VirodadStore::ActionRecorder* actionRecorder() const;
+    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp): the chooser,
+    // the chosen file into the send dialog, and the dialog's answer as a job.
+    void browseAndSendSysEx();
+    void completeSysExChoice (const juce::File& chosen);
+    void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
     // Shown with details (a hook reads title and text in tests).
     void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 

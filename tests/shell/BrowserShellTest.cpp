@@ -189,7 +189,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
                juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
                                    "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
-                                   "Send SysEx to Device... (off)", "Import audio / stems...",
+                                   "Send SysEx to Device...", "Import audio / stems...",
                                    "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",
                                    "Export to MIDI...", "Export selected clips as MIDI...", "Export project as .dawproject...",
                                    "Exit"}));

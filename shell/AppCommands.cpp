@@ -111,16 +111,16 @@ void AppShell::registerAppCommands()
                              }));
     registerNumberedCommand (111, {"project.openFolder", "Open Project Folder in OS", "File"},
                              run ([this] { openProjectFolder(); }));
-    registerNumberedCommand (101, {"file.importMidi", "Import MIDI or Clip File", "File"}, nothing);
-    registerNumberedCommand (119, {"midi.sendSysEx", "Send SysEx to Device", "File"}, nothing);
-    registerNumberedCommand (102, {"file.importStems", "Import Audio / Stems", "File"}, nothing);
-    registerNumberedCommand (116, {"file.importDawproject", "Import DAW Project", "File"}, nothing);
-    registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, nothing);
-    registerNumberedCommand (117, {"file.exportDawproject", "Export DAW Project", "File"}, nothing);
-    registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, nothing);
+    registerNumberedCommand (101, {"file.importMidi", "Import MIDI or Clip File", "File"}, run ([this] { browseAndLoadMidi(); }));
+    registerNumberedCommand (119, {"midi.sendSysEx", "Send SysEx to Device", "File"}, run ([this] { browseAndSendSysEx(); }));
+    registerNumberedCommand (102, {"file.importStems", "Import Audio / Stems", "File"}, run ([this] { browseAndImportStems(); }));
+    registerNumberedCommand (116, {"file.importDawproject", "Import DAW Project", "File"}, run ([this] { browseAndImportDawproject(); }));
+    registerNumberedCommand (118, {"file.importReaper", "Import Reaper Project", "File"}, run ([this] { browseAndImportReaper(); }));
+    registerNumberedCommand (117, {"file.exportDawproject", "Export DAW Project", "File"}, run ([this] { browseAndExportDawproject(); }));
+    registerNumberedCommand (103, {"file.exportAudio", "Export to Audio", "File"}, run ([this] { showAudioExportDialog (-1); }));
     registerNumberedCommand (121, {"file.exportSelectedClipsMidi", "Export Selected Clips as MIDI", "File"},
                              run ([this] { exportSelectedClipsAsMidi (0); }));
-    registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, nothing);
+    registerNumberedCommand (105, {"file.exportMidi", "Export to MIDI", "File"}, run ([this] { exportSongAsMidi(); }));
     registerNumberedCommand (104, {"app.exit", "Exit", "File"}, run ([] {
                                  if (auto* app = juce::JUCEApplicationBase::getInstance())
                                      app->systemRequestedQuit();
@@ -133,13 +133,17 @@ void AppShell::registerAppCommands()
                                  refreshUndoHistoryView();
                                  browserSlot.setMode (BrowserPanel::Project);
                              }));
-    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, nothing);
-    registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, nothing);
-    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, nothing);
-    registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"}, nothing);
-    registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"}, nothing);
-    registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"}, nothing);
-    registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"}, nothing);
+    registerNumberedCommand (207, {"edit.startActionRecording", "Start Recording Actions", "Edit"}, run ([this] { startActionRecording(); }));
+    registerNumberedCommand (208, {"edit.stopActionRecording", "Stop Recording Actions", "Edit"}, run ([this] { stopActionRecording(); }));
+    registerNumberedCommand (209, {"edit.replayActionTrace", "Replay Action Trace", "Edit"}, run ([this] { replayActionTrace(); }));
+    registerNumberedCommand (202, {"edit.cut", "Cut", "Edit"},
+                             run ([this] { runClipboardCommand ('x', true, [this] { copySelectedTrackContent (true); }); }));
+    registerNumberedCommand (203, {"edit.copy", "Copy", "Edit"},
+                             run ([this] { runClipboardCommand ('c', true, [this] { copySelectedTrackContent (false); }); }));
+    registerNumberedCommand (204, {"edit.paste", "Paste", "Edit"},
+                             run ([this] { runClipboardCommand ('v', true, [this] { pasteTrackContent (false); }); }));
+    registerNumberedCommand (205, {"edit.selectAll", "Select All", "Edit"},
+                             run ([this] { runClipboardCommand ('a', false, [this] { selectAllTrackContent(); }); }));
     registerNumberedCommand (848, {"view.toggleBrowser", "Browser", "View"}, run ([this] { toggleBrowserVisible(); }));
     registerNumberedCommand (849, {"view.toggleContext", "Context Panel", "View"}, run ([this] { toggleBottomPanelVisible(); }));
     registerNumberedCommand (872, {"view.uiScaleIncrease", "Zoom In", "View"},

@@ -3,6 +3,7 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/AppClipboard.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
 
@@ -10,7 +11,8 @@ namespace
 {
 constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
 // Settings submenus: transposition n is 922 + n (-12 .. +12), velocity v is 980 + v / 10.
-constexpr int transposeItemBase = 922, velocityItemBase = 980;
+// The keyboard settings pop-up's octave o is 1200 + o.
+constexpr int transposeItemBase = 922, velocityItemBase = 980, octaveItemBase = 1200;
 }
 
 juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
@@ -63,24 +65,39 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
                 recent.addItem (-1, "(No recent projects)", false);
             menu.addSubMenu ("Recent Projects", recent);
             menu.addSeparator();
-            addMenuCommand (menu, 101, "Import MIDI or clip file...", false);
-            addMenuCommand (menu, 119, "Send SysEx to Device...", false);
-            addMenuCommand (menu, 102, "Import audio / stems...", false);
-            addMenuCommand (menu, 116, "Import project (.dawproject)...", false);
-            addMenuCommand (menu, 118, "Import project (.rpp)...", false);
+            addMenuCommand (menu, 101, "Import MIDI or clip file...");
+            addMenuCommand (menu, 119, "Send SysEx to Device...");
+            addMenuCommand (menu, 102, "Import audio / stems...");
+            addMenuCommand (menu, 116, "Import project (.dawproject)...");
+            addMenuCommand (menu, 118, "Import project (.rpp)...");
             menu.addSeparator();
-            addMenuCommand (menu, 103, "Export to audio...", false);
-            addMenuCommand (menu, 105, "Export to MIDI...", false);
-            addMenuCommand (menu, 121, "Export selected clips as MIDI...", false);
-            addMenuCommand (menu, 117, "Export project as .dawproject...", false);
+            addMenuCommand (menu, 103, "Export to audio...");
+            addMenuCommand (menu, 105, "Export to MIDI...");
+            addMenuCommand (menu, 121, "Export selected clips as MIDI...");
+            addMenuCommand (menu, 117, "Export project as .dawproject...");
             menu.addSeparator();
             addMenuCommand (menu, 104, "Exit");
             break;
         }
         case 1:
+        {
             addMenuCommand (menu, 200, "Undo", canUndo());
             addMenuCommand (menu, 201, "Redo", canRedo());
+            menu.addSeparator();
+            const auto& state = store.getState();
+            const bool notesSelected = pianoRollTakesClipboardKey (true);
+            bool clipSelected = false;
+            for (const auto id : state.editorView.selectedContentIds)
+                clipSelected = clipSelected || state.findContent (id) != nullptr;
+            addMenuCommand (menu, 202, "Cut", notesSelected || clipSelected);
+            addMenuCommand (menu, 203, "Copy", notesSelected || clipSelected);
+            addMenuCommand (menu, 204, "Paste",
+                            notesSelected || (appClipboard().kind == 1 && !state.editorView.clipboardContents.empty()));
+            menu.addSeparator();
+            const bool rollHasNotes = pianoRollTakesClipboardKey (false) && pianoRoll.getRoll().getNotes().size() > 0;
+            addMenuCommand (menu, 205, "Select All", rollHasNotes || !state.contents.empty());
             break;
+        }
         case 2:
         {
             addMenuCommand (menu, 870, "Command Palette...");
@@ -184,6 +201,13 @@ void AppShell::menuItemSelected (int itemId, int)
         typingPiano.transpose = values.kbTransposeSemitones;
         saveSettings();
         menuItemsChanged();
+        return;
+    }
+    if (itemId >= octaveItemBase && itemId <= octaveItemBase + 6)
+    {
+        // Held keys end at the octave they sounded in.
+        typingPiano.releaseAll();
+        typingPiano.shiftOctave (itemId - octaveItemBase - typingPiano.getOctave());
         return;
     }
     if (itemId >= velocityItemBase && itemId <= velocityItemBase + 12)

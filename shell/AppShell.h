@@ -31,6 +31,7 @@
 #include "shell/FloatingPluginWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
+#include "shell/KbSettingsPopup.h"
 #include "shell/LiveMidiRecording.h"
 #include "shell/MainToolbar.h"
 #include "shell/MidiController.h"
@@ -59,9 +60,13 @@
 #include "shell/ops/BeatsEditorChoices.h"
 #include "shell/ops/ClipTranscription.h"
 #include "interchange/midi/MidiImportDialog.h"
+#include "interchange/midi/SongMidiExport.h"
+#include "interchange/sysex/SysExFile.h"
+#include "interchange/sysex/SysExSendDialog.h"
 #include "shell/ops/DrumPatternTexts.h"
 #include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/StemImport.h"
+#include "shell/ops/SampleImportDecode.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "shell/ops/InputSourceMenus.h"
 #include "shell/ops/PlaySource.h"
@@ -194,6 +199,10 @@ public:
     void showMusicalSettingsPopup();
     void toggleTempoAndSignatureLanes();
     void showAutomationModeMenu();
+    // The typing keyboard piano's octave, transpose and velocity call-out; its
+    // changes run as the Settings menu's items.
+    void showKeyboardSettingsPopup();
+    std::unique_ptr<Virodad::KbSettingsPopup> makeKeyboardSettingsPopup();
     // One undo or redo step of the store or of the plug-in gesture history,
     // whichever is newer (AppShellHistory.cpp); false when nothing was undone.
     bool performUndo();
@@ -897,7 +906,74 @@ public:
         transcriptionOptionsPrompt;
     Virodad::TranscriptionChoice& getRememberedTranscriptionChoice() noexcept { return rememberedTranscription; }
 
+    // Projects of other applications in and out (shell/ops/AppShellInterchange.cpp):
+    // the commands ask, open their chooser and hand the chosen file to the
+    // completions, which run the converter behind a progress window.
+    enum class ProjectImportKind
+    {
+        dawProject,
+        reaper
+    };
+    void browseAndImportDawproject();
+    void browseAndImportReaper();
+    void browseAndExportDawproject();
+    void completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen);
+    void completeDawProjectExportChoice (const juce::File& chosen);
+    // The save chooser's first proposal: the project's name in its folder.
+    juce::File defaultDawProjectExportFile() const;
+    // The File menu's MIDI and audio commands (shell/ops/AppShellFileCommands.cpp).
+    void browseAndLoadMidi();
+    // A clip file becomes a new track at beat 0; any other file goes to the MIDI import dialog.
+    void completeLoadMidiChoice (const juce::File& chosen);
+    void exportSongAsMidi();
+    // -1: the whole song.
+    void showAudioExportDialog (int trackIndex);
+    // Audio files onto new Audio tracks (shell/ops/AppShellSampleImport.cpp).
+    void browseAndImportStems();
+    void handleSampleFilesToNewTracks (const juce::Array<juce::File>& files, double beat);
+    void finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImport>&& entries, double beat, bool cancelled);
+    // Where a new clip of `source` should live: empty to use the source itself;
+    // a name reserved in `reserved` when a copy into "Samples" is planned.
+    juce::File planProjectSampleCopy (const juce::File& source, juce::StringArray& reserved, bool& copyPlanned);
+    void rememberProjectSampleCopy (const juce::String& sourcePath, const juce::String& copyPath);
+    // Above this many bytes in total the files decode behind a progress window.
+    static constexpr juce::int64 backgroundDecodeBytes = 0x800000;
+    // The clipboard of track content (shell/ops/AppShellClipboard.cpp): false
+    // when nothing was selected, or nothing of track content can be pasted.
+    bool copySelectedTrackContent (bool cut);
+    bool pasteTrackContent (bool asAlias);
+    void selectAllTrackContent();
+    // Action traces (shell/ops/AppShellActionTraces.cpp): the commands open their
+    // chooser; the completions take the chosen file, as the chooser would.
+    void startActionRecording();
+    void completeStartActionRecording (const juce::File& chosen);
+    void stopActionRecording();
+    void replayActionTrace();
+    void completeReplayChoice (const juce::File& chosen);
+    // Items 1..4: pauses of 0, 50, 100 and 500 ms; anything else does nothing.
+    static juce::PopupMenu makeReplayPacingMenu();
+    void replayActionTraceWithPacing (const juce::File& file, int pacingItem);
+    VirodadStore::ActionRecorder* actionRecorder() const;
+    // SysEx files to a MIDI output (shell/ops/AppShellSysEx.cpp): the chooser,
+    // the chosen file into the send dialog, and the dialog's answer as a job.
+    void browseAndSendSysEx();
+    void completeSysExChoice (const juce::File& chosen);
+    void startSysExTransfer (Virodad::SysExFile&& file, const juce::String& outputIdentifier, int delayMs, int channel);
+    // Shown with details (a hook reads title and text in tests).
+    void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
+
 private:
+    void browseAndImportProject (ProjectImportKind kind);
+    // The Edit commands give their Ctrl key to the piano roll while it shows
+    // (with selected notes when `needsSelection`), else run `otherwise`.
+    bool pianoRollTakesClipboardKey (bool needsSelection) const;
+    void runClipboardCommand (juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise);
+    // Keeps `chooser` as the shell's current one, sets the open flag and
+    // launches it; `chosen` gets the result (empty when cancelled) after the
+    // flag is cleared, only while the shell lives.
+    void launchShellFileChooser (std::unique_ptr<juce::FileChooser> chooser, int flags,
+                                 std::function<void (const juce::File&)> chosen);
+
     enum class FlagPreference
     {
         clipLoopOnEdgeDrag,
@@ -1038,6 +1114,7 @@ private:
     bool rackChainBypassed = false, rackShowsMaster = false;
     bool navigatingHistory = false; // the history list calls back while the walk refreshes it
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<Virodad::ExportManager> midiExporter;
     // The clip editors of the bottom panel. The container goes before the
     // editors it holds; the applier and the side panels, which point at all
     // three, go in shutDownStateStore, after the hooks that call them.

@@ -5,6 +5,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +58,43 @@ public:
     // How many inputs were opened since construction (reopens included).
     int getOpenCount() const noexcept { return openCount; }
 
+    // MIDI outputs for SysEx transfers. Hand-off: the list is edited and
+    // searched under `outputLock`; an entry is shared with the claims on it,
+    // so it outlives a removal while a transfer still sends. Each entry's
+    // `sending` flag (0 free, 1 claimed) switches by compare-and-swap only;
+    // bytes go to its device under its `sendLock`.
+    struct OutputDevice
+    {
+        virtual ~OutputDevice() = default;
+        virtual void sendNow (const juce::MidiMessage& message) = 0;
+    };
+    struct OutputEntry
+    {
+        juce::String identifier, name;
+        std::unique_ptr<OutputDevice> device; // null while the device is not open
+        std::mutex sendLock;
+        std::atomic<int> sending{0};
+    };
+    // The one transfer that may use an output; the claim ends with it.
+    class ExclusiveOutputSession
+    {
+    public:
+        explicit ExclusiveOutputSession (std::shared_ptr<OutputEntry> claimed) : entry (std::move (claimed)) {}
+        ~ExclusiveOutputSession();
+        // Any thread: false when the device is not open.
+        bool sendNow (const juce::MidiMessage& message);
+
+    private:
+        std::shared_ptr<OutputEntry> entry;
+    };
+    // Message thread. An enabled output (a closed one has no device).
+    void addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device);
+    // (identifier, display name) of every enabled output.
+    std::vector<std::pair<juce::String, juce::String>> snapshotMidiOutputEntries() const;
+    // The first open output of that identifier, claimed; empty when it is
+    // already claimed, not open or unknown.
+    std::shared_ptr<ExclusiveOutputSession> acquireExclusiveOutput (const juce::String& identifier);
+
     // Computer-keyboard notes (message thread): keys of the selected layout
     // play notes offset + 12 x octave + transpose - 24; a note sounds while
     // any key holds it.
@@ -103,6 +142,8 @@ private:
     std::vector<int> keyHeldNote; // the note each down key started, so a later transpose cannot strand it
     std::array<int, 128> noteHolds{};
 
+    mutable juce::SpinLock outputLock;
+    std::vector<std::shared_ptr<OutputEntry>> outputs;
     mutable juce::SpinLock inputLock;
     std::vector<MidiInputEntry> inputs;
     int openCount = 0;

@@ -65,6 +65,7 @@ public:
     void beginShutdown();
 
     std::unique_ptr<VirodadStore::StateStoreSync>& getSyncHolder() noexcept { return sync; }
+    VirodadStore::ActionRecorder* getActionRecorder() noexcept { return recorder.get(); }
     uint64_t getUiGeneration() const noexcept { return uiGeneration; }
 
     // What the last runs did, for tests and diagnostics.

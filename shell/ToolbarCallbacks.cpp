@@ -65,6 +65,7 @@ void AppShell::wireToolbarCallbacks()
     t.countInButton.onClick = [this] { setCountInEnabled (toolbar.countInButton.getToggleState()); };
     t.automationModeButton.onClick = [this] { toggleAutomationWriting(); };
     t.automationModeArrow.onClick = [this] { showAutomationModeMenu(); };
+    t.keyboardSettingsArrow.onClick = [this] { showKeyboardSettingsPopup(); };
     t.systemMeters.memBreakdownProvider = [this]
     {
         return std::vector<MemBreakdownEntry>{
@@ -283,6 +284,31 @@ void AppShell::showAutomationModeMenu()
             safe->setAutomationMode (mode);
     };
     juce::CallOutBox::launchAsynchronously (std::move (popup), toolbar.automationModeArrow.getScreenBounds(), nullptr);
+}
+
+std::unique_ptr<Virodad::KbSettingsPopup> AppShell::makeKeyboardSettingsPopup()
+{
+    using Virodad::KbSetting;
+    auto popup = std::make_unique<Virodad::KbSettingsPopup> (typingPiano.getOctave(), typingPiano.transpose,
+                                                             typingPiano.getVelocity());
+    const auto route = [safe = juce::WeakReference<AppShell> (this)] (KbSetting setting)
+    {
+        return [safe, setting] (int value)
+        {
+            if (safe != nullptr && !safe->shuttingDown)
+                safe->menuItemSelected (Virodad::kbSettingsMenuItem (setting, value), 3);
+        };
+    };
+    popup->onOctaveChanged = route (KbSetting::octave);
+    popup->onTransposeChanged = route (KbSetting::transpose);
+    popup->onVelocityChanged = route (KbSetting::velocity);
+    return popup;
+}
+
+void AppShell::showKeyboardSettingsPopup()
+{
+    juce::CallOutBox::launchAsynchronously (makeKeyboardSettingsPopup(), toolbar.keyboardSettingsArrow.getScreenBounds(),
+                                            nullptr);
 }
 
 void AppShell::setKeyboardPianoEnabled (bool on)

@@ -29,6 +29,12 @@ public:
     // source reuses its copy, anything else is copied once; empty on failure.
     juce::File importSample (const juce::File& source);
     void rememberCopy (const juce::String& sourcePath, const juce::File& copy);
+    // The copy recorded for an outside path, or none.
+    juce::File knownCopyOf (const juce::String& sourcePath) const
+    {
+        const auto found = copies.find (sourcePath);
+        return found != copies.end() ? found->second : juce::File();
+    }
     void registerProjectSampleFile (const juce::File& file);
     // "<name>_r<n>.wav" in "Samples"; empty when nothing could be written.
     juce::File writeProjectSampleFile (const juce::String& baseName, const juce::AudioBuffer<float>& audio,

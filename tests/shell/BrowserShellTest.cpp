@@ -150,7 +150,7 @@ TEST_F (BrowserShellTest, SettingsAndHelpEntriesOpenTheirWindows)
         int menuNumber;
         const char* title;
     } cases[] = {{953, "Image Effects Test (Gin gin_graphics)"}, {950, "About"}, {960, "Third-Party Licenses"},
-                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}};
+                 {954, "User Manual"},  {957, "Send Feedback"}, {958, "Support"}, {103, "Export Audio"}};
     const auto liveWindows = [this]
     {
         const auto& windows = shell->getOpenDialogWindows();
@@ -185,6 +185,14 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
         }
         return texts;
     };
+    // Every File command with an action is offered.
+    EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
+               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
+                                   "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
+                                   "Send SysEx to Device...", "Import audio / stems...",
+                                   "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",
+                                   "Export to MIDI...", "Export selected clips as MIDI...", "Export project as .dawproject...",
+                                   "Exit"}));
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
                juce::StringArray ({"User manual", "Keyboard Piano (off)", "News", "Check for Updates...", "Send Feedback...",
@@ -219,6 +227,39 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     EXPECT_EQ (ticked ("Keyboard piano layout"), "Piano row (Ableton, Logic)");
     shell->menuItemSelected (922, 3);
     EXPECT_EQ (ticked ("Keyboard transposing"), "Off");
+
+    // The toolbar's call-out sends the same items: octave, transpose, velocity.
+    auto popup = shell->makeKeyboardSettingsPopup();
+    EXPECT_EQ (popup->getSlider (Virodad::KbSetting::velocity).getValue(), 70.0);
+    popup->getSlider (Virodad::KbSetting::octave).setValue (5.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::transpose).setValue (-3.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::velocity).setValue (110.0, juce::sendNotificationSync);
+    EXPECT_EQ (shell->getTypingPiano().getOctave(), 5);
+    EXPECT_EQ (ticked ("Keyboard transposing"), "-3");
+    EXPECT_EQ (ticked ("Keyboard velocity"), "110");
+    popup->setBounds (popup->getLocalBounds());
+    const auto image = popup->createComponentSnapshot (popup->getLocalBounds());
+    const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getParentDirectory().getChildFile ("screenshots/keyboard_settings_popup.png");
+    shot.getParentDirectory().createDirectory();
+    Virodad::writePngFile (image, shot);
+    // A pop-up left open after the shell went changes nothing.
+    shell.reset();
+    popup->getSlider (Virodad::KbSetting::octave).setValue (1.0, juce::sendNotificationSync);
+}
+
+TEST (KeyboardSettingsPopup, ChangesBecomeTheSettingsMenusItems)
+{
+    using Virodad::KbSetting;
+    const struct
+    {
+        KbSetting setting;
+        int value, item;
+    } cases[] = {{KbSetting::velocity, 127, 992}, {KbSetting::velocity, 5, 980}, {KbSetting::velocity, 70, 987},
+                 {KbSetting::transpose, 20, 934}, {KbSetting::transpose, -3, 919}, {KbSetting::octave, 9, 1206},
+                 {KbSetting::octave, -1, 1200}};
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::kbSettingsMenuItem (c.setting, c.value), c.item) << c.value;
 }
 
 TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)

@@ -212,6 +212,9 @@ TEST_F (MidiImportShell, TheDialogsAnswerMakesOneTrackPerRowOrOneForAllInOneUndo
 {
     make();
     const auto file = writeFixture (home.getChildFile ("Band.mid"));
+    // The File menu's chooser hands a MIDI file to this dialog.
+    shell->completeLoadMidiChoice (file);
+    EXPECT_TRUE (shell->getLastMidiImportInfo().contains (file.getFullPathName()));
     Virodad::MidiReadFailure failure;
     int type = 1;
     const auto midi = Virodad::readMidiFileFromDisk (file, failure, &type);

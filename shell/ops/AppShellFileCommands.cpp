@@ -1,0 +1,80 @@
+// The File menu's MIDI and audio commands: a MIDI or clip file chosen for
+// import, the whole song exported as MIDI, and the audio export dialog.
+// Message thread.
+
+#include "shell/AppShell.h"
+
+#include "interchange/audio/ExportWavDialog.h"
+#include "interchange/midi/SongMidiExport.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
+
+void AppShell::browseAndLoadMidi()
+{
+    using Registry = Virodad::ImportExportFormatRegistry;
+    const auto& registry = Registry::instance();
+    const auto pattern = Virodad::makeFileChooserPattern (registry.importExtensions (Registry::importMidi)) + ";"
+                         + Virodad::makeFileChooserPattern (registry.importExtensions (Registry::importClipFile));
+    launchShellFileChooser (std::make_unique<juce::FileChooser> ("Import MIDI or clip file...", juce::File(), pattern, true),
+                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                            [this] (const juce::File& f) { completeLoadMidiChoice (f); });
+}
+
+void AppShell::completeLoadMidiChoice (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    if (chosen.hasFileExtension (".kelvclip"))
+    {
+        createTrackFromClipFile (chosen.getFullPathName(), 0.0);
+        showContentTab();
+        return;
+    }
+    showMidiImportDialog (chosen);
+}
+
+void AppShell::exportSongAsMidi()
+{
+    if (midiExporter == nullptr)
+    {
+        midiExporter = std::make_unique<Virodad::ExportManager>();
+        midiExporter->stateProvider = [this] { return store.getState(); };
+        midiExporter->beatsEngines = [this] (int index) -> const BeatsEngine*
+        {
+            const auto* track = engine.getTrack (index);
+            return track != nullptr ? track->beatsEngine : nullptr;
+        };
+        midiExporter->onFileChooserActive = [safe = juce::WeakReference<AppShell> (this)] (bool open)
+        {
+            if (safe != nullptr)
+                safe->fileChooserActive = open;
+        };
+    }
+    midiExporter->exportToMidi();
+}
+
+void AppShell::showAudioExportDialog (int trackIndex)
+{
+    const auto current = projectController != nullptr ? projectController->getCurrentProjectFile() : juce::File();
+    auto base = juce::File::createLegalFileName (defaultExportBaseName (store.getState().projectTitle, current));
+    const auto folder = current != juce::File() ? current.getParentDirectory() : resolveProjectsFolder();
+    auto dialog = std::make_unique<ExportWavDialog> (engine, folder.getChildFile ((base.isEmpty() ? "song" : base) + ".wav"),
+                                                     trackIndex, [this] (int index)
+                                                     {
+                                                         const auto& tracks = store.getState().tracks;
+                                                         return index >= 0 && index < (int) tracks.size()
+                                                                    ? tracks[(size_t) index].name
+                                                                    : juce::String();
+                                                     });
+    dialog->onComplete = [safe = juce::WeakReference<AppShell> (this)] (bool ok, const juce::String& message,
+                                                                      const juce::StringArray&)
+    {
+        if (safe != nullptr && message.isNotEmpty())
+        {
+            if (ok)
+                safe->showStatus (message);
+            else
+                safe->showShellMessage ("Export Audio", message);
+        }
+    };
+    launchDialog (std::move (dialog), "Export Audio", false, this);
+}

@@ -1,0 +1,164 @@
+// DAWproject and Reaper files through the shell's File commands: the chosen
+// file handed to the completions as the chooser would, the converter behind
+// its window, and what the user sees afterwards.
+
+#include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/ProjectInterchangeTexts.h"
+#include "Common/AppLog.h"
+#include "interchange/dawproject/DawProjectImport.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ClipDataActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Kind = AppShell::ProjectImportKind;
+
+class ProjectInterchangeShell : public VirodadTest::OpsShellFixture
+{
+protected:
+    std::vector<std::pair<juce::String, juce::String>> messages;
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
+    }
+    juce::File nativeFileInProjects (const juce::String& folderName) const
+    {
+        return shell->resolveProjectsFolder().getChildFile (folderName).getChildFile (folderName + ".kelv");
+    }
+    // A track "Lead" with one notes clip, written through the export command.
+    juce::File exportLeadProject (const juce::File& chosen)
+    {
+        auto& store = shell->getStore();
+        const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
+        store.dispatch (VirodadStore::SetTrackNameAction{track, "Lead", VirodadStore::makeActionUndoInfo ("Rename track", true, false)});
+        VirodadStore::CreateContentAction create;
+        create.trackIndex = track;
+        create.lengthBeats = 4.0;
+        create.name = "Riff";
+        create.contentId = store.nextEntityId();
+        create.undo = VirodadStore::makeActionUndoInfo ("Create clip", true, false);
+        store.dispatch (create);
+        store.dispatch (VirodadStore::SetContentNotesAction{
+            create.contentId, juce::JSON::parse (R"([{"note": 64, "velocity": 100, "start": 1, "duration": 0.5}])"),
+            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        shell->completeDawProjectExportChoice (chosen);
+        EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStatusLabel().getText().startsWith ("Exported: "); }));
+        return chosen.withFileExtension (".dawproject");
+    }
+};
+
+TEST_F (ProjectInterchangeShell, AnExportWritesAnArchiveThatImportsBackAsTheOpenProject)
+{
+    // The save name's other extension is replaced.
+    const auto archive = exportLeadProject (home.getChildFile ("Song One.txt"));
+    EXPECT_EQ (shell->getStatusLabel().getText(), "Exported: Song One.dawproject");
+    ASSERT_TRUE (archive.existsAsFile());
+    EXPECT_FALSE (home.getChildFile ("Song One.txt").exists());
+
+    shell->getStore().dispatch (VirodadStore::SetTrackNameAction{0, "Changed", VirodadStore::makeActionUndoInfo ("Rename track", true, false)});
+    shell->completeProjectImportChoice (Kind::dawProject, archive);
+    const auto imported = nativeFileInProjects ("Song One");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->getStore().getState().filePath == imported.getFullPathName(); }));
+    const auto& state = shell->getStore().getState();
+    const auto lead = std::find_if (state.tracks.begin(), state.tracks.end(), [] (const auto& t) { return t.name == "Lead"; });
+    ASSERT_NE (lead, state.tracks.end());
+    ASSERT_EQ (lead->contentIds.size(), 1u);
+    const auto* clip = state.findContent (lead->contentIds.front());
+    ASSERT_NE (clip, nullptr);
+    ASSERT_EQ (clip->notesData.size(), 1);
+    EXPECT_EQ ((int) clip->notesData[0]["note"], 64);
+    EXPECT_TRUE (messages.empty()) << messages.front().second;
+
+    // A second import of the same file gets a folder of its own.
+    shell->completeProjectImportChoice (Kind::dawProject, archive);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return juce::File (shell->getStore().getState().filePath).getParentDirectory().getFileName() == "Song One (2)"; }));
+}
+
+TEST_F (ProjectInterchangeShell, FailedImportsSayWhyAndLeaveTheOpenProject)
+{
+    const auto garbage = home.getChildFile ("broken.dawproject");
+    garbage.replaceWithText ("not a zip");
+    const auto emptyRpp = home.getChildFile ("empty.rpp");
+    emptyRpp.replaceWithText ("");
+    const auto pathBefore = shell->getStore().getState().filePath;
+    const struct
+    {
+        Kind kind;
+        juce::File file;
+    } cases[] = {{Kind::dawProject, garbage}, {Kind::reaper, emptyRpp}, {Kind::reaper, home.getChildFile ("missing.rpp")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        messages.clear();
+        shell->completeProjectImportChoice (c.kind, c.file);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !messages.empty(); }));
+        EXPECT_EQ (messages.front().first, "Import Failed");
+        EXPECT_TRUE (messages.front().second.isNotEmpty());
+        VirodadTest::pumpMessages (100);
+        EXPECT_EQ (shell->getStore().getState().filePath, pathBefore);
+    }
+}
+
+TEST_F (ProjectInterchangeShell, AnImportCancelledWhileItRunsOpensAndShowsNothing)
+{
+    const auto archive = exportLeadProject (home.getChildFile ("Cancelled.dawproject"));
+    const auto pathBefore = shell->getStore().getState().filePath;
+    shell->completeProjectImportChoice (Kind::dawProject, archive);
+    // Closing the progress window is the user's cancel.
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->getName() == "Import DAW Project")
+            w->setVisible (false);
+    VirodadTest::pumpMessages (400);
+    EXPECT_EQ (shell->getStore().getState().filePath, pathBefore);
+    EXPECT_TRUE (messages.empty());
+    EXPECT_TRUE (nativeFileInProjects ("Cancelled").existsAsFile()) << "the converter ran to its end";
+}
+
+TEST_F (ProjectInterchangeShell, TheExportProposesTheProjectNameInItsFolder)
+{
+    const auto projects = shell->resolveProjectsFolder();
+    const struct
+    {
+        const char* title;
+        const char* expected;
+    } cases[] = {{"", "song.dawproject"}, {"???", "project.dawproject"}, {"My Tune", "My Tune.dawproject"}};
+    for (const auto& c : cases)
+    {
+        VirodadStore::SetProjectMetadataAction title;
+        title.projectTitle = c.title;
+        title.undo = VirodadStore::makeActionUndoInfo ("Project info", true, false);
+        shell->getStore().dispatch (title);
+        const auto proposed = shell->defaultDawProjectExportFile();
+        EXPECT_EQ (proposed.getFileName(), c.expected) << c.title;
+        EXPECT_EQ (proposed.getParentDirectory(), projects);
+    }
+    EXPECT_TRUE (projects.isDirectory());
+}
+
+TEST (ProjectInterchangeTexts, ImportNotesCountEachKindOfWarning)
+{
+    const juce::String tail = ".\nNotes, audio, matched plugins and automation were imported; anything unmatched loads at a default.";
+    const struct
+    {
+        juce::StringArray warnings;
+        juce::String expected;
+    } cases[] = {
+        {{"Could not extract media 'a.wav' - that clip will be silent."}, "1 item could not be fully imported (1 media file)"},
+        {{"Device 'Comp' has no match", "Automation of Volume skipped", "automation of pan skipped"},
+         "3 items could not be fully imported (1 device, 2 automation lanes)"},
+        {{"Something odd", "Instrument 'X' unmatched", "EFFECT 'Y' unmatched", "Could not extract media 'b'"},
+         "4 items could not be fully imported (2 devices, 1 media file, 1 other item)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Virodad::dawProjectImportNotes (c.warnings), c.expected + tail);
+    EXPECT_EQ (Virodad::reaperImportNotes (2), "2 item(s) were not fully imported. Notes, audio, tempo, markers and volume/pan "
+                                               "automation were imported; FX chains load at defaults.");
+    EXPECT_EQ (Virodad::dawProjectExportNotes (1), "1 item(s) were not fully exported. Internal instruments/effects and plugin "
+                                                   "state have no dawproject equivalent.");
+}
+} // namespace

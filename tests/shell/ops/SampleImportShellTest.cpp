@@ -1,0 +1,163 @@
+// Audio files onto new tracks through the shell: small imports decode at
+// once, large ones behind the progress window; planned copies, unreadable
+// files, cancels and the summary the user reads.
+
+#include "shell/ops/OpsShellFixture.h"
+#include "shell/ops/SampleImportDecode.h"
+#include "Common/AppLog.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A short silent WAV padded with zeros to exactly `bytes` (readers stop at the RIFF length).
+juce::File writeWav (const juce::File& file, juce::int64 bytes = 0)
+{
+    file.getParentDirectory().createDirectory();
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 4410);
+        buffer.clear();
+        w->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    if (bytes > file.getSize())
+    {
+        juce::FileOutputStream out (file);
+        out.setPosition (file.getSize());
+        juce::MemoryBlock zeros ((size_t) (bytes - file.getSize()), true);
+        out.write (zeros.getData(), zeros.getSize());
+    }
+    return file;
+}
+
+constexpr juce::int64 mib = 1 << 20;
+
+class SampleImportShell : public VirodadTest::OpsShellFixture
+{
+protected:
+    std::vector<std::pair<juce::String, juce::String>> messages;
+    void SetUp() override
+    {
+        OpsShellFixture::SetUp();
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.emplace_back (t, m); };
+    }
+    size_t trackCount() const { return shell->getStore().getState().tracks.size(); }
+    juce::String status() const { return shell->getStatusLabel().getText(); }
+};
+
+TEST_F (SampleImportShell, SmallImportsDecodeAtOnceAndLargeOnesBehindTheWindow)
+{
+    const struct
+    {
+        std::vector<juce::int64> sizes;
+        bool atOnce;
+        const char* summary;
+    } cases[] = {{{4 * mib, 4 * mib}, true, "Imported 2 stems"}, // exactly 8 MiB
+                 {{3 * mib, 3 * mib, 3 * mib}, false, "Imported 3 stems"},
+                 {{0}, true, "Imported 1 stem"}};
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.summary);
+        juce::Array<juce::File> files;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            files.add (writeWav (home.getChildFile ("in" + juce::String (round)).getChildFile ("0" + juce::String (i + 1) + " Stem "
+                                                                                               + juce::String (i) + ".wav"),
+                                 c.sizes[i]));
+        ++round;
+        const auto before = trackCount();
+        shell->handleSampleFilesToNewTracks (files, 0.0);
+        EXPECT_EQ (trackCount() == before + c.sizes.size(), c.atOnce);
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return trackCount() == before + c.sizes.size(); }));
+        EXPECT_EQ (status(), c.summary);
+        EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Import stems");
+        const auto& state = shell->getStore().getState();
+        for (size_t t = before; t < state.tracks.size(); ++t)
+        {
+            const auto clips = state.trackContents ((int) t);
+            ASSERT_EQ (clips.size(), 1u);
+            EXPECT_EQ (clips.front()->startBeat, 0.0);
+            EXPECT_TRUE (juce::File (clips.front()->sampleFilePath).existsAsFile());
+        }
+    }
+    EXPECT_TRUE (messages.empty());
+    EXPECT_TRUE (shell->performUndo());
+    EXPECT_EQ (trackCount(), 5u) << "one undo step per import";
+}
+
+TEST_F (SampleImportShell, TwoFilesOfOneNameGetDistinctCopiesInTheProject)
+{
+    const auto a = writeWav (home.getChildFile ("a/kick.wav")), b = writeWav (home.getChildFile ("b/kick.wav"));
+    shell->handleSampleFilesToNewTracks ({a, b}, 2.0);
+    const auto& state = shell->getStore().getState();
+    ASSERT_EQ (state.tracks.size(), 2u);
+    const juce::File first (state.trackContents (0).front()->sampleFilePath), second (state.trackContents (1).front()->sampleFilePath);
+    EXPECT_NE (first, second);
+    EXPECT_EQ (first.getParentDirectory(), shell->getProjectStorage().getSamplesFolder());
+    EXPECT_EQ (second.getParentDirectory(), first.getParentDirectory());
+    EXPECT_TRUE (first.existsAsFile() && second.existsAsFile());
+    EXPECT_EQ (state.trackContents (1).front()->startBeat, 2.0);
+
+    // A later import of the same file reuses its copy.
+    shell->handleSampleFilesToNewTracks ({a}, 0.0);
+    EXPECT_EQ (juce::File (shell->getStore().getState().trackContents (2).front()->sampleFilePath), first);
+}
+
+TEST_F (SampleImportShell, UnreadableFilesAreCountedShownAndMakeNoTrack)
+{
+    const auto x = home.getChildFile ("x.wav"), y = home.getChildFile ("y.wav");
+    x.replaceWithText ("not audio");
+    y.replaceWithText ("nor this");
+    shell->handleSampleFilesToNewTracks ({x, y}, 0.0);
+    EXPECT_EQ (trackCount(), 0u);
+    EXPECT_EQ (status(), "2 could not be read");
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages.front(), std::make_pair (juce::String ("Import Audio / Stems"), juce::String ("2 could not be read")));
+    EXPECT_EQ (shell->getProjectStorage().getSamplesFolder().getNumberOfChildFiles (juce::File::findFiles), 0)
+        << "copies that did not decode are deleted";
+}
+
+TEST_F (SampleImportShell, ACancelledImportPlacesWhatWasDecodedAndSaysSoInTheLog)
+{
+    juce::Array<Virodad::PreparedSampleImport> entries;
+    for (int i = 0; i < 5; ++i)
+    {
+        Virodad::PreparedSampleImport e;
+        e.sourceFile = e.audioFile = writeWav (home.getChildFile ("Take " + juce::String (i) + ".wav")).getFullPathName();
+        entries.add (std::move (e));
+    }
+    int reached = 0;
+    juce::StringArray statuses;
+    Virodad::decodeSampleImports (entries, [&] { return reached == 2; },
+                                  [&] (int index, int count, const juce::String& path)
+                                  {
+                                      reached = index + 1;
+                                      statuses.add (juce::String (index) + "/" + juce::String (count) + ":" + path);
+                                  });
+    juce::StringArray expected;
+    expected.add ("0/5:" + entries[0].sourceFile);
+    expected.add ("1/5:" + entries[1].sourceFile);
+    expected.add ("5/5:");
+    EXPECT_EQ (statuses, expected);
+    EXPECT_TRUE (entries[1].decoded);
+    EXPECT_FALSE (entries[2].attempted);
+
+    shell->finishSampleFilesImport (std::move (entries), 0.0, true);
+    EXPECT_EQ (trackCount(), 2u);
+    EXPECT_EQ (status(), "Imported 2 stems; 3 cancelled");
+    EXPECT_TRUE (messages.empty());
+    EXPECT_TRUE (Virodad::AppLog::getLogFile().loadFileAsString().contains (
+        "Stem import: Imported 2 stems; 3 cancelled (cancelled by the user)"));
+}
+
+TEST (StemImportSummary, PartsComeInOrderJoinedBySemicolons)
+{
+    EXPECT_EQ (Virodad::stemImportSummary (3, 1, 1, 0), "Imported 3 stems; 1 skipped (track limit reached); 1 could not be read");
+    EXPECT_EQ (Virodad::stemImportSummary (0, 0, 0, 2), "2 cancelled");
+    EXPECT_EQ (Virodad::stemImportSummary (0, 0, 0, 0), "No audio files were imported");
+    EXPECT_EQ (Virodad::stemImportSummary (1, 0, 0, 0), "Imported 1 stem");
+}
+} // namespace

@@ -228,10 +228,6 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 parallelJobs[(size_t)k] = parallelJobs[(size_t)(k - 1)];
             parallelJobs[(size_t)k] = j;
         }
-        const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
-        if (offline)
-            assignHomes (parallel, workers);
-        homesActive.store (offline, std::memory_order_relaxed);
         parallelCount.store (parallel, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
         nextParallel.store (0, std::memory_order_relaxed);
@@ -263,19 +259,16 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 mixDown (mixed++, stage);
         };
 
-        if (offline)
-            mixReady(); // the workers render every job; the owner's part is the mixdowns, in job order
-        else
-            for (;;)
-            {
-                mixReady();
-                const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
-                if (k >= parallel)
-                    break;
-                const int j = parallelJobs[(size_t)k];
-                if (claim (j, gen))
-                    runJob (j);
-            }
+        for (;;)
+        {
+            mixReady();
+            const int k = nextParallel.fetch_add (1, std::memory_order_acq_rel);
+            if (k >= parallel)
+                break;
+            const int j = parallelJobs[(size_t)k];
+            if (claim (j, gen))
+                runJob (j);
+        }
 
         bool late = false;
         auto slice = deadline;
@@ -316,51 +309,6 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     blockContext.store (nullptr, std::memory_order_relaxed);
     stageContext.store (nullptr, std::memory_order_relaxed);
     jobCount = 0;
-}
-
-void RenderWorkerPool::assignHomes (int parallel, int workers) noexcept
-{
-    // Homes stay while the worker count does and every track has one; they
-    // are dealt again now and then as the costs move.
-    bool deal = workers != homeWorkers || ++stagesSinceHomes >= rehomeAfterStages;
-    for (int k = 0; k < parallel && !deal; ++k)
-    {
-        const int home = trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex];
-        deal = home < 0 || home >= workers;
-    }
-    if (deal)
-    {
-        // Largest first to the least loaded worker.
-        std::array<int64_t, maxThreads> load{};
-        for (int k = 0; k < parallel; ++k)
-        {
-            const auto& job = jobs[(size_t)parallelJobs[(size_t)k]];
-            int least = 0;
-            for (int w = 1; w < workers; ++w)
-                least = load[(size_t)w] < load[(size_t)least] ? w : least;
-            load[(size_t)least] += job.costUs;
-            trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
-        }
-        homeWorkers = workers;
-        stagesSinceHomes = 0;
-    }
-
-    // Each worker's jobs together, in job order: the results then arrive
-    // roughly in the order the owner mixes them down, so it mixes while the
-    // workers render instead of all at the end.
-    std::array<bool, 128> shared{};
-    for (int k = 0; k < parallel; ++k)
-        shared[(size_t)parallelJobs[(size_t)k]] = true;
-    homeBegin.fill (0);
-    for (int j = 0; j < jobCount; ++j)
-        if (shared[(size_t)j])
-            ++homeBegin[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex] + 1];
-    for (int w = 0; w < maxThreads; ++w)
-        homeBegin[(size_t)w + 1] += homeBegin[(size_t)w];
-    std::array<int32_t, maxThreads + 1> next = homeBegin;
-    for (int j = 0; j < jobCount; ++j)
-        if (shared[(size_t)j])
-            homeJobs[(size_t)next[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex]]++] = j;
 }
 
 void RenderWorkerPool::workerLoop (int index) noexcept
@@ -404,13 +352,6 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
         while (holdWorkersForTest.load (std::memory_order_acquire) && !stopRequested.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        // Its own jobs first, then whatever no one has taken yet.
-        if (homesActive.load (std::memory_order_acquire) && index < maxThreads)
-            for (int k = homeBegin[(size_t)index];
-                 k < homeBegin[(size_t)index + 1] && generation.load (std::memory_order_acquire) == seen; ++k)
-                if (const int j = homeJobs[(size_t)k]; claim (j, seen))
-                    runJob (j);
 
         // Every woken worker takes part: the owner posts one wake-up per
         // worker it wants, whichever threads take them.

@@ -79,7 +79,6 @@ private:
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
     void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
-    void assignHomes (int parallel, int workers) noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;
@@ -99,20 +98,6 @@ private:
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
-
-    // An offline render gives every track a home worker, which renders it
-    // block after block while it keeps its state in that core's caches
-    // (a track that moved between cores each block read its reverb lines and
-    // scratch from another core's cache); the owner only mixes down. A worker
-    // takes its own jobs first, then any left. Written by the owner before it
-    // publishes the stage (the generation's release), read by the workers
-    // after they see it; homesActive is false for live stages.
-    std::array<int8_t, 128> trackHome = [] { std::array<int8_t, 128> a{}; a.fill (-1); return a; }();
-    std::array<int32_t, 128> homeJobs{};
-    std::array<int32_t, maxThreads + 1> homeBegin{};
-    std::atomic<bool> homesActive{false};
-    int homeWorkers = 0, stagesSinceHomes = 0; // the owner's own
-    static constexpr int rehomeAfterStages = 1000;
 
     // How long a worker that finished a stage watches for the next one
     // before it goes to sleep: stages follow each other within a block. An

@@ -96,46 +96,43 @@ TEST (RenderWorkerPool, FourWorkersRenderBitIdenticalToNone)
     EXPECT_TRUE (bitIdentical (a, b));
 }
 
-// Three tracks of 40 µs: a stage too small to share live, where the workers
-// would have to be woken; an offline render, whose workers watch, shares it,
-// and the output stays that of no workers.
+// Three tracks of 40 µs: too small a stage to share live once their costs are
+// measured (the first blocks assume 150 µs each), where the workers would
+// have to be woken; an offline render, whose workers watch, shares it, and the
+// output stays that of no workers.
 TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
 {
-    PoolFixture serial (0, 3, 40), offline (4, 3, 40);
+    PoolFixture serial (0, 3, 40), live (4, 3, 40), offline (4, 3, 40);
     serial.engine.offlineRendering.store (true);
     offline.engine.offlineRendering.store (true);
     const auto a = renderBlocks (serial.engine, 60);
-    const auto b = renderBlocks (offline.engine, 60);
+    const auto b = renderBlocks (live.engine, 60);
+    const auto c = renderBlocks (offline.engine, 60);
 
+    EXPECT_LT (live.workerRenders(), 20);
     EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
     EXPECT_TRUE (bitIdentical (a, b));
+    EXPECT_TRUE (bitIdentical (a, c));
 }
 
 TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
 {
-    // Live, and offline, where the owner leaves every job to the workers'
-    // homes until the soft deadline.
-    for (const bool offline : {false, true})
-    {
-        PoolFixture serial (0), parallel (4);
-        serial.engine.offlineRendering.store (offline);
-        parallel.engine.offlineRendering.store (offline);
-        const auto a = renderBlocks (serial.engine, 10);
+    PoolFixture serial (0), parallel (4);
+    const auto a = renderBlocks (serial.engine, 10);
 
-        // 12 tracks of 120 us each: the audio thread renders all of them itself
-        // while the workers stand still, well inside the time of 10 blocks of
-        // workers that never come.
-        parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
-        const auto started = std::chrono::steady_clock::now();
-        const auto b = renderBlocks (parallel.engine, 10);
-        const auto took = std::chrono::steady_clock::now() - started;
-        parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
+    // 12 tracks of 120 us each: the audio thread renders all of them itself
+    // while the workers stand still, well inside the time of 10 blocks of
+    // workers that never come.
+    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
+    const auto started = std::chrono::steady_clock::now();
+    const auto b = renderBlocks (parallel.engine, 10);
+    const auto took = std::chrono::steady_clock::now() - started;
+    parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
 
-        EXPECT_LT (took, std::chrono::milliseconds (200)) << offline;
-        EXPECT_EQ (parallel.workerRenders(), 0) << offline;
-        EXPECT_TRUE (bitIdentical (a, b)) << offline;
-    }
+    EXPECT_LT (took, std::chrono::milliseconds (200));
+    EXPECT_EQ (parallel.workerRenders(), 0);
+    EXPECT_TRUE (bitIdentical (a, b));
 }
 
 TEST (RenderWorkerPool, SteadyRenderWithWorkersNeitherAllocatesNorFreesNorLocks)

@@ -34,6 +34,20 @@ void drawChip (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& te
     g.setFont (font);
     g.drawText (text, r, juce::Justification::centred, true);
 }
+
+// Both lists mark the selected row with a tint and an accent edge, a hovered one with a fainter tint.
+void paintRowBackground (juce::Graphics& g, int h, bool selected, bool hovered)
+{
+    const auto& p = ThemePalette::instance();
+    if (selected)
+    {
+        g.fillAll (p.accent.primary.withAlpha (0.2f));
+        g.setColour (p.accent.primary);
+        g.fillRect (0, 0, 2, h);
+    }
+    else if (hovered)
+        g.fillAll (p.accent.primary.withAlpha (0.08f));
+}
 } // namespace
 
 struct TrackPresetDialog::CategoryListModel : juce::ListBoxModel
@@ -469,14 +483,7 @@ void TrackPresetDialog::paintCategoryRow (juce::Graphics& g, int row, int w, int
         return;
     const auto& p = ThemePalette::instance();
     const auto& c = categories[(size_t) row];
-    if (selected)
-    {
-        g.fillAll (p.accent.primary.withAlpha (0.2f));
-        g.setColour (p.accent.primary);
-        g.fillRect (0, 0, 2, h);
-    }
-    else if (hovered)
-        g.fillAll (p.accent.primary.withAlpha (0.08f));
+    paintRowBackground (g, h, selected, hovered);
     const int countWidth = juce::jmin (w - 20, 34);
     const auto labelColour = selected ? p.text.bright : c.count > 0 ? p.text.label : p.text.muted.withAlpha (0.5f);
     const auto countColour = selected ? p.text.bright.withAlpha (0.8f)
@@ -496,14 +503,7 @@ void TrackPresetDialog::paintPresetRow (juce::Graphics& g, int row, int w, int h
         return;
     const auto& p = ThemePalette::instance();
     const auto& entry = entries[(size_t) rows[(size_t) row]];
-    if (selected)
-    {
-        g.fillAll (p.accent.primary.withAlpha (0.2f));
-        g.setColour (p.accent.primary);
-        g.fillRect (0, 0, 2, h);
-    }
-    else if (hovered)
-        g.fillAll (p.accent.primary.withAlpha (0.08f));
+    paintRowBackground (g, h, selected, hovered);
     juce::Rectangle<int> text (10, 0, w - 20, h);
     if (TrackPresetPicker::favouritesAvailable())
     {

@@ -539,15 +539,7 @@ bool RecorderEffectProcessor::collectCompletedTake()
         log ("the take stopped short of its length - " + juce::String (outOfMemory ? "out of memory" : "the capture allocator was not pumped in time")
              + " (" + juce::String (frames) + " frames kept)");
 
-    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, frames);
-    for (int frame = 0; frame < frames;)
-    {
-        const auto& chunk = chunkTable[(size_t) (frame / chunkFrames)];
-        const int piece = std::min (frames - frame, chunkFrames - frame % chunkFrames);
-        buffer->copyFrom (0, frame, chunk.left + frame % chunkFrames, piece);
-        buffer->copyFrom (1, frame, chunk.right + frame % chunkFrames, piece);
-        frame += piece;
-    }
+    auto buffer = copyCapturedFrames (frames);
     framesCaptured.store (0);
     if (settled)
         releaseCaptureChunksFrom (keptChunks);
@@ -757,13 +749,8 @@ void RecorderEffectProcessor::setState (const juce::var& json)
 
 juce::var RecorderEffectProcessor::getState() const { return copyState().toVar(); }
 
-bool RecorderEffectProcessor::publishLiveTake()
+std::shared_ptr<juce::AudioBuffer<float>> RecorderEffectProcessor::copyCapturedFrames (int frames) const
 {
-    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::publishLiveTake");
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const int frames = framesCaptured.load();
-    if (!armed.load() || now - lastPublicationMs < std::max (publicationIntervalMs, 125.0) || frames <= framesPublished)
-        return false;
     auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, frames);
     for (int frame = 0; frame < frames;)
     {
@@ -773,6 +760,17 @@ bool RecorderEffectProcessor::publishLiveTake()
         buffer->copyFrom (1, frame, chunk.right + frame % chunkFrames, piece);
         frame += piece;
     }
+    return buffer;
+}
+
+bool RecorderEffectProcessor::publishLiveTake()
+{
+    Virodad::warnIfOnRenderPath ("RecorderEffectProcessor::publishLiveTake");
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const int frames = framesCaptured.load();
+    if (!armed.load() || now - lastPublicationMs < std::max (publicationIntervalMs, 125.0) || frames <= framesPublished)
+        return false;
+    auto buffer = copyCapturedFrames (frames);
     liveTake = std::move (buffer);
     framesPublished = frames;
     lastPublicationMs = now;

@@ -131,6 +131,8 @@ private:
     void rebuildProcessedTake (bool force);
     void discardEmptyTake();
     bool loadTakeFile (const juce::File& file);
+    // The first `frames` captured frames, copied out of the chunk table.
+    std::shared_ptr<juce::AudioBuffer<float>> copyCapturedFrames (int frames) const;
 
     const int64_t takeId;
 

@@ -8,11 +8,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const char* const extensions[] = {".wav", ".flac", ".ogg", ".mp3", ".aiff"};
+    // ".mp3" is left out: JUCE's MP3 decoder has an open finding of its own
+    // (the audio_file_info entry in quarantine.txt).
+    static const char* const extensions[] = {".wav", ".flac", ".ogg", ".aiff"};
     if (size < 1)
         return 0;
-    const juce::TemporaryFile temporary (extensions[data[0] % 5]);
-    temporary.getFile().replaceWithData (data + 1, size - 1);
+    const juce::TemporaryFile temporary (extensions[data[0] % 4]);
+    {
+        // A stream, not replaceWithData: that deletes the file for empty data.
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk())
+            return 0;
+        out.write (data + 1, size - 1);
+    }
 
     juce::Array<Virodad::PreparedSampleImport> entries;
     Virodad::PreparedSampleImport entry;

@@ -161,3 +161,57 @@ TEST (StemImportSummary, PartsComeInOrderJoinedBySemicolons)
     EXPECT_EQ (Virodad::stemImportSummary (1, 0, 0, 0), "Imported 1 stem");
 }
 } // namespace
+
+namespace
+{
+// A WAV cut short after a header that claims `claimedFrames` of 16-bit mono.
+juce::File writeWavClaiming (const juce::File& file, juce::uint32 claimedFrames, int framesPresent)
+{
+    juce::MemoryOutputStream out;
+    const auto dataBytes = claimedFrames * 2u;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36u + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (88200);
+    out.writeShort (2);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    for (int i = 0; i < framesPresent; ++i)
+        out.writeShort ((short) 1000);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+} // namespace
+
+// A damaged header must not turn a few bytes into gigabytes: a PCM file
+// decodes at most what its bytes hold, and more than 1 GiB decoded is refused.
+TEST (SampleImportDecode, AHeaderClaimingMoreThanTheFileHoldsDecodesOnlyWhatIsThere)
+{
+    const juce::TemporaryFile temp (".wav");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const struct
+    {
+        juce::uint32 claimed;
+        int present;
+        int expected;
+    } cases[] = {{100, 100, 100}, {0x3ffffff0u, 50, 50}, {1000, 10, 10}};
+    for (const auto& c : cases)
+    {
+        writeWavClaiming (temp.getFile(), c.claimed, c.present);
+        const auto loaded = Virodad::loadAudioFileIntoBuffer (formats, temp.getFile().getFullPathName());
+        // At most the file's bytes as frames (its 44-byte header counts too).
+        EXPECT_LE (loaded.buffer.getNumSamples(), (int) (temp.getFile().getSize() / 2)) << c.claimed;
+        EXPECT_GE (loaded.buffer.getNumSamples(), c.expected) << c.claimed;
+        if (loaded.buffer.getNumSamples() > 0)
+        {
+            EXPECT_NEAR (loaded.buffer.getSample (0, 0), 1000.0f / 32768.0f, 1.0e-4f);
+        }
+    }
+}

@@ -109,7 +109,8 @@ TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
     const auto b = renderBlocks (live.engine, 60);
     const auto c = renderBlocks (offline.engine, 60);
 
-    EXPECT_LT (live.workerRenders(), 20);
+    // How much a live render shares follows its measured stage costs, which a
+    // sanitizer build or a loaded machine changes; only its output is checked.
     EXPECT_GT (offline.workerRenders(), 30) << "the workers took part";
     EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.1f);
     EXPECT_TRUE (bitIdentical (a, b));

@@ -136,7 +136,10 @@ TEST_F (SysExShell, TheCommandNeedsAnOutputAndRewritesTheD50ChannelBeforeSending
     ASSERT_EQ (sent->size(), 3u);
     for (const auto& m : *sent)
         EXPECT_EQ (m.getSysExData()[1], 4) << "channel 5 is device id 4";
+    messages.clear();
     shell->startSysExTransfer (sysExFile (1), "synth", 0, 0);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return sent->size() == 4u; })) << "the claim ended with the job";
+    // The job deletes itself on the message thread once it has reported.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return lastText() == "SysEx transfer completed."; }));
 }
 } // namespace

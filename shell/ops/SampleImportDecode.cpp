@@ -1,27 +1,20 @@
 #include "shell/ops/SampleImportDecode.h"
 
-#include <limits>
+#include "Common/SampleFileReading.h"
 
 namespace Virodad
 {
 LoadedAudio loadAudioFileIntoBuffer (juce::AudioFormatManager& formats, const juce::String& path)
 {
     LoadedAudio loaded;
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0 || reader->lengthInSamples <= 0)
+    const juce::File file (path);
+    juce::String why;
+    // The shared sample reader clamps a header's frame count to what the file can hold.
+    const auto reader = openSampleFileReader (formats, file, why);
+    if (reader == nullptr)
         return loaded;
-    auto frames = juce::jmin (reader->lengthInSamples, (juce::int64) std::numeric_limits<int>::max());
-    // A PCM file holds no more frames than its bytes can carry: a damaged
-    // header must not make a few bytes decode into gigabytes of silence.
-    const auto format = reader->getFormatName();
-    if (format.containsIgnoreCase ("WAV") || format.containsIgnoreCase ("AIFF"))
-    {
-        const auto bytesPerFrame = (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8) * reader->numChannels;
-        frames = juce::jmin (frames, juce::File (path).getSize() / bytesPerFrame);
-    }
-    // Larger audio than the samplers take (1 GiB decoded) is refused as they refuse it.
-    constexpr juce::int64 maximumDecodedBytes = ((juce::int64) 1 << 30) - 4096;
-    if (frames <= 0 || frames * (juce::int64) reader->numChannels * (juce::int64) sizeof (float) > maximumDecodedBytes)
+    const auto frames = framesPresentInFile (*reader, file);
+    if (frames <= 0)
         return loaded;
     const auto length = (int) frames;
     try

@@ -190,7 +190,7 @@ juce::File writeWavClaiming (const juce::File& file, juce::uint32 claimedFrames,
 } // namespace
 
 // A damaged header must not turn a few bytes into gigabytes: a PCM file
-// decodes at most what its bytes hold, and more than 1 GiB decoded is refused.
+// decodes at most what its bytes hold.
 TEST (SampleImportDecode, AHeaderClaimingMoreThanTheFileHoldsDecodesOnlyWhatIsThere)
 {
     const juce::TemporaryFile temp (".wav");

@@ -419,8 +419,9 @@ void AmbientInstrumentEngine::setState (const juce::var& state)
     else
     {
         auto g = Virodad::readJsonFloat (state, "masterGain", 0.7f);
-        g = std::isfinite (g) ? std::min (g, 4.0f) : 0.7f;
-        base.masterGainDb = g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f;
+        g = std::isfinite (g) ? g : 0.7f;
+        // Same range as the decibel form, so a written state reads back the same.
+        base.masterGainDb = g > 0.0f ? std::clamp (20.0f * std::log10 (g), -100.0f, 6.0f) : -100.0f;
     }
 }
 

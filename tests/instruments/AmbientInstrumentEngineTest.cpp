@@ -84,6 +84,13 @@ TEST_F (Ambient, StateDefaultsAndOlderGain)
     e.setState (juce::JSON::parse (R"({"masterGain": 0})"));
     EXPECT_EQ ((double)e.getState()["masterGainDb"], -100.0);
     EXPECT_EQ ((double)e.getState()["masterGain"], 0.0);
+    // An older gain above the fader's top is held to it, so a written state reads back the same.
+    e.setState (juce::JSON::parse (R"({"masterGain": 45})"));
+    EXPECT_FLOAT_EQ ((float)(double)e.getState()["masterGainDb"], 6.0f);
+    AmbientInstrumentEngine again;
+    again.setState (juce::JSON::parse (juce::JSON::toString (e.getState())));
+    EXPECT_EQ (juce::JSON::toString (again.getState()), juce::JSON::toString (e.getState()));
+    e.setState (juce::JSON::parse (R"({"masterGain": 0})"));
     e.setState (juce::JSON::parse ("[1]")); // not an object: nothing changes
     EXPECT_EQ ((double)e.getState()["masterGainDb"], -100.0);
     EXPECT_EQ (e.getModulationTargets().size(), 9u);

@@ -58,6 +58,50 @@ int deepestNesting (const char* text, int stopAbove)
 
     return deepest;
 }
+
+// JUCE's number reader takes the character after a minus sign without looking, so a minus at the
+// text's end (blanks aside) makes it read past the terminator. Strings are skipped as above; bytes
+// of 0x80 and up count as blanks here, since JUCE may take a wide blank for one.
+bool aMinusRunsIntoTheEnd (const char* text)
+{
+    char quote = 0;
+
+    for (auto* p = text; *p != 0; ++p)
+    {
+        const auto c = *p;
+
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (p[1] == 0)
+                    break;
+                ++p;
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+            continue;
+        }
+
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '-')
+        {
+            auto* q = p + 1;
+            while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\v' || *q == '\f'
+                   || static_cast<unsigned char> (*q) >= 0x80)
+                ++q;
+            if (*q == 0)
+                return true;
+        }
+    }
+
+    return false;
+}
 } // namespace
 
 juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
@@ -70,6 +114,9 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result)
 
     if (deepestNesting (text.toRawUTF8(), maxJsonNestingDepth) > maxJsonNestingDepth)
         return juce::Result::fail ("JSON nested deeper than " + juce::String (maxJsonNestingDepth) + " levels");
+
+    if (aMinusRunsIntoTheEnd (text.toRawUTF8()))
+        return juce::Result::fail ("the text ends inside a number");
 
     juce::var parsed;
     const auto outcome = juce::JSON::parse (text, parsed);

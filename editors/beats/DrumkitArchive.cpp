@@ -2,6 +2,8 @@
 
 #include "Common/StrictUtf8.h"
 
+#include <cstring>
+
 #include <juce_events/juce_events.h>
 
 namespace DrumkitArchive
@@ -19,9 +21,11 @@ juce::String stampOf (const juce::File& archive)
 // Names that are not well-formed UTF-8, or start with "~" (another user's home
 // to JUCE), are refused before they become paths: JUCE's own parent walk never
 // ends on some of them, so the containment check compares the resolved paths.
+// JUCE keeps a damaged name's raw bytes but counts its length by characters,
+// so the bytes are counted up to the terminator here.
 bool leavesFolder (const juce::String& name, const juce::File& target)
 {
-    if (name.isEmpty() || !Virodad::isStrictUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8()))
+    if (name.isEmpty() || !Virodad::isStrictUtf8 (name.toRawUTF8(), std::strlen (name.toRawUTF8())))
         return true;
     if (name.startsWithChar ('/') || name.startsWithChar ('\\') || name.startsWithChar ('~') || name.containsChar (':'))
         return true;

@@ -18,6 +18,13 @@ double number (const juce::var& object, const char* key)
     return v.isDouble() || v.isInt() || v.isInt64() || v.isBool() ? (double)v : 0.0;
 }
 
+// A whole number held to int's range: a profile is outside text, and casting a larger double is undefined.
+int integer (const juce::var& object, const char* key)
+{
+    const auto v = number (object, key);
+    return std::isfinite (v) ? (int)std::clamp (v, -2147483648.0, 2147483647.0) : 0;
+}
+
 Anchors readAnchors (const juce::var& list)
 {
     Anchors anchors;
@@ -142,7 +149,7 @@ std::shared_ptr<const Profile> Profile::parse (const juce::String& text, juce::S
         error = "profile is not valid JSON";
         return nullptr;
     }
-    if ((int)number (root, "profile_version") != 1)
+    if (integer (root, "profile_version") != 1)
     {
         error = "unsupported profile_version";
         return nullptr;
@@ -166,7 +173,7 @@ std::shared_ptr<const Profile> Profile::parse (const juce::String& text, juce::S
             law.interceptDbfs = number (value, "intercept_dbfs");
             p->laws[name] = std::move (law);
             if (name == "vcf_filter_response")
-                p->poles = std::clamp ((int)number (value, "poles"), 1, 4);
+                p->poles = std::clamp (integer (value, "poles"), 1, 4);
         }
         const auto laws_ = root["laws"];
         if (const auto fall = laws_["vcf_env_cv_fall"]; fall.isObject())
@@ -237,13 +244,13 @@ std::shared_ptr<const Profile> Profile::parse (const juce::String& text, juce::S
                 continue;
             Wavetable w;
             w.parameter = t["parameter"].isString() ? t["parameter"].toString() : juce::String();
-            w.value = (int)number (t, "value");
-            w.note = (int)number (t, "note");
+            w.value = integer (t, "value");
+            w.note = integer (t, "note");
             w.f0Hz = number (t, "f0_hz");
             w.levelDbfs = number (t, "level_dbfs");
             if (t.hasProperty ("pw"))
             {
-                w.pw = (int)number (t, "pw");
+                w.pw = integer (t, "pw");
                 if (t.hasProperty ("pw_fit_width"))
                 {
                     w.pwFitWidth = number (t, "pw_fit_width");

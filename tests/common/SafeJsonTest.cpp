@@ -149,3 +149,28 @@ TEST (SafeJson, OverlongUtf8IsRefusedBeforeParsing)
     EXPECT_TRUE (parsed.isVoid());
     EXPECT_TRUE (Virodad::parseJsonSafely (juce::String (juce::CharPointer_UTF8 ("{\"a\": \"\xc3\xa9\"}")), parsed).wasOk());
 }
+
+TEST (SafeJson, AMinusAtTheEndIsRefusedBeforeJuceReadsPastIt)
+{
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"[-", false},       {"{\"a\": -  ", false}, {"{\"a\":-\n\t", false}, {"[- \xc2\xa0", false},
+        {"[-1]", true},      {"[- 1]", true},       {"{\"a\": \"-\"}", true}, {"{\"a-b\": -2.5e3}", true},
+        {"[\"\\\"-\"]", true},
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result (42);
+        const auto outcome = parseJsonSafely (juce::String::fromUTF8 (c.text), result);
+        EXPECT_EQ (outcome.wasOk(), c.accepted) << c.text;
+        if (!c.accepted)
+        {
+            EXPECT_EQ (outcome.getErrorMessage(), "the text ends inside a number") << c.text;
+            EXPECT_TRUE (result.isVoid());
+        }
+    }
+}

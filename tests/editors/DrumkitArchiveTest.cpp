@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct Entry
@@ -83,6 +85,24 @@ TEST (DrumkitArchive, HostileAndDamagedArchivesGiveNoKitAndWriteNothingOutside)
             EXPECT_FALSE (DrumkitArchive::cacheFolderFor (archive, s.cache).exists()) << c.name << ": no partial folder";
         for (const auto& f : s.allFiles())
             EXPECT_FALSE (f.contains ("escape")) << c.name << " wrote " << f;
+    }
+
+    {
+        // A name whose bytes are not UTF-8: JUCE keeps the raw bytes but counts a shorter name, and
+        // a folder holding such a file overruns JUCE's own directory listing.
+        Scratch s;
+        const auto archive = writeArchive (s.root.getChildFile ("kits/raw.drumkit"), {{"drumkit.json", kitJson}, {"es#ape.txt", "x"}});
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (archive.loadFileAsData (bytes));
+        auto* data = static_cast<char*> (bytes.getData());
+        int patched = 0;
+        for (size_t i = 0; i + 3 <= bytes.getSize(); ++i)
+            if (std::memcmp (data + i, "es#", 3) == 0)
+                data[i + 2] = (char)0xe0, ++patched;
+        ASSERT_EQ (patched, 2); // the local and the central header
+        ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (DrumkitArchive::extractKitArchive (archive, s.cache), juce::File());
+        EXPECT_FALSE (DrumkitArchive::cacheFolderFor (archive, s.cache).exists());
     }
 
     Scratch s;

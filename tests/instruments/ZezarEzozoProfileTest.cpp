@@ -108,6 +108,11 @@ TEST (ZezarEzozoProfile, SpecialLawsAndTheirFallbacks)
     EXPECT_EQ (t->wavetables[0].pwFitErr, 1000000000.0);
     EXPECT_EQ (t->wavetables[1].pw, 16);
     EXPECT_EQ (t->wavetables[1].pwFitWidth, 0.3);
+
+    // Whole numbers beyond int's range are held to it, not cast (undefined for such doubles).
+    const auto big = parsed (document ("{\"a\": {}}", {}, R"([{"pw": 3.1e18, "value": -1e300, "note": 1e999}])"));
+    EXPECT_EQ (big->wavetables[0].pw, 2147483647);
+    EXPECT_EQ (big->wavetables[0].value, -2147483647 - 1);
 }
 
 TEST (ZezarEzozoProfile, LawsInterpolate)

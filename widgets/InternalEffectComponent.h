@@ -88,6 +88,11 @@ public:
 
     std::function<void()> onLayoutChanged;
     std::function<void (const juce::var&)> onStateChanged;
+    // The slot's sidechain source, pushed by the rack on every refresh; nothing here.
+    virtual void setSidechainActive (bool active) { juce::ignoreUnused (active); }
+    virtual void setSidechainSourceName (const juce::String& name) { juce::ignoreUnused (name); }
+    // Opens the panel in its own window; the rack sets it, a panel without it shows no button.
+    std::function<void()> onOpenInWindow;
 
 protected:
     // Called after the large-layout flag changed; the panel lays itself out again.

@@ -9,6 +9,7 @@
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -298,5 +299,111 @@ TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
     EditorTest::paintOf (graph());
     EXPECT_EQ (graph().getResponseBuilds(), builds); // meters alone rebuild nothing
     panel.setLookAndFeel (nullptr);
+}
+
+TEST_F (MultibandEditor, APresetKeepsTheGraphWidth)
+{
+    panel.setExtraWidth (200);
+    ASSERT_NE (panel.getPresetBar(), nullptr);
+    published = 0;
+    panel.getPresetBar()->onLoadState (juce::JSON::parse (R"({"numBands": 1, "vizExtraWidth": 0, "bands": [{"low": 100, "high": 400}]})"));
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ (state().numBands, 1);
+    EXPECT_EQ (state().vizExtraWidth, 200);
+    EXPECT_EQ (panel.getWidth(), 816);
+}
+
+TEST_F (MultibandEditor, OpenInWindowAndTheDetailViewsLayout)
+{
+    panel.resized();
+    EXPECT_FALSE (panel.openInWindowButton.isVisible()) << "no window offered";
+    int opened = 0;
+    panel.onOpenInWindow = [&opened] { ++opened; };
+    panel.refreshControlStates();
+    panel.resized();
+    ASSERT_TRUE (panel.openInWindowButton.isVisible());
+    EXPECT_EQ (panel.openInWindowButton.getBounds().getWidth(), 18);
+    const auto bar = panel.getPresetBar()->getBounds();
+    EXPECT_LE (bar.getRight(), panel.openInWindowButton.getX());
+    EXPECT_EQ (bar.getY(), panel.openInWindowButton.getBounds().getCentreY() - 11);
+    panel.openInWindowButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (panel.resizeHandle.isVisible());
+
+    panel.setLayoutFlag (true); // hosted in the detail view
+    EXPECT_FALSE (panel.openInWindowButton.isVisible());
+    EXPECT_FALSE (panel.resizeHandle.isVisible());
+    EXPECT_EQ (panel.getPresetBar()->getRight(), bar.getRight() + 22) << "the bar takes the whole row";
+    panel.setLayoutFlag (false);
+    EXPECT_TRUE (panel.openInWindowButton.isVisible());
+}
+
+TEST_F (MultibandEditor, ExtWithoutASourceWarnsAndOffersTheMenu)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 1000}]})"));
+    int menus = 0;
+    panel.onSidechainSourceMenu = [&menus] (juce::Rectangle<int>) { ++menus; };
+    const auto& p = ThemePalette::instance();
+    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
+    panel.extButton.onClick();
+    EXPECT_TRUE (state().bands[0].ext);
+    EXPECT_EQ (menus, 1) << "switching a key on offers the source menu";
+    EXPECT_EQ (panel.extButton.onColour, p.app.meters.warning);
+    EXPECT_EQ (panel.extButton.getTooltip(),
+               "No sidechain source picked - this band is keying off its own signal (right-click to choose)");
+    panel.setSidechainActive (true);
+    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
+    EXPECT_EQ (panel.extButton.getTooltip(), "Detect from sidechain input (right-click: choose source)");
+    panel.extButton.onClick();
+    EXPECT_EQ (menus, 1) << "switching it off offers nothing";
+    // A muted band dims its knobs and captions only.
+    panel.muteButton.onClick();
+    const auto& knob = *panel.getControls().find ("Threshold");
+    EXPECT_NEAR (knob.knob->getAlpha(), 0.45f, 0.005f);
+    EXPECT_NEAR (knob.label->getAlpha(), 0.45f, 0.005f);
+    EXPECT_FLOAT_EQ (panel.lowEdge.getAlpha(), 1.0f);
+}
+
+TEST_F (MultibandEditor, TheSpectrumRisesFastAndFallsSlowly)
+{
+    std::array<float, 96> bins{};
+    bins.fill (0.4f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_TRUE (graph().spectrumHeld);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.4f) << "the first frame is taken as it is";
+    bins.fill (0.8f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.6f);
+    bins.fill (0.2f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.5f);
+    panel.updateSpectrum (bins.data(), false);
+    EXPECT_FALSE (graph().spectrumHeld) << "no frame: nothing is drawn";
+}
+
+TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
+{
+    MultibandEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    const auto s = juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 1000, "threshold": -40, "ratio": 10}]})");
+    processor.setState (s);
+    panel.setState (s);
+    panel.setBoundProcessor (&processor, processor.aliveToken);
+    juce::AudioBuffer<float> b (2, 256);
+    for (int block = 0; block < 100; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                b.setSample (ch, i, 0.8f * std::sin ((float) (block * 256 + i) * 0.0393f));
+        processor.applyPendingState();
+        processor.processBlock (b);
+    }
+    std::array<float, 96> bins{};
+    panel.updateSpectrum (bins.data(), false);
+    EXPECT_GT (panel.getStripReductionDb(), 1.0f);
+    EXPECT_TRUE (panel.reductionLabel.getText().startsWith ("-"));
+    EXPECT_TRUE (panel.reductionLabel.getText().endsWith (" dB"));
+    panel.setBoundProcessor (nullptr, nullptr);
 }
 } // namespace

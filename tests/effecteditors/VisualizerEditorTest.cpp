@@ -1,4 +1,6 @@
 #include "effecteditors/VisualizerInternalEffect.h"
+#include "effects/processors/VisualizerEffectProcessor.h"
+#include "widgets/ThemedButtons.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -113,6 +115,35 @@ TEST_F (VisualizerEditor, SpectrogramDisablesMonoAndClicksPause)
     panel.canvas.mouseDown (VirodadTest::mouseEventOn (panel.canvas, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_FALSE (panel.canvas.isPaused());
     EXPECT_EQ (published, before); // pausing is not state
+}
+
+TEST_F (VisualizerEditor, ResetFromAModeButtonSelectsScopeAndMonoReachesTheProcessor)
+{
+    panel.setBounds (0, 0, 400, 320);
+    VisualizerEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.modeButton (1).onClick();
+    ASSERT_EQ ((int) last["displayMode"], 1);
+    auto* option = dynamic_cast<Virodad::ThemedControls::OptionButton*> (&panel.modeButton (0));
+    ASSERT_NE (option, nullptr) << "the mode buttons carry the mapped-control menu";
+    ASSERT_TRUE (option->onReset);
+    const int before = published;
+    option->onReset();
+    EXPECT_EQ (published, before + 1);
+    EXPECT_EQ ((int) last["displayMode"], 4);
+    for (int m = 0; m < 6; ++m)
+        EXPECT_EQ (panel.modeButton (m).getToggleState(), m == 4) << m;
+    EXPECT_EQ (panel.modeBox().getSelectedId(), 5);
+
+    // The mono switch is written into the processor at once, not only with the next state.
+    EXPECT_FALSE (processor.isMonoSum());
+    panel.monoToggle().setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ ((int) last["channelMode"], 1);
+    EXPECT_TRUE (processor.isMonoSum());
+    panel.monoToggle().setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (processor.isMonoSum());
+    panel.setBoundProcessor (nullptr, nullptr);
 }
 
 TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)

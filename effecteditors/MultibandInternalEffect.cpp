@@ -45,6 +45,11 @@ MultibandInternalEffect::MultibandInternalEffect()
                              [this, p, scale] (double v) { MultibandParams::set (selected(), p, (float) (v / scale)); });
         if (inf.logScale)
             k.knob->setSkewFactorFromMidPoint (std::sqrt (inf.minimum * inf.maximum));
+        // The shown band's own control answers the right-click, so links and "Reset" reach that band.
+        k.knob->onSecondaryClick = [this, p] (juce::Point<int> at) {
+            if (record.numBands > 0)
+                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), p).showContextMenu (at);
+        };
         k.shownWhen = [this] { return record.numBands > 0; }; // the strip shows the selected band
     }
     for (auto* l : {&lowEdge, &highEdge})
@@ -57,6 +62,21 @@ MultibandInternalEffect::MultibandInternalEffect()
     }
     lowEdge.onTextChange = [this] { setEdge (true, parseEdgeText (lowEdge.getText())); };
     highEdge.onTextChange = [this] { setEdge (false, parseEdgeText (highEdge.getText())); };
+    for (auto [label, low] : {std::pair<EQCurveBandParamLabel*, bool> {&lowEdge, true}, {&highEdge, false}})
+    {
+        const int param = (int) (low ? MultibandParam::low : MultibandParam::high);
+        label->onWheel = [this, low] (float delta) { wheelEdge (low, delta); };
+        label->onRightClick = [this, param] (juce::Point<int> at) {
+            if (record.numBands > 0)
+                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), param).showContextMenu (at);
+        };
+        label->editorText = [this, low] {
+            const float v = record.numBands > 0 ? (low ? selected().low : selected().high) : 0.0f;
+            return juce::String (v, v >= 1000.0f ? 1 : 0);
+        };
+    }
+    lowEdge.setTooltip ("Low edge of the band");
+    highEdge.setTooltip ("High edge of the band");
     for (auto* l : {&lowUnit, &highUnit})
     {
         l->setFont (juce::Font (10.0f));
@@ -163,6 +183,7 @@ MultibandInternalEffect::MultibandInternalEffect()
                 publishStateToOwner();
             };
             control->onModulationChanged = [this] { pushTargets(); };
+            control->readBand = [this, b] { return record.bands[(size_t) b]; };
             bandControls.push_back (std::move (control));
         }
     addBandButton.onClick = [this] { addBand(); };
@@ -272,6 +293,14 @@ void MultibandInternalEffect::bandEdited()
 {
     pushTargets();
     publishStateToOwner();
+}
+
+void MultibandInternalEffect::wheelEdge (bool low, float delta)
+{
+    if (record.numBands == 0 || delta == 0.0f)
+        return;
+    const float v = low ? selected().low : selected().high;
+    setEdge (low, v + v * 0.02f * (delta > 0.0f ? 1.0f : -1.0f));
 }
 
 void MultibandInternalEffect::setEdge (bool low, float hz)

@@ -2,6 +2,7 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "widgets/EQBandButtons.h"
+#include "effecteditors/EQCurveBandRow.h"
 #include "effecteditors/EQExtKeyButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
@@ -36,7 +37,10 @@ public:
     Virodad::PopOutGlyphButton openInWindowButton;
     // The detail view hosts the panel: no window button, no resize handle, and it feeds the spectrum.
     bool isHostedInDetailView() const noexcept { return getLayoutFlag(); }
-    juce::Label lowEdge, highEdge, lowUnit, highUnit;
+    // Edited on double-click; the wheel steps 2 % and a right-click opens the band control's menu.
+    EQCurveBandParamLabel lowEdge, highEdge;
+    juce::Label lowUnit, highUnit;
+    void wheelEdge (bool low, float delta);
     juce::TextButton muteButton{"M"};
     EQListenButton listenButton;
     juce::TextButton removeButton{juce::String::charToString (0x00d7)};

@@ -406,4 +406,53 @@ TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
     EXPECT_TRUE (panel.reductionLabel.getText().endsWith (" dB"));
     panel.setBoundProcessor (nullptr, nullptr);
 }
+
+TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    graph().selectBand (1);
+    // The strip's knobs and edges hand their right-click to the shown band's control.
+    EXPECT_TRUE (panel.getControls().find ("Threshold")->knob->onSecondaryClick);
+    EXPECT_TRUE (panel.lowEdge.onRightClick);
+    {
+        panel.addToDesktop (0);
+        auto& knob = *panel.getControls().find ("Threshold")->knob;
+        knob.mouseDown (VirodadTest::mouseEventOn (knob, {5.0f, 5.0f}, juce::ModifierKeys::rightButtonModifier));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the band control's menu opened";
+        panel.removeFromDesktop();
+    }
+
+    // "Reset" values: the table default, an edge kept a third of an octave from the other.
+    struct Case
+    {
+        int param;
+        float low, high, expected;
+    };
+    const float def = MultibandParams::info ((int) MultibandParam::threshold).defaultValue;
+    for (const auto& c : {Case{(int) MultibandParam::threshold, 500, 5000, def},
+                          Case{(int) MultibandParam::low, 500, 5000, MultibandParams::info ((int) MultibandParam::low).defaultValue},
+                          Case{(int) MultibandParam::low, 20, 60, 60.0f / third},
+                          Case{(int) MultibandParam::high, 8000, 20000, 8000.0f * third}})
+    {
+        MultibandBandSettings b;
+        b.low = c.low, b.high = c.high;
+        EXPECT_NEAR (MultibandBandMappedControl::resetValue (c.param, b), c.expected, 0.01f) << c.param << " " << c.low;
+    }
+
+    // The wheel steps an edge by 2 % of its value, within its neighbours.
+    panel.highEdge.onWheel (1.0f);
+    EXPECT_NEAR (state().bands[1].high, 5100.0f, 0.01f);
+    panel.lowEdge.onWheel (-1.0f);
+    EXPECT_NEAR (state().bands[1].low, 500.0f, 0.01f) << "band 1's high edge stops it";
+    panel.lowEdge.onWheel (1.0f);
+    EXPECT_NEAR (state().bands[1].low, 510.0f, 0.01f);
+
+    // A negative modulation moves the graph down as a positive one moves it up.
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (-0.25f);
+    EXPECT_TRUE (panel.bandControl (1, (int) MultibandParam::threshold).isModulated());
+    EXPECT_LT (graph().displayState.bands[1].threshold, -30.0f);
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.00005f);
+    EXPECT_FALSE (panel.bandControl (1, (int) MultibandParam::threshold).isModulated());
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -30.0f);
+}
 } // namespace

@@ -199,6 +199,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         stateCached = true;
         editor->setState (v.internalState);
     }
+    if (auto* live = editor->getLiveProcessor())
+        editor->setTempo (live->getTempo());
     editor->setSidechainActive (v.hasSidechainSource);
     editor->setSidechainSourceName (v.sidechainSourceLabel);
     editor->setMuted (v.muted);

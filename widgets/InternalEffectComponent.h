@@ -88,6 +88,8 @@ public:
 
     std::function<void()> onLayoutChanged;
     std::function<void (const juce::var&)> onStateChanged;
+    // The project tempo as the slot's processor last saw it, pushed by the rack; nothing here.
+    virtual void setTempo (double bpm) { juce::ignoreUnused (bpm); }
     // The slot's sidechain source, pushed by the rack on every refresh; nothing here.
     virtual void setSidechainActive (bool active) { juce::ignoreUnused (active); }
     virtual void setSidechainSourceName (const juce::String& name) { juce::ignoreUnused (name); }

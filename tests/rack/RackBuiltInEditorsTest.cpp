@@ -2,6 +2,8 @@
 
 #include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/DelayInternalEffect.h"
+#include "effects/processors/DelayEffectProcessor.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "rack/RackChainComponent.h"
@@ -193,4 +195,26 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     v.audioSlots[0].sidechainSourceLabel = "Kick";
     chain.setViewModel (v);
     EXPECT_TRUE (multiband->isSidechainActive());
+}
+
+// Every refresh passes the tempo the slot's processor last saw to its editor.
+TEST (RackBuiltInEditors, EditorsTakeTheirProcessorsTempo)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1400, 320);
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 256);
+    delay.setTempo (90.0);
+    auto v = audioTrack (0);
+    v.audioSlots.push_back (audioSlot (v.owner, 0, "delay"));
+    v.audioSlots[0].processor = &delay;
+    chain.setViewModel (v);
+    auto* panel = dynamic_cast<DelayInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_DOUBLE_EQ (panel->pattern.tempo, 90.0);
+    delay.setTempo (140.0);
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (panel->pattern.tempo, 140.0);
 }

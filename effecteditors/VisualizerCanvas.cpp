@@ -3,6 +3,7 @@
 #include "effecteditors/VisualizerLook.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "theme/SpectrumGradient.h"
 #include "theme/ThemedDrawing.h"
 
 #include <cmath>
@@ -41,9 +42,39 @@ void VisualizerCanvas::setPaused (bool p)
 
 void VisualizerCanvas::clearHistory()
 {
-    for (auto& row : field)
-        row.fill (0.0f);
-    fieldHead = 0;
+    fieldHistory.clear();
+    fieldRowCount = fieldPointCount = 0;
+    lastShiftMs = 0.0;
+    previousRowPoints.clear();
+}
+
+void VisualizerCanvas::updateField (int rows, int points)
+{
+    if (rows != fieldRowCount || points != fieldPointCount || fieldHistory.size() != (size_t) (rows * points))
+    {
+        fieldRowCount = rows;
+        fieldPointCount = points;
+        fieldHistory.assign ((size_t) (rows * points), 0.0f);
+        lastShiftMs = 0.0;
+    }
+    const int last = points - 1;
+    fieldCurrent.assign ((size_t) points, 0.0f);
+    if (data.valid)
+        for (int i = 0; i <= last; ++i)
+        {
+            const int k = ((int) std::floor ((double) i / juce::jmax (1, last) * (scopeSize - 1)) + data.write + scopeSize) % scopeSize;
+            const float l = data.left[(size_t) k], q = data.right[(size_t) k];
+            const float mid = channels == 1 ? l : 0.5f * (l + q), side = channels == 1 ? 0.0f : 0.35f * (l - q);
+            fieldCurrent[(size_t) i] = std::tanh (1.8f * (mid + side));
+        }
+    const double now = nowMs();
+    if (!paused && (lastShiftMs == 0.0 || now - lastShiftMs >= 120.0))
+    {
+        std::move (fieldHistory.begin() + points, fieldHistory.end(), fieldHistory.begin());
+        lastShiftMs = now;
+    }
+    // The nearest row is live; the others are the rows frozen so far.
+    std::copy (fieldCurrent.begin(), fieldCurrent.end(), fieldHistory.end() - points);
 }
 
 bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
@@ -93,14 +124,6 @@ void VisualizerCanvas::absorb()
         }
     }
     data.newRows.clear();
-    // The stereo field: the newest row is the side signal across the last samples.
-    auto& row = field[(size_t) fieldHead];
-    for (int i = 0; i < fieldPoints; ++i)
-    {
-        const int s = (data.write - scopeSize / 4 + i * (scopeSize / 4) / fieldPoints + scopeSize) % scopeSize;
-        row[(size_t) i] = (data.left[(size_t) s] - data.right[(size_t) s]) * 0.5f + (data.left[(size_t) s] + data.right[(size_t) s]) * 0.25f;
-    }
-    fieldHead = (fieldHead + 1) % fieldRows;
 }
 
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
@@ -123,7 +146,7 @@ void VisualizerCanvas::paintPicture (juce::Graphics& g)
     case 1: paintSpectrum (g, r); break;
     case 2: paintSpectrogram (g, r); break;
     case 3: paintMeters (g, r); break;
-    case 5: paintField (g, r); break;
+    case 5: paintField (g, b.reduced (2.0f)); break;
     default: paintScope (g, r); break;
     }
     if (paused)
@@ -281,27 +304,96 @@ void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)
 
 void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    if (!paused)
-        absorb();
-    const auto accent = ThemePalette::instance().accent.primary;
-    for (int k = 0; k < fieldRows; ++k)
+    const auto& p = ThemePalette::instance();
+    Virodad::fillThemedPanel (g, r, 3.0f, 1.0f, 0.0f, 1.0f);
+    const auto inner = r.reduced (1.0f);
+    g.setGradientFill (juce::ColourGradient (p.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
+                                             p.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
+    g.fillRoundedRectangle (inner, 3.0f);
+    if (!data.valid || r.getWidth() < 20.0f || r.getHeight() < 20.0f)
+        return;
+    // The nearest rows run wider than the panel; they stop at its edge.
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (r.toNearestInt());
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    const int rows = juce::jlimit (18, 40, (int) h / 4), L = juce::jlimit (80, 180, (int) w / 3);
+    updateField (rows, L + 1);
+
+    const float s = paused ? 0.0f : (float) (nowMs() / 1000.0);
+    const float yc = y + h / 2.0f;
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.drawLine (x + 6.0f, yc, x + w - 6.0f, yc);
+    const auto& table = spectrumGradientColours();
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    const auto ends = juce::PathStrokeType::butt;
+    previousRowPoints.clear();
+    for (int row = 0; row < rows; ++row)
     {
-        const int row = (fieldHead + k) % fieldRows; // oldest first
-        const float depth = (float) (fieldRows - 1 - k) / (float) (fieldRows - 1); // 1 far, 0 near
-        const float scale = 1.0f - 0.6f * depth;
-        const float cx = r.getCentreX(), base = r.getBottom() - r.getHeight() * (0.15f + 0.55f * depth);
-        const float width = r.getWidth() * 0.9f * scale;
-        juce::Path line;
-        for (int i = 0; i < fieldPoints; ++i)
+        const bool nearest = row == rows - 1;
+        const float o = rows > 1 ? (float) row / (float) (rows - 1) : 0.0f;
+        const float yb = yc + (o - 0.5f) * 0.44f * h;
+        rowPoints.resize ((size_t) (L + 1));
+        juce::Path path;
+        for (int j = 0; j <= L; ++j)
         {
-            const float x = cx - width / 2.0f + width * (float) i / (float) (fieldPoints - 1);
-            const float y = base - juce::jlimit (-1.0f, 1.0f, field[(size_t) row][(size_t) i]) * r.getHeight() * 0.25f * scale;
-            if (i == 0)
-                line.startNewSubPath (x, y);
+            const float a = (float) j / (float) L;
+            const float v = fieldValue (row, j);
+            const float e = std::abs (v) > 0.0005f
+                                ? 0.025f * std::sin (juce::MathConstants<float>::twoPi * (8.0f * a + 5.5f * o + s))
+                                : 0.0f;
+            const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
+                                         yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
+            rowPoints[(size_t) j] = pt;
+            if (j == 0)
+                path.startNewSubPath (pt);
             else
-                line.lineTo (x, y);
+                path.lineTo (pt);
         }
-        g.setColour (accent.withAlpha (0.15f + 0.85f * (1.0f - depth)));
-        g.strokePath (line, juce::PathStrokeType (1.0f));
+        float u = std::fmod (3.0f * juce::jlimit (0.0f, 1.0f, o), 2.0f);
+        if (u > 1.0f)
+            u = 2.0f - u;
+        const int k = juce::jlimit (0, 10, (int) std::floor (11.0f * u));
+        auto colour = table[(size_t) k].interpolatedWith (table[(size_t) k + 1], 11.0f * u - (float) k);
+        if (row % 4 == 0)
+            colour = colour.brighter (0.22f);
+        const auto shown = nearest ? colour.interpolatedWith (juce::Colours::white, 0.28f).withMultipliedBrightness (1.25f)
+                                   : colour.withMultipliedBrightness (0.72f);
+        if (nearest)
+        {
+            g.setColour (shown.withAlpha (0.55f));
+            g.strokePath (path, juce::PathStrokeType (2.4f, joint, ends));
+            g.setColour (shown.withAlpha (0.92f));
+            g.strokePath (path, juce::PathStrokeType (0.85f, joint, ends));
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
+            g.strokePath (path, juce::PathStrokeType (0.3f, joint, ends));
+        }
+        else
+        {
+            const float mainAlpha = 0.22f * o + 0.035f;
+            g.setColour (shown.withAlpha (0.24f * mainAlpha));
+            g.strokePath (path, juce::PathStrokeType (1.6f, joint, ends));
+            g.setColour (shown.withAlpha (mainAlpha));
+            g.strokePath (path, juce::PathStrokeType (0.55f, joint, ends));
+        }
+        if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
+        {
+            const int step = L / 18 < 7 ? 6 : L / 18;
+            g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
+            for (int j = 0; j <= L; j += step)
+                g.drawLine ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
+        }
+        if (row > rows / 2)
+        {
+            juce::Path area (path);
+            area.lineTo (rowPoints.back().x, yc);
+            area.lineTo (rowPoints.front().x, yc);
+            area.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (shown.withAlpha (nearest ? 0.1f : 0.018f), 0.0f, yb,
+                                                     colour.withAlpha (0.0f), 0.0f, yc, false));
+            g.fillPath (area);
+        }
+        std::swap (previousRowPoints, rowPoints);
     }
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
 }

@@ -145,7 +145,7 @@ void VisualizerCanvas::paintPicture (juce::Graphics& g)
     case 0: paintWaveform (g, r); break;
     case 1: paintSpectrum (g, r); break;
     case 2: paintSpectrogram (g, r); break;
-    case 3: paintMeters (g, r); break;
+    case 3: paintMeters (g, b.reduced (2.0f)); break;
     case 5: paintField (g, b.reduced (2.0f)); break;
     default: paintScope (g, r); break;
     }
@@ -241,25 +241,61 @@ void VisualizerCanvas::paintSpectrogram (juce::Graphics& g, juce::Rectangle<floa
 void VisualizerCanvas::paintMeters (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto& p = ThemePalette::instance();
-    const float values[2][2] = {{data.peakLeft, data.rmsLeft}, {data.peakRight, data.rmsRight}};
-    auto yOf = [&r] (float linear) { return r.getBottom() - juce::jlimit (0.0f, 1.0f, (toDb (linear) + 60.0f) / 60.0f) * r.getHeight(); };
-    for (int db : {-48, -36, -24, -12, -6, 0})
+    Virodad::fillThemedPanel (g, r, 3.0f);
+    const float x = r.getX(), w = r.getWidth();
+    const float top = r.getY() + 8.0f, height = juce::jmax (0.0f, r.getHeight() - 16.0f);
+    if (channels == 1)
     {
-        const float y = yOf (std::pow (10.0f, (float) db / 20.0f));
-        VisualizerLook::horizontalLine (g, y, r);
-        if (r.getWidth() > 60.0f)
-            VisualizerLook::label (g, juce::String (db), {r.getX(), y - 4.5f, 20.0f, 9.0f}, juce::Justification::centredLeft);
+        paintMeter (g, {x + w / 4.0f, top, w / 2.0f, height}, juce::jmax (data.peakLeft, data.peakRight),
+                    0.5f * (data.rmsLeft + data.rmsRight), p.accent.primary, 2);
+        return;
     }
-    const float barW = juce::jmin (28.0f, r.getWidth() / 5.0f);
-    for (int ch = 0; ch < 2; ++ch)
+    const float half = juce::jmin (w, w / 2.0f);
+    paintMeter (g, {x + 15.0f, top, juce::jmax (0.0f, half - 30.0f), height}, data.peakLeft, data.rmsLeft, p.accent.primary, 0);
+    paintMeter (g, {x + half + 15.0f, top, juce::jmax (0.0f, w - half - 30.0f), height}, data.peakRight, data.rmsRight,
+                p.accent.secondary, 1);
+}
+
+void VisualizerCanvas::paintMeter (juce::Graphics& g, juce::Rectangle<float> r, float peak, float rms, juce::Colour c, int slot)
+{
+    g.setColour (juce::Colour (0xff151518));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (ThemePalette::instance().combo.outline);
+    g.drawRoundedRectangle (r, 3.0f, 1.0f);
+    const float area = r.getHeight() - 8.0f, bottom = r.getY() + 4.0f + area, barX = r.getX() + 4.0f, barW = r.getWidth() - 8.0f;
+    auto dbOf = [] (float v) { return juce::jlimit (-60.0f, 0.0f, v > 1.0e-4f ? 20.0f * std::log10 (v) : -60.0f); };
+    const float peakDb = dbOf (peak), rmsDb = dbOf (rms);
+    const float rmsHeight = (rmsDb + 60.0f) / 60.0f * area;
+    if (rmsHeight > 0.5f && barW > 0.0f)
     {
-        const float x = r.getCentreX() + (ch == 0 ? -barW - 3.0f : 3.0f);
-        const float peakY = yOf (values[ch][0]), rmsY = yOf (values[ch][1]);
-        g.setColour (p.accent.primary.withAlpha (0.35f));
-        g.fillRect (juce::Rectangle<float> (x, peakY, barW, r.getBottom() - peakY));
-        g.setColour (p.accent.primary);
-        g.fillRect (juce::Rectangle<float> (x, rmsY, barW, r.getBottom() - rmsY));
+        g.setGradientFill (juce::ColourGradient (c.darker (0.5f), 0.0f, bottom, c, 0.0f, bottom - rmsHeight, false));
+        g.fillRect (barX, bottom - rmsHeight, barW, rmsHeight);
     }
+    if ((peakDb + 60.0f) / 60.0f > 0.01f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.fillRect (barX, bottom - (peakDb + 60.0f) / 60.0f * area, barW, 1.0f);
+    }
+    g.setColour (juce::Colour (0xff3a3a3c));
+    for (int db = 0; db >= -60; db -= 12)
+        g.fillRect (barX, bottom - ((float) db + 60.0f) / 60.0f * area, barW, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (13.0f));
+    static const char* const names[] = {"L", "R", "M"};
+    g.drawText (names[slot], r.withHeight (juce::jmin (r.getHeight(), 20.0f)).toNearestInt(), juce::Justification::centred);
+    // The read-out is rebuilt only when its tenth of a dB moves.
+    auto& t = meterTexts[(size_t) slot];
+    if (const int tenths = juce::roundToInt (peakDb * 10.0f); tenths != t.tenths)
+    {
+        t.tenths = tenths;
+        t.text = juce::String ((float) tenths / 10.0f, 1) + " dB";
+        ++meterTextBuilds;
+    }
+    const float textTop = r.getY() + juce::jmin (r.getHeight(), 18.0f);
+    g.setColour (juce::Colour (0xff909096));
+    g.setFont (juce::Font (9.0f));
+    g.drawText (t.text, juce::Rectangle<float> (r.getX(), textTop, r.getWidth(), juce::jmin (12.0f, r.getBottom() - textTop)).toNearestInt(),
+                juce::Justification::centred);
 }
 
 void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)

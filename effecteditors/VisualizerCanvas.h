@@ -3,6 +3,7 @@
 #include "effecteditors/EditorVisualizer.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 class VisualizerEffectProcessor;
@@ -51,6 +52,9 @@ public:
     int getFieldPoints() const noexcept { return fieldPointCount; }
     float fieldValue (int row, int point) const noexcept { return fieldHistory[(size_t) (row * fieldPointCount + point)]; }
     void updateField (int rows, int points);
+    // The meter read-outs as last written ("L", "R", "M") and how often one was rebuilt.
+    const juce::String& getMeterText (int slot) const noexcept { return meterTexts[(size_t) slot].text; }
+    int getMeterTextBuilds() const noexcept { return meterTextBuilds; }
     void mouseDown (const juce::MouseEvent&) override;
 
 protected:
@@ -75,4 +79,12 @@ private:
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;
+    struct MeterText
+    {
+        int tenths = std::numeric_limits<int>::min();
+        juce::String text;
+    };
+    std::array<MeterText, 3> meterTexts;
+    int meterTextBuilds = 0;
+    void paintMeter (juce::Graphics& g, juce::Rectangle<float> r, float peak, float rms, juce::Colour c, int slot);
 };

@@ -179,6 +179,31 @@ TEST_F (VisualizerEditor, TheFieldFreezesARowEvery120MsAndStartsEmpty)
     EXPECT_NEAR (panel.canvas.fieldValue (rows - 1, mid), std::tanh (1.8f * (0.5f * (l + r) + 0.35f * (l - r))), 1.0e-5f);
 }
 
+TEST_F (VisualizerEditor, MeterReadoutsAndTheirTextCache)
+{
+    panel.setBounds (0, 0, 400, 320);
+    panel.modeButton (3).onClick();
+    fillTestSignal (panel.canvas);
+    auto& d = panel.canvas.copies();
+    d.peakLeft = std::pow (10.0f, -12.34f / 20.0f);
+    d.peakRight = 1.0e-5f;
+    EditorTest::paintOf (panel.canvas);
+    EXPECT_EQ (panel.canvas.getMeterText (0), "-12.3 dB");
+    EXPECT_EQ (panel.canvas.getMeterText (1), "-60.0 dB") << "below -60 dB the read-out stops at -60.0";
+    const int builds = panel.canvas.getMeterTextBuilds();
+    d.peakLeft = std::pow (10.0f, -12.32f / 20.0f); // the same tenth
+    EditorTest::paintOf (panel.canvas);
+    EXPECT_EQ (panel.canvas.getMeterTextBuilds(), builds);
+    d.peakLeft = 1.0f;
+    EditorTest::paintOf (panel.canvas);
+    EXPECT_EQ (panel.canvas.getMeterText (0), "0.0 dB");
+    EXPECT_EQ (panel.canvas.getMeterTextBuilds(), builds + 1);
+    // Mono: one "M" meter of the louder peak.
+    panel.monoToggle().setToggleState (true, juce::sendNotificationSync);
+    EditorTest::paintOf (panel.canvas);
+    EXPECT_EQ (panel.canvas.getMeterText (2), "0.0 dB");
+}
+
 TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)
 {
     CustomLookAndFeel look;

@@ -157,7 +157,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     if (v.processor != boundProcessor)
     {
         boundProcessor = v.processor;
-        editor->setBoundProcessor (v.processor, v.processor != nullptr ? v.processor->aliveToken : nullptr);
+        editor->setBoundProcessor (v.processor);
     }
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/EffectProcessorRef.h"
 #include "widgets/ModulatableSlotComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,7 +58,8 @@ public:
     float getPan() const noexcept { return pan; }
     juce::Colour getAccentColour() const noexcept { return accent; }
 
-    void setBoundProcessor (InternalEffectProcessor* processor, AliveToken token);
+    // Binds the slot's processor (or none) through its alive flag.
+    void setBoundProcessor (InternalEffectProcessor* processor);
     void setModulationBridge (VstModulationBridge* bridge, AliveToken token);
     InternalEffectProcessor* getLiveProcessor() const noexcept;
     VstModulationBridge* getLiveBridge() const noexcept;
@@ -107,8 +109,7 @@ private:
     bool muted = false, chainBypassed = false, soloed = false, selected = false;
     float mix = 1.0f, pan = 0.0f;
     juce::Colour accent;
-    InternalEffectProcessor* processor = nullptr;
-    AliveToken processorToken;
+    EffectProcessorRef<> processorRef;
     VstModulationBridge* bridge = nullptr;
     AliveToken bridgeToken;
 };

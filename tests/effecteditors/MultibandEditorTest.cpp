@@ -145,7 +145,7 @@ TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
 TEST_F (MultibandEditor, ListenAltSoloAndExt)
 {
     MultibandEffectProcessor processor;
-    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setBoundProcessor (&processor);
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})"));
     graph().selectBand (1);
     panel.listenButton.setToggleState (true, juce::sendNotificationSync);
@@ -168,7 +168,7 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     EXPECT_TRUE (state().bands[1].ext);
     panel.extButton.onSecondaryClick();
     EXPECT_FALSE (asked.isEmpty());
-    panel.setBoundProcessor (nullptr, nullptr);
+    panel.setBoundProcessor (nullptr);
 }
 
 TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
@@ -389,7 +389,7 @@ TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
     const auto s = juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 1000, "threshold": -40, "ratio": 10}]})");
     processor.setState (s);
     panel.setState (s);
-    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setBoundProcessor (&processor);
     juce::AudioBuffer<float> b (2, 256);
     for (int block = 0; block < 100; ++block)
     {
@@ -404,7 +404,7 @@ TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
     EXPECT_GT (panel.getStripReductionDb(), 1.0f);
     EXPECT_TRUE (panel.reductionLabel.getText().startsWith ("-"));
     EXPECT_TRUE (panel.reductionLabel.getText().endsWith (" dB"));
-    panel.setBoundProcessor (nullptr, nullptr);
+    panel.setBoundProcessor (nullptr);
 }
 
 TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)

@@ -122,7 +122,7 @@ TEST_F (VisualizerEditor, ResetFromAModeButtonSelectsScopeAndMonoReachesTheProce
     panel.setBounds (0, 0, 400, 320);
     VisualizerEffectProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setBoundProcessor (&processor);
     panel.modeButton (1).onClick();
     ASSERT_EQ ((int) last["displayMode"], 1);
     auto* option = dynamic_cast<Virodad::ThemedControls::OptionButton*> (&panel.modeButton (0));
@@ -143,7 +143,7 @@ TEST_F (VisualizerEditor, ResetFromAModeButtonSelectsScopeAndMonoReachesTheProce
     EXPECT_TRUE (processor.isMonoSum());
     panel.monoToggle().setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (processor.isMonoSum());
-    panel.setBoundProcessor (nullptr, nullptr);
+    panel.setBoundProcessor (nullptr);
 }
 
 TEST_F (VisualizerEditor, TheFieldFreezesARowEvery120MsAndStartsEmpty)

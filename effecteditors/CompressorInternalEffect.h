@@ -50,8 +50,9 @@ public:
     CompressorInternalEffect();
 
     void updateMeters (float inputDb, float outputDb, float reductionDb, bool showOperatingPoint);
-    void setSidechainActive (bool active);
-    void setSidechainSourceName (const juce::String& name);
+    void setSidechainActive (bool active) override;
+    void setSidechainSourceName (const juce::String& name) override;
+    bool hasSidechainSourceChooser() const noexcept { return sidechainChooser != nullptr; }
     void setSidechainSourceChooser (std::function<void (juce::Rectangle<int>)> chooser);
     void selectEngine (CompressorState::Engine engine);
     float levelMatchedGain (CompressorState::Engine engine) const;

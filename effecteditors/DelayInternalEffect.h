@@ -54,7 +54,7 @@ public:
     juce::var getDefaultState() const override;
     // The "Init" preset's state under the name "Init"; void without one.
     static juce::var loadInitPresetState();
-    void setTempo (double bpm);
+    void setTempo (double bpm) override;
     DelayVisualizer pattern;
 
 protected:

@@ -164,10 +164,16 @@ void AudioEditorPanel::resized()
         return;
     if (presetBar != nullptr)
     {
-        presetBar->setBounds (body.removeFromTop (presetBarHeight));
+        layoutPresetRow (body.removeFromTop (presetBarHeight));
         body.removeFromTop (presetBarGap);
     }
     layoutBody (body);
+}
+
+void AudioEditorPanel::layoutPresetRow (juce::Rectangle<int> row)
+{
+    if (presetBar != nullptr)
+        presetBar->setBounds (row);
 }
 
 void AudioEditorPanel::layoutBody (juce::Rectangle<int> body) { parts.layoutBody (body, columns, rowColumns); }

@@ -86,6 +86,8 @@ protected:
     // The device preset bar across the top of the body, for editors that keep presets.
     void addPresetBar (std::function<void (const juce::var& preset)> load);
     static constexpr int presetBarHeight = 22, presetBarGap = 4;
+    // The preset bar's row; panels with more in it override.
+    virtual void layoutPresetRow (juce::Rectangle<int> row);
 
     EditorPanelParts parts;
     int columns = 3, rowColumns = 1;

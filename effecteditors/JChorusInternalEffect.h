@@ -56,7 +56,7 @@ class JChorusInternalEffect : public AudioRecordEditor<JChorusState>
 {
 public:
     JChorusInternalEffect();
-    void setTempo (double bpm);
+    void setTempo (double bpm) override;
     double getTempo() const noexcept { return tempo; }
     JChorusVisualizer voices;
 

@@ -49,9 +49,28 @@ void MultibandBandMappedControl::applyRelativeChange (double amount, bool isPerc
 
 void MultibandBandMappedControl::setModulationOffset (float offset)
 {
-    if (offset == modulationOffset)
-        return;
-    modulationOffset = offset;
-    if (onModulationChanged)
+    // Either sign moves the band; a tiny offset counts as none.
+    const bool active = std::abs (offset) > 0.0001f, wasActive = isModulated();
+    modulationOffset = active ? offset : 0.0f;
+    if ((active || wasActive) && onModulationChanged)
         onModulationChanged();
+}
+
+float MultibandBandMappedControl::resetValue (int p, const MultibandBandSettings& band)
+{
+    const float third = std::pow (2.0f, 1.0f / 3.0f);
+    float v = MultibandParams::info (p).defaultValue;
+    if (p == (int) MultibandParam::low)
+        v = juce::jlimit (20.0f, 20000.0f, juce::jmin (v, band.high / third));
+    else if (p == (int) MultibandParam::high)
+        v = juce::jlimit (20.0f, 20000.0f, juce::jmax (v, band.low * third));
+    return v;
+}
+
+void MultibandBandMappedControl::showContextMenu (juce::Point<int> screen)
+{
+    showStandardContextMenu (screen, [this] {
+        if (read && write && readBand)
+            write (resetValue (param, readBand()));
+    });
 }

@@ -22,6 +22,7 @@ public:
     std::function<float()> read;
     std::function<void (float)> write;
     std::function<void()> onModulationChanged;
+    std::function<MultibandBandSettings()> readBand;
 
     juce::String getMappingDisplayName() const override;
     juce::Component* getComponent() override { return &owner; }
@@ -32,7 +33,13 @@ public:
     // A modulator's normalised offset, shown in the graph and never stored; active above 0.0001.
     void setModulationOffset (float offset) override;
     float getModulationOffset() const noexcept { return modulationOffset; }
-    bool isModulated() const noexcept { return modulationOffset > 0.0001f; }
+    bool isModulated() const noexcept { return modulationOffset != 0.0f; }
+
+    // The standard controller menu, its "Reset" setting the table default
+    // (an edge kept a third of an octave from the other edge).
+    void showContextMenu (juce::Point<int> screen);
+    // What "Reset" stores, given the band's other edge.
+    static float resetValue (int param, const MultibandBandSettings& band);
 
     // Opens the controller link dialog for this band parameter.
     void openLinkDialog() { openControllerLinkDialog(); }

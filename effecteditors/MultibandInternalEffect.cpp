@@ -2,6 +2,7 @@
 
 #include "effects/framework/InternalEffectProcessor.h"
 #include "effects/processors/MultibandEffectProcessor.h"
+#include "effecteditors/EQBandDrawing.h"
 #include "theme/ThemePalette.h"
 #include "widgets/KnobValueText.h"
 
@@ -44,6 +45,11 @@ MultibandInternalEffect::MultibandInternalEffect()
                              [this, p, scale] (double v) { MultibandParams::set (selected(), p, (float) (v / scale)); });
         if (inf.logScale)
             k.knob->setSkewFactorFromMidPoint (std::sqrt (inf.minimum * inf.maximum));
+        // The shown band's own control answers the right-click, so links and "Reset" reach that band.
+        k.knob->onSecondaryClick = [this, p] (juce::Point<int> at) {
+            if (record.numBands > 0)
+                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), p).showContextMenu (at);
+        };
         k.shownWhen = [this] { return record.numBands > 0; }; // the strip shows the selected band
     }
     for (auto* l : {&lowEdge, &highEdge})
@@ -56,6 +62,21 @@ MultibandInternalEffect::MultibandInternalEffect()
     }
     lowEdge.onTextChange = [this] { setEdge (true, parseEdgeText (lowEdge.getText())); };
     highEdge.onTextChange = [this] { setEdge (false, parseEdgeText (highEdge.getText())); };
+    for (auto [label, low] : {std::pair<EQCurveBandParamLabel*, bool> {&lowEdge, true}, {&highEdge, false}})
+    {
+        const int param = (int) (low ? MultibandParam::low : MultibandParam::high);
+        label->onWheel = [this, low] (float delta) { wheelEdge (low, delta); };
+        label->onRightClick = [this, param] (juce::Point<int> at) {
+            if (record.numBands > 0)
+                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), param).showContextMenu (at);
+        };
+        label->editorText = [this, low] {
+            const float v = record.numBands > 0 ? (low ? selected().low : selected().high) : 0.0f;
+            return juce::String (v, v >= 1000.0f ? 1 : 0);
+        };
+    }
+    lowEdge.setTooltip ("Low edge of the band");
+    highEdge.setTooltip ("High edge of the band");
     for (auto* l : {&lowUnit, &highUnit})
     {
         l->setFont (juce::Font (10.0f));
@@ -64,7 +85,7 @@ MultibandInternalEffect::MultibandInternalEffect()
         addAndMakeVisible (*l);
     }
     muteButton.setClickingTogglesState (false);
-    muteButton.setTooltip ("Mute this band's compression");
+    muteButton.setTooltip ("Mute band");
     muteButton.onClick = [this] {
         if (record.numBands == 0)
             return;
@@ -72,25 +93,32 @@ MultibandInternalEffect::MultibandInternalEffect()
         bandEdited();
     };
     addAndMakeVisible (muteButton);
-    listenButton.setTooltip ("Listen to the selected band alone");
+    listenButton.setTooltip ("Listen to this band");
     listenButton.onClick = [this] { setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1); };
     addAndMakeVisible (listenButton);
-    removeButton.setTooltip ("Remove this band");
+    removeButton.setTooltip ("Remove this band.");
     removeButton.onClick = [this] { graph.handleBandMenuResult (graph.getSelectedBand(), 24); };
     addAndMakeVisible (removeButton);
-    extButton.setTooltip ("Detect this band from the sidechain input (right-click to choose the source)");
     extButton.setClickingTogglesState (false);
     extButton.onClick = [this] {
         if (record.numBands == 0)
             return;
         selected().ext = !selected().ext;
         bandEdited();
+        // Switching a key on always offers the source menu.
+        if (selected().ext && onSidechainSourceMenu)
+            onSidechainSourceMenu (extButton.getScreenBounds());
     };
     extButton.onSecondaryClick = [this] {
         if (onSidechainSourceMenu)
             onSidechainSourceMenu (extButton.getScreenBounds());
     };
     addAndMakeVisible (extButton);
+    reductionLabel.setFont (juce::Font (9.0f));
+    reductionLabel.setJustificationType (juce::Justification::centred);
+    reductionLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (reductionLabel);
+    showReduction (0.0f);
     graph.onLinkToController = [this] (int band, int param) {
         if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
             bandControl (band, param).openLinkDialog();
@@ -155,6 +183,7 @@ MultibandInternalEffect::MultibandInternalEffect()
                 publishStateToOwner();
             };
             control->onModulationChanged = [this] { pushTargets(); };
+            control->readBand = [this, b] { return record.bands[(size_t) b]; };
             bandControls.push_back (std::move (control));
         }
     addBandButton.onClick = [this] { addBand(); };
@@ -164,9 +193,78 @@ MultibandInternalEffect::MultibandInternalEffect()
     addAndMakeVisible (resizeHandle);
     setVisualizer (graph, 0);
     setSize (616, 320);
+    openInWindowButton.setButtonText ("Open in window");
+    openInWindowButton.setTooltip ("Open in window");
+    openInWindowButton.onClick = [this] {
+        if (onOpenInWindow)
+            onOpenInWindow();
+    };
+    addChildComponent (openInWindowButton);
     setState (getDefaultState());
-    addRecordPresetBar();
+    addPresetBar ([this] (const juce::var& preset) { loadPreset (preset); });
     relabelKnobs();
+    feed.startTimerHz (30);
+}
+
+void MultibandInternalEffect::loadPreset (const juce::var& preset)
+{
+    // A preset never changes how wide the graph is.
+    const int width = record.vizExtraWidth;
+    record = MultibandState::fromVar (preset);
+    record.vizExtraWidth = width;
+    if (auto* bar = getPresetBar())
+        record.presetName = bar->getSelectedPresetName();
+    afterStateRead();
+    graph.clampSelectedBand();
+    publishStateToOwner();
+}
+
+void MultibandInternalEffect::pollProcessor()
+{
+    auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor());
+    if (p == nullptr || isCollapsed())
+        return;
+    if (!isHostedInDetailView())
+    {
+        std::array<float, 96> frame{};
+        graph.setSampleRate (p->getSampleRate());
+        const bool ready = p->copySpectrum (frame.data());
+        updateSpectrum (frame.data(), ready);
+    }
+}
+
+void MultibandInternalEffect::showReduction (float db)
+{
+    stripReductionDb = db;
+    const bool reducing = db > 0.05f;
+    reductionLabel.setText (reducing ? "-" + juce::String (db, 1) + " dB" : "0.0 dB", juce::dontSendNotification);
+    const auto band = eqBandColour (juce::jmax (0, graph.getSelectedBand()));
+    reductionLabel.setColour (juce::Label::textColourId, reducing ? band.brighter (0.4f) : juce::Colour (0xff777777));
+}
+
+void MultibandInternalEffect::setSidechainActive (bool active)
+{
+    if (active == sidechainActive)
+        return;
+    sidechainActive = active;
+    updateExtLook();
+}
+
+void MultibandInternalEffect::updateExtLook()
+{
+    const bool ext = record.numBands > 0 && selected().ext;
+    const bool unkeyed = ext && !sidechainActive;
+    const auto& p = ThemePalette::instance();
+    extButton.onColour = unkeyed ? p.app.meters.warning : p.accent.primary.darker (0.55f);
+    extButton.setTooltip (unkeyed ? "No sidechain source picked - this band is keying off its own signal (right-click to choose)"
+                                  : "Detect from sidechain input (right-click: choose source)");
+    extButton.repaint();
+}
+
+void MultibandInternalEffect::layoutFlagChanged()
+{
+    refreshControlStates();
+    resized();
 }
 
 MultibandInternalEffect::~MultibandInternalEffect() { setListenBand (-1); }
@@ -195,6 +293,14 @@ void MultibandInternalEffect::bandEdited()
 {
     pushTargets();
     publishStateToOwner();
+}
+
+void MultibandInternalEffect::wheelEdge (bool low, float delta)
+{
+    if (record.numBands == 0 || delta == 0.0f)
+        return;
+    const float v = low ? selected().low : selected().high;
+    setEdge (low, v + v * 0.02f * (delta > 0.0f ? 1.0f : -1.0f));
 }
 
 void MultibandInternalEffect::setEdge (bool low, float hz)
@@ -308,11 +414,38 @@ void MultibandInternalEffect::setExtraWidth (int width)
 
 void MultibandInternalEffect::updateSpectrum (const float* bins96, bool newFrame)
 {
-    if (!newFrame)
-        return;
-    std::copy (bins96, bins96 + 96, graph.spectrum.begin());
-    graph.spectrumHeld = true;
-    graph.repaint();
+    bool changed = false;
+    if (newFrame)
+    {
+        if (graph.spectrumHeld)
+        {
+            const auto before = graph.spectrum;
+            smoothSpectrumBins (graph.spectrum.data(), bins96, 0.5f, 0.25f);
+            changed = before != graph.spectrum;
+        }
+        else
+        {
+            std::copy (bins96, bins96 + 96, graph.spectrum.begin());
+            graph.spectrumHeld = changed = true;
+        }
+    }
+    else if (graph.spectrumHeld)
+    {
+        graph.spectrumHeld = false;
+        changed = true;
+    }
+    if (changed)
+        graph.repaint();
+
+    if (auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor()))
+    {
+        float reduction[6], level[6];
+        p->getBandMeters (reduction, level);
+        graph.setBandMeters (reduction);
+        const int band = graph.getSelectedBand();
+        if (band < record.numBands && std::abs (reduction[band] - stripReductionDb) >= 0.05f)
+            showReduction (reduction[band]);
+    }
 }
 
 void MultibandInternalEffect::pushTargets()
@@ -348,7 +481,14 @@ void MultibandInternalEffect::refreshStrip()
         showEdge (highEdge, highUnit, b.high);
         muteButton.setToggleState (!b.enabled, juce::dontSendNotification);
         extButton.setToggleState (b.ext, juce::dontSendNotification);
+        // A muted band dims its knobs and their captions, not the edges or buttons.
+        for (const auto& k : parts.controls.all())
+        {
+            k->knob->setAlpha (b.enabled ? 1.0f : 0.45f);
+            k->label->setAlpha (b.enabled ? 1.0f : 0.45f);
+        }
     }
+    updateExtLook();
 }
 
 void MultibandInternalEffect::applyPanelRules()
@@ -356,14 +496,25 @@ void MultibandInternalEffect::applyPanelRules()
     const bool strip = !isCollapsed() && record.numBands > 0;
     for (juce::Component* c : {(juce::Component*) &lowEdge, (juce::Component*) &highEdge, (juce::Component*) &lowUnit,
                                (juce::Component*) &highUnit, (juce::Component*) &muteButton, (juce::Component*) &listenButton,
-                               (juce::Component*) &extButton, (juce::Component*) &removeButton})
+                               (juce::Component*) &extButton, (juce::Component*) &removeButton, (juce::Component*) &reductionLabel})
     {
         c->setVisible (strip);
         c->setEnabled (!isDrawnMuted());
     }
-    resizeHandle.setVisible (!isCollapsed());
+    resizeHandle.setVisible (!isCollapsed() && !isHostedInDetailView());
     addBandButton.setVisible (!isCollapsed());
+    openInWindowButton.setVisible (!isCollapsed() && !isHostedInDetailView() && onOpenInWindow != nullptr);
     pushTargets();
+}
+
+void MultibandInternalEffect::layoutPresetRow (juce::Rectangle<int> row)
+{
+    if (!isHostedInDetailView() && onOpenInWindow != nullptr)
+    {
+        auto corner = row.removeFromRight (juce::jmin (22, row.getWidth()));
+        openInWindowButton.setBounds (corner.withSizeKeepingCentre (18, 18));
+    }
+    AudioEditorPanel::layoutPresetRow (row);
 }
 
 void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
@@ -380,7 +531,7 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
     auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 118));
     auto row = [&edges] { return edges.removeFromTop (juce::jmin (edges.getHeight(), 22)); };
-    edges.removeFromTop (juce::jmin (edges.getHeight(), 8));
+    reductionLabel.setBounds (edges.removeFromTop (juce::jmin (edges.getHeight(), 12)));
     for (auto pair : {std::pair<juce::Label*, juce::Label*> {&lowEdge, &lowUnit}, {&highEdge, &highUnit}})
     {
         auto r = row();

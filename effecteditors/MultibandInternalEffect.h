@@ -2,11 +2,14 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "widgets/EQBandButtons.h"
+#include "effecteditors/EQCurveBandRow.h"
 #include "effecteditors/EQExtKeyButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
 #include "effecteditors/MultibandVisualizer.h"
 #include "effects/processors/MultibandState.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/UiFrameClock.h"
 
 // "multiband": the band graph over the strip of the selected band (its
 // edges typed as "2k" or "500", eight knobs, mute), with the grip that
@@ -30,11 +33,22 @@ public:
     // The widest gap between bands of at least a third of an octave, or false.
     static bool findLargestFreeGap (const MultibandState& s, float& low, float& high);
     EffectResizeHandle resizeHandle;
-    juce::Label lowEdge, highEdge, lowUnit, highUnit;
+    // Shown beside the preset bar while the rack offers a window and the panel is not in one.
+    Virodad::PopOutGlyphButton openInWindowButton;
+    // The detail view hosts the panel: no window button, no resize handle, and it feeds the spectrum.
+    bool isHostedInDetailView() const noexcept { return getLayoutFlag(); }
+    // Edited on double-click; the wheel steps 2 % and a right-click opens the band control's menu.
+    EQCurveBandParamLabel lowEdge, highEdge;
+    juce::Label lowUnit, highUnit;
+    void wheelEdge (bool low, float delta);
     juce::TextButton muteButton{"M"};
     EQListenButton listenButton;
     juce::TextButton removeButton{juce::String::charToString (0x00d7)};
     EQExtKeyButton extButton;
+    // The selected band's live gain reduction ("-3.2 dB", "0.0 dB" below 0.05 dB).
+    juce::Label reductionLabel;
+    void setSidechainActive (bool active) override;
+    bool isSidechainActive() const noexcept { return sidechainActive; }
     // Installed by the rack: opens the sidechain source menu at a screen area.
     std::function<void (juce::Rectangle<int>)> onSidechainSourceMenu;
     // The band the processor plays alone (-1 none), as last sent.
@@ -48,6 +62,8 @@ public:
 
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
+    void layoutPresetRow (juce::Rectangle<int> row) override;
+    void layoutFlagChanged() override;
     void pushTargets() override;
     void applyPanelRules() override;
 
@@ -60,7 +76,26 @@ private:
     void sizeToState();
     void updateAddBandButton();
     void setListenBand (int band);
+    void loadPreset (const juce::var& preset);
+    void updateExtLook();
+    void showReduction (float db);
+    bool sidechainActive = false;
+    void pollProcessor();
     int listenBand = -1;
+    float stripReductionDb = 0.0f;
     int laidOutBands = -1;
     std::vector<std::unique_ptr<MultibandBandMappedControl>> bandControls;
+
+    // The rack's feed: spectrum (unless a detail view feeds it) and band
+    // meters from the bound processor, while the panel shows.
+    struct ProcessorFeed : Virodad::UiClockedTimer
+    {
+        explicit ProcessorFeed (MultibandInternalEffect& o) : UiClockedTimer (&o, ownerBound), owner (o) {}
+        void timerCallback() override { owner.pollProcessor(); }
+        MultibandInternalEffect& owner;
+    } feed{*this};
+
+public:
+    // The gain reduction of the selected band the strip shows, as last taken.
+    float getStripReductionDb() const noexcept { return stripReductionDb; }
 };

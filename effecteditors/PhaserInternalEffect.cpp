@@ -228,7 +228,7 @@ void PhaserInternalEffect::onClockTick (double ms)
     {
         const auto& k = p->sweep();
         response.setSampleRate (p->getSampleRate());
-        response.setSweep (k.reportedPhase, k.reportedFrequency[0], k.reportedFrequency[1]);
+        response.setSweep (k.getReportedPhase(), k.getReportedFrequency (0), k.getReportedFrequency (1));
         return;
     }
     const double hz = record.tempoSync ? Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : (double) record.rate;

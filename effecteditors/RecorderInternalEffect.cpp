@@ -150,7 +150,7 @@ RecorderEffectProcessor* RecorderInternalEffect::bound() const noexcept
 void RecorderInternalEffect::bindProcessor (RecorderEffectProcessor* processor)
 {
     if (processor != bound())
-        setBoundProcessor (processor, processor != nullptr ? processor->aliveToken : nullptr);
+        setBoundProcessor (processor);
     if (bound() == lastBound)
         return;
     lastBound = bound();

@@ -49,7 +49,7 @@ public:
     juce::var getState() const override { return state.toVar(); }
     juce::var getDefaultState() const override { return RecorderState().toVar(); }
     void setState (const juce::var& json) override;
-    void setTempo (double bpm);
+    void setTempo (double bpm) override;
 
     void bindProcessor (RecorderEffectProcessor* processor);
     void timerCallback() override;

@@ -3,6 +3,7 @@
 #include "effecteditors/VisualizerLook.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "theme/SpectrumGradient.h"
 #include "theme/ThemedDrawing.h"
 
 #include <cmath>
@@ -41,9 +42,39 @@ void VisualizerCanvas::setPaused (bool p)
 
 void VisualizerCanvas::clearHistory()
 {
-    for (auto& row : field)
-        row.fill (0.0f);
-    fieldHead = 0;
+    fieldHistory.clear();
+    fieldRowCount = fieldPointCount = 0;
+    lastShiftMs = 0.0;
+    previousRowPoints.clear();
+}
+
+void VisualizerCanvas::updateField (int rows, int points)
+{
+    if (rows != fieldRowCount || points != fieldPointCount || fieldHistory.size() != (size_t) (rows * points))
+    {
+        fieldRowCount = rows;
+        fieldPointCount = points;
+        fieldHistory.assign ((size_t) (rows * points), 0.0f);
+        lastShiftMs = 0.0;
+    }
+    const int last = points - 1;
+    fieldCurrent.assign ((size_t) points, 0.0f);
+    if (data.valid)
+        for (int i = 0; i <= last; ++i)
+        {
+            const int k = ((int) std::floor ((double) i / juce::jmax (1, last) * (scopeSize - 1)) + data.write + scopeSize) % scopeSize;
+            const float l = data.left[(size_t) k], q = data.right[(size_t) k];
+            const float mid = channels == 1 ? l : 0.5f * (l + q), side = channels == 1 ? 0.0f : 0.35f * (l - q);
+            fieldCurrent[(size_t) i] = std::tanh (1.8f * (mid + side));
+        }
+    const double now = nowMs();
+    if (!paused && (lastShiftMs == 0.0 || now - lastShiftMs >= 120.0))
+    {
+        std::move (fieldHistory.begin() + points, fieldHistory.end(), fieldHistory.begin());
+        lastShiftMs = now;
+    }
+    // The nearest row is live; the others are the rows frozen so far.
+    std::copy (fieldCurrent.begin(), fieldCurrent.end(), fieldHistory.end() - points);
 }
 
 bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
@@ -93,14 +124,6 @@ void VisualizerCanvas::absorb()
         }
     }
     data.newRows.clear();
-    // The stereo field: the newest row is the side signal across the last samples.
-    auto& row = field[(size_t) fieldHead];
-    for (int i = 0; i < fieldPoints; ++i)
-    {
-        const int s = (data.write - scopeSize / 4 + i * (scopeSize / 4) / fieldPoints + scopeSize) % scopeSize;
-        row[(size_t) i] = (data.left[(size_t) s] - data.right[(size_t) s]) * 0.5f + (data.left[(size_t) s] + data.right[(size_t) s]) * 0.25f;
-    }
-    fieldHead = (fieldHead + 1) % fieldRows;
 }
 
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
@@ -122,8 +145,8 @@ void VisualizerCanvas::paintPicture (juce::Graphics& g)
     case 0: paintWaveform (g, r); break;
     case 1: paintSpectrum (g, r); break;
     case 2: paintSpectrogram (g, r); break;
-    case 3: paintMeters (g, r); break;
-    case 5: paintField (g, r); break;
+    case 3: paintMeters (g, b.reduced (2.0f)); break;
+    case 5: paintField (g, b.reduced (2.0f)); break;
     default: paintScope (g, r); break;
     }
     if (paused)
@@ -218,25 +241,61 @@ void VisualizerCanvas::paintSpectrogram (juce::Graphics& g, juce::Rectangle<floa
 void VisualizerCanvas::paintMeters (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto& p = ThemePalette::instance();
-    const float values[2][2] = {{data.peakLeft, data.rmsLeft}, {data.peakRight, data.rmsRight}};
-    auto yOf = [&r] (float linear) { return r.getBottom() - juce::jlimit (0.0f, 1.0f, (toDb (linear) + 60.0f) / 60.0f) * r.getHeight(); };
-    for (int db : {-48, -36, -24, -12, -6, 0})
+    Virodad::fillThemedPanel (g, r, 3.0f);
+    const float x = r.getX(), w = r.getWidth();
+    const float top = r.getY() + 8.0f, height = juce::jmax (0.0f, r.getHeight() - 16.0f);
+    if (channels == 1)
     {
-        const float y = yOf (std::pow (10.0f, (float) db / 20.0f));
-        VisualizerLook::horizontalLine (g, y, r);
-        if (r.getWidth() > 60.0f)
-            VisualizerLook::label (g, juce::String (db), {r.getX(), y - 4.5f, 20.0f, 9.0f}, juce::Justification::centredLeft);
+        paintMeter (g, {x + w / 4.0f, top, w / 2.0f, height}, juce::jmax (data.peakLeft, data.peakRight),
+                    0.5f * (data.rmsLeft + data.rmsRight), p.accent.primary, 2);
+        return;
     }
-    const float barW = juce::jmin (28.0f, r.getWidth() / 5.0f);
-    for (int ch = 0; ch < 2; ++ch)
+    const float half = juce::jmin (w, w / 2.0f);
+    paintMeter (g, {x + 15.0f, top, juce::jmax (0.0f, half - 30.0f), height}, data.peakLeft, data.rmsLeft, p.accent.primary, 0);
+    paintMeter (g, {x + half + 15.0f, top, juce::jmax (0.0f, w - half - 30.0f), height}, data.peakRight, data.rmsRight,
+                p.accent.secondary, 1);
+}
+
+void VisualizerCanvas::paintMeter (juce::Graphics& g, juce::Rectangle<float> r, float peak, float rms, juce::Colour c, int slot)
+{
+    g.setColour (juce::Colour (0xff151518));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (ThemePalette::instance().combo.outline);
+    g.drawRoundedRectangle (r, 3.0f, 1.0f);
+    const float area = r.getHeight() - 8.0f, bottom = r.getY() + 4.0f + area, barX = r.getX() + 4.0f, barW = r.getWidth() - 8.0f;
+    auto dbOf = [] (float v) { return juce::jlimit (-60.0f, 0.0f, v > 1.0e-4f ? 20.0f * std::log10 (v) : -60.0f); };
+    const float peakDb = dbOf (peak), rmsDb = dbOf (rms);
+    const float rmsHeight = (rmsDb + 60.0f) / 60.0f * area;
+    if (rmsHeight > 0.5f && barW > 0.0f)
     {
-        const float x = r.getCentreX() + (ch == 0 ? -barW - 3.0f : 3.0f);
-        const float peakY = yOf (values[ch][0]), rmsY = yOf (values[ch][1]);
-        g.setColour (p.accent.primary.withAlpha (0.35f));
-        g.fillRect (juce::Rectangle<float> (x, peakY, barW, r.getBottom() - peakY));
-        g.setColour (p.accent.primary);
-        g.fillRect (juce::Rectangle<float> (x, rmsY, barW, r.getBottom() - rmsY));
+        g.setGradientFill (juce::ColourGradient (c.darker (0.5f), 0.0f, bottom, c, 0.0f, bottom - rmsHeight, false));
+        g.fillRect (barX, bottom - rmsHeight, barW, rmsHeight);
     }
+    if ((peakDb + 60.0f) / 60.0f > 0.01f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.fillRect (barX, bottom - (peakDb + 60.0f) / 60.0f * area, barW, 1.0f);
+    }
+    g.setColour (juce::Colour (0xff3a3a3c));
+    for (int db = 0; db >= -60; db -= 12)
+        g.fillRect (barX, bottom - ((float) db + 60.0f) / 60.0f * area, barW, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (13.0f));
+    static const char* const names[] = {"L", "R", "M"};
+    g.drawText (names[slot], r.withHeight (juce::jmin (r.getHeight(), 20.0f)).toNearestInt(), juce::Justification::centred);
+    // The read-out is rebuilt only when its tenth of a dB moves.
+    auto& t = meterTexts[(size_t) slot];
+    if (const int tenths = juce::roundToInt (peakDb * 10.0f); tenths != t.tenths)
+    {
+        t.tenths = tenths;
+        t.text = juce::String ((float) tenths / 10.0f, 1) + " dB";
+        ++meterTextBuilds;
+    }
+    const float textTop = r.getY() + juce::jmin (r.getHeight(), 18.0f);
+    g.setColour (juce::Colour (0xff909096));
+    g.setFont (juce::Font (9.0f));
+    g.drawText (t.text, juce::Rectangle<float> (r.getX(), textTop, r.getWidth(), juce::jmin (12.0f, r.getBottom() - textTop)).toNearestInt(),
+                juce::Justification::centred);
 }
 
 void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)
@@ -281,27 +340,96 @@ void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)
 
 void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    if (!paused)
-        absorb();
-    const auto accent = ThemePalette::instance().accent.primary;
-    for (int k = 0; k < fieldRows; ++k)
+    const auto& p = ThemePalette::instance();
+    Virodad::fillThemedPanel (g, r, 3.0f, 1.0f, 0.0f, 1.0f);
+    const auto inner = r.reduced (1.0f);
+    g.setGradientFill (juce::ColourGradient (p.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
+                                             p.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
+    g.fillRoundedRectangle (inner, 3.0f);
+    if (!data.valid || r.getWidth() < 20.0f || r.getHeight() < 20.0f)
+        return;
+    // The nearest rows run wider than the panel; they stop at its edge.
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (r.toNearestInt());
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    const int rows = juce::jlimit (18, 40, (int) h / 4), L = juce::jlimit (80, 180, (int) w / 3);
+    updateField (rows, L + 1);
+
+    const float s = paused ? 0.0f : (float) (nowMs() / 1000.0);
+    const float yc = y + h / 2.0f;
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.drawLine (x + 6.0f, yc, x + w - 6.0f, yc);
+    const auto& table = spectrumGradientColours();
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    const auto ends = juce::PathStrokeType::butt;
+    previousRowPoints.clear();
+    for (int row = 0; row < rows; ++row)
     {
-        const int row = (fieldHead + k) % fieldRows; // oldest first
-        const float depth = (float) (fieldRows - 1 - k) / (float) (fieldRows - 1); // 1 far, 0 near
-        const float scale = 1.0f - 0.6f * depth;
-        const float cx = r.getCentreX(), base = r.getBottom() - r.getHeight() * (0.15f + 0.55f * depth);
-        const float width = r.getWidth() * 0.9f * scale;
-        juce::Path line;
-        for (int i = 0; i < fieldPoints; ++i)
+        const bool nearest = row == rows - 1;
+        const float o = rows > 1 ? (float) row / (float) (rows - 1) : 0.0f;
+        const float yb = yc + (o - 0.5f) * 0.44f * h;
+        rowPoints.resize ((size_t) (L + 1));
+        juce::Path path;
+        for (int j = 0; j <= L; ++j)
         {
-            const float x = cx - width / 2.0f + width * (float) i / (float) (fieldPoints - 1);
-            const float y = base - juce::jlimit (-1.0f, 1.0f, field[(size_t) row][(size_t) i]) * r.getHeight() * 0.25f * scale;
-            if (i == 0)
-                line.startNewSubPath (x, y);
+            const float a = (float) j / (float) L;
+            const float v = fieldValue (row, j);
+            const float e = std::abs (v) > 0.0005f
+                                ? 0.025f * std::sin (juce::MathConstants<float>::twoPi * (8.0f * a + 5.5f * o + s))
+                                : 0.0f;
+            const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
+                                         yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
+            rowPoints[(size_t) j] = pt;
+            if (j == 0)
+                path.startNewSubPath (pt);
             else
-                line.lineTo (x, y);
+                path.lineTo (pt);
         }
-        g.setColour (accent.withAlpha (0.15f + 0.85f * (1.0f - depth)));
-        g.strokePath (line, juce::PathStrokeType (1.0f));
+        float u = std::fmod (3.0f * juce::jlimit (0.0f, 1.0f, o), 2.0f);
+        if (u > 1.0f)
+            u = 2.0f - u;
+        const int k = juce::jlimit (0, 10, (int) std::floor (11.0f * u));
+        auto colour = table[(size_t) k].interpolatedWith (table[(size_t) k + 1], 11.0f * u - (float) k);
+        if (row % 4 == 0)
+            colour = colour.brighter (0.22f);
+        const auto shown = nearest ? colour.interpolatedWith (juce::Colours::white, 0.28f).withMultipliedBrightness (1.25f)
+                                   : colour.withMultipliedBrightness (0.72f);
+        if (nearest)
+        {
+            g.setColour (shown.withAlpha (0.55f));
+            g.strokePath (path, juce::PathStrokeType (2.4f, joint, ends));
+            g.setColour (shown.withAlpha (0.92f));
+            g.strokePath (path, juce::PathStrokeType (0.85f, joint, ends));
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
+            g.strokePath (path, juce::PathStrokeType (0.3f, joint, ends));
+        }
+        else
+        {
+            const float mainAlpha = 0.22f * o + 0.035f;
+            g.setColour (shown.withAlpha (0.24f * mainAlpha));
+            g.strokePath (path, juce::PathStrokeType (1.6f, joint, ends));
+            g.setColour (shown.withAlpha (mainAlpha));
+            g.strokePath (path, juce::PathStrokeType (0.55f, joint, ends));
+        }
+        if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
+        {
+            const int step = L / 18 < 7 ? 6 : L / 18;
+            g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
+            for (int j = 0; j <= L; j += step)
+                g.drawLine ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
+        }
+        if (row > rows / 2)
+        {
+            juce::Path area (path);
+            area.lineTo (rowPoints.back().x, yc);
+            area.lineTo (rowPoints.front().x, yc);
+            area.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (shown.withAlpha (nearest ? 0.1f : 0.018f), 0.0f, yb,
+                                                     colour.withAlpha (0.0f), 0.0f, yc, false));
+            g.fillPath (area);
+        }
+        std::swap (previousRowPoints, rowPoints);
     }
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
 }

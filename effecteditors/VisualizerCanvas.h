@@ -3,6 +3,7 @@
 #include "effecteditors/EditorVisualizer.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 class VisualizerEffectProcessor;
@@ -16,7 +17,7 @@ class VisualizerEffectProcessor;
 class VisualizerCanvas : public EditorVisualizer
 {
 public:
-    static constexpr int scopeSize = 2048, numBins = 1024, fieldRows = 24, fieldPoints = 64;
+    static constexpr int scopeSize = 2048, numBins = 1024;
 
     struct Copies
     {
@@ -43,6 +44,17 @@ public:
     int getRowsWritten() const noexcept { return lastRowsWritten; }
 
     std::function<void()> onClicked;
+    // The clock the 3D field's ripple and row shifts read (milliseconds); tests fix it.
+    std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    // The 3D field's history: rows x points values, row 0 the oldest; R = clamp(h / 4, 18, 40)
+    // rows of clamp(w / 3, 80, 180) + 1 points, a row frozen every 120 ms.
+    int getFieldRows() const noexcept { return fieldRowCount; }
+    int getFieldPoints() const noexcept { return fieldPointCount; }
+    float fieldValue (int row, int point) const noexcept { return fieldHistory[(size_t) (row * fieldPointCount + point)]; }
+    void updateField (int rows, int points);
+    // The meter read-outs as last written ("L", "R", "M") and how often one was rebuilt.
+    const juce::String& getMeterText (int slot) const noexcept { return meterTexts[(size_t) slot].text; }
+    int getMeterTextBuilds() const noexcept { return meterTextBuilds; }
     void mouseDown (const juce::MouseEvent&) override;
 
 protected:
@@ -63,6 +75,16 @@ private:
     int lastRowsWritten = 0;
     juce::Image spectrogram; // one column per row, newest on the right
     std::vector<int> binOfRow;
-    std::array<std::array<float, fieldPoints>, fieldRows> field{};
-    int fieldHead = 0;
+    std::vector<float> fieldHistory, fieldCurrent;
+    int fieldRowCount = 0, fieldPointCount = 0;
+    double lastShiftMs = 0.0;
+    std::vector<juce::Point<float>> previousRowPoints, rowPoints;
+    struct MeterText
+    {
+        int tenths = std::numeric_limits<int>::min();
+        juce::String text;
+    };
+    std::array<MeterText, 3> meterTexts;
+    int meterTextBuilds = 0;
+    void paintMeter (juce::Graphics& g, juce::Rectangle<float> r, float peak, float rms, juce::Colour c, int slot);
 };

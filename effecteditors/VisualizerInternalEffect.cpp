@@ -20,7 +20,8 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
 {
     auto& c = parts.controls;
     auto& buttons = c.addButtons ("Display", {"WAV", "SPEC", "GRAM", "MTR", "SCOPE", "3D"}, [this] { return record.displayMode; },
-                                  [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); });
+                                  [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); },
+                                  [this] { resetDisplayMode(); });
     buttons.shownWhen = [this] { return wide(); };
     for (int m = 0; m < 6; ++m)
         buttons.buttons[(size_t) m]->setTooltip (tips[m]);
@@ -82,6 +83,13 @@ void VisualizerInternalEffect::setExtraWidth (int width)
     publishStateToOwner();
 }
 
+void VisualizerInternalEffect::resetDisplayMode()
+{
+    record.displayMode = 4;
+    afterStateRead();
+    publishStateToOwner();
+}
+
 void VisualizerInternalEffect::togglePause() { canvas.setPaused (!canvas.isPaused()); }
 
 void VisualizerInternalEffect::pushTargets()
@@ -90,6 +98,8 @@ void VisualizerInternalEffect::pushTargets()
     monoToggle().setTooltip (record.displayMode == 2 ? "The spectrogram always analyses the channels summed to mono."
                                                      : "Sum the channels to mono before drawing, instead of showing each one.");
     lastGeneration = -1;
+    if (auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor()))
+        p->setMonoSum (record.channelMode == 1);
 }
 
 void VisualizerInternalEffect::updateTabLabels()

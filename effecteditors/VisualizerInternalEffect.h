@@ -16,6 +16,8 @@ public:
     void setState (const juce::var& state) override;
     void setExtraWidth (int width);
     void togglePause();
+    // The mode buttons' "Reset": back to Scope, reported once.
+    void resetDisplayMode();
     // One clock step: the bound processor's buffers copied (when its flag is free) and the canvas repainted.
     void onClockTick();
 

@@ -3,6 +3,8 @@
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotFrame.h"
 
+#include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
@@ -155,7 +157,7 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
     if (v.processor != boundProcessor)
     {
         boundProcessor = v.processor;
-        editor->setBoundProcessor (v.processor, v.processor != nullptr ? v.processor->aliveToken : nullptr);
+        editor->setBoundProcessor (v.processor);
     }
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
@@ -166,6 +168,23 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
         recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
+    if (!editor->onOpenInWindow)
+        editor->onOpenInWindow = [this] {
+            auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
+            i.ensureOpen = true;
+            sendIntent (i);
+        };
+    // Sidechain source menus open through the rack, at the area the panel names.
+    auto showSourceMenu = [this] (juce::Rectangle<int> area) {
+        auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (getSlotRef());
+        i.anchor = area;
+        sendIntent (i);
+    };
+    if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor); multiband != nullptr && !multiband->onSidechainSourceMenu)
+        multiband->onSidechainSourceMenu = showSourceMenu;
+    if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (editor); compressor != nullptr && !getSlotRef().owner.isMaster()
+        && !compressor->hasSidechainSourceChooser())
+        compressor->setSidechainSourceChooser (showSourceMenu);
     if (!editor->onStateChanged)
         editor->onStateChanged = [this] (const juce::var& state) {
             if (applyingViewModel)
@@ -180,6 +199,10 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         stateCached = true;
         editor->setState (v.internalState);
     }
+    if (auto* live = editor->getLiveProcessor())
+        editor->setTempo (live->getTempo());
+    editor->setSidechainActive (v.hasSidechainSource);
+    editor->setSidechainSourceName (v.sidechainSourceLabel);
     editor->setMuted (v.muted);
     editor->setSoloed (v.soloed);
     editor->setChainBypassed (v.chainBypassed);

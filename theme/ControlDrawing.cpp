@@ -108,23 +108,24 @@ void centreComboLabel (juce::ComboBox& box)
             }
 }
 
-juce::Rectangle<float> layoutFaderCap (juce::Rectangle<float> area, float pos)
+juce::Rectangle<float> sliderThumbBounds (juce::Rectangle<float> area, float pos)
 {
     const float e = juce::jmin (area.getHeight(), 14.0f);
     const float top = juce::jlimit (area.getY(), area.getY() + area.getHeight() - e, pos - e / 2.0f);
-    const float w = juce::jlimit (10.0f, juce::jmax (10.0f, area.getWidth()), 1.2f * (area.getWidth() - 4.0f));
+    // At least 10 px wide, but never wider than a narrow track.
+    const float w = juce::jmin (juce::jmax (1.2f * (area.getWidth() - 4.0f), 10.0f), area.getWidth());
     return {area.getCentreX() - w / 2.0f, top, w, e};
 }
 
-void drawFaderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour colour)
+void drawShadowedPanel (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour colour)
 {
     const float x = cap.getX(), y = cap.getY(), w = cap.getWidth(), h = cap.getHeight();
     for (int n = 3; n >= 0; --n)
     {
         const float k = static_cast<float> (n + 1);
         g.setColour (juce::Colours::black.withAlpha (0.16f - 0.035f * static_cast<float> (n)));
-        g.fillRoundedRectangle (x - k, y + 1.5f, w + 2.0f * k, h + 2.0f * (0.75f * static_cast<float> (n) + 0.5f),
-                                static_cast<float> (n) + 4.0f);
+        g.fillRoundedRectangle (x - k, y + 1.5f, juce::jmax (0.0f, w + 2.0f * k),
+                                juce::jmax (0.0f, h + 2.0f * (0.75f * static_cast<float> (n) + 0.5f)), static_cast<float> (n) + 4.0f);
     }
     juce::ColourGradient body (juce::Colour (0xff3a4250), x, y, juce::Colour (0xff1d232c), x, y + h, false);
     body.addColour (0.46, juce::Colour (0xff2b323e));
@@ -139,7 +140,7 @@ void drawFaderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour c
     g.drawRoundedRectangle (cap, 4.0f, 1.0f);
 }
 
-float narrowFaderTrackWidth (float width)
+float sliderTrackWidth (float width)
 {
     return juce::jmax (0.67f * width, 3.0f);
 }

@@ -24,7 +24,7 @@ void centreComboLabel (juce::ComboBox& box);
 
 // The metal fader cap: its rectangle for a fader area and thumb position,
 // its painter, and the narrow track width.
-juce::Rectangle<float> layoutFaderCap (juce::Rectangle<float> area, float thumbPosition);
-void drawFaderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour colour);
-float narrowFaderTrackWidth (float width);
+juce::Rectangle<float> sliderThumbBounds (juce::Rectangle<float> area, float thumbPosition);
+void drawShadowedPanel (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour colour);
+float sliderTrackWidth (float width);
 } // namespace Virodad

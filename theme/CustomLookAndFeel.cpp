@@ -548,7 +548,7 @@ void CustomLookAndFeel::drawFader (juce::Graphics& g, int x, int y, int width, i
     const float fw = static_cast<float> (width), fh = static_cast<float> (height);
     const bool capThumb = hasFlag (slider, Virodad::ControlFlags::faderCapThumb);
     const bool dimmed = Virodad::isControlDimmed (slider);
-    const float tw = capThumb ? Virodad::narrowFaderTrackWidth (fw / 2.0f) : juce::jmax (fw / 2.0f, 0.0f);
+    const float tw = capThumb ? Virodad::sliderTrackWidth (fw / 2.0f) : juce::jmax (fw / 2.0f, 0.0f);
     const juce::Rectangle<float> track (static_cast<float> (x) + fw / 2.0f - tw / 2.0f, static_cast<float> (y), tw, fh);
 
     g.setGradientFill (juce::ColourGradient::vertical (p.background.gradientStart, track.getY(),
@@ -583,7 +583,7 @@ void CustomLookAndFeel::drawFader (juce::Graphics& g, int x, int y, int width, i
     if (capThumb)
     {
         const auto area = juce::Rectangle<float> (static_cast<float> (x), static_cast<float> (y), fw, fh);
-        Virodad::drawFaderCap (g, Virodad::layoutFaderCap (area, pos), thumbColour);
+        Virodad::drawShadowedPanel (g, Virodad::sliderThumbBounds (area, pos), thumbColour);
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "widgets/EditorControls.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedButtons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,13 +124,22 @@ EditorControls::Control& EditorControls::addToggle (const juce::String& name, st
 }
 
 EditorControls::Control& EditorControls::addButtons (const juce::String& name, const juce::StringArray& items,
-                                                     std::function<double()> read, std::function<void (double)> write)
+                                                     std::function<double()> read, std::function<void (double)> write,
+                                                     std::function<void()> reset)
 {
     auto c = makeControl (Kind::buttons, name, std::move (read), std::move (write));
     auto* raw = c.get();
     for (int i = 0; i < items.size(); ++i)
     {
-        auto b = std::make_unique<juce::TextButton> (items[i]);
+        std::unique_ptr<juce::TextButton> b;
+        if (reset)
+        {
+            auto option = std::make_unique<Virodad::ThemedControls::OptionButton> (items[i]);
+            option->onReset = reset;
+            b = std::move (option);
+        }
+        else
+            b = std::make_unique<juce::TextButton> (items[i]);
         b->setClickingTogglesState (false);
         b->setColour (juce::TextButton::buttonOnColourId, ThemePalette::instance().accent.primary);
         b->onClick = [this, raw, i] { changed (*raw, i); };

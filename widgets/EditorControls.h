@@ -63,8 +63,9 @@ public:
     Control& addCodedChoice (const juce::String& name, const juce::StringArray& items, const std::vector<int>& ids,
                              int fallbackId, std::function<double()> read, std::function<void (double)> write);
     // A row of radio buttons, one per item; the value is the pressed index.
+    // With a reset action the buttons are mapped option buttons whose context menu offers "Reset".
     Control& addButtons (const juce::String& name, const juce::StringArray& items, std::function<double()> read,
-                         std::function<void (double)> write);
+                         std::function<void (double)> write, std::function<void()> reset = {});
 
     // Record to controls, without notifications.
     void pull();

@@ -209,7 +209,7 @@ void EffectDetailView::applyModulatorBinding (ModulatorEngine* engine, InternalE
         return;
     ScopedFlag guard (applyingState);
     editor->setModulationHost (engine);
-    editor->setBoundProcessor (p, p != nullptr ? p->aliveToken : nullptr);
+    editor->setBoundProcessor (p);
     editor->setModulationBridge (bridge, bridge != nullptr ? bridge->aliveToken : nullptr);
 
     const auto slotsText = modulatorSlots.isVoid() ? juce::String()

@@ -41,11 +41,7 @@ void InternalEffectComponent::setPan (float value) { if (changeTo (pan, value)) 
 void InternalEffectComponent::setAccentColour (juce::Colour value) { if (changeTo (accent, value)) repaint(); }
 void InternalEffectComponent::setSelected (bool value) { if (changeTo (selected, value)) repaint(); }
 
-void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p, AliveToken token)
-{
-    processor = p;
-    processorToken = p != nullptr ? std::move (token) : AliveToken();
-}
+void InternalEffectComponent::setBoundProcessor (InternalEffectProcessor* p) { processorRef.reset (p); }
 
 void InternalEffectComponent::setModulationBridge (VstModulationBridge* b, AliveToken token)
 {
@@ -55,7 +51,7 @@ void InternalEffectComponent::setModulationBridge (VstModulationBridge* b, Alive
 
 InternalEffectProcessor* InternalEffectComponent::getLiveProcessor() const noexcept
 {
-    return processorToken != nullptr && processorToken->load() ? processor : nullptr;
+    return processorRef.get();
 }
 
 VstModulationBridge* InternalEffectComponent::getLiveBridge() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/EffectProcessorRef.h"
 #include "widgets/ModulatableSlotComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,7 +58,8 @@ public:
     float getPan() const noexcept { return pan; }
     juce::Colour getAccentColour() const noexcept { return accent; }
 
-    void setBoundProcessor (InternalEffectProcessor* processor, AliveToken token);
+    // Binds the slot's processor (or none) through its alive flag.
+    void setBoundProcessor (InternalEffectProcessor* processor);
     void setModulationBridge (VstModulationBridge* bridge, AliveToken token);
     InternalEffectProcessor* getLiveProcessor() const noexcept;
     VstModulationBridge* getLiveBridge() const noexcept;
@@ -88,6 +90,13 @@ public:
 
     std::function<void()> onLayoutChanged;
     std::function<void (const juce::var&)> onStateChanged;
+    // The project tempo as the slot's processor last saw it, pushed by the rack; nothing here.
+    virtual void setTempo (double bpm) { juce::ignoreUnused (bpm); }
+    // The slot's sidechain source, pushed by the rack on every refresh; nothing here.
+    virtual void setSidechainActive (bool active) { juce::ignoreUnused (active); }
+    virtual void setSidechainSourceName (const juce::String& name) { juce::ignoreUnused (name); }
+    // Opens the panel in its own window; the rack sets it, a panel without it shows no button.
+    std::function<void()> onOpenInWindow;
 
 protected:
     // Called after the large-layout flag changed; the panel lays itself out again.
@@ -100,8 +109,7 @@ private:
     bool muted = false, chainBypassed = false, soloed = false, selected = false;
     float mix = 1.0f, pan = 0.0f;
     juce::Colour accent;
-    InternalEffectProcessor* processor = nullptr;
-    AliveToken processorToken;
+    EffectProcessorRef<> processorRef;
     VstModulationBridge* bridge = nullptr;
     AliveToken bridgeToken;
 };

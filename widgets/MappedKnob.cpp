@@ -340,7 +340,10 @@ void MappedKnob::mouseDown (const juce::MouseEvent& e)
     applyValuePopupSetting();
     if (e.mods.isPopupMenu())
     {
-        showRightClickMenu();
+        if (onSecondaryClick)
+            onSecondaryClick (e.getScreenPosition());
+        else
+            showRightClickMenu();
         return;
     }
     if (ctrlOrAlt (e.mods) && modulationEditable())

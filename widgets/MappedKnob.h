@@ -84,6 +84,8 @@ public:
     void clearOwnedModulatorDepthCallback (const std::shared_ptr<std::atomic<bool>>& alive);
 
     void showRightClickMenu();
+    // When set, a secondary-button press calls it with the screen position instead of the knob's own menu.
+    std::function<void (juce::Point<int>)> onSecondaryClick;
     void showSetValueDialog();
     void applyDefaultColours();
     void applyNeutralColours();

@@ -30,7 +30,7 @@ void VerticalDbVolumeSlider::SliderLookAndFeel::drawLinearSlider (juce::Graphics
     float left = (float)x + 1.0f + (float)width / 4.0f;
     if (capStyle == 1)
     {
-        const float narrow = std::max (0.67f * tw, 3.0f);
+        const float narrow = Virodad::sliderTrackWidth (tw);
         left += (tw - narrow) / 2.0f;
         tw = narrow;
     }
@@ -60,7 +60,7 @@ void VerticalDbVolumeSlider::SliderLookAndFeel::drawLinearSlider (juce::Graphics
     {
         const juce::Rectangle<float> area ((float)x + 1.0f, (float)y + 1.0f, (float)std::max (width - 2, 0),
                                            (float)std::max (height - 2, 0));
-        Virodad::drawFaderCap (g, Virodad::layoutFaderCap (area, pos), fill.brighter (0.4f));
+        Virodad::drawShadowedPanel (g, Virodad::sliderThumbBounds (area, pos), fill.brighter (0.4f));
         return;
     }
     const juce::Rectangle<float> cap (track.getX() - 2.0f, pos - 4.0f, track.getWidth() + 4.0f, 8.0f);

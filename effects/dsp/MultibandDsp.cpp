@@ -303,8 +303,7 @@ void MultibandDsp::reset() noexcept
     historyWrite = historyFill = 0;
     for (auto& d : dynamics)
         d.clearSignal();
-    meterReductionDb.fill (0.0f);
-    meterLevelDb.fill (-120.0f);
+    publishMeters (0);
 }
 
 void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>* sidechain,
@@ -441,9 +440,14 @@ void MultibandDsp::process (juce::AudioBuffer<float>& audio, const juce::AudioBu
         }
     }
 
+    publishMeters (count);
+}
+
+void MultibandDsp::publishMeters (int count) noexcept
+{
     for (int b = 0; b < maxBands; ++b)
     {
-        meterReductionDb[(size_t)b] = b < count ? dynamics[(size_t)b].blockReduction : 0.0f;
-        meterLevelDb[(size_t)b] = b < count ? dynamics[(size_t)b].blockLevel : -120.0f;
+        meterReductionDb[(size_t)b].store (b < count ? dynamics[(size_t)b].blockReduction : 0.0f, std::memory_order_relaxed);
+        meterLevelDb[(size_t)b].store (b < count ? dynamics[(size_t)b].blockLevel : -120.0f, std::memory_order_relaxed);
     }
 }

@@ -78,11 +78,17 @@ public:
     // Written by the editor on the message thread, read once per block on the
     // audio thread: one atomic int (-1 none), so neither side waits.
     std::atomic<int> listenBand{-1};
-    // Published once per block for the editor.
-    std::array<float, maxBands> meterReductionDb{};
-    std::array<float, maxBands> meterLevelDb{};
+    // Published once per block for the editor: each value stored whole by the
+    // audio thread and loaded by the message thread (relaxed atomics; a read
+    // may mix two blocks' values, which a meter shows harmlessly). Nothing to retire.
+    float getMeterReductionDb (int band) const noexcept { return meterReductionDb[(size_t)band].load (std::memory_order_relaxed); }
+    float getMeterLevelDb (int band) const noexcept { return meterLevelDb[(size_t)band].load (std::memory_order_relaxed); }
 
 private:
+    std::array<std::atomic<float>, maxBands> meterReductionDb{};
+    std::array<std::atomic<float>, maxBands> meterLevelDb{};
+    void publishMeters (int count) noexcept;
+
     using SectionState = std::array<float, 2>; // transposed direct form II
     // The split filters' states of one crossover: [split][channel][lp1, lp2, hp1, hp2] and the
     // compensation all-passes [segment][split][channel].

@@ -156,7 +156,8 @@ void PhaserKernel::process (juce::AudioBuffer<float>& buffer, int mode, float ra
     }
     buffer.setNotClear();
 
-    reportedPhase = (float)phase;
-    reportedFrequency[0] = channels[0].frequency;
-    reportedFrequency[1] = numChannels > 1 ? channels[1].frequency : channels[0].frequency;
+    reportedPhase.store ((float)phase, std::memory_order_relaxed);
+    reportedFrequency[0].store (channels[0].frequency, std::memory_order_relaxed);
+    reportedFrequency[1].store (numChannels > 1 ? channels[1].frequency : channels[0].frequency,
+                                std::memory_order_relaxed);
 }

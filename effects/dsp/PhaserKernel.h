@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 
 // Per channel a chain of up to 12 first-order all-pass stages with saturated
 // feedback sweeping 200 Hz .. 8 kHz (phaser), a 0.5..7 ms swept delay
@@ -22,12 +23,21 @@ public:
     // The all-pass coefficient of stage k at sweep frequency f.
     static float stageCoefficient (double f, int k, double sampleRate) noexcept;
 
-    // Reported for the editor after each block.
-    float reportedPhase = 0.0f;
-    std::array<float, 2> reportedFrequency{1000.0f, 1000.0f};
+    // Reported for the editor after each block. Stored by the audio thread and
+    // loaded by the message thread, each value whole (relaxed atomics): the
+    // editor only draws them, so a phase and frequencies from different blocks
+    // are harmless. Nothing to retire.
+    float getReportedPhase() const noexcept { return reportedPhase.load (std::memory_order_relaxed); }
+    float getReportedFrequency (int channel) const noexcept
+    {
+        return reportedFrequency[(size_t) (channel > 0 ? 1 : 0)].load (std::memory_order_relaxed);
+    }
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    std::atomic<float> reportedPhase{0.0f};
+    std::array<std::atomic<float>, 2> reportedFrequency{1000.0f, 1000.0f};
+
     struct Channel
     {
         std::array<float, 12> a{}, s{};

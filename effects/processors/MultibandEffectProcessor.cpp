@@ -205,7 +205,7 @@ void MultibandEffectProcessor::getBandMeters (float* reductionDb6, float* levelD
 {
     for (int b = 0; b < maxBands; ++b)
     {
-        reductionDb6[b] = dsp.meterReductionDb[(size_t)b];
-        levelDb6[b] = dsp.meterLevelDb[(size_t)b];
+        reductionDb6[b] = dsp.getMeterReductionDb (b);
+        levelDb6[b] = dsp.getMeterLevelDb (b);
     }
 }

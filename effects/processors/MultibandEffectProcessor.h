@@ -15,8 +15,8 @@
 // Hand-over: setState writes the pending fields (atomics; the preset name
 // under presetLock, never taken on the audio thread) and raises
 // pendingStateDirty; applyPendingState copies them into the active fields that
-// the modulatable parameters point at. Meters and the listen band are plain
-// values of the DSP, read and written whole. Nothing is retired.
+// the modulatable parameters point at. Meters and the listen band are relaxed
+// atomics of the DSP, read and written whole. Nothing is retired.
 class MultibandEffectProcessor final : public InternalEffectProcessor
 {
 public:

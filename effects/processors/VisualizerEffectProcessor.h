@@ -54,6 +54,10 @@ public:
     // 0, left in channel 1, or the mono mix in both); returns the count. Editor only.
     int drainStereoHistory (juce::AudioBuffer<float>& dest) noexcept;
     int getStereoHistoryReady() const noexcept { return history.getNumReady(); }
+    // The editor's mono switch, taken at once rather than with the next state;
+    // a relaxed atomic that the next block reads.
+    void setMonoSum (bool sum) noexcept { mono.store (sum, std::memory_order_relaxed); }
+    bool isMonoSum() const noexcept { return mono.load (std::memory_order_relaxed); }
 
 private:
     void analyse (const float* left, const float* right, int n) noexcept;

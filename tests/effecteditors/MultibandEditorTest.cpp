@@ -9,6 +9,7 @@
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedControlHelpers.h"
+#include "widgets/PresetBar.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
 TEST_F (MultibandEditor, ListenAltSoloAndExt)
 {
     MultibandEffectProcessor processor;
-    panel.setBoundProcessor (&processor, processor.aliveToken);
+    panel.setBoundProcessor (&processor);
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})"));
     graph().selectBand (1);
     panel.listenButton.setToggleState (true, juce::sendNotificationSync);
@@ -167,7 +168,7 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     EXPECT_TRUE (state().bands[1].ext);
     panel.extButton.onSecondaryClick();
     EXPECT_FALSE (asked.isEmpty());
-    panel.setBoundProcessor (nullptr, nullptr);
+    panel.setBoundProcessor (nullptr);
 }
 
 TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
@@ -298,5 +299,160 @@ TEST_F (MultibandEditor, GraphWithThreeBandsAndASpectrumGolden)
     EditorTest::paintOf (graph());
     EXPECT_EQ (graph().getResponseBuilds(), builds); // meters alone rebuild nothing
     panel.setLookAndFeel (nullptr);
+}
+
+TEST_F (MultibandEditor, APresetKeepsTheGraphWidth)
+{
+    panel.setExtraWidth (200);
+    ASSERT_NE (panel.getPresetBar(), nullptr);
+    published = 0;
+    panel.getPresetBar()->onLoadState (juce::JSON::parse (R"({"numBands": 1, "vizExtraWidth": 0, "bands": [{"low": 100, "high": 400}]})"));
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ (state().numBands, 1);
+    EXPECT_EQ (state().vizExtraWidth, 200);
+    EXPECT_EQ (panel.getWidth(), 816);
+}
+
+TEST_F (MultibandEditor, OpenInWindowAndTheDetailViewsLayout)
+{
+    panel.resized();
+    EXPECT_FALSE (panel.openInWindowButton.isVisible()) << "no window offered";
+    int opened = 0;
+    panel.onOpenInWindow = [&opened] { ++opened; };
+    panel.refreshControlStates();
+    panel.resized();
+    ASSERT_TRUE (panel.openInWindowButton.isVisible());
+    EXPECT_EQ (panel.openInWindowButton.getBounds().getWidth(), 18);
+    const auto bar = panel.getPresetBar()->getBounds();
+    EXPECT_LE (bar.getRight(), panel.openInWindowButton.getX());
+    EXPECT_EQ (bar.getY(), panel.openInWindowButton.getBounds().getCentreY() - 11);
+    panel.openInWindowButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (panel.resizeHandle.isVisible());
+
+    panel.setLayoutFlag (true); // hosted in the detail view
+    EXPECT_FALSE (panel.openInWindowButton.isVisible());
+    EXPECT_FALSE (panel.resizeHandle.isVisible());
+    EXPECT_EQ (panel.getPresetBar()->getRight(), bar.getRight() + 22) << "the bar takes the whole row";
+    panel.setLayoutFlag (false);
+    EXPECT_TRUE (panel.openInWindowButton.isVisible());
+}
+
+TEST_F (MultibandEditor, ExtWithoutASourceWarnsAndOffersTheMenu)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 1000}]})"));
+    int menus = 0;
+    panel.onSidechainSourceMenu = [&menus] (juce::Rectangle<int>) { ++menus; };
+    const auto& p = ThemePalette::instance();
+    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
+    panel.extButton.onClick();
+    EXPECT_TRUE (state().bands[0].ext);
+    EXPECT_EQ (menus, 1) << "switching a key on offers the source menu";
+    EXPECT_EQ (panel.extButton.onColour, p.app.meters.warning);
+    EXPECT_EQ (panel.extButton.getTooltip(),
+               "No sidechain source picked - this band is keying off its own signal (right-click to choose)");
+    panel.setSidechainActive (true);
+    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
+    EXPECT_EQ (panel.extButton.getTooltip(), "Detect from sidechain input (right-click: choose source)");
+    panel.extButton.onClick();
+    EXPECT_EQ (menus, 1) << "switching it off offers nothing";
+    // A muted band dims its knobs and captions only.
+    panel.muteButton.onClick();
+    const auto& knob = *panel.getControls().find ("Threshold");
+    EXPECT_NEAR (knob.knob->getAlpha(), 0.45f, 0.005f);
+    EXPECT_NEAR (knob.label->getAlpha(), 0.45f, 0.005f);
+    EXPECT_FLOAT_EQ (panel.lowEdge.getAlpha(), 1.0f);
+}
+
+TEST_F (MultibandEditor, TheSpectrumRisesFastAndFallsSlowly)
+{
+    std::array<float, 96> bins{};
+    bins.fill (0.4f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_TRUE (graph().spectrumHeld);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.4f) << "the first frame is taken as it is";
+    bins.fill (0.8f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.6f);
+    bins.fill (0.2f);
+    panel.updateSpectrum (bins.data(), true);
+    EXPECT_FLOAT_EQ (graph().spectrum[10], 0.5f);
+    panel.updateSpectrum (bins.data(), false);
+    EXPECT_FALSE (graph().spectrumHeld) << "no frame: nothing is drawn";
+}
+
+TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
+{
+    MultibandEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    const auto s = juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 1000, "threshold": -40, "ratio": 10}]})");
+    processor.setState (s);
+    panel.setState (s);
+    panel.setBoundProcessor (&processor);
+    juce::AudioBuffer<float> b (2, 256);
+    for (int block = 0; block < 100; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                b.setSample (ch, i, 0.8f * std::sin ((float) (block * 256 + i) * 0.0393f));
+        processor.applyPendingState();
+        processor.processBlock (b);
+    }
+    std::array<float, 96> bins{};
+    panel.updateSpectrum (bins.data(), false);
+    EXPECT_GT (panel.getStripReductionDb(), 1.0f);
+    EXPECT_TRUE (panel.reductionLabel.getText().startsWith ("-"));
+    EXPECT_TRUE (panel.reductionLabel.getText().endsWith (" dB"));
+    panel.setBoundProcessor (nullptr);
+}
+
+TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000, "threshold": -30}]})"));
+    graph().selectBand (1);
+    // The strip's knobs and edges hand their right-click to the shown band's control.
+    EXPECT_TRUE (panel.getControls().find ("Threshold")->knob->onSecondaryClick);
+    EXPECT_TRUE (panel.lowEdge.onRightClick);
+    {
+        panel.addToDesktop (0);
+        auto& knob = *panel.getControls().find ("Threshold")->knob;
+        knob.mouseDown (VirodadTest::mouseEventOn (knob, {5.0f, 5.0f}, juce::ModifierKeys::rightButtonModifier));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the band control's menu opened";
+        panel.removeFromDesktop();
+    }
+
+    // "Reset" values: the table default, an edge kept a third of an octave from the other.
+    struct Case
+    {
+        int param;
+        float low, high, expected;
+    };
+    const float def = MultibandParams::info ((int) MultibandParam::threshold).defaultValue;
+    for (const auto& c : {Case{(int) MultibandParam::threshold, 500, 5000, def},
+                          Case{(int) MultibandParam::low, 500, 5000, MultibandParams::info ((int) MultibandParam::low).defaultValue},
+                          Case{(int) MultibandParam::low, 20, 60, 60.0f / third},
+                          Case{(int) MultibandParam::high, 8000, 20000, 8000.0f * third}})
+    {
+        MultibandBandSettings b;
+        b.low = c.low, b.high = c.high;
+        EXPECT_NEAR (MultibandBandMappedControl::resetValue (c.param, b), c.expected, 0.01f) << c.param << " " << c.low;
+    }
+
+    // The wheel steps an edge by 2 % of its value, within its neighbours.
+    panel.highEdge.onWheel (1.0f);
+    EXPECT_NEAR (state().bands[1].high, 5100.0f, 0.01f);
+    panel.lowEdge.onWheel (-1.0f);
+    EXPECT_NEAR (state().bands[1].low, 500.0f, 0.01f) << "band 1's high edge stops it";
+    panel.lowEdge.onWheel (1.0f);
+    EXPECT_NEAR (state().bands[1].low, 510.0f, 0.01f);
+
+    // A negative modulation moves the graph down as a positive one moves it up.
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (-0.25f);
+    EXPECT_TRUE (panel.bandControl (1, (int) MultibandParam::threshold).isModulated());
+    EXPECT_LT (graph().displayState.bands[1].threshold, -30.0f);
+    panel.bandControl (1, (int) MultibandParam::threshold).setModulationOffset (0.00005f);
+    EXPECT_FALSE (panel.bandControl (1, (int) MultibandParam::threshold).isModulated());
+    EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -30.0f);
 }
 } // namespace

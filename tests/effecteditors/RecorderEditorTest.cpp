@@ -316,7 +316,7 @@ TEST (RecorderEditor, TheRegistryMakesItForTheRecorderSlot)
 
     // The rack binds through the base; the panel takes the recorder up on its next tick.
     RecorderEffectProcessor processor;
-    panel->setBoundProcessor (&processor, processor.aliveToken);
+    panel->setBoundProcessor (&processor);
     panel->timerCallback();
     EXPECT_TRUE (panel->getRecordButton().isEnabled());
 }

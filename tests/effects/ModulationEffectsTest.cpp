@@ -161,12 +161,12 @@ TEST (Phaser, SyncedLfoKeepsTimeToTheSample)
         EffectTest::fillSine (b, 300.0, 48000.0, 0.3f, 0.0, block * 480LL);
         p.processBlock (b);
         const double samples = std::fmod (block * 480.0, 48000.0);
-        const double phaseSamples = p.sweep().reportedPhase * 48000.0;
+        const double phaseSamples = p.sweep().getReportedPhase() * 48000.0;
         const double error = std::min (std::abs (phaseSamples - samples), 48000.0 - std::abs (phaseSamples - samples));
         ASSERT_LT (error, 1.0) << "block " << block;
     }
     // Depth 0 holds the sweep at the middle of its range: 200 Hz x sqrt(40).
-    EXPECT_NEAR (p.sweep().reportedFrequency[0], 200.0 * std::sqrt (40.0), 0.5);
+    EXPECT_NEAR (p.sweep().getReportedFrequency (0), 200.0 * std::sqrt (40.0), 0.5);
     EXPECT_TRUE (EffectTest::allFinite (b));
 }
 
@@ -178,5 +178,5 @@ TEST (Phaser, MonoReportsChannelZeroTwice)
     juce::AudioBuffer<float> b (1, 256);
     EffectTest::fillSine (b, 500.0, 44100.0, 0.5f);
     p.processBlock (b);
-    EXPECT_EQ (p.sweep().reportedFrequency[0], p.sweep().reportedFrequency[1]);
+    EXPECT_EQ (p.sweep().getReportedFrequency (0), p.sweep().getReportedFrequency (1));
 }

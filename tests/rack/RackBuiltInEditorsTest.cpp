@@ -1,6 +1,10 @@
 #include "RackTestModels.h"
 
 #include "effecteditors/EffectEditorFactories.h"
+#include "effecteditors/CompressorInternalEffect.h"
+#include "effecteditors/DelayInternalEffect.h"
+#include "effects/processors/DelayEffectProcessor.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RecorderInternalEffect.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
@@ -147,4 +151,70 @@ TEST (RackBuiltInEditors, TheRecorderSlotSendsItsTakeThroughTheRack)
     v.audioSlots[1].processor = nullptr;
     chain.setViewModel (v);
     EXPECT_FALSE (panel->getRecordButton().isEnabled());
+}
+
+// The rack's rows for the sidechain panels: the slot's source state reaches
+// the editor, and its window and source menus leave as the rack's intents.
+TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    chain.setSize (1800, 320);
+    auto v = audioTrack (0);
+    v.audioSlots.push_back (audioSlot (v.owner, 0, "multiband"));
+    v.audioSlots.push_back (audioSlot (v.owner, 1, "compressor"));
+    chain.setViewModel (v);
+    chain.resized();
+
+    auto* multiband = dynamic_cast<MultibandInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    auto* compressor = dynamic_cast<CompressorInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
+    ASSERT_NE (multiband, nullptr);
+    ASSERT_NE (compressor, nullptr);
+    EXPECT_FALSE (multiband->isSidechainActive());
+    EXPECT_TRUE (compressor->hasSidechainSourceChooser());
+
+    ASSERT_TRUE (multiband->onSidechainSourceMenu);
+    multiband->onSidechainSourceMenu ({10, 20, 30, 18});
+    const auto menus = intentsOf<ShowSidechainSourceMenuIntent> (sent);
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (menus[0].slotIndex, 0);
+    EXPECT_EQ (menus[0].anchor, juce::Rectangle<int> (10, 20, 30, 18));
+
+    ASSERT_TRUE (multiband->openInWindowButton.isVisible());
+    multiband->openInWindowButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto windows = intentsOf<ToggleEditorIntent> (sent);
+    ASSERT_EQ (windows.size(), 1u);
+    EXPECT_TRUE (windows[0].ensureOpen);
+    EXPECT_EQ (windows[0].slotIndex, 0);
+
+    v.audioSlots[0].hasSidechainSource = true;
+    v.audioSlots[0].sidechainSourceLabel = "Kick";
+    chain.setViewModel (v);
+    EXPECT_TRUE (multiband->isSidechainActive());
+}
+
+// Every refresh passes the tempo the slot's processor last saw to its editor.
+TEST (RackBuiltInEditors, EditorsTakeTheirProcessorsTempo)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (1400, 320);
+    DelayEffectProcessor delay;
+    delay.prepareToPlay (48000.0, 256);
+    delay.setTempo (90.0);
+    auto v = audioTrack (0);
+    v.audioSlots.push_back (audioSlot (v.owner, 0, "delay"));
+    v.audioSlots[0].processor = &delay;
+    chain.setViewModel (v);
+    auto* panel = dynamic_cast<DelayInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_DOUBLE_EQ (panel->pattern.tempo, 90.0);
+    delay.setTempo (140.0);
+    chain.setViewModel (v);
+    EXPECT_DOUBLE_EQ (panel->pattern.tempo, 140.0);
 }

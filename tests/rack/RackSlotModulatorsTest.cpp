@@ -71,3 +71,49 @@ TEST (RackSlotModulators, AnOpenStripSitsLeftOfThePanelAndReportsEdits)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+// The effect editors lay out beside an open strip: each panel starts where
+// the strip ends and keeps its children inside itself, and the wheel over
+// the strip scrolls the strip, not the panel.
+TEST (RackSlotModulators, EditorsLayOutBesideTheStripAndTheWheelScrollsIt)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    ThemePalette::resetToDefaultsForTesting();
+    for (const char* type : {"gain", "gate", "compressor", "visualizer", "multiband", "tuner", "delay", "echo"})
+    {
+        RackChainComponent chain;
+        chain.setSize (2200, 260);
+        auto v = audioTrack (0);
+        auto slot = audioSlot (v.owner, 0, type);
+        slot.modulatorsOpen = true;
+        v.audioSlots.push_back (slot);
+        chain.setViewModel (v);
+        chain.resized();
+        auto* host = chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+        ASSERT_NE (host, nullptr) << type;
+        auto* panel = host->getPanel();
+        ASSERT_NE (panel, nullptr) << type;
+        auto* strip = host->getModulatorStrip();
+        ASSERT_NE (strip, nullptr) << type;
+        const int stripWidth = strip->getModulatorAreaWidth (host->getHeight());
+        EXPECT_GT (stripWidth, 0) << type;
+        EXPECT_EQ (panel->getX(), stripWidth) << type;
+        EXPECT_EQ (host->getWidth(), stripWidth + panel->getWidth()) << type;
+        for (auto* child : panel->getChildren())
+        {
+            if (child->isVisible() && !child->getBounds().isEmpty())
+            {
+                EXPECT_TRUE (panel->getLocalBounds().contains (child->getBounds())) << type << ": " << child->getName();
+            }
+        }
+
+        const auto at = juce::Point<float> (20.0f, 100.0f);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -1.0f;
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  host, host, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+        host->mouseWheelMove (e, wheel);
+        EXPECT_GT (strip->getScrollOffset(), 0) << type;
+    }
+}

@@ -38,12 +38,17 @@ bool isGestureInteger (const juce::var& value)
     return value.isInt() || value.isInt64();
 }
 
+bool isGestureNumber (const juce::var& value)
+{
+    return isGestureInteger (value) || value.isDouble();
+}
+
 double gestureNumber (const juce::var& params, const juce::String& name, double fallback)
 {
     if (name.isEmpty())
         return fallback;
     const auto value = gestureParam (params, name);
-    return isGestureInteger (value) || value.isDouble() ? (double) value : fallback;
+    return isGestureNumber (value) ? (double) value : fallback;
 }
 
 bool parseGestureKey (const juce::String& text, juce::KeyPress& key, juce::String& label)

@@ -12,8 +12,10 @@ juce::var gestureParam (const juce::var& params, const juce::String& name);
 // The property as a double when it holds an int, int64 or double (a bool or a
 // numeric text is no number), else fallback.
 double gestureNumber (const juce::var& params, const juce::String& name, double fallback);
-// Whether the property holds an int or int64.
+// Whether the value holds an int or int64.
 bool isGestureInteger (const juce::var& value);
+// Whether the value holds an int, int64 or double.
+bool isGestureNumber (const juce::var& value);
 
 // "ctrl+shift+z", "Delete", "esc": false for anything else; the label reads
 // like "Ctrl+Shift+Z".

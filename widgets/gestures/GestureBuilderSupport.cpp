@@ -1,6 +1,7 @@
 #include "widgets/gestures/GestureBuilderSupport.h"
 
 #include "remote/gestures/GestureParams.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 namespace Virodad
 {
@@ -15,7 +16,8 @@ void showComboBoxPopupCommittingSync (juce::ComboBox& combo, juce::Component* po
         if (item.subMenu == nullptr)
             menu.addItem (item);
     }
-    auto options = juce::PopupMenu::Options().withTargetComponent (&combo).withMinimumWidth (combo.getWidth());
+    auto options = TutorialPopupHost::adjustPopupMenuOptions (
+        juce::PopupMenu::Options().withTargetComponent (&combo).withMinimumWidth (combo.getWidth()));
     if (popupHost != nullptr)
         options = options.withParentComponent (popupHost);
     juce::Component::SafePointer<juce::ComboBox> safe (&combo);

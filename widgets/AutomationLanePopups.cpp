@@ -1,4 +1,5 @@
 #include "widgets/AutomationLanePopups.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <cmath>
 
@@ -108,7 +109,7 @@ void openValuePopup (const juce::MouseEvent& e, const AutomationLane* lane, int 
         return;
     auto popup = makeValuePopup (*lane, index, callbacks, host);
     const auto at = e.getScreenPosition();
-    juce::CallOutBox::launchAsynchronously (std::move (popup), {at.x, at.y, 1, 1}, nullptr);
+    Virodad::TutorialPopupHost::launchCallOutBox (std::move (popup), {at.x, at.y, 1, 1});
 }
 
 juce::PopupMenu buildSegmentShapeMenu (int clickedShape, bool sCurveOffered)
@@ -224,7 +225,7 @@ void showSegmentShapeMenu (int segment, const AutomationLane* lane, const Automa
     copied.setSegmentCurve = callbacks.setSegmentCurve;
     copied.beginBatchEdit = callbacks.beginBatchEdit;
     copied.endBatchEdit = callbacks.endBatchEdit;
-    menu.showMenuAsync (popupMenuOptionsAt (hostComponent, screenPoint),
+    menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (popupMenuOptionsAt (hostComponent, screenPoint)),
                         [host, targets, copied] (int result)
                         {
                             if (host != nullptr)

@@ -5,6 +5,7 @@
 #include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
 #include "theme/ThemePalette.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -610,7 +611,8 @@ void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
     }
     juce::Component::SafePointer<HarmonyLane> self (this);
     const auto at = localPointToGlobal (position);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1}),
+    menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
                         [self, clickedId, clickBeat, targetIds] (int result)
                         {
                             if (self != nullptr && result != 0)
@@ -636,7 +638,8 @@ void HarmonyLane::showScaleMenu (int index, juce::Point<int> position)
     }
     juce::Component::SafePointer<HarmonyLane> self (this);
     const auto at = localPointToGlobal (position);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1}),
+    menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
                         [self, scaleBeat, clickBeat] (int result)
                         {
                             if (self != nullptr && result != 0)

@@ -4,6 +4,7 @@
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +189,8 @@ void MarkerLane::mouseDown (const juce::MouseEvent& e)
             menu.addItem (7, "Reset to start", songStartBeat > 0.0);
         juce::Component::SafePointer<MarkerLane> self (this);
         const auto at = e.getScreenPosition();
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1}),
+        menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
                             [self, markerIndex, beat] (int result)
                             {
                                 if (self != nullptr)

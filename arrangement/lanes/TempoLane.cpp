@@ -2,6 +2,7 @@
 
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "theme/ThemePalette.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <cmath>
 
@@ -318,7 +319,8 @@ void TempoLane::showTempoMenu (juce::Point<int> position)
     menu.addItem (5, "Hide tempo lane");
     juce::Component::SafePointer<TempoLane> self (this);
     const auto at = localPointToGlobal (position);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1}),
+    menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
                         [self] (int result)
                         {
                             if (self != nullptr && result == 5 && self->onHideRequested)

@@ -4,6 +4,7 @@
 #include "arrangement/lanes/RulerLaneSupport.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CallOutBoxes.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <cmath>
 
@@ -104,7 +105,8 @@ void TimeSignatureLane::mouseDown (const juce::MouseEvent& e)
             menu.addItem (2, "Delete");
         juce::Component::SafePointer<TimeSignatureLane> self (this);
         const auto at = e.getScreenPosition();
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1}),
+        menu.showMenuAsync (Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+                            juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({at.x, at.y, 1, 1})),
                             [self, idx] (int result)
                             {
                                 if (self != nullptr)

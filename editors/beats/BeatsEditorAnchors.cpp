@@ -5,6 +5,7 @@
 
 #include "editors/beats/KitBeatsEngine.h"
 #include "engine/TrackContent.h"
+#include "remote/gestures/GestureAnchors.h"
 
 using namespace BeatsGridGeometry;
 
@@ -15,52 +16,25 @@ bool isShortNumber (const juce::String& text)
     return text.length() >= 1 && text.length() <= 3 && text.containsOnly ("0123456789");
 }
 
-const char* const elementNames[] = {"toolbar", "grid", "rows", "play", "kit", "newkit", "savekit", "pattern",
-                                    "newpattern", "savepattern", "clear", "tool/pencil", "tool/velocity", "tool/pan",
-                                    "tool/select", "steps/remove", "steps/add", "repeat", "adddrum", "gain",
-                                    "settings"};
-const char* const rowPartNames[] = {"name", "arrow", "color", "note", "pitch", "vol", "pan", "mute", "solo"};
 } // namespace
 
 std::optional<BeatsAnchor> BeatsAnchor::parse (const juce::String& path)
 {
-    const auto parts = juce::StringArray::fromTokens (path, "/", {});
-    for (const auto& p : parts)
-        if (p.isEmpty())
-            return std::nullopt;
-    if (parts.isEmpty())
+    // One grammar for the editor and the gesture builders.
+    const auto parsed = Virodad::BeatsGesture::parseAnchor ("beats/" + path);
+    if (!parsed.valid)
         return std::nullopt;
-
     BeatsAnchor a;
-    if (parts[0] == "step" && (parts.size() == 3 || (parts.size() == 4 && parts[3] == "value")))
-    {
-        if (!isShortNumber (parts[2]))
-            return std::nullopt;
-        a.kind = parts.size() == 4 ? stepValue : stepCell;
-        a.rowText = parts[1];
-        a.step = parts[2].getIntValue();
-        return a;
-    }
-    if (parts[0] == "row" && (parts.size() == 2 || parts.size() == 3))
-    {
-        a.kind = parts.size() == 3 ? rowPart : row;
-        a.rowText = parts[1];
-        if (parts.size() == 3)
-        {
-            if (std::find (std::begin (rowPartNames), std::end (rowPartNames), parts[2]) == std::end (rowPartNames))
-                return std::nullopt;
-            a.name = parts[2];
-        }
-        return a;
-    }
-    for (const auto* name : elementNames)
-        if (path == name)
-        {
-            a.kind = element;
-            a.name = path;
-            return a;
-        }
-    return std::nullopt;
+    using G = Virodad::BeatsGesture::Anchor;
+    a.kind = parsed.kind == G::stepCell    ? stepCell
+             : parsed.kind == G::stepValue ? stepValue
+             : parsed.kind == G::wholeRow  ? row
+             : parsed.kind == G::rowPart   ? rowPart
+                                           : element;
+    a.name = parsed.kind == G::rowPart ? parsed.part : parsed.name;
+    a.rowText = parsed.row;
+    a.step = parsed.step;
+    return a;
 }
 
 int BeatsEditorContainer::rowForAnchorText (const juce::String& text) const

@@ -19,6 +19,12 @@ constexpr int gridWidth (int steps, int cellWidth) noexcept
     return steps <= 0 ? 0 : steps * cellWidth + ((steps - 1) / 4) * groupGap;
 }
 
+// The y in the grid where a value drag sets that level (0..1) in the row.
+constexpr float levelY (int row, float level) noexcept
+{
+    return (float) (row * rowHeight) + (1.0f - level) * (float) rowHeight;
+}
+
 // The step (0..63) whose column holds x; -1 in a gap or outside.
 int stepAtX (int x, int cellWidth) noexcept;
 // The step whose column holds x, else the closest one (ties keep the lower

@@ -3,7 +3,7 @@
 // overlay and the UI paths of tutorials and scripted gestures.
 #include "editors/PianoRollContainer.h"
 
-#include "editors/pianoroll/PianoRollUiPath.h"
+#include "remote/gestures/GestureAnchors.h"
 #include "editors/pianoroll/StretchDialogContent.h"
 #include "engine/TrackContent.h"
 #include "theme/ThemePalette.h"
@@ -467,7 +467,7 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
                                         juce::Rectangle<float>& area)
 {
     component = nullptr;
-    const auto path = parsePianoRollUiPath (text);
+    const auto path = PianoRollGesture::parseAnchor (text);
     if (!path.valid)
         return false;
     const auto view = viewport.getViewArea();
@@ -486,7 +486,7 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
 
     switch (path.kind)
     {
-        case PianoRollUiPath::anchor:
+        case PianoRollGesture::Anchor::control:
         {
             if (path.name == "toolbar")
             {
@@ -517,19 +517,19 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
             area = bounds.toFloat();
             return true;
         }
-        case PianoRollUiPath::key:
+        case PianoRollGesture::Anchor::key:
         {
             const juce::Rectangle<float> r ((float)view.getX(), (float)roll.rowTop (path.pitch), (float)keys,
                                             (float)std::max (roll.rowBottom (path.pitch) - roll.rowTop (path.pitch), 1));
             return accept (roll, r, view);
         }
-        case PianoRollUiPath::gridPoint:
+        case PianoRollGesture::Anchor::gridPoint:
         {
             const auto x = (float)roll.xForBeat (path.beat);
             const auto y = (roll.rowTop (path.pitch) + roll.rowBottom (path.pitch)) / 2.0f;
             return accept (roll, {x - 7.0f, y - 7.0f, 14.0f, 14.0f}, grid);
         }
-        case PianoRollUiPath::note:
+        case PianoRollGesture::Anchor::note:
         {
             PianoRollNote n;
             n.noteNumber = path.pitch;
@@ -539,16 +539,16 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
             area = roll.noteBounds (n).toFloat();
             return true;
         }
-        case PianoRollUiPath::noteEdge:
+        case PianoRollGesture::Anchor::notePart:
         {
             const auto index = roll.noteIndexAt (path.pitch, path.beat);
             if (index < 0)
                 return false;
             auto r = roll.noteBounds (roll.getNotes()[(size_t)index]);
             const int edge = std::min (6, std::max (r.getWidth() / 3, 1));
-            if (path.edgePart == 1)
+            if (path.part == 1)
                 r = r.withWidth (edge);
-            else if (path.edgePart == 2)
+            else if (path.part == 2)
                 r = r.withLeft (r.getRight() - edge);
             return accept (roll, r.toFloat(), grid);
         }

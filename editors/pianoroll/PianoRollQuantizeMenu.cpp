@@ -1,5 +1,6 @@
 // The quantize button's label, tooltip and options menu.
 #include "editors/PianoRollContainer.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 namespace Virodad
 {
@@ -85,7 +86,7 @@ juce::PopupMenu PianoRollContainer::buildQuantizeMenu() const
 
 void PianoRollContainer::showQuantizeMenu (juce::Component* parent)
 {
-    auto options = juce::PopupMenu::Options().withTargetComponent (&quantizeButton);
+    auto options = TutorialPopupHost::adjustPopupMenuOptions (juce::PopupMenu::Options().withTargetComponent (&quantizeButton));
     if (parent != nullptr)
         options = options.withParentComponent (parent);
     juce::Component::SafePointer<PianoRollContainer> safe (this);

@@ -1,6 +1,6 @@
 #include "editors/PianoRollContainer.h"
 #include "editors/beats/Arpeggiator.h"
-#include "editors/pianoroll/PianoRollUiPath.h"
+#include "remote/gestures/GestureAnchors.h"
 #include "engine/TrackContent.h"
 
 #include "editors/NoteFixtures.h"
@@ -149,7 +149,7 @@ TEST (PianoRollUiPaths, ParseTable)
     };
     for (const auto& c : cases)
     {
-        auto p = parsePianoRollUiPath (c.text);
+        auto p = Virodad::PianoRollGesture::parseAnchor (c.text);
         ASSERT_EQ (p.valid, c.valid) << c.text;
         if (!p.valid)
             continue;
@@ -157,7 +157,7 @@ TEST (PianoRollUiPaths, ParseTable)
         EXPECT_EQ (p.pitch, c.pitch) << c.text;
         EXPECT_DOUBLE_EQ (p.beat, c.beat) << c.text;
         EXPECT_DOUBLE_EQ (p.length, c.length) << c.text;
-        EXPECT_EQ (p.edgePart, c.edge) << c.text;
+        EXPECT_EQ (p.part, c.edge) << c.text;
     }
 }
 
@@ -215,6 +215,6 @@ TEST (PianoRollUiPaths, MalformedTextIsNoPath)
     const char overlong[] = {'p', 'i', 'a', 'n', 'o', 'r', 'o', 'l', 'l', '/', 'c', 'u', 't', char (0xE0), char (0x80),
                              char (0xAF), 0};
     const auto text = juce::String::createStringFromData (overlong, (int) sizeof (overlong) - 1);
-    EXPECT_FALSE (Virodad::parsePianoRollUiPath (text).valid);
-    EXPECT_TRUE (Virodad::parsePianoRollUiPath ("pianoroll/cut").valid);
+    EXPECT_FALSE (Virodad::PianoRollGesture::parseAnchor (text).valid);
+    EXPECT_TRUE (Virodad::PianoRollGesture::parseAnchor ("pianoroll/cut").valid);
 }

@@ -1,0 +1,197 @@
+#include "widgets/tutorial/TutorialOverlay.h"
+
+#include "support/DesktopWindows.h"
+#include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Virodad::TutorialOverlay;
+
+// An overlay on a plain window-sized parent, on a clock the test moves.
+struct OverlayRig
+{
+    juce::Component window;
+    TutorialOverlay overlay;
+    double clock = 1000.0;
+    std::vector<juce::Point<int>> systemMoves;
+    int systemClicks = 0;
+
+    OverlayRig()
+    {
+        overlay.now = [this] { return clock; };
+        overlay.moveSystemPointer = [this] (juce::Point<int> p) { systemMoves.push_back (p); };
+        overlay.clickSystemPointer = [this] { ++systemClicks; };
+        window.addAndMakeVisible (overlay);
+        window.setSize (480, 320);
+    }
+    void at (double t)
+    {
+        clock = t;
+        overlay.tick();
+    }
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff2b2f36)); // stands in for the window below
+        overlay.paintEntireComponent (g, false);
+        return image;
+    }
+};
+
+juce::File golden (const char* name)
+{
+    return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/widgets/golden").getChildFile (name);
+}
+
+TEST (TutorialOverlay, FollowsItsParentsSize)
+{
+    OverlayRig rig;
+    EXPECT_EQ (rig.overlay.getBounds(), rig.window.getLocalBounds());
+    rig.window.setSize (900, 500);
+    EXPECT_EQ (rig.overlay.getBounds(), juce::Rectangle<int> (0, 0, 900, 500));
+    EXPECT_FALSE (rig.overlay.hitTest (10, 10)) << "clicks pass through";
+}
+
+TEST (TutorialOverlay, GoldenImages)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (OverlayRig&)> setUp;
+    };
+    const Case cases[] = {
+        {"tutorialOverlayHighlight.png",
+         [] (OverlayRig& r) {
+             r.overlay.setHighlight ({140, 60, 200, 90}, true, 0);
+             r.overlay.setCaption ("Drag the note's right edge to make it longer", 0);
+         }},
+        {"tutorialOverlayPress.png",
+         [] (OverlayRig& r) {
+             r.overlay.placePointerAt ({120, 120});
+             r.overlay.setPointerVisible (true);
+             r.overlay.setGesturePointerActive (true);
+             r.overlay.showPressMarker ({120, 120}, true);
+             r.overlay.placePointerAt ({300, 160});
+             r.overlay.setKeyCaps ({"Ctrl", "Shift"});
+             r.clock += 100.0;
+         }},
+        {"tutorialOverlayDrag.png",
+         [] (OverlayRig& r) {
+             r.overlay.startDrag ({80, 240}, {380, 100}, "Move clip", 900);
+             r.overlay.startClickRipple ({400, 260}, 3, r.clock + 650.0, false);
+             r.clock += 250.0 + 450.0;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        OverlayRig rig;
+        c.setUp (rig);
+        EXPECT_TRUE (VirodadTest::matchesGolden (rig.render(), golden (c.name))) << c.name;
+    }
+}
+
+TEST (TutorialOverlay, RipplesCaptionsAndKeyCapsExpire)
+{
+    OverlayRig rig;
+    rig.overlay.startClickRipple ({50, 50}, 7, rig.clock, false);
+    EXPECT_TRUE (rig.overlay.isClickRippleActive());
+    // Three rings (the count is limited), 150 ms apart: the ripple ends 540 ms after its start.
+    rig.at (1539.0);
+    EXPECT_TRUE (rig.overlay.isClickRippleActive());
+    rig.at (1541.0);
+    EXPECT_FALSE (rig.overlay.isClickRippleActive());
+
+    rig.overlay.setCaption ("stays", 0);
+    rig.at (100000.0);
+    EXPECT_TRUE (rig.overlay.isCaptionVisible());
+    rig.overlay.setCaption ("goes", 2000);
+    rig.at (101999.0);
+    EXPECT_TRUE (rig.overlay.isCaptionVisible());
+    rig.at (102000.0);
+    EXPECT_FALSE (rig.overlay.isCaptionVisible());
+
+    rig.overlay.setKeyCaps ({"Ctrl", "Z"});
+    rig.overlay.setKeyCaps ({}); // the gesture finished: the caps fade
+    rig.at (102449.0);
+    EXPECT_EQ (rig.overlay.getKeyCapCount(), 2);
+    rig.at (102450.0);
+    EXPECT_EQ (rig.overlay.getKeyCapCount(), 0);
+    rig.at (102451.0);
+    EXPECT_FALSE (rig.overlay.isClockRunning()) << "the clock stops when nothing animates";
+}
+
+TEST (TutorialOverlay, AHighlightOfAComponentEndsWhenItHides)
+{
+    OverlayRig rig;
+    juce::Component row;
+    rig.window.addAndMakeVisible (row);
+    row.setBounds (10, 20, 100, 24);
+    // A parent that is not on the desktop shows nothing; a desktop window stands in for the menu.
+    if (! VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    rig.window.addToDesktop (0);
+    rig.window.setVisible (true);
+    rig.overlay.setHighlight ({}, false, 0, &row);
+    rig.at (1100.0);
+    EXPECT_TRUE (rig.overlay.isHighlightActive());
+    row.setVisible (false);
+    rig.at (1200.0);
+    EXPECT_FALSE (rig.overlay.isHighlightActive());
+    rig.window.removeFromDesktop();
+}
+
+// The system pointer stands in for the arrow only in test mode, and never leaves the window.
+TEST (TutorialOverlay, TheSystemPointerFollowsOnlyWhereAllowed)
+{
+    if (! VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    struct Case
+    {
+        bool remote, allowed, drives;
+    };
+    for (const auto& c : {Case {true, true, true}, Case {true, false, false}, Case {false, true, false}})
+    {
+        OverlayRig rig;
+        rig.window.addToDesktop (0);
+        rig.window.setTopLeftPosition (100, 100);
+        rig.window.setVisible (true);
+        rig.overlay.setRemoteMark (c.remote);
+        rig.overlay.setSystemInputAllowed (c.allowed);
+        rig.overlay.placePointerAt ({40, 40});
+        rig.overlay.movePointerTo ({240, 140}, 400);
+        rig.at (1200.0);
+        rig.at (1400.0);
+        rig.overlay.startClickRipple ({240, 140}, 1, rig.clock, true);
+        rig.overlay.armDwellZoom (rig.clock);
+        rig.at (1401.0);
+        EXPECT_EQ (rig.overlay.drivesSystemPointer(), c.drives);
+        EXPECT_EQ (rig.systemMoves.empty(), ! c.drives);
+        EXPECT_EQ (rig.systemClicks, c.drives ? 2 : 0) << "the ripple's click and the dwell click";
+        EXPECT_EQ (rig.overlay.isInterceptingClicks(), c.drives);
+        if (c.drives)
+        {
+            const auto screen = rig.overlay.getScreenPosition();
+            for (const auto& p : rig.systemMoves)
+                EXPECT_TRUE (juce::Rectangle<int> (screen.x, screen.y, 480, 320).contains (p));
+        }
+        // The arrow is drawn exactly when the system pointer does not stand in for it.
+        const auto image = rig.render();
+        const auto arrowBody = image.getPixelAt (240 + 3, 140 + 12);
+        EXPECT_EQ (arrowBody == juce::Colours::white, ! c.drives);
+
+        // A point outside the window is never sent.
+        rig.systemMoves.clear();
+        rig.overlay.movePointerTo ({900, 900}, 1);
+        rig.at (1500.0);
+        EXPECT_TRUE (rig.systemMoves.empty());
+        rig.window.removeFromDesktop();
+    }
+}
+} // namespace

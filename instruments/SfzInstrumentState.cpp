@@ -29,6 +29,24 @@ juce::int64 targetIdOf (const juce::var& v)
 }
 } // namespace
 
+SfzInstrumentState::ElementValues channelStripFromVar (const juce::var& strip)
+{
+    auto values = SfzInstrumentState::defaultElement();
+    if (!strip.isObject())
+        return values;
+    for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
+        values[(size_t)j] = Virodad::readJsonFloat (strip, SfzInstrumentState::elementKeys[j], values[(size_t)j]);
+    return values;
+}
+
+juce::var channelStripToVar (const SfzInstrumentState::ElementValues& strip)
+{
+    auto* e = new juce::DynamicObject();
+    for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
+        e->setProperty (SfzInstrumentState::elementKeys[j], strip[(size_t)j]);
+    return e;
+}
+
 SfzInstrumentState instrumentFxStateFromVar (const juce::var& v)
 {
     SfzInstrumentState s;
@@ -48,12 +66,7 @@ SfzInstrumentState instrumentFxStateFromVar (const juce::var& v)
 
     if (auto* elements = v["groupElements"].getDynamicObject())
         for (auto& p : elements->getProperties())
-        {
-            auto values = SfzInstrumentState::defaultElement();
-            for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
-                values[(size_t)j] = Virodad::readJsonFloat (p.value, SfzInstrumentState::elementKeys[j], values[(size_t)j]);
-            s.groupElements.emplace_back (p.name.toString(), values);
-        }
+            s.groupElements.emplace_back (p.name.toString(), channelStripFromVar (p.value));
 
     if (auto* targets = v["groupOutputTargets"].getDynamicObject())
         for (auto& p : targets->getProperties())
@@ -93,12 +106,7 @@ juce::var instrumentFxStateToVar (const SfzInstrumentState& s)
     {
         auto* g = new juce::DynamicObject();
         for (auto& [name, values] : s.groupElements)
-        {
-            auto* e = new juce::DynamicObject();
-            for (int j = 0; j < SfzInstrumentState::numElementValues; ++j)
-                e->setProperty (SfzInstrumentState::elementKeys[j], values[(size_t)j]);
-            g->setProperty (name, e);
-        }
+            g->setProperty (name, channelStripToVar (values));
         o->setProperty ("groupElements", g);
     }
     if (!s.groupOutputTargets.empty())

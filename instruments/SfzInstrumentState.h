@@ -43,6 +43,10 @@ struct SfzInstrumentState
 
 SfzInstrumentState instrumentFxStateFromVar (const juce::var& state);
 juce::var instrumentFxStateToVar (const SfzInstrumentState& state);
+// One group's mixer strip: "gain", "pan" and the thirteen EQ keys. Anything
+// that is not an object reads as the default strip.
+SfzInstrumentState::ElementValues channelStripFromVar (const juce::var& strip);
+juce::var channelStripToVar (const SfzInstrumentState::ElementValues& strip);
 
 template <typename T>
 const T* findByName (const std::vector<std::pair<juce::String, T>>& list, const juce::String& name)

@@ -67,8 +67,12 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     {
         write ("[Controllers] " + text.replace ("\n", " "));
         if (!testMode)
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "MIDI Input", text);
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                    text.contains ("output") ? "MIDI Output" : "MIDI Input", text);
     };
+    // One list of output devices for the menus and the opened ports.
+    midiController->availableOutputs = [this]
+    { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     liveMidiRecording.outputLatencySamples = [this]
     {
         auto* device = devices.getCurrentAudioDevice();
@@ -353,7 +357,10 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::MidiPortEntr
     verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
              + " outputs=" + juce::String ((int)outputs.size()));
     if (midiController != nullptr)
+    {
         midiController->openMidiInputs (configuredMidiInputs);
+        midiController->openMidiOutputs (configuredMidiOutputs);
+    }
     refreshBeatsEditorTrackChoices();
 }
 

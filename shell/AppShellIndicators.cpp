@@ -23,10 +23,14 @@ void AppShell::wireToolbarIndicators()
         if (!buffer.isEmpty())
             midiOutSeen.store (true);
     };
-    engine.midiOutCallback = [this] (const juce::String&, const juce::MidiBuffer& buffer)
+    // Named events go to that MIDI output device, if it is open.
+    engine.midiOutCallback = [this] (const juce::String& device, const juce::MidiBuffer& buffer)
     {
-        if (!buffer.isEmpty())
-            midiOutSeen.store (true);
+        if (buffer.isEmpty())
+            return;
+        midiOutSeen.store (true);
+        if (midiController != nullptr)
+            midiController->sendToOutput (device, buffer);
     };
 }
 

@@ -131,6 +131,7 @@ void AppShell::fillSettingsDialogDependencies (Virodad::SettingsDialogsControlle
     s.themeAccentColorPreview = [this] (int slot, juce::Colour c) { previewThemeColour (slot, c); };
     g.playheadColorSource = [this] { return values.playheadColorSource; };
     g.playheadCustomColor = [this] { return juce::Colour (values.playheadCustomColor); };
+    g.shortcutRegistry = [this] { return &shortcuts; };
     s.playheadColor = [this] (int source, juce::Colour c) { setPlayheadColor (source, c, true); };
     s.playheadColorPreview = [this] (int source, juce::Colour c) { setPlayheadColor (source, c, false); };
 

@@ -53,6 +53,7 @@ MidiController::MidiController()
 MidiController::~MidiController()
 {
     closeAllInputs();
+    closeAllOutputs();
 }
 
 void MidiController::deliver (const juce::MidiMessage& message, const juce::String& name, int port)
@@ -247,56 +248,4 @@ bool MidiController::keyUp (int keyCode)
         return false;
     releaseKey ((size_t)entry);
     return true;
-}
-
-MidiController::ExclusiveOutputSession::~ExclusiveOutputSession()
-{
-    if (entry != nullptr)
-        entry->sending.store (0);
-}
-
-bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& message)
-{
-    if (entry == nullptr)
-        return false;
-    const std::lock_guard<std::mutex> hold (entry->sendLock);
-    if (entry->device == nullptr)
-        return false;
-    entry->device->sendNow (message);
-    return true;
-}
-
-void MidiController::addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device)
-{
-    auto entry = std::make_shared<OutputEntry>();
-    entry->identifier = identifier;
-    entry->name = name;
-    entry->device = std::move (device);
-    const juce::SpinLock::ScopedLockType hold (outputLock);
-    outputs.push_back (std::move (entry));
-}
-
-std::vector<std::pair<juce::String, juce::String>> MidiController::snapshotMidiOutputEntries() const
-{
-    std::vector<std::pair<juce::String, juce::String>> list;
-    const juce::SpinLock::ScopedLockType hold (outputLock);
-    for (const auto& e : outputs)
-        list.emplace_back (e->identifier, e->name);
-    return list;
-}
-
-std::shared_ptr<MidiController::ExclusiveOutputSession> MidiController::acquireExclusiveOutput (const juce::String& identifier)
-{
-    const juce::SpinLock::ScopedLockType hold (outputLock);
-    for (const auto& e : outputs)
-    {
-        if (e->identifier != identifier || e->device == nullptr)
-            continue;
-        int expected = 0;
-        if (!e->sending.compare_exchange_strong (expected, 1))
-            return {};
-        const std::lock_guard<std::mutex> creating (e->sendLock);
-        return std::make_shared<ExclusiveOutputSession> (e);
-    }
-    return {};
 }

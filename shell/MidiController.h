@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-// The shell's MIDI input devices: opens the configured, enabled inputs that
-// the system offers and delivers what they send with the device's name.
+// The shell's MIDI devices: opens the configured, enabled inputs and outputs
+// that the system offers, delivers what the inputs send with the device's
+// name and sends to the outputs (their rules below).
 // Hand-off: each open input has its own callback object that holds the
 // input's name and port, fixed when it opens (an input whose name or port
 // changes is reopened), so the MIDI input threads look nothing up and take
@@ -58,11 +59,16 @@ public:
     // How many inputs were opened since construction (reopens included).
     int getOpenCount() const noexcept { return openCount; }
 
-    // MIDI outputs for SysEx transfers. Hand-off: the list is edited and
-    // searched under `outputLock`; an entry is shared with the claims on it,
-    // so it outlives a removal while a transfer still sends. Each entry's
-    // `sending` flag (0 free, 1 claimed) switches by compare-and-swap only;
-    // bytes go to its device under its `sendLock`.
+    // MIDI outputs (MidiControllerOutputs.cpp). Bytes are sent from the
+    // message thread (the engine's MIDI, which leaves the audio thread
+    // through the engine's lock-free ring and is drained there) or from a
+    // transfer job's thread, never from the audio thread. Hand-off: the list
+    // is edited (message thread) and searched under `outputLock`; an entry
+    // is shared with the claims on it, so it outlives a removal while a
+    // transfer still sends. Each entry's `sending` flag (0 free, 1 claimed)
+    // switches by compare-and-swap only; bytes go to its device under its
+    // `sendLock`, and a closing device is taken away under the same lock, so
+    // it is retired once the send in progress (one message) has returned.
     struct OutputDevice
     {
         virtual ~OutputDevice() = default;
@@ -81,12 +87,25 @@ public:
     public:
         explicit ExclusiveOutputSession (std::shared_ptr<OutputEntry> claimed) : entry (std::move (claimed)) {}
         ~ExclusiveOutputSession();
-        // Any thread: false when the device is not open.
+        // Any thread but the audio thread: false when the device is not open.
         bool sendNow (const juce::MidiMessage& message);
 
     private:
         std::shared_ptr<OutputEntry> entry;
     };
+    // Message thread. The system's output devices now, and how one opens
+    // (null when it cannot); tests may replace both.
+    std::function<juce::Array<juce::MidiDeviceInfo>()> availableOutputs = []
+    { return juce::MidiOutput::getAvailableDevices(); };
+    static std::unique_ptr<OutputDevice> openSystemOutput (const juce::String& identifier);
+    std::function<std::unique_ptr<OutputDevice> (const juce::String& identifier)> openOutputDevice = openSystemOutput;
+    // Message thread. Brings the outputs in line with the configured list:
+    // the first enabled entry for each identifier that the system offers is
+    // listed and opened (an open one stays open, its claim too); every other
+    // output is closed and dropped. One that fails to open stays listed
+    // without a device and is reported through onOpenFailed.
+    void openMidiOutputs (const std::vector<Virodad::MidiPortEntry>& configured);
+    void closeAllOutputs();
     // Message thread. An enabled output (a closed one has no device).
     void addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device);
     // (identifier, display name) of every enabled output.
@@ -94,6 +113,13 @@ public:
     // The first open output of that identifier, claimed; empty when it is
     // already claimed, not open or unknown.
     std::shared_ptr<ExclusiveOutputSession> acquireExclusiveOutput (const juce::String& identifier);
+    // Message thread: every message of the buffer, in order, to the open
+    // output whose identifier (else display name) is the given text; false
+    // when there is none. A transfer's claim does not stop it: messages go
+    // whole, one at a time, under the entry's lock.
+    bool sendToOutput (const juce::String& identifierOrName, const juce::MidiBuffer& buffer);
+    // How many outputs were opened since construction.
+    int getOutputOpenCount() const noexcept { return outputOpenCount; }
 
     // Computer-keyboard notes (message thread): keys of the selected layout
     // play notes offset + 12 x octave + transpose - 24; a note sounds while
@@ -146,5 +172,5 @@ private:
     std::vector<std::shared_ptr<OutputEntry>> outputs;
     mutable juce::SpinLock inputLock;
     std::vector<MidiInputEntry> inputs;
-    int openCount = 0;
+    int openCount = 0, outputOpenCount = 0;
 };

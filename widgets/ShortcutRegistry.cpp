@@ -22,15 +22,21 @@ juce::KeyPress parseKey (const juce::String& text)
 }
 } // namespace
 
-juce::String keyPressDisplayText (const juce::KeyPress& key)
+juce::StringArray keyDescriptionParts (const juce::KeyPress& key)
 {
-    if (!isValidKey (key))
-        return {};
-    auto d = key.getTextDescription().replace (" + ", juce::String::charToString ((juce::juce_wchar) 0x1f));
     juce::StringArray parts;
-    parts.addTokens (d, juce::String::charToString ((juce::juce_wchar) 0x1f), {});
+    if (!isValidKey (key))
+        return parts;
+    const auto separator = juce::String::charToString ((juce::juce_wchar) 0x1f);
+    parts.addTokens (key.getTextDescription().replace (" + ", separator), separator, {});
     parts.trim();
     parts.removeEmptyStrings();
+    return parts;
+}
+
+juce::String keyPressDisplayText (const juce::KeyPress& key)
+{
+    const auto parts = keyDescriptionParts (key);
     if (parts.isEmpty())
         return {};
     juce::String text;
@@ -366,16 +372,26 @@ ShortcutRegistry::LoadResult ShortcutRegistry::loadKeymapText (const juce::Strin
     return loadKeymapXml (*xml);
 }
 
-ShortcutRegistry::LoadResult ShortcutRegistry::loadKeymapFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> ShortcutRegistry::readKeymapXml (const juce::File& file)
 {
-    LoadResult result;
-    result.error = "This is not a Virodad keyboard configuration file.";
     if (!isRegularFile (file) || file.getSize() > maxKeymapFileBytes)
-        return result;
+        return {};
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData (bytes) || !isStrictUtf8 (bytes.getData(), bytes.getSize()))
-        return result;
-    return loadKeymapText (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
+        return {};
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    if (!xmlParserCanFinish (text))
+        return {};
+    return juce::parseXML (text);
+}
+
+ShortcutRegistry::LoadResult ShortcutRegistry::loadKeymapFile (const juce::File& file)
+{
+    if (const auto xml = readKeymapXml (file))
+        return loadKeymapXml (*xml);
+    LoadResult result;
+    result.error = "This is not a Virodad keyboard configuration file.";
+    return result;
 }
 
 bool ShortcutRegistry::saveKeymapFile (const juce::File& file, const juce::String& name) const

@@ -17,6 +17,9 @@ namespace Virodad
 {
 // "Ctrl+Shift+Z"; empty for an invalid key press.
 juce::String keyPressDisplayText (const juce::KeyPress& key);
+// The parts of the key's description split at " + " (so a key named "+"
+// stays whole), trimmed, empty parts dropped.
+juce::StringArray keyDescriptionParts (const juce::KeyPress& key);
 
 class ShortcutRegistry
 {
@@ -64,6 +67,9 @@ public:
 
     // A key-binding file from disk: checked as outside text before parsing.
     LoadResult loadKeymapFile (const juce::File& file);
+    // The file's XML, or null when it is no readable XML file (too big, not
+    // UTF-8, not well formed).
+    static std::unique_ptr<juce::XmlElement> readKeymapXml (const juce::File& file);
     LoadResult loadKeymapText (const juce::String& text);
     bool saveKeymapFile (const juce::File& file, const juce::String& name) const;
     // Documents/"Virodad"/"Keymaps", created when missing.

@@ -28,6 +28,8 @@ PreferenceSettings readPreferenceSettings (const PreferenceGetters& get, const P
         s.playheadColorSource = get.playheadColorSource();
     if (get.playheadCustomColor)
         s.playheadCustomColor = get.playheadCustomColor();
+    if (get.shortcutRegistry)
+        s.shortcutRegistry = get.shortcutRegistry();
     // Copies taken now: the window keeps working after the controller is gone.
     s.hooks = hooks;
     return s;

@@ -9,6 +9,8 @@
 
 namespace Virodad
 {
+class ShortcutRegistry;
+
 // The default piano-roll interaction settings: the program's own preset.
 PianoRollInteractionSettings defaultPianoRollInteraction();
 
@@ -77,6 +79,8 @@ struct PreferenceGetters
     // 0 theme, 1..3 an accent, 4 the custom colour.
     std::function<int()> playheadColorSource;
     std::function<juce::Colour()> playheadCustomColor;
+    // The shell's key bindings; with one the window shows the shortcuts editor.
+    std::function<ShortcutRegistry*()> shortcutRegistry;
 };
 
 struct PreferenceHooks
@@ -99,6 +103,8 @@ struct PreferenceSettings
 #undef VIRODAD_PREFERENCE_VALUE
     int playheadColorSource = 0;
     juce::Colour playheadCustomColor{0x00000000};
+    // Outlives the window (the shell's own); may be null.
+    ShortcutRegistry* shortcutRegistry = nullptr;
 
     PreferenceHooks hooks;
     std::function<std::vector<juce::Colour> (const juce::String& themeName)> themeColoursProvider;

@@ -6,6 +6,7 @@
 #include "Common/DawInteractionPresets.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
+#include "widgets/KeyboardShortcutsEditor.h"
 #include "widgets/ThemedDialog.h"
 
 using namespace Virodad::PreferenceRows;
@@ -86,9 +87,13 @@ void PreferencesDialog::buildPropertiesFor (const juce::String& pageId)
     panel.clear();
     shownRows.clear();
     title.setText ({}, juce::dontSendNotification);
-    // No shortcut registry here, so no shortcuts editor: its id is no page.
-    panel.setVisible (true);
-    title.setVisible (true);
+    const bool shortcuts = pageId == "keyboardShortcuts" && shortcutsEditor != nullptr;
+    if (shortcutsEditor != nullptr)
+        shortcutsEditor->setVisible (shortcuts);
+    panel.setVisible (!shortcuts);
+    title.setVisible (!shortcuts);
+    if (shortcuts)
+        return;
 
     static const std::pair<const char*, const char*> titles[]{
         {"sampleRecording", "Sample recording"},

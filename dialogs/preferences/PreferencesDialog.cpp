@@ -3,6 +3,7 @@
 #include "Common/DawInteractionPresets.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
+#include "widgets/KeyboardShortcutsEditor.h"
 #include "widgets/ThemedDialog.h"
 
 class PreferencesDialog::TreeNode : public juce::TreeViewItem
@@ -142,6 +143,13 @@ PreferencesDialog::PreferencesDialog (ThemeFileWatcher& watcher, Virodad::Prefer
         root->addSubItem (folder);
         for (const auto& [id, label] : c.leaves)
             folder->addLeaf (TRANS (label), id);
+        if (settings.shortcutRegistry != nullptr && juce::String (c.id) == "keyboardFolder")
+            folder->addLeaf (TRANS ("Shortcuts"), "keyboardShortcuts");
+    }
+    if (settings.shortcutRegistry != nullptr)
+    {
+        shortcutsEditor = std::make_unique<Virodad::KeyboardShortcutsEditor> (*settings.shortcutRegistry);
+        addChildComponent (*shortcutsEditor);
     }
     tree.setRootItem (root.get());
     openAll (*root);
@@ -191,6 +199,8 @@ void PreferencesDialog::resized()
     inner = juce::Rectangle<int> (16, 16, juce::jmax (0, inner.getWidth() - 32), juce::jmax (0, inner.getHeight() - 32));
     tree.setBounds (inner.removeFromLeft (juce::jmin (192, inner.getWidth())));
     inner.removeFromLeft (juce::jmin (12, inner.getWidth()));
+    if (shortcutsEditor != nullptr)
+        shortcutsEditor->setBounds (inner);
     Virodad::ThemedDialog::placeRowFromTop (inner, title, 22);
     panel.setBounds (inner);
 }

@@ -11,6 +11,11 @@
 
 class ThemeFileWatcher;
 
+namespace Virodad
+{
+class KeyboardShortcutsEditor;
+}
+
 // The content of the "Preferences" window: a category tree on the left, the
 // chosen page's rows on the right. It holds its own copy of every value and
 // the forwarders to the shell's hooks; each change goes out at once, there is
@@ -41,6 +46,8 @@ public:
     juce::TreeView& getTree() noexcept { return tree; }
     juce::Label& getTitleLabel() noexcept { return title; }
     juce::PropertyPanel& getPanel() noexcept { return panel; }
+    // Only when the settings gave a shortcut registry.
+    Virodad::KeyboardShortcutsEditor* getShortcutsEditor() const noexcept { return shortcutsEditor.get(); }
     // The rows of the page now shown, in order (for tests and tours).
     std::vector<juce::PropertyComponent*> getRows() const;
     template <typename Row> Row* findRow (int index = 0) const
@@ -87,6 +94,7 @@ private:
     juce::Label title;
     juce::PropertyPanel panel;
     std::unique_ptr<TreeNode> root;
+    std::unique_ptr<Virodad::KeyboardShortcutsEditor> shortcutsEditor;
     juce::String currentPageId{"sampleRecording"};
     ThemeFileWatcher& themeWatcher;
     Virodad::PreferenceSettings settings;

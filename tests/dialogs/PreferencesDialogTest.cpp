@@ -2,6 +2,7 @@
 #include "dialogs/preferences/PreferencesDialog.h"
 #include "support/MessagePump.h"
 #include "theme/ThemeFileWatcher.h"
+#include "widgets/KeyboardShortcutsEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,45 @@ TEST (PreferencesWindow, UnknownPagesAreEmptyAndValuesAreNormalisedOnTheWayIn)
     w.dialog->buildPropertiesFor ("keyboardShortcuts");
     EXPECT_TRUE (w.dialog->getRows().empty());
     EXPECT_TRUE (w.dialog->getTitleLabel().getText().isEmpty());
+}
+
+TEST (PreferencesWindow, WithARegistryTheKeyboardFolderShowsTheShortcutsEditorInsteadOfThePanel)
+{
+    Virodad::CommandSet commands;
+    commands.add ({"file.save", "Save Project", "File"}, {juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0)},
+                  [] (const juce::var&) { return juce::var(); });
+    Virodad::ShortcutRegistry registry;
+    registry.registerSet (&commands, {});
+    registry.captureDefaults();
+
+    Window w;
+    w.settings.shortcutRegistry = &registry;
+    auto& d = w.open();
+    auto* editor = d.getShortcutsEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->isVisible());
+    auto* keyboard = d.getTree().getRootItem()->getSubItem (10);
+    ASSERT_EQ (keyboard->getNumSubItems(), 2);
+    EXPECT_EQ (keyboard->getSubItem (1)->getUniqueName(), "keyboardShortcuts");
+
+    w.show ("keyboardShortcuts");
+    EXPECT_TRUE (editor->isVisible());
+    EXPECT_FALSE (d.getPanel().isVisible());
+    EXPECT_FALSE (d.getTitleLabel().isVisible());
+    // The editor takes the whole right side, title row included.
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (16 + 192 + 12, 16, 852 - 32 - 192 - 12, 560 - 32));
+    EXPECT_EQ (editor->getShownCommandIds(), juce::StringArray ("file.save"));
+
+    w.show ("sampleRecording");
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_TRUE (d.getPanel().isVisible());
+    EXPECT_EQ (d.getTitleLabel().getText(), "Sample recording");
+
+    // Without a registry there is no leaf and no editor.
+    Window bare;
+    auto& plain = bare.open();
+    EXPECT_EQ (plain.getShortcutsEditor(), nullptr);
+    EXPECT_EQ (plain.getTree().getRootItem()->getSubItem (10)->getNumSubItems(), 1);
 }
 
 TEST (PreferencesWindow, RemoteAccessReportsNetworkBeforeEnabledAndSwitchesTheRows)

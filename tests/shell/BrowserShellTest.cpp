@@ -303,3 +303,68 @@ TEST_F (BrowserShellTest, ARebindingIsSavedAndTakenAtTheNextStart)
     EXPECT_FALSE (shell->keyPressed (K ('b', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
 }
 } // namespace
+
+#include "dialogs/preferences/PreferencesDialog.h"
+#include "widgets/KeyboardShortcutsEditor.h"
+
+namespace
+{
+// The Preferences window's "Shortcuts" page edits the shell's own bindings:
+// a key recorded there is saved and runs its command from the shell's keys.
+TEST_F (BrowserShellTest, TheShortcutsPageOfThePreferencesRebindsTheShellsKeys)
+{
+    shell->menuItemSelected (903, 4);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    auto* prefs = dynamic_cast<PreferencesDialog*> (window->getContentComponent());
+    ASSERT_NE (prefs, nullptr);
+    auto* editor = prefs->getShortcutsEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->isVisible());
+    prefs->selectPage ("keyboardShortcuts");
+    EXPECT_EQ (prefs->getCurrentPageId(), "keyboardShortcuts");
+    EXPECT_TRUE (editor->isVisible());
+    EXPECT_FALSE (prefs->getPanel().isVisible());
+    EXPECT_GE (editor->getShownCommandIds().size(), 74);
+
+    auto& panel = editor->getDetailPanel();
+    const auto recordKey = [&] (const juce::String& id, const K& key)
+    {
+        editor->selectCommand (id);
+        ASSERT_EQ (editor->getSelectedCommandId(), id);
+        panel.recordButton.triggerClick();
+        VirodadTest::pumpMessagesUntil ([&] { return panel.isListening(); }, 1000);
+        panel.getCaptureBox().keyPressed (key);
+    };
+
+    const K f7 (K::F7Key, juce::ModifierKeys(), 0);
+    recordKey ("view.toggleBrowser", f7);
+    EXPECT_EQ (shell->getShortcuts().findBinding ("view.toggleBrowser"), f7);
+    EXPECT_TRUE (Virodad::settingsFile().loadFileAsString().contains ("view.toggleBrowser"));
+    const bool shown = shell->isBrowserVisible();
+    EXPECT_TRUE (shell->keyPressed (f7));
+    EXPECT_NE (shell->isBrowserVisible(), shown);
+
+    // Another command's key is taken only through "Reassign".
+    const auto saveKey = shell->getShortcuts().findBinding ("file.save");
+    ASSERT_NE (saveKey.getKeyCode(), 0);
+    recordKey ("view.toggleBrowser", saveKey);
+    EXPECT_TRUE (panel.conflictShown);
+    EXPECT_TRUE (panel.conflictMessage.contains ("is used by")) << panel.conflictMessage;
+    EXPECT_EQ (shell->getShortcuts().findBinding ("view.toggleBrowser"), f7);
+    panel.reassignButton.triggerClick();
+    VirodadTest::pumpMessagesUntil ([&] { return !panel.conflictShown; }, 1000);
+    EXPECT_EQ (shell->getShortcuts().findBinding ("view.toggleBrowser"), saveKey);
+    EXPECT_EQ (shell->getShortcuts().findBinding ("file.save").getKeyCode(), 0);
+    const bool before = shell->isBrowserVisible();
+    EXPECT_TRUE (shell->keyPressed (saveKey));
+    EXPECT_NE (shell->isBrowserVisible(), before);
+
+    prefs->selectPage ("sampleRecording");
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_TRUE (prefs->getPanel().isVisible());
+    EXPECT_EQ (prefs->getTitleLabel().getText(), "Sample recording");
+}
+} // namespace

@@ -1,0 +1,173 @@
+// The MIDI outputs of MidiController: opened from the settings, claimed by
+// SysEx transfers, fed by the engine's MIDI as the message thread drains it.
+
+#include "shell/MidiController.h"
+
+#include <algorithm>
+#include <set>
+
+namespace
+{
+struct JuceOutputDevice final : MidiController::OutputDevice
+{
+    explicit JuceOutputDevice (std::unique_ptr<juce::MidiOutput> d) : device (std::move (d)) {}
+    void sendNow (const juce::MidiMessage& message) override { device->sendMessageNow (message); }
+    std::unique_ptr<juce::MidiOutput> device;
+};
+
+// Takes the device away once the send in progress has returned.
+void closeEntry (MidiController::OutputEntry& entry)
+{
+    std::unique_ptr<MidiController::OutputDevice> closing;
+    {
+        const std::lock_guard<std::mutex> hold (entry.sendLock);
+        closing = std::move (entry.device);
+    }
+}
+} // namespace
+
+std::unique_ptr<MidiController::OutputDevice> MidiController::openSystemOutput (const juce::String& identifier)
+{
+    if (auto device = juce::MidiOutput::openDevice (identifier))
+        return std::make_unique<JuceOutputDevice> (std::move (device));
+    return nullptr;
+}
+
+MidiController::ExclusiveOutputSession::~ExclusiveOutputSession()
+{
+    if (entry != nullptr)
+        entry->sending.store (0);
+}
+
+bool MidiController::ExclusiveOutputSession::sendNow (const juce::MidiMessage& message)
+{
+    if (entry == nullptr)
+        return false;
+    const std::lock_guard<std::mutex> hold (entry->sendLock);
+    if (entry->device == nullptr)
+        return false;
+    entry->device->sendNow (message);
+    return true;
+}
+
+void MidiController::openMidiOutputs (const std::vector<Virodad::MidiPortEntry>& configured)
+{
+    const auto offered = availableOutputs ? availableOutputs() : juce::Array<juce::MidiDeviceInfo>();
+    std::vector<std::shared_ptr<OutputEntry>> current;
+    {
+        const juce::SpinLock::ScopedLockType hold (outputLock);
+        current = outputs;
+    }
+
+    std::vector<std::shared_ptr<OutputEntry>> next;
+    std::set<juce::String> taken;
+    juce::StringArray failed;
+    for (const auto& wanted : configured)
+    {
+        if (!wanted.enabled || wanted.id.isEmpty() || !taken.insert (wanted.id).second)
+            continue;
+        const auto* device = std::find_if (offered.begin(), offered.end(),
+                                           [&] (const auto& d) { return d.identifier == wanted.id; });
+        if (device == offered.end())
+            continue;
+        auto kept = std::find_if (current.begin(), current.end(), [&] (const auto& e) { return e->identifier == wanted.id; });
+        auto entry = kept != current.end() ? *kept : std::make_shared<OutputEntry>();
+        entry->identifier = wanted.id;
+        entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
+        bool open = false;
+        {
+            const std::lock_guard<std::mutex> hold (entry->sendLock);
+            open = entry->device != nullptr;
+        }
+        if (!open)
+        {
+            auto opened = openOutputDevice ? openOutputDevice (wanted.id) : nullptr;
+            if (opened != nullptr)
+                ++outputOpenCount;
+            else
+                failed.add (entry->name);
+            const std::lock_guard<std::mutex> hold (entry->sendLock);
+            entry->device = std::move (opened);
+        }
+        next.push_back (std::move (entry));
+    }
+    {
+        const juce::SpinLock::ScopedLockType hold (outputLock);
+        outputs = next;
+    }
+    for (auto& e : current)
+        if (std::find (next.begin(), next.end(), e) == next.end())
+            closeEntry (*e);
+
+    if (!failed.isEmpty() && onOpenFailed)
+        onOpenFailed ("Failed to open MIDI output(s):\n" + failed.joinIntoString ("\n"));
+}
+
+void MidiController::closeAllOutputs()
+{
+    std::vector<std::shared_ptr<OutputEntry>> removed;
+    {
+        const juce::SpinLock::ScopedLockType hold (outputLock);
+        removed.swap (outputs);
+    }
+    for (auto& e : removed)
+        closeEntry (*e);
+}
+
+void MidiController::addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device)
+{
+    auto entry = std::make_shared<OutputEntry>();
+    entry->identifier = identifier;
+    entry->name = name;
+    entry->device = std::move (device);
+    const juce::SpinLock::ScopedLockType hold (outputLock);
+    outputs.push_back (std::move (entry));
+}
+
+std::vector<std::pair<juce::String, juce::String>> MidiController::snapshotMidiOutputEntries() const
+{
+    std::vector<std::pair<juce::String, juce::String>> list;
+    const juce::SpinLock::ScopedLockType hold (outputLock);
+    for (const auto& e : outputs)
+        list.emplace_back (e->identifier, e->name);
+    return list;
+}
+
+std::shared_ptr<MidiController::ExclusiveOutputSession> MidiController::acquireExclusiveOutput (const juce::String& identifier)
+{
+    const juce::SpinLock::ScopedLockType hold (outputLock);
+    for (const auto& e : outputs)
+    {
+        if (e->identifier != identifier || e->device == nullptr)
+            continue;
+        int expected = 0;
+        if (!e->sending.compare_exchange_strong (expected, 1))
+            return {};
+        const std::lock_guard<std::mutex> creating (e->sendLock);
+        return std::make_shared<ExclusiveOutputSession> (e);
+    }
+    return {};
+}
+
+bool MidiController::sendToOutput (const juce::String& identifierOrName, const juce::MidiBuffer& buffer)
+{
+    std::shared_ptr<OutputEntry> target;
+    {
+        const juce::SpinLock::ScopedLockType hold (outputLock);
+        const auto byIdentifier = std::find_if (outputs.begin(), outputs.end(),
+                                                [&] (const auto& e) { return e->identifier == identifierOrName; });
+        const auto byName = std::find_if (outputs.begin(), outputs.end(),
+                                          [&] (const auto& e) { return e->name == identifierOrName; });
+        target = byIdentifier != outputs.end() ? *byIdentifier : byName != outputs.end() ? *byName : nullptr;
+    }
+    if (target == nullptr)
+        return false;
+    for (const auto metadata : buffer)
+    {
+        const std::lock_guard<std::mutex> hold (target->sendLock);
+        if (target->device == nullptr)
+            return false;
+        target->device->sendNow (metadata.getMessage());
+    }
+    return true;
+}

@@ -6,12 +6,17 @@
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
 #include "widgets/CommandSet.h"
 #include "widgets/EditableClipNameLabel.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/LoopMarkerBar.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/UiFrameClock.h"
+#include "widgets/WidgetLooks.h"
+#include "widgets/ZoomToFit.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,10 +35,13 @@ namespace Virodad
 // re-rendered at once and then reported whole through a callback; the shell
 // turns reports into store actions. It dispatches nothing itself. Message
 // thread only, apart from its loudness worker (see SampleLoudnessWorker).
-class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer
+class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer, private juce::ScrollBar::Listener
 {
 public:
     static constexpr int toolbarHeight = 32;
+    static constexpr int rulerHeight = 22;
+    static constexpr int scrollRowHeight = 14;
+    static constexpr int zoomStripWidth = 120;
     static constexpr int sidePanelWidth = 240;
     static constexpr int backgroundLoudnessSamples = 250000;
 
@@ -87,6 +95,7 @@ public:
     std::function<void()> onPlaySample;
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
+    std::function<int()> beatsPerBarProvider;
     std::function<TrackContent* (juce::int64 contentId)> contentProvider;
     std::function<bool()> onUndo;
     std::function<bool()> onRedo;
@@ -103,6 +112,35 @@ public:
     double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
     TrackContent* getShownClip (bool onlyWithAudio = true);
     bool rebuildShownAudio();
+
+    //==============================================================================
+    // Zoom in pixels per hundredth of a second; a new clip, and a resize while
+    // the automatic fit holds, fit the whole clip to the width.
+    double getZoom() const noexcept { return waveViewport.getZoom(); }
+    double getFitZoom() const noexcept { return waveViewport.getFitZoom(); }
+    double getScrollSeconds() const noexcept { return waveViewport.getScrollSeconds(); }
+    bool isAutoFit() const noexcept { return autoFit; }
+    void setZoomFromStrip (double position);
+    void setView (double zoom, double scrollSeconds);
+    void resetZoom();
+    void fitToView();
+    void toggleZoomToSelection();
+    void showZoomStripMenu();
+    void handleZoomStripMenu (int item);
+    struct ZoomSelection
+    {
+        juce::int64 contentId = 0;
+        bool hasSelection = false;
+        double start = 0.0, end = 0.0;
+    };
+    ZoomSelection getZoomSelection();
+    bool isShowingZoomToSelection();
+    LoopMarkerBar::TimeRuler makeTimeRuler();
+    juce::Slider& getZoomStrip() noexcept { return zoomStrip; }
+    juce::Button& getZoomToFitButton() noexcept { return zoomToFitButton; }
+    juce::ScrollBar& getScrollBar() noexcept { return scrollBar; }
+    LoopMarkerBar& getLoopBar() noexcept { return loopBar; }
+    ZoomableViewport& getWaveViewport() noexcept { return waveViewport; }
 
     //==============================================================================
     // Edits (each does nothing without a shown clip with audio).
@@ -277,6 +315,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     // The editor's commands ("sample.copy" and the rest) with their keys.
     CommandSet& getCommands() noexcept { return commands; }
@@ -284,6 +323,11 @@ public:
 private:
     void registerSampleEditorCommands();
     void timerCallback() override;
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void visibleRangeChanged (double start, double end);
+    void syncZoomControls();
+    void handleRulerRange (double start, double end, bool dragging);
+    int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
@@ -326,6 +370,14 @@ private:
     std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
     juce::Label opsTitle;
     SampleWaveformView waveform;
+    ZoomStripLookAndFeel zoomStripLook;
+    ZoomBarSlider zoomStrip{juce::Slider::LinearBar, juce::Slider::NoTextBox};
+    ZoomToFitButton zoomToFitButton;
+    LoopMarkerBar loopBar;
+    ZoomableViewport waveViewport{waveform};
+    juce::ScrollBar scrollBar{false};
+    bool autoFit = true;
+    ZoomToFitMemory zoomMemory;
 
     juce::int64 contentId = 0;
     double loopStart = 0.0, loopEnd = -1.0;

@@ -258,6 +258,7 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
     // The host auditions what it is given; a cleared selection starts nothing.
     if (onLoopRangeChanged && hasValidSelection())
         onLoopRangeChanged (startSec, endSec);
+    zoomToFitButton.setToggleState (isShowingZoomToSelection(), juce::dontSendNotification);
 }
 
 bool SampleEditorContainer::copySelection()

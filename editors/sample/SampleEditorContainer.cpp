@@ -183,6 +183,7 @@ SampleEditorContainer::SampleEditorContainer()
     { ThemedDialog::confirmOverwrite (file, std::move (done), this, "Overwrite"); };
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
+    showNotice = showWriteError;
     setWantsKeyboardFocus (true);
     refreshControls();
 }
@@ -231,9 +232,10 @@ void SampleEditorContainer::buildToolbar()
     };
     sliceTool.onClick = [this]
     {
-        sliceTool.setToggleState (true, juce::dontSendNotification);
-        rectTool.setToggleState (false, juce::dontSendNotification);
-        waveform.setSliceSelectMode (true);
+        // The buttons show the current tool until the popup switches it.
+        sliceTool.setToggleState (waveform.isSliceSelectMode(), juce::dontSendNotification);
+        rectTool.setToggleState (!waveform.isSliceSelectMode(), juce::dontSendNotification);
+        showSlicePopup();
     };
 
     fileButton.setTooltip ("File operations: open, save and export");
@@ -346,6 +348,7 @@ void SampleEditorContainer::buildOperationsPanel()
     };
     operationButtons[6]->onClick = [this] { showDenoisePopup(); };
     operationButtons[7]->onClick = [this] { showScalePopup(); };
+    operationButtons[8]->onClick = [this] { stretchToProjectBpm(); };
     operationButtons[9]->onClick = [this] { clearSlices(); };
     operationButtons[10]->onClick = [this, wholeOrSelection]
     {

@@ -5,6 +5,7 @@
 #include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"
+#include "editors/sample/SamplePaste.h"
 #include "editors/sample/SampleWaveformView.h"
 #include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
@@ -92,6 +93,7 @@ public:
                         const juce::String& name)>
         onCreateSampleClip;
     std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
+    std::function<void (const SampleSourceReplacement&)> onReplaceSampleSource;
     std::function<void()> onPlaySample;
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
@@ -163,6 +165,31 @@ public:
     void createSampleClipFromSelection();
     void clearSlices();
     void commitSliceMarkers();
+
+    // Slice detection: the popup previews its settings live; Apply keeps the
+    // markers and the settings for the next opening, Cancel puts the markers
+    // and the tool from before the opening back. Modes: 1 beat detection,
+    // 2..6 fixed grids (quarter, eighth, sixteenth, 1/12, 1/24), 7 manual
+    // (clear), 8 keep the current markers.
+    struct SliceSettings
+    {
+        int mode = 1;
+        float sensitivity = 0.0f, minimumLength = 0.1f;
+    };
+    void showSlicePopup();
+    // The markers for a mode (set on the editor and the view); their count.
+    int applySlices (int mode, float sensitivity, float minimumLength);
+    void applySlicePopup (int mode, float sensitivity, float minimumLength);
+    void cancelSlicePopup();
+    const SliceSettings& getSliceSettings() const noexcept { return sliceSettings; }
+    bool isSlicePopupOpen() const noexcept { return slicePopupOpen; }
+
+    // Stretch to the project tempo: the sample's own tempo is detected (0
+    // when none), and the popup offers the stretch to the project's.
+    double detectSampleTempo();
+    void stretchToProjectBpm();
+    // Tells the user something; a test replaces it.
+    std::function<void (const juce::String& title, const juce::String& message)> showNotice;
     void runUndoableEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
@@ -420,5 +447,8 @@ private:
     bool loadingPitchControls = false;
     bool correctAll = false;
     SampleLoudnessWorker loudnessWorker;
+    SliceSettings sliceSettings;
+    std::vector<int> slicesBeforePopup;
+    bool sliceSelectBeforePopup = false, slicePopupOpen = false;
 };
 } // namespace Virodad

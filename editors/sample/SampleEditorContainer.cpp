@@ -453,7 +453,9 @@ void SampleEditorContainer::buildPitchGroup()
                                    },
                                    true);
     };
+    pitchActionButtons[1]->onClick = [this] { resetPitchChanges(); };
     pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
+    wirePitchKnobs();
     const auto targetsChanged = [this]
     {
         if (!loadingPitchControls && hasPitchEditsToCommit())

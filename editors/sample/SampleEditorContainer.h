@@ -256,6 +256,22 @@ public:
     void commitPitchEdits();
     bool hasPitchEditsToCommit() const;
     void createMidiTrackFromSelectedNotes();
+    // Every selected note 100 cents up (+1) or down (-1), committed; false
+    // when nothing was nudged (outside the pitch view, no analysis, no selection).
+    bool nudgeSelectedPitchNotes (int direction);
+    // The selected notes back to their detected pitch; with every note
+    // selected the clip's whole correction is cleared.
+    void resetPitchChanges();
+    // A vertical drag of the selected notes: offsets follow the cents from
+    // the drag's start; its end commits when an offset moved.
+    void dragSelectedPitchNotes (float cents, bool stillDragging);
+    void abortPitchNoteDrag();
+    // The menu of a pitch note, and what its items do (ids as the menu's).
+    void showPitchNoteContextMenu (int noteId, juce::Point<int> screenPoint);
+    void handlePitchNoteMenu (int noteId, int item);
+    static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
+                                              bool laterNoteExists);
+    bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
     juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
     juce::ComboBox& getKeySelector() noexcept { return keySelector; }
     juce::ComboBox& getScaleSelector() noexcept { return scaleSelector; }
@@ -360,6 +376,8 @@ private:
     void buildToolbar();
     void buildOperationsPanel();
     void buildPitchGroup();
+    void wirePitchKnobs();
+    bool pitchEditsBlocked() const;
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
     void readShownClip();
@@ -445,6 +463,9 @@ private:
     std::vector<PitchRenderPlan::Note> pitchNotes;
     std::vector<int> selectedPitchNotes;
     bool loadingPitchControls = false;
+    bool pitchKnobDragging = false;
+    std::array<double, 4> pitchKnobDragStart{};
+    std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start
     bool correctAll = false;
     SampleLoudnessWorker loudnessWorker;
     SliceSettings sliceSettings;

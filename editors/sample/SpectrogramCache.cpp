@@ -40,6 +40,7 @@ void SpectrogramCache::setAudio (std::shared_ptr<const juce::AudioBuffer<float>>
     rate = sampleRate;
     ++audioGeneration; // a running chunk of the old audio is thrown away
     chunks.clear();
+    inFlight.clear(); // their results carry the old generation and are dropped
     job = {};
     nextChunk = 0;
     computedFrames = 0;
@@ -63,10 +64,10 @@ bool SpectrogramCache::request (int hop, juce::int64 firstFrame, juce::int64 las
     lastFrame = juce::jlimit<juce::int64> (firstFrame, frames - 1, lastFrame);
     std::vector<juce::int64> missing;
     for (auto c = firstFrame / chunkFrames; c <= lastFrame / chunkFrames; ++c)
-        if (chunks.find ({hop, c}) == chunks.end())
+        if (chunks.find ({hop, c}) == chunks.end() && inFlight.count ({hop, c}) == 0)
             missing.push_back (c);
     if (missing.empty())
-        return true;
+        return inFlight.empty();
     if (job.hop == hop && job.generation == audioGeneration && jobHasWork()
         && std::includes (job.chunks.begin(), job.chunks.end(), missing.begin(), missing.end()))
         return false; // already on its way
@@ -175,9 +176,10 @@ void SpectrogramCache::run()
         if (quit)
             return;
         const juce::int64 c = job.chunks[nextChunk++];
-        if (chunks.count ({job.hop, c}) != 0)
+        if (chunks.count ({job.hop, c}) != 0 || inFlight.count ({job.hop, c}) != 0)
             continue;
         Job task{job.audio, job.rate, job.hop, {}, job.generation};
+        inFlight.insert ({task.hop, c});
         ++working;
         l.unlock();
         if (task.rate != bandRate)
@@ -191,6 +193,7 @@ void SpectrogramCache::run()
         --working;
         if (task.generation != audioGeneration)
             continue; // the audio was replaced meanwhile
+        inFlight.erase ({task.hop, c});
         chunks[{task.hop, c}] = std::move (chunk);
         trimChunks (task.hop);
         computedFrames += chunkFrames;

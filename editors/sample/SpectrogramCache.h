@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,7 @@ private:
     std::map<std::pair<int, juce::int64>, std::shared_ptr<const Chunk>> chunks; // (hop, chunk index)
     Job job;
     size_t nextChunk = 0;
+    std::set<std::pair<int, juce::int64>> inFlight; // taken by a worker, not yet stored
     int working = 0;
     bool quit = false;
     std::atomic<juce::int64> computedFrames{0};

@@ -3,6 +3,10 @@
 // the peak cache built once before), the integrated loudness of the whole
 // clip on its worker (target 400 ms) and how soon a cancel is answered
 // (target 20 ms), and a scale or fade re-render of the clip (target 150 ms).
+// The spectrogram of the visible range at whole-clip zoom: computed on its
+// worker in under 100 ms, the message thread's share of a paint under 16 ms,
+// a repaint from the cached picture under 3 ms, and a scroll by one screen
+// computing only the new columns.
 
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SampleWaveformView.h"
@@ -85,6 +89,140 @@ void paintWaveformBody (benchmark::State& state)
     state.counters["bodyRenders"] = view.getBodyRenderCount();
 }
 BENCHMARK (paintWaveformBody)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+double millisecondsSince (std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t).count();
+}
+
+void waitForSpectrogram (Virodad::SampleWaveformView& view)
+{
+    while (view.getSpectrogram().isBusy())
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+}
+
+// From the first paint (which asks for the columns) until the workers have
+// every one; the two paints are the message thread's share.
+void spectrogramWholeClip (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    longClip();
+    double firstPaint = 0.0, finalPaint = 0.0;
+    for (auto _ : state)
+    {
+        Virodad::SampleWaveformView view;
+        view.setSize (1920, 400);
+        view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+        view.setAudio (longClip(), rate);
+        juce::Image image (juce::Image::ARGB, 1920, 400, true);
+        const auto start = std::chrono::steady_clock::now();
+        {
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, false);
+        }
+        firstPaint = std::max (firstPaint, millisecondsSince (start));
+        waitForSpectrogram (view);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        const auto again = std::chrono::steady_clock::now();
+        {
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, false); // the new columns drawn in
+        }
+        finalPaint = std::max (finalPaint, millisecondsSince (again));
+        state.counters["frames"] = (double)view.getSpectrogram().getComputedFrames();
+    }
+    state.counters["worstFirstPaintMs"] = firstPaint;
+    state.counters["worstFinalPaintMs"] = finalPaint;
+}
+BENCHMARK (spectrogramWholeClip)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+
+void spectrogramRepaintFromCache (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Virodad::SampleWaveformView view;
+    view.setSize (1920, 400);
+    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setAudio (longClip(), rate);
+    juce::Image image (juce::Image::ARGB, 1920, 400, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    waitForSpectrogram (view);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false); // the finished picture
+    }
+    const int renders = view.getBodyRenderCount();
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    state.counters["pictureRenders"] = view.getBodyRenderCount() - renders;
+}
+BENCHMARK (spectrogramRepaintFromCache)->Unit (benchmark::kMillisecond);
+
+// The whole picture drawn again from computed columns (a new colour here; a
+// zoom back to a range seen before costs the same): message-thread work.
+void spectrogramRedrawFromColumns (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Virodad::SampleWaveformView view;
+    view.setSize (1920, 400);
+    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setAudio (longClip(), rate);
+    juce::Image image (juce::Image::ARGB, 1920, 400, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    waitForSpectrogram (view);
+    bool flip = false;
+    for (auto _ : state)
+    {
+        flip = !flip;
+        view.setWaveformColour (juce::Colour (flip ? 0xff4a9fff : 0xff4aa0ff));
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (spectrogramRedrawFromColumns)->Unit (benchmark::kMillisecond);
+
+// 10 s shown; each step scrolls one screen on. The counter is the frames
+// computed per step against the frames one screen holds.
+void spectrogramScrollOneScreen (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Virodad::SampleWaveformView view;
+    view.setSize (1920, 400);
+    view.setViewMode (Virodad::SampleWaveformView::spectrogramMode);
+    view.setAudio (longClip(), rate);
+    std::vector<float> table;
+    double at = 0.0;
+    view.setVisibleRange (at, at + 10.0);
+    view.fillSpectrogramTable (table, 1920, 400);
+    waitForSpectrogram (view);
+    juce::int64 computed = 0;
+    int steps = 0;
+    for (auto _ : state)
+    {
+        at += 10.0;
+        if (at > 580.0)
+            at = 0.0;
+        view.setVisibleRange (at, at + 10.0);
+        const auto before = view.getSpectrogram().getComputedFrames();
+        view.fillSpectrogramTable (table, 1920, 400);
+        waitForSpectrogram (view);
+        computed += view.getSpectrogram().getComputedFrames() - before;
+        ++steps;
+    }
+    const int hop = Virodad::SpectrogramCache::hopFor (10.0 * rate / 1920.0);
+    state.counters["framesPerStep"] = (double)computed / std::max (1, steps);
+    state.counters["framesPerScreen"] = 10.0 * rate / hop;
+}
+BENCHMARK (spectrogramScrollOneScreen)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 void loudnessOfTheWholeClip (benchmark::State& state)
 {

@@ -95,6 +95,15 @@ void AppShell::buildContentEditors()
     contentEditors.setSidePanel (sampleEditor.getEditorId(), &sampleEditor.getSidebarHost(),
                                  Virodad::SampleEditorContainer::sidePanelWidth);
     sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (sampleEditor, store, &engine);
+    sampleEditor.onReplaceSampleSource = [this] (const Virodad::SampleSourceReplacement& r)
+    {
+        // The pasted audio becomes a file of the project, then the clip's source.
+        if (r.audio == nullptr || !(r.sampleRate > 0.0))
+            return;
+        const auto file = projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
+        Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
+                                              r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
+    };
     sampleEditor.onUndo = [this] { return performUndo(); };
     sampleEditor.onRedo = [this] { return performRedo(); };
     sampleEditor.onSettlePitchRenders = [this]

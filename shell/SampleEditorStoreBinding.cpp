@@ -93,6 +93,16 @@ SampleEditorStoreBinding::SampleEditorStoreBinding (SampleEditorContainer& e, Vi
             step();
     };
     editor.projectTempoProvider = [this] { return store.getState().project.bpm; };
+    editor.beatsPerBarProvider = [this]
+    {
+        // The meter at the song's start; without meter points the project's own.
+        const auto& project = store.getState().project;
+        if (project.meterPoints.empty())
+            return project.beatsPerBar;
+        MeterMap meters;
+        meters.setPoints (project.meterPoints);
+        return (int)meters.meterAtBar (0).numerator;
+    };
     editor.trackProvider = [this] (juce::int64 id) -> Track*
     {
         if (engine == nullptr || id == 0)
@@ -116,6 +126,7 @@ SampleEditorStoreBinding::~SampleEditorStoreBinding()
     editor.onSliceMarkersChanged = nullptr;
     editor.onRunUndoableEdit = nullptr;
     editor.projectTempoProvider = nullptr;
+    editor.beatsPerBarProvider = nullptr;
     editor.trackProvider = nullptr;
 }
 } // namespace Virodad

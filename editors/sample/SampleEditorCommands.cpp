@@ -22,9 +22,29 @@ void SampleEditorContainer::registerSampleEditorCommands()
     add ("sample.undo", "Undo", {ctrl ('z')}, [this] { if (onUndo) onUndo(); });
     add ("sample.redo", "Redo", {ctrl ('y'), juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)},
          [this] { if (onRedo) onRedo(); });
-    add ("sample.copy", "Copy Selection", {ctrl ('c')}, [this] { copySelection(); refreshControls(); });
-    add ("sample.cut", "Cut Selection", {ctrl ('x')}, [this] { cutSelection(); });
-    add ("sample.paste", "Paste Audio", {ctrl ('v')}, [this] { pasteClipboardAudio(); refreshControls(); });
+    // These answer false when they did nothing, so the key can go elsewhere.
+    const auto answer = [this, &category] (const char* id, const char* label, std::vector<juce::KeyPress> keys,
+                                           std::function<juce::var()> body)
+    { commands.add ({id, label, category}, std::move (keys), [body] (const juce::var&) { return body(); }); };
+    answer ("sample.copy", "Copy Selection", {ctrl ('c')}, [this]
+    {
+        const bool copied = copySelection();
+        refreshControls();
+        return juce::var (copied);
+    });
+    answer ("sample.cut", "Cut Selection", {ctrl ('x')}, [this]
+    {
+        if (!hasValidSelection())
+            return juce::var (false);
+        cutSelection();
+        return juce::var();
+    });
+    answer ("sample.paste", "Paste", {ctrl ('v')}, [this]
+    {
+        const bool pasted = pasteClipboardAudio();
+        refreshControls();
+        return juce::var (pasted);
+    });
     add ("sample.selectAll", "Select All", {ctrl ('a')}, [this]
     {
         if (waveform.getViewMode() == SampleWaveformView::pitchMode)
@@ -35,8 +55,18 @@ void SampleEditorContainer::registerSampleEditorCommands()
         if (auto* clip = getShownClip(); clip != nullptr && clip->sampleLengthSeconds > 0.0)
             setSelectionAndNotify (0.0, clip->sampleLengthSeconds);
     });
-    add ("sample.delete", "Delete Selection", {juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey)},
-         [this] { deleteSelection(); });
+    answer ("sample.delete", "Delete Selection",
+            {juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey)}, [this]
+    {
+        if (!hasValidSelection())
+            return juce::var (false);
+        deleteSelection();
+        return juce::var();
+    });
+    answer ("sample.pitchNudgeUp", "Pitch: Nudge Notes Up", {juce::KeyPress (juce::KeyPress::upKey)},
+            [this] { return nudgeSelectedPitchNotes (1) ? juce::var() : juce::var (false); });
+    answer ("sample.pitchNudgeDown", "Pitch: Nudge Notes Down", {juce::KeyPress (juce::KeyPress::downKey)},
+            [this] { return nudgeSelectedPitchNotes (-1) ? juce::var() : juce::var (false); });
 }
 
 bool SampleEditorContainer::keyPressed (const juce::KeyPress& key)

@@ -140,7 +140,24 @@ SampleEditorContainer::SampleEditorContainer()
     opsViewport.setViewedComponent (&operationsPanel, false);
 
     addAndMakeVisible (toolbarStrip);
-    addAndMakeVisible (waveform);
+    addAndMakeVisible (loopBar);
+    addAndMakeVisible (waveViewport);
+    addAndMakeVisible (scrollBar);
+    addAndMakeVisible (zoomStrip);
+    addAndMakeVisible (zoomToFitButton);
+    scrollBar.setAutoHide (false);
+    scrollBar.addListener (this);
+    zoomStrip.setLookAndFeel (&zoomStripLook);
+    zoomStrip.setRange (0.0, 1.0, 0.0);
+    zoomStrip.setTooltip ("Horizontal zoom");
+    zoomStrip.onValueChange = [this] { setZoomFromStrip (zoomStrip.getValue()); };
+    zoomStrip.addMouseListener (this, false);
+    zoomToFitButton.onClick = [this] { toggleZoomToSelection(); };
+    waveViewport.onVisibleRangeChanged = [this] (double a, double b) { visibleRangeChanged (a, b); };
+    loopBar.snap = 0.0;
+    loopBar.timeRulerProvider = [this] { return makeTimeRuler(); };
+    loopBar.onLoopRangeChanged = [this] (double a, double b, bool dragging) { handleRulerRange (a, b, dragging); };
+    syncZoomControls();
     waveform.snapSelection = [this] (double a, double b) { return snapSelection (a, b); };
     waveform.onHover = [this] (double seconds, double frequency)
     {
@@ -166,6 +183,7 @@ SampleEditorContainer::SampleEditorContainer()
     { ThemedDialog::confirmOverwrite (file, std::move (done), this, "Overwrite"); };
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
+    showNotice = showWriteError;
     setWantsKeyboardFocus (true);
     refreshControls();
 }
@@ -175,7 +193,16 @@ SampleEditorContainer::~SampleEditorContainer()
     opsPreview = {}; // nothing is rolled back while the editor goes
     pitchJob.reset(); // cancels and joins
     loudnessWorker.stop();
+    zoomStrip.removeMouseListener (this);
+    scrollBar.removeListener (this);
+    zoomStrip.setLookAndFeel (nullptr);
     opsViewport.setViewedComponent (nullptr, false);
+}
+
+void SampleEditorContainer::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &zoomStrip && e.mods.isPopupMenu())
+        showZoomStripMenu();
 }
 
 void SampleEditorContainer::buildToolbar()
@@ -205,9 +232,10 @@ void SampleEditorContainer::buildToolbar()
     };
     sliceTool.onClick = [this]
     {
-        sliceTool.setToggleState (true, juce::dontSendNotification);
-        rectTool.setToggleState (false, juce::dontSendNotification);
-        waveform.setSliceSelectMode (true);
+        // The buttons show the current tool until the popup switches it.
+        sliceTool.setToggleState (waveform.isSliceSelectMode(), juce::dontSendNotification);
+        rectTool.setToggleState (!waveform.isSliceSelectMode(), juce::dontSendNotification);
+        showSlicePopup();
     };
 
     fileButton.setTooltip ("File operations: open, save and export");
@@ -320,6 +348,7 @@ void SampleEditorContainer::buildOperationsPanel()
     };
     operationButtons[6]->onClick = [this] { showDenoisePopup(); };
     operationButtons[7]->onClick = [this] { showScalePopup(); };
+    operationButtons[8]->onClick = [this] { stretchToProjectBpm(); };
     operationButtons[9]->onClick = [this] { clearSlices(); };
     operationButtons[10]->onClick = [this, wholeOrSelection]
     {
@@ -424,7 +453,9 @@ void SampleEditorContainer::buildPitchGroup()
                                    },
                                    true);
     };
+    pitchActionButtons[1]->onClick = [this] { resetPitchChanges(); };
     pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
+    wirePitchKnobs();
     const auto targetsChanged = [this]
     {
         if (!loadingPitchControls && hasPitchEditsToCommit())
@@ -570,7 +601,17 @@ void SampleEditorContainer::resized()
     place (viewSelector, 110);
     place (snapSelector, snapWidth);
     infoLabel.setBounds (strip);
-    waveform.setBounds (area);
+
+    loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight())));
+    auto bottom = area.removeFromBottom (juce::jmin (scrollRowHeight, area.getHeight()));
+    zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (scrollRowHeight + 6, bottom.getWidth())));
+    zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (zoomStripWidth, bottom.getWidth())));
+    scrollBar.setBounds (bottom);
+    waveViewport.setBounds (area);
+    if (autoFit)
+        setView (waveViewport.getFitZoom(), 0.0);
+    else
+        syncZoomControls();
 }
 
 //==============================================================================
@@ -605,12 +646,18 @@ void SampleEditorContainer::readShownClip()
         shownLengthSeconds = 0.0;
         shownRate = 0.0;
         waveform.setAudio (nullptr, 0.0);
+        waveViewport.setContentLength (0.0);
+        syncZoomControls();
         clipName.getLabel().setText ({}, juce::dontSendNotification);
     }
     else
     {
         shownAudio = clip->processedAudio;
         shownLengthSeconds = clip->sampleLengthSeconds;
+        waveViewport.setContentLength (shownLengthSeconds);
+        if (autoFit)
+            waveViewport.setZoom (waveViewport.getFitZoom());
+        syncZoomControls();
         shownRate = clip->sampleRate;
         waveform.setAudio (shownAudio, shownRate);
         waveform.setGain (clip->sampleGain);
@@ -740,8 +787,12 @@ void SampleEditorContainer::refreshControls()
         text = makeSelectionText (selectionStart, selectionEnd, lufsStart, lufsEnd, cachedLufs);
     else if (audio && hoverSeconds >= 0.0)
         text = makeCursorInfoText (hoverSeconds, clip->sampleRate, clip->processedAudio->getNumSamples(),
-                                   secondsPerBeat(), clip->startBeat - clip->contentStartOffset, 4, hoverFrequency);
+                                   secondsPerBeat(), clip->startBeat - clip->contentStartOffset, beatsPerBar(),
+                                   hoverFrequency);
     infoLabel.setText (text, juce::dontSendNotification);
+    const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
+    if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
+        loopBar.setLoopRange (rulerStart, rulerEnd);
 }
 
 void SampleEditorContainer::reloadContent()
@@ -771,6 +822,8 @@ void SampleEditorContainer::setContent (juce::int64 id)
     endScalePreview();
     endOpsPreview (true);
     contentId = id;
+    autoFit = true; // a new clip opens whole
+    zoomMemory.forget();
     pendingReport = false;
     pendingLabel.clear();
     selectionStart = selectionEnd = -1.0;

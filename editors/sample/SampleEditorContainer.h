@@ -5,13 +5,19 @@
 #include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
 #include "editors/sample/SampleLoudness.h"
+#include "editors/sample/SamplePaste.h"
 #include "editors/sample/SampleWaveformView.h"
+#include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
 #include "widgets/CommandSet.h"
 #include "widgets/EditableClipNameLabel.h"
+#include "widgets/GlyphButtons.h"
+#include "widgets/LoopMarkerBar.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/UiFrameClock.h"
+#include "widgets/WidgetLooks.h"
+#include "widgets/ZoomToFit.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,10 +36,13 @@ namespace Virodad
 // re-rendered at once and then reported whole through a callback; the shell
 // turns reports into store actions. It dispatches nothing itself. Message
 // thread only, apart from its loudness worker (see SampleLoudnessWorker).
-class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer
+class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer, private juce::ScrollBar::Listener
 {
 public:
     static constexpr int toolbarHeight = 32;
+    static constexpr int rulerHeight = 22;
+    static constexpr int scrollRowHeight = 14;
+    static constexpr int zoomStripWidth = 120;
     static constexpr int sidePanelWidth = 240;
     static constexpr int backgroundLoudnessSamples = 250000;
 
@@ -84,9 +93,11 @@ public:
                         const juce::String& name)>
         onCreateSampleClip;
     std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
+    std::function<void (const SampleSourceReplacement&)> onReplaceSampleSource;
     std::function<void()> onPlaySample;
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
+    std::function<int()> beatsPerBarProvider;
     std::function<TrackContent* (juce::int64 contentId)> contentProvider;
     std::function<bool()> onUndo;
     std::function<bool()> onRedo;
@@ -103,6 +114,35 @@ public:
     double getShownLengthSeconds() const noexcept { return shownLengthSeconds; }
     TrackContent* getShownClip (bool onlyWithAudio = true);
     bool rebuildShownAudio();
+
+    //==============================================================================
+    // Zoom in pixels per hundredth of a second; a new clip, and a resize while
+    // the automatic fit holds, fit the whole clip to the width.
+    double getZoom() const noexcept { return waveViewport.getZoom(); }
+    double getFitZoom() const noexcept { return waveViewport.getFitZoom(); }
+    double getScrollSeconds() const noexcept { return waveViewport.getScrollSeconds(); }
+    bool isAutoFit() const noexcept { return autoFit; }
+    void setZoomFromStrip (double position);
+    void setView (double zoom, double scrollSeconds);
+    void resetZoom();
+    void fitToView();
+    void toggleZoomToSelection();
+    void showZoomStripMenu();
+    void handleZoomStripMenu (int item);
+    struct ZoomSelection
+    {
+        juce::int64 contentId = 0;
+        bool hasSelection = false;
+        double start = 0.0, end = 0.0;
+    };
+    ZoomSelection getZoomSelection();
+    bool isShowingZoomToSelection();
+    LoopMarkerBar::TimeRuler makeTimeRuler();
+    juce::Slider& getZoomStrip() noexcept { return zoomStrip; }
+    juce::Button& getZoomToFitButton() noexcept { return zoomToFitButton; }
+    juce::ScrollBar& getScrollBar() noexcept { return scrollBar; }
+    LoopMarkerBar& getLoopBar() noexcept { return loopBar; }
+    ZoomableViewport& getWaveViewport() noexcept { return waveViewport; }
 
     //==============================================================================
     // Edits (each does nothing without a shown clip with audio).
@@ -125,6 +165,31 @@ public:
     void createSampleClipFromSelection();
     void clearSlices();
     void commitSliceMarkers();
+
+    // Slice detection: the popup previews its settings live; Apply keeps the
+    // markers and the settings for the next opening, Cancel puts the markers
+    // and the tool from before the opening back. Modes: 1 beat detection,
+    // 2..6 fixed grids (quarter, eighth, sixteenth, 1/12, 1/24), 7 manual
+    // (clear), 8 keep the current markers.
+    struct SliceSettings
+    {
+        int mode = 1;
+        float sensitivity = 0.0f, minimumLength = 0.1f;
+    };
+    void showSlicePopup();
+    // The markers for a mode (set on the editor and the view); their count.
+    int applySlices (int mode, float sensitivity, float minimumLength);
+    void applySlicePopup (int mode, float sensitivity, float minimumLength);
+    void cancelSlicePopup();
+    const SliceSettings& getSliceSettings() const noexcept { return sliceSettings; }
+    bool isSlicePopupOpen() const noexcept { return slicePopupOpen; }
+
+    // Stretch to the project tempo: the sample's own tempo is detected (0
+    // when none), and the popup offers the stretch to the project's.
+    double detectSampleTempo();
+    void stretchToProjectBpm();
+    // Tells the user something; a test replaces it.
+    std::function<void (const juce::String& title, const juce::String& message)> showNotice;
     void runUndoableEdit (const juce::String& label, std::function<void()> step);
 
     // Selection in seconds; -1/-1 = none.
@@ -191,6 +256,22 @@ public:
     void commitPitchEdits();
     bool hasPitchEditsToCommit() const;
     void createMidiTrackFromSelectedNotes();
+    // Every selected note 100 cents up (+1) or down (-1), committed; false
+    // when nothing was nudged (outside the pitch view, no analysis, no selection).
+    bool nudgeSelectedPitchNotes (int direction);
+    // The selected notes back to their detected pitch; with every note
+    // selected the clip's whole correction is cleared.
+    void resetPitchChanges();
+    // A vertical drag of the selected notes: offsets follow the cents from
+    // the drag's start; its end commits when an offset moved.
+    void dragSelectedPitchNotes (float cents, bool stillDragging);
+    void abortPitchNoteDrag();
+    // The menu of a pitch note, and what its items do (ids as the menu's).
+    void showPitchNoteContextMenu (int noteId, juce::Point<int> screenPoint);
+    void handlePitchNoteMenu (int noteId, int item);
+    static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
+                                              bool laterNoteExists);
+    bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
     juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
     juce::ComboBox& getKeySelector() noexcept { return keySelector; }
     juce::ComboBox& getScaleSelector() noexcept { return scaleSelector; }
@@ -277,6 +358,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     // The editor's commands ("sample.copy" and the rest) with their keys.
     CommandSet& getCommands() noexcept { return commands; }
@@ -284,11 +366,18 @@ public:
 private:
     void registerSampleEditorCommands();
     void timerCallback() override;
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void visibleRangeChanged (double start, double end);
+    void syncZoomControls();
+    void handleRulerRange (double start, double end, bool dragging);
+    int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     void buildOperationsPanel();
     void buildPitchGroup();
+    void wirePitchKnobs();
+    bool pitchEditsBlocked() const;
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
     void readShownClip();
@@ -326,6 +415,14 @@ private:
     std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
     juce::Label opsTitle;
     SampleWaveformView waveform;
+    ZoomStripLookAndFeel zoomStripLook;
+    ZoomBarSlider zoomStrip{juce::Slider::LinearBar, juce::Slider::NoTextBox};
+    ZoomToFitButton zoomToFitButton;
+    LoopMarkerBar loopBar;
+    ZoomableViewport waveViewport{waveform};
+    juce::ScrollBar scrollBar{false};
+    bool autoFit = true;
+    ZoomToFitMemory zoomMemory;
 
     juce::int64 contentId = 0;
     double loopStart = 0.0, loopEnd = -1.0;
@@ -366,7 +463,13 @@ private:
     std::vector<PitchRenderPlan::Note> pitchNotes;
     std::vector<int> selectedPitchNotes;
     bool loadingPitchControls = false;
+    bool pitchKnobDragging = false;
+    std::array<double, 4> pitchKnobDragStart{};
+    std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start
     bool correctAll = false;
     SampleLoudnessWorker loudnessWorker;
+    SliceSettings sliceSettings;
+    std::vector<int> slicesBeforePopup;
+    bool sliceSelectBeforePopup = false, slicePopupOpen = false;
 };
 } // namespace Virodad

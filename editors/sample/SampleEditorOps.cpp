@@ -258,6 +258,7 @@ void SampleEditorContainer::setSelectionAndNotify (double startSec, double endSe
     // The host auditions what it is given; a cleared selection starts nothing.
     if (onLoopRangeChanged && hasValidSelection())
         onLoopRangeChanged (startSec, endSec);
+    zoomToFitButton.setToggleState (isShowingZoomToSelection(), juce::dontSendNotification);
 }
 
 bool SampleEditorContainer::copySelection()
@@ -317,9 +318,30 @@ void SampleEditorContainer::trimToSelection()
 
 bool SampleEditorContainer::pasteClipboardAudio()
 {
-    // Pasting replaces the clip's source, which needs the shell's source
-    // replacement path; without it the clipboard is only offered.
-    return false;
+    const auto& clipboard = SampleAudioClipboard::instance();
+    auto* clip = getShownClip();
+    if (clip == nullptr || !clipboard.hasAudio() || !(clip->sampleRate > 0.0) || !onReplaceSampleSource)
+        return false;
+    const double rate = clip->sampleRate;
+    const auto n = clip->processedAudio->getNumSamples();
+    const int first = (int)juce::jlimit<juce::int64> (0, n, std::llround (juce::jmax (0.0, selectionStart) * rate));
+    const int last = hasValidSelection()
+                         ? (int)juce::jlimit<juce::int64> (first, n, std::llround (selectionEnd * rate))
+                         : first;
+    int length = 0;
+    auto spliced = spliceClipboardAudio (*clip->processedAudio, rate, *clipboard.audio, clipboard.sampleRate, first,
+                                         last, length);
+    if (length <= 0)
+        return false;
+    SampleSourceReplacement replacement{clip->uniqueId,
+                                        std::make_shared<const juce::AudioBuffer<float>> (std::move (spliced)), rate,
+                                        clip->name};
+    runUndoableEdit ("Paste sample", [this, replacement, first, length, rate]
+    {
+        onReplaceSampleSource (replacement);
+        setSelectionAndNotify (first / rate, (first + length) / rate);
+    });
+    return true;
 }
 
 void SampleEditorContainer::createSampleClipFromSelection()

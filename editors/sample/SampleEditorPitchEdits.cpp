@@ -2,6 +2,7 @@
 
 #include "engine/TrackContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -157,5 +158,140 @@ void SampleEditorContainer::createMidiTrackFromSelectedNotes()
                             juce::jlimit (0, 127, (int)std::lround (n.targetPitch (mask)))});
     if (!out.empty())
         onCreateMidiTrack (clip->uniqueId, out);
+}
+} // namespace Virodad
+
+namespace Virodad
+{
+bool SampleEditorContainer::pitchEditsBlocked() const
+{
+    // Notes are edited only in the pitch view, on an analysis of this very audio.
+    if (waveform.getViewMode() != SampleWaveformView::pitchMode || shownContour == nullptr)
+        return true;
+    const auto* clip = const_cast<SampleEditorContainer*> (this)->getShownClip();
+    return clip == nullptr || clip->processingSignature() != analysedSignature;
+}
+
+bool SampleEditorContainer::nudgeSelectedPitchNotes (int direction)
+{
+    if (pitchEditsBlocked() || pitchNotes.empty() || selectedPitchNotes.empty() || direction == 0)
+        return false;
+    applyToSelectedPitchNotes ([direction] (PitchRenderPlan::Note& n)
+                               { n.offsetCents = juce::jlimit (-1200.0f, 1200.0f, n.offsetCents + 100.0f * (float)direction); },
+                               true);
+    return true;
+}
+
+void SampleEditorContainer::resetPitchChanges()
+{
+    if (pitchEditsBlocked() || selectedPitchNotes.empty())
+        return;
+    const auto reset = [] (PitchRenderPlan::Note& n)
+    {
+        n.targetMidi = -1;
+        n.offsetCents = 0.0f;
+        n.strength = n.flatten = n.vibratoKeep = -1.0f;
+    };
+    const std::set<int> selected (selectedPitchNotes.begin(), selectedPitchNotes.end());
+    const bool every = std::all_of (pitchNotes.begin(), pitchNotes.end(),
+                                    [&] (const PitchRenderPlan::Note& n) { return selected.count (n.id) != 0; });
+    if (!every)
+    {
+        applyToSelectedPitchNotes (reset, true);
+        return;
+    }
+    // Everything selected: the clip's whole correction goes.
+    for (auto& n : pitchNotes)
+        reset (n);
+    correctAll = false;
+    if (auto* clip = getShownClip(); clip != nullptr && onPitchEditsChanged)
+        onPitchEditsChanged (clip->uniqueId, juce::var());
+}
+
+void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragging)
+{
+    if (pitchEditsBlocked())
+        return;
+    if (pitchDragStartOffsets.empty())
+        for (const int id : selectedPitchNotes)
+            for (const auto& n : pitchNotes)
+                if (n.id == id)
+                {
+                    pitchDragStartOffsets.emplace_back (id, n.offsetCents);
+                    break;
+                }
+    bool moved = false;
+    for (const auto& [id, start] : pitchDragStartOffsets)
+        for (auto& n : pitchNotes)
+            if (n.id == id)
+            {
+                n.offsetCents = juce::jlimit (-1200.0f, 1200.0f, start + cents);
+                moved = moved || std::abs (n.offsetCents - start) > 1.0e-4f;
+                break;
+            }
+    if (stillDragging)
+        return;
+    pitchDragStartOffsets.clear();
+    if (moved)
+        commitPitchEdits();
+}
+
+void SampleEditorContainer::abortPitchNoteDrag()
+{
+    for (const auto& [id, start] : pitchDragStartOffsets)
+        for (auto& n : pitchNotes)
+            if (n.id == id)
+                n.offsetCents = start;
+    pitchDragStartOffsets.clear();
+}
+
+void SampleEditorContainer::wirePitchKnobs()
+{
+    // Strength, Drift and Vibrato set a field of each selected note; a drag
+    // previews and commits once at its end, any other change commits at once.
+    using Setter = void (*) (PitchRenderPlan::Note&, float);
+    const std::array<Setter, 4> setters{
+        [] (PitchRenderPlan::Note& n, float v) { n.strength = v; }, nullptr,
+        [] (PitchRenderPlan::Note& n, float v) { n.flatten = v; },
+        [] (PitchRenderPlan::Note& n, float v) { n.vibratoKeep = v; }};
+    for (size_t i = 0; i < pitchKnobs.size(); ++i)
+    {
+        auto& knob = *pitchKnobs[i];
+        knob.onDragStart = [this, i]
+        {
+            pitchKnobDragging = true;
+            pitchKnobDragStart[i] = pitchKnobs[i]->getValue();
+        };
+        if (i == 1) // Retune is the clip's own glide time
+        {
+            knob.onValueChange = [this]
+            {
+                if (!loadingPitchControls && !pitchKnobDragging && hasPitchEditsToCommit())
+                    commitPitchEdits();
+            };
+            knob.onDragEnd = [this]
+            {
+                pitchKnobDragging = false;
+                if (std::abs (pitchKnobs[1]->getValue() - pitchKnobDragStart[1]) >= 1.0e-4 && hasPitchEditsToCommit())
+                    commitPitchEdits();
+            };
+            continue;
+        }
+        const auto set = setters[i];
+        knob.onValueChange = [this, i, set]
+        {
+            if (loadingPitchControls)
+                return;
+            const auto v = (float)pitchKnobs[i]->getValue();
+            applyToSelectedPitchNotes ([set, v] (PitchRenderPlan::Note& n) { set (n, v); }, !pitchKnobDragging);
+        };
+        knob.onDragEnd = [this, i, set]
+        {
+            pitchKnobDragging = false;
+            const auto v = (float)pitchKnobs[i]->getValue();
+            if (std::abs (v - pitchKnobDragStart[i]) >= 1.0e-4)
+                applyToSelectedPitchNotes ([set, v] (PitchRenderPlan::Note& n) { set (n, v); }, true);
+        };
+    }
 }
 } // namespace Virodad

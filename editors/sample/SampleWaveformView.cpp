@@ -1,7 +1,9 @@
 #include "editors/sample/SampleWaveformView.h"
 
+#include "editors/sample/SpectrogramImage.h"
 #include "theme/ThemePalette.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +12,16 @@ namespace Virodad
 namespace
 {
 constexpr float maximumGain = 31.622776f; // 10^1.5
+}
+
+SampleWaveformView::SampleWaveformView()
+{
+    spectrogram.onChunksReady = [this]
+    {
+        ++spectrogramArrivals;
+        if (viewMode == spectrogramMode)
+            repaint();
+    };
 }
 
 double SampleWaveformView::getLengthSeconds() const noexcept
@@ -24,6 +36,7 @@ void SampleWaveformView::setAudio (std::shared_ptr<const juce::AudioBuffer<float
     audio = std::move (newAudio);
     rate = newRate > 0.0 ? newRate : 44100.0;
     levels.reset();
+    spectrogram.setAudio (audio, rate);
     repaint();
 }
 
@@ -155,10 +168,24 @@ void SampleWaveformView::paint (juce::Graphics& g)
         // over it only cost a copy.
         ++bodyRenders;
         body = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), false);
-        juce::Graphics bg (body);
-        bg.fillAll (backgroundColour());
-        paintChannels (bg, getLocalBounds());
+        if (viewMode == spectrogramMode)
+        {
+            paintSpectrogramColumns (body, false); // every pixel, so no background first
+            drawnArrivals = spectrogramArrivals;
+        }
+        else
+        {
+            juce::Graphics bg (body);
+            bg.fillAll (backgroundColour());
+            paintChannels (bg, getLocalBounds());
+        }
         bodyKey = key;
+    }
+    else if (viewMode == spectrogramMode && drawnArrivals != spectrogramArrivals)
+    {
+        // New columns came in: only those still unfinished are drawn again.
+        drawnArrivals = spectrogramArrivals;
+        paintSpectrogramColumns (body, true);
     }
     g.drawImageAt (body, 0, 0);
 
@@ -284,8 +311,9 @@ void SampleWaveformView::paintPitch (juce::Graphics& g)
 SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
 {
     const auto [a, b] = getVisibleRange();
+    const bool spectrum = viewMode == spectrogramMode;
     return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), background.getARGB(), gain,
-            ThemePalette::instance().generation};
+            ThemePalette::instance().generation, viewMode, spectrum ? 1 : 0};
 }
 
 juce::Colour SampleWaveformView::backgroundColour() const
@@ -453,6 +481,116 @@ int SampleWaveformView::handleAt (juce::Point<float> p) const
             return mode;
     }
     return dragNone;
+}
+
+SampleWaveformView::SpectrogramLayout SampleWaveformView::spectrogramLayout (int width, int height)
+{
+    SpectrogramLayout layout;
+    const auto [a, b] = getVisibleRange();
+    layout.start = a;
+    layout.end = b;
+    layout.width = width;
+    layout.hop = SpectrogramCache::hopFor ((b - a) * rate / juce::jmax (1, width));
+    layout.frames = (audio->getNumSamples() + layout.hop - 1) / layout.hop;
+    // Each row takes the loudest of the bands it spans on the log axis (40 Hz
+    // at the bottom), so a tone never falls between two rows.
+    constexpr int bands = SpectrogramCache::bandCount;
+    layout.rows.resize ((size_t)height);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto bandAt = [&] (double rowEdge)
+        { return juce::jlimit (0, bands - 1, (int)std::floor ((1.0 - rowEdge / height) * bands)); };
+        const int top = bandAt (y + 1.0e-9), bottom = bandAt (y + 1.0 - 1.0e-9);
+        layout.rows[(size_t)y] = {juce::jmin (top, bottom), juce::jmax (top, bottom)};
+    }
+    return layout;
+}
+
+bool SampleWaveformView::spectrogramColumn (const SpectrogramLayout& layout, int x, ChunkCursor& cursor, float* out)
+{
+    constexpr int bands = SpectrogramCache::bandCount;
+    std::array<float, (size_t)bands> column;
+    column.fill (SpectrogramCache::floorDb);
+    const double a = layout.start, span = layout.end - layout.start;
+    const juce::int64 f0 = layout.frameAt (a + span * x / layout.width, rate);
+    const juce::int64 f1 = juce::jmax (f0 + 1, layout.frameAt (a + span * (x + 1) / layout.width, rate));
+    bool complete = true;
+    for (auto f = juce::jmax<juce::int64> (0, f0); f < juce::jmin (f1, layout.frames); ++f)
+    {
+        if (f / SpectrogramCache::chunkFrames != cursor.index)
+        {
+            cursor.index = f / SpectrogramCache::chunkFrames;
+            cursor.chunk = spectrogram.find (layout.hop, f);
+        }
+        if (cursor.chunk == nullptr)
+        {
+            complete = false;
+            continue;
+        }
+        const float* values = cursor.chunk->db.data() + (size_t)(f % SpectrogramCache::chunkFrames) * bands;
+        for (int k = 0; k < bands; ++k)
+            column[(size_t)k] = juce::jmax (column[(size_t)k], values[k]);
+    }
+    for (size_t y = 0; y < layout.rows.size(); ++y)
+    {
+        const auto [lower, upper] = layout.rows[y];
+        float value = column[(size_t)lower];
+        for (int k = lower + 1; k <= upper; ++k)
+            value = juce::jmax (value, column[(size_t)k]);
+        out[y] = value;
+    }
+    return complete;
+}
+
+bool SampleWaveformView::fillSpectrogramTable (std::vector<float>& table, int width, int height)
+{
+    table.assign ((size_t)juce::jmax (0, width) * (size_t)juce::jmax (0, height), SpectrogramCache::floorDb);
+    if (audio == nullptr || audio->getNumSamples() == 0 || audio->getNumChannels() == 0 || width <= 0 || height <= 0)
+        return false;
+    const auto layout = spectrogramLayout (width, height);
+    std::vector<float> column ((size_t)height);
+    ChunkCursor cursor;
+    for (int x = 0; x < width; ++x)
+    {
+        spectrogramColumn (layout, x, cursor, column.data());
+        for (int y = 0; y < height; ++y)
+            table[(size_t)y * (size_t)width + (size_t)x] = column[(size_t)y];
+    }
+    requestSpectrogram (layout);
+    return true;
+}
+
+void SampleWaveformView::paintSpectrogramColumns (juce::Image& image, bool onlyUnfinished)
+{
+    const int width = image.getWidth(), height = image.getHeight();
+    if (!onlyUnfinished)
+        spectrogramColumnsDone.assign ((size_t)width, 0);
+    const auto layout = spectrogramLayout (width, height);
+    const auto ramp = spectrogramRamp (waveColour);
+    const float gainDb = 20.0f * std::log10 (juce::jmax (gain, 1.0e-6f));
+    std::vector<float> column ((size_t)height);
+    ChunkCursor cursor;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int x = 0; x < width; ++x)
+    {
+        if (onlyUnfinished && spectrogramColumnsDone[(size_t)x] != 0)
+            continue;
+        spectrogramColumnsDone[(size_t)x] = spectrogramColumn (layout, x, cursor, column.data()) ? 1 : 0;
+        // The same mapping as renderSpectrogramImage, column by column.
+        for (int y = 0; y < height; ++y)
+        {
+            const int index = juce::jlimit (0, 255, (int)((gainDb + column[(size_t)y] + 80.0f) * 0.0125f * 255.0f));
+            reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))->set (ramp[(size_t)index]);
+        }
+    }
+    ++spectrogramRenders;
+    requestSpectrogram (layout); // after drawing, so the workers never slow this pass
+}
+
+void SampleWaveformView::requestSpectrogram (const SpectrogramLayout& layout)
+{
+    spectrogramComplete = spectrogram.request (layout.hop, layout.frameAt (layout.start, rate),
+                                               layout.frameAt (layout.end, rate));
 }
 
 double SampleWaveformView::frequencyAtY (float y) const noexcept

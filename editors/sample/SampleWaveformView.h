@@ -3,9 +3,11 @@
 #include "Common/WaveformLevelCache.h"
 #include "editors/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
+#include "editors/sample/SpectrogramCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +29,8 @@ public:
     };
 
     static constexpr int handleHitPixels = 6;
+
+    SampleWaveformView();
 
     void setAudio (std::shared_ptr<const juce::AudioBuffer<float>> audio, double sampleRate);
     const std::shared_ptr<const juce::AudioBuffer<float>>& getAudio() const noexcept { return audio; }
@@ -99,6 +103,16 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    // The spectrogram of the visible range as dB, width x height row by row
+    // (top row the highest frequency); columns still being computed read as
+    // the floor. Asks the cache for what is missing. False without audio.
+    bool fillSpectrogramTable (std::vector<float>& table, int width, int height);
+    SpectrogramCache& getSpectrogram() noexcept { return spectrogram; }
+    // Whether every column of the visible range is computed.
+    bool isSpectrogramComplete() const noexcept { return spectrogramComplete; }
+    // Column passes drawn into the cached picture (a full one or new columns).
+    int getSpectrogramRenders() const noexcept { return spectrogramRenders; }
+
     int getPaintCount() const noexcept { return paints; }
     int getBodyRenderCount() const noexcept { return bodyRenders; }
 
@@ -112,9 +126,31 @@ private:
         juce::uint32 colour = 0, background = 0;
         float gain = 0.0f;
         juce::uint64 palette = 0;
+        int mode = 0, columns = 0;
         bool operator== (const BodyKey&) const = default;
     };
     BodyKey currentBodyKey() const;
+    struct SpectrogramLayout
+    {
+        double start = 0.0, end = 0.0;
+        int width = 1, hop = SpectrogramCache::minimumHop;
+        juce::int64 frames = 0;
+        std::vector<std::pair<int, int>> rows; // per image row: the bands it spans
+        juce::int64 frameAt (double seconds, double sampleRate) const
+        {
+            return (juce::int64)std::floor (seconds * sampleRate / hop + 0.5);
+        }
+    };
+    struct ChunkCursor
+    {
+        juce::int64 index = -1;
+        std::shared_ptr<const SpectrogramCache::Chunk> chunk;
+    };
+    SpectrogramLayout spectrogramLayout (int width, int height);
+    // One image column of dB values (height of them); false while frames are missing.
+    bool spectrogramColumn (const SpectrogramLayout&, int x, ChunkCursor&, float* out);
+    void paintSpectrogramColumns (juce::Image& image, bool onlyUnfinished);
+    void requestSpectrogram (const SpectrogramLayout&);
     void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
     void paintPitch (juce::Graphics&);
     void paintOverlayTexts (juce::Graphics&);
@@ -148,5 +184,9 @@ private:
     double topMidi = 72.0, bottomMidi = 48.0;
     juce::Image body;
     BodyKey bodyKey;
+    SpectrogramCache spectrogram;
+    int spectrogramArrivals = 0, drawnArrivals = 0, spectrogramRenders = 0;
+    bool spectrogramComplete = false;
+    std::vector<char> spectrogramColumnsDone;
 };
 } // namespace Virodad

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -21,6 +22,49 @@ struct SampleRange
     int length() const noexcept { return end - start; }
     bool isValid() const noexcept { return start < end; }
 };
+
+// Runs body (start, length) over slices of [0, n) on a few threads when n is
+// long enough to pay for them: a long clip's first touch of fresh memory is
+// mostly page faults, which spread over threads. The caller takes the first
+// slice and joins the rest before returning.
+template <typename Body>
+void inSlices (int n, Body&& body)
+{
+    constexpr int minimumSlice = 1 << 20;
+    const int slices = std::clamp (n / minimumSlice, 1, 8);
+    if (slices <= 1)
+    {
+        body (0, n);
+        return;
+    }
+    const int step = (n + slices - 1) / slices;
+    std::vector<std::thread> helpers;
+    for (int s = 1; s < slices; ++s)
+        helpers.emplace_back ([&body, s, step, n] { body (s * step, std::min (n, (s + 1) * step) - s * step); });
+    body (0, std::min (n, step));
+    for (auto& t : helpers)
+        t.join();
+}
+
+// The source's samples into work, sized to match.
+void copyInSlices (Buffer& work, const Buffer& source)
+{
+    const int channels = source.getNumChannels(), n = source.getNumSamples();
+    work.setSize (channels, n, false, false, false);
+    if (source.hasBeenCleared())
+    {
+        work.clear();
+        return;
+    }
+    // Pointers taken here, once: the buffer's own accessors write its flags.
+    float* const* to = work.getArrayOfWritePointers();
+    const float* const* from = source.getArrayOfReadPointers();
+    inSlices (n, [&] (int start, int length)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::copy (to[ch] + start, from[ch] + start, length);
+    });
+}
 
 // round(sr x seconds), halves away from zero, clamped to 0..n (NaN gives 0).
 int secondsToSample (double sampleRate, double seconds, int n)
@@ -163,7 +207,15 @@ void applyDenoise (Buffer& work, SampleRange r, float value)
 void applyScale (Buffer& work, SampleRange r, float value)
 {
     const float gain = value > -100.0f ? std::pow (10.0f, value * 0.05f) : 0.0f;
-    work.applyGain (r.start, r.length(), gain);
+    if (gain == 1.0f || !r.isValid())
+        return;
+    const int channels = work.getNumChannels();
+    float* const* x = work.getArrayOfWritePointers();
+    inSlices (r.length(), [&] (int start, int length)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::multiply (x[ch] + r.start + start, gain, length);
+    });
 }
 
 // The length-changing edits: the edited range is cut out, given its new
@@ -357,7 +409,7 @@ bool applySampleEditOps (const juce::AudioBuffer<float>& source, double sampleRa
     }
 
     Buffer work;
-    work.makeCopyOf (source);
+    copyInSlices (work, source);
 
     for (const auto& op : ops)
     {

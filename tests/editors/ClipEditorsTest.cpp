@@ -123,7 +123,8 @@ TEST (SampleEditor, ALoopWithoutAnEndIsOnlyAStartMarker)
 TEST (ClipEditorsDrawing, TheWaveformIsDrawnWhereItBelongs)
 {
     SampleEditorContainer editor;
-    editor.setSize (400, 50 + SampleEditorContainer::toolbarHeight);
+    editor.setSize (400, 50 + SampleEditorContainer::toolbarHeight + SampleEditorContainer::rulerHeight
+                             + SampleEditorContainer::scrollRowHeight);
     auto& view = editor.getWaveformView();
     TrackContent clip;
     clip.type = TrackContent::sampleKind;

@@ -1,0 +1,138 @@
+// The sample editor's slice detection popup and the stretch to the project
+// tempo: markers follow the popup's settings live; the tempo comes from the
+// sample itself, with its file name as a hint.
+#include "editors/sample/SampleEditorContainer.h"
+
+#include "editors/sample/SampleReadouts.h"
+#include "editors/sample/SampleSlicePopup.h"
+#include "engine/TrackContent.h"
+#include "instruments/slicer/SliceAnalysis.h"
+
+namespace Virodad
+{
+namespace
+{
+constexpr int maximumSlices = 512;
+}
+
+int SampleEditorContainer::applySlices (int mode, float sensitivity, float minimumLength)
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr || !(clip->sampleRate > 0.0))
+        return 0;
+    const auto& audio = *clip->processedAudio;
+    const double bpm = projectTempoProvider ? projectTempoProvider() : 0.0;
+    if (mode == 8)
+        sliceMarkers = slicesBeforePopup;
+    else if (mode == 7)
+        sliceMarkers.clear();
+    else if (mode >= 2 && mode <= 6)
+        sliceMarkers = fixedSliceGrid (audio.getNumSamples(), clip->sampleRate, bpm, mode - 2, maximumSlices);
+    else
+        sliceMarkers = SliceAnalysis::detectTransientSlices (audio, clip->sampleRate, sensitivity, minimumLength,
+                                                             maximumSlices);
+    waveform.setSliceMarkers (sliceMarkers);
+    refreshControls();
+    return (int)sliceMarkers.size();
+}
+
+void SampleEditorContainer::showSlicePopup()
+{
+    const bool wasSliceSelect = waveform.isSliceSelectMode();
+    waveform.setSliceSelectMode (true);
+    sliceTool.setToggleState (true, juce::dontSendNotification);
+    rectTool.setToggleState (false, juce::dontSendNotification);
+    if (getShownClip() == nullptr)
+        return; // the tool still changes; there is nothing to detect
+    slicesBeforePopup = sliceMarkers;
+    sliceSelectBeforePopup = wasSliceSelect;
+    slicePopupOpen = true;
+
+    auto popup = std::make_unique<SlicePopupContent> (sliceSettings.mode, sliceSettings.sensitivity,
+                                                       sliceSettings.minimumLength, !sliceMarkers.empty());
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    popup->onPreview = [self] (int mode, float sensitivity, float length)
+    { return self != nullptr ? self->applySlices (mode, sensitivity, length) : 0; };
+    popup->onApply = [self] (int mode, float sensitivity, float length)
+    {
+        if (self != nullptr)
+            self->applySlicePopup (mode, sensitivity, length);
+    };
+    popup->onCancel = [self]
+    {
+        if (self != nullptr)
+            self->cancelSlicePopup();
+    };
+    popup->refreshPreview();
+    auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (sliceTool.getScreenBounds());
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), sliceTool.getScreenBounds(), nullptr);
+    if (display != nullptr)
+        box.updatePosition (sliceTool.getScreenBounds(), display->userArea);
+}
+
+void SampleEditorContainer::applySlicePopup (int mode, float sensitivity, float minimumLength)
+{
+    sliceSettings = {mode, sensitivity, minimumLength};
+    applySlices (mode, sensitivity, minimumLength);
+    slicesBeforePopup.clear();
+    slicePopupOpen = false;
+    commitSliceMarkers();
+    waveform.setSliceSelectMode (true);
+    sliceTool.setToggleState (true, juce::dontSendNotification);
+    rectTool.setToggleState (false, juce::dontSendNotification);
+}
+
+void SampleEditorContainer::cancelSlicePopup()
+{
+    if (!slicePopupOpen)
+        return;
+    slicePopupOpen = false;
+    sliceMarkers = std::exchange (slicesBeforePopup, {});
+    waveform.setSliceMarkers (sliceMarkers);
+    waveform.setSliceSelectMode (sliceSelectBeforePopup); // leaving it clears the selected slice
+    sliceTool.setToggleState (sliceSelectBeforePopup, juce::dontSendNotification);
+    rectTool.setToggleState (!sliceSelectBeforePopup, juce::dontSendNotification);
+    refreshControls();
+}
+
+//==============================================================================
+double SampleEditorContainer::detectSampleTempo()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return 0.0;
+    return SliceAnalysis::estimateTempo (*clip->processedAudio, clip->sampleRate, clip->sampleFilePath);
+}
+
+void SampleEditorContainer::stretchToProjectBpm()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return;
+    const double detected = detectSampleTempo();
+    const double fromName = SliceAnalysis::tempoFromFileName (clip->sampleFilePath);
+    if (!(detected > 0.0))
+    {
+        juce::String message = "Could not detect sample BPM.\nThe sample may be non-rhythmic, too short, or too quiet.";
+        if (fromName > 0.0)
+            message << "\nThe file name suggests " << juce::String (juce::roundToInt (fromName)) << " BPM.";
+        if (showNotice)
+            showNotice ("Stretch to Project BPM", message);
+        return;
+    }
+    const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
+    const double project = tempo > 0.0 ? tempo : 120.0;
+    const double ratio = detected / project;
+    const double sourceLength = clip->sourceSampleLengthSeconds > 0.0 ? clip->sourceSampleLengthSeconds
+                                                                      : clip->sampleLengthSeconds;
+    const double newLength = ratio * sourceLength;
+    auto popup = std::make_unique<StretchToProjBpmPopup> (detected, fromName, project, ratio);
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    popup->onApply = [self, newLength]
+    {
+        if (self != nullptr)
+            self->applyProjectBpmStretch (newLength);
+    };
+    juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[8]->getScreenBounds(), nullptr);
+}
+} // namespace Virodad

@@ -1,0 +1,170 @@
+// The sample editor's zoom, scrolling and time ruler: the zoom strip, its
+// menu, the zoom-to-selection toggle and the scroll bar all end in setView.
+#include "editors/sample/SampleEditorContainer.h"
+
+#include "editors/sample/SampleZoom.h"
+#include "engine/TrackContent.h"
+
+namespace Virodad
+{
+void SampleEditorContainer::setView (double zoom, double scrollSeconds)
+{
+    waveViewport.setView (juce::jmax (zoom, 1.0e-9), scrollSeconds);
+    syncZoomControls();
+}
+
+void SampleEditorContainer::setZoomFromStrip (double position)
+{
+    autoFit = false;
+    const double fit = waveViewport.getFitZoom();
+    // Zoom about the middle of what is shown, so the view stays on its place.
+    const double middle = waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds() * 0.5;
+    const double zoom = SampleZoom::zoomForStrip (position, fit);
+    setView (zoom, middle - SampleZoom::visibleSeconds (zoom, waveViewport.getWidth()) * 0.5);
+}
+
+void SampleEditorContainer::resetZoom()
+{
+    autoFit = false;
+    setView (juce::jmax (waveViewport.getFitZoom(), 1.0), 0.0);
+    repaint();
+}
+
+void SampleEditorContainer::fitToView()
+{
+    autoFit = true;
+    setView (waveViewport.getFitZoom(), 0.0);
+}
+
+void SampleEditorContainer::showZoomStripMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Reset");
+    menu.addItem (2, "Fit to view");
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomStrip),
+                        [self] (int item)
+                        {
+                            if (auto* editor = self.getComponent())
+                                editor->handleZoomStripMenu (item);
+                        });
+}
+
+void SampleEditorContainer::handleZoomStripMenu (int item)
+{
+    if (item == 1)
+        resetZoom();
+    else if (item == 2)
+        fitToView();
+}
+
+SampleEditorContainer::ZoomSelection SampleEditorContainer::getZoomSelection()
+{
+    auto* clip = getShownClip();
+    if (clip == nullptr)
+        return {};
+    if (waveform.getViewMode() != SampleWaveformView::pitchMode && hasValidSelection())
+        return {contentId, true, selectionStart, selectionEnd};
+    return {contentId, false, 0.0, clip->sampleLengthSeconds};
+}
+
+bool SampleEditorContainer::isShowingZoomToSelection()
+{
+    const auto s = getZoomSelection();
+    return zoomMemory.matches ({s.contentId, s.hasSelection, s.start, s.end, 0, 0}, waveViewport.getZoom(),
+                               waveViewport.getScrollSeconds());
+}
+
+void SampleEditorContainer::toggleZoomToSelection()
+{
+    const auto s = getZoomSelection();
+    if (s.contentId == 0)
+        return;
+    if (isShowingZoomToSelection())
+    {
+        const auto before = zoomMemory.previousView;
+        zoomMemory.forget();
+        autoFit = false;
+        setView (before.x, before.y);
+    }
+    else
+    {
+        const ZoomToFitMemory::View before{waveViewport.getZoom(), waveViewport.getScrollSeconds(), 0, 0};
+        if (s.hasSelection)
+        {
+            autoFit = false;
+            const double zoom = juce::jmin (SampleZoom::maximumZoom,
+                                            waveViewport.getWidth() / ((s.end - s.start) * 100.0));
+            setView (zoom, s.start);
+        }
+        else
+        {
+            fitToView();
+        }
+        zoomMemory.store ({s.contentId, s.hasSelection, s.start, s.end, 0, 0}, before,
+                          {waveViewport.getZoom(), waveViewport.getScrollSeconds(), 0, 0});
+    }
+    zoomToFitButton.setToggleState (isShowingZoomToSelection(), juce::dontSendNotification);
+}
+
+void SampleEditorContainer::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
+{
+    if (bar == &scrollBar)
+        setView (waveViewport.getZoom(), newRangeStart);
+}
+
+void SampleEditorContainer::visibleRangeChanged (double start, double end)
+{
+    waveform.setVisibleRange (start, end);
+    const double pps = waveViewport.getZoom() * 100.0;
+    loopBar.setScale (pps);
+    // The ruler is as wide as the view and shifted, never as wide as the clip.
+    loopBar.leftInset = -(int)std::llround (start * pps);
+    loopBar.repaint();
+    scrollBar.setCurrentRange (start, end - start, juce::dontSendNotification);
+}
+
+void SampleEditorContainer::syncZoomControls()
+{
+    const double length = waveViewport.getContentLength();
+    scrollBar.setRangeLimits (0.0, juce::jmax (length, waveViewport.getVisibleSeconds()), juce::dontSendNotification);
+    scrollBar.setCurrentRange (waveViewport.getScrollSeconds(), waveViewport.getVisibleSeconds(),
+                               juce::dontSendNotification);
+    zoomStrip.setValue (SampleZoom::stripForZoom (waveViewport.getZoom(), waveViewport.getFitZoom()),
+                        juce::dontSendNotification);
+    loopBar.setLength (length);
+}
+
+int SampleEditorContainer::beatsPerBar() const
+{
+    return juce::jmax (1, beatsPerBarProvider ? beatsPerBarProvider() : 4);
+}
+
+LoopMarkerBar::TimeRuler SampleEditorContainer::makeTimeRuler()
+{
+    const double bpm = projectTempoProvider ? projectTempoProvider() : 0.0;
+    LoopMarkerBar::TimeRuler ruler;
+    ruler.enabled = ruler.showBars = true;
+    ruler.secondsPerBeat = 60.0 / (bpm > 1.0e-6 ? bpm : 120.0);
+    ruler.beatsPerBar = beatsPerBar();
+    auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
+    ruler.beatOffset = clip != nullptr ? clip->startBeat - clip->contentStartOffset : 0.0;
+    return ruler;
+}
+
+void SampleEditorContainer::handleRulerRange (double start, double end, bool dragging)
+{
+    if (end <= start)
+        return; // a click without a range leaves the selection
+    if (dragging)
+    {
+        selectionStart = start;
+        selectionEnd = end;
+        waveform.setSelection (start, end);
+        refreshControls();
+        return;
+    }
+    const auto [a, b] = snapSelection (start, end);
+    setSelectionAndNotify (juce::jmin (a, b), juce::jmax (a, b));
+}
+} // namespace Virodad

@@ -1,0 +1,37 @@
+#include "editors/sample/SamplePaste.h"
+
+#include "effects/dsp/HighQualityResample.h"
+
+#include <cmath>
+
+namespace Virodad
+{
+juce::AudioBuffer<float> spliceClipboardAudio (const juce::AudioBuffer<float>& processed, double rate,
+                                               const juce::AudioBuffer<float>& clipboard, double clipboardRate,
+                                               int first, int last, int& pastedLength)
+{
+    pastedLength = 0;
+    const int channels = processed.getNumChannels(), n = processed.getNumSamples();
+    if (channels < 1 || clipboard.getNumChannels() < 1 || clipboard.getNumSamples() < 1 || !(rate > 0.0) ||
+        !(clipboardRate > 0.0))
+        return {};
+    juce::AudioBuffer<float> inserted;
+    if (std::abs (clipboardRate - rate) > 1.0e-6)
+        inserted = resampleHighQuality (
+            clipboard, juce::jmax (1, (int)std::llround (clipboard.getNumSamples() * rate / clipboardRate)));
+    else
+        inserted.makeCopyOf (clipboard);
+    first = juce::jlimit (0, n, first);
+    last = last > first ? juce::jmin (n, last) : first;
+    const int length = inserted.getNumSamples();
+    juce::AudioBuffer<float> out (channels, n - (last - first) + length);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        out.copyFrom (ch, 0, processed, ch, 0, first);
+        out.copyFrom (ch, first, inserted, ch % inserted.getNumChannels(), 0, length);
+        out.copyFrom (ch, first + length, processed, ch, last, n - last);
+    }
+    pastedLength = length;
+    return out;
+}
+} // namespace Virodad

@@ -1,0 +1,161 @@
+#include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SampleZoom.h"
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+namespace Zoom = Virodad::SampleZoom;
+
+TEST (SampleZoom, StripPositionsMapOntoTheFitAndTheMaximum)
+{
+    struct Case
+    {
+        double strip, fit, zoom;
+    };
+    const Case cases[] = {
+        {0.0, 0.5, 0.5},           // the left end is the fit
+        {1.0, 0.5, 1000.0},        // the right end the maximum
+        {0.5, 1.0, std::sqrt (1000.0)}, // log scale between them
+        {-3.0, 2.0, 2.0},          // clamped
+        {1.0, 2000.0, 2000.0},     // a fit above the maximum wins
+        {0.0, 1.0e-9, 1.0e-6},     // the fit is clamped for the scale, never shown below
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (Zoom::zoomForStrip (c.strip, c.fit), c.zoom, c.zoom * 1.0e-9) << c.strip << " " << c.fit;
+        if (c.strip >= 0.0 && c.strip <= 1.0 && c.fit < 500.0 && c.fit > 1.0e-6)
+        {
+            EXPECT_NEAR (Zoom::stripForZoom (c.zoom, c.fit), c.strip, 1.0e-9);
+        }
+    }
+    EXPECT_DOUBLE_EQ (Zoom::fitZoom (10.0, 1000), 1.0);
+    EXPECT_DOUBLE_EQ (Zoom::fitZoom (0.0, 1000), 1.0);
+    EXPECT_DOUBLE_EQ (Zoom::clampScroll (9.5, 10.0, 10.0, 1000), 9.0); // 1 s shown
+    EXPECT_DOUBLE_EQ (Zoom::clampScroll (-1.0, 10.0, 10.0, 1000), 0.0);
+    EXPECT_DOUBLE_EQ (Zoom::clampScroll (3.0, 10.0, 0.5, 1000), 0.0); // all of it fits
+}
+
+TEST (SampleEditorZoom, ANewClipFitsAndTheStripZoomsFromThere)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    auto& viewport = f.editor.getWaveViewport();
+    const double fit = f.editor.getFitZoom();
+    EXPECT_NEAR (fit, viewport.getWidth() / 100.0, 1.0e-9); // one second across the view
+    EXPECT_TRUE (f.editor.isAutoFit());
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), fit);
+    auto range = f.editor.getWaveformView().getVisibleRange();
+    EXPECT_NEAR (range.first, 0.0, 1.0e-9);
+    EXPECT_NEAR (range.second, 1.0, 1.0e-9);
+
+    f.editor.getZoomStrip().setValue (1.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), 1000.0);
+    EXPECT_FALSE (f.editor.isAutoFit());
+    range = f.editor.getWaveformView().getVisibleRange();
+    EXPECT_NEAR (range.second - range.first, viewport.getWidth() / 100000.0, 1.0e-9);
+    EXPECT_NEAR ((range.first + range.second) * 0.5, 0.5, 1.0e-6) << "zoomed about the middle";
+
+    // The scroll bar moves what is shown, the ruler follows it.
+    f.editor.getScrollBar().setCurrentRangeStart (0.25, juce::sendNotificationSync);
+    EXPECT_NEAR (f.editor.getWaveformView().getVisibleRange().first, 0.25, 1.0e-9);
+    EXPECT_EQ (f.editor.getLoopBar().leftInset, -(int)std::llround (0.25 * 100000.0));
+
+    f.editor.handleZoomStripMenu (1); // Reset: 1 px per 10 ms, or the fit when larger
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), juce::jmax (fit, 1.0));
+    EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
+    f.editor.getZoomStrip().setValue (0.7, juce::sendNotificationSync);
+    f.editor.handleZoomStripMenu (2); // Fit to view
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), fit);
+    EXPECT_TRUE (f.editor.isAutoFit());
+    EXPECT_DOUBLE_EQ (f.editor.getZoomStrip().getValue(), 0.0);
+
+    // While the fit holds a resize fits again; once zoomed by hand it does not.
+    f.editor.setSize (500, 300);
+    EXPECT_NEAR (f.editor.getZoom(), f.editor.getFitZoom(), 1.0e-12);
+    f.editor.getZoomStrip().setValue (0.5, juce::sendNotificationSync);
+    const double zoomed = f.editor.getZoom();
+    f.editor.setSize (800, 300);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), zoomed);
+}
+
+TEST (SampleEditorZoom, ZoomToSelectionTogglesBackToTheViewBefore)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    f.editor.getZoomStrip().setValue (0.2, juce::sendNotificationSync);
+    const double zoomBefore = f.editor.getZoom(), scrollBefore = f.editor.getScrollSeconds();
+    f.select (0.5, 0.75);
+    auto& button = f.editor.getZoomToFitButton();
+    EXPECT_FALSE (button.getToggleState());
+
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto width = f.editor.getWaveViewport().getWidth();
+    EXPECT_NEAR (f.editor.getZoom(), width / 25.0, 1.0e-9); // 0.25 s across the width
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.5, 1.0e-9);
+    EXPECT_TRUE (button.getToggleState());
+
+    // Another selection ends the toggle's hold: a click zooms to the new one.
+    f.select (0.1, 0.2);
+    EXPECT_FALSE (button.getToggleState());
+    f.select (0.5, 0.75);
+    EXPECT_TRUE (button.getToggleState());
+
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), zoomBefore);
+    EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), scrollBefore);
+    EXPECT_FALSE (button.getToggleState());
+
+    // Without a selection the button fits the whole clip.
+    f.select (-1.0, -1.0);
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), f.editor.getFitZoom());
+    EXPECT_TRUE (f.editor.isAutoFit());
+}
+
+TEST (SampleEditorZoom, TheRulerAndReadOutFollowTheProjectMeter)
+{
+    SampleEditorFixture f;
+    f.clip.startBeat = 3.0;
+    f.editor.projectTempoProvider = [] { return 60.0; };
+    f.editor.beatsPerBarProvider = [] { return 3; };
+    const auto ruler = f.editor.makeTimeRuler();
+    EXPECT_TRUE (ruler.enabled && ruler.showBars);
+    EXPECT_DOUBLE_EQ (ruler.secondsPerBeat, 1.0);
+    EXPECT_EQ (ruler.beatsPerBar, 3);
+    EXPECT_DOUBLE_EQ (ruler.beatOffset, 3.0);
+    f.editor.projectTempoProvider = nullptr;
+    f.editor.beatsPerBarProvider = nullptr;
+    EXPECT_DOUBLE_EQ (f.editor.makeTimeRuler().secondsPerBeat, 0.5); // 120 without a tempo
+    EXPECT_EQ (f.editor.makeTimeRuler().beatsPerBar, 4);
+
+    // 0.75 s at 60 BPM in 3/4 from beat 3: beat 3.75 is bar 2, beat 1.
+    f.editor.projectTempoProvider = [] { return 60.0; };
+    f.editor.beatsPerBarProvider = [] { return 3; };
+    auto& view = f.editor.getWaveformView();
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (0.75), 10.0f}));
+    EXPECT_EQ (f.editor.getInfoLabel().getText(), "00:00:750 | 2.1 | #6000");
+}
+
+TEST (SampleEditorZoom, DraggingOnTheRulerSelectsAndSnapsAtTheEnd)
+{
+    SampleEditorFixture f;
+    f.editor.getSnapSelector().setSelectedId (1, juce::sendNotificationSync); // off, so the ends stay exact
+    std::vector<std::pair<double, double>> reported;
+    f.editor.onLoopRangeChanged = [&] (double a, double b) { reported.emplace_back (a, b); };
+    auto& bar = f.editor.getLoopBar();
+    const float x0 = (float)(bar.leftInset + 0.2 * f.editor.getZoom() * 100.0);
+    const float x1 = (float)(bar.leftInset + 0.6 * f.editor.getZoom() * 100.0);
+    bar.mouseDown (mouseEventOn (bar, {x0, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    bar.mouseDrag (dragEventOn (bar, {x0, 5.0f}, {x1, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (reported.empty()) << "nothing is reported while the drag runs";
+    EXPECT_NEAR (f.editor.getSelection().first, 0.2, 0.01);
+    bar.mouseUp (mouseEventOn (bar, {x1, 5.0f}));
+    ASSERT_EQ (reported.size(), 1u);
+    EXPECT_NEAR (reported[0].first, 0.2, 0.01);
+    EXPECT_NEAR (reported[0].second, 0.6, 0.01);
+    EXPECT_EQ (f.editor.getWaveformView().getSelection(), f.editor.getSelection());
+}

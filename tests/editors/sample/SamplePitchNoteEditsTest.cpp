@@ -1,0 +1,171 @@
+#include "editors/sample/SampleEditorFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+using Virodad::SampleEditorContainer;
+
+namespace
+{
+// Two seconds of a held tone, analysed in the pitch view, every note selected.
+struct NoteFixture : SampleEditorFixture
+{
+    std::vector<juce::var> records;
+    std::vector<juce::String> statuses;
+
+    NoteFixture()
+    {
+        juce::AudioBuffer<float> tone (1, 16000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.4f * (float)std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / fixtureRate));
+        clip.setSourceAudio (tone, fixtureRate);
+        clip.rebuildProcessedAudio();
+        editor.reloadContent();
+        editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
+        editor.onStatusMessage = [this] (const juce::String& s) { if (s.isNotEmpty()) statuses.push_back (s); };
+        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        editor.selectAllPitchNotes();
+    }
+    const Virodad::PitchRenderPlan::Note& note (size_t i) { return editor.getPitchNotes()[i]; }
+};
+} // namespace
+
+TEST (SamplePitchKnobs, ADragPreviewsAndCommitsOnceAtItsEnd)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    auto& strength = f.editor.getPitchKnob (0);
+    strength.onDragStart();
+    for (const double v : {0.9, 0.7, 0.5})
+        strength.setValue (v, juce::sendNotificationSync);
+    EXPECT_TRUE (f.records.empty()) << "the drag only previews";
+    EXPECT_FLOAT_EQ (f.note (0).strength, 0.5f);
+    strength.onDragEnd();
+    ASSERT_EQ (f.records.size(), 1u);
+
+    // A drag that ends where it began reports nothing.
+    strength.onDragStart();
+    strength.setValue (0.8, juce::sendNotificationSync);
+    strength.setValue (0.5, juce::sendNotificationSync);
+    strength.onDragEnd();
+    EXPECT_EQ (f.records.size(), 1u);
+
+    // A click or key change commits at once.
+    f.editor.getPitchKnob (2).setValue (0.6, juce::sendNotificationSync);
+    EXPECT_EQ (f.records.size(), 2u);
+    EXPECT_FLOAT_EQ (f.note (0).flatten, 0.6f);
+
+    // Retune is the clip's: once per drag, at its end.
+    auto& retune = f.editor.getPitchKnob (1);
+    retune.onDragStart();
+    retune.setValue (150.0, juce::sendNotificationSync);
+    retune.setValue (200.0, juce::sendNotificationSync);
+    EXPECT_EQ (f.records.size(), 2u);
+    retune.onDragEnd();
+    ASSERT_EQ (f.records.size(), 3u);
+    EXPECT_DOUBLE_EQ ((double)f.records.back().getProperty ("retuneMs", 0.0), 200.0);
+}
+
+TEST (SamplePitchNotes, NudgeDragAndResetReportTheirRecords)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    auto& commands = f.editor.getCommands();
+    EXPECT_TRUE (commands.execute ("sample.pitchNudgeUp").succeeded);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 100.0f);
+    EXPECT_EQ (f.records.size(), 1u);
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
+    f.editor.setSelectedPitchNotes ({});
+    EXPECT_FALSE (commands.execute ("sample.pitchNudgeUp").succeeded) << "nothing selected: the key goes elsewhere";
+    EXPECT_EQ (f.records.size(), 2u);
+
+    f.editor.selectAllPitchNotes();
+    f.editor.dragSelectedPitchNotes (40.0f, true);
+    f.editor.dragSelectedPitchNotes (2000.0f, true);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 1200.0f) << "clamped";
+    EXPECT_EQ (f.records.size(), 2u);
+    f.editor.abortPitchNoteDrag();
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
+    f.editor.dragSelectedPitchNotes (30.0f, true);
+    f.editor.dragSelectedPitchNotes (-70.0f, false);
+    ASSERT_EQ (f.records.size(), 3u);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, -70.0f);
+    f.editor.dragSelectedPitchNotes (0.0f, false); // a drag that never moved
+    EXPECT_EQ (f.records.size(), 3u);
+
+    // With every note selected a reset clears the clip's correction.
+    f.editor.getPitchActionButton (1).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (f.records.size(), 4u);
+    EXPECT_TRUE (f.records.back().isVoid());
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f);
+}
+
+TEST (SamplePitchNoteMenu, ItemsFollowTheSelectionAndActOnIt)
+{
+    NoteFixture f;
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    auto first = f.note (0);
+    first.medianF0 = 440.0;
+    first.targetMidi = 70;
+    const auto texts = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray out;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            out.add (juce::String (it.getItem().itemID) + (it.getItem().isTicked ? "*" : "") + " " + it.getItem().text);
+        return out;
+    };
+    const auto one = texts (SampleEditorContainer::makePitchNoteMenu (first, 1, true));
+    EXPECT_TRUE (one.contains ("3 Split note (automatic)"));
+    EXPECT_TRUE (one.contains ("4 Merge with next note"));
+    EXPECT_TRUE (one.contains ("270* A#4")) << one.joinIntoString ("\n");
+    EXPECT_TRUE (one.contains ("276 E5"));
+    EXPECT_TRUE (one.contains ("262 D4"));
+    EXPECT_FALSE (one.contains ("261 C#4")) << "seven each way";
+    const auto two = texts (SampleEditorContainer::makePitchNoteMenu (first, 2, true));
+    EXPECT_TRUE (two.contains ("1 Reset note (2 notes)"));
+    EXPECT_TRUE (two.contains ("2 Remove note (treat as unvoiced) (2 notes)"));
+    EXPECT_FALSE (two.joinIntoString ("|").contains ("Split"));
+    first.detectionOctaveShift = 3;
+    EXPECT_FALSE (texts (SampleEditorContainer::makePitchNoteMenu (first, 1, false)).joinIntoString ("|").contains ("octave up"));
+
+    const int id = f.note (0).id;
+    f.editor.handlePitchNoteMenu (id, 260);
+    EXPECT_EQ (f.note (0).targetMidi, 60);
+    f.editor.handlePitchNoteMenu (id, 5);
+    EXPECT_EQ (f.note (0).detectionOctaveShift, 1);
+    f.editor.handlePitchNoteMenu (id, 100);
+    EXPECT_EQ (f.note (0).targetMidi, -1);
+    const auto reports = f.records.size();
+    EXPECT_EQ (reports, 3u);
+    f.editor.handlePitchNoteMenu (id, 400); // out of range: nothing
+    EXPECT_EQ (f.records.size(), reports);
+
+    // Split a long note, then merge it back.
+    f.editor.setSelectedPitchNotes ({id});
+    const auto count = f.editor.getPitchNotes().size();
+    const auto end = f.note (0).endSample;
+    f.editor.handlePitchNoteMenu (id, 3);
+    ASSERT_EQ (f.editor.getPitchNotes().size(), count + 1);
+    EXPECT_GE (f.note (0).endSample - f.note (0).startSample, 400) << "50 ms each side";
+    EXPECT_EQ (f.note (1).startSample, f.note (0).endSample);
+    EXPECT_EQ (f.note (1).endSample, end);
+    f.editor.handlePitchNoteMenu (id, 4);
+    ASSERT_EQ (f.editor.getPitchNotes().size(), count);
+    EXPECT_EQ (f.note (0).endSample, end);
+
+    // A note too short for two halves of 50 ms is left whole.
+    f.editor.getPitchNotes()[0].endSample = f.note (0).startSample + 700;
+    f.editor.handlePitchNoteMenu (id, 3);
+    EXPECT_EQ (f.editor.getPitchNotes().size(), count);
+    EXPECT_EQ (f.statuses, std::vector<juce::String> {"Pitch: note too short to split"});
+
+    // Removing the selected notes.
+    f.editor.selectAllPitchNotes();
+    f.editor.handlePitchNoteMenu (id, 2);
+    EXPECT_TRUE (f.editor.getPitchNotes().empty());
+}

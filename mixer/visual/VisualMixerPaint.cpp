@@ -253,6 +253,7 @@ void VisualMixerPanel::paintMasterStrip (juce::Graphics& g, juce::Rectangle<int>
 void VisualMixerPanel::paint (juce::Graphics& g)
 {
     ++paintCount;
+    const ModelPin pin (*this);
     if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
     {
         backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);

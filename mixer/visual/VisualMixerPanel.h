@@ -161,6 +161,19 @@ private:
     };
 
     const std::vector<ChannelVM>& channels();
+    // Within a tick or a paint the model is refreshed once, at the first look: its
+    // signature walks the whole project, and every step of a frame looks again.
+    struct ModelPin
+    {
+        explicit ModelPin (VisualMixerPanel& p) : panel (p)
+        {
+            panel.channels();
+            ++panel.modelPins;
+        }
+        ~ModelPin() { --panel.modelPins; }
+        VisualMixerPanel& panel;
+    };
+    int modelPins = 0;
     const ChannelVM* channelOf (juce::int64 trackId);
     const ChannelVM* masterChannel();
     bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }

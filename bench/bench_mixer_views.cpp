@@ -159,21 +159,30 @@ static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingCanvasMeterFrame)->Unit (benchmark::kMillisecond);
 
+// A frame of a wire drag across the busses: the area the drag repaints, the wire before and
+// after with the target cards.
 static void BM_RoutingWireDragFrame (benchmark::State& state)
 {
     Views v;
     auto& c = v.routing->getCanvas();
-    const auto from = c.portPositionOf ({"track:3", RoutingGraphPanel::PortKind::output}).transformedBy (c.viewTransform());
+    auto screen = [&c] (const char* id, RoutingGraphPanel::PortKind kind) {
+        return c.portPositionOf ({id, kind}).transformedBy (c.viewTransform());
+    };
+    const auto from = screen ("track:3", RoutingGraphPanel::PortKind::output);
+    const auto top = screen ("bus:112", RoutingGraphPanel::PortKind::audioIn), bottom = screen ("bus:127", RoutingGraphPanel::PortKind::audioIn);
     c.mouseDown (VirodadTest::mouseEventOn (c, from));
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
-    float dy = 0.0f;
+    float t = 0.0f;
     for (auto _ : state)
     {
-        dy = dy > 600.0f ? 0.0f : dy + 7.0f;
-        c.mouseDrag (VirodadTest::dragEventOn (c, from, from + juce::Point<float> (260.0f, dy)));
+        t = t >= 1.0f ? 0.0f : t + 0.01f; // down the bus column, over each bus's inputs in turn
+        c.mouseDrag (VirodadTest::dragEventOn (c, from, top + (bottom - top) * t + juce::Point<float> (-6.0f, 0.0f)));
         juce::Graphics g (image);
+        g.reduceClipRegion (c.getLastDragRepaint()); // what the window repaints for it
         c.paintEntireComponent (g, true);
     }
+    state.counters["layerRenders"] = c.getLayerRenderCount();
+    state.counters["layerPatches"] = c.getLayerPatchCount();
 }
 BENCHMARK (BM_RoutingWireDragFrame)->Unit (benchmark::kMillisecond);
 

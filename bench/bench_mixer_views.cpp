@@ -159,21 +159,30 @@ static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingCanvasMeterFrame)->Unit (benchmark::kMillisecond);
 
+// A frame of a wire drag across the busses: the area the drag repaints, the wire before and
+// after with the target cards.
 static void BM_RoutingWireDragFrame (benchmark::State& state)
 {
     Views v;
     auto& c = v.routing->getCanvas();
-    const auto from = c.portPositionOf ({"track:3", RoutingGraphPanel::PortKind::output}).transformedBy (c.viewTransform());
+    auto screen = [&c] (const char* id, RoutingGraphPanel::PortKind kind) {
+        return c.portPositionOf ({id, kind}).transformedBy (c.viewTransform());
+    };
+    const auto from = screen ("track:3", RoutingGraphPanel::PortKind::output);
+    const auto top = screen ("bus:112", RoutingGraphPanel::PortKind::audioIn), bottom = screen ("bus:127", RoutingGraphPanel::PortKind::audioIn);
     c.mouseDown (VirodadTest::mouseEventOn (c, from));
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
-    float dy = 0.0f;
+    float t = 0.0f;
     for (auto _ : state)
     {
-        dy = dy > 600.0f ? 0.0f : dy + 7.0f;
-        c.mouseDrag (VirodadTest::dragEventOn (c, from, from + juce::Point<float> (260.0f, dy)));
+        t = t >= 1.0f ? 0.0f : t + 0.01f; // down the bus column, over each bus's inputs in turn
+        c.mouseDrag (VirodadTest::dragEventOn (c, from, top + (bottom - top) * t + juce::Point<float> (-6.0f, 0.0f)));
         juce::Graphics g (image);
+        g.reduceClipRegion (c.getLastDragRepaint()); // what the window repaints for it
         c.paintEntireComponent (g, true);
     }
+    state.counters["layerRenders"] = c.getLayerRenderCount();
+    state.counters["layerPatches"] = c.getLayerPatchCount();
 }
 BENCHMARK (BM_RoutingWireDragFrame)->Unit (benchmark::kMillisecond);
 
@@ -207,8 +216,43 @@ static void BM_VisualMixerRoomPaint (benchmark::State& state)
 }
 BENCHMARK (BM_VisualMixerRoomPaint)->Unit (benchmark::kMillisecond);
 
-// Process CPU over the run divided by wall time, with the panel shown and idle (the plot view:
-// the taps stay disarmed), then hidden; reported as percent of one core.
+namespace juce
+{
+// The Linux message loop's own step; runDispatchLoopUntil polls it with 1 ms sleeps, which costs
+// more than the panel does. The program's loop waits in it instead.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// Process CPU over three seconds of the message loop, waiting as the program's loop waits,
+// divided by wall time, in percent of one core.
+double idleCpuPercent()
+{
+    const auto cpu0 = std::clock();
+    const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - wall0 < 3000.0)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    const double cpuMs = 1000.0 * (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    return 100.0 * cpuMs / (juce::Time::getMillisecondCounterHiRes() - wall0);
+}
+
+void settle()
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0) // the window's first paints
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+struct PlainWindow : juce::Component
+{
+    PlainWindow() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+} // namespace
+
+// The panel shown and idle (the plot view: the taps stay disarmed), then hidden; the same
+// loop with a plain window of the same size beside it, so the panel's own part can be read off.
 static void BM_VisualMixerIdle (benchmark::State& state)
 {
     if (!VirodadTest::prepareDesktopForWindows())
@@ -217,20 +261,20 @@ static void BM_VisualMixerIdle (benchmark::State& state)
         return;
     }
     Views v;
+    PlainWindow plain;
+    plain.setSize (v.visual->getWidth(), v.visual->getHeight());
+    plain.addToDesktop (0);
+    plain.setVisible (true);
+    settle();
+    state.counters["plainWindowCpuPercent"] = idleCpuPercent();
+    plain.removeFromDesktop();
     v.visual->addToDesktop (0);
     v.visual->setVisible (true);
-    const auto settle = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() - settle < 1000.0) // the window's first paints
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    settle();
     for (auto _ : state)
     {
         const int paints = v.visual->getPaintCount();
-        const auto cpu0 = std::clock();
-        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-        while (juce::Time::getMillisecondCounterHiRes() - wall0 < 3000.0)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        const double cpuMs = 1000.0 * (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        state.counters["idleCpuPercent"] = 100.0 * cpuMs / (juce::Time::getMillisecondCounterHiRes() - wall0);
+        state.counters["idleCpuPercent"] = idleCpuPercent();
         state.counters["idlePaints"] = v.visual->getPaintCount() - paints;
         state.counters["tapsArmedShown"] = v.engine.analysisTap.isEnabled() ? 1 : 0;
         v.visual->setCameraMode (1);

@@ -150,7 +150,18 @@ private:
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
     void drawPorts (juce::Graphics&, const Node&, Area);
     void drawAddTrackButton (juce::Graphics&, Area);
+    // The dragged wire as paint draws it; its bounds (content coordinates) are what a drag frame repaints.
+    struct DragPreview
+    {
+        juce::Path path;
+        juce::Point<float> end;
+        juce::Colour colour;
+        juce::String text;
+        juce::Rectangle<float> bounds;
+    };
+    std::optional<DragPreview> dragPreview();
     void drawDragPreview (juce::Graphics&);
+    juce::Rectangle<int> litNodeLayerArea (const juce::String& nodeId, float scale);
     const StereoMeterState* meterFor (const juce::String& nodeId) const;
 
     Snapshot snapshot;
@@ -174,10 +185,16 @@ private:
     juce::Image layer;
     bool layerValid = false;
     juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0;
-    int layerRenders = 0;
+    int layerRenders = 0, layerPatches = 0;
+    juce::Rectangle<int> lastDragRepaint;
 
 public:
     int getLayerRenderCount() const noexcept { return layerRenders; }
+    int getLayerPatchCount() const noexcept { return layerPatches; }
+    // What a connection drag repaints for its current state, local coordinates: the
+    // wire, its end, a refusal's box and the target card with its ports.
+    juce::Rectangle<int> dragFrameArea();
+    const juce::Rectangle<int>& getLastDragRepaint() const noexcept { return lastDragRepaint; }
     // The next paint draws everything afresh (theme reloads call it too).
     void invalidateLayer() noexcept { layerValid = false; }
 

@@ -203,8 +203,11 @@ void RoutingGraphPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
     const auto p = screenToContent (e.position);
     if (connectionDrag)
     {
+        // The wire and target before and after; the rest of the canvas stays as it is.
+        const auto before = dragFrameArea();
         updateDropTarget (p);
-        repaint();
+        lastDragRepaint = before.getUnion (dragFrameArea());
+        repaint (lastDragRepaint);
         return;
     }
     const auto offset = e.position - e.mouseDownPosition;

@@ -435,58 +435,72 @@ void RoutingGraphPanel::Canvas::drawAddTrackButton (juce::Graphics& g, Area r)
                 r.getHeight(), juce::Justification::centredLeft, true);
 }
 
-void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
+std::optional<RoutingGraphPanel::Canvas::DragPreview> RoutingGraphPanel::Canvas::dragPreview()
 {
     if (!connectionDrag)
-        return;
+        return std::nullopt;
     const auto* source = nodeOfEntry (connectionDrag->sourceNodeId);
     const auto sr = RG::layoutBoundsOf (getLayout(), connectionDrag->sourceNodeId);
     if (source == nullptr || sr.isEmpty())
-        return;
+        return std::nullopt;
+    DragPreview v;
     const auto s = RG::portPosition (sr, *source, PortKind::output);
-    auto e = connectionDrag->pointer;
-    auto colour = pal().text.bright;
-    juce::String text;
+    v.end = connectionDrag->pointer;
+    v.colour = pal().text.bright;
     if (const auto& target = connectionDrag->target)
     {
         if (const auto* tn = nodeOfEntry (target->nodeId))
             if (const auto tr = RG::layoutBoundsOf (getLayout(), target->nodeId); !tr.isEmpty())
-                e = RG::portPosition (tr, *tn, target->portKind);
+                v.end = RG::portPosition (tr, *tn, target->portKind);
         using K = Request::Kind;
         switch (connectionDrag->request.kind)
         {
             case K::rejected:
-                colour = warning;
-                text = Virodad::RoutingEditRules::rejectionMessage (connectionDrag->request.rejection);
+                v.colour = warning;
+                v.text = Virodad::RoutingEditRules::rejectionMessage (connectionDrag->request.rejection);
                 break;
             case K::midiRoute:
-            case K::midiInputPicker: colour = midiColour(); break;
+            case K::midiInputPicker: v.colour = midiColour(); break;
             case K::sidechainRoute:
-            case K::sidechainInputPicker: colour = sidechainColour(); break;
-            default: colour = audioColour(); break;
+            case K::sidechainInputPicker: v.colour = sidechainColour(); break;
+            default: v.colour = audioColour(); break;
         }
     }
+    const auto e = v.end;
     const float d = std::max (0.4f * std::abs (e.x - s.x), 30.0f);
-    juce::Path path;
-    path.startNewSubPath (s);
-    path.cubicTo (s.x + d, s.y, e.x - d, e.y, e.x, e.y);
+    v.path.startNewSubPath (s);
+    v.path.cubicTo (s.x + d, s.y, e.x - d, e.y, e.x, e.y);
+    // The glow stroke, the end dot and the refusal's box.
+    v.bounds = v.path.getBounds().expanded (4.0f).getUnion (juce::Rectangle<float> (8, 8).withCentre (e));
+    if (v.text.isNotEmpty())
+        v.bounds = v.bounds.getUnion ({std::trunc (e.x) + 12, std::trunc (e.y) - 10, 230, 20});
+    return v;
+}
+
+void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
+{
+    const auto v = dragPreview();
+    if (!v)
+        return;
+    const auto e = v->end;
+    const auto colour = v->colour;
     g.setColour (colour.withAlpha (0.25f));
-    g.strokePath (path, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (v->path, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     juce::Path dashed;
     const float dashes[] = {6.0f, 4.0f};
-    juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createDashedStroke (dashed, path, dashes, 2);
+    juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createDashedStroke (dashed, v->path, dashes, 2);
     g.setColour (colour.withAlpha (0.95f));
     g.fillPath (dashed);
     g.setColour (colour);
     g.fillEllipse (juce::Rectangle<float> (8, 8).withCentre (e));
-    if (text.isNotEmpty())
+    if (v->text.isNotEmpty())
     {
         const float x = std::trunc (e.x), y = std::trunc (e.y);
         g.setColour (canvasBase().withAlpha (0.9f));
         g.fillRoundedRectangle ({x + 12, y - 10, 230, 20}, 5.0f);
         g.setColour (warning.withAlpha (0.95f));
         g.setFont (juce::Font (10.5f));
-        g.drawFittedText (text, (int)x + 18, (int)y - 10, 218, 20, juce::Justification::centredLeft, 1, 1.0f);
+        g.drawFittedText (v->text, (int)x + 18, (int)y - 10, 218, 20, juce::Justification::centredLeft, 1, 1.0f);
     }
 }
 
@@ -615,7 +629,25 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
     key.hoveredEdge = indexOf (hoveredEdge);
     key.selectedEdge = indexOf (selectedEdge);
     key.showSidechains = showSidechains;
-    if (!layerValid || !(key == layerKey))
+    auto unlit = [] (LayerKey k) {
+        k.litNode = {};
+        return k;
+    };
+    if (layerValid && !(key == layerKey) && unlit (key) == unlit (layerKey))
+    {
+        // Only the drop target moved: draw the cards it left and reached afresh, clipped to them.
+        for (const auto& id : {layerKey.litNode, key.litNode})
+            if (const auto area = litNodeLayerArea (id, key.scale); !area.isEmpty())
+            {
+                juce::Graphics lg (layer);
+                lg.reduceClipRegion (area);
+                lg.addTransform (juce::AffineTransform::scale (key.scale));
+                paintLayer (lg);
+            }
+        layerKey = key;
+        ++layerPatches;
+    }
+    else if (!layerValid || !(key == layerKey))
     {
         const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
         const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
@@ -648,4 +680,26 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
     g.setColour (p.app.tracks.border.withAlpha (0.55f));
     g.drawHorizontalLine (band - 1, 0.0f, (float)getWidth());
     drawHeader (g);
+}
+
+juce::Rectangle<int> RoutingGraphPanel::Canvas::litNodeLayerArea (const juce::String& nodeId, float scale)
+{
+    if (nodeId.isEmpty())
+        return {};
+    const auto r = RG::layoutBoundsOf (getLayout(), nodeId);
+    if (r.isEmpty())
+        return {};
+    // The lit outline is 1.8 wide on the card's edge.
+    return r.toFloat().expanded (2.0f).transformedBy (viewTransform().scaled (scale)).getSmallestIntegerContainer().expanded (1);
+}
+
+juce::Rectangle<int> RoutingGraphPanel::Canvas::dragFrameArea()
+{
+    const auto preview = dragPreview();
+    auto area = preview ? preview->bounds.transformedBy (viewTransform()) : juce::Rectangle<float>();
+    if (connectionDrag && connectionDrag->target)
+        if (const auto r = RG::layoutBoundsOf (getLayout(), connectionDrag->target->nodeId); !r.isEmpty())
+            // The card's lit outline and the drop ring on its port.
+            area = area.getUnion (r.toFloat().expanded (14.0f).transformedBy (viewTransform()));
+    return area.getSmallestIntegerContainer().expanded (2);
 }

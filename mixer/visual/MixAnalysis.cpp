@@ -3,9 +3,45 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <memory>
 
 namespace Virodad::VisualMixer
 {
+namespace
+{
+// What a spectrum of one size at one rate needs, made once: the transform, the
+// window, each bin's log frequency and the work buffers. Per thread, as the
+// analysis runs on the message thread and in tests on others.
+struct SpectrumTables
+{
+    SpectrumTables (int o, double r) : order (o), rate (r), fft (o)
+    {
+        const int size = 1 << order;
+        window.resize ((size_t)size);
+        for (int i = 0; i < size; ++i)
+            window[(size_t)i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
+        logHz.assign ((size_t)(size / 2), 0.0);
+        for (int b = 1; b < size / 2; ++b)
+            logHz[(size_t)b] = std::log2 (b * rate / size);
+        data.resize ((size_t)(2 * size));
+        energy.resize ((size_t)(size / 2));
+    }
+    int order;
+    double rate;
+    juce::dsp::FFT fft;
+    std::vector<float> window, data;
+    std::vector<double> logHz, energy;
+};
+
+SpectrumTables& spectrumTables (int order, double rate)
+{
+    thread_local std::unique_ptr<SpectrumTables> tables;
+    if (tables == nullptr || tables->order != order || tables->rate != rate)
+        tables = std::make_unique<SpectrumTables> (order, rate);
+    return *tables;
+}
+} // namespace
+
 MixAnalysisSettings clampedSettings (MixAnalysisSettings s)
 {
     s.bandsPerOctave = juce::jlimit (1, 6, s.bandsPerOctave);
@@ -44,16 +80,15 @@ MixAnalysisResult analyseMix (const float* left, const float* right, int n, doub
     while ((2 << order) <= n && order < 13)
         ++order;
     const int size = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> data ((size_t)(2 * size), 0.0f);
+    auto& t = spectrumTables (order, rate);
+    auto& data = t.data;
+    std::fill (data.begin(), data.end(), 0.0f);
     for (int i = 0; i < size; ++i)
-    {
-        const float window = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
-        data[(size_t)i] = 0.5f * (left[n - size + i] + right[n - size + i]) * window;
-    }
-    fft.performFrequencyOnlyForwardTransform (data.data());
+        data[(size_t)i] = 0.5f * (left[n - size + i] + right[n - size + i]) * t.window[(size_t)i];
+    t.fft.performFrequencyOnlyForwardTransform (data.data());
     double total = 0, weighted = 0;
-    std::vector<double> energy ((size_t)(size / 2), 0.0);
+    auto& energy = t.energy;
+    std::fill (energy.begin(), energy.end(), 0.0);
     for (int b = 1; b < size / 2; ++b)
     {
         const double hz = b * rate / size;
@@ -62,7 +97,7 @@ MixAnalysisResult analyseMix (const float* left, const float* right, int n, doub
         const double e = (double)data[(size_t)b] * data[(size_t)b];
         energy[(size_t)b] = e;
         total += e;
-        weighted += e * std::log2 (hz);
+        weighted += e * t.logHz[(size_t)b];
     }
     if (total <= 0)
         return r;

@@ -70,17 +70,100 @@ void VisualMixerPanel::paintVolumePlot (juce::Graphics& g, juce::Rectangle<int> 
 void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square)
 {
     const bool silenced = c.mute || c.dimmed;
-    const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
-    const auto r = square.toFloat();
     if (const auto* ghost = ghostOf (c.trackIndex))
     {
         MeterBarStyle style;
+        const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
         style.barColour = silenced ? colour.withMultipliedAlpha (0.45f) : colour;
         style.backgroundColour = juce::Colour (0xff333d4d);
         style.showPeakHold = false;
         drawPeakMeterBar (g, {square.getX() - 9, square.getCentreY() - 17, 3, 34}, ghost->meterDbLeft, -200.0f, -200.0f, style);
         drawPeakMeterBar (g, {square.getRight() + 6, square.getCentreY() - 17, 3, 34}, ghost->meterDbRight, -200.0f, -200.0f, style);
     }
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& cached = puckImage (c, square.getWidth(), square.getHeight(), scale);
+    const auto at = cached.drawn.toFloat() / scale;
+    g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
+}
+
+namespace
+{
+// The smallest rectangle holding every pixel the image covers (none when it is clear).
+juce::Rectangle<int> coveredArea (const juce::Image& image)
+{
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readOnly);
+    int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (bits.getPixelColour (x, y).getAlpha() != 0)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+} // namespace
+
+const VisualMixerPanel::PuckImage& VisualMixerPanel::puckImage (const ChannelVM& c, int w, int h, float scale)
+{
+    PuckKey key;
+    key.width = w;
+    key.height = h;
+    key.scale = scale;
+    key.colour = c.colour;
+    key.mute = c.mute;
+    key.silenced = c.mute || c.dimmed;
+    key.selected = c.selected;
+    key.solo = c.solo;
+    const auto it = widthOverrides.find (c.trackId);
+    key.narrowed = it != widthOverrides.end() && it->second < 1.0f;
+    key.number = c.trackIndex + 1;
+    key.name = c.name;
+    key.paletteGeneration = pal().generation;
+    auto& cached = puckImages[c.trackId];
+    cached.used = true;
+    if (cached.image.isValid() && cached.key == key)
+        return cached;
+    const auto area = juce::Rectangle<int> (w, h).expanded (puckMarginX, puckMarginY);
+    cached.image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float)area.getWidth() * scale)),
+                                std::max (1, juce::roundToInt ((float)area.getHeight() * scale)), true);
+    {
+        juce::Graphics pg (cached.image);
+        pg.addTransform (juce::AffineTransform::scale (scale));
+        paintPuckBody (pg, c, {puckMarginX, puckMarginY, w, h}, key.narrowed);
+    }
+    // Only what the body covers is kept: the margins are mostly clear, and blending them costs.
+    // At other scales the whole image stays, so the blit stays on whole physical pixels.
+    cached.drawn = cached.image.getBounds();
+    if (scale == 1.0f)
+        if (const auto covered = coveredArea (cached.image); !covered.isEmpty())
+        {
+            cached.drawn = covered;
+            cached.image = cached.image.getClippedImage (covered).createCopy();
+        }
+    cached.key = key;
+    ++puckRenders;
+    return cached;
+}
+
+void VisualMixerPanel::prunePuckImages()
+{
+    for (auto it = puckImages.begin(); it != puckImages.end();)
+    {
+        if (!it->second.used)
+            it = puckImages.erase (it);
+        else
+            (it++)->second.used = false;
+    }
+}
+
+void VisualMixerPanel::paintPuckBody (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, bool narrowed)
+{
+    const bool silenced = c.mute || c.dimmed;
+    const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
+    const auto r = square.toFloat();
     g.setColour (juce::Colours::black.withAlpha (silenced ? 0.1f : 0.18f));
     g.fillEllipse (r.getX() - 0.5f, r.getY() + 1.5f, r.getWidth() + 1, r.getHeight() + 1);
     juce::ColourGradient body (colour.brighter (0.28f), r.getCentreX(), r.getCentreY() - 0.4f * r.getWidth() / 2,
@@ -104,7 +187,7 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
         g.setColour (juce::Colours::white.withAlpha (0.95f));
         g.drawEllipse (r.expanded (2), 2.0f);
     }
-    else if (const auto it = widthOverrides.find (c.trackId); it != widthOverrides.end() && it->second < 1.0f)
+    else if (narrowed)
     {
         g.setColour (pal().accent.primary.withAlpha (0.9f));
         g.drawEllipse (r.reduced (0.5f), 1.8f);
@@ -253,6 +336,8 @@ void VisualMixerPanel::paintMasterStrip (juce::Graphics& g, juce::Rectangle<int>
 void VisualMixerPanel::paint (juce::Graphics& g)
 {
     ++paintCount;
+    const ModelPin pin (*this);
+    const juce::ScopeGuard pruneUnused{[this] { prunePuckImages(); }};
     if (backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
     {
         backdrop = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);

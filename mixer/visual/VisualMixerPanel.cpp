@@ -36,7 +36,7 @@ VisualMixerPanel::~VisualMixerPanel()
 
 const std::vector<VisualMixerPanel::ChannelVM>& VisualMixerPanel::channels()
 {
-    if (refreshViewModel)
+    if (refreshViewModel && modelPins == 0)
         refreshViewModel();
     return viewModel != nullptr ? viewModel->channels : noChannels;
 }
@@ -437,6 +437,7 @@ void VisualMixerPanel::keepControlsAndHiddenSetCurrent()
 
 void VisualMixerPanel::tick (double nowMs, bool showing)
 {
+    const ModelPin pin (*this);
     keepControlsAndHiddenSetCurrent();
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();

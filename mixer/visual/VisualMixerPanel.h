@@ -136,6 +136,7 @@ public:
     const GhostTrail* ghostOf (int trackIndex) const;
     bool isGestureOpen() const noexcept { return gestureOpen; }
     int getPaintCount() const noexcept { return paintCount; }
+    int getPuckRenderCount() const noexcept { return puckRenders; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -161,6 +162,19 @@ private:
     };
 
     const std::vector<ChannelVM>& channels();
+    // Within a tick or a paint the model is refreshed once, at the first look: its
+    // signature walks the whole project, and every step of a frame looks again.
+    struct ModelPin
+    {
+        explicit ModelPin (VisualMixerPanel& p) : panel (p)
+        {
+            panel.channels();
+            ++panel.modelPins;
+        }
+        ~ModelPin() { --panel.modelPins; }
+        VisualMixerPanel& panel;
+    };
+    int modelPins = 0;
     const ChannelVM* channelOf (juce::int64 trackId);
     const ChannelVM* masterChannel();
     bool kindShown (const ChannelVM& c) const { return ((kindFilter >> (juce::uint32)c.trackType) & 1u) != 0; }
@@ -181,6 +195,10 @@ private:
     bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
     void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, bool narrowed);
+    struct PuckImage;
+    const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);
+    void prunePuckImages();
     void paintRoomView (juce::Graphics&, juce::Rectangle<int> plot);
     void paintMasterStrip (juce::Graphics&, juce::Rectangle<int> strip);
     void paintChip (juce::Graphics&, juce::Rectangle<int>, const juce::String&) const;
@@ -222,6 +240,29 @@ private:
     int paintCount = 0;
     juce::int64 paintedVersion = -2;
     juce::Image backdrop; // the panel's gradient, made once per size
+    // A puck's body and labels (all but its meters), drawn once for its size, look, name and pixel
+    // scale; what a paint does not draw is dropped after it. The margins hold the glow and the name.
+    static constexpr int puckMarginX = 40, puckMarginY = 20;
+    struct PuckKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        juce::Colour colour;
+        bool mute = false, silenced = false, selected = false, solo = false, narrowed = false;
+        int number = 0;
+        juce::String name;
+        juce::uint64 paletteGeneration = 0;
+        bool operator== (const PuckKey&) const = default;
+    };
+    struct PuckImage
+    {
+        PuckKey key;
+        juce::Image image;
+        juce::Rectangle<int> drawn; // where the image sits in the body's area, physical pixels
+        bool used = false;
+    };
+    std::map<juce::int64, PuckImage> puckImages;
+    int puckRenders = 0;
 
     // A hidden ancestor or a new window hides the panel without telling it; this does.
     struct ShowingWatcher : juce::ComponentMovementWatcher

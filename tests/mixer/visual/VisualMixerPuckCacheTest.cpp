@@ -1,0 +1,86 @@
+#include "VisualMixerRig.h"
+
+#include <gtest/gtest.h>
+
+namespace S = VirodadStore;
+using VisualMixerTest::VisualRig;
+
+namespace
+{
+int pucksRedrawnByPaint (VisualRig& rig)
+{
+    const int before = rig.panel->getPuckRenderCount();
+    juce::Image image (juce::Image::ARGB, rig.panel->getWidth(), rig.panel->getHeight(), true);
+    juce::Graphics g (image);
+    rig.panel->paintEntireComponent (g, true);
+    return rig.panel->getPuckRenderCount() - before;
+}
+} // namespace
+
+// A puck's body is drawn again only when something it shows changes; a move is only a blit.
+TEST (VisualMixerPuckCache, RedrawsOnlyThePucksWhoseLookChanged)
+{
+    VisualRig rig;
+    EXPECT_EQ (pucksRedrawnByPaint (rig), 4);
+    struct Change
+    {
+        const char* what;
+        std::function<void (VisualRig&)> apply;
+        int redrawn;
+    };
+    auto edit = [] (std::function<void (S::AppState&)> f) {
+        return [f] (VisualRig& r) {
+            auto s = r.state();
+            f (s);
+            r.store.replaceState (s, true);
+        };
+    };
+    const std::vector<Change> changes{
+        {"nothing", [] (VisualRig&) {}, 0},
+        {"a move", edit ([] (S::AppState& s) { s.tracks[0].pan = -0.8f; s.tracks[0].volume = 0.3f; }), 0},
+        {"a name", edit ([] (S::AppState& s) { s.tracks[1].name = "Sub"; }), 1},
+        {"a mute", edit ([] (S::AppState& s) { s.tracks[0].mute = true; }), 1},
+        // Track 1 falls silent beside the solo; track 3 was already (muted).
+        {"a solo", edit ([] (S::AppState& s) { s.tracks[2].solo = true; }), 2},
+        {"a colour", edit ([] (S::AppState& s) { s.tracks[2].colorIndex = 7; }), 1},
+        {"a selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {1}; }), 2},
+        {"the same selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {1}; }), 0},
+        {"another selection", edit ([] (S::AppState& s) { s.editorView.selectedTrackIndices = {2}; }), 2},
+        {"a narrowed width", [] (VisualRig& r) { r.panel->setWidthForSelectedTracks (0.5f); }, 1},
+        {"a hidden track", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, true); }, 0},
+        {"the track shown again", [] (VisualRig& r) { r.panel->setTrackHidden (r.state().tracks[3].trackId, false); }, 1},
+    };
+    for (const auto& c : changes)
+    {
+        c.apply (rig);
+        EXPECT_EQ (pucksRedrawnByPaint (rig), c.redrawn) << c.what;
+    }
+}
+
+// At twice the pixel scale the puck is drawn at that scale, not an enlarged copy of the small one.
+TEST (VisualMixerPuckCache, DrawsAtThePhysicalPixelScale)
+{
+    VisualRig rig;
+    auto paintAt = [&rig] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)rig.panel->getWidth() * scale),
+                           juce::roundToInt ((float)rig.panel->getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        rig.panel->paintEntireComponent (g, true);
+        return image;
+    };
+    const auto one = paintAt (1.0f);
+    const int rendersAtOne = rig.panel->getPuckRenderCount();
+    const auto two = paintAt (2.0f);
+    EXPECT_EQ (rig.panel->getPuckRenderCount(), rendersAtOne + 4);
+    const auto square = *rig.panel->puckBounds (rig.state().tracks[1].trackId);
+    // The centre and the edge of the ring sit where the drawing rules put them at both scales.
+    for (const auto p : {square.getCentre(), juce::Point<int> (square.getCentreX(), square.getY() + 1)})
+    {
+        const auto a = one.getPixelAt (p.x, p.y), b = two.getPixelAt (2 * p.x, 2 * p.y);
+        EXPECT_NEAR (a.getBrightness(), b.getBrightness(), 0.08f) << p.toString();
+    }
+    // The blit covers the same area: the pixel just outside the glow is the plot's at both scales.
+    const juce::Point<int> outside (square.getX() - 30, square.getCentreY());
+    EXPECT_EQ (one.getPixelAt (outside.x, outside.y).getARGB(), two.getPixelAt (2 * outside.x, 2 * outside.y).getARGB());
+}

@@ -1,10 +1,12 @@
 #include "engine/export/OfflineBlockSize.h"
+#include "Common/RenderPathGuard.h"
 #include "effects/framework/BlockSizeFreeEffects.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/export/ExportSession.h"
 #include "engine/support/EngineBuilder.h"
 #include "engine/support/RenderStandIns.h"
+#include "support/realtime/RealtimeChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,39 @@ TEST (OfflineBlockSize, WhatStepsAtTheBlockRateKeepsTheLiveBlock)
         c.change (build);
         EXPECT_EQ (chosenBlock (engine), c.expected);
     }
+}
+
+// The large block with workers, under the checker over the whole song.
+TEST (OfflineBlockSize, AWholeRenderInTheLargeBlockWithWorkersAllocatesLocksAndWaitsForNothing)
+{
+    HostAudioProcessor engine;
+    EngineBuilder build (engine, rate, liveBlock);
+    engine.setRenderWorkerCount (4);
+    buildAudioSong (build);
+
+    Virodad::ExportSession::Options options;
+    options.sampleRate = rate;
+    options.blockSize = liveBlock;
+    options.largeBlockWhereFree = true;
+    Virodad::ExportSession session (engine, options);
+    ASSERT_EQ (session.getBlockSize(), Virodad::largeOfflineBlock);
+
+    juce::AudioBuffer<float> block (2, session.getBlockSize());
+    const juce::ScopedLock sl (engine.getEngineLock()); // as the session's renderBlock holds it
+    int64_t at = 0;
+    VirodadTest::RealtimeCounts counts;
+    {
+        VirodadTest::RealtimeChecker checker (VirodadTest::RealtimeChecker::Reach::renderPath);
+        const Virodad::RenderPathScope renderPath;
+        for (; at < (int64_t)(rate * 12.0); at += block.getNumSamples())
+        {
+            block.clear();
+            engine.renderBlock (block);
+            engine.offlinePositionSamples.store (at + block.getNumSamples());
+        }
+        counts = checker.counts();
+    }
+    EXPECT_TRUE (counts.clean()) << VirodadTest::describe (counts);
 }
 
 TEST (OfflineBlockSize, ARealtimeExportKeepsItsBlock)

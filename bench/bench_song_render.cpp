@@ -80,13 +80,13 @@ bool buildSong (VirodadTest::EngineBuilder& build, int tracks, int bars)
                                               "dryWet": 0.25, "stateVersion": 1})");
         if (delay == nullptr)
             return false;
-        build.effect (t, std::move (delay));
+        build.effect (t, std::move (delay)).builtInTypeId = "delay";
         if (t % 8 == 7)
         {
             auto reverb = makeEffect ("reverb2", R"({"mode": 1, "mix": 0.3, "stateVersion": 1})");
             if (reverb == nullptr)
                 return false;
-            build.effect (t, std::move (reverb));
+            build.effect (t, std::move (reverb)).builtInTypeId = "reverb2";
         }
     }
     build.graph();

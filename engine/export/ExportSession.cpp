@@ -1,6 +1,7 @@
 #include "engine/export/ExportSession.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "engine/export/OfflineBlockSize.h"
 
 #include <juce_events/juce_events.h>
 
@@ -49,6 +50,8 @@ ExportSession::ExportSession (HostAudioProcessor& e, const Options& o) : engine 
 
     savedSampleRate = engine->getEngineSampleRate();
     savedBlockSize = engine->getEngineBlockSize();
+    if (options.largeBlockWhereFree && !options.realtime)
+        options.blockSize = offlineBlockSizeFor (*engine, options.sampleRate, options.blockSize);
 
     if (options.soloTrackIndex >= 0 && options.soloTrackIndex < HostAudioProcessor::maxTracks)
         for (int t = 0; t < HostAudioProcessor::maxTracks; ++t)

@@ -37,6 +37,9 @@ public:
         int32_t soloTrackIndex = -1; // 0..127 renders that track alone
         const FreezeTarget* freezeTarget = nullptr;
         bool realtime = false; // false: plug-ins process non-realtime for the session
+        // Not realtime: the session runs in the large offline block when the
+        // song renders the same in it (offlineBlockSizeFor), else in blockSize.
+        bool largeBlockWhereFree = false;
         std::function<void (HostAudioProcessor&)> onPrepared;
     };
 
@@ -47,6 +50,9 @@ public:
 
     // One block of the render; the transport then stands at nextPositionSamples.
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int64_t nextPositionSamples);
+
+    // The block the session prepared the engine for; no rendered block is longer.
+    int getBlockSize() const noexcept { return options.blockSize; }
 
 private:
     void restoreLiveConfiguration();

@@ -17,7 +17,7 @@ namespace Virodad
 {
 namespace
 {
-constexpr int exportBlock = 512;
+constexpr int exportBlock = 512; // the live block; a song that renders the same in a larger one uses that
 constexpr double tailSeconds = 2.0;
 
 // Whether the format can hold the file at all; an empty text means it can.
@@ -248,9 +248,11 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         options.startSample = startSample;
         options.soloTrackIndex = request.soloTrackIndex;
         options.realtime = request.realtime;
+        options.largeBlockWhereFree = !folding; // the fold renderer keeps the live block
         ExportSession session (engine, options);
+        const int blockSize = session.getBlockSize();
 
-        juce::AudioBuffer<float> block (busChannels, exportBlock);
+        juce::AudioBuffer<float> block (busChannels, blockSize);
         juce::MidiBuffer midi;
         std::unique_ptr<TpdfDither> dither;
         if (request.dither && !mp3 && bits != 32)
@@ -262,13 +264,13 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         {
             folder = std::make_unique<MasterOutputRenderer>();
             folder->setLayout (bus.layoutId);
-            folder->prepare (rate, exportBlock);
+            folder->prepare (rate, blockSize);
             folder->setMode (binaural ? binauralOutput : stereoFoldOutput);
             if (binaural && folder->isBinauralUnavailable())
                 Virodad::AppLog::write (
                     "[Export] Binaural stereo fold requested but the KEMAR HRTF dataset is unavailable "
                     "- the file is being written with the plain BS.775 fold instead.");
-            folded.setSize (2, exportBlock);
+            folded.setSize (2, blockSize);
         }
         ExportPacer pacer;
         pacer.start (request.realtime ? rate : 0.0);
@@ -280,7 +282,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
         {
             if (request.progress && !request.progress ((double)position / (double)total))
                 break;
-            const int n = (int)std::min<int64_t> (exportBlock, total - position);
+            const int n = (int)std::min<int64_t> (blockSize, total - position);
             block.setSize (busChannels, n, false, false, true);
             block.clear();
             midi.clear();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Virodad
+{
+// The block an offline render may use instead of the live one when nothing
+// in the song depends on the block size: it divides the render's per-block
+// work between stages by four.
+constexpr int largeOfflineBlock = 2048;
+
+// Whether a built-in effect's output, in any state, is the same in any block
+// size (to float rounding): no block-rate parameter steps, envelopes or
+// analysis frames that follow the block.
+bool isBlockSizeFreeEffect (const juce::String& typeId) noexcept;
+} // namespace Virodad

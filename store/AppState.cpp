@@ -60,6 +60,8 @@ bool AppState::allTracksCollapsed() const
 
 static bool contentMapsEqual (const ContentMap& a, const ContentMap& b)
 {
+    if (a.sharesStorageWith (b))
+        return true;
     if (a.size() != b.size())
         return false;
 

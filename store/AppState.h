@@ -3,6 +3,7 @@
 // The whole application state: one value, copied for every change.
 
 #include "Common/VarDeepEquals.h"
+#include "store/CopyOnWrite.h"
 #include "store/AutomationLaneState.h"
 #include "store/ContentState.h"
 #include "store/ControllerMapping.h"
@@ -22,14 +23,16 @@ namespace VirodadStore
 {
 using Virodad::varDeepEquals;
 
-using ContentMap = std::unordered_map<juce::int64, ContentState>;
+// Shared between copies of the state until one of them changes it.
+using ContentMap = CopyOnWrite<std::unordered_map<juce::int64, ContentState>>;
+using TrackList = CopyOnWrite<std::vector<TrackState>>;
 
 struct AppState
 {
     int automationValueSpace = 2; // 2 is current
     ProjectState project;
-    std::vector<TrackState> tracks; // a track's position is its track index
-    ContentMap contents;            // every clip, keyed by its id
+    TrackList tracks;    // a track's position is its track index
+    ContentMap contents; // every clip, keyed by its id
     std::vector<ControllerMapping> controllerMappings;
     TransportState transport;   // runtime
     EditorViewState editorView; // runtime
@@ -54,6 +57,14 @@ struct AppState
     double projectLengthBeats() const;
     bool allMixerStripsCollapsed() const;
     bool allTracksCollapsed() const;
+
+    // No reference into the tracks or clips from a non-const access is held
+    // any more, so copies of this state may share them again.
+    void releaseEdits() noexcept
+    {
+        tracks.releaseEdits();
+        contents.releaseEdits();
+    }
 };
 
 // automationValueSpace takes no part in the comparison.

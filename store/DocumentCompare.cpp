@@ -6,6 +6,8 @@ namespace
 {
 bool contentMapsEqual (const ContentMap& a, const ContentMap& b, bool ignoreSelection)
 {
+    if (a.sharesStorageWith (b))
+        return true;
     if (a.size() != b.size())
         return false;
 

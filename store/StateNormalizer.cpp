@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 namespace VirodadStore
 {
@@ -57,29 +58,40 @@ void repairSelectedContents (AppState& state)
 
 void repairSelectedNotes (AppState& state)
 {
-    for (auto& entry : state.contents)
+    const auto inRangeOf = [] (const ContentState& content)
     {
-        auto& content = entry.second;
         const auto noteCount = noteCountOf (content);
-        auto& indices = content.selectedNoteIndices;
-        const auto inRange = [noteCount] (int index) { return index >= 0 && index < noteCount; };
+        return [noteCount] (int index) { return index >= 0 && index < noteCount; };
+    };
+    // Read through the const table first: most states need no repair, and
+    // writing would take the clip table out of sharing.
+    const auto& table = std::as_const (state.contents);
+    std::vector<juce::int64> damaged;
+    for (const auto& [id, content] : table)
+        if (!std::all_of (content.selectedNoteIndices.begin(), content.selectedNoteIndices.end(), inRangeOf (content)))
+            damaged.push_back (id);
 
-        if (std::all_of (indices.begin(), indices.end(), inRange))
-            continue;
-
+    for (const auto id : damaged)
+    {
+        auto& content = state.contents.at (id);
         std::vector<int> kept;
-        std::copy_if (indices.begin(), indices.end(), std::back_inserter (kept), inRange);
-        indices = std::move (kept);
+        std::copy_if (content.selectedNoteIndices.begin(), content.selectedNoteIndices.end(), std::back_inserter (kept),
+                      inRangeOf (content));
+        content.selectedNoteIndices = std::move (kept);
     }
 }
 } // namespace
 
 AppState normalizeState (const AppState& state)
 {
-    auto normalized = state;
-    repairSelectedTracks (normalized);
-    repairSelectedContents (normalized);
-    repairSelectedNotes (normalized);
-    return normalized;
+    return normalizeState (AppState (state));
+}
+
+AppState normalizeState (AppState&& state)
+{
+    repairSelectedTracks (state);
+    repairSelectedContents (state);
+    repairSelectedNotes (state);
+    return std::move (state);
 }
 } // namespace VirodadStore

@@ -10,4 +10,6 @@ namespace VirodadStore
 // A copy of the state with selected tracks, selected clips (and their selected
 // flags) and selected notes pruned to what exists. isDirty is never touched.
 AppState normalizeState (const AppState& state);
+// The same repairs made in place on a state the caller gives up.
+AppState normalizeState (AppState&& state);
 } // namespace VirodadStore

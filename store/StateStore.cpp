@@ -203,6 +203,8 @@ bool StateStore::applyLocked (const Action& action, Notification& note)
 void StateStore::installState (AppState next)
 {
     state = std::move (next);
+    // Whoever made this state is done with it: copies may share its parts.
+    state.releaseEdits();
     if (!state.isDirty)
         savedState = state;
 }
@@ -297,9 +299,13 @@ void StateStore::restoreArmedTracks (const std::vector<TrackArmedFlag>& flags)
                     break;
                 }
             }
-            changed = changed || track.armed != armed;
-            track.armed = armed;
+            if (track.armed != armed)
+            {
+                changed = true;
+                track.armed = armed;
+            }
         }
+        state.releaseEdits();
 
         if (!changed)
             return;

@@ -164,8 +164,37 @@ void ContentRepository::rebuildNotes (Track& track)
         track.rebuildNotesFromContent (engine.getTempoMap());
 }
 
+bool ContentRepository::clipsUnchangedSinceLastPass (const AppState& state) const
+{
+    if (syncedTable == nullptr || state.contents.storageToken() != syncedTable)
+        return false;
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+    {
+        const auto* track = engine.getTrack (i);
+        const auto snapshot = track != nullptr ? track->clipSnapshot.readForMessageThread() : nullptr;
+        if (snapshot != syncedSnapshots[(size_t)i] || (track != nullptr && track->clipSnapshotStale))
+            return false;
+    }
+    return true;
+}
+
+void ContentRepository::rememberPass (const AppState& state)
+{
+    syncedTable = passLeftWork ? nullptr : state.contents.storageToken();
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+    {
+        const auto* track = engine.getTrack (i);
+        syncedSnapshots[(size_t)i] =
+            syncedTable != nullptr && track != nullptr ? track->clipSnapshot.readForMessageThread() : nullptr;
+    }
+}
+
 void ContentRepository::syncContents (const AppState& state)
 {
+    if (clipsUnchangedSinceLastPass (state))
+        return;
+    passLeftWork = false;
+
     // A track's playback notes are rebuilt once at the end of the sync, not
     // once per clip it gains or changes: a project load would otherwise
     // rebuild every track once per clip.
@@ -185,10 +214,15 @@ void ContentRepository::syncContents (const AppState& state)
     }
     deferredRebuilds = nullptr;
     if (noteRebuildsLeftToCaller)
+    {
+        // The caller rebuilds notes after this; the next sync must look again.
+        syncedTable = nullptr;
         return;
+    }
     for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
         if (auto* track = engine.getTrack (i); track != nullptr && touched.count (track) != 0)
             track->rebuildNotesFromContent (engine.getTempoMap());
+    rememberPass (state);
 }
 
 void ContentRepository::syncContentsDeferringRebuilds (const AppState& state)
@@ -358,8 +392,32 @@ void ContentRepository::applyContentToEngine (const ContentState& content, Track
     }
 }
 
+bool ContentRepository::reloadDue (const TrackContent& clip, const ContentState& content, bool pathChanged)
+{
+    // A state that does not know the length yet (0) asks for no reload.
+    const bool hasOps = content.sampleEditOpsData.isArray() && content.sampleEditOpsData.size() > 0;
+    const bool lengthChanged = !hasOps && clip.sourceSampleLengthSeconds > 0.0 && content.sampleLengthSeconds > 0.0 &&
+                               std::abs (clip.sourceSampleLengthSeconds - content.sampleLengthSeconds) > 1e-6;
+    return !clip.isRecording && clip.sampleFilePath.isNotEmpty() &&
+           (pathChanged || lengthChanged || !hasLoadedAudio (clip));
+}
+
 void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, const ContentState& content)
 {
+    struct WorkLeftCheck
+    {
+        ContentRepository& owner;
+        TrackContent& clip;
+        const ContentState& content;
+        ~WorkLeftCheck()
+        {
+            // A clip still recording takes the state's values only later; a
+            // sample that failed to load is tried again by the next sync.
+            if (clip.isRecording || (content.type == ContentState::Type::Sample && reloadDue (clip, content, false)))
+                owner.passLeftWork = true;
+        }
+    } workLeftCheck{*this, clip, content};
+
     bool reload = false, reprocess = false, pitchChanged = false, notesChanged = false;
     {
         const Track::ContentsModifyGuard guard (&track);
@@ -398,12 +456,6 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
                 clip.sampleNormalize != content.sampleNormalize;
             const bool gainMatters = content.sampleNormalize && std::abs (oldGain - content.sampleGain) > 1e-6f;
             pitchChanged = !varDeepEquals (clip.pitchEdits, content.pitchEditsData);
-            // A state that does not know the length yet (0) asks for no reload.
-            const bool hasOps = content.sampleEditOpsData.isArray() && content.sampleEditOpsData.size() > 0;
-            const bool lengthChanged = !hasOps && clip.sourceSampleLengthSeconds > 0.0 &&
-                                       content.sampleLengthSeconds > 0.0 &&
-                                       std::abs (clip.sourceSampleLengthSeconds - content.sampleLengthSeconds) > 1e-6;
-
             clip.sampleFilePath = content.sampleFilePath;
             if (!editOpsUnchanged)
                 clip.setSampleEditOpsFromVar (content.sampleEditOpsData);
@@ -421,7 +473,7 @@ void ContentRepository::updateEngineContent (Track& track, TrackContent& clip, c
                 clip.pitchEdits = content.pitchEditsData;
 
             const bool loaded = hasLoadedAudio (clip);
-            reload = !recording && clip.sampleFilePath.isNotEmpty() && (pathChanged || lengthChanged || !loaded);
+            reload = reloadDue (clip, content, pathChanged);
             reprocess = !reload && !recording && loaded &&
                         (!editOpsUnchanged || flagsChanged || pitchChanged || gainMatters);
         }

@@ -4,6 +4,7 @@
 #include "engine/HostAudioProcessor.h"
 #include "store/AppState.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ private:
     };
 
     void syncContentsDeferringRebuilds (const AppState& state);
+    bool clipsUnchangedSinceLastPass (const AppState& state) const;
+    void rememberPass (const AppState& state);
+    static bool reloadDue (const TrackContent& clip, const ContentState& content, bool pathChanged);
     void updateEngineContent (Track& track, TrackContent& clip, const ContentState& content);
     bool buildPitchRequest (TrackContent& clip, Virodad::PitchRenderRequest& request);
     void requestPitchRender (Track& track, TrackContent& clip);
@@ -117,5 +121,15 @@ private:
     // Set only during syncContents: tracks whose notes it rebuilds at its end.
     std::set<Track*>* deferredRebuilds = nullptr;
     bool noteRebuildsLeftToCaller = false;
+
+    // What the last full pass saw: the clip table it synced (held, so it
+    // stays unchanged and its address unique) and each track's clip snapshot
+    // after it. While both still match, a sync has nothing to do for clips;
+    // a track volume change must not walk thousands of them. A pass that
+    // left a clip recording or a sample to load again keeps nothing, so the
+    // next sync retries as before.
+    std::shared_ptr<const void> syncedTable;
+    std::array<std::shared_ptr<const ClipSnapshot>, HostAudioProcessor::maxTracks> syncedSnapshots;
+    bool passLeftWork = false; // set during a pass: a clip records, or a sample load is due again
 };
 } // namespace VirodadStore

@@ -153,7 +153,7 @@ juce::var appStateToVar (const AppState& state)
     set ("global", projectStateToVar (state.project));
     set ("nextContentId", state.nextContentId);
     set ("nextTrackId", state.nextTrackId);
-    set ("tracks", listToVar (state.tracks, trackStateToVar));
+    set ("tracks", listToVar (state.tracks.get(), trackStateToVar));
 
     juce::Array<juce::var> contents;
     contents.ensureStorageAllocated ((int)state.contents.size());

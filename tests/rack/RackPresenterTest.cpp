@@ -66,7 +66,7 @@ TEST (RackPresenter, NothingShownGivesTheDefaultViewModel)
 
     Fixture f;
     EXPECT_FALSE (f.presenter.buildViewModel().hasRack); // nothing selected
-    f.state.tracks = {track (10, TrackState::Type::Audio, "A"), track (11, TrackState::Type::Audio, "B")};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {track (10, TrackState::Type::Audio, "A"), track (11, TrackState::Type::Audio, "B")};
     f.presenter.selectTrack (5);
     EXPECT_FALSE (f.presenter.buildViewModel().hasRack);
     f.presenter.selectTrack (-1);
@@ -76,7 +76,7 @@ TEST (RackPresenter, NothingShownGivesTheDefaultViewModel)
 TEST (RackPresenter, ATrackReplacedAtTheShownIndexIsNotShownUntilSelectedAgain)
 {
     Fixture f;
-    f.state.tracks = {track (10, TrackState::Type::Audio, "A"), track (11, TrackState::Type::Audio, "B")};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {track (10, TrackState::Type::Audio, "A"), track (11, TrackState::Type::Audio, "B")};
     f.presenter.selectTrack (1);
     EXPECT_EQ (f.presenter.buildViewModel().title, "B");
     f.state.tracks[1] = track (99, TrackState::Type::Audio, "New");
@@ -91,7 +91,7 @@ TEST (RackPresenter, ATrackReplacedAtTheShownIndexIsNotShownUntilSelectedAgain)
 TEST (RackPresenter, TitlesColoursAndTypeFlags)
 {
     Fixture f;
-    f.state.tracks = {track (3, TrackState::Type::Drums, ""), track (4, TrackState::Type::Bus, "Bus")};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {track (3, TrackState::Type::Drums, ""), track (4, TrackState::Type::Bus, "Bus")};
     f.presenter.selectTrack (0);
     auto v = f.presenter.buildViewModel();
     EXPECT_EQ (v.title, "Track 1");
@@ -131,7 +131,7 @@ TEST (RackPresenter, NamesAndNumbering)
         Fixture f;
         auto t = track (1, TrackState::Type::Audio, "T");
         t.effects = c.slots;
-        f.state.tracks = {t};
+        f.state.tracks = std::vector<VirodadStore::TrackState> {t};
         f.presenter.selectTrack (0);
         const auto v = f.presenter.buildViewModel();
         ASSERT_EQ (v.audioSlots.size(), c.names.size()) << c.what;
@@ -154,7 +154,7 @@ TEST (RackPresenter, SlotIdsAndInstrumentOnlyOnInstrumentTracks)
     inst.internalInstrumentId = "synth";
     auto audio = track (2, TrackState::Type::Audio, "Voice");
     audio.midiEffects.resize (1);
-    f.state.tracks = {inst, audio};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {inst, audio};
 
     f.presenter.selectTrack (0);
     auto v = f.presenter.buildViewModel();
@@ -184,7 +184,7 @@ TEST (RackPresenter, OutputTargetLabelsAndLevels)
     t.effectOutputBusSendLevels = {0.5f};
     auto unnamed = track (42, TrackState::Type::Bus, "");
     unnamed.index = 3;
-    f.state.tracks = {t, unnamed};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {t, unnamed};
     f.presenter.selectTrack (0);
     const auto v = f.presenter.buildViewModel();
     ASSERT_EQ (v.outputTargets.size(), 5u);
@@ -206,7 +206,7 @@ TEST (RackPresenter, RoutingTargetsRelabelOutputsAndFeedRouters)
     auto t = track (1, TrackState::Type::Audio, "Src");
     t.effectOutputBusTargets = {0};
     t.effects = {builtIn ("audio_router", "R"), builtIn ("gain", "G")};
-    f.state.tracks = {t};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {t};
     RackPresenter::Dependencies d = f.deps();
     d.routingTargets = [] (int) {
         return std::vector<RackRoutingTargetViewModel>{{0, "Master Bus", 1}, {-1, "None (sidechain only)", 1}, {5, "Drums Bus", 1}};
@@ -225,7 +225,7 @@ TEST (RackPresenter, RuntimeReadingsPairWithSlotsInOrder)
     Fixture f;
     auto t = track (1, TrackState::Type::Audio, "T");
     t.effects = {hosted ("/a.so", "A"), hosted ("/b.so", "B")};
-    f.state.tracks = {t};
+    f.state.tracks = std::vector<VirodadStore::TrackState> {t};
     FakeRuntime rt;
     EffectSlotRuntime first;
     first.loadFailed = true;
@@ -274,7 +274,7 @@ TEST (RackPresenter, EveryIntentReachesTheHandlerUnchanged)
 TEST (RackPresenter, SidechainSourceLabels)
 {
     AppState s;
-    s.tracks = {track (9, TrackState::Type::Audio, ""), track (10, TrackState::Type::Audio, "Kick")};
+    s.tracks = std::vector<VirodadStore::TrackState> {track (9, TrackState::Type::Audio, ""), track (10, TrackState::Type::Audio, "Kick")};
     EXPECT_EQ (sidechainSourceLabel (s, 0, "x"), "");
     EXPECT_EQ (sidechainSourceLabel (s, -1000, ""), "Input");
     EXPECT_EQ (sidechainSourceLabel (s, -999999, "In 3"), "In 3");

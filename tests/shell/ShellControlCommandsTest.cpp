@@ -1,6 +1,7 @@
 #include "Common/AppLog.h"
 #include "ShellMaker.h"
 #include "remote/ControlCommandBridge.h"
+#include "remote/server/TlsCredentials.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellFakes.h"
@@ -286,6 +287,40 @@ TEST_F (ShellRemoteControl, AGeneratedPasswordIsStoredAndNeverLogged)
     EXPECT_TRUE (log.contains ("[WS CONTROL] HTTPS/WSS server started on port " + juce::String (port))) << log;
     EXPECT_FALSE (log.contains (password));
     EXPECT_FALSE (Virodad::settingsFile().loadFileAsString().contains (password)) << "in the credential store only";
+}
+
+// "ui.state" through the shell's own server, over TLS, to a standard
+// WebSocket client trusting only the certificate the server made.
+TEST_F (ShellRemoteControl, UiStateEventsReachASubscribedClient)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({"/usr/bin/python3", "-c", "import websockets"}) || ! probe.waitForProcessToFinish (10000)
+        || probe.getExitCode() != 0)
+        GTEST_SKIP() << "python3-websockets is not installed";
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    const auto wanted = 20000 + (int) (juce::Time::getMillisecondCounter() % 20000);
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, wanted, true);
+    const auto port = shell->getControlServerPort();
+    ASSERT_GE (port, wanted);
+    // The server makes its credentials at the first connection; made here
+    // first, so the client can be told to trust only this certificate.
+    const auto folder = Virodad::settingsFile().getParentDirectory();
+    ASSERT_TRUE (Virodad::loadOrCreateTlsCredentials (folder, Virodad::currentLocalAddresses(), [] (const juce::String&) {}).isValid());
+    const auto cert = folder.getChildFile ("control-cert.pem");
+
+    // The client's commands wait for the message thread, so it runs while this one pumps.
+    const auto script = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/ui_state_client.py");
+    juce::ChildProcess client;
+    ASSERT_TRUE (client.start ({"/usr/bin/python3", script.getFullPathName(), juce::String (port), cert.getFullPathName()},
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    // Its few lines fit the pipe; read once it has ended.
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! client.isRunning(); }, 30000));
+    if (client.isRunning())
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ (client.getExitCode(), 0u) << output;
+    EXPECT_EQ (shell->getActivePanelName(), "browser");
 }
 
 TEST_F (ShellRemoteControl, WithoutRemoteAccessNothingListens)

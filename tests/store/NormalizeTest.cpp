@@ -50,7 +50,7 @@ void addClip (AppState& state, const ContentState& content)
 AppState soundState()
 {
     AppState state;
-    state.tracks = { track (1, { 10 }, { 2, 0 }), track (2, { 11 }), track (3) };
+    state.tracks = std::vector<TrackState> { track (1, { 10 }, { 2, 0 }), track (2, { 11 }), track (3) };
     addClip (state, clip (10, 0, 2));
     auto alias = clip (11, 1);
     alias.sourceContentId = 10;
@@ -356,7 +356,7 @@ TEST (StateInvariants, UnusableTargetsMakeNoEdges)
 {
     // Taking the own id as an edge would add a cycle 1 -> 1.
     AppState state;
-    state.tracks = { track (1, {}, { 0, -1, 1, 99, 2, 2 }), track (2, {}, { 0 }) };
+    state.tracks = std::vector<TrackState> { track (1, {}, { 0, -1, 1, 99, 2, 2 }), track (2, {}, { 0 }) };
 
     const auto issues = validateStateInvariants (state);
 
@@ -441,7 +441,7 @@ TEST (StateInvariants, AuxAndDrumRowOutputsAreRoutingEdges)
     for (const auto& c : cases)
     {
         AppState state;
-        state.tracks = { track (1, {}, { 2 }), track (2, {}, { 0 }) };
+        state.tracks = std::vector<TrackState> { track (1, {}, { 2 }), track (2, {}, { 0 }) };
         c.route (state);
         const auto issues = validateStateInvariants (state);
         if (c.expected == nullptr)

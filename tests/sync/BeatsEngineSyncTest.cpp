@@ -145,7 +145,7 @@ TEST_F (BeatsSyncFixture, SyncThenCaptureGivesTheKitBack)
     clip.trackIndex = 0;
     clip.type = ContentState::Type::Beats;
     clip.beatsNumSteps = 16;
-    state.contents = {{4, clip}};
+    state.contents = ContentMap {{{4, clip}}};
     state.tracks[0].contentIds = {4};
     syncNow();
 

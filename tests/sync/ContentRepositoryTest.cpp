@@ -338,3 +338,47 @@ TEST_F (ContentFixture, DestroyingTheRepositoryDuringARenderDropsItsResult)
     EXPECT_EQ (pitchApplied, 0);
     EXPECT_EQ (renders, 1);
 }
+
+// A state the store installed shares its clip table with the next one when an
+// action left the clips alone: the sync then walks none of them, unless the
+// engine's clips changed meanwhile or a sample still waits for its file.
+TEST_F (ContentFixture, AnUnchangedClipTableIsNotWalkedAgain)
+{
+    put (clip (10, 0));
+    const auto late = wav.getSiblingFile ("virodad-late-" + juce::Uuid().toString() + ".wav");
+    sampleClip (41).sampleFilePath = late.getFullPathName();
+    state.releaseEdits();
+    repo->syncContents (state);
+    auto* notes = repo->findEngineContent (10);
+    auto* sample = repo->findEngineContent (41);
+    ASSERT_NE (notes, nullptr);
+    ASSERT_NE (sample, nullptr);
+    EXPECT_FALSE (sample->sampleLoaded);
+
+    // The file appears: the next sync of the very same table still loads it.
+    ASSERT_TRUE (wav.copyFileTo (late));
+    auto next = state;
+    repo->syncContents (next);
+    EXPECT_TRUE (sample->sampleLoaded);
+
+    const auto published = engine.getTrack (0)->clipSnapshot.readForMessageThread();
+    next.tracks[0].volume = 0.5f;
+    next.releaseEdits();
+    repo->syncContents (next);
+    EXPECT_EQ (engine.getTrack (0)->clipSnapshot.readForMessageThread(), published) << "nothing republished";
+
+    // An engine clip changed behind the table's back takes the state's values again.
+    {
+        const Track::ContentsModifyGuard guard (engine.getTrack (0));
+        notes->name = "changed in the engine";
+    }
+    repo->syncContents (next);
+    EXPECT_EQ (notes->name, "clip 10");
+
+    // A changed clip reaches the engine, also in a table shared until then.
+    next.contents[10].startBeat = 4.0;
+    next.releaseEdits();
+    repo->syncContents (next);
+    EXPECT_DOUBLE_EQ (notes->startBeat, 4.0);
+    late.deleteFile();
+}

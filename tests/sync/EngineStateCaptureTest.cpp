@@ -181,7 +181,7 @@ TEST (EngineStateCapture, SyncThenCaptureGivesClipsAndProjectFieldsBack)
     beats.beatsGridData = rows.joinIntoString ("|");
     beats.beatsVelocityData = velocities.joinIntoString ("|");
     beats.beatsPanData = pans.joinIntoString ("|");
-    state.contents = {{7, notes}, {8, beats}};
+    state.contents = ContentMap {{{7, notes}, {8, beats}}};
     state.tracks[0].contentIds = {7};
     state.tracks[2].contentIds = {8};
 

@@ -1,0 +1,64 @@
+"""A standard WebSocket client (python3-websockets) of the running shell's control server.
+
+Usage: ui_state_client.py PORT CERTIFICATE
+Trusts only the given certificate. Subscribes to "ui.state", moves the focus to
+the browser and expects the topic's event; a second client that did not
+subscribe must see none. Prints each failed check; exits 1 on any.
+"""
+import asyncio
+import json
+import ssl
+import sys
+
+import websockets
+
+PORT, CERT = int(sys.argv[1]), sys.argv[2]
+URL = f"wss://localhost:{PORT}/v1/control"
+failures = []
+
+
+def check(condition, text):
+    if not condition:
+        failures.append(text)
+
+
+async def messages_until(ws, done, seconds):
+    """Every message that arrives until done(messages) holds or the time is up."""
+    seen = []
+    try:
+        while not done(seen):
+            seen.append(json.loads(await asyncio.wait_for(ws.recv(), seconds)))
+    except asyncio.TimeoutError:
+        pass
+    return seen
+
+
+def ui_events(seen):
+    return [m for m in seen if m.get("type") == "event" and m.get("method") == "ui.state"]
+
+
+async def main():
+    context = ssl.create_default_context(cafile=CERT)
+    async with websockets.connect(URL, ssl=context) as ws, websockets.connect(URL, ssl=context) as bystander:
+        await ws.send(json.dumps({"method": "state.subscribe", "id": 1, "params": {"topics": ["ui.state"]}}))
+        subscribed = json.loads(await asyncio.wait_for(ws.recv(), 5))
+        check(subscribed.get("ok") is True and subscribed["data"]["subscribed"] == ["ui.state"],
+              f"subscribe: {subscribed}")
+
+        await ws.send(json.dumps({"method": "ui.setActivePanel", "id": 2, "params": {"panel": "browser"}}))
+        seen = await messages_until(ws, lambda s: ui_events(s) and any(m.get("id") == "2" for m in s), 10)
+        replies = [m for m in seen if m.get("id") == "2"]
+        check(replies and replies[0].get("ok") is True, f"command reply: {seen}")
+        events = ui_events(seen)
+        check(events and events[-1]["params"]["activePanel"] == "browser", f"ui.state event: {seen}")
+        check(events and isinstance(events[-1]["params"].get("browserVisible"), bool), f"ui.state event: {seen}")
+
+        quiet = await messages_until(bystander, lambda s: False, 1)
+        check(not ui_events(quiet), f"a client that did not subscribe got: {quiet}")
+
+
+asyncio.run(main())
+for failure in failures:
+    print("FAILED:", failure)
+print("done" if not failures else f"{len(failures)} failures")
+sys.exit(1 if failures else 0)

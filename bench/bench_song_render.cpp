@@ -80,6 +80,7 @@ bool buildSong (VirodadTest::EngineBuilder& build, int tracks, int bars)
                                               "dryWet": 0.25, "stateVersion": 1})");
         if (delay == nullptr)
             return false;
+        // With the type id the program's loading gives a slot: the export's block choice reads it.
         build.effect (t, std::move (delay)).builtInTypeId = "delay";
         if (t % 8 == 7)
         {

@@ -220,11 +220,22 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     else
     {
         // Largest cost first; insertion sort, stable and allocation-free.
+        // Offline, costs within the same quarter of the stage's largest
+        // count as equal, so jobs of like cost go in job order: the owner's
+        // in-order mixdown then follows the workers through the stage
+        // instead of waiting at its end for an early job claimed last.
+        const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
+        int32_t largest = 1;
+        for (int i = 0; i < parallel; ++i)
+            largest = std::max (largest, jobs[(size_t)parallelJobs[(size_t)i]].costUs);
+        const auto rank = [offline, largest] (int32_t cost) noexcept
+        { return offline ? (int32_t)((int64_t)cost * 4 / ((int64_t)largest + 1)) : cost; };
         for (int i = 1; i < parallel; ++i)
         {
             const int32_t j = parallelJobs[(size_t)i];
+            const int32_t r = rank (jobs[(size_t)j].costUs);
             int k = i;
-            for (; k > 0 && jobs[(size_t)parallelJobs[(size_t)(k - 1)]].costUs < jobs[(size_t)j].costUs; --k)
+            for (; k > 0 && rank (jobs[(size_t)parallelJobs[(size_t)(k - 1)]].costUs) < r; --k)
                 parallelJobs[(size_t)k] = parallelJobs[(size_t)(k - 1)];
             parallelJobs[(size_t)k] = j;
         }

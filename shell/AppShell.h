@@ -917,6 +917,11 @@ public:
     void browseAndImportDawproject();
     void browseAndImportReaper();
     void browseAndExportDawproject();
+    // While a "Save to Cloud" upload is still unconfirmed (the cloud session
+    // answers; no session: never), asks before the continuation runs; else
+    // runs it at once (shell/ops/AppShellCloudSaveGuard.cpp).
+    std::function<bool()> isCloudSaveUnconfirmed;
+    void guardUnconfirmedCloudSave (std::function<void()> continuation);
     void completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen);
     void completeDawProjectExportChoice (const juce::File& chosen);
     // The save chooser's first proposal: the project's name in its folder.

@@ -100,10 +100,7 @@ public:
 
 KeyboardShortcutsEditor::KeyboardShortcutsEditor (ShortcutRegistry& r) : registry (r)
 {
-    const auto theme = KeyboardShortcutsTheme::roles();
-    ThemedDialog::styleTextEditor (searchBox, false);
-    searchBox.setFont (juce::Font (13.0f));
-    searchBox.setTextToShowWhenEmpty (TRANS ("Search shortcuts by name, category, or key..."), theme.dimText);
+    applyThemeColours();
     searchBox.onTextChange = [this]
     {
         filter = searchBox.getText().trim().toLowerCase();
@@ -120,7 +117,6 @@ KeyboardShortcutsEditor::KeyboardShortcutsEditor (ShortcutRegistry& r) : registr
     tree.setRootItemVisible (false);
     tree.setDefaultOpenness (true);
     tree.setIndentSize (12);
-    ThemedDialog::styleTreeView (tree);
     addAndMakeVisible (tree);
 
     detailPanel = std::make_unique<DetailPanel> (*this);
@@ -137,6 +133,21 @@ KeyboardShortcutsEditor::~KeyboardShortcutsEditor()
 {
     // The tree must not refer to items while they go.
     tree.setRootItem (nullptr);
+}
+
+void KeyboardShortcutsEditor::applyThemeColours()
+{
+    ThemedDialog::styleTextEditor (searchBox, false);
+    searchBox.setFont (juce::Font (13.0f));
+    searchBox.setTextToShowWhenEmpty (TRANS ("Search shortcuts by name, category, or key..."),
+                                      KeyboardShortcutsTheme::roles().dimText);
+    ThemedDialog::styleTreeView (tree);
+}
+
+void KeyboardShortcutsEditor::lookAndFeelChanged()
+{
+    applyThemeColours();
+    repaint();
 }
 
 void KeyboardShortcutsEditor::refresh()

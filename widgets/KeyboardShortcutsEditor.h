@@ -47,11 +47,14 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // A theme change restyles the search box and the tree.
+    void lookAndFeelChanged() override;
 
 private:
     class CategoryTreeItem;
     class CommandTreeItem;
 
+    void applyThemeColours();
     void rebuildTree();
     bool matchesFilter (const ShortcutRegistry::Entry& entry) const;
     void updateDetail();

@@ -120,6 +120,8 @@ void AppShell::buildArrangement()
     { importClipFileAtBeat (track, file.getFullPathName(), beat); };
     d.createTrackFromClipFile = [this] (const juce::File& file, double beat)
     { createTrackFromClipFile (file.getFullPathName(), beat); };
+    d.addSampleFilesAsTracks = [this] (const juce::Array<juce::File>& files, double beat)
+    { handleSampleFilesToNewTracks (files, beat); };
     d.saveClipAs = [this] (int track, TrackContent* clip) { saveClipAs (track, clip); };
     d.exportClipsAsMidi = [this] (int64_t id) { exportSelectedClipsAsMidi (id); };
     d.convertClipToNotes = [this] (int track, TrackContent* clip) { convertClipToNotesClip (track, clip); };

@@ -82,9 +82,12 @@ void AppShell::browseAndImportProject (ProjectImportKind kind)
     const auto& texts = textsFor (kind);
     confirmDiscardUnsavedChanges (texts.title, texts.question, [this, kind]
     {
-        const auto& t = textsFor (kind);
-        launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true), openOneFile,
-                                [this, kind] (const juce::File& f) { completeProjectImportChoice (kind, f); });
+        guardUnconfirmedCloudSave ([this, kind]
+        {
+            const auto& t = textsFor (kind);
+            launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
+                                    openOneFile, [this, kind] (const juce::File& f) { completeProjectImportChoice (kind, f); });
+        });
     });
 }
 

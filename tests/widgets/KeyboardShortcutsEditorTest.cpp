@@ -262,3 +262,20 @@ TEST_F (ShortcutsEditor, MatchesItsGoldenWithAConflictShown)
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("keyboardShortcutsConflict.png")));
 }
 } // namespace
+
+namespace
+{
+// A reserved command: its key, the standard-shortcut note and no recorder.
+TEST_F (ShortcutsEditor, MatchesItsGoldenForAReservedCommand)
+{
+    editor->getSearchBox().setText ("copy", true);
+    VirodadTest::pumpMessagesUntil ([this] { return editor->getShownCommandIds().size() == 1; }, 1000);
+    editor->selectCommand ("edit.copy");
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("keyboardShortcutsReserved.png")));
+}
+} // namespace

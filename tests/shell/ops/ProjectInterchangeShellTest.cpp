@@ -162,3 +162,53 @@ TEST (ProjectInterchangeTexts, ImportNotesCountEachKindOfWarning)
                                                    "state have no dawproject equivalent.");
 }
 } // namespace
+
+#include "widgets/GuardableDialogWindow.h"
+#include "widgets/ThemedDialogContents.h"
+
+namespace
+{
+Virodad::ThemedDialog::detail::OkCancelDialogContent* openQuestion()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<Virodad::ThemedDialog::GuardableDialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+                return c;
+    return nullptr;
+}
+
+// An import waits for an unconfirmed cloud save only when the user says so.
+TEST_F (ProjectInterchangeShell, AnUnconfirmedCloudSaveIsAskedAboutBeforeAnImportGoesOn)
+{
+    int ran = 0;
+    shell->guardUnconfirmedCloudSave ([&] { ++ran; });
+    EXPECT_EQ (ran, 1) << "no cloud session: at once";
+
+    bool uploading = true;
+    shell->isCloudSaveUnconfirmed = [&] { return uploading; };
+    for (const bool openAnyway : {false, true})
+    {
+        SCOPED_TRACE (openAnyway ? "Open anyway" : "Wait");
+        shell->guardUnconfirmedCloudSave ([&] { ++ran; });
+        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
+        auto* question = openQuestion();
+        EXPECT_EQ (question->message.getText(), "Your last \"Save to Cloud\" hasn't finished uploading yet. Opening "
+                                                "another project now may discard it.\n\nOpen anyway?");
+        EXPECT_EQ (question->okButton.getButtonText(), "Open anyway");
+        EXPECT_EQ (question->cancelButton.getButtonText(), "Wait");
+        EXPECT_EQ (ran, 1);
+        question->finish (openAnyway);
+        VirodadTest::pumpMessagesUntil ([] { return openQuestion() == nullptr; }, 3000);
+        EXPECT_EQ (ran, openAnyway ? 2 : 1);
+    }
+
+    // The import command asks first and opens no chooser while the user waits.
+    shell->getMainCommands().execute ("file.importDawproject");
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
+    EXPECT_FALSE (shell->isFileChooserActive());
+    openQuestion()->finish (false);
+    VirodadTest::pumpMessagesUntil ([] { return openQuestion() == nullptr; }, 3000);
+    EXPECT_FALSE (shell->isFileChooserActive());
+    uploading = false;
+}
+} // namespace

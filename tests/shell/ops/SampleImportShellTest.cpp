@@ -215,3 +215,23 @@ TEST (SampleImportDecode, AHeaderClaimingMoreThanTheFileHoldsDecodesOnlyWhatIsTh
         }
     }
 }
+
+#include "arrangement/view/TracksArrangementPanel.h"
+
+namespace
+{
+// The arrangement's gesture for several files at a beat reaches the same import.
+TEST_F (SampleImportShell, TheArrangementsFilesAtABeatBecomeNewTracksThroughTheImport)
+{
+    const auto a = writeWav (home.getChildFile ("bass.wav")), b = writeWav (home.getChildFile ("keys.wav"));
+    shell->getArrangementPanel().sendIntent (Virodad::Arrangement::DropSampleFilesAsTracksIntent{{a, b}, 4.0});
+    const auto& state = shell->getStore().getState();
+    ASSERT_EQ (state.tracks.size(), 2u);
+    for (int t = 0; t < 2; ++t)
+    {
+        ASSERT_EQ (state.trackContents (t).size(), 1u);
+        EXPECT_EQ (state.trackContents (t).front()->startBeat, 4.0);
+    }
+    EXPECT_EQ (status(), "Imported 2 stems");
+}
+} // namespace

@@ -1,0 +1,27 @@
+// The question asked before another project replaces one whose "Save to
+// Cloud" has not been confirmed yet. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "widgets/ThemedDialog.h"
+
+void AppShell::guardUnconfirmedCloudSave (std::function<void()> continuation)
+{
+    if (!continuation)
+        return;
+    if (!isCloudSaveUnconfirmed || !isCloudSaveUnconfirmed())
+    {
+        continuation();
+        return;
+    }
+    Virodad::ThemedDialog::showOkCancel (
+        juce::translate ("Save still uploading"),
+        juce::translate ("Your last \"Save to Cloud\" hasn't finished uploading yet. Opening another project now may "
+                         "discard it.\n\nOpen anyway?"),
+        [safe = juce::WeakReference<AppShell> (this), continuation] (bool openAnyway)
+        {
+            if (openAnyway && safe != nullptr && !safe->shuttingDown)
+                continuation();
+        },
+        this, juce::translate ("Open anyway"), juce::translate ("Wait"));
+}

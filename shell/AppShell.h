@@ -864,6 +864,18 @@ public:
     juce::var handlePianoRollGesture (const juce::var& params);
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
+    juce::var handleArrangementGesture (const juce::var& params);
+    // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
+    struct ArrangementClipAnchor
+    {
+        bool valid = false, selectedTrack = false;
+        int track = -1;
+        double beat = 0.0, beat2 = 0.0, y = 0.5;
+        int part = 1; // 1 body, 2 left, 3 right, 4 fadein, 5 fadeout, 6/7 their curves, 8 gain, 9 "at"
+    };
+    static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
+    // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
+    bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern
     // library answers through the hook (the pattern and the engine's drum

@@ -208,3 +208,41 @@ TEST_F (TutorialCommands, APianoRollGestureDragsANoteEdgeIntoTheProject)
 
 }
 } // namespace
+
+namespace
+{
+// The right edge of the clip at beat 4 of a track, dragged two beats on.
+TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
+{
+    auto reply = run ("track.create", R"({"type": "instrument"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "notes", "startBeat": 4, "lengthBeats": 4})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = static_cast<juce::int64> (reply["data"]["contentId"]);
+    pumpMessages (50);
+
+    const auto at = [track] (const char* rest) { return "clip/" + juce::String (track) + rest; };
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/4/right") + R"(", "kind": "drag", "button": "right"})")),
+               "the right button clicks (it opens the clip's menu)");
+    EXPECT_EQ (error (run ("arrangement.gesture", "{}")), "from (an arrangement anchor) is required");
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/40") + R"("})")), "from anchor not found: " + at ("/40"));
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/4") + R"(", "kind": "wheel"})")), "kind must be drag, click or hover");
+
+    reply = run ("arrangement.gesture", R"({"from": ")" + at ("/4/right") + R"(", "kind": "drag", "dxBeats": 2, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_EQ (static_cast<juce::int64> (reply["data"]["contentId"]), id);
+    pumpMessages (50);
+    const auto* clip = shell->getStore().getState().findContent (id);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_NEAR (clip->lengthBeats, 6.0, 1e-6);
+
+    const auto parsed = AppShell::parseArrangementClipAnchor ("clip/2/1.5/at/3/y/7");
+    EXPECT_TRUE (parsed.valid);
+    EXPECT_EQ (parsed.part, 9);
+    EXPECT_DOUBLE_EQ (parsed.y, 1.0) << "the fraction is held to 0..1";
+    EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/x").valid);
+    EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/1/volume").valid);
+    EXPECT_EQ (AppShell::parseArrangementClipAnchor ("clip/selected/4/fadeout-curve").part, 7);
+}
+} // namespace

@@ -15,7 +15,7 @@ PACKAGES=(
   libcurl4-gnutls-dev libmbedtls-dev libsamplerate0-dev libmuparser-dev librubberband-dev libfftw3-dev
   libmysofa1 libmysofa-dev
   libebur128-dev
-  lame openssl curl python3-websockets
+  lame openssl curl python3-websockets chromium
   xvfb xauth x11-utils xdotool scrot
   python3-fonttools python3-brotli fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
@@ -33,6 +33,11 @@ install_npm_fonts() {
   # The pronouncing dictionary (resources/dictionary/package.json).
   dir="$(dirname "$dir")/dictionary"
   if [ ! -d "$dir/node_modules/cmu-pronouncing-dictionary" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  # The browser-interface test's driver of Debian's chromium (tests/remote/browser/package.json).
+  dir="$(dirname "$(dirname "$dir")")/tests/remote/browser"
+  if [ ! -d "$dir/node_modules/playwright-core" ]; then
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }

@@ -21,6 +21,7 @@
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "sync/TransportCoordinator.h"
 #include "widgets/MidiCCCoalescer.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 using Virodad::AppLog::verbose;
 using Virodad::AppLog::write;
@@ -35,6 +36,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
 {
     // Phase 1: basic services.
     write ("[STARTUP] AppShell ctor START");
+    // While a scripted gesture runs, call-outs and menus open inside this window.
+    Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
+        return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
+    });
     if (project.isNotEmpty())
     {
         pendingLaunchProject = juce::File::getCurrentWorkingDirectory().getChildFile (project).getFullPathName();
@@ -250,6 +255,9 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    if (tutorialGesture != nullptr)
+        tutorialGesture->abandon();
+    Virodad::TutorialPopupHost::setHostProvider ({});
     modelCacheCheck.reset(); // kills a running probe and joins its thread
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.

@@ -52,6 +52,8 @@
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
+#include "widgets/tutorial/TutorialOverlay.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutosaveBackups.h"
@@ -842,6 +844,38 @@ public:
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
+
+    // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
+    struct TutorialGestureRequest
+    {
+        Virodad::SyntheticPointerGesture::Spec spec;
+        juce::StringArray heldLabels; // keys held during the gesture, shown as key caps
+        juce::String keyLabel;        // the key pressed after it
+        juce::DynamicObject::Ptr extraData; // returned in the reply besides "totalMs"; may be null
+    };
+    // The overlay over the whole window, made on first use and kept.
+    Virodad::TutorialOverlay& ensureTutorialOverlay();
+    Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
+    Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept { return tutorialGesture.get(); }
+    bool isTutorialGestureRunning() const noexcept { return tutorialGesture != nullptr && tutorialGesture->isRunning(); }
+    juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
+    // "tutorial." methods and "ui.gesture".
+    juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
+    juce::var handlePianoRollGesture (const juce::var& params);
+    juce::var handleBeatsGesture (const juce::var& params);
+    juce::var handleRoutingGesture (const juce::var& params);
+    juce::var handleArrangementGesture (const juce::var& params);
+    // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
+    struct ArrangementClipAnchor
+    {
+        bool valid = false, selectedTrack = false;
+        int track = -1;
+        double beat = 0.0, beat2 = 0.0, y = 0.5;
+        int part = 1; // 1 body, 2 left, 3 right, 4 fadein, 5 fadeout, 6/7 their curves, 8 gain, 9 "at"
+    };
+    static ArrangementClipAnchor parseArrangementClipAnchor (const juce::String& text);
+    // "timeline/track/<t>/beat/<b>" and clip anchors: an area in the shell and the lane it lies on.
+    bool resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** lane);
     // The first start's song (shell/ops/AppShellFirstRun.cpp), and a named
     // pattern of the drums track's kit into a beats clip. The kit's pattern
     // library answers through the hook (the pattern and the engine's drum
@@ -1083,6 +1117,12 @@ private:
     // the rest stop with the shell.
     std::vector<std::unique_ptr<SoftwareUpdateChecker>> updateChecks;
     juce::WeakReference<juce::Component> gestureDialogWindow;
+    // The one scripted gesture player, made by the first gesture command and
+    // abandoned in the tear-down; the overlay is a child made on first use.
+    std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
+    std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
+    juce::var runUiGesture (const juce::var& params);
+    void finishTutorialGestureAndCloseMenus();
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};

@@ -20,6 +20,12 @@ namespace Virodad
 ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner), surfaceCommands (makeControlSurfaceCommands (*this))
 {
     addDocumentCommands (executor);
+    // The gesture commands play on the window's own components.
+    executor.add ("pianoroll.gesture", [this] (const ControlCall& call) { return shell.handlePianoRollGesture (call.params); });
+    executor.add ("beats.gesture", [this] (const ControlCall& call) { return shell.handleBeatsGesture (call.params); });
+    executor.add ("arrangement.gesture", [this] (const ControlCall& call) { return shell.handleArrangementGesture (call.params); });
+    executor.add ("routing.gesture", [this] (const ControlCall& call) { return shell.handleRoutingGesture (call.params); });
+    executor.add ("ui.gesture", [this] (const ControlCall& call) { return shell.handleTutorialCommand (call.method, call.params); });
 }
 
 ShellControlHost::~ShellControlHost()
@@ -40,6 +46,11 @@ bool ShellControlHost::isAudioExportRunning() { return shell.engine.exportInProg
 juce::var ShellControlHost::executeControlCommand (const juce::String& method, const juce::var& params)
 {
     return executor.execute (method, params);
+}
+
+juce::var ShellControlHost::handleTutorialCommand (const juce::String& method, const juce::var& params)
+{
+    return shell.handleTutorialCommand (method, params);
 }
 
 bool ShellControlHost::isRecording() { return shell.store.getState().transport.recording; }

@@ -45,6 +45,7 @@ public:
     // The capture surface table: null for any other name or a panel never made.
     juce::Component* findCaptureSurface (const juce::String& surfaceName);
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
+    juce::var handleTutorialCommand (const juce::String& method, const juce::var& params) override;
 
     bool isRecording() override;
     void stopPlaybackLater() override;

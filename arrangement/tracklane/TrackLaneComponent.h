@@ -141,6 +141,9 @@ public:
     // Fade curve handles of the hovered audio clip (5, 6), fade lengths near
     // the top (3, 4), the gain handle (7), else the edges (1, 2).
     EdgeHit hitTestClipHandle (juce::Point<float> p) const;
+    // Where a scripted gesture presses a part of a clip: 1 the body, 2 the left
+    // edge, 3 the right edge (the zones the edge hit test takes); empty for other parts.
+    juce::Rectangle<float> clipPartArea (const ClipVM& clip, int part) const;
     juce::int64 getFadeHandleClipId() const noexcept { return fadeHandleClipId; }
     // Gesture kinds: 1 left edge, 2 right edge, 3 fade-in, 4 fade-out, 5 fade-in
     // curve, 6 fade-out curve, 7 gain, 8 stretch from the left, 9 from the right.

@@ -10,6 +10,12 @@ namespace
 constexpr float snapThresholdPx = 8.0f;
 constexpr double minimumLengthWithoutGrid = 1.0 / 1024.0;
 
+// The grab zone at each end of a clip, inside it.
+float edgeZoneWidth (float clipWidth)
+{
+    return std::min (clipWidth / 3.0f, 8.0f);
+}
+
 bool movedSincePress (const juce::MouseEvent& e)
 {
     return e.mouseWasDraggedSinceMouseDown();
@@ -92,6 +98,20 @@ bool TrackLaneComponent::isStretchable (const ClipVM& c) const
            && c.pendingStretchRatio == 1.0;
 }
 
+juce::Rectangle<float> TrackLaneComponent::clipPartArea (const ClipVM& c, int part) const
+{
+    const float z = (float) pixelsPerBeat, x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
+    const juce::Rectangle<float> body (x0, 3.0f, x1 - x0, juce::jmax (1.0f, (float) effectiveClipAreaHeight() - 6.0f));
+    const auto zone = edgeZoneWidth (x1 - x0);
+    if (part == 1)
+        return body;
+    if (part == 2)
+        return body.withWidth (zone);
+    if (part == 3)
+        return body.withLeft (x1 - zone);
+    return {};
+}
+
 TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<float> p, bool stretchableOnly) const
 {
     EdgeHit hit;
@@ -106,7 +126,7 @@ TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<flo
         if (p.x < x0 - 18.0f || p.x > x1 + 18.0f || (stretchableOnly && ! isStretchable (c)))
             continue;
         const bool inside = p.x >= x0 && p.x <= x1;
-        const float zone = inside ? std::min ((x1 - x0) / 3.0f, 8.0f) : 8.0f;
+        const float zone = inside ? edgeZoneWidth (x1 - x0) : 8.0f;
         const float dl = std::abs (p.x - x0), dr = std::abs (p.x - x1);
         const float d = std::min (dl, dr);
         if (d > zone)

@@ -1,0 +1,165 @@
+// "arrangement.gesture": scripted drags, clicks and hovers on the track lanes,
+// named by timeline spots and clip parts. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "remote/ControlReplies.h"
+#include "remote/gestures/GestureParams.h"
+
+namespace
+{
+using Gesture = Virodad::SyntheticPointerGesture;
+
+bool isAnchorNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
+}
+
+juce::var invalid (const juce::String& message)
+{
+    return Virodad::makeControlError ("INVALID_PARAM", message);
+}
+} // namespace
+
+AppShell::ArrangementClipAnchor AppShell::parseArrangementClipAnchor (const juce::String& text)
+{
+    ArrangementClipAnchor a;
+    juce::StringArray parts;
+    parts.addTokens (text, "/", {});
+    if (parts.size() < 3 || parts[0] != "clip")
+        return a;
+    a.selectedTrack = parts[1] == "selected";
+    if (! a.selectedTrack && (parts[1].isEmpty() || ! parts[1].containsOnly ("0123456789") || parts[1].length() > 6))
+        return a;
+    a.track = a.selectedTrack ? -1 : parts[1].getIntValue();
+    if (! isAnchorNumber (parts[2]))
+        return a;
+    a.beat = parts[2].getDoubleValue();
+    if (parts.size() == 3)
+        a.valid = true;
+    else if (parts.size() == 4)
+    {
+        const juce::StringArray names {"body", "left", "right", "fadein", "fadeout", "fadein-curve", "fadeout-curve", "gain"};
+        a.part = names.indexOf (parts[3]) + 1;
+        a.valid = a.part >= 1;
+    }
+    else if ((parts.size() == 5 || parts.size() == 7) && parts[3] == "at" && isAnchorNumber (parts[4]))
+    {
+        a.part = 9;
+        a.beat2 = parts[4].getDoubleValue();
+        if (parts.size() == 7)
+        {
+            if (parts[5] != "y" || ! isAnchorNumber (parts[6]))
+                return a;
+            a.y = juce::jlimit (0.0, 1.0, parts[6].getDoubleValue());
+        }
+        a.valid = true;
+    }
+    return a;
+}
+
+bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectangle<float>& area, TrackLaneComponent** laneOut)
+{
+    const auto selected = controlHost != nullptr ? controlHost->getSelectedTrackIndex() : -1;
+    const auto ppb = (float) arrangementPanel.getPixelsPerBeat();
+    juce::StringArray parts;
+    parts.addTokens (text, "/", {});
+    const auto laneFor = [this, selected] (const juce::String& track) -> TrackLaneComponent* {
+        const auto index = track == "selected" ? selected : (track.containsOnly ("0123456789") && track.isNotEmpty() ? track.getIntValue() : -1);
+        auto* lane = index >= 0 ? arrangementPanel.getLane (index) : nullptr;
+        return lane != nullptr && lane->isShowing() ? lane : nullptr;
+    };
+
+    if (parts.size() >= 5 && parts[0] == "timeline" && parts[1] == "track" && parts[3] == "beat" && isAnchorNumber (parts[4]))
+    {
+        auto* lane = laneFor (parts[2]);
+        if (lane == nullptr)
+            return false;
+        const juce::Point<float> spot ((float) parts[4].getDoubleValue() * ppb, (float) lane->getHeight() / 2.0f);
+        area = getLocalArea (lane, juce::Rectangle<float> (14.0f, 14.0f).withCentre (spot));
+        *laneOut = lane;
+        return true;
+    }
+    const auto clip = parseArrangementClipAnchor (text);
+    if (! clip.valid)
+        return false;
+    auto* lane = laneFor (clip.selectedTrack ? "selected" : juce::String (clip.track));
+    if (lane == nullptr)
+        return false;
+    const auto* found = lane->clipAt ({(float) clip.beat * ppb + 0.5f, (float) lane->effectiveClipAreaHeight() / 2.0f});
+    if (found == nullptr)
+        return false;
+    // The fades, the gain handle and spots inside a clip have no area to press yet.
+    const auto local = lane->clipPartArea (*found, clip.part);
+    if (local.isEmpty())
+        return false;
+    area = getLocalArea (lane, local);
+    *laneOut = lane;
+    return true;
+}
+
+juce::var AppShell::handleArrangementGesture (const juce::var& params)
+{
+    using Virodad::gestureParam;
+    const auto from = gestureParam (params, "from").toString();
+    if (from.isEmpty())
+        return invalid ("from (an arrangement anchor) is required");
+    finishTutorialGestureAndCloseMenus();
+    juce::Rectangle<float> area;
+    TrackLaneComponent* lane = nullptr;
+    if (! resolveArrangementAnchor (from, area, &lane))
+        return invalid ("from anchor not found: " + from);
+    if (lane == nullptr)
+        return invalid ("from anchor is not on a lane: " + from);
+
+    auto kindText = gestureParam (params, "kind").toString();
+    if (kindText.isEmpty())
+        kindText = "drag";
+    const auto kind = kindText == "drag" ? Gesture::drag : kindText == "click" ? Gesture::click : kindText == "hover" ? Gesture::hover : -1;
+    if (kind < 0)
+        return invalid ("kind must be drag, click or hover");
+    const auto button = gestureParam (params, "button").toString();
+    if (button.isNotEmpty() && button != "left" && button != "right")
+        return invalid ("button must be left or right");
+    if (button == "right" && kind != Gesture::click)
+        return invalid ("the right button clicks (it opens the clip's menu)");
+
+    juce::int64 contentId = 0;
+    double clipLength = 0.0;
+    const auto ppb = arrangementPanel.getPixelsPerBeat();
+    const auto press = lane->getLocalPoint (this, area.getCentre());
+    if (from.startsWith ("clip/"))
+        if (const auto* clip = lane->clipAt (press))
+        {
+            contentId = clip->contentId;
+            clipLength = clip->lengthBeats;
+        }
+
+    auto end = press;
+    if (kind == Gesture::drag)
+    {
+        if (const auto to = gestureParam (params, "to").toString(); to.isNotEmpty())
+        {
+            juce::Rectangle<float> toArea;
+            TrackLaneComponent* toLane = nullptr;
+            if (! resolveArrangementAnchor (to, toArea, &toLane))
+                return invalid ("to anchor not found: " + to);
+            end = lane->getLocalPoint (this, toArea.getCentre());
+        }
+        if (const auto toBeat = gestureParam (params, "toBeat"); Virodad::isGestureNumber (toBeat))
+            end.x = (float) ((double) toBeat * ppb);
+        end.x += (float) (Virodad::gestureNumber (params, "dxBeats", 0.0) * ppb
+                          + Virodad::gestureNumber (params, "offsetClips", 0.0) * clipLength * ppb
+                          + Virodad::gestureNumber (params, "dx", 0.0));
+        end.y += (float) Virodad::gestureNumber (params, "dy", 0.0);
+    }
+
+    TutorialGestureRequest request;
+    request.spec.kind = kind;
+    request.spec.from = press;
+    request.spec.to = end;
+    request.spec.rightButton = button == "right";
+    request.extraData = new juce::DynamicObject();
+    request.extraData->setProperty ("contentId", contentId);
+    return startTutorialGesture (*lane, request, params);
+}

@@ -1,0 +1,451 @@
+// The "tutorial." commands, "ui.gesture" and the start of every scripted
+// gesture: what a lesson or a control client shows on the overlay and plays
+// on the window. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "remote/ControlReplies.h"
+#include "remote/gestures/GestureParams.h"
+#include "widgets/gestures/GestureBuilderSupport.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
+
+namespace
+{
+using Gesture = Virodad::SyntheticPointerGesture;
+using Virodad::gestureParam;
+
+juce::var invalid (const juce::String& message)
+{
+    return Virodad::makeControlError ("INVALID_PARAM", message);
+}
+
+juce::var emptySuccess()
+{
+    return Virodad::makeControlSuccess (juce::var (new juce::DynamicObject()));
+}
+
+// Milliseconds of a timing parameter: a number rounded and held to 0..20000, else the default.
+int readMs (const juce::var& params, const char* name, int fallback)
+{
+    const auto v = gestureParam (params, name);
+    return Virodad::isGestureNumber (v) ? juce::jlimit (0, 20000, juce::roundToInt ((double) v)) : fallback;
+}
+
+bool hasNumber (const juce::var& params, const char* name)
+{
+    return Virodad::isGestureNumber (gestureParam (params, name));
+}
+} // namespace
+
+Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
+{
+    if (tutorialOverlay == nullptr)
+    {
+        tutorialOverlay = std::make_unique<Virodad::TutorialOverlay>();
+        // The system pointer and real clicks are for test runs only.
+        tutorialOverlay->setSystemInputAllowed (testMode);
+        addAndMakeVisible (*tutorialOverlay);
+        tutorialOverlay->setBounds (getLocalBounds());
+    }
+    tutorialOverlay->setAlwaysOnTop (true);
+    tutorialOverlay->toFront (false);
+    return *tutorialOverlay;
+}
+
+void AppShell::finishTutorialGestureAndCloseMenus()
+{
+    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
+        tutorialGesture->finishNow();
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+juce::var AppShell::startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request,
+                                          const juce::var& params)
+{
+    auto spec = request.spec;
+    int flags = 0;
+    juce::StringArray modifierLabels;
+    juce::String badName;
+    if (! Virodad::parseGestureModifiers (gestureParam (params, "modifiers"), flags, modifierLabels, badName))
+        return invalid ("unknown modifier: " + badName);
+    spec.modifiers = flags;
+    auto held = modifierLabels;
+    held.addArray (request.heldLabels);
+    auto atKey = modifierLabels;
+    if (request.keyLabel.isNotEmpty())
+        atKey.add (request.keyLabel);
+
+    const bool instant = (bool) gestureParam (params, "instant") && gestureParam (params, "instant").isBool();
+    if (! instant)
+    {
+        spec.approachMs = readMs (params, "approachMs", 900);
+        spec.holdMs = readMs (params, "holdMs", 450);
+        spec.durationMs = readMs (params, "durationMs", 1400);
+        spec.settleMs = readMs (params, "settleMs", 350);
+    }
+    if (tutorialGesture == nullptr)
+        tutorialGesture = std::make_unique<Gesture>();
+
+    if (instant)
+        tutorialGesture->observer = nullptr;
+    else
+    {
+        auto& overlay = ensureTutorialOverlay();
+        const bool mark = controlHost != nullptr && controlHost->isExecutingControlCommand();
+        overlay.setRemoteMark (mark);
+        if (overlay.wasPointerShown())
+        {
+            spec.approachFrom = target.getLocalPoint (this, overlay.getPointerPosition());
+            spec.hasApproachFrom = true;
+        }
+        overlay.placePointerAt (getLocalPoint (&target, spec.hasApproachFrom ? spec.approachFrom : spec.from));
+        overlay.setGesturePointerActive (true);
+
+        const bool isClick = spec.kind == Gesture::click, isDouble = spec.kind == Gesture::doubleClick;
+        juce::Component::SafePointer<AppShell> shell (this);
+        juce::Component::SafePointer<juce::Component> targetRef (&target);
+        tutorialGesture->observer = [shell, targetRef, held, atKey, isClick, isDouble, mark] (Gesture::Phase phase,
+                                                                                            juce::Point<float> p) {
+            if (shell == nullptr || targetRef == nullptr || shell->tutorialOverlay == nullptr)
+                return;
+            auto& o = *shell->tutorialOverlay;
+            const auto at = shell->getLocalPoint (targetRef.getComponent(), p);
+            const auto now = o.now();
+            switch (phase)
+            {
+                case Gesture::arrived:
+                    o.placePointerAt (at);
+                    if (! held.isEmpty())
+                        o.setKeyCaps (held);
+                    if (mark)
+                        o.armDwellZoom (now);
+                    break;
+                case Gesture::pressed:
+                    if (isDouble)
+                        o.startClickRipple (at, 2, now, false);
+                    else
+                    {
+                        o.placePointerAt (at);
+                        o.showPressMarker (at, ! isClick);
+                    }
+                    break;
+                case Gesture::released:
+                    o.placePointerAt (at);
+                    if (! isDouble)
+                        o.endPressMarker (at);
+                    o.toFront (false);
+                    break;
+                case Gesture::keyPressed:
+                    if (! atKey.isEmpty())
+                        o.setKeyCaps (atKey);
+                    break;
+                case Gesture::finished:
+                    o.setGesturePointerActive (false);
+                    o.setKeyCaps ({});
+                    break;
+                case Gesture::approach:
+                case Gesture::moving:
+                default:
+                    o.placePointerAt (at);
+                    break;
+            }
+        };
+    }
+
+    tutorialGesture->start (target, spec);
+    juce::DynamicObject::Ptr reply = request.extraData != nullptr ? request.extraData : new juce::DynamicObject();
+    reply->setProperty ("totalMs", Gesture::totalDurationMs (spec));
+    return Virodad::makeControlSuccess (juce::var (reply.get()));
+}
+
+juce::var AppShell::runUiGesture (const juce::var& params)
+{
+    namespace Popup = Virodad::TutorialPopupHost;
+    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
+        tutorialGesture->finishNow();
+    TutorialGestureRequest request;
+    request.extraData = new juce::DynamicObject();
+    auto& spec = request.spec;
+
+    const auto keyText = gestureParam (params, "key").toString().trim();
+    if (keyText.isNotEmpty())
+    {
+        if (! Virodad::parseGestureKey (keyText, spec.key, request.keyLabel))
+            return invalid ("unknown key: " + keyText);
+        spec.hasKey = true;
+    }
+    const auto from = gestureParam (params, "from").toString();
+    auto kind = gestureParam (params, "kind").toString();
+    if (kind.isEmpty())
+        kind = "click";
+
+    if (Popup::isPopupMenuItemAnchor (from))
+    {
+        auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (from));
+        if (row == nullptr)
+            return invalid ("no open menu has the row " + from);
+        juce::Component::SafePointer<juce::Component> rowRef (row);
+        juce::Component::SafePointer<AppShell> shell (this);
+        const auto bringOverlayFront = [shell] {
+            if (shell != nullptr && shell->tutorialOverlay != nullptr)
+                shell->tutorialOverlay->toFront (false);
+        };
+        if (kind == "hover")
+        {
+            spec.kind = Gesture::hover;
+            spec.onArrive = [rowRef, bringOverlayFront] {
+                if (rowRef != nullptr)
+                    Popup::hoverMenuRow (*rowRef);
+                bringOverlayFront();
+            };
+        }
+        else if (kind == "click")
+        {
+            spec.kind = Gesture::click;
+            spec.pressAction = [rowRef, bringOverlayFront] {
+                if (rowRef != nullptr)
+                    Popup::pressMenuRow (*rowRef);
+                bringOverlayFront();
+            };
+        }
+        else
+            return invalid ("a menu row is hovered or clicked: " + from);
+        if (spec.hasKey)
+            spec.keyHandler = [rowRef] (const juce::KeyPress& key) {
+                if (rowRef != nullptr)
+                    Popup::sendKeyToMenuRow (*rowRef, key);
+            };
+        spec.from = spec.to = row->getLocalBounds().toFloat().getCentre();
+        return startTutorialGesture (*row, request, params);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::Rectangle<float> area;
+    if (from.isEmpty() || ! resolveUiTarget (from, area))
+        return invalid ("from anchor not found on screen: " + from);
+    const auto centre = area.getCentre();
+    juce::Component* found = nullptr;
+    for (int i = getNumChildComponents(); --i >= 0 && found == nullptr;)
+    {
+        auto* child = getChildComponent (i);
+        if (child == tutorialOverlay.get() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
+            continue;
+        found = child->getComponentAt (child->getLocalPoint (this, centre).roundToInt());
+    }
+    if (found == nullptr)
+        return invalid ("nothing under the from anchor: " + from);
+    juce::TextEditor* editor = nullptr;
+    juce::Button* button = nullptr;
+    juce::ComboBox* combo = nullptr;
+    int examined = 0;
+    for (auto* c = found; c != nullptr && c != this && examined < 5; c = c->getParentComponent(), ++examined)
+    {
+        if (editor == nullptr)
+            editor = dynamic_cast<juce::TextEditor*> (c);
+        if (button == nullptr)
+            button = dynamic_cast<juce::Button*> (c);
+        if (combo == nullptr)
+            combo = dynamic_cast<juce::ComboBox*> (c);
+    }
+
+    const auto choose = gestureParam (params, "choose").toString();
+    if (choose.isNotEmpty() && (kind != "click" || combo == nullptr))
+        return invalid ("choose picks an item with a click on a dropdown: " + from);
+
+    juce::Component* target = found;
+    auto to = centre;
+    if (kind == "click")
+    {
+        spec.kind = Gesture::click;
+        std::function<juce::PopupMenu()> menu;
+        if (combo != nullptr)
+        {
+            target = combo;
+            if (choose.isEmpty() && ! combo->isEnabled())
+                return invalid ("the dropdown is disabled: " + from);
+            if (const auto r = Virodad::installClickAction (*combo, choose, from, this, spec, menu); r.failed())
+                return invalid (r.getErrorMessage());
+        }
+        else if (button != nullptr)
+        {
+            target = button;
+            juce::Component::SafePointer<juce::Button> safe (button);
+            spec.pressAction = [safe] {
+                if (safe != nullptr)
+                    safe->triggerClick();
+            };
+        }
+    }
+    else if (kind == "hover")
+        spec.kind = Gesture::hover;
+    else if (kind == "type")
+    {
+        const auto text = gestureParam (params, "text").toString();
+        if (text.isEmpty())
+            return invalid ("a type gesture needs text");
+        if (editor == nullptr)
+            return invalid ("no text field under the from anchor: " + from);
+        target = editor;
+        spec.kind = Gesture::type;
+        spec.text = text;
+        juce::Component::SafePointer<juce::TextEditor> safe (editor);
+        spec.pressAction = [safe] {
+            if (safe != nullptr)
+            {
+                safe->grabKeyboardFocus();
+                safe->selectAll();
+            }
+        };
+        spec.typeCharacter = [safe] (const juce::String& character) {
+            if (safe != nullptr)
+                safe->insertTextAtCaret (character);
+        };
+    }
+    else if (kind == "drag")
+    {
+        spec.kind = Gesture::drag;
+        if (const auto toText = gestureParam (params, "to").toString(); toText.isNotEmpty())
+        {
+            juce::Rectangle<float> toArea;
+            if (! resolveUiTarget (toText, toArea))
+                return invalid ("to anchor not found on screen: " + toText);
+            to = toArea.getCentre();
+        }
+        else if (! hasNumber (params, "dx") && ! hasNumber (params, "dy"))
+            return invalid ("a drag needs a destination (to, dx or dy)");
+        to += juce::Point<float> ((float) Virodad::gestureNumber (params, "dx", 0.0),
+                                  (float) Virodad::gestureNumber (params, "dy", 0.0));
+    }
+    else
+        return invalid ("kind must be click, hover, drag or type");
+
+    spec.from = target->getLocalPoint (this, centre);
+    spec.to = spec.kind == Gesture::drag ? target->getLocalPoint (this, to) : spec.from;
+    return startTutorialGesture (*target, request, params);
+}
+
+juce::var AppShell::handleTutorialCommand (const juce::String& method, const juce::var& params)
+{
+    if (method == "ui.gesture")
+        return runUiGesture (params);
+
+    auto& overlay = ensureTutorialOverlay();
+    const bool mark = controlHost != nullptr && controlHost->isExecutingControlCommand();
+    overlay.setRemoteMark (mark);
+    const auto size = getLocalBounds().toFloat();
+    const auto fractionPoint = [&] (const char* x, const char* y) {
+        return juce::Point<float> ((float) Virodad::gestureNumber (params, x, 0.0) * size.getWidth(),
+                                   (float) Virodad::gestureNumber (params, y, 0.0) * size.getHeight());
+    };
+    // The target's area in the window; a menu row also names the component to follow.
+    const auto resolveTarget = [this] (const juce::String& target, juce::Rectangle<float>& area, juce::Component** follow) {
+        namespace Popup = Virodad::TutorialPopupHost;
+        if (Popup::isPopupMenuItemAnchor (target))
+        {
+            auto* row = Popup::findPopupMenuItem (this, Popup::popupMenuItemText (target));
+            if (row == nullptr)
+                return false;
+            area = getLocalArea (row, row->getLocalBounds()).toFloat();
+            if (follow != nullptr)
+                *follow = row;
+            return true;
+        }
+        return resolveUiTarget (target, area);
+    };
+    const auto target = gestureParam (params, "target").toString();
+
+    if (method == "tutorial.pointTo" || method == "tutorial.click")
+    {
+        const bool click = method == "tutorial.click";
+        juce::Point<float> point;
+        juce::Rectangle<float> area;
+        if (target.isNotEmpty())
+        {
+            if (! resolveTarget (target, area, nullptr))
+                return invalid (click ? juce::String ("click needs 'target' or 'x'/'y'") : "target not found or not visible: " + target);
+            point = area.getCentre();
+        }
+        else if (hasNumber (params, "x") && hasNumber (params, "y"))
+            point = fractionPoint ("x", "y");
+        else
+            return invalid (click ? "click needs 'target' or 'x'/'y'" : "pointTo needs 'target' or 'x'/'y'");
+        const auto duration = readMs (params, "durationMs", click ? 450 : 500);
+        overlay.movePointerTo (point, duration);
+        const auto arrival = overlay.now() + juce::jmax (1, duration);
+        if (click)
+            overlay.startClickRipple (point, juce::jlimit (1, 3, (int) Virodad::gestureNumber (params, "count", 1)), arrival, mark);
+        else if (! gestureParam (params, "dwellZoom").isBool() || (bool) gestureParam (params, "dwellZoom"))
+            overlay.armDwellZoom (arrival);
+        return emptySuccess();
+    }
+    if (method == "tutorial.drag")
+    {
+        juce::Point<float> points[2];
+        const char* names[2][3] = {{"from", "fromX", "fromY"}, {"to", "toX", "toY"}};
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto anchor = gestureParam (params, names[i][0]).toString();
+            juce::Rectangle<float> area;
+            if (anchor.isNotEmpty() && resolveTarget (anchor, area, nullptr))
+                points[i] = area.getCentre();
+            else if (anchor.isEmpty() && hasNumber (params, names[i][1]) && hasNumber (params, names[i][2]))
+                points[i] = fractionPoint (names[i][1], names[i][2]);
+            else
+                return invalid (i == 0 ? "drag needs 'from' (target) or 'fromX'/'fromY'" : "drag needs 'to' (target) or 'toX'/'toY'");
+        }
+        overlay.placePointerAt (points[0]);
+        overlay.setPointerVisible (true);
+        overlay.startDrag (points[0], points[1], gestureParam (params, "label").toString(),
+                           juce::jmax (1, readMs (params, "durationMs", 900)));
+        return emptySuccess();
+    }
+    if (method == "tutorial.highlight" || method == "tutorial.zoomTo")
+    {
+        juce::Rectangle<float> area;
+        juce::Component* follow = nullptr;
+        if (target.isNotEmpty() ? ! resolveTarget (target, area, &follow)
+                                : ! (hasNumber (params, "x") && hasNumber (params, "y") && hasNumber (params, "w") && hasNumber (params, "h")))
+            return invalid ("highlight needs a resolvable 'target' or 'x','y','w','h'");
+        if (target.isEmpty())
+        {
+            const auto topLeft = fractionPoint ("x", "y");
+            const auto extent = fractionPoint ("w", "h");
+            area = {topLeft.x, topLeft.y, extent.x, extent.y};
+        }
+        const auto duration = readMs (params, "durationMs", 0);
+        overlay.setHighlight (area, method == "tutorial.zoomTo", duration, follow);
+        if (const auto caption = gestureParam (params, "caption").toString(); caption.isNotEmpty())
+            overlay.setCaption (caption, duration);
+        return emptySuccess();
+    }
+    if (method == "tutorial.caption")
+    {
+        overlay.setCaption (gestureParam (params, "text").toString(), readMs (params, "durationMs", 0));
+        return emptySuccess();
+    }
+    if (method == "tutorial.cursor")
+    {
+        const auto visible = gestureParam (params, "visible");
+        overlay.setPointerVisible (! visible.isBool() || (bool) visible);
+        return emptySuccess();
+    }
+    if (method == "tutorial.clear")
+    {
+        const auto all = gestureParam (params, "all");
+        if (all.isBool() && (bool) all)
+            overlay.clearAll();
+        else
+            overlay.clearHighlightAndCaption();
+        return emptySuccess();
+    }
+    if (method == "tutorial.selectItem")
+    {
+        const auto name = gestureParam (params, "name").toString();
+        if (name.isEmpty())
+            return invalid ("selectItem needs 'name'");
+        if (! browserSlot.revealItem (name))
+            return invalid ("browser item not found: " + name);
+        return emptySuccess();
+    }
+    return Virodad::makeControlError ("METHOD_NOT_FOUND", "Unsupported tutorial method: " + method);
+}

@@ -1,0 +1,248 @@
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
+
+#include <gtest/gtest.h>
+
+// The tutorial and gesture commands on the real window: replies, timing
+// rules, what the overlay shows, and pop-ups kept inside the window while a
+// gesture plays.
+namespace
+{
+using VirodadTest::pumpMessages;
+
+class TutorialCommands : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    void SetUp() override
+    {
+        ShellHomeFixture::SetUp();
+        shell = VirodadTest::makeShell (engine, devices, true);
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, 1400, 1000);
+        window->setVisible (true);
+        pumpMessages (20);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window->clearContentComponent();
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::var run (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+    static bool ok (const juce::var& reply) { return static_cast<bool> (reply["ok"]); }
+    static juce::String error (const juce::var& reply) { return reply["error"]["message"].toString(); }
+};
+
+TEST_F (TutorialCommands, AUiGestureClicksWhatIsUnderItsAnchorWithTheTimingRules)
+{
+    // An instant gesture is played inside the command; the button's click follows.
+    const auto before = shell->getStore().getState().project.metronomeEnabled;
+    auto reply = run ("ui.gesture", R"({"from": "transport/metronome", "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_EQ ((int) reply["data"]["totalMs"], 0);
+    EXPECT_FALSE (shell->isTutorialGestureRunning());
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return shell->getStore().getState().project.metronomeEnabled != before; }, 3000));
+
+    struct Case
+    {
+        const char* params;
+        int totalMs;
+    };
+    // A hover or a click takes approach + hold + settle.
+    const Case cases[] = {
+        {R"({"from": "transport/play", "kind": "hover", "approachMs": -5})", 800},
+        {R"({"from": "transport/play", "kind": "hover", "approachMs": 25000})", 20800},
+        {R"({"from": "transport/play", "kind": "hover", "approachMs": "300"})", 1700},
+        {R"({"from": "transport/play", "kind": "hover", "holdMs": 100.6, "settleMs": 0, "approachMs": 0})", 101},
+        {R"({"from": "transport/metronome"})", 1700},
+    };
+    for (const auto& c : cases)
+    {
+        reply = run ("ui.gesture", c.params);
+        ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+        EXPECT_EQ ((int) reply["data"]["totalMs"], c.totalMs) << c.params;
+    }
+    EXPECT_TRUE (shell->isTutorialGestureRunning());
+    ASSERT_NE (shell->getTutorialOverlay(), nullptr);
+    EXPECT_TRUE (shell->getTutorialOverlay()->isBusy()) << "the overlay follows the gesture";
+}
+
+TEST_F (TutorialCommands, RefusalsNameWhatIsWrong)
+{
+    struct Case
+    {
+        const char* method;
+        const char* params;
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ui.gesture", R"({"from": "transport/play", "kind": "drag"})", "INVALID_PARAM", "a drag needs a destination (to, dx or dy)"},
+        {"ui.gesture", R"({"from": "transport/play", "kind": "spin"})", "INVALID_PARAM", "kind must be click, hover, drag or type"},
+        {"ui.gesture", R"({"from": "transport/play", "key": "ctrl+f5"})", "INVALID_PARAM", "unknown key: ctrl+f5"},
+        {"ui.gesture", R"({"from": "transport/play", "modifiers": "shift+hyper"})", "INVALID_PARAM", "unknown modifier: hyper"},
+        {"ui.gesture", R"({"from": "nowhere/at/all"})", "INVALID_PARAM", "from anchor not found on screen: nowhere/at/all"},
+        {"ui.gesture", R"({"from": "popupmenu/item/Quantize"})", "INVALID_PARAM", "no open menu has the row popupmenu/item/Quantize"},
+        {"ui.gesture", R"({"from": "transport/play", "kind": "type"})", "INVALID_PARAM", "a type gesture needs text"},
+        {"ui.gesture", R"({"from": "transport/play", "kind": "type", "text": "x"})", "INVALID_PARAM",
+         "no text field under the from anchor: transport/play"},
+        {"ui.gesture", R"({"from": "transport/play", "choose": "x"})", "INVALID_PARAM",
+         "choose picks an item with a click on a dropdown: transport/play"},
+        {"tutorial.pointTo", "{}", "INVALID_PARAM", "pointTo needs 'target' or 'x'/'y'"},
+        {"tutorial.pointTo", R"({"target": "nowhere"})", "INVALID_PARAM", "target not found or not visible: nowhere"},
+        {"tutorial.click", "{}", "INVALID_PARAM", "click needs 'target' or 'x'/'y'"},
+        {"tutorial.drag", R"({"toX": 0.5, "toY": 0.5})", "INVALID_PARAM", "drag needs 'from' (target) or 'fromX'/'fromY'"},
+        {"tutorial.drag", R"({"fromX": 0.5, "fromY": 0.5})", "INVALID_PARAM", "drag needs 'to' (target) or 'toX'/'toY'"},
+        {"tutorial.highlight", R"({"x": 0.1})", "INVALID_PARAM", "highlight needs a resolvable 'target' or 'x','y','w','h'"},
+        {"tutorial.selectItem", "{}", "INVALID_PARAM", "selectItem needs 'name'"},
+        {"tutorial.selectItem", R"({"name": "No Such Item Anywhere"})", "INVALID_PARAM", "browser item not found: No Such Item Anywhere"},
+        {"tutorial.dance", "{}", "METHOD_NOT_FOUND", "Unsupported tutorial method: tutorial.dance"},
+        {"pianoroll.gesture", R"({"from": "pianoroll/grid/60/beat/1"})", "COMMAND_FAILED",
+         "the piano roll is not showing (select a notes clip)"},
+        {"routing.gesture", R"({"from": "routing/add"})", "COMMAND_FAILED",
+         "the Routing view is not showing (ui.setTracksView routing)"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto reply = run (c.method, c.params);
+        EXPECT_EQ (reply["error"]["code"].toString(), c.code) << c.method << " " << c.params;
+        EXPECT_EQ (error (reply), c.message) << c.method << " " << c.params;
+    }
+    EXPECT_FALSE (shell->isTutorialGestureRunning()) << "nothing started";
+    EXPECT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "drag", "dx": 0})"))) << "dx 0 alone drags in place";
+}
+
+TEST_F (TutorialCommands, TheOverlayShowsWhatTheTutorialCommandsAsk)
+{
+    ASSERT_TRUE (ok (run ("tutorial.highlight", R"({"target": "transport/play", "caption": "Press play", "durationMs": 2000})")));
+    auto* overlay = shell->getTutorialOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds());
+    EXPECT_TRUE (overlay->isHighlightActive());
+    EXPECT_TRUE (overlay->isCaptionVisible());
+    EXPECT_FALSE (overlay->hitTest (20, 20)) << "clicks pass through the overlay";
+    ASSERT_TRUE (ok (run ("tutorial.click", R"({"x": 0.5, "y": 0.5, "count": 7})")));
+    EXPECT_TRUE (overlay->isClickRippleActive());
+    ASSERT_TRUE (ok (run ("tutorial.clear")));
+    EXPECT_FALSE (overlay->isHighlightActive());
+    EXPECT_TRUE (overlay->isBusy()) << "the pointer stays until a full clear";
+    ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+    EXPECT_FALSE (overlay->isBusy());
+    window->setSize (1200, 900);
+    EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds()) << "the overlay resizes with the window";
+    // Commands from a lesson (no control-command mark) draw the arrow even in test mode.
+    EXPECT_FALSE (overlay->drivesSystemPointer());
+}
+
+TEST_F (TutorialCommands, MenusOpenInsideTheWindowWhileAGestureRuns)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Quantize Options");
+    EXPECT_EQ (Virodad::TutorialPopupHost::adjustPopupMenuOptions ({}).getParentComponent(), nullptr);
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 2000})")));
+    ASSERT_TRUE (shell->isTutorialGestureRunning());
+    const auto options = Virodad::TutorialPopupHost::adjustPopupMenuOptions (
+        juce::PopupMenu::Options().withTargetScreenArea ({200, 200, 10, 10}));
+    EXPECT_EQ (options.getParentComponent(), shell.get());
+    menu.showMenuAsync (options);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize") != nullptr; }, 3000));
+    auto* row = Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize");
+    EXPECT_EQ (row->getTopLevelComponent(), window.get()) << "the menu is part of the main window";
+
+    // A "ui.gesture" on the open row finds it there and clicks it.
+    const auto reply = run ("ui.gesture", R"({"from": "popupmenu/item/quantize", "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return Virodad::TutorialPopupHost::findPopupMenuItem (shell.get(), "quantize") == nullptr; }, 3000));
+    shell->getTutorialGesture()->finishNow();
+    EXPECT_EQ (Virodad::TutorialPopupHost::adjustPopupMenuOptions ({}).getParentComponent(), nullptr)
+        << "after the gesture pop-ups go to the desktop again";
+}
+} // namespace
+
+namespace
+{
+// A scripted drag on the shown piano roll edits the clip the way the user's drag would.
+TEST_F (TutorialCommands, APianoRollGestureDragsANoteEdgeIntoTheProject)
+{
+    auto reply = run ("track.create", R"({"type": "instrument"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "notes", "lengthBeats": 16})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = juce::String (static_cast<juce::int64> (reply["data"]["contentId"]));
+    ASSERT_TRUE (ok (run ("content.notes.set", R"({"contentId": )" + id + R"(, "notes": [{"note": 60, "start": 4, "duration": 1}]})")));
+    ASSERT_TRUE (ok (run ("content.select", R"({"contentId": )" + id + "}")));
+    ASSERT_TRUE (ok (run ("ui.setBottomTab", R"({"name": "Content"})")));
+    pumpMessages (20);
+    ASSERT_TRUE (ok (run ("ui.pianoRoll.focusNotes", R"({"contentId": )" + id + "}")));
+    ASSERT_TRUE (shell->getPianoRoll().isShowing());
+
+    EXPECT_EQ (error (run ("pianoroll.gesture", R"({"from": "pianoroll/note/60/beat/4/right"})")),
+               "a drag needs a destination (to, toBeat, dxBeats, dNotes, toVelocity, dx or dy): pianoroll/note/60/beat/4/right");
+    reply = run ("pianoroll.gesture", R"({"from": "pianoroll/note/60/beat/4/right", "dxBeats": 1, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    pumpMessages (50);
+    const auto notes = run ("content.notes.list", R"({"contentId": )" + id + "}");
+    ASSERT_TRUE (ok (notes)) << juce::JSON::toString (notes);
+    EXPECT_NEAR ((double) notes["data"]["notes"][0]["duration"], 2.0, 1e-6) << juce::JSON::toString (notes);
+
+}
+} // namespace
+
+namespace
+{
+// The right edge of the clip at beat 4 of a track, dragged two beats on.
+TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
+{
+    auto reply = run ("track.create", R"({"type": "instrument"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "notes", "startBeat": 4, "lengthBeats": 4})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = static_cast<juce::int64> (reply["data"]["contentId"]);
+    pumpMessages (50);
+
+    const auto at = [track] (const char* rest) { return "clip/" + juce::String (track) + rest; };
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/4/right") + R"(", "kind": "drag", "button": "right"})")),
+               "the right button clicks (it opens the clip's menu)");
+    EXPECT_EQ (error (run ("arrangement.gesture", "{}")), "from (an arrangement anchor) is required");
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/40") + R"("})")), "from anchor not found: " + at ("/40"));
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/4") + R"(", "kind": "wheel"})")), "kind must be drag, click or hover");
+
+    reply = run ("arrangement.gesture", R"({"from": ")" + at ("/4/right") + R"(", "kind": "drag", "dxBeats": 2, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_EQ (static_cast<juce::int64> (reply["data"]["contentId"]), id);
+    pumpMessages (50);
+    const auto* clip = shell->getStore().getState().findContent (id);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_NEAR (clip->lengthBeats, 6.0, 1e-6);
+
+    const auto parsed = AppShell::parseArrangementClipAnchor ("clip/2/1.5/at/3/y/7");
+    EXPECT_TRUE (parsed.valid);
+    EXPECT_EQ (parsed.part, 9);
+    EXPECT_DOUBLE_EQ (parsed.y, 1.0) << "the fraction is held to 0..1";
+    EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/x").valid);
+    EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/1/volume").valid);
+    EXPECT_EQ (AppShell::parseArrangementClipAnchor ("clip/selected/4/fadeout-curve").part, 7);
+}
+} // namespace

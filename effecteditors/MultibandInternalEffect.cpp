@@ -174,10 +174,9 @@ MultibandInternalEffect::MultibandInternalEffect()
             control->write = [this, b, p] (float v) {
                 if (b >= record.numBands)
                     return;
-                auto& band = record.bands[(size_t) b];
+                auto band = record.bands[(size_t) b];
                 MultibandParams::set (band, p, v);
-                if (p <= (int) MultibandParam::high)
-                    MultibandParams::normaliseBandEdges (band);
+                record.bands[(size_t) b] = constrainBandEdges (record, b, band);
                 parts.controls.pull();
                 pushTargets();
                 publishStateToOwner();
@@ -328,6 +327,28 @@ void MultibandInternalEffect::setEdge (bool low, float hz)
     else
         b.high = juce::jlimit (juce::jmin (above, b.low * third), above, hz);
     bandEdited();
+}
+
+MultibandBandSettings MultibandInternalEffect::constrainBandEdges (const MultibandState& s, int b, MultibandBandSettings band)
+{
+    // Limits from the neighbours of the band's edges as stored before the edit.
+    const float curLow = s.bands[(size_t) b].low, curHigh = s.bands[(size_t) b].high;
+    float upper = 20000.0f, lower = 20.0f;
+    bool anyUpper = false, anyLower = false;
+    for (int i = 0; i < juce::jmin (s.numBands, MultibandDspConfig::maxBands); ++i)
+    {
+        if (i == b)
+            continue;
+        const auto& o = s.bands[(size_t) i];
+        if (o.low >= curHigh * 0.9999f)
+            upper = anyUpper ? juce::jmin (upper, o.low) : o.low, anyUpper = true;
+        if (o.high <= curLow * 1.0001f)
+            lower = anyLower ? juce::jmax (lower, o.high) : o.high, anyLower = true;
+    }
+    band.low = juce::jlimit (20.0f, 20000.0f, juce::jmax (lower, band.low));
+    band.high = juce::jlimit (20.0f, 20000.0f, juce::jmin (upper, band.high));
+    MultibandParams::normaliseBandEdges (band);
+    return band;
 }
 
 bool MultibandInternalEffect::findLargestFreeGap (const MultibandState& s, float& low, float& high)

@@ -129,7 +129,9 @@ void VisualizerCanvas::absorb()
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    Virodad::fillThemedPanel (g, b.reduced (1.0f), 3.0f);
+    // The 3D field keeps its whole ground in its own cache.
+    if (!(mode == 5 && data.valid))
+        Virodad::fillThemedPanel (g, b.reduced (1.0f), 3.0f);
     const auto r = b.reduced (4.0f);
     if (r.getWidth() < 8.0f || r.getHeight() < 8.0f)
         return;
@@ -340,12 +342,27 @@ void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)
 
 void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 {
+    // The ground (panel, desaturated gradient, centre line) is drawn once per size and theme.
     const auto& p = ThemePalette::instance();
-    Virodad::fillThemedPanel (g, r, 3.0f, 1.0f, 0.0f, 1.0f);
-    const auto inner = r.reduced (1.0f);
-    g.setGradientFill (juce::ColourGradient (p.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
-                                             p.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
-    g.fillRoundedRectangle (inner, 3.0f);
+    if (!fieldGround.isValid() || fieldGround.getWidth() != getWidth() || fieldGround.getHeight() != getHeight()
+        || fieldGroundGeneration != p.generation)
+    {
+        fieldGround = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        juce::Graphics ig (fieldGround);
+        Virodad::fillThemedPanel (ig, getLocalBounds().toFloat().reduced (1.0f), 3.0f);
+        Virodad::fillThemedPanel (ig, r, 3.0f, 1.0f, 0.0f, 1.0f);
+        const auto inner = r.reduced (1.0f);
+        ig.setGradientFill (juce::ColourGradient (p.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
+                                                  p.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
+        ig.fillRoundedRectangle (inner, 3.0f);
+        if (r.getWidth() >= 20.0f && r.getHeight() >= 20.0f)
+        {
+            ig.setColour (juce::Colours::white.withAlpha (0.05f));
+            ig.drawLine (r.getX() + 6.0f, r.getCentreY(), r.getRight() - 6.0f, r.getCentreY());
+        }
+        fieldGroundGeneration = p.generation;
+    }
+    g.drawImageAt (fieldGround, 0, 0);
     if (!data.valid || r.getWidth() < 20.0f || r.getHeight() < 20.0f)
         return;
     // The nearest rows run wider than the panel; they stop at its edge.
@@ -357,8 +374,6 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 
     const float s = paused ? 0.0f : (float) (nowMs() / 1000.0);
     const float yc = y + h / 2.0f;
-    g.setColour (juce::Colours::white.withAlpha (0.05f));
-    g.drawLine (x + 6.0f, yc, x + w - 6.0f, yc);
     const auto& table = spectrumGradientColours();
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
     const auto ends = juce::PathStrokeType::butt;

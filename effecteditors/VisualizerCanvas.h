@@ -79,6 +79,8 @@ private:
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;
+    juce::Image fieldGround;
+    juce::uint64 fieldGroundGeneration = 0;
     struct MeterText
     {
         int tenths = std::numeric_limits<int>::min();

@@ -455,4 +455,17 @@ TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
     EXPECT_FALSE (panel.bandControl (1, (int) MultibandParam::threshold).isModulated());
     EXPECT_FLOAT_EQ (graph().displayState.bands[1].threshold, -30.0f);
 }
+
+TEST_F (MultibandEditor, AMappedEdgeStopsAtItsNeighbour)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 800, "high": 5000}]})"));
+    auto& high = panel.bandControl (0, (int) MultibandParam::high);
+    high.setValueFromMapping (3000.0, 0.0, false);
+    EXPECT_FLOAT_EQ (state().bands[0].high, 800.0f) << "band 2's low edge stops it";
+    auto& low = panel.bandControl (1, (int) MultibandParam::low);
+    low.setValueFromMapping (50.0, 0.0, false);
+    EXPECT_FLOAT_EQ (state().bands[1].low, 800.0f) << "band 1's high edge stops it";
+    high.setValueFromMapping (110.0, 0.0, false);
+    EXPECT_NEAR (state().bands[0].high, 100.0f * third, 0.01f) << "a third of an octave above the low edge";
+}
 } // namespace

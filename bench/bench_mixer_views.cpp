@@ -130,6 +130,8 @@ static void BM_RoutingSnapshotAndLayout (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingSnapshotAndLayout)->Unit (benchmark::kMillisecond);
 
+// The whole canvas painted with its layer composed afresh over the wires and cards at rest it keeps
+// (what a window that shows the canvas again, or a hover, costs).
 static void BM_RoutingCanvasFullPaint (benchmark::State& state)
 {
     Views v;
@@ -142,6 +144,39 @@ static void BM_RoutingCanvasFullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_RoutingCanvasFullPaint)->Unit (benchmark::kMillisecond);
+
+// Everything drawn from nothing, as after a zoom, a pan or a new layout.
+static void BM_RoutingCanvasColdPaint (benchmark::State& state)
+{
+    Views v;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        v.routing->getCanvas().invalidateAllLayers();
+        juce::Graphics g (image);
+        v.routing->getCanvas().paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_RoutingCanvasColdPaint)->Unit (benchmark::kMillisecond);
+
+// Hovering from card to card: each hover dims the other wires and lights the card's own.
+static void BM_RoutingCanvasHoverFrame (benchmark::State& state)
+{
+    Views v;
+    auto& c = v.routing->getCanvas();
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    int t = 0;
+    for (auto _ : state)
+    {
+        const auto id = "track:" + juce::String (t++ % 24);
+        const auto at = Virodad::RoutingGraph::layoutBoundsOf (c.getLayout(), id).toFloat().getCentre().transformedBy (c.viewTransform());
+        c.mouseMove (VirodadTest::mouseEventOn (c, at, juce::ModifierKeys()));
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    }
+    state.counters["restingRenders"] = c.getRestingRenderCount();
+}
+BENCHMARK (BM_RoutingCanvasHoverFrame)->Unit (benchmark::kMillisecond);
 
 // A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
 static void BM_RoutingCanvasMeterFrame (benchmark::State& state)

@@ -233,6 +233,21 @@ static void BM_VisualMixerRoomTick (benchmark::State& state)
 }
 BENCHMARK (BM_VisualMixerRoomTick)->Unit (benchmark::kMicrosecond);
 
+// A tick of the shown plot view with nothing playing and nothing edited: what the panel's
+// 30 Hz timer costs while nothing moves.
+static void BM_VisualMixerQuietTick (benchmark::State& state)
+{
+    Views v;
+    double now = 1000.0;
+    v.visual->tick (now, true);
+    for (auto _ : state)
+        v.visual->tick (now += 33.0, true);
+    // Seconds per tick times 30 ticks a second, in percent.
+    state.counters["percentOfCoreAt30Hz"]
+        = benchmark::Counter (1.0 / 3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_VisualMixerQuietTick)->Unit (benchmark::kMicrosecond);
+
 static void BM_VisualMixerRoomPaint (benchmark::State& state)
 {
     Views v;

@@ -130,6 +130,8 @@ static void BM_RoutingSnapshotAndLayout (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingSnapshotAndLayout)->Unit (benchmark::kMillisecond);
 
+// The whole canvas painted with its layer composed afresh over the wires and cards at rest it keeps
+// (what a window that shows the canvas again, or a hover, costs).
 static void BM_RoutingCanvasFullPaint (benchmark::State& state)
 {
     Views v;
@@ -142,6 +144,39 @@ static void BM_RoutingCanvasFullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_RoutingCanvasFullPaint)->Unit (benchmark::kMillisecond);
+
+// Everything drawn from nothing, as after a zoom, a pan or a new layout.
+static void BM_RoutingCanvasColdPaint (benchmark::State& state)
+{
+    Views v;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        v.routing->getCanvas().invalidateAllLayers();
+        juce::Graphics g (image);
+        v.routing->getCanvas().paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_RoutingCanvasColdPaint)->Unit (benchmark::kMillisecond);
+
+// Hovering from card to card: each hover dims the other wires and lights the card's own.
+static void BM_RoutingCanvasHoverFrame (benchmark::State& state)
+{
+    Views v;
+    auto& c = v.routing->getCanvas();
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    int t = 0;
+    for (auto _ : state)
+    {
+        const auto id = "track:" + juce::String (t++ % 24);
+        const auto at = Virodad::RoutingGraph::layoutBoundsOf (c.getLayout(), id).toFloat().getCentre().transformedBy (c.viewTransform());
+        c.mouseMove (VirodadTest::mouseEventOn (c, at, juce::ModifierKeys()));
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    }
+    state.counters["restingRenders"] = c.getRestingRenderCount();
+}
+BENCHMARK (BM_RoutingCanvasHoverFrame)->Unit (benchmark::kMillisecond);
 
 // A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
 static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
@@ -197,6 +232,21 @@ static void BM_VisualMixerRoomTick (benchmark::State& state)
         v.visual->tick (now += 33.0, true);
 }
 BENCHMARK (BM_VisualMixerRoomTick)->Unit (benchmark::kMicrosecond);
+
+// A tick of the shown plot view with nothing playing and nothing edited: what the panel's
+// 30 Hz timer costs while nothing moves.
+static void BM_VisualMixerQuietTick (benchmark::State& state)
+{
+    Views v;
+    double now = 1000.0;
+    v.visual->tick (now, true);
+    for (auto _ : state)
+        v.visual->tick (now += 33.0, true);
+    // Seconds per tick times 30 ticks a second, in percent.
+    state.counters["percentOfCoreAt30Hz"]
+        = benchmark::Counter (1.0 / 3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_VisualMixerQuietTick)->Unit (benchmark::kMicrosecond);
 
 static void BM_VisualMixerRoomPaint (benchmark::State& state)
 {

@@ -145,7 +145,21 @@ private:
     void drawWireLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, juce::Colour, const Emphasis&);
     void drawNode (juce::Graphics&, const Node&, Area, bool withMeter = true);
     void drawNodeMeter (juce::Graphics&, const Node&, Area);
-    void paintLayer (juce::Graphics&);
+    enum class Pass
+    {
+        live,
+        resting,
+        dimmed
+    };
+    struct LayerKey;
+    void paintRestingWires (juce::Graphics&);
+    void paintRestingCards (juce::Graphics&);
+    void paintLayer (juce::Graphics&, const LayerKey&);
+    // Draws the snapshot's edge k when it is shown and within `visible`; gives the area it may cover.
+    juce::Rectangle<float> drawEdgeAt (juce::Graphics&, size_t k, juce::Rectangle<int> visible);
+    bool differsFromRest (const Edge&, Pass rest) const;
+    struct RestingLayer;
+    const RestingLayer& restingLayer (Pass rest, const LayerKey&);
     void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
     void drawPorts (juce::Graphics&, const Node&, Area);
@@ -183,6 +197,17 @@ private:
     };
     LayerKey layerKey;
     juce::Image layer;
+    // Grid, wires and cards with no activity, hover or selection of wires, and the same without the
+    // cards: at rest and dimmed (as beside a hovered card). Kept for the view, snapshot, layout and
+    // palette; the layer starts from one of them.
+    struct RestingLayer
+    {
+        LayerKey key;
+        juce::Image image, wires; // with the cards, and what lies under them
+    };
+    std::array<RestingLayer, 2> restingLayers;
+    Pass pass = Pass::live;
+    int restingRenders = 0;
     bool layerValid = false;
     juce::uint64 snapshotSerial = 0, layoutSerial = 0, activitySerial = 0;
     int layerRenders = 0, layerPatches = 0;
@@ -190,13 +215,21 @@ private:
 
 public:
     int getLayerRenderCount() const noexcept { return layerRenders; }
+    int getRestingRenderCount() const noexcept { return restingRenders; }
     int getLayerPatchCount() const noexcept { return layerPatches; }
     // What a connection drag repaints for its current state, local coordinates: the
     // wire, its end, a refusal's box and the target card with its ports.
     juce::Rectangle<int> dragFrameArea();
     const juce::Rectangle<int>& getLastDragRepaint() const noexcept { return lastDragRepaint; }
-    // The next paint draws everything afresh (theme reloads call it too).
+    // The next paint composes the layer afresh over the images at rest it keeps.
     void invalidateLayer() noexcept { layerValid = false; }
+    // The next paint draws everything afresh, the images at rest too.
+    void invalidateAllLayers() noexcept
+    {
+        layerValid = false;
+        for (auto& r : restingLayers)
+            r.image = {};
+    }
 
 private:
     std::array<juce::Colour, 12> trackColours{};

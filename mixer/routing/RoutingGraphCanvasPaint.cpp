@@ -62,6 +62,8 @@ juce::Colour RoutingGraphPanel::Canvas::nodeColour (const Node& n) const
 
 float RoutingGraphPanel::Canvas::wireActivity (const Edge& e) const
 {
+    if (pass != Pass::live)
+        return 0.0f;
     float best = 0.0f;
     for (const auto& f : meterFrame.flows)
         if (f.source == e.source && f.target == e.target && f.role == e.role && (f.slotIndex == -1 || f.slotIndex == e.slotIndex))
@@ -77,6 +79,16 @@ float RoutingGraphPanel::Canvas::wireActivity (const Edge& e) const
 RoutingGraphPanel::Canvas::Emphasis RoutingGraphPanel::Canvas::wireEmphasis (const Edge& e) const
 {
     Emphasis m;
+    if (pass != Pass::live)
+    {
+        // The resting pass draws every wire at rest, or as dimmed beside a hovered card.
+        if (pass == Pass::dimmed)
+        {
+            m.alphaScale = 0.24f;
+            m.labelAlpha = 0.34f;
+        }
+        return m;
+    }
     m.selected = selectedEdge && e.sameRoute (*selectedEdge);
     const bool hovered = hoveredEdge && e.sameRoute (*hoveredEdge);
     if (hoveredNodeId.isNotEmpty())
@@ -316,8 +328,9 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
 {
     const auto c = nodeColour (n);
     const bool dim = n.mute;
-    const bool lit = n.selected || n.id == hoveredNodeId
-                     || (connectionDrag && connectionDrag->target && connectionDrag->target->nodeId == n.id);
+    const bool lit = n.selected
+                     || (pass == Pass::live
+                         && (n.id == hoveredNodeId || (connectionDrag && connectionDrag->target && connectionDrag->target->nodeId == n.id)));
     const auto rf = r.toFloat();
     g.setColour (pal().app.tracks.infoBg.interpolatedWith (c, dim ? 0.03f : 0.08f).withAlpha (0.96f));
     g.fillRoundedRectangle (rf, 7.0f);
@@ -567,119 +580,6 @@ const juce::Image& RoutingGraphPanel::Canvas::backgroundImage()
         backgroundGeneration = p.generation;
     }
     return background;
-}
-
-void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g)
-{
-    const auto& p = pal();
-    g.drawImageAt (backgroundImage(), 0, 0);
-    juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (viewTransform());
-    const auto& layout = getLayout();
-    const int gw = RG::gridWidth (layout), ch = RG::contentHeight (layout);
-    g.setColour (p.app.grid.beatLineFaded.withAlpha (0.22f));
-    for (int x = 0; x <= gw; x += RG::gridCell)
-        g.drawVerticalLine (x, 0.0f, (float)ch);
-    for (int y = 50; y <= ch; y += RG::gridCell)
-        g.drawHorizontalLine (y, 0.0f, (float)gw);
-    const auto visible = g.getClipBounds();
-    for (size_t k = 0; k < snapshot.edges.size(); ++k)
-    {
-        const auto& e = snapshot.edges[k];
-        if (e.type == RG::EdgeType::sidechain && !showSidechains)
-            continue;
-        const auto geo = edgeGeometryAt (k);
-        if (!geo.valid || !geo.path.getBounds().expanded (40.0f).toNearestIntEdges().intersects (visible))
-            continue;
-        if (e.type == RG::EdgeType::sidechain)
-            drawSidechainWire (g, e, geo);
-        else
-            drawWire (g, e, geo);
-    }
-    for (const auto& [id, r] : layout.entries)
-        if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
-            drawNode (g, *n, r, false);
-}
-
-void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
-{
-    ++paintCount;
-    const auto& p = pal();
-    auto indexOf = [this] (const std::optional<Edge>& edge) {
-        if (edge)
-            for (size_t k = 0; k < snapshot.edges.size(); ++k)
-                if (snapshot.edges[k].sameRoute (*edge))
-                    return (int)k;
-        return -1;
-    };
-    const auto& layout = getLayout();
-    LayerKey key;
-    key.width = getWidth();
-    key.height = getHeight();
-    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    key.zoom = zoom;
-    key.panX = panX;
-    key.panY = panY;
-    key.snapshotSerial = snapshotSerial;
-    key.layoutSerial = layoutSerial;
-    key.activitySerial = activitySerial;
-    key.paletteGeneration = p.generation;
-    key.hoveredNode = hoveredNodeId;
-    key.litNode = connectionDrag && connectionDrag->target ? connectionDrag->target->nodeId : juce::String();
-    key.hoveredEdge = indexOf (hoveredEdge);
-    key.selectedEdge = indexOf (selectedEdge);
-    key.showSidechains = showSidechains;
-    auto unlit = [] (LayerKey k) {
-        k.litNode = {};
-        return k;
-    };
-    if (layerValid && !(key == layerKey) && unlit (key) == unlit (layerKey))
-    {
-        // Only the drop target moved: draw the cards it left and reached afresh, clipped to them.
-        for (const auto& id : {layerKey.litNode, key.litNode})
-            if (const auto area = litNodeLayerArea (id, key.scale); !area.isEmpty())
-            {
-                juce::Graphics lg (layer);
-                lg.reduceClipRegion (area);
-                lg.addTransform (juce::AffineTransform::scale (key.scale));
-                paintLayer (lg);
-            }
-        layerKey = key;
-        ++layerPatches;
-    }
-    else if (!layerValid || !(key == layerKey))
-    {
-        const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
-        const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
-        if (layer.getWidth() != w || layer.getHeight() != h)
-            layer = juce::Image (juce::Image::RGB, w, h, false);
-        juce::Graphics lg (layer);
-        lg.addTransform (juce::AffineTransform::scale (key.scale));
-        paintLayer (lg);
-        layerKey = key;
-        layerValid = true;
-        ++layerRenders;
-    }
-    g.drawImage (layer, getLocalBounds().toFloat());
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (viewTransform());
-        const auto visible = g.getClipBounds();
-        for (const auto& [id, r] : layout.entries)
-            if (const auto* n = nodeOfEntry (id); n != nullptr && r.expanded (12).intersects (visible))
-            {
-                drawNodeMeter (g, *n, r);
-                drawPorts (g, *n, r);
-            }
-        drawAddTrackButton (g, layout.addTrackButton);
-        drawDragPreview (g);
-    }
-    const int band = std::min (RG::headerBandHeight, getHeight());
-    g.setColour (p.app.tracks.laneBgEven.darker (0.15f));
-    g.fillRect (0, 0, getWidth(), band);
-    g.setColour (p.app.tracks.border.withAlpha (0.55f));
-    g.drawHorizontalLine (band - 1, 0.0f, (float)getWidth());
-    drawHeader (g);
 }
 
 juce::Rectangle<int> RoutingGraphPanel::Canvas::litNodeLayerArea (const juce::String& nodeId, float scale)

@@ -81,3 +81,65 @@ TEST (RoutingCanvasRepaint, AWireDragRepaintsOnlyWhatItMoves)
     EXPECT_EQ (c.getLayerRenderCount() - renders, (int)std::size (steps));
     c.mouseUp (VirodadTest::dragEventOn (c, from, from));
 }
+
+// The wires and cards at rest are drawn once for a view, snapshot and layout; hovering,
+// selecting a wire and meter activity compose over them, and leaving gives back the frame at rest.
+TEST (RoutingCanvasRepaint, HoverSelectionAndMovesRedrawTheRestingLayersOnlyWhenTheyMust)
+{
+    PanelRig rig (6, 1000, 560);
+    auto s = rig.state();
+    s.tracks[4].type = S::TrackState::Type::Bus;
+    s.tracks[0].effectOutputBusTargets = {s.tracks[4].trackId};
+    s.tracks[1].effectOutputBusTargets = {s.tracks[4].trackId};
+    rig.load (s);
+    auto& c = rig.canvas();
+    c.fitToView();
+    const auto atRest = freshPaint (c);
+    const int base = c.getRestingRenderCount();
+    auto paint = [&c] {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        paintCanvas (c, image, c.getLocalBounds());
+        return image;
+    };
+    auto hover = [&] (const char* id) { c.mouseMove (VirodadTest::mouseEventOn (c, rig.centreOf (id), juce::ModifierKeys())); };
+    // A quarter along each wire, away from its label.
+    auto onWire = [&] (const char* source) {
+        const auto path = c.edgeGeometry (*c.findEdge (source, "bus:4")).path;
+        return rig.shown (path.getPointAlongPath (0.25f * path.getLength()));
+    };
+    const auto wire = onWire ("track:0"), otherWire = onWire ("track:1");
+    const struct
+    {
+        const char* what;
+        std::function<void()> apply;
+        int restingRenders; // since the start
+        bool atRest = false, ownWireBright = false;
+    } steps[] = {
+        {"hovering a card (the dimmed wires drawn once)", [&] { hover ("track:0"); }, 1, false, true},
+        {"hovering another card", [&] { hover ("track:2"); }, 1},
+        {"leaving the cards", [&] { c.mouseExit (VirodadTest::mouseEventOn (c, {2.0f, 300.0f}, juce::ModifierKeys())); }, 1, true},
+        {"selecting a wire", [&] { c.mouseDown (VirodadTest::mouseEventOn (c, wire)); c.mouseUp (VirodadTest::mouseEventOn (c, wire)); }, 1},
+        {"clicking empty canvas", [&] { c.mouseDown (VirodadTest::mouseEventOn (c, {500.0f, 540.0f})); c.mouseUp (VirodadTest::mouseEventOn (c, {500.0f, 540.0f})); }, 1, true},
+        {"zooming", [&] {
+             juce::MouseWheelDetails wheel{};
+             wheel.deltaY = 0.5f;
+             c.mouseWheelMove (VirodadTest::mouseEventOn (c, {500.0f, 300.0f}, juce::ModifierKeys()), wheel);
+         }, 2},
+    };
+    for (const auto& step : steps)
+    {
+        step.apply();
+        const auto frame = paint();
+        EXPECT_EQ (c.getRestingRenderCount() - base, step.restingRenders) << step.what;
+        if (step.atRest)
+        {
+            EXPECT_EQ (differing (frame, atRest), 0) << step.what;
+        }
+        if (step.ownWireBright)
+        {
+            // The hovered card's own wire stays bright; the other dims.
+            const auto p = wire.roundToInt(), q = otherWire.roundToInt();
+            EXPECT_GT (frame.getPixelAt (p.x, p.y).getBrightness(), frame.getPixelAt (q.x, q.y).getBrightness()) << step.what;
+        }
+    }
+}

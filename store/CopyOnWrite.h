@@ -12,6 +12,7 @@
 // done (releaseEdits), which the store does when it installs a new state.
 // Const access never copies; it behaves as the plain container would.
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -74,6 +75,9 @@ public:
     {
         if (storage.use_count() > 1)
             storage = std::make_shared<Container> (*storage);
+        else
+            // A copy another thread (a save) has just let go of: its last reads come before our writes.
+            std::atomic_thread_fence (std::memory_order_acquire);
         edited = true;
         return *storage;
     }

@@ -1,7 +1,9 @@
 #include "editors/sample/SampleWaveformView.h"
 
 #include "editors/sample/SampleChannelPainter.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "editors/sample/SampleReadouts.h"
+#include "editors/sample/SampleSliceMenu.h"
 #include "editors/sample/SpectrogramImage.h"
 #include "theme/ThemePalette.h"
 
@@ -595,6 +597,28 @@ void SampleWaveformView::reportSelection (bool final)
 
 void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
 {
+    if (audio != nullptr && viewMode != pitchMode && e.mods.isPopupMenu())
+    {
+        // The slice menu of the editor this view belongs to, at the clicked sample.
+        auto* editor = findParentComponentOfClass<SampleEditorContainer>();
+        if (editor == nullptr)
+            return;
+        const int sample = (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)) * rate);
+        int marker = -1;
+        for (size_t i = 0; i < sliceMarkers.size(); ++i)
+            if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
+                marker = (int)i;
+        juce::Component::SafePointer<SampleEditorContainer> safeEditor (editor);
+        juce::Component::SafePointer<SampleWaveformView> safeView (this);
+        makeSliceContextMenu (marker).showMenuAsync (
+            juce::PopupMenu::Options().withTargetScreenArea ({e.getScreenX(), e.getScreenY(), 1, 1}),
+            [safeEditor, safeView, sample, marker] (int item)
+            {
+                if (safeEditor != nullptr && safeView != nullptr)
+                    handleSliceContextMenu (*safeEditor, *safeView, item, sample, marker);
+            });
+        return;
+    }
     if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
         return;
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));

@@ -106,6 +106,18 @@ void AppShell::buildContentEditors()
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
+    sampleEditor.onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
+    {
+        // The file joins the project's samples and becomes the clip's source.
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr || !(reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
+            return;
+        const auto copy = projectSamples.importSample (file);
+        Virodad::replaceSampleSourceWithFile (store, contentId, copy.existsAsFile() ? copy : file, reader->sampleRate,
+                                              (double)reader->lengthInSamples / reader->sampleRate, {}, {}, false);
+    };
     sampleEditor.onCreateMidiTrack =
         [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
     {

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPanel.h"
 #include "browser/BrowserTreeItems.h"
+#include "browser/TagChipRows.h"
 #include "theme/ThemePalette.h"
 #include "widgets/DialogLayout.h"
 #include "widgets/SelectorComponentBase.h"
@@ -107,6 +108,8 @@ void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
 {
     shown = entry != nullptr;
     panel.setVisible (shown);
+    tags = entry != nullptr ? entry->tags : juce::StringArray();
+    resized();
     if (entry != nullptr)
     {
         const auto category = entry->category.isNotEmpty() ? entry->category : juce::translate ("Other");
@@ -117,9 +120,7 @@ void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
             subtitle << "  -  " << juce::translate ("Factory");
 
         // The chain is read again at every selection; a bad file gives none.
-        std::vector<std::pair<juce::String, juce::String>> details;
-        if (!entry->tags.isEmpty())
-            details.emplace_back (juce::translate ("Tags"), entry->tags.joinIntoString (", "));
+        std::vector<std::pair<juce::String, juce::String>> details; // the tags are chips below
         for (const auto& [kind, label] : TrackPresetManager::describeDevices (
                  TrackPresetManager::readTrackFromFile (entry->file)))
             details.emplace_back (kind == "inst"      ? juce::translate ("Instrument")
@@ -133,7 +134,29 @@ void TrackPresetDialog::PreviewPane::setEntry (const PresetEntry* entry)
 
 void TrackPresetDialog::PreviewPane::resized()
 {
-    panel.setBounds (getLocalBounds().reduced (6, 4));
+    // The tags' chip rows along the bottom, above its 10-pixel margin; the panel above them.
+    auto area = getLocalBounds().reduced (6, 4);
+    tagArea = {};
+    if (!tags.isEmpty())
+    {
+        auto strip = area.withBottom (getHeight() - 10);
+        const auto rows = layoutTagChips (tags, tags.size(), juce::Font (11.0f),
+                                          strip.withTrimmedTop (strip.getHeight() / 2), getHeight());
+        tagArea = strip.removeFromBottom (rows.usedHeight);
+        area.setBottom (tagArea.getY() - 6);
+    }
+    panel.setBounds (area);
+}
+
+void TrackPresetDialog::PreviewPane::drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area,
+                                                   const PreviewPane& pane, int count)
+{
+    const juce::Font font (11.0f);
+    const auto layout = layoutTagChips (pane.tags, count, font, area, pane.getHeight());
+    const auto colour = ThemePalette::instance().button.backgroundIdle;
+    for (size_t i = 0; i < layout.chips.size(); ++i)
+        drawChip (g, layout.chips[i], pane.tags[(int)i], colour, font);
+    area.removeFromTop (layout.usedHeight);
 }
 
 void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
@@ -145,7 +168,11 @@ void TrackPresetDialog::PreviewPane::paint (juce::Graphics& g)
     g.setColour (p.combo.outline);
     g.drawRoundedRectangle (b.reduced (0.5f), 5.0f, 1.0f);
     if (shown)
+    {
+        auto area = tagArea;
+        drawTagChips (g, area, *this, tags.size());
         return;
+    }
     g.setColour (p.text.muted);
     g.setFont (13.0f);
     g.drawFittedText (juce::translate ("Select a preset to see what it contains."),

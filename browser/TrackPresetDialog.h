@@ -32,10 +32,17 @@ public:
         Browser::TrackPresetPreviewPanel& getPanel() noexcept { return panel; }
         void resized() override;
         void paint (juce::Graphics&) override;
+        const juce::StringArray& getTags() const noexcept { return tags; }
+        juce::Rectangle<int> getTagArea() const noexcept { return tagArea; }
+        // The first count tags as chips in the area, whose top moves down
+        // past the rows used.
+        static void drawTagChips (juce::Graphics& g, juce::Rectangle<int>& area, const PreviewPane& pane, int count);
 
     private:
         Browser::TrackPresetPreviewPanel panel;
         bool shown = false;
+        juce::StringArray tags;
+        juce::Rectangle<int> tagArea;
     };
 
     TrackPresetDialog (std::vector<PresetEntry> entries, TrackPresetPicker::ChosenCallback onLoad,

@@ -3,6 +3,8 @@
 
 #include "shell/AppShell.h"
 
+#include "shell/ops/PitchMidiNotes.h"
+
 #include "effects/NonstandardCondition.h"
 
 #include "Common/AppLog.h"
@@ -103,6 +105,40 @@ void AppShell::buildContentEditors()
         const auto file = projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
         Virodad::replaceSampleSourceWithFile (store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
+    };
+    sampleEditor.onAudioFileDropped = [this] (juce::int64 contentId, const juce::File& file)
+    {
+        // The file joins the project's samples and becomes the clip's source.
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr || !(reader->sampleRate > 0.0) || reader->lengthInSamples <= 0)
+            return;
+        const auto copy = projectSamples.importSample (file);
+        Virodad::replaceSampleSourceWithFile (store, contentId, copy.existsAsFile() ? copy : file, reader->sampleRate,
+                                              (double)reader->lengthInSamples / reader->sampleRate, {}, {}, false);
+    };
+    sampleEditor.onCreateMidiTrack =
+        [this] (juce::int64 contentId, const std::vector<Virodad::SampleEditorContainer::PitchMidiNoteSpec>& notes)
+    {
+        // A new instrument track with a notes clip over the audio clip's span,
+        // replaying the sung notes.
+        const auto* audio = store.getState().findContent (contentId);
+        if (audio == nullptr || notes.empty())
+            return;
+        const double secondsPerBeat = 60.0 / juce::jmax (1.0, store.getState().project.bpm);
+        const auto start = audio->startBeat, length = audio->lengthBeats;
+        const auto name = audio->name + " (notes)";
+        const auto list = Virodad::pitchNotesToClipNotes (notes, secondsPerBeat, audio->contentStartOffset, length);
+        if (list.size() == 0)
+            return;
+        const VirodadStore::StateStore::ScopedTransaction step (store, "Create MIDI track");
+        const int track = addInstrumentTrackForImport();
+        if (track < 0)
+            return;
+        const auto id = createClipAtBeat (track, 0, start, length, name);
+        store.dispatch (VirodadStore::SetContentNotesAction{id, list,
+                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
     };
     sampleEditor.onUndo = [this] { return performUndo(); };
     sampleEditor.onRedo = [this] { return performRedo(); };

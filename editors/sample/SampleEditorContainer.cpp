@@ -184,6 +184,13 @@ SampleEditorContainer::SampleEditorContainer()
     showWriteError = [this] (const juce::String& title, const juce::String& message)
     { ThemedDialog::showMessage (title, message, this); };
     showNotice = showWriteError;
+    chooseFileToOpen = [this] (std::function<void (const juce::File&)> chosen)
+    {
+        auto chooser = std::make_shared<juce::FileChooser> ("Open Audio File", lastFolder,
+                                                            "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [chooser, chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
+    };
     setWantsKeyboardFocus (true);
     refreshControls();
 }
@@ -241,13 +248,12 @@ void SampleEditorContainer::buildToolbar()
     fileButton.setTooltip ("File operations: open, save and export");
     fileButton.onClick = [this]
     {
-        juce::PopupMenu menu;
-        const bool clip = getShownClip() != nullptr;
-        menu.addItem ("Export...", clip, false, [this] { exportClip(); });
-        menu.addItem ("Export selection...", clip && hasValidSelection(), false, [this] { exportSelection(); });
-        menu.addItem ("Save...", clip, false, [this] { saveSample(); });
-        menu.addItem ("Save selection...", clip && hasValidSelection(), false, [this] { saveSelection(); });
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton));
+        juce::Component::SafePointer<SampleEditorContainer> self (this);
+        makeFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton), [self] (int item)
+        {
+            if (auto* editor = self.getComponent())
+                editor->handleFileMenu (item);
+        });
     };
     toolbarStrip.addAndMakeVisible (fileButton);
 

@@ -36,7 +36,10 @@ namespace Virodad
 // re-rendered at once and then reported whole through a callback; the shell
 // turns reports into store actions. It dispatches nothing itself. Message
 // thread only, apart from its loudness worker (see SampleLoudnessWorker).
-class SampleEditorContainer : public ContentEditorBase, private UiClockedTimer, private juce::ScrollBar::Listener
+class SampleEditorContainer : public ContentEditorBase,
+                              public juce::FileDragAndDropTarget,
+                              private UiClockedTimer,
+                              private juce::ScrollBar::Listener
 {
 public:
     static constexpr int toolbarHeight = 32;
@@ -94,6 +97,10 @@ public:
         onCreateSampleClip;
     std::function<void (juce::int64 contentId, const std::vector<int>& markers)> onSliceMarkersChanged;
     std::function<void (const SampleSourceReplacement&)> onReplaceSampleSource;
+    // An audio file dropped on the editor or chosen with "Open..." for the shown clip.
+    std::function<void (juce::int64 contentId, const juce::File& file)> onAudioFileDropped;
+    // The file menu offers "New (clear)" only while this is set.
+    std::function<void()> onClearRequested;
     std::function<void()> onPlaySample;
     std::function<void (const juce::String& label, std::function<void()> step)> onRunUndoableEdit;
     std::function<double()> projectTempoProvider;
@@ -307,6 +314,16 @@ public:
     // The chooser result handler of each write; the selection is the one the
     // chooser opened with.
     void handleChosenFile (WriteKind kind, const juce::File& chosen, double startSec, double endSec);
+
+    // The file menu: 1 "Open...", 2 "Save...", 3 "Save selection...",
+    // 4 "Export...", 5 "Export selection...", 6 "New (clear)".
+    juce::PopupMenu makeFileMenu();
+    void handleFileMenu (int item);
+    void openAudioFile();
+    // Asks for a file to open; a test replaces it.
+    std::function<void (std::function<void (const juce::File&)> chosen)> chooseFileToOpen;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
     // Asks before replacing a file; a test replaces it.
     std::function<void (const juce::File&, std::function<void (bool)>)> confirmOverwrite;
     // Reports write failures; a test replaces it.

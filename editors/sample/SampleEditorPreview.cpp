@@ -220,6 +220,7 @@ void SampleEditorContainer::showPlaytimePopup()
     config.suffix = " s";
     config.decimals = 2;
     config.mode = lastPlaytimeMode;
+    config.debounceMs = 200;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleValuePopup> (
         config, [self] (double v, int mode) { if (self != nullptr) self->previewPlaytime (v, mode == 2); },
@@ -245,6 +246,7 @@ void SampleEditorContainer::showPitchPopup()
             break;
         }
     SampleValuePopup::Config config{"Pitch", -24.0, 24.0, 0.1, current, " st", 1};
+    config.debounceMs = 200;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleValuePopup> (
         config, [self] (double v, int) { if (self != nullptr) self->previewPitchShift (v); },

@@ -64,4 +64,18 @@ float clipFadeGain (double p, double length, double fadeIn, double fadeOut, floa
         gOut = bezier (juce::jlimit (0.0, 1.0, (length - p) / fadeOut), outCurve);
     return (float)(gIn * gOut);
 }
+juce::Font badgeFont()
+{
+    return juce::Font (11.0f);
+}
+
+juce::Rectangle<int> badgeBounds (juce::Rectangle<int> area, const juce::String& text)
+{
+    if (text.isEmpty())
+        return {};
+    const int w = juce::jmin (badgeFont().getStringWidth (text) + 12, area.getWidth() - 8);
+    if (w < 13 || area.getHeight() < 24)
+        return {};
+    return {area.getRight() - w - 4, area.getBottom() - 20, w, 16};
+}
 } // namespace Virodad

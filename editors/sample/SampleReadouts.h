@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -25,4 +25,10 @@ std::vector<int> fixedSliceGrid (int sampleCount, double sampleRate, double bpm,
 // from 0 to 1 whose middle control is the curve setting (0.5 is a line).
 float clipFadeGain (double p, double lengthBeats, double fadeInBeats, double fadeOutBeats, float fadeInCurve,
                     float fadeOutCurve);
+
+// The label in a view's bottom-right corner, 4 pixels from both edges and
+// 16 high, as wide as its text in the badge font plus 12 (at most the area
+// less 8); empty for no text, a width under 13 or an area under 24 high.
+juce::Font badgeFont();
+juce::Rectangle<int> badgeBounds (juce::Rectangle<int> area, const juce::String& text);
 } // namespace Virodad

@@ -8,7 +8,7 @@ namespace Virodad
 SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply,
                                     std::function<void()> onCancel)
     : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
-      cancelHook (std::move (onCancel))
+      cancelHook (std::move (onCancel)), debounceMs (config.debounceMs)
 {
     label.setText (config.label, juce::dontSendNotification);
     ThemedDialog::styleLabel (label, 0);
@@ -17,17 +17,15 @@ SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, V
     slider.setTextValueSuffix (config.suffix);
     slider.setNumDecimalPlacesToDisplay (config.decimals);
     ThemedDialog::styleSliderTextBox (slider);
-    slider.onValueChange = [this]
-    {
-        if (previewHook)
-            previewHook (slider.getValue(), getMode());
-    };
-    modeSelector.addItem ("Resample", 1);
-    modeSelector.addItem ("Stretch", 2);
+    slider.onValueChange = [this] { changed(); };
+    modeSelector.addItem ("Resample (changes pitch)", 1);
+    modeSelector.addItem ("Stretch (retains pitch)", 2);
+    modeSelector.setTooltip ("Whether changing the playtime resamples the audio, which shifts its pitch, or "
+                             "time-stretches it, which keeps the pitch.");
     modeSelector.setSelectedId (config.mode > 0 ? config.mode : 2, juce::dontSendNotification);
     modeSelector.setVisible (config.mode > 0);
     ThemedDialog::styleComboBox (modeSelector);
-    modeSelector.onChange = slider.onValueChange;
+    modeSelector.onChange = [this] { changed(); };
     addChildComponent (modeSelector);
     ThemedDialog::stylePrimaryButton (applyButton);
     ThemedDialog::styleSecondaryButton (cancelButton);
@@ -39,16 +37,40 @@ SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, V
 
 SampleValuePopup::~SampleValuePopup()
 {
+    stopTimer();
     if (!finished && cancelHook)
         cancelHook();
+}
+
+void SampleValuePopup::changed()
+{
+    dirty = true;
+    if (debounceMs <= 0)
+    {
+        if (previewHook)
+            previewHook (slider.getValue(), getMode());
+        return;
+    }
+    startTimer (debounceMs); // again from now
+}
+
+void SampleValuePopup::timerCallback()
+{
+    if (slider.isMouseButtonDown (true))
+        return; // still held: the preview waits for the release
+    stopTimer();
+    if (previewHook)
+        previewHook (slider.getValue(), getMode());
 }
 
 void SampleValuePopup::apply()
 {
     if (finished)
         return;
-    finished = true;
-    if (applyHook)
+    stopTimer();
+    // Unchanged, a debounced popup commits nothing: closing then cancels.
+    finished = debounceMs <= 0 || dirty;
+    if (finished && applyHook)
         applyHook (slider.getValue(), getMode());
     close();
 }
@@ -57,6 +79,7 @@ void SampleValuePopup::cancel()
 {
     if (finished)
         return;
+    stopTimer();
     finished = true;
     if (cancelHook)
         cancelHook();

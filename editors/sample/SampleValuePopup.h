@@ -9,8 +9,10 @@ namespace Virodad
 // A value popup shown in a call-out box: label, slider, Apply and Cancel.
 // Moving the slider previews; Apply commits; closing any other way (Cancel,
 // a click outside, the box going) calls the cancel callback from the
-// destructor, so a preview never outlives the popup. Message thread.
-class SampleValuePopup : public juce::Component
+// destructor, so a preview never outlives the popup. With a debounce, a
+// change previews only once the slider has been let go and the time has
+// passed, and Apply without any change commits nothing. Message thread.
+class SampleValuePopup : public juce::Component, private juce::Timer
 {
 public:
     struct Config
@@ -21,6 +23,7 @@ public:
         int decimals = 2;
         juce::String applyText = "Apply";
         int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
+        int debounceMs = 0;
     };
     // The value and the chosen mode (0 without a selector).
     using ValueHook = std::function<void (double value, int mode)>;
@@ -33,11 +36,14 @@ public:
     int getMode() const { return modeSelector.isVisible() ? modeSelector.getSelectedId() : 0; }
     void apply();
     void cancel();
+    bool isDirty() const noexcept { return dirty; }
     void resized() override;
     void paint (juce::Graphics&) override;
 
 private:
     void close();
+    void changed();
+    void timerCallback() override;
 
     juce::Label label;
     juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
@@ -45,6 +51,7 @@ private:
     juce::TextButton applyButton, cancelButton{"Cancel"};
     ValueHook previewHook, applyHook;
     std::function<void()> cancelHook;
-    bool finished = false;
+    int debounceMs = 0;
+    bool finished = false, dirty = false;
 };
 } // namespace Virodad

@@ -1,5 +1,9 @@
 #include "editors/sample/SampleWaveformView.h"
 
+#include "editors/sample/SampleChannelPainter.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "editors/sample/SampleReadouts.h"
+#include "editors/sample/SampleSliceMenu.h"
 #include "editors/sample/SpectrogramImage.h"
 #include "theme/ThemePalette.h"
 
@@ -12,7 +16,24 @@ namespace Virodad
 namespace
 {
 constexpr float maximumGain = 31.622776f; // 10^1.5
+
+// The painter for the visible range, with the peak-cache level that suits it.
+SampleChannelPainter makeChannelPainter (WaveformLevelCache& levels, const juce::AudioBuffer<float>& audio, double rate,
+                                         std::pair<double, double> range, int width, float gain)
+{
+    const auto& palette = ThemePalette::instance();
+    const auto [a, b] = range;
+    const double framesPerPixel = width > 0 ? (b - a) * rate / width : 1.0;
+    const WaveformLevelCache::Level* level = nullptr;
+    if (framesPerPixel > 8.0)
+        if (const auto* cache = levels.ensureLevels (audio, rate, framesPerPixel, 1.0, 1 << 22, 8, true))
+            if (const auto* found = cache->levelFor (framesPerPixel * 0.5); found != nullptr &&
+                                                                           found->bucketSize <= framesPerPixel * 2.0)
+                level = found;
+    return {audio, a * rate, framesPerPixel, gain, level,
+            {palette.border.grid.withAlpha (0.5f), palette.border.grid, palette.border.divider, palette.border.divider}};
 }
+} // namespace
 
 SampleWaveformView::SampleWaveformView()
 {
@@ -189,9 +210,20 @@ void SampleWaveformView::paint (juce::Graphics& g)
     }
     g.drawImageAt (body, 0, 0);
 
+    const bool dark = backgroundColour().getPerceivedBrightness() < 0.5f;
     if (selectionStart >= 0.0 && selectionEnd > selectionStart)
     {
-        g.setColour (palette.accent.primary.withAlpha (0.2f));
+        const int left = juce::jmax (clip.getX(), (int)std::floor (secondsToX (selectionStart)));
+        const int right = juce::jmin (clip.getRight(), (int)std::ceil (secondsToX (selectionEnd)));
+        if (viewMode == waveformMode && right > left)
+        {
+            // The selected part again, brighter, over the cached picture.
+            const juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (left, 0, right - left, getHeight());
+            makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
+                .paint (g, getWidth(), getHeight(), left, right, waveColour.brighter (dark ? 0.55f : 0.3f), true);
+        }
+        g.setColour (palette.accent.primary.withAlpha (dark ? 0.2f : 0.28f));
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
                                                                  secondsToX (selectionEnd), (float)getHeight()));
     }
@@ -344,19 +376,18 @@ void SampleWaveformView::paintOverlayTexts (juce::Graphics& g)
 {
     const auto& palette = ThemePalette::instance();
     auto line = getLocalBounds().reduced (6, 4).removeFromBottom (16);
-    g.setFont (12.0f);
-    if (statusText.isNotEmpty())
+    if (const auto badge = badgeBounds (getLocalBounds(), statusText); !badge.isEmpty())
     {
-        const int w = std::min (line.getWidth(), g.getCurrentFont().getStringWidth (statusText) + 12);
-        const auto badge = line.removeFromRight (w);
         g.setColour (backgroundColour().withAlpha (0.8f));
         g.fillRoundedRectangle (badge.toFloat(), 3.0f);
         g.setColour (palette.text.bright);
+        g.setFont (badgeFont());
         g.drawText (statusText, badge, juce::Justification::centred, true);
-        line.removeFromRight (6);
+        line.setRight (juce::jmax (line.getX(), badge.getX() - 6));
     }
     if (contextText.isNotEmpty())
     {
+        g.setFont (12.0f);
         g.setColour (palette.text.muted);
         g.drawText (contextText, line, juce::Justification::centredLeft, true);
     }
@@ -364,64 +395,8 @@ void SampleWaveformView::paintOverlayTexts (juce::Graphics& g)
 
 void SampleWaveformView::paintChannels (juce::Graphics& g, juce::Rectangle<int> clip)
 {
-    const auto& buffer = *audio;
-    const int channels = buffer.getNumChannels(), frames = buffer.getNumSamples();
-    const auto [a, b] = getVisibleRange();
-    const double framesPerPixel = getWidth() > 0 ? (b - a) * rate / getWidth() : 1.0;
-    const WaveformLevelCache::Level* level = nullptr;
-    if (framesPerPixel > 8.0)
-        if (const auto* cache = levels.ensureLevels (buffer, rate, framesPerPixel, 1.0, 1 << 22, 8, false))
-            if (const auto* found = cache->levelFor (framesPerPixel * 0.5); found != nullptr &&
-                                                                           found->bucketSize <= framesPerPixel * 2.0)
-                level = found;
-
-    const float laneHeight = (float)getHeight() / (float)channels;
-    g.setColour (ThemePalette::instance().border.grid);
-    for (int ch = 1; ch < channels; ++ch)
-        g.fillRect ((float)clip.getX(), laneHeight * (float)ch, (float)clip.getWidth(), 1.0f);
-    const int x0 = juce::jmax (0, clip.getX()), x1 = juce::jmin (getWidth(), clip.getRight());
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float mid = laneHeight * ((float)ch + 0.5f), half = laneHeight * 0.5f;
-        const float* samples = buffer.getReadPointer (ch);
-        juce::RectangleList<int> bars; // whole pixels: no edge anti-aliasing to pay for
-        bars.ensureStorageAllocated (x1 - x0);
-        for (int x = x0; x < x1; ++x)
-        {
-            const auto first = (juce::int64)std::floor ((a + (b - a) * x / getWidth()) * rate);
-            const auto last = (juce::int64)std::floor ((a + (b - a) * (x + 1) / getWidth()) * rate);
-            if (last < 0 || first >= frames)
-                continue;
-            const int lo = (int)juce::jlimit<juce::int64> (0, frames - 1, first);
-            const int hi = (int)juce::jlimit<juce::int64> (lo + 1, frames, last);
-            float mn = 1.0f, mx = -1.0f;
-            if (level != nullptr)
-            {
-                const auto& row = level->channels[(size_t)ch];
-                const int bucketA = lo / level->bucketSize;
-                const int bucketB = juce::jmin (level->bucketCount, (hi + level->bucketSize - 1) / level->bucketSize);
-                for (int k = bucketA; k < juce::jmax (bucketA + 1, bucketB); ++k)
-                {
-                    mn = juce::jmin (mn, row[(size_t)k].minimum);
-                    mx = juce::jmax (mx, row[(size_t)k].maximum);
-                }
-            }
-            else
-            {
-                for (int i = lo; i < hi; ++i)
-                {
-                    mn = juce::jmin (mn, samples[i]);
-                    mx = juce::jmax (mx, samples[i]);
-                }
-            }
-            const float top = mid - juce::jlimit (-1.0f, 1.0f, mx * gain) * half;
-            const float bottom = mid - juce::jlimit (-1.0f, 1.0f, mn * gain) * half;
-            const int y0 = (int)std::floor (top), y1 = juce::jmax (y0 + 1, (int)std::ceil (bottom)); // a flat run still shows
-            bars.addWithoutMerging ({x, y0, 1, y1 - y0});
-        }
-        g.setColour (waveColour);
-        g.fillRectList (bars);
-    }
+    makeChannelPainter (levels, *audio, rate, getVisibleRange(), getWidth(), gain)
+        .paint (g, getWidth(), getHeight(), clip.getX(), clip.getRight(), waveColour, false);
 }
 
 void SampleWaveformView::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
@@ -622,6 +597,28 @@ void SampleWaveformView::reportSelection (bool final)
 
 void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
 {
+    if (audio != nullptr && viewMode != pitchMode && e.mods.isPopupMenu())
+    {
+        // The slice menu of the editor this view belongs to, at the clicked sample.
+        auto* editor = findParentComponentOfClass<SampleEditorContainer>();
+        if (editor == nullptr)
+            return;
+        const int sample = (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)) * rate);
+        int marker = -1;
+        for (size_t i = 0; i < sliceMarkers.size(); ++i)
+            if (std::abs (secondsToX (sliceMarkers[i] / rate) - e.position.x) <= 3.0f)
+                marker = (int)i;
+        juce::Component::SafePointer<SampleEditorContainer> safeEditor (editor);
+        juce::Component::SafePointer<SampleWaveformView> safeView (this);
+        makeSliceContextMenu (marker).showMenuAsync (
+            juce::PopupMenu::Options().withTargetScreenArea ({e.getScreenX(), e.getScreenY(), 1, 1}),
+            [safeEditor, safeView, sample, marker] (int item)
+            {
+                if (safeEditor != nullptr && safeView != nullptr)
+                    handleSliceContextMenu (*safeEditor, *safeView, item, sample, marker);
+            });
+        return;
+    }
     if (audio == nullptr || viewMode == pitchMode || !e.mods.isLeftButtonDown())
         return;
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));

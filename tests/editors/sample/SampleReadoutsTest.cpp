@@ -47,3 +47,16 @@ TEST (SampleReadouts, FadeCurves)
     EXPECT_NEAR (clipFadeGain (7.0, 8.0, 0.0, 2.0, 0.5f, 0.5f), 0.5, 1.0e-6) << "half way through the fade out";
     EXPECT_FLOAT_EQ (clipFadeGain (4.0, 8.0, 2.0, 2.0, 0.5f, 0.5f), 1.0f);
 }
+
+TEST (SampleReadouts, TheBadgeSitsInTheBottomRightCorner)
+{
+    using Virodad::badgeBounds;
+    const juce::Rectangle<int> area (0, 0, 400, 100);
+    const int w = Virodad::badgeFont().getStringWidth ("Recording") + 12;
+    EXPECT_EQ (badgeBounds (area, "Recording"), juce::Rectangle<int> (400 - w - 4, 80, w, 16));
+    EXPECT_TRUE (badgeBounds (area, "").isEmpty());
+    EXPECT_TRUE (badgeBounds (area.withHeight (23), "Recording").isEmpty()) << "too low";
+    EXPECT_EQ (badgeBounds (area.withWidth (40), "Recording").getWidth(), 32) << "at most the area less 8";
+    EXPECT_TRUE (badgeBounds (area.withWidth (20), "Recording").isEmpty()) << "narrower than 13";
+    EXPECT_EQ (badgeBounds ({10, 20, 100, 50}, "x").getBottom(), 20 + 50 - 4);
+}

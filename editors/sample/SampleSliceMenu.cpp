@@ -1,0 +1,63 @@
+#include "editors/sample/SampleSliceMenu.h"
+
+#include "editors/sample/SampleEditorContainer.h"
+
+#include <algorithm>
+
+namespace Virodad
+{
+juce::PopupMenu makeSliceContextMenu (int markerIndex)
+{
+    juce::PopupMenu menu;
+    menu.addItem (10, "Cut");
+    menu.addItem (11, "Copy");
+    menu.addItem (12, "Paste");
+    menu.addItem (13, "Trim to selection");
+    menu.addItem (14, "Create sample clip from selection");
+    menu.addSeparator();
+    menu.addItem (1, "Add slice here");
+    menu.addItem (2, "Delete slice marker", markerIndex > 0);
+    return menu;
+}
+
+void handleSliceContextMenu (SampleEditorContainer& editor, SampleWaveformView& view, int item, int sample,
+                             int markerIndex)
+{
+    auto markers = view.getSliceMarkers();
+    const auto report = [&view] (std::vector<int> list)
+    {
+        view.setSliceMarkers (list);
+        if (view.onSliceMarkersChanged)
+            view.onSliceMarkersChanged (view.getSliceMarkers());
+    };
+    switch (item)
+    {
+    case 1:
+    {
+        if (sample < 0 || std::any_of (markers.begin(), markers.end(), [sample] (int m) { return std::abs (m - sample) <= 8; }))
+            return;
+        if (markers.empty() && sample != 0)
+            markers.push_back (0); // the first marker is the sample's start
+        markers.insert (std::upper_bound (markers.begin(), markers.end(), sample), sample);
+        report (std::move (markers));
+        return;
+    }
+    case 2:
+        if (markerIndex > 0 && markerIndex < (int)markers.size())
+        {
+            markers.erase (markers.begin() + markerIndex);
+            report (std::move (markers));
+        }
+        return;
+    case 10: editor.cutSelection(); return;
+    case 11:
+        editor.copySelection();
+        editor.refreshControls();
+        return;
+    case 12: editor.pasteClipboardAudio(); return;
+    case 13: editor.trimToSelection(); return;
+    case 14: editor.createSampleClipFromSelection(); return;
+    default: return;
+    }
+}
+} // namespace Virodad

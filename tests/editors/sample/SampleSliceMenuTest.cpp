@@ -1,0 +1,43 @@
+#include "editors/sample/SampleAudioClipboard.h"
+#include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SampleSliceMenu.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+
+TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheEditor)
+{
+    SampleEditorFixture f;
+    std::vector<std::vector<int>> reported;
+    f.editor.onSliceMarkersChanged = [&] (juce::int64, const std::vector<int>& m) { reported.push_back (m); };
+    auto& view = f.editor.getWaveformView();
+
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 3000, -1);
+    ASSERT_EQ (reported.size(), 1u);
+    EXPECT_EQ (reported[0], std::vector<int> ({0, 3000})) << "the first marker is the start";
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 3008, -1); // within 8 samples of one
+    EXPECT_EQ (reported.size(), 1u);
+    Virodad::handleSliceContextMenu (f.editor, view, 1, 1000, -1);
+    EXPECT_EQ (view.getSliceMarkers(), std::vector<int> ({0, 1000, 3000}));
+    Virodad::handleSliceContextMenu (f.editor, view, 2, 0, 0); // never the first
+    EXPECT_EQ (reported.size(), 2u);
+    Virodad::handleSliceContextMenu (f.editor, view, 2, 1000, 1);
+    EXPECT_EQ (view.getSliceMarkers(), std::vector<int> ({0, 3000}));
+    EXPECT_EQ (reported.size(), 3u);
+
+    bool deleteEnabled = true;
+    for (juce::PopupMenu::MenuItemIterator it (Virodad::makeSliceContextMenu (0)); it.next();)
+        if (it.getItem().itemID == 2)
+            deleteEnabled = it.getItem().isEnabled;
+    EXPECT_FALSE (deleteEnabled);
+
+    Virodad::SampleAudioClipboard::instance() = {};
+    f.select (0.25, 0.5);
+    Virodad::handleSliceContextMenu (f.editor, view, 11, 0, -1);
+    EXPECT_TRUE (Virodad::SampleAudioClipboard::instance().hasAudio());
+    Virodad::handleSliceContextMenu (f.editor, view, 13, 0, -1);
+    ASSERT_FALSE (f.reports.empty());
+    EXPECT_EQ (f.reports.back().label, "Trim selection");
+    Virodad::SampleAudioClipboard::instance() = {};
+}

@@ -9,16 +9,12 @@ namespace Virodad
 {
 namespace
 {
-// The deepest nesting of arrays and objects, counted on bytes: every byte of a
-// multi-byte UTF-8 sequence is at least 0x80, so none is taken for a bracket or
+// Calls visit for every byte outside strings until it returns true. Every byte of
+// a multi-byte UTF-8 sequence is at least 0x80, so none is taken for a bracket or
 // a quote. JUCE's parser also takes single-quoted strings, so both quotes open
-// one; a quote it would not accept only stops it earlier. The count never goes
-// below zero, so stray closers cannot hide nesting that follows them.
-// Unbalanced brackets are left for the parser to report.
-int deepestNesting (const char* text, int stopAbove)
+// one; a quote it would not accept only stops it earlier.
+template <typename Visit> void scanOutsideStrings (const char* text, Visit&& visit)
 {
-    int depth = 0;
-    int deepest = 0;
     char quote = 0; // the quote of the open string, 0 outside strings
 
     for (auto* p = text; *p != 0; ++p)
@@ -30,7 +26,7 @@ int deepestNesting (const char* text, int stopAbove)
             if (c == '\\')
             {
                 if (p[1] == 0)
-                    break;
+                    return;
                 ++p;
             }
             else if (c == quote)
@@ -41,66 +37,46 @@ int deepestNesting (const char* text, int stopAbove)
         }
 
         if (c == '"' || c == '\'')
-        {
             quote = c;
-        }
-        else if (c == '[' || c == '{')
-        {
-            deepest = std::max (deepest, ++depth);
-            if (deepest > stopAbove)
-                return deepest;
-        }
-        else if ((c == ']' || c == '}') && depth > 0)
-        {
-            --depth;
-        }
+        else if (visit (p))
+            return;
     }
+}
 
+// The deepest nesting of arrays and objects, counted on bytes. The count never
+// goes below zero, so stray closers cannot hide nesting that follows them.
+// Unbalanced brackets are left for the parser to report.
+int deepestNesting (const char* text, int stopAbove)
+{
+    int depth = 0;
+    int deepest = 0;
+    scanOutsideStrings (text, [&] (const char* p) {
+        if (*p == '[' || *p == '{')
+            deepest = std::max (deepest, ++depth);
+        else if ((*p == ']' || *p == '}') && depth > 0)
+            --depth;
+        return deepest > stopAbove;
+    });
     return deepest;
 }
 
 // JUCE's number reader takes the character after a minus sign without looking, so a minus at the
-// text's end (blanks aside) makes it read past the terminator. Strings are skipped as above; bytes
-// of 0x80 and up count as blanks here, since JUCE may take a wide blank for one.
+// text's end (blanks aside) makes it read past the terminator. Bytes of 0x80 and up count as
+// blanks here, since JUCE may take a wide blank for one.
 bool aMinusRunsIntoTheEnd (const char* text)
 {
-    char quote = 0;
-
-    for (auto* p = text; *p != 0; ++p)
-    {
-        const auto c = *p;
-
-        if (quote != 0)
-        {
-            if (c == '\\')
-            {
-                if (p[1] == 0)
-                    break;
-                ++p;
-            }
-            else if (c == quote)
-            {
-                quote = 0;
-            }
-            continue;
-        }
-
-        if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '-')
-        {
-            auto* q = p + 1;
-            while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\v' || *q == '\f'
-                   || static_cast<unsigned char> (*q) >= 0x80)
-                ++q;
-            if (*q == 0)
-                return true;
-        }
-    }
-
-    return false;
+    bool found = false;
+    scanOutsideStrings (text, [&] (const char* p) {
+        if (*p != '-')
+            return false;
+        auto* q = p + 1;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\v' || *q == '\f'
+               || static_cast<unsigned char> (*q) >= 0x80)
+            ++q;
+        found = *q == 0;
+        return found;
+    });
+    return found;
 }
 } // namespace
 

@@ -47,13 +47,8 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
     if (from.kind == Anchor::wholeRow)
         return fail ("a drum row is a ring, not a press point - name one of its parts (name, mute, vol...): " + fromText);
 
-    const auto kindText = gestureParam (params, "kind").toString();
     int kind = Kind::drag;
-    if (kindText == "click")
-        kind = Kind::click;
-    else if (kindText == "hover")
-        kind = Kind::hover;
-    else if (kindText.isNotEmpty() && kindText != "drag")
+    if (! SyntheticPointerGesture::kindFromName (gestureParam (params, "kind").toString(), false, kind))
         return fail ("kind must be drag, click or hover");
 
     juce::Component* component = nullptr;

@@ -26,15 +26,8 @@ juce::Result build (PianoRollContainer& container, const juce::var& params, Buil
     if (from.kind == Anchor::note)
         return fail ("a note cell is a ring, not a press point - name a grid point or a part of a note: " + fromText);
 
-    auto kindText = gestureParam (params, "kind").toString();
     int kind = Kind::drag;
-    if (kindText == "click")
-        kind = Kind::click;
-    else if (kindText == "hover")
-        kind = Kind::hover;
-    else if (kindText == "wheel")
-        kind = Kind::wheel;
-    else if (kindText.isNotEmpty() && kindText != "drag")
+    if (! SyntheticPointerGesture::kindFromName (gestureParam (params, "kind").toString(), true, kind))
         return fail ("kind must be drag, click, hover or wheel");
 
     juce::Component* component = nullptr;

@@ -16,15 +16,8 @@ juce::Result build (RoutingGraphPanel& panel, const juce::var& params, Built& ou
     if (! RoutingGraph::parseAnchorPath (fromText).valid)
         return juce::Result::fail ("from must be a routing/... anchor: " + fromText);
 
-    const auto kindText = gestureParam (params, "kind").toString();
     int kind = Kind::drag;
-    if (kindText == "click")
-        kind = Kind::click;
-    else if (kindText == "hover")
-        kind = Kind::hover;
-    else if (kindText == "wheel")
-        kind = Kind::wheel;
-    else if (kindText.isNotEmpty() && kindText != "drag")
+    if (! SyntheticPointerGesture::kindFromName (gestureParam (params, "kind").toString(), true, kind))
         return juce::Result::fail ("kind must be drag, click, hover or wheel");
 
     juce::Rectangle<float> area;

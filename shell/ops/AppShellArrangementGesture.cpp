@@ -112,11 +112,8 @@ juce::var AppShell::handleArrangementGesture (const juce::var& params)
     if (lane == nullptr)
         return invalid ("from anchor is not on a lane: " + from);
 
-    auto kindText = gestureParam (params, "kind").toString();
-    if (kindText.isEmpty())
-        kindText = "drag";
-    const auto kind = kindText == "drag" ? Gesture::drag : kindText == "click" ? Gesture::click : kindText == "hover" ? Gesture::hover : -1;
-    if (kind < 0)
+    int kind = Gesture::drag;
+    if (! Gesture::kindFromName (gestureParam (params, "kind").toString(), false, kind))
         return invalid ("kind must be drag, click or hover");
     const auto button = gestureParam (params, "button").toString();
     if (button.isNotEmpty() && button != "left" && button != "right")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/AppShell.h"
+#include "shell/ShellFakes.h"
+#include "support/MessagePump.h"
 
 #include <memory>
 
@@ -16,4 +18,41 @@ inline std::unique_ptr<AppShell> makeShell (HostAudioProcessor& engine, juce::Au
     return std::make_unique<AppShell> (engine, devices, juce::String(), juce::String(), midi, false, replay, testMode,
                                        remote, port, gpu, project);
 }
+
+// A test-mode shell in a shown window of the given size, for tests that drive it
+// by control commands; the window goes before the shell.
+class ShellWindowFixture : public ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    void openShellWindow (int width, int height)
+    {
+        ShellHomeFixture::SetUp();
+        shell = makeShell (engine, devices, true);
+        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
+        window->setContentNonOwned (shell.get(), false);
+        window->setBounds (0, 0, width, height);
+        window->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window->clearContentComponent();
+        window.reset();
+        shell.reset();
+        pumpMessages (20);
+        ShellHomeFixture::TearDown();
+    }
+
+    juce::var run (const juce::String& method, const juce::String& params = "{}")
+    {
+        return shell->executeControlCommand (method, juce::JSON::parse (params));
+    }
+    static bool ok (const juce::var& reply) { return static_cast<bool> (reply["ok"]); }
+};
 } // namespace VirodadTest

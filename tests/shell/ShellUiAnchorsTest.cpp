@@ -11,36 +11,17 @@ namespace
 {
 using VirodadTest::pumpMessages;
 
-class ShellUiAnchors : public VirodadTest::ShellHomeFixture
+class ShellUiAnchors : public VirodadTest::ShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<juce::DocumentWindow> window;
-
     void SetUp() override
     {
-        ShellHomeFixture::SetUp();
-        shell = VirodadTest::makeShell (engine, devices, true);
-        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
-        window->setContentNonOwned (shell.get(), false);
-        window->setBounds (0, 0, 1600, 1000);
-        window->setVisible (true);
+        openShellWindow (1600, 1000);
         while (shell->getStore().getState().tracks.size() < 3)
             shell->executeControlCommand ("track.create", juce::JSON::parse (R"({"type": "audio"})"));
         if (! shell->isBrowserVisible())
             shell->toggleBrowserVisible();
         pumpMessages (30);
-    }
-
-    void TearDown() override
-    {
-        window->clearContentComponent();
-        window.reset();
-        shell.reset();
-        pumpMessages (20);
-        ShellHomeFixture::TearDown();
     }
 
     juce::Rectangle<float> inShell (juce::Component& c, juce::Rectangle<int> local) const

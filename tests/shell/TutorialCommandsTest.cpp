@@ -13,40 +13,15 @@ namespace
 {
 using VirodadTest::pumpMessages;
 
-class TutorialCommands : public VirodadTest::ShellHomeFixture
+class TutorialCommands : public VirodadTest::ShellWindowFixture
 {
 protected:
-    HostAudioProcessor engine;
-    juce::AudioDeviceManager devices;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<juce::DocumentWindow> window;
-
     void SetUp() override
     {
-        ShellHomeFixture::SetUp();
-        shell = VirodadTest::makeShell (engine, devices, true);
-        window = std::make_unique<juce::DocumentWindow> ("Virodad", juce::Colours::black, 0, true);
-        window->setContentNonOwned (shell.get(), false);
-        window->setBounds (0, 0, 1400, 1000);
-        window->setVisible (true);
+        openShellWindow (1400, 1000);
         pumpMessages (20);
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        window->clearContentComponent();
-        window.reset();
-        shell.reset();
-        pumpMessages (20);
-        ShellHomeFixture::TearDown();
-    }
-
-    juce::var run (const juce::String& method, const juce::String& params = "{}")
-    {
-        return shell->executeControlCommand (method, juce::JSON::parse (params));
-    }
-    static bool ok (const juce::var& reply) { return static_cast<bool> (reply["ok"]); }
     static juce::String error (const juce::var& reply) { return reply["error"]["message"].toString(); }
 };
 

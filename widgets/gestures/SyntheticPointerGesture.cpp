@@ -33,6 +33,21 @@ float ease (double t)
 }
 } // namespace
 
+bool SyntheticPointerGesture::kindFromName (const juce::String& name, bool wheelAllowed, int& kind)
+{
+    if (name.isEmpty() || name == "drag")
+        kind = drag;
+    else if (name == "click")
+        kind = click;
+    else if (name == "hover")
+        kind = hover;
+    else if (name == "wheel" && wheelAllowed)
+        kind = wheel;
+    else
+        return false;
+    return true;
+}
+
 SyntheticPointerGesture::SyntheticPointerGesture() = default;
 
 SyntheticPointerGesture::~SyntheticPointerGesture()

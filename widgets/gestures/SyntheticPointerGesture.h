@@ -26,6 +26,10 @@ public:
         doubleClick = 5
     };
 
+    // A builder's "kind" parameter: empty means a drag; "wheel" only where the anchor takes one.
+    // False for any other name.
+    static bool kindFromName (const juce::String& name, bool wheelAllowed, int& kind);
+
     enum Phase
     {
         approach = 0,

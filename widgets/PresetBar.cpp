@@ -406,6 +406,9 @@ void PresetBar::toggleFavourite (const juce::String& file)
     else
         favourites.add (file);
     Virodad::writePresetFavourites (manager, favourites);
+    for (auto& browser : openBrowsers)
+        if (browser != nullptr)
+            browser->setFavourites (favourites);
     loadSelectedPreset();
     updateButtons();
     repaint();
@@ -505,6 +508,8 @@ void PresetBar::showBrowser()
         if (self != nullptr)
             self->toggleFavourite (file.getFullPathName());
     };
+    openBrowsers.erase (std::remove (openBrowsers.begin(), openBrowsers.end(), nullptr), openBrowsers.end());
+    openBrowsers.emplace_back (raw);
     launchCallOut (std::move (browser), browseButton);
 }
 

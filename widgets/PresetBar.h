@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class PresetBrowser;
+
 // The strip at the top of a built-in device panel: picks, steps through,
 // stars, saves, deletes and browses that device's presets. It reads and
 // writes preset files itself and talks to its owner only through the five
@@ -107,6 +109,8 @@ private:
     // Every box this bar opened: their contents read this bar's manager and
     // favourites, so each one closes with the bar, not only the latest.
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> openBoxes;
+    // The browsers among them, told of every change of the favourites.
+    std::vector<juce::Component::SafePointer<PresetBrowser>> openBrowsers;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
     JUCE_DECLARE_NON_COPYABLE (PresetBar)

@@ -88,6 +88,16 @@ PresetBrowser::~PresetBrowser()
     presetList.setModel (nullptr);
 }
 
+void PresetBrowser::setFavourites (const juce::StringArray& newFavourites)
+{
+    if (favourites == newFavourites)
+        return;
+    favourites = newFavourites;
+    rebuildCategories();
+    applyFilter();
+    repaint();
+}
+
 void PresetBrowser::refresh()
 {
     all = listInternalEffectPresetFiles (manager);

@@ -10,8 +10,9 @@
 // All presets of one device in two columns, categories and presets, with a
 // search field, favourite stars and a menu to star, unstar or delete. It
 // reports choices to its bar through three callbacks and touches no file.
-// Owned by its call-out box; the bar closes it before it goes, so the
-// manager and favourites it holds by reference outlive it. Message thread.
+// Owned by its call-out box, which may outlive the bar for a moment (its
+// dismissal is asynchronous), so it keeps copies of the device and the
+// favourites; the bar sends it every change of the favourites. Message thread.
 class PresetBrowser : public juce::Component, public juce::ListBoxModel
 {
 public:
@@ -23,6 +24,7 @@ public:
     std::function<void (const juce::File&)> onPresetChosen, onDeletePreset, onToggleFavourite;
 
     void refresh();
+    void setFavourites (const juce::StringArray& newFavourites);
     void rebuildCategories();
     void applyFilter();
 
@@ -91,8 +93,8 @@ private:
     void paintPresetRow (int row, juce::Graphics&, int width, int height, bool selected);
     void paintRowGround (juce::Graphics&, int row, int width, int height, bool selected, bool hovered) const;
 
-    const InternalEffectPresetManager& manager;
-    const juce::StringArray& favourites;
+    const InternalEffectPresetManager manager;
+    juce::StringArray favourites;
     std::vector<Entry> all, visible;
     juce::StringArray categories;
     juce::Label categoriesLabel{{}, "Categories"}, presetsLabel{{}, "Presets"};

@@ -405,12 +405,13 @@ TEST_F (PresetBarTest, TheBrowserFiltersStarsAndOffersDeleteOnlyOutsideTheFactor
 
     juce::StringArray chosen;
     browser.onPresetChosen = [&chosen] (const juce::File& f) { chosen.add (f.getFileName()); };
-    browser.onToggleFavourite = [&favourites] (const juce::File& f)
+    browser.onToggleFavourite = [&favourites, &browser] (const juce::File& f)
     {
         if (favourites.contains (f.getFullPathName()))
             favourites.removeString (f.getFullPathName());
         else
             favourites.add (f.getFullPathName());
+        browser.setFavourites (favourites); // as the bar sends every change
     };
     browser.onDeletePreset = [] (const juce::File& f) { f.deleteFile(); };
     EXPECT_EQ (browser.presetMenu (0).getNumItems(), 1); // Factory Init: only Star

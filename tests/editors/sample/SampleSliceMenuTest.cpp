@@ -27,7 +27,8 @@ TEST (SampleSliceMenu, MarkersAreAddedAndDeletedWhereClickedAndTheRestGoesToTheE
     EXPECT_EQ (reported.size(), 3u);
 
     bool deleteEnabled = true;
-    for (juce::PopupMenu::MenuItemIterator it (Virodad::makeSliceContextMenu (0)); it.next();)
+    const auto atTheStart = Virodad::makeSliceContextMenu (0); // the iterator holds a reference
+    for (juce::PopupMenu::MenuItemIterator it (atTheStart); it.next();)
         if (it.getItem().itemID == 2)
             deleteEnabled = it.getItem().isEnabled;
     EXPECT_FALSE (deleteEnabled);

@@ -1,5 +1,7 @@
 #include "editors/sample/SampleSlicePopup.h"
 
+#include "editors/sample/SampleValuePopup.h"
+
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogStyles.h"
 
@@ -136,10 +138,7 @@ void SlicePopupContent::resized()
     row (lengthLabel, minimumLength);
     countLabel.setBounds (area.removeFromTop (20));
     area.removeFromTop (4);
-    auto buttons = area.removeFromTop (rowHeight);
-    cancelButton.setBounds (buttons.removeFromRight (70));
-    buttons.removeFromRight (8);
-    applyButton.setBounds (buttons.removeFromRight (60));
+    layOutPopupButtons (area.removeFromTop (rowHeight), applyButton, cancelButton);
 }
 
 //==============================================================================
@@ -186,9 +185,6 @@ void StretchToProjBpmPopup::resized()
     auto area = getLocalBounds().reduced (8);
     text.setBounds (area.removeFromTop (56));
     area.removeFromTop (6);
-    auto buttons = area.removeFromTop (24);
-    cancelButton.setBounds (buttons.removeFromRight (70));
-    buttons.removeFromRight (8);
-    applyButton.setBounds (buttons.removeFromRight (60));
+    layOutPopupButtons (area.removeFromTop (24), applyButton, cancelButton);
 }
 } // namespace Virodad

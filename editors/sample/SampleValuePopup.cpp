@@ -5,6 +5,13 @@
 
 namespace Virodad
 {
+void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Button& cancel)
+{
+    cancel.setBounds (row.removeFromRight (70));
+    row.removeFromRight (8);
+    apply.setBounds (row.removeFromRight (60));
+}
+
 SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, ValueHook onApply,
                                     std::function<void()> onCancel)
     : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
@@ -108,9 +115,6 @@ void SampleValuePopup::resized()
         modeSelector.setBounds (area.removeFromTop (24));
     }
     area.removeFromTop (6);
-    auto buttons = area.removeFromTop (24);
-    cancelButton.setBounds (buttons.removeFromRight (70));
-    buttons.removeFromRight (8);
-    applyButton.setBounds (buttons.removeFromRight (60));
+    layOutPopupButtons (area.removeFromTop (24), applyButton, cancelButton);
 }
 } // namespace Virodad

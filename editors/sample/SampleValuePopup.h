@@ -6,6 +6,9 @@
 
 namespace Virodad
 {
+// The row of a sample popup's two buttons: Cancel at the right edge, the apply button left of it.
+void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Button& cancel);
+
 // A value popup shown in a call-out box: label, slider, Apply and Cancel.
 // Moving the slider previews; Apply commits; closing any other way (Cancel,
 // a click outside, the box going) calls the cancel callback from the

@@ -22,14 +22,14 @@ void showComboBoxPopupCommittingSync (juce::ComboBox& combo, juce::Component* po
 // translation; 0 when none (or when that item's id is 0).
 int findComboItemId (const juce::ComboBox& combo, const juce::String& choose);
 
-// Sets the spec's press action (and the menu maker of a dropdown) for a
+// Sets the gesture's press action (and the menu maker of a dropdown) for a
 // click on component; fromText ends the failure messages. A component that is
 // neither a combo box nor a button gets nothing: the click is a real one.
 juce::Result installClickAction (juce::Component& component, const juce::String& choose, const juce::String& fromText,
                                  juce::Component* popupHost, SyntheticPointerGesture::Spec& spec,
                                  std::function<juce::PopupMenu()>& menu);
 
-// The trimmed "key" parameter into the spec's key and its label; fails with
+// The trimmed "key" parameter into the gesture's key and its label; fails with
 // "unknown key: " and the text.
 juce::Result readGestureKey (const juce::var& params, SyntheticPointerGesture::Spec& spec, juce::String& keyLabel);
 } // namespace Virodad

@@ -10,10 +10,16 @@
 // owned by the test thread, so code that posts to the message thread works,
 // and logs beside itself. With a display, the window-manager atoms are made
 // first: a test whose controls open the display before another test's window
-// would otherwise leave JUCE with atoms it cannot use.
+// would otherwise leave JUCE with atoms it cannot use. Text comes from a
+// fixed set of font folders (the install script's), so pictures of views do
+// not change with whatever other fonts a machine has.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    setenv ("JUCE_FONT_PATH",
+            "/usr/share/fonts/truetype/dejavu;/usr/share/fonts/opentype/inter;/usr/share/fonts/truetype/sixtyfour;"
+            "/usr/share/fonts/opentype/noto",
+            0);
     if (std::getenv ("DISPLAY") != nullptr)
         VirodadTest::prepareDesktopForWindows();
     juce::ScopedJuceInitialiser_GUI juce;

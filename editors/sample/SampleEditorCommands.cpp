@@ -71,6 +71,11 @@ void SampleEditorContainer::registerSampleEditorCommands()
 
 bool SampleEditorContainer::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && waveform.getDragMode() != dragNone)
+    {
+        waveform.cancelDrag();
+        return true;
+    }
     return commands.handleKeyPress (key, 2);
 }
 } // namespace Virodad

@@ -279,7 +279,10 @@ void SampleEditorContainer::buildToolbar()
                                       : id == 3 ? SampleWaveformView::pitchMode : SampleWaveformView::waveformMode);
         showViewModeControls();
         if (id == 3)
+        {
             startPitchAnalysisIfNeeded();
+            refreshPitchPreview();
+        }
     };
     snapSelector.addItemList ({"Snap: Off", "Snap: Grid", "Snap: Zero crossing", "Snap: Markers"}, 1);
     snapSelector.setSelectedId (3, juce::dontSendNotification);
@@ -462,10 +465,15 @@ void SampleEditorContainer::buildPitchGroup()
     pitchActionButtons[1]->onClick = [this] { resetPitchChanges(); };
     pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
     wirePitchKnobs();
+    wirePitchLane();
     const auto targetsChanged = [this]
     {
-        if (!loadingPitchControls && hasPitchEditsToCommit())
+        if (loadingPitchControls)
+            return;
+        if (hasPitchEditsToCommit())
             commitPitchEdits();
+        else
+            refreshPitchPreview();
     };
     keySelector.onChange = targetsChanged;
     scaleSelector.onChange = targetsChanged;

@@ -255,7 +255,11 @@ public:
     std::function<void (juce::int64 contentId, const std::vector<PitchMidiNoteSpec>& notes)> onCreateMidiTrack;
     std::vector<PitchRenderPlan::Note>& getPitchNotes() noexcept { return pitchNotes; }
     void selectAllPitchNotes();
-    void setSelectedPitchNotes (std::vector<int> ids) { selectedPitchNotes = std::move (ids); }
+    void setSelectedPitchNotes (std::vector<int> ids);
+    const std::vector<int>& getSelectedPitchNotes() const noexcept { return selectedPitchNotes; }
+    // Gives the lane the notes as the render would move them: each note's
+    // shown pitch and the corrected line from the correction curve.
+    void refreshPitchPreview();
     void applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change, bool commit);
     void applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs);
     int currentScaleMask() const;
@@ -276,6 +280,14 @@ public:
     // The menu of a pitch note, and what its items do (ids as the menu's).
     void showPitchNoteContextMenu (int noteId, juce::Point<int> screenPoint);
     void handlePitchNoteMenu (int noteId, int item);
+    // The lane's own menu: 1 "Re-detect notes (keeps matching edits)".
+    void showPitchLaneContextMenu (juce::Point<int> screenPoint);
+    void handlePitchLaneMenu (int item);
+    // The note (or, when it is selected, every selected note) to its nearest
+    // scale tone, committed.
+    void snapPitchNotes (int noteId);
+    // Splits a note at a sample, keeping at least 50 ms each side; commits.
+    bool splitPitchNoteAt (int noteId, juce::int64 sample);
     static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
                                               bool laterNoteExists);
     bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
@@ -394,6 +406,7 @@ private:
     void buildOperationsPanel();
     void buildPitchGroup();
     void wirePitchKnobs();
+    void wirePitchLane();
     bool pitchEditsBlocked() const;
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
@@ -484,6 +497,7 @@ private:
     std::array<double, 4> pitchKnobDragStart{};
     std::vector<std::pair<int, float>> pitchDragStartOffsets; // note id, offset at the drag's start
     bool correctAll = false;
+    bool redetectRequested = false;
     SampleLoudnessWorker loudnessWorker;
     SliceSettings sliceSettings;
     std::vector<int> slicesBeforePopup;

@@ -4,6 +4,8 @@
 #include "editors/pitch/PitchNoteSegmenter.h"
 #include "engine/TrackContent.h"
 
+#include <utility>
+
 namespace Virodad
 {
 namespace
@@ -33,7 +35,7 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
     pitchKeyFor (*clip, identity, signature);
     if (auto cached = PitchAnalysisCache::instance().find (identity, signature))
     {
-        if (cached != shownContour)
+        if (cached != shownContour || std::exchange (redetectRequested, false))
         {
             pitchAnalysisFinished (pitchRequest, {}); // takes the cached contour and its notes
             return;
@@ -95,8 +97,10 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
             {
                 PitchRenderPlan::Note note;
                 note.id = id++;
-                note.startSample = (juce::int64)segment.startFrame * shownContour->hopSize;
-                note.endSample = (juce::int64)segment.endFrame * shownContour->hopSize;
+                // Frame centres, so the render and the lane map the note back to its own frames.
+                const juce::int64 hop = shownContour->hopSize, half = shownContour->windowSize / 2;
+                note.startSample = segment.startFrame * hop + half;
+                note.endSample = (segment.endFrame - 1) * hop + half + hop / 2;
                 note.medianF0 = segment.frequencyHz;
                 pitchNotes.push_back (note);
             }
@@ -104,6 +108,7 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
     }
     waveform.setPitchContour (shownContour);
     waveform.setPitchProgress (-1.0f);
+    refreshPitchPreview();
 }
 
 void SampleEditorContainer::timerCallback()

@@ -24,9 +24,10 @@ int nearestScaleTone (double pitch, int mask, int previous, double hysteresis)
 
 void SampleEditorContainer::selectAllPitchNotes()
 {
-    selectedPitchNotes.clear();
+    std::vector<int> ids;
     for (const auto& n : pitchNotes)
-        selectedPitchNotes.push_back (n.id);
+        ids.push_back (n.id);
+    setSelectedPitchNotes (std::move (ids));
 }
 
 void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void (PitchRenderPlan::Note&)>& change,
@@ -44,6 +45,8 @@ void SampleEditorContainer::applyToSelectedPitchNotes (const std::function<void 
             }
     if (commit)
         commitPitchEdits();
+    else
+        refreshPitchPreview();
 }
 
 void SampleEditorContainer::applyPitchStylePreset (float strength, float flatten, float vibratoKeep, float retuneMs)
@@ -126,12 +129,12 @@ void SampleEditorContainer::commitPitchEdits()
     if (signature != analysedSignature)
     {
         // The audio changed since the analysis: analyse again, report nothing.
-        selectedPitchNotes.clear();
+        setSelectedPitchNotes ({});
         startPitchAnalysisIfNeeded();
-        return;
     }
-    if (onPitchEditsChanged)
+    else if (onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, makePitchEditsRecord (signature));
+    refreshPitchPreview();
 }
 
 bool SampleEditorContainer::hasPitchEditsToCommit() const
@@ -206,6 +209,7 @@ void SampleEditorContainer::resetPitchChanges()
     correctAll = false;
     if (auto* clip = getShownClip(); clip != nullptr && onPitchEditsChanged)
         onPitchEditsChanged (clip->uniqueId, juce::var());
+    refreshPitchPreview();
 }
 
 void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragging)
@@ -230,10 +234,15 @@ void SampleEditorContainer::dragSelectedPitchNotes (float cents, bool stillDragg
                 break;
             }
     if (stillDragging)
+    {
+        refreshPitchPreview();
         return;
+    }
     pitchDragStartOffsets.clear();
     if (moved)
         commitPitchEdits();
+    else
+        refreshPitchPreview();
 }
 
 void SampleEditorContainer::abortPitchNoteDrag()
@@ -243,6 +252,7 @@ void SampleEditorContainer::abortPitchNoteDrag()
             if (n.id == id)
                 n.offsetCents = start;
     pitchDragStartOffsets.clear();
+    refreshPitchPreview();
 }
 
 void SampleEditorContainer::wirePitchKnobs()
@@ -266,8 +276,12 @@ void SampleEditorContainer::wirePitchKnobs()
         {
             knob.onValueChange = [this]
             {
-                if (!loadingPitchControls && !pitchKnobDragging && hasPitchEditsToCommit())
+                if (loadingPitchControls)
+                    return;
+                if (!pitchKnobDragging && hasPitchEditsToCommit())
                     commitPitchEdits();
+                else
+                    refreshPitchPreview();
             };
             knob.onDragEnd = [this]
             {

@@ -93,7 +93,7 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
     if (clicked == pitchNotes.end() || pitchEditsBlocked())
         return;
     if (std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) == selectedPitchNotes.end())
-        selectedPitchNotes = {noteId};
+        setSelectedPitchNotes ({noteId});
     const bool later = std::any_of (pitchNotes.begin(), pitchNotes.end(), [&] (const PitchRenderPlan::Note& n)
                                     { return n.startSample > clicked->startSample; });
     juce::Component::SafePointer<SampleEditorContainer> self (this);
@@ -104,6 +104,80 @@ void SampleEditorContainer::showPitchNoteContextMenu (int noteId, juce::Point<in
                             if (auto* editor = self.getComponent())
                                 editor->handlePitchNoteMenu (noteId, item);
                         });
+}
+
+bool SampleEditorContainer::splitPitchNoteAt (int noteId, juce::int64 at)
+{
+    auto* clip = getShownClip();
+    const auto note = std::find_if (pitchNotes.begin(), pitchNotes.end(),
+                                    [noteId] (const PitchRenderPlan::Note& n) { return n.id == noteId; });
+    if (clip == nullptr || note == pitchNotes.end() || shownContour == nullptr || pitchEditsBlocked())
+        return false;
+    const auto margin = (juce::int64)std::llround (clip->sampleRate * 0.05);
+    if (at < note->startSample + margin || at > note->endSample - margin)
+    {
+        if (onStatusMessage)
+            onStatusMessage ("Pitch: note too short to split");
+        return false;
+    }
+    auto second = *note;
+    second.id = 1 + std::max_element (pitchNotes.begin(), pitchNotes.end(), [] (const auto& a, const auto& b)
+                                      { return a.id < b.id; })->id;
+    second.startSample = at;
+    note->endSample = at;
+    note->medianF0 = medianF0 (*shownContour, note->startSample, at, note->medianF0);
+    second.medianF0 = medianF0 (*shownContour, at, second.endSample, second.medianF0);
+    pitchNotes.insert (note + 1, second);
+    commitPitchEdits();
+    return true;
+}
+
+void SampleEditorContainer::snapPitchNotes (int noteId)
+{
+    if (pitchEditsBlocked())
+        return;
+    const bool clickedSelected =
+        std::find (selectedPitchNotes.begin(), selectedPitchNotes.end(), noteId) != selectedPitchNotes.end();
+    const std::set<int> ids = clickedSelected ? std::set<int> (selectedPitchNotes.begin(), selectedPitchNotes.end())
+                                              : std::set<int>{noteId};
+    const int mask = currentScaleMask();
+    bool changed = false;
+    for (auto& n : pitchNotes)
+        if (ids.count (n.id) != 0)
+        {
+            const double detected =
+                12.0 * std::log2 (std::max (n.medianF0 * std::pow (2.0, n.detectionOctaveShift), 1.0) / 440.0) + 69.0;
+            const int target = snapToScale (detected, mask);
+            changed = changed || n.targetMidi != target || n.offsetCents != 0.0f;
+            n.targetMidi = target;
+            n.offsetCents = 0.0f;
+        }
+    if (changed)
+        commitPitchEdits();
+}
+
+void SampleEditorContainer::showPitchLaneContextMenu (juce::Point<int> screenPoint)
+{
+    if (getShownClip() == nullptr)
+        return;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Re-detect notes (keeps matching edits)");
+    juce::Component::SafePointer<SampleEditorContainer> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1}),
+                        [self] (int item)
+                        {
+                            if (auto* editor = self.getComponent())
+                                editor->handlePitchLaneMenu (item);
+                        });
+}
+
+void SampleEditorContainer::handlePitchLaneMenu (int item)
+{
+    if (item != 1)
+        return;
+    redetectRequested = true;
+    startPitchAnalysisIfNeeded();
+    refreshPitchPreview();
 }
 
 void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
@@ -131,7 +205,7 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
         pitchNotes.erase (std::remove_if (pitchNotes.begin(), pitchNotes.end(), isSelected), pitchNotes.end());
         if (pitchNotes.size() != before)
         {
-            selectedPitchNotes.clear();
+            setSelectedPitchNotes ({});
             commitPitchEdits();
         }
         return;
@@ -149,15 +223,7 @@ void SampleEditorContainer::handlePitchNoteMenu (int noteId, int item)
                 onStatusMessage ("Pitch: note too short to split");
             return;
         }
-        auto second = *note;
-        second.id = 1 + std::max_element (pitchNotes.begin(), pitchNotes.end(), [] (const auto& a, const auto& b)
-                                          { return a.id < b.id; })->id;
-        second.startSample = at;
-        note->endSample = at;
-        note->medianF0 = medianF0 (*shownContour, note->startSample, at, note->medianF0);
-        second.medianF0 = medianF0 (*shownContour, at, second.endSample, second.medianF0);
-        pitchNotes.insert (note + 1, second);
-        commitPitchEdits();
+        splitPitchNoteAt (noteId, at);
         return;
     }
     case 4:

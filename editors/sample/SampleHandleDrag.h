@@ -33,7 +33,9 @@ enum ClipDragMode : int
     dragFadeInCurve = 6,
     dragFadeOutCurve = 7,
     dragGain = 8,
-    dragSliceMarker = 9
+    dragSliceMarker = 9,
+    dragPitchNotes = 10,
+    dragPitchMarquee = 11
 };
 
 // The values after a drag in one of modes 4 to 8 reached (x, y); `atStart`

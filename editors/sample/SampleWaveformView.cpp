@@ -7,6 +7,7 @@
 #include "editors/sample/SpectrogramImage.h"
 #include "theme/ThemePalette.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -289,55 +290,218 @@ void SampleWaveformView::setPitchProgress (float progress)
     }
 }
 
+PitchLaneGeometry SampleWaveformView::pitchGeometry() const
+{
+    return {contour.get(), [this] (double seconds) { return secondsToX (seconds); }, getHeight(), topMidi, bottomMidi};
+}
+
+bool SampleWaveformView::isPitchLaneUsable() const noexcept
+{
+    return contour != nullptr && !contour->frames.empty() && !(pitchProgress >= 0.0f && pitchProgress < 1.0f) &&
+           !pitchStale;
+}
+
+void SampleWaveformView::setPitchNotes (std::vector<PitchLaneNote> notes, std::vector<float> curve, bool stale)
+{
+    laneNotes = std::move (notes);
+    retuneCurve = std::move (curve);
+    pitchStale = stale;
+    if (hoveredNote >= (int)laneNotes.size())
+        hoveredNote = -1;
+    if (viewMode == pitchMode)
+        repaint();
+}
+
+void SampleWaveformView::setSelectedPitchNotes (std::vector<int> ids)
+{
+    setPitchSelection (std::move (ids), false);
+}
+
+void SampleWaveformView::setPitchSelection (std::vector<int> ids, bool notify)
+{
+    std::sort (ids.begin(), ids.end());
+    ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
+    if (ids == selectedNotes)
+        return;
+    selectedNotes = std::move (ids);
+    if (viewMode == pitchMode)
+        repaint();
+    if (notify && onPitchSelectionChanged)
+        onPitchSelectionChanged();
+}
+
+void SampleWaveformView::setHoveredNote (int index)
+{
+    if (index == hoveredNote)
+        return;
+    // Only the two boxes change.
+    const auto geo = pitchGeometry();
+    for (int i : {hoveredNote, index})
+        if (i >= 0 && i < (int)laneNotes.size())
+            repaint (geo.noteBox (laneNotes, (size_t)i).expanded (3.0f).getSmallestIntegerContainer());
+    hoveredNote = index;
+}
+
 void SampleWaveformView::paintPitch (juce::Graphics& g)
 {
-    const auto& palette = ThemePalette::instance();
-    g.fillAll (palette.app.tracks.editorGridBg);
-    const float h = (float)getHeight();
-    const auto yOf = [&] (double midi) { return (float)((topMidi - midi) / (topMidi - bottomMidi)) * h; };
-    for (int n = (int)std::ceil (bottomMidi); n <= (int)std::floor (topMidi); ++n)
+    PitchLanePicture in;
+    in.audio = audio.get();
+    in.sampleRate = rate;
+    in.visibleSeconds = getVisibleRange();
+    in.notes = &laneNotes;
+    in.selected = &selectedNotes;
+    in.retuneCurve = &retuneCurve;
+    in.hovered = hoveredNote;
+    in.draggedNote = dragMode == dragPitchNotes && pitchDragStarted ? pitchDragNote : -1;
+    in.dragCents = pitchDragCents;
+    in.marquee = dragMode == dragPitchMarquee ? marquee : juce::Rectangle<float>();
+    in.stale = pitchStale;
+    in.progress = pitchProgress;
+    in.waveColour = waveColour;
+    in.width = getWidth();
+    in.height = getHeight();
+    paintPitchLane (g, pitchGeometry(), in);
+}
+
+void SampleWaveformView::pitchMouseDown (const juce::MouseEvent& e)
+{
+    const auto geo = pitchGeometry();
+    const int hit = isPitchLaneUsable() ? geo.noteAt (laneNotes, e.position) : -1;
+    const auto sampleAt = [this, &e]
+    { return (juce::int64)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)) * rate); };
+    if (e.mods.isPopupMenu())
     {
-        const bool c = n % 12 == 0;
-        g.setColour (c ? palette.border.divider : palette.border.grid);
-        g.fillRect (0.0f, yOf (n), (float)getWidth(), 1.0f);
-        if (c)
+        if (hit >= 0)
         {
-            g.setColour (palette.text.muted);
-            g.setFont (11.0f);
-            g.drawText ("C" + juce::String (n / 12 - 1), 4, (int)yOf (n) - 13, 40, 12, juce::Justification::left);
+            const int id = laneNotes[(size_t)hit].id;
+            if (!std::binary_search (selectedNotes.begin(), selectedNotes.end(), id))
+                setPitchSelection ({id}, true);
+            if (onPitchNoteMenu)
+                onPitchNoteMenu (id, e.getScreenPosition(), sampleAt());
         }
+        else if (onPitchLaneMenu)
+            onPitchLaneMenu (e.getScreenPosition());
+        return;
     }
-    if (contour != nullptr && !contour->frames.empty())
+    if (!e.mods.isLeftButtonDown() || !isPitchLaneUsable())
+        return;
+    pitchPress = e.position;
+    if (hit < 0)
     {
-        juce::Path line;
-        bool open = false;
-        for (size_t k = 0; k < contour->frames.size(); ++k)
-        {
-            const auto& frame = contour->frames[k];
-            if (frame.f0Hz <= 0.0f)
-            {
-                open = false;
-                continue;
-            }
-            const double centre = ((double)k * contour->hopSize + contour->windowSize * 0.5) / contour->sampleRate;
-            const float x = secondsToX (centre);
-            const float y = yOf (69.0 + 12.0 * std::log2 (frame.f0Hz / 440.0));
-            if (open)
-                line.lineTo (x, y);
-            else
-                line.startNewSubPath (x, y);
-            open = true;
-        }
-        g.setColour (waveColour.brighter (0.3f));
-        g.strokePath (line, juce::PathStrokeType (1.5f));
+        dragMode = dragPitchMarquee;
+        marqueeAdditive = e.mods.isCommandDown();
+        marqueeBase = marqueeAdditive ? selectedNotes : std::vector<int>();
+        marquee = {};
+        pitchDragStarted = false;
+        return;
     }
-    if (pitchProgress >= 0.0f && pitchProgress < 1.0f)
+    const int id = laneNotes[(size_t)hit].id;
+    if (e.mods.isAltDown())
     {
-        g.setColour (palette.text.label);
-        g.setFont (13.0f);
-        g.drawText ("Analysing pitch... " + juce::String (juce::roundToInt (pitchProgress * 100.0f)) + " %",
-                    getLocalBounds(), juce::Justification::centred);
+        if (onPitchNoteSplit)
+            onPitchNoteSplit (id, sampleAt());
+        return;
     }
+    if (e.mods.isCommandDown())
+    {
+        auto ids = selectedNotes;
+        if (const auto it = std::find (ids.begin(), ids.end(), id); it != ids.end())
+            ids.erase (it);
+        else
+            ids.push_back (id);
+        setPitchSelection (std::move (ids), true);
+        return;
+    }
+    if (!std::binary_search (selectedNotes.begin(), selectedNotes.end(), id))
+        setPitchSelection ({id}, true);
+    dragMode = dragPitchNotes;
+    pitchDragNote = id;
+    pitchDragCents = 0.0f;
+    pitchDragStarted = false;
+}
+
+void SampleWaveformView::pitchMouseDrag (const juce::MouseEvent& e)
+{
+    if (dragMode == dragPitchNotes)
+    {
+        if (!pitchDragStarted && std::abs (e.position.y - pitchPress.y) <= 3.0f)
+            return;
+        double semitones = (pitchPress.y - e.position.y) / std::max (pitchGeometry().pixelsPerSemitone(), 1.0);
+        if (!e.mods.isShiftDown())
+            semitones = std::round (semitones);
+        const auto cents = (float)juce::jlimit (-2400.0, 2400.0, semitones * 100.0);
+        if (pitchDragStarted && cents == pitchDragCents)
+            return;
+        pitchDragStarted = true;
+        pitchDragCents = cents;
+        repaint();
+        if (onPitchNotesDragged)
+            onPitchNotesDragged (cents, true);
+        return;
+    }
+    const juce::Point<float> p (e.position.x, juce::jlimit (0.0f, (float)getHeight(), e.position.y));
+    if (!pitchDragStarted && p.getDistanceFrom (pitchPress) <= 3.0f)
+        return;
+    pitchDragStarted = true;
+    repaint (marquee.getSmallestIntegerContainer().expanded (2));
+    marquee = juce::Rectangle<float> (pitchPress, p);
+    repaint (marquee.getSmallestIntegerContainer().expanded (2));
+    auto ids = marqueeBase;
+    const auto inside = pitchGeometry().notesIn (laneNotes, marquee);
+    ids.insert (ids.end(), inside.begin(), inside.end());
+    setPitchSelection (std::move (ids), true);
+}
+
+void SampleWaveformView::pitchMouseUp()
+{
+    const int mode = std::exchange (dragMode, (int)dragNone);
+    const bool started = std::exchange (pitchDragStarted, false);
+    if (mode == dragPitchNotes)
+    {
+        pitchDragNote = -1;
+        if (started && onPitchNotesDragged)
+            onPitchNotesDragged (std::exchange (pitchDragCents, 0.0f), false);
+        pitchDragCents = 0.0f;
+    }
+    else if (mode == dragPitchMarquee)
+    {
+        // A plain click on empty space clears the selection.
+        if (!started && !marqueeAdditive)
+            setPitchSelection ({}, true);
+        marqueeBase.clear();
+        marquee = {};
+    }
+    repaint();
+}
+
+void SampleWaveformView::cancelDrag()
+{
+    const int mode = std::exchange (dragMode, (int)dragNone);
+    if (mode == dragPitchNotes)
+    {
+        const bool started = std::exchange (pitchDragStarted, false);
+        pitchDragNote = -1;
+        pitchDragCents = 0.0f;
+        if (started && onPitchDragAborted)
+            onPitchDragAborted();
+    }
+    else if (mode == dragPitchMarquee)
+    {
+        marqueeBase.clear();
+        marquee = {};
+        pitchDragStarted = false;
+    }
+    hoveredNote = -1;
+    draggedMarker = -1;
+    repaint();
+}
+
+void SampleWaveformView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (viewMode != pitchMode || !isPitchLaneUsable() || !e.mods.isLeftButtonDown())
+        return;
+    if (const int hit = pitchGeometry().noteAt (laneNotes, e.position); hit >= 0 && onPitchNoteSnap)
+        onPitchNoteSnap (laneNotes[(size_t)hit].id);
 }
 
 SampleWaveformView::BodyKey SampleWaveformView::currentBodyKey() const
@@ -578,6 +742,8 @@ double SampleWaveformView::frequencyAtY (float y) const noexcept
 
 void SampleWaveformView::mouseMove (const juce::MouseEvent& e)
 {
+    if (viewMode == pitchMode)
+        setHoveredNote (isPitchLaneUsable() ? pitchGeometry().noteAt (laneNotes, e.position) : -1);
     if (onHover && audio != nullptr)
         onHover (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x)),
                  juce::jmax (0.0, frequencyAtY (e.position.y)));
@@ -585,6 +751,7 @@ void SampleWaveformView::mouseMove (const juce::MouseEvent& e)
 
 void SampleWaveformView::mouseExit (const juce::MouseEvent&)
 {
+    setHoveredNote (-1);
     if (onHover)
         onHover (-1.0, 0.0);
 }
@@ -597,6 +764,12 @@ void SampleWaveformView::reportSelection (bool final)
 
 void SampleWaveformView::mouseDown (const juce::MouseEvent& e)
 {
+    if (viewMode == pitchMode)
+    {
+        if (audio != nullptr)
+            pitchMouseDown (e);
+        return;
+    }
     if (audio != nullptr && viewMode != pitchMode && e.mods.isPopupMenu())
     {
         // The slice menu of the editor this view belongs to, at the clicked sample.
@@ -676,6 +849,11 @@ void SampleWaveformView::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragMode == dragNone)
         return;
+    if (dragMode == dragPitchNotes || dragMode == dragPitchMarquee)
+    {
+        pitchMouseDrag (e);
+        return;
+    }
     if (dragMode >= dragFadeIn && dragMode <= dragGain)
     {
         handles = dragClipHandle (dragMode, handlesAtDrag, handleGeometry(), e.position.x, e.position.y, dragStartY,
@@ -704,6 +882,11 @@ void SampleWaveformView::mouseUp (const juce::MouseEvent&)
 {
     if (dragMode == dragNone)
         return;
+    if (dragMode == dragPitchNotes || dragMode == dragPitchMarquee)
+    {
+        pitchMouseUp();
+        return;
+    }
     const int mode = std::exchange (dragMode, (int)dragNone);
     if (mode >= dragFadeIn && mode <= dragGain)
     {

@@ -3,6 +3,7 @@
 #include "Common/WaveformLevelCache.h"
 #include "editors/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
+#include "editors/sample/SamplePitchLane.h"
 #include "editors/sample/SpectrogramCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,6 +70,31 @@ public:
     // (negative while no analysis runs).
     void setPitchContour (std::shared_ptr<const PitchContour> contour);
     void setPitchProgress (float progress);
+    float getPitchProgress() const noexcept { return pitchProgress; }
+
+    // The pitch lane: the analysed notes, the correction per contour frame in
+    // cents (empty when none) and whether the notes belong to other audio.
+    void setPitchNotes (std::vector<PitchLaneNote> notes, std::vector<float> retuneCurve, bool stale);
+    const std::vector<PitchLaneNote>& getPitchLaneNotes() const noexcept { return laneNotes; }
+    const std::vector<float>& getRetuneCurve() const noexcept { return retuneCurve; }
+    bool isPitchStale() const noexcept { return pitchStale; }
+    // Selected note ids, ascending.
+    void setSelectedPitchNotes (std::vector<int> ids);
+    const std::vector<int>& getSelectedPitchNotes() const noexcept { return selectedNotes; }
+    PitchLaneGeometry pitchGeometry() const;
+    // Notes are edited only on a finished analysis of the shown audio.
+    bool isPitchLaneUsable() const noexcept;
+    // Ends a running drag without its result: a note drag is reported as aborted.
+    void cancelDrag();
+
+    // Pitch lane gestures (drag modes 10 and 11 and the clicks).
+    std::function<void (float cents, bool stillDragging)> onPitchNotesDragged;
+    std::function<void()> onPitchDragAborted;
+    std::function<void (int noteId, juce::Point<int> screenPoint, juce::int64 sample)> onPitchNoteMenu;
+    std::function<void (juce::Point<int> screenPoint)> onPitchLaneMenu;
+    std::function<void (int noteId)> onPitchNoteSnap;
+    std::function<void (int noteId, juce::int64 sample)> onPitchNoteSplit;
+    std::function<void()> onPitchSelectionChanged;
 
     // The clip's fades and gain as the handles show them; the offset and
     // length are in beats, the tempo in seconds per beat.
@@ -102,6 +128,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     // The spectrogram of the visible range as dB, width x height row by row
     // (top row the highest frequency); columns still being computed read as
@@ -153,6 +180,11 @@ private:
     void requestSpectrogram (const SpectrogramLayout&);
     void paintChannels (juce::Graphics&, juce::Rectangle<int> clip);
     void paintPitch (juce::Graphics&);
+    void pitchMouseDown (const juce::MouseEvent&);
+    void pitchMouseDrag (const juce::MouseEvent&);
+    void pitchMouseUp();
+    void setPitchSelection (std::vector<int> ids, bool notify);
+    void setHoveredNote (int index);
     void paintOverlayTexts (juce::Graphics&);
     juce::Colour backgroundColour() const;
     void repaintSeconds (double a, double b);
@@ -182,6 +214,16 @@ private:
     std::shared_ptr<const PitchContour> contour;
     float pitchProgress = -1.0f;
     double topMidi = 72.0, bottomMidi = 48.0;
+    std::vector<PitchLaneNote> laneNotes;
+    std::vector<float> retuneCurve;
+    bool pitchStale = false;
+    std::vector<int> selectedNotes, marqueeBase;
+    int hoveredNote = -1;
+    int pitchDragNote = -1; // note id under a note drag
+    juce::Point<float> pitchPress;
+    float pitchDragCents = 0.0f;
+    bool pitchDragStarted = false, marqueeAdditive = false;
+    juce::Rectangle<float> marquee;
     juce::Image body;
     BodyKey bodyKey;
     SpectrogramCache spectrogram;

@@ -1,0 +1,311 @@
+#include "editors/sample/SampleEditorFixture.h"
+#include "editors/pitch/PitchNoteSegmenter.h"
+#include "editors/sample/SamplePitchLane.h"
+#include "support/GoldenImages.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+using namespace Virodad;
+
+namespace
+{
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+// 100 frames of 100 samples at 1 kHz, 10 px a frame, 10 px a semitone.
+struct LaneGeometry
+{
+    PitchContour contour;
+    LaneGeometry()
+    {
+        contour.sampleRate = 1000.0;
+        contour.hopSize = 100;
+        contour.windowSize = 200;
+        contour.frames.resize (100);
+    }
+    PitchLaneGeometry geometry() const
+    {
+        return {&contour, [] (double s) { return (float)(s * 100.0); }, 240, 72.0, 48.0};
+    }
+};
+
+PitchLaneNote laneNote (int id, int first, int end, double midi)
+{
+    PitchLaneNote n;
+    n.id = id;
+    n.firstFrame = first;
+    n.endFrame = end;
+    n.detectedMidi = n.shownMidi = midi;
+    return n;
+}
+
+// Two seconds: E4 a little sharp (340 Hz), then C4, analysed in the pitch
+// view; the notes are then set to known places so the gestures can aim.
+struct LaneFixture : SampleEditorFixture
+{
+    std::vector<juce::var> records;
+
+    explicit LaneFixture (bool placeNotes = true)
+    {
+        juce::AudioBuffer<float> tone (1, 16000);
+        double phase = 0.0;
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+        {
+            phase += juce::MathConstants<double>::twoPi * (i < 8000 ? 340.0 : 262.0) / fixtureRate;
+            tone.setSample (0, i, 0.4f * (float)std::sin (phase));
+        }
+        clip.setSourceAudio (tone, fixtureRate);
+        clip.rebuildProcessedAudio();
+        editor.setSize (1000, 300);
+        editor.reloadContent();
+        editor.onPitchEditsChanged = [this] (auto, const juce::var& r) { records.push_back (r); };
+        editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (!placeNotes)
+            return;
+        auto& notes = editor.getPitchNotes();
+        notes.assign (2, {});
+        notes[0].id = 1;
+        notes[0].startSample = 800;
+        notes[0].endSample = 7200;
+        notes[0].medianF0 = 340.0;
+        notes[1].id = 2;
+        notes[1].startSample = 8800;
+        notes[1].endSample = 15200;
+        notes[1].medianF0 = 262.0;
+        editor.setSelectedPitchNotes ({});
+        editor.refreshPitchPreview();
+    }
+    SampleWaveformView& view() { return editor.getWaveformView(); }
+    juce::Point<float> centreOf (size_t i)
+    {
+        return view().pitchGeometry().noteBox (view().getPitchLaneNotes(), i).getCentre();
+    }
+    float semitonePixels() { return (float)view().pitchGeometry().pixelsPerSemitone(); }
+    const PitchRenderPlan::Note& note (size_t i) { return editor.getPitchNotes()[i]; }
+};
+} // namespace
+
+TEST (SamplePitchLane, NoteBoxesAndHitTests)
+{
+    const LaneGeometry lane;
+    const auto geo = lane.geometry();
+    // Frame f is centred at 10 f + 10 px; MIDI 60 sits at y 120.
+    const std::vector<PitchLaneNote> notes{laneNote (1, 0, 6, 60.0), laneNote (2, 5, 6, 62.0), laneNote (3, 20, 21, 60.0)};
+    const auto a = geo.noteBox (notes, 0), b = geo.noteBox (notes, 1), c = geo.noteBox (notes, 2);
+    EXPECT_FLOAT_EQ (a.getX(), 10.0f);
+    EXPECT_FLOAT_EQ (a.getRight(), 59.0f) << "a box ends a pixel before the next note";
+    EXPECT_FLOAT_EQ (b.getWidth(), 6.0f) << "a one-frame note is drawn 6 px wide";
+    EXPECT_FLOAT_EQ (c.getWidth(), 6.0f);
+    EXPECT_FLOAT_EQ (a.getHeight(), 16.0f);
+    EXPECT_FLOAT_EQ (a.getCentreY(), 120.0f);
+
+    struct Case
+    {
+        const char* name;
+        float x, y;
+        int expected;
+    };
+    for (const auto& k : std::vector<Case>{
+             {"inside", 30.0f, 120.0f, 0},
+             {"3 px left of the start", 7.0f, 120.0f, 0},
+             {"4 px left of the start", 6.0f, 120.0f, -1},
+             {"11 px below the pitch", 30.0f, 131.0f, 0},
+             {"12 px below the pitch", 30.0f, 132.0f, -1},
+             {"a narrow note hits 6 px wide and 3 more", 218.0f, 120.0f, 2},
+             {"beyond that", 220.0f, 120.0f, -1},
+             {"the later note wins where two meet", 62.0f, 110.0f, 1},
+         })
+        EXPECT_EQ (geo.noteAt (notes, {k.x, k.y}), k.expected) << k.name;
+
+    EXPECT_EQ (geo.notesIn (notes, {0.0f, 100.0f, 300.0f, 30.0f}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ (geo.notesIn (notes, {0.0f, 125.0f, 300.0f, 10.0f}), (std::vector<int>{1, 3}))
+        << "boxes reach 8 px below their pitch";
+    EXPECT_TRUE (geo.notesIn (notes, {0.0f, 100.0f, 0.0f, 30.0f}).empty()) << "an empty marquee selects nothing";
+    EXPECT_EQ (pitchLaneNoteName (60), "C4");
+    EXPECT_EQ (pitchLaneNoteName (61), "C#4");
+}
+
+TEST (SamplePitchLane, ANoteDragMovesTheSelectedNotesAndCommitsOnce)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    ASSERT_TRUE (f.view().isPitchLaneUsable());
+    auto& v = f.view();
+    const auto at = f.centreOf (1);
+    v.mouseDown (mouseEventOn (v, at, left));
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), std::vector<int>{2}) << "a press selects the note";
+    EXPECT_EQ (v.getDragMode(), (int)dragPitchNotes);
+
+    v.mouseDrag (dragEventOn (v, at, at.translated (0.0f, -3.0f), left));
+    EXPECT_FLOAT_EQ (f.note (1).offsetCents, 0.0f) << "3 px is not a drag yet";
+    const float up2 = 2.2f * f.semitonePixels();
+    v.mouseDrag (dragEventOn (v, at, at.translated (0.0f, -up2), left));
+    EXPECT_FLOAT_EQ (f.note (1).offsetCents, 200.0f) << "whole semitones without Shift";
+    EXPECT_TRUE (f.records.empty()) << "a drag previews until it ends";
+    EXPECT_GT (f.view().getPitchLaneNotes()[1].shownMidi, 61.5) << "the box follows the drag";
+    v.mouseDrag (dragEventOn (v, at, at.translated (0.0f, -up2), left.withFlags (juce::ModifierKeys::shiftModifier)));
+    EXPECT_NEAR (f.note (1).offsetCents, 220.0f, 1.0f) << "fractional with Shift";
+    v.mouseUp (dragEventOn (v, at, at.translated (0.0f, -up2)));
+    ASSERT_EQ (f.records.size(), 1u);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 0.0f) << "an unselected note stays";
+    EXPECT_EQ (v.getDragMode(), (int)dragNone);
+
+    // A drag far up is clamped per note; an aborted one puts the offsets back.
+    const auto again = f.centreOf (1);
+    v.mouseDown (mouseEventOn (v, again, left));
+    v.mouseDrag (dragEventOn (v, again, again.translated (0.0f, -40.0f * f.semitonePixels()), left));
+    EXPECT_FLOAT_EQ (f.note (1).offsetCents, 1200.0f);
+    EXPECT_TRUE (f.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_NEAR (f.note (1).offsetCents, 220.0f, 1.0f);
+    v.mouseUp (dragEventOn (v, again, again));
+    EXPECT_EQ (f.records.size(), 1u) << "an aborted drag commits nothing";
+}
+
+TEST (SamplePitchLane, ClicksMarqueeSplitSnapAndMenus)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    int selectionChanges = 0;
+    const auto wired = v.onPitchSelectionChanged;
+    v.onPitchSelectionChanged = [&]
+    {
+        ++selectionChanges;
+        wired();
+    };
+
+    // A marquee over both notes from empty space selects both.
+    const auto a = f.centreOf (0), b = f.centreOf (1);
+    const juce::Point<float> from (a.x - 30.0f, 4.0f), to (b.x, (float)v.getHeight() + 50.0f);
+    v.mouseDown (mouseEventOn (v, from, left));
+    v.mouseDrag (dragEventOn (v, from, to, left));
+    v.mouseUp (dragEventOn (v, from, to));
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), (std::vector<int>{1, 2}));
+    EXPECT_EQ (selectionChanges, 1);
+
+    // Ctrl-click on a note takes it out; a Ctrl-click on empty space keeps the rest.
+    v.mouseDown (mouseEventOn (v, a, left.withFlags (juce::ModifierKeys::commandModifier)));
+    v.mouseUp (mouseEventOn (v, a));
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), std::vector<int>{2});
+    v.mouseDown (mouseEventOn (v, from, left.withFlags (juce::ModifierKeys::commandModifier)));
+    v.mouseUp (mouseEventOn (v, from));
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), std::vector<int>{2});
+    // A plain click on empty space clears.
+    v.mouseDown (mouseEventOn (v, from, left));
+    v.mouseUp (mouseEventOn (v, from));
+    EXPECT_TRUE (f.editor.getSelectedPitchNotes().empty());
+
+    // A right click on a note selects it and asks for its menu at the click.
+    int menuNote = -1;
+    juce::int64 menuSample = -1;
+    v.onPitchNoteMenu = [&] (int id, juce::Point<int>, juce::int64 sample)
+    {
+        menuNote = id;
+        menuSample = sample;
+    };
+    v.mouseDown (mouseEventOn (v, a, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ (menuNote, 1);
+    EXPECT_NEAR ((double)menuSample, v.xToSeconds (a.x) * fixtureRate, 1.0);
+    EXPECT_EQ (f.editor.getSelectedPitchNotes(), std::vector<int>{1});
+    bool laneMenu = false;
+    v.onPitchLaneMenu = [&] (juce::Point<int>) { laneMenu = true; };
+    v.mouseDown (mouseEventOn (v, from, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_TRUE (laneMenu);
+
+    // A double click snaps the note to its scale tone (340 Hz is nearer F4 than E4).
+    v.mouseDoubleClick (mouseEventOn (v, a, left, 2));
+    EXPECT_EQ (f.note (0).targetMidi, 65);
+    EXPECT_EQ (f.records.size(), 1u);
+
+    // Alt-click splits at the click; too near an end it is refused.
+    const auto split = a.translated (-10.0f, 0.0f);
+    v.mouseDown (mouseEventOn (v, split, left.withFlags (juce::ModifierKeys::altModifier)));
+    v.mouseUp (mouseEventOn (v, split));
+    ASSERT_EQ (f.editor.getPitchNotes().size(), 3u);
+    EXPECT_NEAR ((double)f.note (0).endSample, v.xToSeconds (split.x) * fixtureRate, 1.0);
+    EXPECT_EQ (f.note (1).startSample, f.note (0).endSample);
+    EXPECT_EQ (f.records.size(), 2u);
+    const auto edge = f.view().pitchGeometry().noteBox (f.view().getPitchLaneNotes(), 0).getTopLeft().translated (1.0f, 8.0f);
+    v.mouseDown (mouseEventOn (v, edge, left.withFlags (juce::ModifierKeys::altModifier)));
+    EXPECT_EQ (f.editor.getPitchNotes().size(), 3u) << "under 50 ms from the start";
+}
+
+TEST (SamplePitchLane, TheCorrectedPitchPreviewDrawsWhereTheRenderGoes)
+{
+    LaneFixture f;
+    ASSERT_NE (f.editor.getShownContour(), nullptr);
+    auto& v = f.view();
+    EXPECT_FALSE (v.getPitchLaneNotes()[0].corrected) << "nothing to correct yet";
+    const auto render = [&v]
+    {
+        juce::Image image (juce::Image::RGB, v.getWidth(), v.getHeight(), true);
+        juce::Graphics g (image);
+        v.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto before = render();
+
+    f.editor.setSelectedPitchNotes ({1});
+    f.editor.getStyleButton (2).triggerClick(); // Hard
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (f.records.size(), 1u);
+    const auto& lane = v.getPitchLaneNotes()[0];
+    EXPECT_TRUE (lane.corrected);
+    EXPECT_NEAR (lane.shownMidi, 65.0, 0.1) << "shown where the render takes it";
+    EXPECT_NEAR (lane.detectedMidi, 64.53, 0.01);
+    EXPECT_FALSE (v.getPitchLaneNotes()[1].corrected);
+
+    // The corrected line runs in the primary accent along F4 inside the
+    // note, above the detected line; the first image had none of it.
+    const auto after = render();
+    const auto accent = ThemePalette::instance().accent.primary;
+    const auto geo = v.pitchGeometry();
+    const auto box = geo.noteBox (v.getPitchLaneNotes(), 0);
+    const auto accentNear = [&] (const juce::Image& image, int x, float y)
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+        {
+            const auto c = image.getPixelAt (x, (int)std::lround (y) + dy);
+            if (std::abs (c.getRed() - accent.getRed()) < 40 && std::abs (c.getGreen() - accent.getGreen()) < 40 &&
+                std::abs (c.getBlue() - accent.getBlue()) < 40)
+                return true;
+        }
+        return false;
+    };
+    int hits = 0, hitsBefore = 0;
+    for (int x = (int)box.getX() + 40; x < (int)box.getRight() - 40; x += 10)
+    {
+        hits += accentNear (after, x, geo.yOf (65.0)) ? 1 : 0;
+        hitsBefore += accentNear (before, x, geo.yOf (65.0)) ? 1 : 0;
+    }
+    EXPECT_GE (hits, 3);
+    EXPECT_EQ (hitsBefore, 0);
+
+    const auto golden = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden/samplePitchLane.png");
+    EXPECT_TRUE (matchesGolden (after, golden));
+}
+
+TEST (SamplePitchLane, FoundNotesLieOnTheFramesTheyWereFoundOn)
+{
+    // Notes count samples from frame centres; taken from frame starts they
+    // sat half a window early, and the render corrected the wrong frames.
+    LaneFixture f (false);
+    const auto contour = f.editor.getShownContour();
+    ASSERT_NE (contour, nullptr);
+    const auto segments = PitchNoteSegmenter::segment (*contour, {});
+    const auto& notes = f.editor.getPitchNotes();
+    ASSERT_EQ (notes.size(), segments.size());
+    ASSERT_FALSE (notes.empty());
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_EQ (contour->frameForSample (notes[i].startSample), segments[i].startFrame);
+        EXPECT_EQ (contour->frameForSample (notes[i].endSample - 1), segments[i].endFrame - 1);
+        EXPECT_EQ (f.view().getPitchLaneNotes()[i].firstFrame, segments[i].startFrame);
+        EXPECT_EQ (f.view().getPitchLaneNotes()[i].endFrame, segments[i].endFrame);
+    }
+}

@@ -217,6 +217,7 @@ void SampleEditorContainer::showPlaytimePopup()
     config.minimum = juce::jmax (length / 8.0, 0.01);
     config.maximum = juce::jmax (length * 8.0, config.minimum + 0.01);
     config.value = length;
+    config.resetValue = length;
     config.suffix = " s";
     config.decimals = 2;
     config.mode = lastPlaytimeMode;
@@ -247,6 +248,7 @@ void SampleEditorContainer::showPitchPopup()
         }
     SampleValuePopup::Config config{"Pitch", -24.0, 24.0, 0.1, current, " st", 1};
     config.debounceMs = 200;
+    config.resetValue = 0.0;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleValuePopup> (
         config, [self] (double v, int) { if (self != nullptr) self->previewPitchShift (v); },

@@ -21,6 +21,9 @@ SampleValuePopup::SampleValuePopup (const Config& config, ValueHook onPreview, V
     ThemedDialog::styleLabel (label, 0);
     slider.setRange (config.minimum, config.maximum, config.step);
     slider.setValue (config.value, juce::dontSendNotification);
+    if (config.resetValue)
+        slider.setDoubleClickReturnValue (true, juce::jlimit (config.minimum, config.maximum, *config.resetValue),
+                                          juce::ModifierKeys::altModifier);
     slider.setTextValueSuffix (config.suffix);
     slider.setNumDecimalPlacesToDisplay (config.decimals);
     ThemedDialog::styleSliderTextBox (slider);

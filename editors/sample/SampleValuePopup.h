@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace Virodad
 {
@@ -27,6 +28,8 @@ public:
         juce::String applyText = "Apply";
         int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
         int debounceMs = 0;
+        // A double click, or a click with Alt held, puts the slider back here.
+        std::optional<double> resetValue;
     };
     // The value and the chosen mode (0 without a selector).
     using ValueHook = std::function<void (double value, int mode)>;

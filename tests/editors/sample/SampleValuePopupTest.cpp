@@ -1,4 +1,6 @@
+#include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SampleValuePopup.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,26 @@ SampleValuePopup::Config debounced()
     SampleValuePopup::Config c{"Pitch", -24.0, 24.0, 0.1, 0.0, " st", 1};
     c.debounceMs = 200;
     return c;
+}
+
+SampleValuePopup* openValuePopup()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            for (auto* child : box->getChildren())
+                if (auto* popup = dynamic_cast<SampleValuePopup*> (child))
+                    return popup;
+    return nullptr;
+}
+
+void closeBoxes()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+            box->exitModalState (0);
+    pump (50);
 }
 } // namespace
 
@@ -54,4 +76,44 @@ TEST (SampleValuePopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
                             nullptr, nullptr);
     scale.getSlider().setValue (1.5, juce::sendNotificationSync);
     EXPECT_EQ (previews, std::vector<double> ({1.5}));
+}
+
+TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
+{
+    // Playtime resets to the length it opened with, pitch to no shift.
+    struct Case
+    {
+        const char* name;
+        bool playtime;
+        double moved, reset;
+    };
+    for (const auto& c : std::vector<Case>{{"playtime", true, 2.5, 1.0}, {"pitch", false, 7.0, 0.0}})
+    {
+        VirodadTest::SampleEditorFixture f;
+        c.playtime ? f.editor.showPlaytimePopup() : f.editor.showPitchPopup();
+        pump (50);
+        auto* popup = openValuePopup();
+        ASSERT_NE (popup, nullptr) << c.name;
+        auto& slider = popup->getSlider();
+        for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)})
+        {
+            slider.setValue (c.moved, juce::sendNotificationSync);
+            const auto event = VirodadTest::mouseEventOn (slider, slider.getLocalBounds().getCentre().toFloat(), mods,
+                                                          mods.isAltDown() ? 1 : 2);
+            if (mods.isAltDown())
+                slider.mouseDown (event);
+            else
+                slider.mouseDoubleClick (event);
+            EXPECT_NEAR (slider.getValue(), c.reset, 1.0e-9) << c.name << (mods.isAltDown() ? " alt-click" : " double click");
+            if (mods.isAltDown())
+                slider.mouseUp (event);
+        }
+        closeBoxes();
+    }
+
+    // Without a reset value a double click leaves the value alone.
+    SampleValuePopup plain ({"Scale", -20.0, 20.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
+    plain.getSlider().mouseDoubleClick (VirodadTest::mouseEventOn (plain.getSlider(), {5.0f, 5.0f}, {}, 2));
+    EXPECT_DOUBLE_EQ (plain.getSlider().getValue(), 3.0);
 }

@@ -142,6 +142,7 @@ SampleEditorContainer::SampleEditorContainer()
     addAndMakeVisible (toolbarStrip);
     addAndMakeVisible (loopBar);
     addAndMakeVisible (waveViewport);
+    addAndMakeVisible (levelMeter);
     addAndMakeVisible (scrollBar);
     addAndMakeVisible (zoomStrip);
     addAndMakeVisible (zoomToFitButton);
@@ -203,6 +204,8 @@ SampleEditorContainer::~SampleEditorContainer()
     zoomStrip.removeMouseListener (this);
     scrollBar.removeListener (this);
     zoomStrip.setLookAndFeel (nullptr);
+    for (auto& knob : pitchKnobs)
+        knob->setLookAndFeel (nullptr);
     opsViewport.setViewedComponent (nullptr, false);
 }
 
@@ -410,7 +413,6 @@ void SampleEditorContainer::buildPitchGroup()
     operationsPanel.addChildComponent (keySelector);
     operationsPanel.addChildComponent (scaleSelector);
 
-    const auto& palette = ThemePalette::instance();
     for (size_t i = 0; i < pitchKnobs.size(); ++i)
     {
         const auto& setup = knobSetups[i];
@@ -422,11 +424,7 @@ void SampleEditorContainer::buildPitchGroup()
         knob->setTextValueSuffix (setup.suffix);
         knob->setTooltip (setup.tooltip);
         knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 16);
-        knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
-        knob->setColour (juce::Slider::thumbColourId, palette.knob.sliderThumb);
-        knob->setColour (juce::Slider::textBoxTextColourId, palette.text.label);
-        knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-        knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        knob->setLookAndFeel (&knobLook);
         auto label = std::make_unique<juce::Label> (juce::String(), setup.name);
         ThemedDialog::styleLabel (*label, 0);
         label->setJustificationType (juce::Justification::centred);
@@ -435,6 +433,7 @@ void SampleEditorContainer::buildPitchGroup()
         pitchKnobs[i] = std::move (knob);
         pitchKnobLabels[i] = std::move (label);
     }
+    styleKnobs();
 
     constexpr std::array<ButtonText, 3> actions{{
         {"Apply pitch correction", "Tune the SELECTED notes using the current Strength/Drift/Vibrato settings. One "
@@ -477,6 +476,29 @@ void SampleEditorContainer::buildPitchGroup()
     };
     keySelector.onChange = targetsChanged;
     scaleSelector.onChange = targetsChanged;
+}
+
+void SampleEditorContainer::styleKnobs()
+{
+    // The rotary fill is the look-and-feel's; the rest follows the palette.
+    const auto& palette = ThemePalette::instance();
+    knobLook.applyThemePalette();
+    for (auto& knob : pitchKnobs)
+    {
+        knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
+        knob->setColour (juce::Slider::thumbColourId, palette.knob.sliderThumb);
+        knob->setColour (juce::Slider::textBoxTextColourId, palette.text.label);
+        knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+        knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    }
+}
+
+void SampleEditorContainer::lookAndFeelChanged()
+{
+    // A theme change: the knobs' private look-and-feel takes the new palette.
+    styleKnobs();
+    for (auto& knob : pitchKnobs)
+        knob->repaint();
 }
 
 void SampleEditorContainer::showViewModeControls()
@@ -616,8 +638,11 @@ void SampleEditorContainer::resized()
     place (snapSelector, snapWidth);
     infoLabel.setBounds (strip);
 
-    loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight())));
+    // The ruler spans the waveform only, not the meter beside it.
+    loopBar.setBounds (area.removeFromTop (juce::jmin (rulerHeight, area.getHeight()))
+                           .withTrimmedRight (juce::jmin (meterWidth, area.getWidth())));
     auto bottom = area.removeFromBottom (juce::jmin (scrollRowHeight, area.getHeight()));
+    levelMeter.setBounds (area.removeFromRight (juce::jmin (meterWidth, area.getWidth())));
     zoomToFitButton.setBounds (bottom.removeFromRight (juce::jmin (scrollRowHeight + 6, bottom.getWidth())));
     zoomStrip.setBounds (bottom.removeFromRight (juce::jmin (zoomStripWidth, bottom.getWidth())));
     scrollBar.setBounds (bottom);
@@ -629,6 +654,18 @@ void SampleEditorContainer::resized()
 }
 
 //==============================================================================
+void SampleEditorContainer::setPlayheadPosition (double seconds)
+{
+    ContentEditorBase::setPlayheadPosition (seconds);
+    const auto* clip = seconds >= 0.0 ? getShownClip() : nullptr;
+    if (clip == nullptr)
+    {
+        levelMeter.reset();
+        return;
+    }
+    levelMeter.feed (shownAudio.get(), shownRate, seconds, clip->sampleGain);
+}
+
 void SampleEditorContainer::setTrackColour (juce::Colour colour)
 {
     ContentEditorBase::setTrackColour (colour);
@@ -845,6 +882,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     lufsStart = lufsEnd = -1.0;
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
+    levelMeter.reset();
     clearLoopRange();
     readShownClip();
     if (onStatusMessage)

@@ -4,11 +4,13 @@
 #include "editors/pitch/PitchAnalysisJob.h"
 #include "engine/PitchRenderPlan.h"
 #include "editors/sample/SampleInfoView.h"
+#include "editors/sample/SampleLevelMeter.h"
 #include "editors/sample/SampleLoudness.h"
 #include "editors/sample/SamplePaste.h"
 #include "editors/sample/SampleWaveformView.h"
 #include "editors/sample/ZoomableViewport.h"
 #include "effects/dsp/SampleEditOp.h"
+#include "theme/CustomLookAndFeel.h"
 #include "widgets/CommandSet.h"
 #include "widgets/EditableClipNameLabel.h"
 #include "widgets/GlyphButtons.h"
@@ -47,6 +49,7 @@ public:
     static constexpr int scrollRowHeight = 14;
     static constexpr int zoomStripWidth = 120;
     static constexpr int sidePanelWidth = 240;
+    static constexpr int meterWidth = 34;
     static constexpr int backgroundLoudnessSamples = 250000;
 
     // The side panel body: a palette background with a 1-pixel outline; the
@@ -383,11 +386,16 @@ public:
     int getKindCode() const override { return 2; }
     void contentRemoved (juce::int64 removedId) override;
     void setTrackColour (juce::Colour colour) override;
+    // A position of 0 or more feeds the level meter from the shown audio;
+    // a negative one puts it to rest.
+    void setPlayheadPosition (double seconds) override;
+    SampleLevelMeter& getLevelMeter() noexcept { return levelMeter; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
 
     // The editor's commands ("sample.copy" and the rest) with their keys.
     CommandSet& getCommands() noexcept { return commands; }
@@ -407,6 +415,7 @@ private:
     void buildPitchGroup();
     void wirePitchKnobs();
     void wirePitchLane();
+    void styleKnobs();
     bool pitchEditsBlocked() const;
     int layoutOperationsPanel (juce::Rectangle<int> area, bool place);
     void showViewModeControls();
@@ -440,6 +449,7 @@ private:
     juce::Label pitchTitle, pitchHint;
     std::array<std::unique_ptr<ThemedControls::Button>, 3> styleButtons;
     ThemedControls::ComboBox keySelector, scaleSelector;
+    CustomLookAndFeel knobLook; // the pitch knobs' own, outliving them
     std::array<std::unique_ptr<juce::Slider>, 4> pitchKnobs;
     std::array<std::unique_ptr<juce::Label>, 4> pitchKnobLabels;
     std::array<std::unique_ptr<ThemedControls::Button>, 3> pitchActionButtons;
@@ -450,6 +460,7 @@ private:
     ZoomToFitButton zoomToFitButton;
     LoopMarkerBar loopBar;
     ZoomableViewport waveViewport{waveform};
+    SampleLevelMeter levelMeter;
     juce::ScrollBar scrollBar{false};
     bool autoFit = true;
     ZoomToFitMemory zoomMemory;

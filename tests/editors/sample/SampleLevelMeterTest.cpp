@@ -1,0 +1,117 @@
+#include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SampleLevelMeter.h"
+#include "support/GoldenImages.h"
+
+#include <gtest/gtest.h>
+
+using namespace VirodadTest;
+using Virodad::SampleLevelMeter;
+
+namespace
+{
+// Half a second of silence, then a half-scale square wave.
+juce::AudioBuffer<float> silenceThenSquare()
+{
+    juce::AudioBuffer<float> b (2, 8000);
+    b.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 4000; i < 8000; ++i)
+            b.setSample (ch, i, (i / 20) % 2 == 0 ? 0.5f : -0.5f);
+    return b;
+}
+
+juce::Image paintOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
+
+TEST (SampleLevelMeter, TheWindowBeforeThePositionGivesRmsAndAHeldPeak)
+{
+    SampleLevelMeter meter;
+    meter.setSize (34, 200);
+    const auto audio = silenceThenSquare();
+    struct Case
+    {
+        const char* name;
+        double seconds;
+        float gain, rms, peak;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"silence", 0.4, 1.0f, -60.0f, -60.0f},
+             {"the square wave", 0.9, 1.0f, -6.02f, -6.02f},
+             {"with the clip's gain", 0.9, 2.0f, 0.0f, 0.0f},
+             {"at the very start", 0.0, 1.0f, -60.0f, -60.0f},
+         })
+    {
+        meter.reset();
+        meter.feed (&audio, 8000.0, c.seconds, c.gain);
+        EXPECT_NEAR (meter.getRmsDb(), c.rms, 0.01f) << c.name;
+        EXPECT_NEAR (meter.getPeakDb(), c.peak, 0.01f) << c.name;
+    }
+
+    // A quieter window keeps the held peak for 45 ticks, then it falls 0.5 dB a tick.
+    meter.reset();
+    meter.feed (&audio, 8000.0, 0.9, 1.0f);
+    meter.feed (&audio, 8000.0, 0.4, 1.0f);
+    EXPECT_FLOAT_EQ (meter.getRmsDb(), -60.0f);
+    EXPECT_NEAR (meter.getPeakDb(), -6.02f, 0.01f);
+    for (int i = 0; i < SampleLevelMeter::holdTicks; ++i)
+        meter.tick();
+    EXPECT_NEAR (meter.getPeakDb(), -6.02f, 0.01f) << "held";
+    meter.tick();
+    meter.tick();
+    EXPECT_NEAR (meter.getPeakDb(), -7.02f, 0.01f);
+    for (int i = 0; i < 200; ++i)
+        meter.tick();
+    EXPECT_FLOAT_EQ (meter.getPeakDb(), -60.0f) << "never below rest";
+    EXPECT_TRUE (meter.isAtRest());
+
+    // No audio rests the meter; a reset at rest paints nothing.
+    meter.feed (&audio, 8000.0, 0.9, 1.0f);
+    meter.feed (nullptr, 8000.0, 0.9, 1.0f);
+    EXPECT_TRUE (meter.isAtRest());
+}
+
+TEST (SampleLevelMeter, TheEditorFeedsItFromThePlayheadAndPaintsTheBars)
+{
+    SampleEditorFixture f (2);
+    f.clip.setSourceAudio (silenceThenSquare(), fixtureRate);
+    f.clip.rebuildProcessedAudio();
+    f.editor.reloadContent();
+    auto& meter = f.editor.getLevelMeter();
+    EXPECT_EQ (meter.getWidth(), Virodad::SampleEditorContainer::meterWidth);
+    EXPECT_EQ (meter.getRight(), f.editor.getWidth());
+    EXPECT_LE (f.editor.getWaveViewport().getRight(), meter.getX()) << "beside the waveform, not over it";
+    bool self = true, children = true;
+    meter.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self) << "clicks pass to the editor";
+
+    const auto resting = paintOf (meter);
+    f.editor.setPlayheadPosition (0.9);
+    EXPECT_NEAR (meter.getRmsDb(), -6.02f, 0.01f);
+    const auto playing = paintOf (meter);
+    // The bars fill from the bottom to about nine tenths of their height.
+    const int barHeight = meter.getHeight() - 8;
+    const int fillTop = 4 + barHeight - juce::roundToInt (barHeight * (60.0f - 6.02f) / 60.0f);
+    for (const int x : {5, meter.getWidth() - 20}) // the RMS bar, the PEAK bar
+    {
+        EXPECT_NE (playing.getPixelAt (x, fillTop + 3), resting.getPixelAt (x, fillTop + 3)) << "filled below the level";
+        EXPECT_NE (playing.getPixelAt (x, meter.getHeight() - 6), resting.getPixelAt (x, meter.getHeight() - 6));
+        EXPECT_EQ (playing.getPixelAt (x, fillTop - 4), resting.getPixelAt (x, fillTop - 4)) << "empty above it";
+    }
+
+    const int paints = meter.getPaintCount();
+    f.editor.setPlayheadPosition (-1.0);
+    EXPECT_TRUE (meter.isAtRest());
+    meter.repaint();
+    f.editor.setPlayheadPosition (-1.0);
+    f.editor.setContent (0);
+    EXPECT_EQ (meter.getPaintCount(), paints) << "nothing painted off screen";
+
+    const auto golden = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/editors/golden/sampleLevelMeter.png");
+    EXPECT_TRUE (matchesGolden (playing, golden));
+}

@@ -883,8 +883,21 @@ void SampleEditorContainer::setContent (juce::int64 id)
     cachedLufs = -std::numeric_limits<float>::infinity();
     ++loudnessRequest; // a measurement of the previous clip is stale now
     levelMeter.reset();
+    // The last clip's analysis and notes go; a running job's answer is stale.
+    ++pitchRequest;
+    pitchInFlight.clear();
+    shownContour.reset();
+    analysedSignature.clear();
+    pitchNotes.clear();
+    selectedPitchNotes.clear();
+    pitchDragStartOffsets.clear();
+    waveform.setPitchContour (nullptr);
+    waveform.setPitchProgress (-1.0f);
     clearLoopRange();
     readShownClip();
+    refreshPitchPreview();
+    if (waveform.getViewMode() == SampleWaveformView::pitchMode)
+        startPitchAnalysisIfNeeded();
     if (onStatusMessage)
         onStatusMessage ({});
 }

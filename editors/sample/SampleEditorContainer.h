@@ -293,6 +293,9 @@ public:
     bool splitPitchNoteAt (int noteId, juce::int64 sample);
     static juce::PopupMenu makePitchNoteMenu (const PitchRenderPlan::Note& clicked, int selectedCount,
                                               bool laterNoteExists);
+    // Moves the edits of old notes onto new ones; the number that found no note.
+    static int carryOverPitchEdits (const std::vector<PitchRenderPlan::Note>& from,
+                                    std::vector<PitchRenderPlan::Note>& to);
     bool isPitchKnobDragging() const noexcept { return pitchKnobDragging; }
     juce::Slider& getPitchKnob (int index) { return *pitchKnobs[(size_t)juce::jlimit (0, 3, index)]; }
     juce::ComboBox& getKeySelector() noexcept { return keySelector; }
@@ -409,6 +412,7 @@ private:
     void handleRulerRange (double start, double end, bool dragging);
     int beatsPerBar() const;
     void pitchAnalysisFinished (int request, const juce::String& key);
+    void loadPitchControls (const PitchRenderPlan& plan);
     bool pitchKeyFor (const TrackContent& clip, juce::int64& identity, juce::String& signature) const;
     void buildToolbar();
     void buildOperationsPanel();

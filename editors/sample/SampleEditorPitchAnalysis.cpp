@@ -4,6 +4,8 @@
 #include "editors/pitch/PitchNoteSegmenter.h"
 #include "engine/TrackContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Virodad
@@ -35,7 +37,7 @@ void SampleEditorContainer::startPitchAnalysisIfNeeded()
     pitchKeyFor (*clip, identity, signature);
     if (auto cached = PitchAnalysisCache::instance().find (identity, signature))
     {
-        if (cached != shownContour || std::exchange (redetectRequested, false))
+        if (cached != shownContour || redetectRequested)
         {
             pitchAnalysisFinished (pitchRequest, {}); // takes the cached contour and its notes
             return;
@@ -87,10 +89,20 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
         juce::String signature;
         pitchKeyFor (*clip, identity, signature);
         shownContour = PitchAnalysisCache::instance().find (identity, signature);
+        const bool redetect = std::exchange (redetectRequested, false);
+        const auto plan = parsePitchEdits (clip->pitchEdits);
+        if (clip->pitchEdits.isObject())
+            loadPitchControls (plan);
+        // The edits to keep: the clip's stored ones, else those of the last
+        // analysis of this clip.
+        auto previous = !plan.notes.empty() ? plan.notes
+                        : analysedSignature.isNotEmpty() ? pitchNotes : std::vector<PitchRenderPlan::Note>();
         analysedSignature = signature;
         pitchNotes.clear();
         selectedPitchNotes.clear();
-        if (shownContour != nullptr)
+        if (!plan.notes.empty() && plan.renderSignature == signature && !redetect)
+            pitchNotes = plan.notes; // made for this very audio: used as they are
+        else if (shownContour != nullptr)
         {
             int id = 1;
             for (const auto& segment : PitchNoteSegmenter::segment (*shownContour, {}))
@@ -104,11 +116,61 @@ void SampleEditorContainer::pitchAnalysisFinished (int request, const juce::Stri
                 note.medianF0 = segment.frequencyHz;
                 pitchNotes.push_back (note);
             }
+            if (const int lost = carryOverPitchEdits (previous, pitchNotes); lost > 0 && onStatusMessage)
+                onStatusMessage ("Pitch: " + juce::String (lost) + " note edit(s) could not be carried over to the new analysis");
         }
     }
     waveform.setPitchContour (shownContour);
     waveform.setPitchProgress (-1.0f);
     refreshPitchPreview();
+}
+
+int SampleEditorContainer::carryOverPitchEdits (const std::vector<PitchRenderPlan::Note>& from,
+                                                std::vector<PitchRenderPlan::Note>& to)
+{
+    // An edit goes to the new note it overlaps most, when that covers more
+    // than half of both notes; the count of edits that found none comes back.
+    int lost = 0;
+    for (const auto& old : from)
+    {
+        const bool edited = old.targetMidi >= 0 || std::abs (old.offsetCents) > 1.0e-4f || old.strength >= 0.0f ||
+                            old.flatten >= 0.0f || old.vibratoKeep >= 0.0f || old.detectionOctaveShift != 0;
+        if (!edited)
+            continue;
+        PitchRenderPlan::Note* best = nullptr;
+        juce::int64 bestOverlap = 0;
+        for (auto& n : to)
+        {
+            const auto overlap = std::min (old.endSample, n.endSample) - std::max (old.startSample, n.startSample);
+            if (overlap > bestOverlap)
+            {
+                bestOverlap = overlap;
+                best = &n;
+            }
+        }
+        if (best == nullptr || bestOverlap * 2 <= old.endSample - old.startSample ||
+            bestOverlap * 2 <= best->endSample - best->startSample)
+        {
+            ++lost;
+            continue;
+        }
+        best->targetMidi = old.targetMidi;
+        best->offsetCents = old.offsetCents;
+        best->strength = old.strength;
+        best->flatten = old.flatten;
+        best->vibratoKeep = old.vibratoKeep;
+        best->detectionOctaveShift = old.detectionOctaveShift;
+    }
+    return lost;
+}
+
+void SampleEditorContainer::loadPitchControls (const PitchRenderPlan& plan)
+{
+    const juce::ScopedValueSetter<bool> guard (loadingPitchControls, true);
+    keySelector.setSelectedId (juce::jlimit (0, 11, plan.keyRoot) + 1, juce::dontSendNotification);
+    scaleSelector.setSelectedId (plan.scaleId == "major" ? 2 : plan.scaleId == "minor" ? 3 : 1, juce::dontSendNotification);
+    pitchKnobs[1]->setValue (plan.retuneMs, juce::dontSendNotification);
+    correctAll = plan.correctAll;
 }
 
 void SampleEditorContainer::timerCallback()

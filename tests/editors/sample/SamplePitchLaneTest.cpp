@@ -309,3 +309,46 @@ TEST (SamplePitchLane, FoundNotesLieOnTheFramesTheyWereFoundOn)
         EXPECT_EQ (f.view().getPitchLaneNotes()[i].endFrame, segments[i].endFrame);
     }
 }
+
+TEST (SamplePitchLane, StoredEditsComeBackWithTheClipAndReDetectKeepsThem)
+{
+    // Opening a clip used to segment afresh and drop its stored corrections:
+    // the next knob turn then reported a record without them.
+    LaneFixture f (false);
+    ASSERT_FALSE (f.editor.getPitchNotes().empty());
+    f.editor.getKeySelector().setSelectedId (3, juce::dontSendNotification); // D
+    f.editor.setSelectedPitchNotes ({f.note (0).id});
+    ASSERT_TRUE (f.editor.nudgeSelectedPitchNotes (1));
+    ASSERT_EQ (f.records.size(), 1u);
+    f.clip.pitchEdits = f.records.back();
+    const auto count = f.editor.getPitchNotes().size();
+
+    f.editor.setContent (0);
+    EXPECT_TRUE (f.editor.getPitchNotes().empty());
+    f.editor.getKeySelector().setSelectedId (1, juce::dontSendNotification);
+    f.editor.setContent (f.clip.uniqueId);
+    ASSERT_EQ (f.editor.getPitchNotes().size(), count);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 100.0f) << "the stored notes, not a fresh segmentation";
+    EXPECT_EQ (f.editor.getKeySelector().getSelectedId(), 3) << "the stored key";
+
+    // Re-detect segments again and carries the edit to the matching note.
+    std::vector<juce::String> statuses;
+    f.editor.onStatusMessage = [&] (const juce::String& s) { if (s.isNotEmpty()) statuses.push_back (s); };
+    f.editor.handlePitchLaneMenu (1);
+    ASSERT_EQ (f.editor.getPitchNotes().size(), count);
+    EXPECT_FLOAT_EQ (f.note (0).offsetCents, 100.0f);
+    EXPECT_TRUE (statuses.empty());
+
+    // An edit whose note is gone is counted and told.
+    std::vector<Virodad::PitchRenderPlan::Note> from (1), to (1);
+    from[0].startSample = 0;
+    from[0].endSample = 1000;
+    from[0].offsetCents = 50.0f;
+    to[0].startSample = 900;
+    to[0].endSample = 3000;
+    EXPECT_EQ (Virodad::SampleEditorContainer::carryOverPitchEdits (from, to), 1);
+    to[0].startSample = 200;
+    to[0].endSample = 1100;
+    EXPECT_EQ (Virodad::SampleEditorContainer::carryOverPitchEdits (from, to), 0);
+    EXPECT_FLOAT_EQ (to[0].offsetCents, 50.0f);
+}

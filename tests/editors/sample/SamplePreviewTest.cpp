@@ -170,15 +170,16 @@ TEST (SamplePitchAnalysis, ThePitchViewAnalysesOnAWorkerOnce)
 {
     SampleEditorFixture f;
     f.clip.sourceContentId = 0;
+    const int shown = f.editor.getPitchRequest(); // showing the clip counts one
     f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (f.editor.getPitchRequest(), 1);
+    EXPECT_EQ (f.editor.getPitchRequest(), shown + 1);
     const auto end = juce::Time::getMillisecondCounter() + 20000;
     while (f.editor.getShownContour() == nullptr && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_NE (f.editor.getShownContour(), nullptr);
     EXPECT_FLOAT_EQ (f.editor.getPitchProgress(), 1.0f);
     f.editor.startPitchAnalysisIfNeeded();
-    EXPECT_EQ (f.editor.getPitchRequest(), 1) << "a cached contour starts nothing";
+    EXPECT_EQ (f.editor.getPitchRequest(), shown + 1) << "a cached contour starts nothing";
 }
 
 TEST (SamplePitchAnalysis, ACancelledOrAbandonedAnalysisDeliversNothing)
@@ -190,6 +191,7 @@ TEST (SamplePitchAnalysis, ACancelledOrAbandonedAnalysisDeliversNothing)
     f->clip.setSourceAudio (longer, 8000.0);
     f->clip.rebuildProcessedAudio();
     f->editor.reloadContent();
+    const int shown = f->editor.getPitchRequest();
     f->editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
     EXPECT_TRUE (f->editor.isPitchAnalysisRunning());
     f->editor.cancelPitchAnalysis();
@@ -198,7 +200,7 @@ TEST (SamplePitchAnalysis, ACancelledOrAbandonedAnalysisDeliversNothing)
 
     f->editor.getViewSelector().setSelectedId (1, juce::sendNotificationSync);
     f->editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (f->editor.getPitchRequest(), 2);
+    EXPECT_EQ (f->editor.getPitchRequest(), shown + 2);
     f.reset(); // the editor goes mid-analysis: the job is joined, its result finds nobody
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }

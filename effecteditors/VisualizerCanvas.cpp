@@ -204,11 +204,34 @@ void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float>
     if (!bg.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
     {
         bg.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
-        juce::Graphics ig (bg.image);
-        paintBackgroundPicture (ig, r);
+        {
+            juce::Graphics ig (bg.image);
+            paintBackgroundPicture (ig, r);
+        }
         bg.mode = mode, bg.width = getWidth(), bg.height = getHeight(), bg.generation = generation;
+        // Inside the panel's outline and corners the picture is opaque: copied there without blending.
+        const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
+        const auto inner = panel.reduced (4.0f);
+        const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
+        bg.opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
+                                                                  juce::jmax (y0, (int) std::floor (inner.getBottom())));
+        bg.opaque = bg.opaqueArea.isEmpty() ? juce::Image() : bg.image.getClippedImage (bg.opaqueArea).convertedToFormat (juce::Image::RGB);
         ++backgroundBuilds;
     }
+    if (bg.opaqueArea.isEmpty())
+    {
+        g.drawImageAt (bg.image, 0, 0);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (bg.opaqueArea);
+        g.drawImageAt (bg.opaque, bg.opaqueArea.getX(), bg.opaqueArea.getY());
+    }
+    juce::Graphics::ScopedSaveState save (g);
+    juce::RectangleList<int> rest (getLocalBounds());
+    rest.subtract (bg.opaqueArea);
+    g.reduceClipRegion (rest);
     g.drawImageAt (bg.image, 0, 0);
 }
 

@@ -94,7 +94,8 @@ private:
 
     struct Background
     {
-        juce::Image image;
+        juce::Image image, opaque;
+        juce::Rectangle<int> opaqueArea;
         int mode = -1, width = 0, height = 0;
         juce::uint64 generation = 0;
     } background;

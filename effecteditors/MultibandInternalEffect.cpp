@@ -46,7 +46,7 @@ MultibandInternalEffect::MultibandInternalEffect()
     graph.onSelectedBandChanged = [this] (int band) {
         if (bandStrip.listenButton.getToggleState())
             setListenBand (band);
-        refreshStrip();
+        syncBandStrip();
     };
     graph.onStateChanged = [this] (const MultibandState& s) {
         const int width = record.vizExtraWidth;
@@ -324,11 +324,11 @@ void MultibandInternalEffect::pushTargets()
         }
     graph.invalidate();
     graph.repaint();
-    refreshStrip();
+    syncBandStrip();
     updateAddBandButton();
 }
 
-void MultibandInternalEffect::refreshStrip()
+void MultibandInternalEffect::syncBandStrip()
 {
     if (record.numBands > 0)
     {

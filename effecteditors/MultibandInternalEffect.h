@@ -62,7 +62,7 @@ protected:
     void applyPanelRules() override;
 
 private:
-    void refreshStrip();
+    void syncBandStrip();
     void sizeToState();
     void updateAddBandButton();
     void setListenBand (int band);

@@ -213,7 +213,8 @@ void BM_MultibandGraphFrame (benchmark::State& state)
 }
 BENCHMARK (BM_MultibandGraphFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 // One 30 Hz frame of the visualizer at its default size (400 x 320) in each
-// mode (0 waveform .. 5 3D field): new buffer copies, then the canvas repaint.
+// mode (0 waveform .. 5 3D field): new buffer copies, then the canvas repaint (in
+// Scope mode the backdrop and the oscilloscope after a frame of samples).
 void BM_VisualizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -223,11 +224,32 @@ void BM_VisualizerFrame (benchmark::State& state)
     s.panel.modeButton (mode).onClick();
     auto& canvas = s.panel.canvas;
     auto image = imageFor (canvas);
+    // Scope mode: the backdrop and a two-channel oscilloscope over it, fed a frame's samples.
+    s.panel.backdrop.setBounds (canvas.getBounds());
+    TriggeredScope scope ({});
+    scope.setBounds (canvas.getLocalBounds().reduced (2).withTrimmedLeft (18));
+    juce::AudioBuffer<float> samples (2, 1470);
     Percentiles p;
     int frame = 0;
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
+        if (mode == 4)
+        {
+            ++frame;
+            for (int i = 0; i < samples.getNumSamples(); ++i)
+            {
+                samples.setSample (0, i, 0.4f * std::sin ((float) (i + frame * 1470) * 0.05f));
+                samples.setSample (1, i, 0.6f * std::sin ((float) (i + frame * 1470) * 0.02f));
+            }
+            scope.pushSamples (samples, samples.getNumSamples());
+            juce::Graphics g (image);
+            s.panel.backdrop.paintEntireComponent (g, false);
+            g.setOrigin (scope.getPosition());
+            scope.paintEntireComponent (g, false);
+            p.add (t0);
+            continue;
+        }
         auto& d = canvas.copies();
         ++frame;
         for (int i = 0; i < VisualizerCanvas::scopeSize; ++i)
@@ -237,7 +259,12 @@ void BM_VisualizerFrame (benchmark::State& state)
         }
         for (int b = 0; b < VisualizerCanvas::numBins; ++b)
             d.spectrumLeft[(size_t) b] = d.spectrumRight[(size_t) b] = 0.4f / (1.0f + (float) ((b + frame) % 300) * 0.05f);
-        d.newRows.assign (1, d.spectrumLeft);
+        // A new spectrogram frame every paint: the image is refilled each time.
+        d.frames = VisualizerCanvas::historyFrames, d.bins = VisualizerCanvas::numBins;
+        d.history.resize ((size_t) d.frames * (size_t) d.bins);
+        std::copy (d.spectrumLeft.begin(), d.spectrumLeft.end(), d.history.begin() + (std::ptrdiff_t) ((frame % d.frames) * d.bins));
+        d.historyWrite = (frame + 1) % d.frames;
+        ++d.generation;
         d.write = (frame * 1470) % VisualizerCanvas::scopeSize;
         d.peakLeft = d.peakRight = 0.5f;
         d.rmsLeft = d.rmsRight = 0.3f;

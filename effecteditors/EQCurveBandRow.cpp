@@ -23,17 +23,25 @@ void setupValueLabel (juce::Label& l, const juce::String& text)
 
 void setupCaption (juce::Label& l, const juce::String& text, juce::Justification j = juce::Justification::centredLeft)
 {
-    l.setText (text, juce::dontSendNotification);
+    styleEqCaptionLabel (l, text);
     l.setJustificationType (j);
-    l.setColour (juce::Label::textColourId, juce::Colour (0xff777777));
-    l.setFont (juce::Font (7.0f));
-    l.setEditable (false, false, false);
     l.setBorderSize ({0, 1, 0, 1});
 }
 
 bool hasGain (int type) { return type == eqPeak || type == eqLowShelf || type == eqHighShelf; }
 bool isCut (int type) { return type == eqLowCut || type == eqHighCut; }
 } // namespace
+
+void styleEqCaptionLabel (juce::Label& l, const juce::String& text)
+{
+    l.setText (text, juce::dontSendNotification);
+    l.setJustificationType (juce::Justification::centredLeft);
+    l.setColour (juce::Label::textColourId, juce::Colour (0xff777777));
+    l.setFont (juce::Font (7.0f));
+    l.setEditable (false, false, false);
+    l.setBorderSize ({});
+    l.setMinimumHorizontalScale (1.0f);
+}
 
 EQBandTypeButton::EQBandTypeButton() : juce::Button ("type") {}
 
@@ -247,7 +255,7 @@ void EQCurveBandRow::setupDynKnob (EQDynKnob& k, double lo, double hi, double de
         k.setSkewFactorFromMidPoint (mid);
     k.setDoubleClickReturnValue (true, def, juce::ModifierKeys::altModifier);
     k.setTextValueSuffix (suffix);
-    k.textFromValueFunction = [suffix] (double v) { return Virodad::formatCompactNumber (v) + suffix; };
+    k.textFromValueFunction = [] (double v) { return Virodad::formatCompactNumber (v); }; // the slider appends the suffix
     k.setPopupDisplayEnabled (true, true, nullptr, 2000);
     k.setName (name);
     k.setTooltip (TRANS (name));

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// The small grey caption of the band rows: not editable, no border, centred-left, 7 px, 0xff777777.
+void styleEqCaptionLabel (juce::Label& label, const juce::String& text);
+
 // The band type as its icon; a press opens the type menu.
 class EQBandTypeButton : public juce::Button
 {

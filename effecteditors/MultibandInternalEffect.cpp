@@ -8,116 +8,25 @@
 
 #include <cmath>
 
-namespace
-{
-const float third = std::pow (2.0f, 1.0f / 3.0f);
-// The strip's eight knobs: the band parameters after the two edges.
-constexpr int firstKnobParam = (int) MultibandParam::threshold;
-
-void showEdge (juce::Label& value, juce::Label& unit, float hz)
-{
-    value.setText (Virodad::formatCompactNumber (hz >= 1000.0f ? hz / 1000.0f : hz), juce::dontSendNotification);
-    unit.setText (hz >= 1000.0f ? "kHz" : "Hz", juce::dontSendNotification);
-}
-} // namespace
-
-float MultibandInternalEffect::parseEdgeText (const juce::String& text)
-{
-    const auto t = text.trim().toLowerCase();
-    float x = t.getFloatValue();
-    if (t.endsWith ("k") || t.endsWith ("khz"))
-        x *= 1000.0f;
-    return x;
-}
-
 MultibandInternalEffect::MultibandInternalEffect()
-    : AudioRecordEditor ("multiband"), extButton (ThemePalette::instance().accent.primary.darker (0.55f))
+    : AudioRecordEditor ("multiband")
 {
-    auto& c = parts.controls;
-    for (int p = firstKnobParam; p < MultibandParams::count; ++p)
-    {
-        const auto& inf = MultibandParams::info (p);
-        const bool percent = p == (int) MultibandParam::link;
-        const double scale = percent ? 100.0 : 1.0;
-        auto& k = c.addKnob (inf.modulationName, inf.minimum * scale, inf.maximum * scale, inf.defaultValue * scale,
-                             percent ? "%" : p == (int) MultibandParam::ratio ? ":1" : (p == (int) MultibandParam::attack || p == (int) MultibandParam::release) ? " ms" : " dB",
-                             percent ? 0 : 1, [this, p, scale] { return MultibandParams::get (selected(), p) * scale; },
-                             [this, p, scale] (double v) { MultibandParams::set (selected(), p, (float) (v / scale)); });
-        if (inf.logScale)
-            k.knob->setSkewFactorFromMidPoint (std::sqrt (inf.minimum * inf.maximum));
-        // The shown band's own control answers the right-click, so links and "Reset" reach that band.
-        k.knob->onSecondaryClick = [this, p] (juce::Point<int> at) {
-            if (record.numBands > 0)
-                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), p).showContextMenu (at);
-        };
-        k.shownWhen = [this] { return record.numBands > 0; }; // the strip shows the selected band
-    }
-    for (auto* l : {&lowEdge, &highEdge})
-    {
-        l->setEditable (true, true, false);
-        l->setJustificationType (juce::Justification::centred);
-        l->setFont (juce::Font (11.0f));
-        l->setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a4a));
-        addAndMakeVisible (*l);
-    }
-    lowEdge.onTextChange = [this] { setEdge (true, parseEdgeText (lowEdge.getText())); };
-    highEdge.onTextChange = [this] { setEdge (false, parseEdgeText (highEdge.getText())); };
-    for (auto [label, low] : {std::pair<EQCurveBandParamLabel*, bool> {&lowEdge, true}, {&highEdge, false}})
-    {
-        const int param = (int) (low ? MultibandParam::low : MultibandParam::high);
-        label->onWheel = [this, low] (float delta) { wheelEdge (low, delta); };
-        label->onRightClick = [this, param] (juce::Point<int> at) {
-            if (record.numBands > 0)
-                bandControl (juce::jlimit (0, record.numBands - 1, graph.getSelectedBand()), param).showContextMenu (at);
-        };
-        label->editorText = [this, low] {
-            const float v = record.numBands > 0 ? (low ? selected().low : selected().high) : 0.0f;
-            return juce::String (v, v >= 1000.0f ? 1 : 0);
-        };
-    }
-    lowEdge.setTooltip ("Low edge of the band");
-    highEdge.setTooltip ("High edge of the band");
-    for (auto* l : {&lowUnit, &highUnit})
-    {
-        l->setFont (juce::Font (10.0f));
-        l->setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
-        l->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (*l);
-    }
-    muteButton.setClickingTogglesState (false);
-    muteButton.setTooltip ("Mute band");
-    muteButton.onClick = [this] {
+    bandStrip.onBandChanged = [this] (const MultibandBandSettings& band) {
         if (record.numBands == 0)
             return;
-        selected().enabled = !selected().enabled;
-        bandEdited();
+        const int b = juce::jlimit (0, record.numBands - 1, graph.getSelectedBand());
+        // The strip keeps a band a third of an octave wide; the panel keeps it between its neighbours.
+        record.bands[(size_t) b] = constrainBandEdges (record, b, band);
+        pushTargets();
+        publishStateToOwner();
     };
-    addAndMakeVisible (muteButton);
-    listenButton.setTooltip ("Listen to this band");
-    listenButton.onClick = [this] { setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1); };
-    addAndMakeVisible (listenButton);
-    removeButton.setTooltip ("Remove this band.");
-    removeButton.onClick = [this] { graph.handleBandMenuResult (graph.getSelectedBand(), 24); };
-    addAndMakeVisible (removeButton);
-    extButton.setClickingTogglesState (false);
-    extButton.onClick = [this] {
-        if (record.numBands == 0)
-            return;
-        selected().ext = !selected().ext;
-        bandEdited();
-        // Switching a key on always offers the source menu.
-        if (selected().ext && onSidechainSourceMenu)
-            onSidechainSourceMenu (extButton.getScreenBounds());
-    };
-    extButton.onSecondaryClick = [this] {
+    bandStrip.onRemove = [this] { graph.handleBandMenuResult (graph.getSelectedBand(), 24); };
+    bandStrip.onListenChanged = [this] (bool on) { setListenBand (on ? graph.getSelectedBand() : -1); };
+    bandStrip.onSidechainSourceRequested = [this] (juce::Rectangle<int> area) {
         if (onSidechainSourceMenu)
-            onSidechainSourceMenu (extButton.getScreenBounds());
+            onSidechainSourceMenu (area);
     };
-    addAndMakeVisible (extButton);
-    reductionLabel.setFont (juce::Font (9.0f));
-    reductionLabel.setJustificationType (juce::Justification::centred);
-    reductionLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (reductionLabel);
+    addChildComponent (bandStrip);
     showReduction (0.0f);
     graph.onLinkToController = [this] (int band, int param) {
         if (juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
@@ -129,23 +38,20 @@ MultibandInternalEffect::MultibandInternalEffect()
     };
     graph.onSoloBand = [this] (int band) {
         if (band < 0)
-            setListenBand (listenButton.getToggleState() ? graph.getSelectedBand() : -1);
+            setListenBand (bandStrip.listenButton.getToggleState() ? graph.getSelectedBand() : -1);
         else
             setListenBand (band);
     };
 
     graph.onSelectedBandChanged = [this] (int band) {
-        if (listenButton.getToggleState())
+        if (bandStrip.listenButton.getToggleState())
             setListenBand (band);
-        relabelKnobs();
-        parts.controls.pull();
-        refreshStrip();
+        syncBandStrip();
     };
     graph.onStateChanged = [this] (const MultibandState& s) {
         const int width = record.vizExtraWidth;
         record = s;
         record.vizExtraWidth = width;
-        parts.controls.pull();
         publishStateToOwner();
         pushTargets();
     };
@@ -153,7 +59,6 @@ MultibandInternalEffect::MultibandInternalEffect()
         if (!juce::isPositiveAndBelow (band, MultibandDspConfig::maxBands))
             return;
         apply (record.bands[(size_t) band]);
-        parts.controls.pull();
         publishStateToOwner();
         pushTargets();
     };
@@ -177,8 +82,7 @@ MultibandInternalEffect::MultibandInternalEffect()
                 auto band = record.bands[(size_t) b];
                 MultibandParams::set (band, p, v);
                 record.bands[(size_t) b] = constrainBandEdges (record, b, band);
-                parts.controls.pull();
-                pushTargets();
+                        pushTargets();
                 publishStateToOwner();
             };
             control->onModulationChanged = [this] { pushTargets(); };
@@ -201,7 +105,6 @@ MultibandInternalEffect::MultibandInternalEffect()
     addChildComponent (openInWindowButton);
     setState (getDefaultState());
     addPresetBar ([this] (const juce::var& preset) { loadPreset (preset); });
-    relabelKnobs();
     feed.startTimerHz (30);
 }
 
@@ -235,10 +138,7 @@ void MultibandInternalEffect::pollProcessor()
 void MultibandInternalEffect::showReduction (float db)
 {
     stripReductionDb = db;
-    const bool reducing = db > 0.05f;
-    reductionLabel.setText (reducing ? "-" + juce::String (db, 1) + " dB" : "0.0 dB", juce::dontSendNotification);
-    const auto band = eqBandColour (juce::jmax (0, graph.getSelectedBand()));
-    reductionLabel.setColour (juce::Label::textColourId, reducing ? band.brighter (0.4f) : juce::Colour (0xff777777));
+    bandStrip.setGainReduction (db);
 }
 
 void MultibandInternalEffect::setSidechainActive (bool active)
@@ -246,18 +146,7 @@ void MultibandInternalEffect::setSidechainActive (bool active)
     if (active == sidechainActive)
         return;
     sidechainActive = active;
-    updateExtLook();
-}
-
-void MultibandInternalEffect::updateExtLook()
-{
-    const bool ext = record.numBands > 0 && selected().ext;
-    const bool unkeyed = ext && !sidechainActive;
-    const auto& p = ThemePalette::instance();
-    extButton.onColour = unkeyed ? p.app.meters.warning : p.accent.primary.darker (0.55f);
-    extButton.setTooltip (unkeyed ? "No sidechain source picked - this band is keying off its own signal (right-click to choose)"
-                                  : "Detect from sidechain input (right-click: choose source)");
-    extButton.repaint();
+    bandStrip.setSidechainActive (active);
 }
 
 void MultibandInternalEffect::layoutFlagChanged()
@@ -273,60 +162,6 @@ void MultibandInternalEffect::setListenBand (int band)
     listenBand = band;
     if (auto* p = dynamic_cast<MultibandEffectProcessor*> (getLiveProcessor()))
         p->setListenBand (band);
-}
-
-MultibandBandSettings& MultibandInternalEffect::selected()
-{
-    return record.bands[(size_t) juce::jlimit (0, MultibandDspConfig::maxBands - 1, graph.getSelectedBand())];
-}
-
-void MultibandInternalEffect::relabelKnobs()
-{
-    const int band = graph.getSelectedBand();
-    const auto& all = parts.controls.all();
-    for (int p = firstKnobParam; p < MultibandParams::count; ++p)
-        all[(size_t) (p - firstKnobParam)]->knob->parameterId = "band" + juce::String (band + 1) + MultibandParams::info (p).modulationName;
-}
-
-void MultibandInternalEffect::bandEdited()
-{
-    pushTargets();
-    publishStateToOwner();
-}
-
-void MultibandInternalEffect::wheelEdge (bool low, float delta)
-{
-    if (record.numBands == 0 || delta == 0.0f)
-        return;
-    const float v = low ? selected().low : selected().high;
-    setEdge (low, v + v * 0.02f * (delta > 0.0f ? 1.0f : -1.0f));
-}
-
-void MultibandInternalEffect::setEdge (bool low, float hz)
-{
-    if (record.numBands == 0 || !std::isfinite (hz) || hz <= 0.0f)
-    {
-        pushTargets(); // shows the stored edge again
-        return;
-    }
-    auto& b = selected();
-    const int self = graph.getSelectedBand();
-    float below = 20.0f, above = 20000.0f;
-    for (int i = 0; i < record.numBands; ++i)
-    {
-        if (i == self)
-            continue;
-        const auto& o = record.bands[(size_t) i];
-        if (o.high <= b.low * 1.0001f)
-            below = juce::jmax (below, o.high);
-        if (o.low >= b.high * 0.9999f)
-            above = juce::jmin (above, o.low);
-    }
-    if (low)
-        b.low = juce::jlimit (below, juce::jmax (below, b.high / third), hz);
-    else
-        b.high = juce::jlimit (juce::jmin (above, b.low * third), above, hz);
-    bandEdited();
 }
 
 MultibandBandSettings MultibandInternalEffect::constrainBandEdges (const MultibandState& s, int b, MultibandBandSettings band)
@@ -489,39 +324,28 @@ void MultibandInternalEffect::pushTargets()
         }
     graph.invalidate();
     graph.repaint();
-    refreshStrip();
+    syncBandStrip();
     updateAddBandButton();
 }
 
-void MultibandInternalEffect::refreshStrip()
+void MultibandInternalEffect::syncBandStrip()
 {
     if (record.numBands > 0)
     {
-        const auto& b = selected();
-        showEdge (lowEdge, lowUnit, b.low);
-        showEdge (highEdge, highUnit, b.high);
-        muteButton.setToggleState (!b.enabled, juce::dontSendNotification);
-        extButton.setToggleState (b.ext, juce::dontSendNotification);
-        // A muted band dims its knobs and their captions, not the edges or buttons.
-        for (const auto& k : parts.controls.all())
-        {
-            k->knob->setAlpha (b.enabled ? 1.0f : 0.45f);
-            k->label->setAlpha (b.enabled ? 1.0f : 0.45f);
-        }
+        const int b = juce::jlimit (0, record.numBands - 1, graph.getSelectedBand());
+        std::array<MultibandBandMappedControl*, MultibandParams::count> controls{};
+        for (int p = 0; p < MultibandParams::count; ++p)
+            controls[(size_t) p] = &bandControl (b, p);
+        bandStrip.setParamControls (controls);
+        bandStrip.setBand (b, record.bands[(size_t) b]);
     }
-    updateExtLook();
+    bandStrip.setVisible (!isCollapsed() && record.numBands > 0);
 }
 
 void MultibandInternalEffect::applyPanelRules()
 {
-    const bool strip = !isCollapsed() && record.numBands > 0;
-    for (juce::Component* c : {(juce::Component*) &lowEdge, (juce::Component*) &highEdge, (juce::Component*) &lowUnit,
-                               (juce::Component*) &highUnit, (juce::Component*) &muteButton, (juce::Component*) &listenButton,
-                               (juce::Component*) &extButton, (juce::Component*) &removeButton, (juce::Component*) &reductionLabel})
-    {
-        c->setVisible (strip);
-        c->setEnabled (!isDrawnMuted());
-    }
+    bandStrip.setVisible (!isCollapsed() && record.numBands > 0);
+    bandStrip.setEnabled (!isDrawnMuted());
     resizeHandle.setVisible (!isCollapsed() && !isHostedInDetailView());
     addBandButton.setVisible (!isCollapsed());
     openInWindowButton.setVisible (!isCollapsed() && !isHostedInDetailView() && onOpenInWindow != nullptr);
@@ -544,34 +368,10 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
     resizeHandle.toFront (false);
     auto area = body;
-    auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 92) : 0);
+    auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 34) : 0);
     area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 4) : 0);
     graph.setBounds (area.reduced (2, 2));
     addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
     addBandButton.toFront (false);
-    // The strip: the two edges with their units and the mute button on the left, the knobs to the right.
-    auto edges = stripArea.removeFromLeft (juce::jmin (stripArea.getWidth(), 118));
-    auto row = [&edges] { return edges.removeFromTop (juce::jmin (edges.getHeight(), 22)); };
-    reductionLabel.setBounds (edges.removeFromTop (juce::jmin (edges.getHeight(), 12)));
-    for (auto pair : {std::pair<juce::Label*, juce::Label*> {&lowEdge, &lowUnit}, {&highEdge, &highUnit}})
-    {
-        auto r = row();
-        pair.first->setBounds (r.removeFromLeft (juce::jmin (r.getWidth(), 56)).reduced (2, 1));
-        pair.second->setBounds (r);
-        edges.removeFromTop (juce::jmin (edges.getHeight(), 4));
-    }
-    auto buttons = row();
-    muteButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
-    listenButton.setBounds (buttons.removeFromLeft (28).reduced (2, 1));
-    extButton.setBounds (buttons.removeFromLeft (36).reduced (2, 1));
-    removeButton.setBounds (buttons.removeFromLeft (24).reduced (2, 1));
-    const auto& all = parts.controls.all();
-    const int n = (int) all.size();
-    const int cell = n > 0 ? stripArea.getWidth() / n : 0;
-    for (int i = 0; i < n; ++i)
-    {
-        auto r = juce::Rectangle<int> (stripArea.getX() + i * cell, stripArea.getY(), cell, stripArea.getHeight());
-        all[(size_t) i]->label->setBounds (r.removeFromTop (juce::jmin (14, r.getHeight())));
-        all[(size_t) i]->knob->setBounds (r.withSizeKeepingCentre (juce::jmin (r.getWidth(), 64), r.getHeight()));
-    }
+    bandStrip.setBounds (stripArea);
 }

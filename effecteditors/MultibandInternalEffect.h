@@ -6,6 +6,7 @@
 #include "effecteditors/EQExtKeyButton.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/MultibandBandMappedControl.h"
+#include "effecteditors/MultibandBandStrip.h"
 #include "effecteditors/MultibandVisualizer.h"
 #include "effects/processors/MultibandState.h"
 #include "widgets/GlyphButtons.h"
@@ -39,16 +40,8 @@ public:
     Virodad::PopOutGlyphButton openInWindowButton;
     // The detail view hosts the panel: no window button, no resize handle, and it feeds the spectrum.
     bool isHostedInDetailView() const noexcept { return getLayoutFlag(); }
-    // Edited on double-click; the wheel steps 2 % and a right-click opens the band control's menu.
-    EQCurveBandParamLabel lowEdge, highEdge;
-    juce::Label lowUnit, highUnit;
-    void wheelEdge (bool low, float delta);
-    juce::TextButton muteButton{"M"};
-    EQListenButton listenButton;
-    juce::TextButton removeButton{juce::String::charToString (0x00d7)};
-    EQExtKeyButton extButton;
-    // The selected band's live gain reduction ("-3.2 dB", "0.0 dB" below 0.05 dB).
-    juce::Label reductionLabel;
+    // The selected band's row: edges, mute, listen, EXT, eight knobs, remove and its live reduction.
+    MultibandBandStrip bandStrip;
     void setSidechainActive (bool active) override;
     bool isSidechainActive() const noexcept { return sidechainActive; }
     // Installed by the rack: opens the sidechain source menu at a screen area.
@@ -59,8 +52,7 @@ public:
     // Sixty controls, band-major: bandControl (b, p) drives band b's parameter p.
     MultibandBandMappedControl& bandControl (int band, int param) { return *bandControls[(size_t) (band * MultibandParams::count + param)]; }
 
-    // The leading number of the text, times 1000 when it ends in "k" or "khz" (any case).
-    static float parseEdgeText (const juce::String& text);
+    static float parseEdgeText (const juce::String& text) { return MultibandBandStrip::parseEdgeText (text); }
 
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
@@ -70,16 +62,11 @@ protected:
     void applyPanelRules() override;
 
 private:
-    MultibandBandSettings& selected();
-    void bandEdited();
-    void setEdge (bool low, float hz);
-    void relabelKnobs();
-    void refreshStrip();
+    void syncBandStrip();
     void sizeToState();
     void updateAddBandButton();
     void setListenBand (int band);
     void loadPreset (const juce::var& preset);
-    void updateExtLook();
     void showReduction (float db);
     bool sidechainActive = false;
     void pollProcessor();

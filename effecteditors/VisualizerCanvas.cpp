@@ -1,16 +1,69 @@
 #include "effecteditors/VisualizerCanvas.h"
 
-#include "effecteditors/VisualizerLook.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "theme/ThemePalette.h"
 #include "theme/SpectrumGradient.h"
 #include "theme/ThemedDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-float toDb (float magnitude) { return magnitude > 1.0e-6f ? 20.0f * std::log10 (magnitude) : -120.0f; }
+const juce::Colour gridColour{0xff252528}, labelColour{0xff606066};
+const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+const juce::PathStrokeType::EndCapStyle ends = juce::PathStrokeType::butt;
+
+float labelMargin (juce::Rectangle<float> r) { return juce::jmin (r.getWidth(), 18.0f); }
+
+void horizontalGridLine (juce::Graphics& g, float y, juce::Rectangle<float> plot)
+{
+    g.drawHorizontalLine (juce::roundToInt (y), plot.getX() + 1.0f, plot.getRight() - 1.0f);
+}
+
+void verticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> plot)
+{
+    g.drawVerticalLine (juce::roundToInt (x), plot.getY() + 1.0f, plot.getBottom() - 1.0f);
+}
+
+// A 16 x 10 label box at the drawing rectangle's left edge, centred on the line at y.
+void leftLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> drawing, float y)
+{
+    g.drawText (text, juce::Rectangle<float> (drawing.getX(), y - 5.0f, 16.0f, 10.0f), juce::Justification::centredRight, false);
+}
+
+// The spectrum plot: the drawing rectangle less the left labels and the frequency labels below.
+juce::Rectangle<float> spectrumPlot (juce::Rectangle<float> r)
+{
+    return r.withTrimmedLeft (labelMargin (r)).withTrimmedBottom (juce::jmin (r.getHeight(), 14.0f));
+}
+
+float frequencyX (juce::Rectangle<float> plot, double f)
+{
+    return plot.getX() + plot.getWidth() * (float) (std::log (f / 20.0) / std::log (1000.0));
+}
+
+// A filled trace or curve: the fill fading from fillAlpha at the plot top to endAlpha at its bottom,
+// then the glow, the line itself and a white core.
+struct TraceLook
+{
+    float fillAlpha, endAlpha, glow, main, core, coreAlpha;
+};
+
+void drawTrace (juce::Graphics& g, const juce::Path& line, const juce::Path& fill, juce::Rectangle<float> plot, juce::Colour c,
+                const TraceLook& look)
+{
+    g.setGradientFill (juce::ColourGradient (c.withAlpha (look.fillAlpha), 0.0f, plot.getY(), c.withAlpha (look.endAlpha), 0.0f,
+                                             plot.getBottom(), false));
+    g.fillPath (fill);
+    g.setColour (c.withAlpha (0.2f));
+    g.strokePath (line, juce::PathStrokeType (look.glow, joint, ends));
+    g.setColour (c);
+    g.strokePath (line, juce::PathStrokeType (look.main, joint, ends));
+    g.setColour (juce::Colours::white.withAlpha (look.coreAlpha));
+    g.strokePath (line, juce::PathStrokeType (look.core, joint, ends));
+}
 } // namespace
 
 VisualizerCanvas::VisualizerCanvas() : EditorVisualizer (0) { setInterceptsMouseClicks (true, false); }
@@ -48,6 +101,19 @@ void VisualizerCanvas::clearHistory()
     previousRowPoints.clear();
 }
 
+void VisualizerCanvas::clearCopies()
+{
+    data = Copies{};
+    data.history.clear();
+    displayLeft.clear();
+    displayRight.clear();
+    lastSpectrumMs = 0.0;
+    spectrogram = {};
+    generationDrawn = -1;
+    clearHistory();
+    repaint();
+}
+
 void VisualizerCanvas::updateField (int rows, int points)
 {
     if (rows != fieldRowCount || points != fieldPointCount || fieldHistory.size() != (size_t) (rows * points))
@@ -81,8 +147,10 @@ bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
 {
     data.peakLeft = p.getPeakLeft(), data.peakRight = p.getPeakRight();
     data.rmsLeft = p.getRmsLeft(), data.rmsRight = p.getRmsRight();
-    data.sampleRate = p.getSampleRate();
     data.valid = true;
+    // The history is a megabyte: copied only in its own mode and when a frame was added.
+    const int generation = p.getRowsWritten();
+    const bool wantHistory = mode == 2 && generation != data.generation;
     if (!p.tryLockAnalysis())
         return false;
     data.left = p.scopeLeft();
@@ -90,160 +158,393 @@ bool VisualizerCanvas::pull (VisualizerEffectProcessor& p)
     data.write = p.scopeWriteIndex();
     data.spectrumLeft = p.spectrumLeft();
     data.spectrumRight = p.spectrumRight();
-    const int written = p.getRowsWritten();
-    const int fresh = juce::jlimit (0, 8, written - lastRowsWritten);
-    data.newRows.resize ((size_t) fresh);
-    const int next = p.nextSpectrogramRow();
-    for (int i = 0; i < fresh; ++i)
+    data.sampleRate = p.getSampleRate();
+    if (wantHistory)
     {
-        const int row = (next - fresh + i + VisualizerEffectProcessor::spectrogramRows) % VisualizerEffectProcessor::spectrogramRows;
-        std::copy (p.spectrogramRow (row), p.spectrogramRow (row) + numBins, data.newRows[(size_t) i].begin());
+        constexpr size_t size = (size_t) VisualizerEffectProcessor::spectrogramRows * VisualizerEffectProcessor::numBins;
+        data.history.resize (size);
+        std::memcpy (data.history.data(), p.spectrogramRow (0), size * sizeof (float));
+        data.historyWrite = p.nextSpectrogramRow();
+        data.generation = generation;
     }
-    lastRowsWritten = written;
     p.unlockAnalysis();
+    if (wantHistory)
+        data.frames = historyFrames, data.bins = numBins;
     return true;
-}
-
-void VisualizerCanvas::absorb()
-{
-    if (!data.newRows.empty() && spectrogram.isValid())
-    {
-        const int h = spectrogram.getHeight(), w = spectrogram.getWidth();
-        const int n = juce::jmin ((int) data.newRows.size(), w);
-        spectrogram.moveImageSection (0, 0, n, 0, w - n, h);
-        const auto accent = ThemePalette::instance().accent.primary;
-        juce::Image::BitmapData pixels (spectrogram, juce::Image::BitmapData::writeOnly);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto& row = data.newRows[(size_t) i];
-            for (int y = 0; y < h; ++y)
-            {
-                const float v = juce::jlimit (0.0f, 1.0f, (toDb (row[(size_t) binOfRow[(size_t) y]]) + 90.0f) / 90.0f);
-                pixels.setPixelColour (w - n + i, y, juce::Colour (0xff0a0a0e).interpolatedWith (accent, v).brighter (v * v * 0.6f));
-            }
-        }
-    }
-    data.newRows.clear();
 }
 
 void VisualizerCanvas::paintPicture (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    // The 3D field keeps its whole ground in its own cache.
-    if (!(mode == 5 && data.valid))
-        Virodad::fillThemedPanel (g, b.reduced (1.0f), 3.0f);
-    const auto r = b.reduced (4.0f);
-    if (r.getWidth() < 8.0f || r.getHeight() < 8.0f)
-        return;
     if (!data.valid)
     {
-        g.setColour (VisualizerLook::labelColour);
+        Virodad::fillThemedPanel (g, b, 3.0f);
+        g.setColour (labelColour);
         g.setFont (juce::Font (11.0f));
-        g.drawFittedText ("No signal", r.toNearestInt(), juce::Justification::centred, 1);
+        g.drawText ("No signal", getLocalBounds(), juce::Justification::centred, false);
         return;
     }
+    const juce::Rectangle<float> r (b.getX() + 2.0f, b.getY() + 2.0f, juce::jmax (0.0f, b.getWidth() - 4.0f),
+                                    juce::jmax (0.0f, b.getHeight() - 4.0f));
     switch (mode)
     {
     case 0: paintWaveform (g, r); break;
     case 1: paintSpectrum (g, r); break;
     case 2: paintSpectrogram (g, r); break;
-    case 3: paintMeters (g, b.reduced (2.0f)); break;
-    case 5: paintField (g, b.reduced (2.0f)); break;
-    default: paintScope (g, r); break;
+    case 3: paintMeters (g, r); break;
+    case 5: paintField (g, r); break;
+    default: break; // the scope backdrop and the oscilloscope draw Scope mode
     }
-    if (paused)
+}
+
+void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const auto generation = ThemePalette::instance().generation;
+    auto& bg = background;
+    if (!bg.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
     {
-        g.setColour (juce::Colours::white.withAlpha (0.7f));
-        const float x = r.getRight() - 14.0f, y = r.getY() + 4.0f;
-        g.fillRect (x, y, 3.0f, 10.0f);
-        g.fillRect (x + 6.0f, y, 3.0f, 10.0f);
+        bg.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        {
+            juce::Graphics ig (bg.image);
+            paintBackgroundPicture (ig, r);
+        }
+        bg.mode = mode, bg.width = getWidth(), bg.height = getHeight(), bg.generation = generation;
+        // Inside the panel's outline and corners the picture is opaque: copied there without blending.
+        const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
+        const auto inner = panel.reduced (4.0f);
+        const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
+        bg.opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
+                                                                  juce::jmax (y0, (int) std::floor (inner.getBottom())));
+        bg.opaque = bg.opaqueArea.isEmpty() ? juce::Image() : bg.image.getClippedImage (bg.opaqueArea).convertedToFormat (juce::Image::RGB);
+        ++backgroundBuilds;
+    }
+    if (bg.opaqueArea.isEmpty())
+    {
+        g.drawImageAt (bg.image, 0, 0);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (bg.opaqueArea);
+        g.drawImageAt (bg.opaque, bg.opaqueArea.getX(), bg.opaqueArea.getY());
+    }
+    juce::Graphics::ScopedSaveState save (g);
+    juce::RectangleList<int> rest (getLocalBounds());
+    rest.subtract (bg.opaqueArea);
+    g.reduceClipRegion (rest);
+    g.drawImageAt (bg.image, 0, 0);
+}
+
+void VisualizerCanvas::drawAmplitudeGrid (juce::Graphics& g, juce::Rectangle<float> drawing, juce::Rectangle<float> plot)
+{
+    static const char* const labels[] = {"+1", ".5", "0", "-.5", "-1"};
+    const float levels[] = {1.0f, 0.5f, 0.0f, -0.5f, -1.0f};
+    g.setFont (juce::Font (8.0f));
+    for (int i = 0; i < 5; ++i)
+    {
+        const float y = plot.getY() + plot.getHeight() / 2.0f - levels[i] * 0.4f * plot.getHeight();
+        g.setColour (gridColour);
+        horizontalGridLine (g, y, plot);
+        g.setColour (labelColour);
+        leftLabel (g, labels[i], drawing, y);
+    }
+}
+
+void VisualizerCanvas::paintBackgroundPicture (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const auto& palette = ThemePalette::instance();
+    const auto plot = r.withTrimmedLeft (labelMargin (r));
+    if (mode == 0)
+    {
+        Virodad::fillThemedPanel (g, plot, 3.0f);
+        drawAmplitudeGrid (g, r, plot);
+    }
+    else if (mode == 1)
+    {
+        const auto sp = spectrumPlot (r);
+        Virodad::fillThemedPanel (g, sp, 3.0f);
+        g.setFont (juce::Font (8.0f));
+        const int step = sp.getHeight() < 110.0f ? 24 : 12;
+        for (int db = 0; db >= -60; db -= step)
+        {
+            const float y = sp.getY() - ((float) db - 6.0f) / 78.0f * sp.getHeight();
+            g.setColour (db == 0 ? gridColour.brighter (0.35f) : gridColour);
+            horizontalGridLine (g, y, sp);
+            g.setColour (labelColour);
+            leftLabel (g, juce::String (db), r, y);
+        }
+        g.setColour (gridColour.withMultipliedAlpha (0.4f));
+        for (int n = 1; n <= 4; ++n)
+            for (int k = 2; k <= 9; ++k)
+                if (const double f = k * std::pow (10.0, n); f > 20.0 && f < 20000.0)
+                    verticalGridLine (g, frequencyX (sp, f), sp);
+        g.setColour (gridColour.brighter (0.1f));
+        for (double f : {100.0, 1000.0, 10000.0})
+            verticalGridLine (g, frequencyX (sp, f), sp);
+        struct Mark
+        {
+            double hz;
+            const char* text;
+        };
+        static const Mark all[] = {{50, "50"}, {100, "100"}, {200, "200"}, {500, "500"}, {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}};
+        const bool narrow = sp.getWidth() < 240.0f;
+        g.setColour (labelColour);
+        for (const auto& m : all)
+            if (!narrow || m.hz == 100 || m.hz == 1000 || m.hz == 10000)
+                g.drawText (m.text, juce::Rectangle<float> (frequencyX (sp, m.hz) - 12.0f, sp.getBottom() + 1.0f, 24.0f, 12.0f),
+                            juce::Justification::centred, false);
+    }
+    else if (mode == 2)
+    {
+        g.setColour (palette.combo.outline);
+        g.drawRoundedRectangle (plot, 3.0f, 1.0f);
+        g.setFont (juce::Font (8.0f));
+        static const char* const labels[] = {"100", "1k", "10k"};
+        const double freqs[] = {100.0, 1000.0, 10000.0};
+        for (int i = 0; i < 3; ++i)
+        {
+            const float y = plot.getBottom() - plot.getHeight() * (float) (std::log (freqs[i] / 20.0) / std::log (1000.0));
+            g.setColour (juce::Colour (0xff404044));
+            horizontalGridLine (g, y, plot);
+            g.setColour (juce::Colour (0xff909096));
+            leftLabel (g, labels[i], r, y);
+        }
+    }
+    else if (mode == 3)
+        Virodad::fillThemedPanel (g, r, 3.0f);
+    else if (mode == 5)
+    {
+        // The ground: panel, desaturated gradient and the centre line.
+        Virodad::fillThemedPanel (g, r, 3.0f, 1.0f, 0.0f, 1.0f);
+        const auto inner = r.reduced (1.0f);
+        g.setGradientFill (juce::ColourGradient (palette.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
+                                                 palette.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
+        g.fillRoundedRectangle (inner, 3.0f);
+        if (r.getWidth() >= 20.0f && r.getHeight() >= 20.0f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.05f));
+            g.drawLine (r.getX() + 6.0f, r.getCentreY(), r.getRight() - 6.0f, r.getCentreY());
+        }
     }
 }
 
 void VisualizerCanvas::paintWaveform (juce::Graphics& g, juce::Rectangle<float> r)
 {
+    drawBackground (g, r);
+    const auto plot = r.withTrimmedLeft (labelMargin (r));
+    const int W = (int) plot.getWidth();
+    if (W < 1 || plot.getHeight() <= 0.0f)
+        return;
     const auto& p = ThemePalette::instance();
-    VisualizerLook::horizontalLine (g, r.getCentreY(), r, true);
-    const int w = juce::jmax (2, (int) r.getWidth());
-    for (int ch = channels == 1 ? 0 : 1; ch >= 0; --ch)
-    {
-        juce::Path path;
-        for (int x = 0; x < w; ++x)
+    const float H = plot.getHeight(), centre = plot.getY() + H / 2.0f;
+    auto trace = [&] (int channel, juce::Colour c, const TraceLook& look) {
+        juce::Path line;
+        for (int i = 0; i <= W; ++i)
         {
-            const int s = (data.write + x * scopeSize / w) % scopeSize;
-            const float v = channels == 1 ? 0.5f * (data.left[(size_t) s] + data.right[(size_t) s])
-                                          : (ch == 0 ? data.left[(size_t) s] : data.right[(size_t) s]);
-            const float y = r.getCentreY() - juce::jlimit (-1.0f, 1.0f, v) * r.getHeight() * 0.45f;
-            if (x == 0)
-                path.startNewSubPath (r.getX(), y);
+            const auto k = (size_t) ((data.write + i * scopeSize / W) % scopeSize);
+            const float v = channel == 2 ? 0.5f * (data.left[k] + data.right[k]) : channel == 0 ? data.left[k] : data.right[k];
+            const juce::Point<float> pt (plot.getX() + (float) i, centre - 0.4f * H * v);
+            if (i == 0)
+                line.startNewSubPath (pt);
             else
-                path.lineTo (r.getX() + (float) x, y);
+                line.lineTo (pt);
         }
-        g.setColour (ch == 0 ? p.accent.primary : p.accent.secondary);
-        g.strokePath (path, juce::PathStrokeType (1.0f));
+        juce::Path fill (line);
+        fill.lineTo (plot.getX() + (float) W, centre);
+        fill.lineTo (plot.getX(), centre);
+        fill.closeSubPath();
+        drawTrace (g, line, fill, plot, c, look);
+    };
+    if (channels == 1)
+        trace (2, p.accent.primary, {0.2f, 0.02f, 2.0f, 1.0f, 0.5f, 0.6f});
+    else
+    {
+        trace (1, p.accent.secondary, {0.09f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
+        trace (0, p.accent.primary, {0.15f, 0.02f, 1.5f, 0.75f, 0.35f, 0.4f});
+    }
+}
+
+void VisualizerCanvas::mapSpectrum (const float* bins, int n, double sampleRate, int P, std::vector<float>& out)
+{
+    out.assign ((size_t) juce::jmax (0, P), -100.0f);
+    if (n < 4 || sampleRate <= 0.0 || P < 2 || bins == nullptr)
+        return;
+    const double binWidth = sampleRate / (2.0 * n), last = P - 1;
+    auto atExponent = [] (double e) { return 20.0 * std::pow (1000.0, e); };
+    for (int i = 0; i < P; ++i)
+    {
+        const double f = atExponent (i / last);
+        const int lo = (int) std::floor (atExponent (juce::jmax ((i - 0.5) / last, 0.0)) / binWidth);
+        const int hi = (int) std::floor (atExponent (juce::jmin ((i + 0.5) / last, 1.0)) / binWidth);
+        float value = 0.0f;
+        if (lo < hi)
+        {
+            for (int k = juce::jlimit (1, n - 1, lo); k <= juce::jlimit (1, n - 1, hi); ++k)
+                value = juce::jmax (value, bins[k]);
+        }
+        else
+        {
+            const double position = f / binWidth;
+            const int k = juce::jlimit (1, n - 2, (int) position);
+            const float t = (float) juce::jlimit (0.0, 1.0, position - k);
+            value = bins[k] + (bins[k + 1] - bins[k]) * t;
+        }
+        const float db = value > 1.0e-9f ? 20.0f * std::log10 (value) : -100.0f;
+        out[(size_t) i] = juce::jlimit (-100.0f, 24.0f, db + 4.5f * (float) std::log2 (f / 1000.0));
+    }
+    std::vector<float> pass;
+    for (int round = 0; round < 2; ++round)
+    {
+        pass = out;
+        for (int i = 1; i < P - 1; ++i)
+            out[(size_t) i] = 0.25f * pass[(size_t) i - 1] + 0.5f * pass[(size_t) i] + 0.25f * pass[(size_t) i + 1];
     }
 }
 
 void VisualizerCanvas::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> r)
 {
+    drawBackground (g, r);
+    const auto plot = spectrumPlot (r);
+    const double now = nowMs();
+    // Frames arrive at the clock's pace; the weight keeps the curve's speed in real time.
+    const double weight = lastSpectrumMs == 0.0 ? 1.0 : juce::jlimit (0.25, 30.0, (now - lastSpectrumMs) / 16.6667);
+    if (!paused)
+        lastSpectrumMs = now;
+    const int half = (int) plot.getWidth() / 2;
+    const int P = half < 32 ? 32 : half + 1;
+    const float up = 1.0f - (float) std::pow (0.4, weight), down = 1.0f - (float) std::pow (0.78, weight);
+    auto follow = [&] (const float* raw, std::vector<float>& curve) {
+        mapSpectrum (raw, numBins, data.sampleRate, P, points);
+        if (curve.size() != points.size())
+            curve = points;
+        else if (!paused)
+            for (size_t i = 0; i < curve.size(); ++i)
+                curve[i] += (points[i] - curve[i]) * (points[i] > curve[i] ? up : down);
+    };
+    auto draw = [&] (const std::vector<float>& curve, juce::Colour c, float fillAlpha) {
+        if (curve.size() < 2 || plot.isEmpty())
+            return;
+        const float last = (float) (curve.size() - 1);
+        auto at = [&] (size_t i) {
+            return juce::Point<float> (plot.getX() + (float) i / last * plot.getWidth(),
+                                       juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() - (curve[i] - 6.0f) / 78.0f * plot.getHeight()));
+        };
+        juce::Path line;
+        line.startNewSubPath (at (0));
+        for (size_t i = 0; i + 1 < curve.size(); ++i)
+        {
+            const auto a = at (i), b = at (i + 1);
+            line.quadraticTo (a, (a + b) / 2.0f);
+        }
+        line.lineTo (at (curve.size() - 1));
+        juce::Path fill (line);
+        fill.lineTo (at (curve.size() - 1).x, plot.getBottom());
+        fill.lineTo (at (0).x, plot.getBottom());
+        fill.closeSubPath();
+        drawTrace (g, line, fill, plot, c, {fillAlpha, 0.03f, 2.0f, 1.0f, 0.5f, 0.6f});
+    };
     const auto& p = ThemePalette::instance();
-    for (double f : {100.0, 1000.0, 10000.0})
-        VisualizerLook::verticalLine (g, r.getX() + r.getWidth() * (float) (std::log (f / 20.0) / std::log (1000.0)), r);
-    const double nyquist = data.sampleRate / 2.0;
-    const int w = juce::jmax (2, (int) r.getWidth() / 2);
-    for (int ch = channels == 1 ? 0 : 1; ch >= 0; --ch)
+    if (channels == 1)
     {
-        juce::Path curve;
-        for (int i = 0; i < w; ++i)
+        monoBins.resize ((size_t) numBins);
+        for (size_t k = 0; k < (size_t) numBins; ++k)
+            monoBins[k] = 0.5f * (data.spectrumLeft[k] + data.spectrumRight[k]);
+        follow (monoBins.data(), displayLeft);
+        draw (displayLeft, p.accent.primary, 0.25f);
+        return;
+    }
+    follow (data.spectrumRight.data(), displayRight);
+    follow (data.spectrumLeft.data(), displayLeft);
+    draw (displayRight, p.accent.secondary, 0.15f);
+    draw (displayLeft, p.accent.primary, 0.25f);
+}
+
+juce::Colour VisualizerCanvas::spectrogramColour (float t)
+{
+    t = juce::jlimit (0.0f, 1.0f, t);
+    const auto primary = ThemePalette::instance().accent.primary;
+    const auto base = juce::Colour::fromHSV (primary.getHue(), primary.getSaturation(), 1.0f, 1.0f);
+    const juce::Colour stops[] = {base.darker (15.0f), base.darker (3.0f), base.darker (0.37f), base.brighter (0.25f), base.brighter (1.4f)};
+    const int k = juce::jmin (3, (int) (t * 4.0f));
+    return stops[k].interpolatedWith (stops[k + 1], t * 4.0f - (float) k);
+}
+
+void VisualizerCanvas::fillSpectrogramImage (int W, int H)
+{
+    const int frames = data.frames, bins = data.bins;
+    const double rate = data.sampleRate > 0.0 ? data.sampleRate : 44100.0;
+    const double bMin = std::log (juce::jmax (40960.0 / rate, 1.0)), bMax = std::log ((double) (bins - 1));
+    binOfRow.resize ((size_t) H);
+    for (int y = 0; y < H; ++y)
+    {
+        const double e = (1.0 - (double) y / juce::jmax (H - 1, 1)) * (bMax - bMin) + bMin;
+        binOfRow[(size_t) y] = juce::jlimit (0, bins - 1, (int) std::floor (std::exp (e)));
+    }
+    columnIndex.resize ((size_t) H);
+    // Entry k of the table from the magnitude where round ((dB + 80) / 80 x 255) reaches k: a search
+    // instead of a logarithm per pixel.
+    if (levelThresholds.empty())
+        for (int k = 1; k < 256; ++k)
+            levelThresholds.push_back (std::pow (10.0f, (((float) k - 0.5f) / 255.0f * 80.0f - 80.0f) / 20.0f));
+    const bool complete = data.history.size() >= (size_t) frames * (size_t) bins;
+    juce::Image::BitmapData pixels (spectrogram, juce::Image::BitmapData::writeOnly);
+    int previous = -1;
+    for (int x = 0; x < W; ++x)
+    {
+        const int frame = (int) (((long long) data.historyWrite + (long long) x * frames / W) % frames);
+        if (frame != previous)
         {
-            const double f = 20.0 * std::pow (1000.0, (double) i / (w - 1));
-            const int bin = juce::jlimit (1, numBins - 1, (int) (f / nyquist * numBins));
-            const float m = channels == 1 ? 0.5f * (data.spectrumLeft[(size_t) bin] + data.spectrumRight[(size_t) bin])
-                                          : (ch == 0 ? data.spectrumLeft[(size_t) bin] : data.spectrumRight[(size_t) bin]);
-            const float y = r.getBottom() - juce::jlimit (0.0f, 1.0f, (toDb (m) + 90.0f) / 90.0f) * r.getHeight();
-            const float x = r.getX() + (float) i / (float) (w - 1) * r.getWidth();
-            if (i == 0)
-                curve.startNewSubPath (x, y);
-            else
-                curve.lineTo (x, y);
+            previous = frame;
+            const float* column = complete ? data.history.data() + (size_t) frame * (size_t) bins : nullptr;
+            for (int y = 0; y < H; ++y)
+            {
+                const float m = column != nullptr ? column[binOfRow[(size_t) y]] : 0.0f;
+                columnIndex[(size_t) y] = m > 1.0e-4f ? (juce::uint8) (std::upper_bound (levelThresholds.begin(), levelThresholds.end(), m)
+                                                                       - levelThresholds.begin())
+                                                      : 0;
+            }
         }
-        const auto c = ch == 0 ? p.accent.primary : p.accent.secondary;
-        if (ch == 0)
-        {
-            juce::Path fill (curve);
-            fill.lineTo (r.getRight(), r.getBottom());
-            fill.lineTo (r.getX(), r.getBottom());
-            fill.closeSubPath();
-            Virodad::fillPathWithFadeGradient (g, fill, r, c);
-        }
-        g.setColour (c);
-        g.strokePath (curve, juce::PathStrokeType (1.0f));
+        auto* pixel = pixels.getPixelPointer (x, 0);
+        for (int y = 0; y < H; ++y, pixel += pixels.lineStride)
+            reinterpret_cast<juce::PixelRGB*> (pixel)->set (colourTable[columnIndex[(size_t) y]]);
     }
 }
 
 void VisualizerCanvas::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    const int w = juce::jmax (1, (int) r.getWidth()), h = juce::jmax (1, (int) r.getHeight());
-    if (!spectrogram.isValid() || spectrogram.getWidth() != w || spectrogram.getHeight() != h)
+    const auto generation = ThemePalette::instance().generation;
+    const bool rebuilt = !colourTableBuilt || colourTableGeneration != generation;
+    if (rebuilt)
     {
-        spectrogram = juce::Image (juce::Image::RGB, w, h, true);
-        spectrogram.clear (spectrogram.getBounds(), juce::Colour (0xff0a0a0e));
-        binOfRow.resize ((size_t) h);
-        const double nyquist = juce::jmax (1.0, data.sampleRate / 2.0);
-        for (int y = 0; y < h; ++y)
-        {
-            const double f = 20.0 * std::pow (1000.0, 1.0 - (double) y / juce::jmax (1, h - 1));
-            binOfRow[(size_t) y] = juce::jlimit (1, numBins - 1, (int) (f / nyquist * numBins));
-        }
+        for (int i = 0; i < 256; ++i)
+            colourTable[(size_t) i] = spectrogramColour ((float) i / 255.0f).getPixelARGB();
+        colourTableBuilt = true;
+        colourTableGeneration = generation;
     }
-    absorb();
-    g.drawImageAt (spectrogram, (int) r.getX(), (int) r.getY());
+    const auto plot = r.withTrimmedLeft (labelMargin (r));
+    g.setColour (spectrogramColour (0.0f));
+    g.fillRoundedRectangle (plot, 3.0f);
+    const int W = (int) plot.getWidth(), H = (int) plot.getHeight();
+    if (!data.history.empty() && data.frames > 0 && data.bins > 1 && W > 0 && H > 0)
+    {
+        const bool sized = spectrogram.isValid() && spectrogram.getWidth() == W && spectrogram.getHeight() == H;
+        if (!sized || rebuilt || data.generation != generationDrawn)
+        {
+            if (!sized)
+                spectrogram = juce::Image (juce::Image::RGB, W, H, true);
+            fillSpectrogramImage (W, H);
+            generationDrawn = data.generation;
+        }
+        g.drawImageAt (spectrogram, (int) plot.getX(), (int) plot.getY());
+    }
+    // Three lines, three labels and an outline cost less than blending a picture of the whole canvas.
+    paintBackgroundPicture (g, r);
 }
 
 void VisualizerCanvas::paintMeters (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto& p = ThemePalette::instance();
-    Virodad::fillThemedPanel (g, r, 3.0f);
+    drawBackground (g, r);
     const float x = r.getX(), w = r.getWidth();
     const float top = r.getY() + 8.0f, height = juce::jmax (0.0f, r.getHeight() - 16.0f);
     if (channels == 1)
@@ -300,70 +601,10 @@ void VisualizerCanvas::paintMeter (juce::Graphics& g, juce::Rectangle<float> r, 
                 juce::Justification::centred);
 }
 
-void VisualizerCanvas::paintScope (juce::Graphics& g, juce::Rectangle<float> r)
-{
-    const auto& p = ThemePalette::instance();
-    const float margin = juce::jmin (r.getWidth(), 18.0f);
-    const auto plot = r.withTrimmedLeft (margin);
-    VisualizerLook::horizontalLine (g, plot.getCentreY(), plot, true);
-    for (int i = 1; i < 4; ++i)
-        VisualizerLook::verticalLine (g, plot.getX() + plot.getWidth() * (float) i / 4.0f, plot);
-    const int w = juce::jmax (2, (int) plot.getWidth());
-    const int span = w * 4; // 4 samples per pixel
-    // Trigger on the latest rising zero crossing of the first channel that leaves a full trace after it.
-    int start = (data.write - span - 1 + scopeSize * 2) % scopeSize;
-    for (int back = 0; back < scopeSize - span - 2; ++back)
-    {
-        const int s = (data.write - span - 2 - back + scopeSize * 2) % scopeSize;
-        if (data.left[(size_t) s] <= 0.0f && data.left[(size_t) ((s + 1) % scopeSize)] > 0.0f)
-        {
-            start = s;
-            break;
-        }
-    }
-    for (int ch = 1; ch >= 0; --ch)
-    {
-        juce::Path trace;
-        for (int x = 0; x < w; ++x)
-        {
-            const int s = (start + x * 4) % scopeSize;
-            const float v = channels == 1 ? 0.5f * (data.left[(size_t) s] + data.right[(size_t) s])
-                                          : (ch == 0 ? data.left[(size_t) s] : data.right[(size_t) s]);
-            const float y = plot.getCentreY() - juce::jlimit (-1.0f, 1.0f, v * 0.8f) * plot.getHeight() * 0.5f;
-            if (x == 0)
-                trace.startNewSubPath (plot.getX(), y);
-            else
-                trace.lineTo (plot.getX() + (float) x, y);
-        }
-        g.setColour (ch == 0 ? (channels == 1 ? p.accent.primary : p.accent.secondary) : p.accent.primary);
-        g.strokePath (trace, juce::PathStrokeType (1.0f));
-    }
-}
-
 void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    // The ground (panel, desaturated gradient, centre line) is drawn once per size and theme.
-    const auto& p = ThemePalette::instance();
-    if (!fieldGround.isValid() || fieldGround.getWidth() != getWidth() || fieldGround.getHeight() != getHeight()
-        || fieldGroundGeneration != p.generation)
-    {
-        fieldGround = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
-        juce::Graphics ig (fieldGround);
-        Virodad::fillThemedPanel (ig, getLocalBounds().toFloat().reduced (1.0f), 3.0f);
-        Virodad::fillThemedPanel (ig, r, 3.0f, 1.0f, 0.0f, 1.0f);
-        const auto inner = r.reduced (1.0f);
-        ig.setGradientFill (juce::ColourGradient (p.app.visualizer.bgStart.withSaturation (0.0f), 0.0f, inner.getY(),
-                                                  p.app.visualizer.bgEnd.withSaturation (0.0f), 0.0f, inner.getBottom(), false));
-        ig.fillRoundedRectangle (inner, 3.0f);
-        if (r.getWidth() >= 20.0f && r.getHeight() >= 20.0f)
-        {
-            ig.setColour (juce::Colours::white.withAlpha (0.05f));
-            ig.drawLine (r.getX() + 6.0f, r.getCentreY(), r.getRight() - 6.0f, r.getCentreY());
-        }
-        fieldGroundGeneration = p.generation;
-    }
-    g.drawImageAt (fieldGround, 0, 0);
-    if (!data.valid || r.getWidth() < 20.0f || r.getHeight() < 20.0f)
+    drawBackground (g, r);
+    if (r.getWidth() < 20.0f || r.getHeight() < 20.0f)
         return;
     // The nearest rows run wider than the panel; they stop at its edge.
     juce::Graphics::ScopedSaveState clip (g);
@@ -375,8 +616,6 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     const float s = paused ? 0.0f : (float) (nowMs() / 1000.0);
     const float yc = y + h / 2.0f;
     const auto& table = spectrumGradientColours();
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    const auto ends = juce::PathStrokeType::butt;
     previousRowPoints.clear();
     for (int row = 0; row < rows; ++row)
     {
@@ -429,9 +668,12 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
         if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
         {
             const int step = L / 18 < 7 ? 6 : L / 18;
-            g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
+            // One path for all of a row's connections: one edge table instead of one per line.
+            juce::Path links;
             for (int j = 0; j <= L; j += step)
-                g.drawLine ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
+                links.addLineSegment ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
+            g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
+            g.fillPath (links);
         }
         if (row > rows / 2)
         {

@@ -8,23 +8,28 @@
 
 class VisualizerEffectProcessor;
 
-// What the visualizer editor draws, in all six modes: the waveform, the two
-// spectra, the scrolling spectrogram, peak and RMS meters, a triggered
-// two-channel scope (4 samples per pixel, vertical zoom 0.8) and the stereo
-// field as a receding stack of rows. It draws from its own copies, taken
-// from the processor under the processor's analysis flag, which it only
-// tries: a held flag leaves the last copies in place. Message thread.
+// What the visualizer editor draws in five of its six modes: the waveform,
+// the two spectra, the scrolling spectrogram, peak and RMS meters and the
+// stereo field as a receding stack of rows (the Scope mode's trace is the
+// panel's oscilloscope, over the scope backdrop). It draws from its own
+// copies, taken from the processor under the processor's analysis flag,
+// which it only tries: a held flag leaves the last copies in place. The
+// static parts of each mode are drawn once into a background image and kept
+// until the mode, the size or the theme changes. Message thread.
 class VisualizerCanvas : public EditorVisualizer
 {
 public:
-    static constexpr int scopeSize = 2048, numBins = 1024;
+    static constexpr int scopeSize = 2048, numBins = 1024, historyFrames = 256;
 
     struct Copies
     {
         std::array<float, scopeSize> left{}, right{};
         int write = 0;
         std::array<float, numBins> spectrumLeft{}, spectrumRight{};
-        std::vector<std::array<float, numBins>> newRows; // spectrogram rows since the last copy
+        // The spectrogram history: frames x bins magnitudes, the frame to be written next, and the
+        // processor's count of frames written (copied only when that count moved).
+        std::vector<float> history;
+        int historyWrite = 0, frames = 0, bins = 0, generation = -1;
         float peakLeft = 0.0f, peakRight = 0.0f, rmsLeft = 0.0f, rmsRight = 0.0f;
         double sampleRate = 44100.0;
         bool valid = false;
@@ -38,13 +43,25 @@ public:
     // Copies the processor's buffers when its flag is free; false when it was held.
     bool pull (VisualizerEffectProcessor& p);
     Copies& copies() noexcept { return data; }
-    // Takes the rows of data.newRows into the spectrogram and a new row into the 3D field.
-    void absorb();
+    // Forgets every copy (a new processor, or none).
+    void clearCopies();
     void clearHistory();
-    int getRowsWritten() const noexcept { return lastRowsWritten; }
+    int getGenerationDrawn() const noexcept { return generationDrawn; }
+    // The spectrum display curves as last smoothed (the left one carries the mono sum).
+    const std::vector<float>& getDisplayCurve (int channel) const noexcept { return channel == 0 ? displayLeft : displayRight; }
+    // The raw spectrum of n bins as P display points in dB (20 Hz .. 20 kHz, tilted 4.5 dB per octave).
+    static void mapSpectrum (const float* bins, int n, double sampleRate, int points, std::vector<float>& out);
+    // Background pictures rebuilt so far (mode, size or theme changes only).
+    int getBackgroundBuilds() const noexcept { return backgroundBuilds; }
+
+    // The amplitude grid of the waveform and scope: lines at +1 .. -1 across the plot, labels
+    // in 16 x 10 boxes at the drawing rectangle's left edge.
+    static void drawAmplitudeGrid (juce::Graphics& g, juce::Rectangle<float> drawing, juce::Rectangle<float> plot);
+    // The spectrogram's colour at t (0..1): five shades of the primary accent's hue.
+    static juce::Colour spectrogramColour (float t);
 
     std::function<void()> onClicked;
-    // The clock the 3D field's ripple and row shifts read (milliseconds); tests fix it.
+    // The clock the spectrum's frame weight and the 3D field read (milliseconds); tests fix it.
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
     // The 3D field's history: rows x points values, row 0 the oldest; R = clamp(h / 4, 18, 40)
     // rows of clamp(w / 3, 80, 180) + 1 points, a row frozen every 120 ms.
@@ -62,25 +79,44 @@ protected:
     bool paintsOwnBackground() const override { return true; }
 
 private:
+    void drawBackground (juce::Graphics& g, juce::Rectangle<float> r);
+    void paintBackgroundPicture (juce::Graphics& g, juce::Rectangle<float> r);
     void paintWaveform (juce::Graphics& g, juce::Rectangle<float> r);
     void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> r);
     void paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> r);
+    void fillSpectrogramImage (int w, int h);
     void paintMeters (juce::Graphics& g, juce::Rectangle<float> r);
-    void paintScope (juce::Graphics& g, juce::Rectangle<float> r);
     void paintField (juce::Graphics& g, juce::Rectangle<float> r);
 
     int mode = 4, channels = 0;
     bool paused = false;
     Copies data;
-    int lastRowsWritten = 0;
-    juce::Image spectrogram; // one column per row, newest on the right
+
+    struct Background
+    {
+        juce::Image image, opaque;
+        juce::Rectangle<int> opaqueArea;
+        int mode = -1, width = 0, height = 0;
+        juce::uint64 generation = 0;
+    } background;
+    int backgroundBuilds = 0;
+
+    std::vector<float> displayLeft, displayRight, points, monoBins;
+    double lastSpectrumMs = 0.0;
+
+    juce::Image spectrogram;
+    std::array<juce::PixelARGB, 256> colourTable{};
+    bool colourTableBuilt = false;
+    juce::uint64 colourTableGeneration = 0;
+    int generationDrawn = -1;
     std::vector<int> binOfRow;
+    std::vector<juce::uint8> columnIndex;
+    std::vector<float> levelThresholds;
+
     std::vector<float> fieldHistory, fieldCurrent;
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;
-    juce::Image fieldGround;
-    juce::uint64 fieldGroundGeneration = 0;
     struct MeterText
     {
         int tenths = std::numeric_limits<int>::min();

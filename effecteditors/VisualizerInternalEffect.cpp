@@ -2,6 +2,7 @@
 
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "theme/ThemePalette.h"
+#include "widgets/SectionSwitches.h"
 #include "widgets/UiFrameClock.h"
 
 namespace
@@ -33,6 +34,9 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
                               [this] (double v) { record.channelMode = v >= 0.5 ? 1 : 0; });
     mono.enabledWhen = [this] { return record.displayMode != 2; };
     canvas.onClicked = [this] { togglePause(); };
+    clickPause.onClick = [this] { togglePause(); };
+    addChildComponent (backdrop);
+    addChildComponent (overlay);
     resizeHandle.setTooltip ("Drag to widen the display (double-click to reset)");
     resizeHandle.onDragStart = [this] { dragStartWidth = record.extraWidth; };
     resizeHandle.onDrag = [this] (int dx) { setExtraWidth (dragStartWidth + dx); };
@@ -45,7 +49,77 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
     clock.startTimerHz (30);
 }
 
-VisualizerInternalEffect::~VisualizerInternalEffect() { clock.stopTimer(); }
+VisualizerInternalEffect::~VisualizerInternalEffect()
+{
+    clock.stopTimer();
+    if (scope != nullptr)
+        scope->removeMouseListener (&clickPause);
+}
+
+void VisualizerInternalEffect::syncProcessor()
+{
+    auto* live = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
+    if (live == processorSeen && (live != nullptr) == (scope != nullptr))
+        return;
+    processorSeen = live;
+    canvas.clearCopies();
+    if (scope != nullptr)
+    {
+        scope->removeMouseListener (&clickPause);
+        scope.reset();
+    }
+    if (live != nullptr)
+    {
+        // The source looks the processor up on every step, so a processor gone meanwhile is never read.
+        scope = std::make_unique<TriggeredScope> ([this] (juce::AudioBuffer<float>& buffer) {
+            auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
+            return p != nullptr ? p->drainStereoHistory (buffer) : 0;
+        });
+        scope->setSamplesPerPixel (4);
+        scope->setVerticalZoom (0.8f);
+        scopeRate = live->getSampleRate();
+        scope->setSampleRate (scopeRate);
+        scope->addMouseListener (&clickPause, false);
+        addChildComponent (*scope);
+        backdrop.toBack();
+        overlay.toFront (false);
+        resizeHandle.toFront (false);
+        resized();
+    }
+    pushTargets();
+}
+
+void VisualizerInternalEffect::applyScopeColours()
+{
+    scopeColoursGeneration = ThemePalette::instance().generation;
+    if (scope == nullptr)
+        return;
+    const auto& accent = ThemePalette::instance().accent;
+    // Channel 0 carries the right side (or the mono sum), channel 1 the left.
+    scope->setTraceColour (0, record.channelMode == 1 ? accent.primary : accent.secondary);
+    scope->setTraceColour (1, accent.primary);
+}
+
+void VisualizerInternalEffect::applyVisibility()
+{
+    const bool open = !isCollapsed(), scopeMode = record.displayMode == 4;
+    canvas.setVisible (open && !(scopeMode && scope != nullptr));
+    if (scope != nullptr)
+        scope->setVisible (open && scopeMode);
+    backdrop.setVisible (open && scopeMode && scope != nullptr);
+    overlay.setVisible (open);
+}
+
+void VisualizerInternalEffect::paintOverChildren (juce::Graphics& g)
+{
+    AudioRecordEditor::paintOverChildren (g);
+    if (!isDrawnMuted() || isCollapsed())
+        return;
+    // The canvas dims itself; the oscilloscope and its backdrop are dimmed here.
+    for (juce::Component* c : {(juce::Component*) &backdrop, (juce::Component*) scope.get()})
+        if (c != nullptr && c->isVisible())
+            Virodad::drawDimmedSnapshot (g, *c);
+}
 
 juce::TextButton& VisualizerInternalEffect::modeButton (int mode) const
 {
@@ -90,16 +164,22 @@ void VisualizerInternalEffect::resetDisplayMode()
     publishStateToOwner();
 }
 
-void VisualizerInternalEffect::togglePause() { canvas.setPaused (!canvas.isPaused()); }
+void VisualizerInternalEffect::togglePause()
+{
+    canvas.setPaused (!canvas.isPaused());
+    overlay.setPaused (canvas.isPaused());
+}
 
 void VisualizerInternalEffect::pushTargets()
 {
     canvas.setMode (record.displayMode, record.channelMode);
     monoToggle().setTooltip (record.displayMode == 2 ? "The spectrogram always analyses the channels summed to mono."
                                                      : "Sum the channels to mono before drawing, instead of showing each one.");
-    lastGeneration = -1;
+    applyVisibility();
+    lastGeneration = std::numeric_limits<int>::min();
     if (auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor()))
         p->setMonoSum (record.channelMode == 1);
+    applyScopeColours();
 }
 
 void VisualizerInternalEffect::updateTabLabels()
@@ -113,16 +193,25 @@ void VisualizerInternalEffect::applyPanelRules()
 {
     resizeHandle.setVisible (!isCollapsed());
     updateTabLabels();
+    applyVisibility();
 }
 
 void VisualizerInternalEffect::onClockTick()
 {
-    if (isCollapsed() || isDrawnMuted() || canvas.isPaused() || !canvas.isShowing())
-        return;
+    syncProcessor();
+    if (ThemePalette::instance().generation != scopeColoursGeneration)
+        applyScopeColours();
     auto* p = dynamic_cast<VisualizerEffectProcessor*> (getLiveProcessor());
-    if (p == nullptr)
+    if (p != nullptr && scope != nullptr)
+    {
+        if (std::abs (p->getSampleRate() - scopeRate) > 1.0)
+            scope->setSampleRate (scopeRate = p->getSampleRate());
+        if (!canvas.isPaused() && !isDrawnMuted() && scope->isShowing())
+            scope->step();
+    }
+    if (isCollapsed() || isDrawnMuted() || canvas.isPaused() || !canvas.isShowing() || p == nullptr)
         return;
-    canvas.pull (*p);
+    // The spectrogram changes only with a new frame.
     if (record.displayMode == 2)
     {
         const int generation = p->getRowsWritten();
@@ -130,6 +219,7 @@ void VisualizerInternalEffect::onClockTick()
             return;
         lastGeneration = generation;
     }
+    canvas.pull (*p);
     canvas.repaint();
 }
 
@@ -163,4 +253,11 @@ void VisualizerInternalEffect::layoutBody (juce::Rectangle<int> body)
     monoToggle().setBounds (x + 2, second.getY(), juce::jmax (0, juce::jmin (w, 80) - 4), 18);
     take (2);
     canvas.setBounds (area);
+    backdrop.setBounds (area);
+    overlay.setBounds (area);
+    if (scope != nullptr)
+    {
+        const int m = juce::jmin (juce::jmax (0, area.getWidth() - 4), 18);
+        scope->setBounds (area.getX() + 2 + m, area.getY() + 2, juce::jmax (0, area.getWidth() - 4 - m), juce::jmax (0, area.getHeight() - 4));
+    }
 }

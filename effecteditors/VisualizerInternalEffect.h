@@ -3,13 +3,22 @@
 #include "effecteditors/EditorPanelBase.h"
 #include "effecteditors/EffectResizeHandle.h"
 #include "effecteditors/VisualizerCanvas.h"
+#include "effecteditors/VisualizerScopeParts.h"
 #include "effects/processors/VisualizerState.h"
+#include "widgets/TriggeredScope.h"
 
 // "visualizer": six display modes picked by buttons (a combo box below 300
 // px), the mono switch, a click to pause and the grip that widens the display.
+// Scope mode is the oscilloscope (made per bound processor, fed from its
+// stereo history) over the scope backdrop; the other modes are the canvas.
 class VisualizerInternalEffect : public AudioRecordEditor<VisualizerState>
 {
 public:
+    using VisualizationCanvas = VisualizerCanvas;
+    using ScopeBackdrop = VisualizerScopeBackdrop;
+    using PauseOverlay = VisualizerPauseOverlay;
+    using ScopeClickPause = VisualizerScopeClickPause;
+
     VisualizerInternalEffect();
     ~VisualizerInternalEffect() override;
     int getPanelWidth() const override { return 210 + juce::jlimit (0, 600, record.extraWidth); }
@@ -22,7 +31,15 @@ public:
     void onClockTick();
 
     VisualizerCanvas canvas;
+    ScopeBackdrop backdrop;
+    PauseOverlay overlay;
     EffectResizeHandle resizeHandle;
+    // The oscilloscope of the bound processor (none without one).
+    TriggeredScope* getScope() const noexcept { return scope.get(); }
+    // Takes the rack's current processor: a new one resets every copy and makes a new oscilloscope.
+    void syncProcessor();
+    // Listens to the oscilloscope: a click on the trace toggles pause.
+    ScopeClickPause clickPause;
 
     juce::TextButton& modeButton (int mode) const;
     juce::ComboBox& modeBox() const;
@@ -37,6 +54,9 @@ private:
     bool wide() const noexcept { return getWidth() >= 300; }
     void updateTabLabels();
     void sizeToState();
+    void applyVisibility();
+    void applyScopeColours();
+    void paintOverChildren (juce::Graphics& g) override;
 
     struct Clock : Virodad::UiClockedTimer
     {
@@ -46,4 +66,9 @@ private:
     } clock{*this};
     int dragStartWidth = 0;
     int lastGeneration = -1;
+    std::unique_ptr<TriggeredScope> scope;
+    const void* processorSeen = nullptr;
+    double scopeRate = 0.0;
+    juce::uint64 scopeColoursGeneration = 0;
+    int ticks = 0;
 };

@@ -45,6 +45,9 @@ TEST (EQCurveBandRow, ControlsByTypeAndDynamics)
     EXPECT_FALSE (row.gainLabel.isVisible());
     EXPECT_FALSE (row.qLabel.isVisible());
     EXPECT_FALSE (row.threshold.isVisible());
+    // The knobs' pop-up texts carry their unit once.
+    EXPECT_EQ (row.attack.getTextFromValue (10.0), "10ms");
+    EXPECT_EQ (row.ratio.getTextFromValue (4.0), "4:1");
     b.type = eqNotch;
     row.setBand (0, b);
     EXPECT_TRUE (row.qLabel.isVisible());

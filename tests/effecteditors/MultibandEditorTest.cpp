@@ -1,4 +1,5 @@
 #include "effecteditors/EQBandValueInputPopup.h"
+#include "effecteditors/EQGraphDrawing.h"
 #include "effecteditors/MultibandInternalEffect.h"
 #include "effects/processors/MultibandEffectProcessor.h"
 
@@ -17,6 +18,9 @@
 
 namespace
 {
+// A click on a toggling button: the toggle flips, then onClick runs.
+void clickToggle (juce::Button& b) { b.setToggleState (!b.getToggleState(), juce::sendNotificationSync); }
+
 const float third = std::pow (2.0f, 1.0f / 3.0f);
 
 class MultibandEditor : public ::testing::Test
@@ -112,13 +116,13 @@ TEST_F (MultibandEditor, EdgeTextsInKilohertz)
         EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText (text), 2000.0f) << text;
     EXPECT_FLOAT_EQ (MultibandInternalEffect::parseEdgeText ("500"), 500.0f);
     panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 200, "high": 1000}]})"));
-    panel.highEdge.setText ("2 khz", juce::sendNotificationSync);
+    panel.bandStrip.highEdge.setText ("2 khz", juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (state().bands[0].high, 2000.0f);
-    EXPECT_EQ (panel.highEdge.getText(), "2");
-    EXPECT_EQ (panel.highUnit.getText(), "kHz");
-    panel.highEdge.setText ("500", juce::sendNotificationSync);
+    EXPECT_EQ (panel.bandStrip.highEdge.getText(), "2");
+    EXPECT_EQ (panel.bandStrip.highUnit.getText(), "kHz");
+    panel.bandStrip.highEdge.setText ("500", juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (state().bands[0].high, 500.0f);
-    EXPECT_EQ (panel.highUnit.getText(), "Hz");
+    EXPECT_EQ (panel.bandStrip.highUnit.getText(), "Hz");
 }
 
 TEST_F (MultibandEditor, TheAddButtonTakesTheLargestGap)
@@ -148,11 +152,11 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     panel.setBoundProcessor (&processor);
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})"));
     graph().selectBand (1);
-    panel.listenButton.setToggleState (true, juce::sendNotificationSync);
+    panel.bandStrip.listenButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (processor.getListenBand(), 1);
     graph().selectBand (0);
     EXPECT_EQ (processor.getListenBand(), 0);
-    panel.listenButton.setToggleState (false, juce::sendNotificationSync);
+    panel.bandStrip.listenButton.setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (processor.getListenBand(), -1);
     // Alt on a band solos it until the release.
     auto& g = graph();
@@ -164,9 +168,9 @@ TEST_F (MultibandEditor, ListenAltSoloAndExt)
     // EXT: a click keys the band from the sidechain, a right-click asks for the source.
     juce::Rectangle<int> asked;
     panel.onSidechainSourceMenu = [&asked] (juce::Rectangle<int> area) { asked = area.withWidth (juce::jmax (1, area.getWidth())); };
-    panel.extButton.onClick();
+    clickToggle (panel.bandStrip.extButton);
     EXPECT_TRUE (state().bands[1].ext);
-    panel.extButton.onSecondaryClick();
+    panel.bandStrip.extButton.onSecondaryClick();
     EXPECT_FALSE (asked.isEmpty());
     panel.setBoundProcessor (nullptr);
 }
@@ -192,7 +196,7 @@ TEST_F (MultibandEditor, BandMenuResultsAndTypedValues)
     g.applyTypedValue (1, (int) MultibandParam::threshold, -90.0f);
     EXPECT_FLOAT_EQ (state().bands[1].threshold, -60.0f);
     g.selectBand (0);
-    panel.removeButton.onClick(); // the strip's remove button removes the selected band
+    panel.bandStrip.removeButton.onClick(); // the strip's remove button removes the selected band
     EXPECT_EQ (state().numBands, 1);
     EXPECT_FLOAT_EQ (state().bands[0].low, 500.0f);
     EXPECT_EQ (g.getSelectedBand(), 0);
@@ -235,7 +239,7 @@ TEST_F (MultibandEditor, ExtraWidthStopsAtSixHundred)
 TEST_F (MultibandEditor, KnobsFollowTheSelectedBandAndCarryItsIds)
 {
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500, "threshold": -10}, {"low": 500, "high": 5000, "threshold": -30}]})"));
-    auto& threshold = *panel.getControls().find ("Threshold")->knob;
+    auto& threshold = panel.bandStrip.knob (MultibandParam::threshold);
     EXPECT_DOUBLE_EQ (threshold.getValue(), -10.0);
     EXPECT_EQ (threshold.parameterId, "band1Threshold");
     graph().selectBand (1);
@@ -263,7 +267,7 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
     EXPECT_FLOAT_EQ (state().bands[1].threshold, -30.0f);
     EXPECT_EQ (graph().getSelectedBand(), 1);
     // The strip still shows band 2's own value.
-    EXPECT_DOUBLE_EQ (panel.getControls().find ("Threshold")->knob->getValue(), -30.0);
+    EXPECT_DOUBLE_EQ (panel.bandStrip.knob (MultibandParam::threshold).getValue(), -30.0);
     // A band that does not exist takes nothing.
     const int before = published;
     panel.bandControl (4, (int) MultibandParam::ratio).setValueFromMapping (5.0, 0.5, false);
@@ -345,24 +349,23 @@ TEST_F (MultibandEditor, ExtWithoutASourceWarnsAndOffersTheMenu)
     int menus = 0;
     panel.onSidechainSourceMenu = [&menus] (juce::Rectangle<int>) { ++menus; };
     const auto& p = ThemePalette::instance();
-    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
-    panel.extButton.onClick();
+    EXPECT_EQ (panel.bandStrip.extButton.onColour, p.accent.primary.darker (0.55f));
+    clickToggle (panel.bandStrip.extButton);
     EXPECT_TRUE (state().bands[0].ext);
     EXPECT_EQ (menus, 1) << "switching a key on offers the source menu";
-    EXPECT_EQ (panel.extButton.onColour, p.app.meters.warning);
-    EXPECT_EQ (panel.extButton.getTooltip(),
+    EXPECT_EQ (panel.bandStrip.extButton.onColour, p.app.meters.warning);
+    EXPECT_EQ (panel.bandStrip.extButton.getTooltip(),
                "No sidechain source picked - this band is keying off its own signal (right-click to choose)");
     panel.setSidechainActive (true);
-    EXPECT_EQ (panel.extButton.onColour, p.accent.primary.darker (0.55f));
-    EXPECT_EQ (panel.extButton.getTooltip(), "Detect from sidechain input (right-click: choose source)");
-    panel.extButton.onClick();
+    EXPECT_EQ (panel.bandStrip.extButton.onColour, p.accent.primary.darker (0.55f));
+    EXPECT_EQ (panel.bandStrip.extButton.getTooltip(), "Detect from sidechain input (right-click: choose source)");
+    clickToggle (panel.bandStrip.extButton);
     EXPECT_EQ (menus, 1) << "switching it off offers nothing";
     // A muted band dims its knobs and captions only.
-    panel.muteButton.onClick();
-    const auto& knob = *panel.getControls().find ("Threshold");
-    EXPECT_NEAR (knob.knob->getAlpha(), 0.45f, 0.005f);
-    EXPECT_NEAR (knob.label->getAlpha(), 0.45f, 0.005f);
-    EXPECT_FLOAT_EQ (panel.lowEdge.getAlpha(), 1.0f);
+    clickToggle (panel.bandStrip.muteButton);
+    EXPECT_NEAR (panel.bandStrip.knob (MultibandParam::threshold).getAlpha(), 0.45f, 0.005f);
+    EXPECT_NEAR (panel.bandStrip.knobCaption (MultibandParam::threshold).getAlpha(), 0.45f, 0.005f);
+    EXPECT_FLOAT_EQ (panel.bandStrip.lowEdge.getAlpha(), 1.0f);
 }
 
 TEST_F (MultibandEditor, TheSpectrumRisesFastAndFallsSlowly)
@@ -402,8 +405,8 @@ TEST_F (MultibandEditor, TheStripReadsTheSelectedBandsReductionFromTheProcessor)
     std::array<float, 96> bins{};
     panel.updateSpectrum (bins.data(), false);
     EXPECT_GT (panel.getStripReductionDb(), 1.0f);
-    EXPECT_TRUE (panel.reductionLabel.getText().startsWith ("-"));
-    EXPECT_TRUE (panel.reductionLabel.getText().endsWith (" dB"));
+    EXPECT_TRUE (panel.bandStrip.getGainReductionText().startsWith ("-"));
+    EXPECT_TRUE (panel.bandStrip.getGainReductionText().endsWith (" dB"));
     panel.setBoundProcessor (nullptr);
 }
 
@@ -412,11 +415,11 @@ TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
     panel.setState (juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000, "threshold": -30}]})"));
     graph().selectBand (1);
     // The strip's knobs and edges hand their right-click to the shown band's control.
-    EXPECT_TRUE (panel.getControls().find ("Threshold")->knob->onSecondaryClick);
-    EXPECT_TRUE (panel.lowEdge.onRightClick);
+    EXPECT_TRUE (panel.bandStrip.knob (MultibandParam::threshold).onSecondaryClick);
+    EXPECT_TRUE (panel.bandStrip.lowEdge.onRightClick);
     {
         panel.addToDesktop (0);
-        auto& knob = *panel.getControls().find ("Threshold")->knob;
+        auto& knob = panel.bandStrip.knob (MultibandParam::threshold);
         knob.mouseDown (VirodadTest::mouseEventOn (knob, {5.0f, 5.0f}, juce::ModifierKeys::rightButtonModifier));
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the band control's menu opened";
         panel.removeFromDesktop();
@@ -440,11 +443,11 @@ TEST_F (MultibandEditor, StripRightClicksWheelAndResetsReachTheShownBand)
     }
 
     // The wheel steps an edge by 2 % of its value, within its neighbours.
-    panel.highEdge.onWheel (1.0f);
+    panel.bandStrip.highEdge.onWheel (1.0f);
     EXPECT_NEAR (state().bands[1].high, 5100.0f, 0.01f);
-    panel.lowEdge.onWheel (-1.0f);
+    panel.bandStrip.lowEdge.onWheel (-1.0f);
     EXPECT_NEAR (state().bands[1].low, 500.0f, 0.01f) << "band 1's high edge stops it";
-    panel.lowEdge.onWheel (1.0f);
+    panel.bandStrip.lowEdge.onWheel (1.0f);
     EXPECT_NEAR (state().bands[1].low, 510.0f, 0.01f);
 
     // A negative modulation moves the graph down as a positive one moves it up.
@@ -467,5 +470,48 @@ TEST_F (MultibandEditor, AMappedEdgeStopsAtItsNeighbour)
     EXPECT_FLOAT_EQ (state().bands[1].low, 800.0f) << "band 1's high edge stops it";
     high.setValueFromMapping (110.0, 0.0, false);
     EXPECT_NEAR (state().bands[0].high, 100.0f * third, 0.01f) << "a third of an octave above the low edge";
+}
+} // namespace
+
+namespace
+{
+TEST (MultibandBandStripTest, EditsItsOwnCopyInItsLayout)
+{
+    MultibandBandStrip strip;
+    std::vector<MultibandBandSettings> sent;
+    strip.onBandChanged = [&sent] (const MultibandBandSettings& b) { sent.push_back (b); };
+    MultibandBandSettings band;
+    band.low = 100.0f, band.high = 1000.0f;
+    strip.setBand (1, band);
+    EXPECT_TRUE (sent.empty()) << "showing a band reports nothing";
+    strip.setBounds (0, 0, 600, 34);
+
+    // A low edge typed above the high edge stops a third of an octave below it.
+    strip.lowEdge.setText ("2k", juce::sendNotificationSync);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_NEAR (sent.back().low, 1000.0f / std::pow (2.0f, 1.0f / 3.0f), 0.01f);
+    EXPECT_EQ (strip.lowEdge.getText(), "794");
+    EXPECT_EQ (strip.lowUnit.getText(), "Hz");
+    EXPECT_EQ (strip.knob (MultibandParam::link).getTextFromValue (1.0), "100%");
+    EXPECT_EQ (strip.knob (MultibandParam::attack).getTextFromValue (10.0), "10ms") << "the suffix once";
+    EXPECT_EQ (strip.knob (MultibandParam::threshold).parameterId, "band2Threshold");
+
+    // From the left: 40 px badge column, mute, listen, EXT, LOW and HIGH columns, then the knobs.
+    EXPECT_EQ (strip.muteButton.getBounds(), juce::Rectangle<int> (46, 13, 20, 18));
+    EXPECT_EQ (strip.extButton.getBounds(), juce::Rectangle<int> (90, 13, 26, 18));
+    EXPECT_EQ (strip.highEdge.getBounds(), juce::Rectangle<int> (193, 12, 40, 20));
+    EXPECT_EQ (strip.knob (MultibandParam::threshold).getBounds(), juce::Rectangle<int> (271, 10, 24, 24));
+    EXPECT_EQ (strip.knob (MultibandParam::makeup).getBounds().getWidth(), 24);
+    EXPECT_EQ (strip.removeButton.getBounds(), juce::Rectangle<int> (584, 14, 16, 16));
+
+    // The badge in the band's colour, the reduction read-out above it.
+    strip.setGainReduction (3.24f);
+    EXPECT_EQ (strip.getGainReductionText(), "-3.2 dB");
+    strip.setGainReduction (0.05f);
+    EXPECT_EQ (strip.getGainReductionText(), "0.0 dB");
+    const auto image = EditorTest::paintOf (strip);
+    const auto badge = image.getPixelAt (14, 18);
+    EXPECT_EQ (badge.getRed(), eqBandColour (1).getRed());
+    EXPECT_EQ (badge.getGreen(), eqBandColour (1).getGreen());
 }
 } // namespace

@@ -46,10 +46,14 @@ void fillTestSignal (VisualizerCanvas& c)
         d.spectrumLeft[(size_t) b] = 0.5f / (1.0f + (float) b * 0.05f);
         d.spectrumRight[(size_t) b] = 0.3f / (1.0f + (float) b * 0.03f);
     }
-    d.newRows.assign (40, {});
-    for (size_t r = 0; r < d.newRows.size(); ++r)
-        for (int b = 0; b < VisualizerCanvas::numBins; ++b)
-            d.newRows[r][(size_t) b] = 0.3f * std::exp (-std::abs ((float) b - 20.0f - 6.0f * (float) r) / 12.0f) + 0.001f;
+    // The history: a peak that climbs from frame to frame, the newest frame next to the write position.
+    d.frames = VisualizerCanvas::historyFrames, d.bins = VisualizerCanvas::numBins;
+    d.history.assign ((size_t) d.frames * (size_t) d.bins, 0.0f);
+    d.historyWrite = 40;
+    for (int f = 0; f < d.frames; ++f)
+        for (int b = 0; b < d.bins; ++b)
+            d.history[(size_t) (f * d.bins + b)] = 0.3f * std::exp (-std::abs ((float) b - 4.0f - 3.0f * (float) f) / 12.0f) + 0.001f;
+    ++d.generation;
     d.peakLeft = 0.7f, d.peakRight = 0.5f, d.rmsLeft = 0.4f, d.rmsRight = 0.3f;
     d.valid = true;
 }
@@ -202,6 +206,140 @@ TEST_F (VisualizerEditor, MeterReadoutsAndTheirTextCache)
     panel.monoToggle().setToggleState (true, juce::sendNotificationSync);
     EditorTest::paintOf (panel.canvas);
     EXPECT_EQ (panel.canvas.getMeterText (2), "0.0 dB");
+}
+
+// Pixels of a colour's hue (anti-aliased lines included) in an area of an image.
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            const float dh = std::abs (p.getHue() - c.getHue());
+            if (p.getSaturation() > 0.35f && juce::jmin (dh, 1.0f - dh) < 0.04f)
+                ++n;
+        }
+    return n;
+}
+
+// Bright pixels in an area.
+int countWhite (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    return n;
+}
+
+TEST_F (VisualizerEditor, ScopeModeDrawsTheBoundProcessorsTraceOverItsBackdrop)
+{
+    CustomLookAndFeel look;
+    panel.setLookAndFeel (&look);
+    panel.setBounds (0, 0, 400, 320);
+    EXPECT_EQ (panel.getScope(), nullptr);
+    EXPECT_TRUE (panel.canvas.isVisible()) << "no processor: the canvas shows \"No signal\"";
+    VisualizerEffectProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    panel.setBoundProcessor (&processor);
+    panel.onClockTick();
+    auto* scope = panel.getScope();
+    ASSERT_NE (scope, nullptr);
+    EXPECT_EQ (scope->getSamplesPerPixel(), 4);
+    EXPECT_FLOAT_EQ (scope->getVerticalZoom(), 0.8f);
+    EXPECT_TRUE (scope->isVisible());
+    EXPECT_TRUE (panel.backdrop.isVisible());
+    EXPECT_FALSE (panel.canvas.isVisible());
+    const auto area = panel.backdrop.getBounds();
+    EXPECT_EQ (scope->getBounds(), juce::Rectangle<int> (area.getX() + 20, area.getY() + 2, area.getWidth() - 22, area.getHeight() - 4));
+
+    // Left: a full-scale square wave, right: silence; a square's flat tops lie on the grid's +1 and -1 lines.
+    juce::AudioBuffer<float> block (2, 512);
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            block.setSample (0, i, ((b * 512 + i) / 64) % 2 == 0 ? 1.0f : -1.0f);
+            block.setSample (1, i, 0.0f);
+        }
+        processor.processBlock (block);
+    }
+    scope->step();
+    const auto image = EditorTest::paintOf (panel);
+    EditorTest::saveShot (panel, "VisualizerInternalEffect_scope");
+    const auto& palette = ThemePalette::instance();
+    const auto traces = scope->getBounds();
+    const int plusOne = traces.getY() + juce::roundToInt ((float) traces.getHeight() * 0.1f);
+    const int minusOne = traces.getY() + juce::roundToInt ((float) traces.getHeight() * 0.9f);
+    auto band = [&] (int y) { return juce::Rectangle<int> (traces.getX(), y - 1, traces.getWidth(), 3); };
+    EXPECT_GT (countNear (image, band (plusOne), palette.accent.primary), 40) << "the left channel's tops on +1";
+    EXPECT_GT (countNear (image, band (minusOne), palette.accent.primary), 40) << "and its bottoms on -1";
+    EXPECT_GT (countNear (image, band (traces.getCentreY()), palette.accent.secondary), 150) << "the silent right on 0";
+    EXPECT_EQ (panel.backdrop.getPictureBuilds(), 1);
+    EditorTest::paintOf (panel);
+    EXPECT_EQ (panel.backdrop.getPictureBuilds(), 1) << "the backdrop is drawn once per size and theme";
+
+    // A click on the trace pauses; a drag of 5 px does not.
+    panel.clickPause.mouseUp (VirodadTest::dragEventOn (*scope, {10.0f, 10.0f}, {14.0f, 10.0f}));
+    EXPECT_TRUE (panel.canvas.isPaused());
+    EXPECT_TRUE (panel.overlay.isPaused());
+    panel.clickPause.mouseUp (VirodadTest::dragEventOn (*scope, {10.0f, 10.0f}, {15.0f, 10.0f}));
+    EXPECT_TRUE (panel.canvas.isPaused());
+    const auto paused = EditorTest::paintOf (panel);
+    const auto mark = panel.overlay.getBounds();
+    EXPECT_GT (countWhite (paused, {mark.getRight() - 24, mark.getY() + 6, 5, 18}), 60) << "the pause bars";
+
+    // The processor gone: the oscilloscope goes with it and the canvas says so.
+    panel.setBoundProcessor (nullptr);
+    panel.onClockTick();
+    EXPECT_EQ (panel.getScope(), nullptr);
+    EXPECT_TRUE (panel.canvas.isVisible());
+    EXPECT_FALSE (panel.canvas.copies().valid);
+    panel.setLookAndFeel (nullptr);
+}
+
+TEST_F (VisualizerEditor, SpectrumPointsFollowTheTableOfTheirBands)
+{
+    // A flat spectrum of 1.0 reads 0 dB plus the tilt: 4.5 dB per octave around 1 kHz.
+    std::vector<float> flat (1024, 1.0f), out;
+    VisualizerCanvas::mapSpectrum (flat.data(), 1024, 48000.0, 101, out);
+    ASSERT_EQ (out.size(), 101u);
+    EXPECT_NEAR (out[100], juce::jlimit (-100.0f, 24.0f, 4.5f * std::log2 (20.0f)), 0.5f) << "20 kHz";
+    EXPECT_NEAR (out[50], 4.5f * (float) std::log2 (20.0 * std::pow (1000.0, 0.5) / 1000.0), 0.2f) << "632 Hz";
+    VisualizerCanvas::mapSpectrum (flat.data(), 1024, 0.0, 101, out);
+    for (float v : out)
+        ASSERT_EQ (v, -100.0f) << "no sample rate: every point at the bottom";
+    // A single loud bin at 1 kHz is the peak of its band, wherever the band's edges fall.
+    std::vector<float> tone (1024, 0.0f);
+    const int bin = (int) (1000.0 / (48000.0 / 2048.0));
+    tone[(size_t) bin] = 1.0f;
+    VisualizerCanvas::mapSpectrum (tone.data(), 1024, 48000.0, 201, out);
+    const auto peak = std::max_element (out.begin(), out.end()) - out.begin();
+    EXPECT_NEAR (20.0 * std::pow (1000.0, (double) peak / 200.0), 1000.0, 40.0);
+
+    // While paused the curve stays; on resume it moves with the weight of the time passed.
+    panel.setBounds (0, 0, 400, 320);
+    panel.modeButton (1).onClick();
+    fillTestSignal (panel.canvas);
+    double now = 1000.0;
+    panel.canvas.nowMs = [&now] { return now; };
+    EditorTest::paintOf (panel.canvas);
+    const auto before = panel.canvas.getDisplayCurve (0);
+    ASSERT_GT (before.size(), 32u);
+    auto& d = panel.canvas.copies();
+    for (auto& m : d.spectrumLeft)
+        m *= 10.0f; // 20 dB louder
+    panel.togglePause();
+    now += 100.0;
+    EditorTest::paintOf (panel.canvas);
+    EXPECT_EQ (panel.canvas.getDisplayCurve (0), before);
+    panel.togglePause();
+    now += 16.6667;
+    EditorTest::paintOf (panel.canvas);
+    const size_t mid = before.size() / 2;
+    // 116.7 ms at 16.7 ms a frame: weight 7, so the rise covers 1 - 0.4^7 of the 20 dB.
+    EXPECT_NEAR (panel.canvas.getDisplayCurve (0)[mid] - before[mid], 20.0f * (1.0f - std::pow (0.4f, 7.0f)), 0.3f);
 }
 
 TEST_F (VisualizerEditor, SpectrogramAndFieldGoldens)

@@ -122,6 +122,7 @@ TEST_F (TutorialLayout, ResettingTheTutorialStopsTheGestureAndClearsItsMarks)
     menu.addItem (1, "Quantize Options");
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({200, 200, 10, 10}));
     pumpMessages (50);
+    EXPECT_TRUE (Virodad::isTutorialOverlayShowing()) << "the process-wide view sees the gesture";
     shell->resetTutorialUi();
     EXPECT_FALSE (shell->isTutorialGestureRunning());
     pumpMessages (50);
@@ -129,5 +130,51 @@ TEST_F (TutorialLayout, ResettingTheTutorialStopsTheGestureAndClearsItsMarks)
     ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
     EXPECT_FALSE (shell->getTutorialOverlay()->isBusy());
     EXPECT_FALSE (Virodad::isTutorialOverlayShowing());
+}
+
+// The phase callback mirrors a gesture on the overlay, and only while its target lives.
+TEST_F (TutorialLayout, GesturePhasesShowRingsOnlyForPressesOfALiveTarget)
+{
+    using Gesture = Virodad::SyntheticPointerGesture;
+    auto& overlay = shell->ensureTutorialOverlay();
+    EXPECT_EQ (&shell->ensureTutorialOverlay(), &overlay) << "one overlay";
+    int overlays = 0;
+    for (auto* child : shell->getChildren())
+        overlays += dynamic_cast<Virodad::TutorialOverlay*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (overlays, 1);
+
+    auto target = std::make_unique<juce::Component>();
+    shell->addAndMakeVisible (*target);
+    target->setBounds (100, 100, 50, 20);
+    AppShell::TutorialGestureFeedback feedback;
+    feedback.shell = shell.get();
+    feedback.target = target.get();
+    feedback.firstCaption = {"Hover here"};
+    feedback.hoverOnly = true;
+    feedback.arrivalPulse = true;
+
+    AppShell::onTutorialGesturePhase (feedback, Gesture::arrived, {5.0f, 5.0f});
+    EXPECT_EQ (overlay.getPointerPosition(), juce::Point<float> (105.0f, 105.0f)) << "in the shell's coordinates";
+    EXPECT_EQ (overlay.getCaptionLines(), juce::StringArray ("Hover here"));
+    EXPECT_TRUE (overlay.isArrivalPulseActive());
+    AppShell::onTutorialGesturePhase (feedback, Gesture::pressed, {6.0f, 6.0f});
+    AppShell::onTutorialGesturePhase (feedback, Gesture::released, {6.0f, 6.0f});
+    EXPECT_TRUE (overlay.isHoverMarkShown());
+    EXPECT_FALSE (overlay.isPressShown() || overlay.isReleaseShown()) << "a hover presses nothing";
+    AppShell::onTutorialGesturePhase (feedback, Gesture::finished, {6.0f, 6.0f});
+    EXPECT_TRUE (overlay.getCaptionLines().isEmpty());
+    EXPECT_GT (overlay.getCaptionFadeStart(), 0.0);
+
+    feedback.hoverOnly = false;
+    AppShell::onTutorialGesturePhase (feedback, Gesture::pressed, {10.0f, 10.0f});
+    EXPECT_TRUE (overlay.isPressShown());
+    AppShell::onTutorialGesturePhase (feedback, Gesture::released, {10.0f, 10.0f});
+    EXPECT_TRUE (overlay.isReleaseShown());
+
+    ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+    target.reset();
+    for (const auto phase : {Gesture::arrived, Gesture::pressed, Gesture::moving, Gesture::released, Gesture::finished})
+        AppShell::onTutorialGesturePhase (feedback, phase, {1.0f, 1.0f});
+    EXPECT_FALSE (overlay.isBusy()) << "a gone target changes nothing";
 }
 } // namespace

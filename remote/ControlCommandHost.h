@@ -204,6 +204,30 @@ struct SurfaceCapture
     int width = 0, height = 0;
 };
 
+// The signed-in cloud account as the shell holds it; an empty token is signed out.
+struct CloudAccountFacts
+{
+    juce::String sessionToken, email;
+    juce::String projectId; // the open cloud project; empty: none
+    juce::String lastError;
+};
+
+// An active collaboration session as "collab.status" reports it.
+struct CollabSessionFacts
+{
+    struct Lock
+    {
+        juce::String scope, ownerUser, ownerConn, mode;
+    };
+    juce::String connectionState, role, connId, userId;
+    juce::int64 serverSeq = 0;
+    bool syncing = false;
+    int peers = 0, divergenceDetected = 0;
+    bool unconfirmedSave = false;
+    int editBlocked = 0, lockDenied = 0, nestedVetoed = 0, outOfOrderAcks = 0;
+    std::vector<Lock> locks;
+};
+
 class ControlCommandHost
 {
 public:
@@ -567,6 +591,42 @@ public:
         juce::ignoreUnused (surfaceName, file);
         return {};
     }
+
+    // The cloud account and collaboration. Signing in here touches neither the
+    // credential store nor the settings. The workflows only start: uploads and
+    // downloads report later through the status line; false with error when
+    // the workflow could not be started.
+    virtual CloudAccountFacts getCloudAccount() { return {}; }
+    virtual void setCloudSession (const juce::String& token, const juce::String& email) { juce::ignoreUnused (token, email); }
+    virtual bool startCloudSaveAs (const juce::String& name, const juce::String& visibility,
+                                   const juce::String& description, const juce::String& tags, juce::String& error)
+    {
+        juce::ignoreUnused (name, visibility, description, tags);
+        error = "Cloud projects are not available";
+        return false;
+    }
+    virtual bool startCloudSave (juce::String& error)
+    {
+        error = "Cloud projects are not available";
+        return false;
+    }
+    virtual bool startCloudOpen (const juce::String& projectId, const juce::String& title, juce::String& error)
+    {
+        juce::ignoreUnused (projectId, title);
+        error = "Cloud projects are not available";
+        return false;
+    }
+    // Present only while a collaboration session exists and is active.
+    virtual std::optional<CollabSessionFacts> getActiveCollabSession() { return std::nullopt; }
+    // Applies the action to the local store as a peer's, so it is not sent;
+    // false when the session refuses (it is no longer active) or there is none.
+    virtual bool applyCollabActionLocally (const VirodadStore::Action& action)
+    {
+        juce::ignoreUnused (action);
+        return false;
+    }
+    // The fingerprint of the shared document that collaborating peers compare.
+    virtual juce::String getDocumentHash() { return {}; }
 
     // Undo and redo with the panels brought in line; false when nothing was there.
     virtual bool performUndo();

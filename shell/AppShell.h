@@ -852,7 +852,27 @@ public:
         juce::StringArray heldLabels; // keys held during the gesture, shown as key caps
         juce::String keyLabel;        // the key pressed after it
         juce::DynamicObject::Ptr extraData; // returned in the reply besides "totalMs"; may be null
+        juce::StringArray firstCaption, secondCaption; // shown on arrival and at the key step
+        bool arrivalPulse = false;
     };
+    // What the phase callback of one gesture holds: weak references, never the gesture's objects.
+    struct TutorialGestureFeedback
+    {
+        juce::Component::SafePointer<AppShell> shell;
+        juce::Component::SafePointer<juce::Component> target;
+        juce::StringArray firstCaption, secondCaption, heldKeys, keysAtKey;
+        bool isClick = false, isDoubleClick = false, hoverOnly = false, arrivalPulse = false, remoteMark = false;
+    };
+    // Mirrors a gesture's phase on the overlay; nothing once the shell, its overlay or the target is gone.
+    static void onTutorialGesturePhase (const TutorialGestureFeedback& feedback, Virodad::SyntheticPointerGesture::Phase phase,
+                                        juce::Point<float> point);
+    // Every tutorial visual removed: the gesture stopped, its display ended, call-outs and menus closed.
+    // Makes no overlay.
+    void resetTutorialUi();
+    // "tutorial.prepareLayout": the panels a lesson needs shown and docked; {"changed": [...]}.
+    juce::var prepareTutorialLayout (const juce::var& params);
+    // Answers whether the overlay shows anything; installed with the overlay.
+    std::function<bool()> tutorialOverlayShowing;
     // The overlay over the whole window, made on first use and kept.
     Virodad::TutorialOverlay& ensureTutorialOverlay();
     Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
@@ -1095,6 +1115,9 @@ private:
     Virodad::FileCredentialStore credentials{Virodad::defaultCredentialFile()};
     Virodad::SettingsFile settings;
     Virodad::SettingsValues values;
+    // The cloud account of this run as the control commands set it; the
+    // settings' token stands when nothing was set here.
+    Virodad::CloudAccountFacts cloudAccount;
     Virodad::SettingsContext context;
     std::unique_ptr<ToastNotification> toast;
     std::unique_ptr<MidiController> midiController;
@@ -1121,6 +1144,8 @@ private:
     // abandoned in the tear-down; the overlay is a child made on first use.
     std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
     std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
+    // Had the keyboard focus before the running tutorial gesture; given back at its end.
+    juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 

@@ -26,6 +26,7 @@ ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner), surfaceCom
     executor.add ("arrangement.gesture", [this] (const ControlCall& call) { return shell.handleArrangementGesture (call.params); });
     executor.add ("routing.gesture", [this] (const ControlCall& call) { return shell.handleRoutingGesture (call.params); });
     executor.add ("ui.gesture", [this] (const ControlCall& call) { return shell.handleTutorialCommand (call.method, call.params); });
+    executor.add ("tutorial.prepareLayout", [this] (const ControlCall& call) { return shell.prepareTutorialLayout (call.params); });
 }
 
 ShellControlHost::~ShellControlHost()

@@ -47,6 +47,10 @@ public:
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params) override;
 
+    CloudAccountFacts getCloudAccount() override;
+    void setCloudSession (const juce::String& token, const juce::String& email) override;
+    juce::String getDocumentHash() override;
+
     bool isRecording() override;
     void stopPlaybackLater() override;
     double getPlayPositionSeconds() override;

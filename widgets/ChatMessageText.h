@@ -36,6 +36,7 @@ struct Message
     std::vector<Attachment> attachments;
     juce::int64 messageId = 0; // 0: not yet confirmed
     bool delivered = false;
+    bool canEdit = false; // confirmed, and the user's own or the user administers the lobby
 };
 
 // The light rich text of a message: "- " and "* " bullets, "#", "##" and

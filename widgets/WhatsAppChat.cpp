@@ -31,6 +31,7 @@ bool MessageList::confirmPendingMessage (const juce::String& text, juce::int64 i
         {
             m.messageId = id;
             m.delivered = true;
+            m.canEdit = true;
             relayout();
             return true;
         }

@@ -4,6 +4,7 @@
 #include "remote/commands/AutomationCommands.h"
 #include "remote/commands/CaptureCommands.h"
 #include "remote/commands/ClipContentCommands.h"
+#include "remote/commands/CloudCommands.h"
 #include "remote/commands/ClipPlacementCommands.h"
 #include "remote/commands/ControllerMappingCommands.h"
 #include "remote/commands/EffectChainCommands.h"
@@ -37,6 +38,7 @@ void addDocumentCommands (ControlCommandExecutor& executor)
     addControllerMappingCommands (executor);
     addEffectChainCommands (executor);
     addHostCommands (executor);
+    addCloudCommands (executor);
     addLiveMidiCommands (executor);
     addProjectCommands (executor);
     addSendCommands (executor);

@@ -135,6 +135,11 @@ def main():
             shutil.copyfile(os.path.join(docs, name), os.path.join(files_dir, name))
             present.add(name)
 
+    lessons = os.path.join(source_dir, "tutorials")
+    for name in resource_list.LESSONS:
+        shutil.copyfile(os.path.join(lessons, name), os.path.join(files_dir, name))
+        present.add(name)
+
     image_names = ([n + ".png" for n in resource_list.TOOLBAR_IMAGES + resource_list.PANEL_IMAGES
                     + resource_list.DEVICE_IMAGES])
     images = [os.path.join(files_dir, n) for n in image_names]

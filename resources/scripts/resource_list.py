@@ -47,6 +47,9 @@ TOURS = [
     "lanes_basics.json", "audio_clip_editing.json", "modulators.json",
 ]
 
+# The lessons written for this build (resources/tutorials); the tours above are not in it.
+LESSONS = ["first_steps.json", "browser_and_mixer.json", "routing_and_lanes.json"]
+
 DOCUMENTS = ["ABOUT.md", "LICENSES.md", "DAW_USER_MANUAL.md", "WELCOME.md"]
 
 # The three large artwork images that no code looks up are left out.
@@ -56,6 +59,7 @@ TABLE = (
     + ["MKS50Profile.json", "test1.mp3", "sampler.wav", "vinyl_artifacts.wav",
        "server.py", "soulx_local.py", "basic_pitch_nmp.onnx", "e_gmd_8hit_drums.onnx"]
     + TOURS
+    + LESSONS
     + [n + ".png" for n in TOOLBAR_IMAGES]
     + [n + ".png" for n in PANEL_IMAGES]
     + ["cmudict-0.7b.txt", "cmudict.bin"]

@@ -46,10 +46,81 @@ Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
         tutorialOverlay->setSystemInputAllowed (testMode);
         addAndMakeVisible (*tutorialOverlay);
         tutorialOverlay->setBounds (getLocalBounds());
+        tutorialOverlayShowing = [this] { return tutorialOverlay != nullptr && tutorialOverlay->isBusy(); };
+        Virodad::setTutorialOverlayShowingPredicate ([safe = juce::WeakReference<AppShell> (this)] {
+            return safe != nullptr && safe->tutorialOverlayShowing && safe->tutorialOverlayShowing();
+        });
     }
-    tutorialOverlay->setAlwaysOnTop (true);
+    tutorialOverlay->setVisible (true);
     tutorialOverlay->toFront (false);
     return *tutorialOverlay;
+}
+
+void AppShell::resetTutorialUi()
+{
+    if (tutorialGesture != nullptr && tutorialGesture->isRunning())
+        tutorialGesture->cancel();
+    if (tutorialOverlay != nullptr)
+        tutorialOverlay->endGesture();
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture::Phase phase, juce::Point<float> p)
+{
+    auto* shell = f.shell.getComponent();
+    if (shell == nullptr || f.target == nullptr || shell->tutorialOverlay == nullptr)
+        return;
+    auto& o = *shell->tutorialOverlay;
+    const auto at = shell->getLocalPoint (f.target.getComponent(), p);
+    const auto now = o.now();
+    switch (phase)
+    {
+        case Gesture::arrived:
+            o.placePointerAt (at);
+            o.setCaptionLines (f.firstCaption);
+            if (! f.heldKeys.isEmpty())
+                o.setKeyCaps (f.heldKeys);
+            if (f.arrivalPulse)
+                o.startArrivalPulse();
+            if (f.remoteMark)
+                o.armDwellZoom (now);
+            break;
+        case Gesture::pressed:
+            o.placePointerAt (at);
+            if (f.hoverOnly)
+                o.showHoverMark (at);
+            else if (f.isDoubleClick)
+                o.startClickRipple (at, 2, now, false);
+            else
+                o.showPressMarker (at, ! f.isClick);
+            break;
+        case Gesture::released:
+            o.placePointerAt (at);
+            if (! f.hoverOnly && ! f.isDoubleClick)
+                o.endPressMarker (at);
+            o.toFront (false);
+            break;
+        case Gesture::keyPressed:
+            if (! f.secondCaption.isEmpty())
+                o.setCaptionLines (f.secondCaption);
+            if (! f.keysAtKey.isEmpty())
+                o.setKeyCaps (f.keysAtKey);
+            break;
+        case Gesture::finished:
+            o.setGesturePointerActive (false);
+            o.setKeyCaps ({});
+            o.endGesture();
+            if (auto* focused = shell->focusBeforeTutorialGesture.getComponent(); focused != nullptr && focused->isShowing())
+                focused->grabKeyboardFocus();
+            shell->focusBeforeTutorialGesture = nullptr;
+            break;
+        case Gesture::approach:
+        case Gesture::moving:
+        default:
+            o.placePointerAt (at);
+            break;
+    }
 }
 
 void AppShell::finishTutorialGestureAndCloseMenus()
@@ -101,54 +172,21 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
         overlay.placePointerAt (getLocalPoint (&target, spec.hasApproachFrom ? spec.approachFrom : spec.from));
         overlay.setGesturePointerActive (true);
 
-        const bool isClick = spec.kind == Gesture::click, isDouble = spec.kind == Gesture::doubleClick;
-        juce::Component::SafePointer<AppShell> shell (this);
-        juce::Component::SafePointer<juce::Component> targetRef (&target);
-        tutorialGesture->observer = [shell, targetRef, held, atKey, isClick, isDouble, mark] (Gesture::Phase phase,
-                                                                                            juce::Point<float> p) {
-            if (shell == nullptr || targetRef == nullptr || shell->tutorialOverlay == nullptr)
-                return;
-            auto& o = *shell->tutorialOverlay;
-            const auto at = shell->getLocalPoint (targetRef.getComponent(), p);
-            const auto now = o.now();
-            switch (phase)
-            {
-                case Gesture::arrived:
-                    o.placePointerAt (at);
-                    if (! held.isEmpty())
-                        o.setKeyCaps (held);
-                    if (mark)
-                        o.armDwellZoom (now);
-                    break;
-                case Gesture::pressed:
-                    if (isDouble)
-                        o.startClickRipple (at, 2, now, false);
-                    else
-                    {
-                        o.placePointerAt (at);
-                        o.showPressMarker (at, ! isClick);
-                    }
-                    break;
-                case Gesture::released:
-                    o.placePointerAt (at);
-                    if (! isDouble)
-                        o.endPressMarker (at);
-                    o.toFront (false);
-                    break;
-                case Gesture::keyPressed:
-                    if (! atKey.isEmpty())
-                        o.setKeyCaps (atKey);
-                    break;
-                case Gesture::finished:
-                    o.setGesturePointerActive (false);
-                    o.setKeyCaps ({});
-                    break;
-                case Gesture::approach:
-                case Gesture::moving:
-                default:
-                    o.placePointerAt (at);
-                    break;
-            }
+        TutorialGestureFeedback feedback;
+        feedback.shell = this;
+        feedback.target = &target;
+        feedback.firstCaption = request.firstCaption;
+        feedback.secondCaption = request.secondCaption;
+        feedback.heldKeys = held;
+        feedback.keysAtKey = atKey;
+        feedback.isClick = spec.kind == Gesture::click;
+        feedback.isDoubleClick = spec.kind == Gesture::doubleClick;
+        feedback.hoverOnly = spec.kind == Gesture::hover;
+        feedback.arrivalPulse = request.arrivalPulse;
+        feedback.remoteMark = mark;
+        focusBeforeTutorialGesture = juce::Component::getCurrentlyFocusedComponent();
+        tutorialGesture->observer = [feedback] (Gesture::Phase phase, juce::Point<float> p) {
+            onTutorialGesturePhase (feedback, phase, p);
         };
     }
 

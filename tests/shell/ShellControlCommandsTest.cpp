@@ -199,6 +199,31 @@ TEST_F (ShellControlCommands, CapturesAreForTestModeOnly)
     EXPECT_EQ (image.getPixelAt (450, 320).getAlpha(), 255);
 }
 
+// Signing in is for test runs only; the status names the shared document's hash.
+TEST_F (ShellControlCommands, CloudCommandsSignInOnlyInTestModeAndReportTheDocument)
+{
+    const auto run = [this] (const juce::String& method, const juce::String& json = "{}") {
+        return shell->executeControlCommand (method, juce::JSON::parse (json));
+    };
+    auto reply = run ("cloud.setSessionToken", R"({"token": "stolen"})");
+    EXPECT_EQ (reply["error"]["message"].toString(), "Unsupported method: cloud.setSessionToken");
+    EXPECT_EQ (run ("cloud.saveAs")["error"]["message"].toString(), "sign in first (cloud.setSessionToken)");
+
+    shell.reset();
+    shell = VirodadTest::makeShell (engine, devices, true);
+    reply = run ("cloud.setSessionToken", R"({"token": "tok-1"})");
+    ASSERT_TRUE (static_cast<bool> (reply["ok"])) << juce::JSON::toString (reply);
+    reply = run ("cloud.saveAs", R"({"name": "Song"})");
+    EXPECT_EQ (reply["error"]["code"].toString(), "COMMAND_FAILED") << "no cloud workflow in this build";
+
+    const auto before = run ("collab.status")["data"];
+    EXPECT_FALSE (static_cast<bool> (before["active"]));
+    EXPECT_TRUE (before["docHash"].toString().isNotEmpty());
+    ASSERT_TRUE (static_cast<bool> (run ("track.setName", R"({"trackIndex": 0, "name": "Renamed"})")["ok"]));
+    EXPECT_NE (run ("collab.status")["data"]["docHash"].toString(), before["docHash"].toString());
+    EXPECT_EQ (run ("test.collab.injectDivergence")["error"]["message"].toString(), "no active collab session");
+}
+
 TEST_F (ShellControlCommands, InjectedMidiArrivesAsFromADevice)
 {
     EXPECT_EQ (run ("test.midi.inject", R"({"note": 60})")["error"]["code"].toString(), "METHOD_NOT_FOUND");

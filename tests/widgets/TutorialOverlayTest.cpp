@@ -195,3 +195,95 @@ TEST (TutorialOverlay, TheSystemPointerFollowsOnlyWhereAllowed)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (TutorialOverlayGlide, EasingAndTheCursorsGlide)
+{
+    using Virodad::easeInOutQuad;
+    EXPECT_FLOAT_EQ (easeInOutQuad (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (0.25f), 0.125f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (0.5f), 0.5f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (0.75f), 0.875f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (-3.0f), 0.0f);
+    EXPECT_FLOAT_EQ (easeInOutQuad (7.0f), 1.0f);
+
+    OverlayRig rig;
+    rig.overlay.movePointerTo ({10.0f, 20.0f}, 1); // a shown pointer glides from where it stands
+    rig.clock += 10.0;
+    rig.overlay.updateCursorGlide();
+    rig.overlay.movePointerTo ({110.0f, 220.0f}, 400);
+    rig.clock += 200.0;
+    EXPECT_EQ (rig.overlay.updateCursorGlide(), juce::Point<float> (60.0f, 120.0f));
+    EXPECT_EQ (rig.overlay.getPointerPosition(), juce::Point<float> (60.0f, 120.0f));
+    rig.clock += 1000.0;
+    EXPECT_EQ (rig.overlay.updateCursorGlide(), juce::Point<float> (110.0f, 220.0f));
+}
+
+// The press ring grows 16 px and the release ring 22 px from 5 px, both gone after 360 ms.
+TEST (TutorialOverlayGlide, ClickRingsFadeAndGrow)
+{
+    OverlayRig rig;
+    const auto ringAt = [&rig] (double startMs, float growth, float opacity) {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        rig.overlay.drawClickRipple (g, startMs, {50.0f, 50.0f}, growth, opacity);
+        int outermost = -1;
+        float strongest = 0.0f;
+        for (int x = 50; x < 100; ++x)
+            if (const auto a = image.getPixelAt (x, 50).getFloatAlpha(); a > 0.02f)
+            {
+                outermost = x - 50;
+                strongest = juce::jmax (strongest, a);
+            }
+        return std::pair (outermost, strongest);
+    };
+    const auto [fresh, freshAlpha] = ringAt (rig.clock, 16.0f, 0.7f);
+    EXPECT_NEAR (fresh, 6, 1);
+    EXPECT_NEAR (freshAlpha, 0.7f, 0.08f);
+    const auto [half, halfAlpha] = ringAt (rig.clock - 180.0, 16.0f, 0.7f);
+    EXPECT_NEAR (half, 5 + 8 + 1, 1);
+    EXPECT_NEAR (halfAlpha, 0.35f, 0.06f);
+    const auto [release, releaseAlpha] = ringAt (rig.clock - 180.0, 22.0f, 0.6f);
+    EXPECT_NEAR (release, 5 + 11 + 1, 1);
+    EXPECT_NEAR (releaseAlpha, 0.3f, 0.06f);
+    EXPECT_EQ (ringAt (rig.clock - 360.0, 16.0f, 0.7f).first, -1);
+    EXPECT_EQ (ringAt (0.0, 16.0f, 0.7f).first, -1);
+}
+
+TEST (TutorialOverlayGlide, EndingAGestureFadesItsCaptionAndClearingRemovesEverything)
+{
+    OverlayRig rig;
+    EXPECT_TRUE (rig.overlay.isAlwaysOnTop());
+    EXPECT_FALSE (rig.overlay.getWantsKeyboardFocus());
+    rig.overlay.endGesture();
+    EXPECT_EQ (rig.overlay.getCaptionFadeStart(), 0.0) << "no caption: no fade time";
+
+    rig.overlay.setCaptionLines ({"Drag the clip", "to the right"});
+    rig.overlay.showPressMarker ({40.0f, 40.0f}, true);
+    rig.overlay.endGesture();
+    EXPECT_TRUE (rig.overlay.getCaptionLines().isEmpty());
+    EXPECT_EQ (rig.overlay.getCaptionFadeStart(), rig.clock);
+    EXPECT_TRUE (rig.overlay.isClockRunning());
+    EXPECT_TRUE (rig.overlay.isBusy());
+    rig.at (rig.clock + 500.0);
+    EXPECT_EQ (rig.overlay.getCaptionFadeStart(), 0.0);
+
+    rig.overlay.setCaption ("Caption", 0);
+    rig.overlay.setHighlight ({10.0f, 10.0f, 50.0f, 20.0f}, true, 0);
+    rig.overlay.startDrag ({10.0f, 10.0f}, {200.0f, 100.0f}, "Move", 900);
+    rig.overlay.setCaptionLines ({"Line"});
+    rig.overlay.startArrivalPulse();
+    rig.overlay.showHoverMark ({30.0f, 30.0f});
+    rig.overlay.startClickRipple ({20.0f, 20.0f}, 2, rig.clock, false);
+    rig.overlay.clearAll();
+    EXPECT_FALSE (rig.overlay.isBusy());
+    EXPECT_FALSE (rig.overlay.isClockRunning());
+    EXPECT_FALSE (rig.overlay.isArrivalPulseActive() || rig.overlay.isHoverMarkShown() || rig.overlay.isPressShown());
+    const auto image = rig.render();
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            ASSERT_EQ (image.getPixelAt (x, y), juce::Colour (0xff2b2f36)) << x << "," << y;
+}
+} // namespace

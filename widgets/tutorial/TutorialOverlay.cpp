@@ -13,11 +13,14 @@ namespace
 const juce::Colour accent (79, 163, 255);
 const juce::Colour keyCapBody (30, 35, 43);
 constexpr double rippleSpacingMs = 150.0, rippleRingMs = 240.0, markerMs = 360.0, keyFadeMs = 450.0;
+constexpr double captionFadeMs = 450.0;
 
-float ease (float t)
+
+// The process-wide view of the overlay; message thread only.
+std::function<bool()>& showingPredicate()
 {
-    t = juce::jlimit (0.0f, 1.0f, t);
-    return t < 0.5f ? 2.0f * t * t : 1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t) / 2.0f;
+    static std::function<bool()> predicate;
+    return predicate;
 }
 
 void ring (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness, float alpha)
@@ -27,9 +30,26 @@ void ring (juce::Graphics& g, juce::Point<float> centre, float radius, float thi
 }
 } // namespace
 
+float easeInOutQuad (float x) noexcept
+{
+    x = juce::jlimit (0.0f, 1.0f, x);
+    return x < 0.5f ? 2.0f * x * x : 1.0f - (2.0f - 2.0f * x) * (2.0f - 2.0f * x) / 2.0f;
+}
+
+void setTutorialOverlayShowingPredicate (std::function<bool()> predicate) { showingPredicate() = std::move (predicate); }
+
+bool isTutorialOverlayShowing()
+{
+    const auto& predicate = showingPredicate();
+    return predicate && predicate();
+}
+
 TutorialOverlay::TutorialOverlay() : UiClockedTimer (nullptr, UiClockedTimer::free)
 {
     setInterceptsMouseClicks (true, false); // hitTest lets everything through unless a dwell click is caught
+    setAlwaysOnTop (true);
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     moveSystemPointer = [] (juce::Point<int> p) { Platform::moveSystemPointerTo (p.x, p.y); };
     clickSystemPointer = [] { Platform::clickSystemPointerOverOwnWindow(); };
 }
@@ -145,10 +165,48 @@ void TutorialOverlay::setHighlight (juce::Rectangle<float> area, bool dimRest, i
     startClock();
 }
 
+void TutorialOverlay::setCaptionLines (const juce::StringArray& lines)
+{
+    captionLines = lines;
+    captionLines.removeEmptyStrings();
+    captionFadeStart = 0.0;
+    repaint();
+}
+
+void TutorialOverlay::showHoverMark (juce::Point<float> at)
+{
+    hoverPoint = at;
+    hoverTime = now();
+    startClock();
+}
+
+void TutorialOverlay::startArrivalPulse()
+{
+    arrivalPulse = true;
+    arrivalTime = now();
+    startClock();
+}
+
+void TutorialOverlay::endGesture()
+{
+    pressed = false;
+    pressAsDrag = false;
+    if (! captionLines.isEmpty())
+    {
+        fadingCaptionLines = captionLines;
+        captionLines.clear();
+        captionFadeStart = now();
+    }
+    startClock();
+}
+
 void TutorialOverlay::clearHighlightAndCaption()
 {
     highlight = {};
     caption = {};
+    captionLines.clear();
+    fadingCaptionLines.clear();
+    captionFadeStart = 0.0;
     keyCaps.clear();
     keyFadeStart = 0.0;
     pressed = false;
@@ -162,6 +220,12 @@ void TutorialOverlay::clearAll()
     pointerVisible = pointerShown = false;
     gesturePointer = false;
     ripple = {};
+    drag = {};
+    from = to = current;
+    pointerStart = 0.0;
+    pointerDuration = 1;
+    hoverTime = arrivalTime = 0.0;
+    arrivalPulse = false;
     dwellArmed = false;
     intercepting = false;
     stopTimer();
@@ -170,7 +234,14 @@ void TutorialOverlay::clearAll()
 bool TutorialOverlay::isBusy() const noexcept
 {
     return pointerShown || highlight.active || caption.visible || drag.active || ripple.active || gesturePointer
-           || ! keyCaps.isEmpty();
+           || ! keyCaps.isEmpty() || ! captionLines.isEmpty() || captionFadeStart > 0.0;
+}
+
+juce::Point<float> TutorialOverlay::updateCursorGlide()
+{
+    const auto progress = (float) ((now() - pointerStart) / pointerDuration);
+    current = from + (to - from) * easeInOutQuad (progress);
+    return current;
 }
 
 juce::Point<float> TutorialOverlay::pointerNow (double t)
@@ -181,13 +252,13 @@ juce::Point<float> TutorialOverlay::pointerNow (double t)
         if (e < 250.0)
             current = drag.from;
         else if (e < drag.duration + 250.0)
-            current = drag.from + (drag.to - drag.from) * ease ((float) ((e - 250.0) / drag.duration));
+            current = drag.from + (drag.to - drag.from) * easeInOutQuad ((float) ((e - 250.0) / drag.duration));
         else
             current = drag.to;
         return current;
     }
-    current = from + (to - from) * ease ((float) ((t - pointerStart) / pointerDuration));
-    return current;
+    juce::ignoreUnused (t);
+    return updateCursorGlide();
 }
 
 bool TutorialOverlay::pointerMoving (double t) const
@@ -199,7 +270,7 @@ bool TutorialOverlay::animating (double t) const
 {
     return pointerMoving (t) || highlight.active || (caption.visible && caption.expiry > 0.0) || drag.active
            || ripple.active || dwellArmed || intercepting || gesturePointer || pressed || pressTime > 0.0
-           || releaseTime > 0.0 || ! keyCaps.isEmpty();
+           || releaseTime > 0.0 || ! keyCaps.isEmpty() || hoverTime > 0.0 || arrivalPulse || captionFadeStart > 0.0;
 }
 
 void TutorialOverlay::followWithSystemPointer (juce::Point<float> overlayPoint)
@@ -242,6 +313,15 @@ void TutorialOverlay::timerCallback()
         pressTime = 0.0;
     if (releaseTime > 0.0 && t - releaseTime >= markerMs)
         releaseTime = 0.0;
+    if (hoverTime > 0.0 && t - hoverTime >= markerMs)
+        hoverTime = 0.0;
+    if (arrivalPulse && t - arrivalTime >= markerMs)
+        arrivalPulse = false;
+    if (captionFadeStart > 0.0 && t - captionFadeStart >= captionFadeMs)
+    {
+        captionFadeStart = 0.0;
+        fadingCaptionLines.clear();
+    }
 
     if (drivesSystemPointer())
     {
@@ -361,6 +441,43 @@ void TutorialOverlay::paintCaption (juce::Graphics& g) const
                       juce::Justification::centred, 2, 0.85f);
 }
 
+void TutorialOverlay::drawClickRipple (juce::Graphics& g, double startMs, juce::Point<float> centre, float growth,
+                                       float baseOpacity) const
+{
+    if (startMs <= 0.0)
+        return;
+    const auto progress = juce::jlimit (0.0f, 1.0f, (float) ((now() - startMs) / markerMs));
+    if (progress >= 1.0f)
+        return;
+    ring (g, centre, 5.0f + progress * growth, 2.5f, (1.0f - progress) * baseOpacity);
+}
+
+void TutorialOverlay::paintCaptionLines (juce::Graphics& g, double t) const
+{
+    const bool fading = captionLines.isEmpty();
+    const auto& lines = fading ? fadingCaptionLines : captionLines;
+    const auto alpha = fading && captionFadeStart > 0.0 ? 1.0f - (float) ((t - captionFadeStart) / captionFadeMs) : 1.0f;
+    if (lines.isEmpty() || alpha <= 0.01f)
+        return;
+    const juce::Font font (16.0f);
+    float width = 160.0f;
+    for (const auto& line : lines)
+        width = juce::jmax (width, (float) font.getStringWidth (line) + 32.0f);
+    width = juce::jmin (width, juce::jmax (160.0f, (float) getWidth() - 80.0f));
+    const auto height = 12.0f + 22.0f * (float) lines.size();
+    const juce::Rectangle<float> box (((float) getWidth() - width) / 2.0f, (float) getHeight() - 140.0f - height, width, height);
+    g.setColour (juce::Colours::black.withAlpha (0.78f * alpha));
+    g.fillRect (box);
+    g.setColour (juce::Colours::white.withAlpha (alpha));
+    g.setFont (font);
+    auto row = box.reduced (16.0f, 6.0f).withHeight (22.0f);
+    for (const auto& line : lines)
+    {
+        g.drawText (line, row, juce::Justification::centred, true);
+        row.translate (0.0f, 22.0f);
+    }
+}
+
 void TutorialOverlay::paintKeyCaps (juce::Graphics& g, double t) const
 {
     auto a = 1.0f;
@@ -444,15 +561,12 @@ void TutorialOverlay::paint (juce::Graphics& g)
         g.setColour (accent.withAlpha (0.85f));
         g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (pointer));
     }
-    for (const auto& [time, at, grow, alpha] : {std::tuple (pressTime, pressPoint, 16.0f, 0.7f),
-                                               std::tuple (releaseTime, releasePoint, 22.0f, 0.6f)})
-    {
-        if (time <= 0.0)
-            continue;
-        const auto k = juce::jlimit (0.0f, 1.0f, (float) ((t - time) / markerMs));
-        if (k < 1.0f)
-            ring (g, at, k * grow + 5.0f, 2.5f, (1.0f - k) * alpha);
-    }
+    drawClickRipple (g, pressTime, pressPoint, 16.0f, 0.7f);
+    drawClickRipple (g, releaseTime, releasePoint, 22.0f, 0.6f);
+    drawClickRipple (g, hoverTime, hoverPoint, 12.0f, 0.5f);
+    if (arrivalPulse)
+        drawClickRipple (g, arrivalTime, pointer, 22.0f, 0.6f);
+    paintCaptionLines (g, t);
 
     if (drag.active)
         paintDrag (g, t);

@@ -19,6 +19,14 @@
 // otherwise the overlay draws its own arrow. Message thread only.
 namespace Virodad
 {
+// The glide's easing: 0 at 0, 0.5 at 0.5, 1 at 1; progress outside 0..1 is held to it.
+float easeInOutQuad (float x) noexcept;
+
+// Whether the main window's tutorial overlay shows anything now, for code that
+// cannot reach the shell; false while no shell answers.
+void setTutorialOverlayShowingPredicate (std::function<bool()> predicate);
+bool isTutorialOverlayShowing();
+
 class TutorialOverlay : public juce::Component, private UiClockedTimer
 {
 public:
@@ -50,8 +58,21 @@ public:
     // A highlight that follows a component while it shows, or a fixed rectangle.
     void setHighlight (juce::Rectangle<float> area, bool dimRest, int durationMs, juce::Component* follow = nullptr);
 
+    // The gesture's caption lines, shown until endGesture fades them out.
+    void setCaptionLines (const juce::StringArray& lines);
+    // Shows a hover mark instead of a press for gestures that press no button.
+    void showHoverMark (juce::Point<float> at);
+    void startArrivalPulse();
+    // The gesture display ends: press marks cleared, its caption faded out.
+    void endGesture();
+
     void clearHighlightAndCaption();
     void clearAll();
+
+    // The cursor's point now while it glides from one point to the next; stored as its current position.
+    juce::Point<float> updateCursorGlide();
+    // A ring fading out over 360 ms from startMs, growing from 5 px by growth; nothing when startMs <= 0.
+    void drawClickRipple (juce::Graphics& g, double startMs, juce::Point<float> centre, float growth, float baseOpacity) const;
 
     // From the first pointer shown until a full clear, and while anything is on screen.
     bool isBusy() const noexcept;
@@ -60,6 +81,12 @@ public:
     bool isClickRippleActive() const noexcept { return ripple.active; }
     int getKeyCapCount() const noexcept { return keyCaps.size(); }
     bool isInterceptingClicks() const noexcept { return intercepting; }
+    bool isPressShown() const noexcept { return pressed || pressTime > 0.0; }
+    bool isReleaseShown() const noexcept { return releaseTime > 0.0; }
+    bool isHoverMarkShown() const noexcept { return hoverTime > 0.0; }
+    bool isArrivalPulseActive() const noexcept { return arrivalPulse; }
+    const juce::StringArray& getCaptionLines() const noexcept { return captionLines; }
+    double getCaptionFadeStart() const noexcept { return captionFadeStart; }
     bool isClockRunning() const noexcept { return isTimerRunning(); }
 
     // Tests replace the high-resolution counter and the system pointer calls.
@@ -84,6 +111,7 @@ private:
     void paintDrag (juce::Graphics&, double t);
     void paintKeyCaps (juce::Graphics&, double t) const;
     void paintCaption (juce::Graphics&) const;
+    void paintCaptionLines (juce::Graphics&, double t) const;
 
     bool remoteMark = false, systemInputAllowed = false;
     bool pointerVisible = false, pointerShown = false;
@@ -112,6 +140,12 @@ private:
     bool pressed = false, pressAsDrag = false;
     juce::Point<float> pressPoint, releasePoint;
     double pressTime = 0.0, releaseTime = 0.0;
+    juce::Point<float> hoverPoint;
+    double hoverTime = 0.0;
+    bool arrivalPulse = false;
+    double arrivalTime = 0.0;
+    juce::StringArray captionLines, fadingCaptionLines;
+    double captionFadeStart = 0.0;
     juce::StringArray keyCaps;
     double keyFadeStart = 0.0;
     juce::Point<int> lastSystemPointer {-1000000000, -1000000000};

@@ -217,6 +217,36 @@ TEST (ControlServerLoopback, StopWhileAClientIdlesFinishesWithinASecond)
     EXPECT_TRUE (idle.waitForClose (500));
 }
 
+TEST (ControlServerLoopback, ConstructedClosedToTheNetworkAndDeletedWithClientsConnected)
+{
+    {
+        WebSocketControlServer fresh;
+        EXPECT_EQ (fresh.getPort(), 5555);
+        EXPECT_TRUE (fresh.tlsEnabled);
+        EXPECT_FALSE (fresh.allowNetworkAccess);
+        EXPECT_FALSE (fresh.commandHandler);
+    }
+    auto f = std::make_unique<Fixture>();
+    std::atomic<int> commandsRunning {0};
+    f->server.commandHandler = [&] (const juce::String&, const juce::var&) {
+        ++commandsRunning;
+        juce::Thread::sleep (100);
+        --commandsRunning;
+        return makeControlSuccess();
+    };
+    ASSERT_GT (f->start(), 0);
+    ControlTestClient a, b;
+    ASSERT_TRUE (a.upgrade (f->port));
+    ASSERT_TRUE (b.upgrade (f->port));
+    a.sendText (R"({"method":"transport.getState","id":1})");
+    juce::Thread::sleep (30);
+    // The destructor stops and joins every client thread before a member goes.
+    f.reset();
+    EXPECT_EQ (commandsRunning.load(), 0);
+    EXPECT_TRUE (a.waitForClose (500));
+    EXPECT_TRUE (b.waitForClose (500));
+}
+
 TEST (ControlServerLoopback, TopicsAreThrottledToTheNewestValue)
 {
     Fixture f;

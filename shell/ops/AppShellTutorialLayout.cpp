@@ -1,0 +1,74 @@
+// "tutorial.prepareLayout": before a lesson plays, every panel it points at is
+// shown, docked and in its plain state, so its targets resolve on screen.
+// Message thread.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "remote/ControlReplies.h"
+#include "remote/tutorial/TutorialLessons.h"
+
+juce::var AppShell::prepareTutorialLayout (const juce::var& params)
+{
+    const auto lesson = params["lesson"];
+    const auto needs = lesson.isObject() ? Virodad::parseTutorialLessonScenes (lesson)
+                                         : Virodad::collectTutorialLayoutNeeds (params);
+    juce::StringArray changed;
+    const auto addPrefixed = [&changed] (const juce::StringArray& reports) {
+        for (const auto& report : reports)
+            changed.add ("browser " + report);
+    };
+
+    if (needs.routingTab && tracksTabs.poppedOutTabNames().contains ("Routing"))
+    {
+        tracksTabs.dock ("Routing");
+        changed.add ("dock Routing");
+    }
+    // The lanes come back whatever the lesson needs: its targets are laid out there.
+    if (isRoutingViewShown())
+    {
+        showRoutingView (false);
+        changed.add ("tracks view");
+    }
+    if (needs.browser)
+    {
+        if (! values.browserPanelVisible)
+        {
+            toggleBrowserVisible(); // tells "ui.state" subscribers
+            repaint();
+            changed.add ("browser");
+        }
+        addPrefixed (browserSlot.resetView());
+    }
+    addPrefixed (browserSlot.showCollapsedTree());
+    if (! values.bottomPanelVisible)
+    {
+        setBottomPanelVisible (true);
+        repaint();
+        changed.add ("bottom panel");
+    }
+    const auto& laneNames = Virodad::tutorialLaneNames();
+    for (const auto& lane : needs.lanes)
+        if (const auto row = laneNames.indexOf (lane); row >= 0 && ! isLaneVisible (row))
+        {
+            laneVisible[(size_t) row] = true;
+            menuItemsChanged();
+            changed.add ("lane " + lane);
+        }
+    // Docking a tab must not change the tab the user sees.
+    const auto selectedTab = bottomTabs.getCurrentTabName();
+    for (const auto& tab : needs.bottomTabs)
+        if (bottomTabs.poppedOutTabNames().contains (tab))
+        {
+            bottomTabs.dock (tab);
+            changed.add ("dock " + tab);
+        }
+    if (const auto index = bottomTabs.indexOfTab (selectedTab); index >= 0 && bottomTabs.getCurrentTabIndex() != index)
+        bottomTabs.setCurrentTabIndex (index);
+
+    if (! changed.isEmpty())
+        Virodad::AppLog::write ("[Tutorial] layout prepared: " + changed.joinIntoString (", "));
+    auto* data = new juce::DynamicObject();
+    data->setProperty ("changed", juce::var (juce::Array<juce::var> (changed.begin(), changed.size())));
+    return Virodad::makeControlSuccess (juce::var (data));
+}

@@ -1,0 +1,180 @@
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "shell/TutorialLessonIndex.h"
+#include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+// The embedded lessons, "tutorial.prepareLayout" on the real window, and
+// resetting the tutorial's visuals.
+namespace
+{
+using VirodadTest::pumpMessages;
+
+class TutorialLayout : public VirodadTest::ShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        openShellWindow (1400, 1000);
+        pumpMessages (20);
+    }
+
+    juce::StringArray changedBy (const juce::String& params)
+    {
+        const auto reply = run ("tutorial.prepareLayout", params);
+        EXPECT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+        juce::StringArray changed;
+        if (const auto* list = reply["data"]["changed"].getArray())
+            for (const auto& entry : *list)
+                changed.add (entry.toString());
+        return changed;
+    }
+
+    void toggleLane (const char* commandId) { shell->getMainCommands().execute (commandId); }
+};
+
+TEST_F (TutorialLayout, TheLessonIndexListsTheEmbeddedLessonsInOrder)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    juce::StringArray names;
+    for (const auto& lesson : lessons)
+        names.add (lesson.name + "@" + juce::String (lesson.order));
+    EXPECT_EQ (names.joinIntoString (", "),
+               "First Steps: Play and Record@10, Browser and Mixer@20, Routing and Ruler Lanes@30");
+    // Every lesson starts with what it needs known.
+    const auto needs = Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[2].json));
+    EXPECT_TRUE (needs.browser);
+    EXPECT_TRUE (needs.routingTab);
+    EXPECT_EQ (needs.lanes.joinIntoString (","), "tempo,markers");
+    EXPECT_EQ (Virodad::parseTutorialLessonScenes (juce::JSON::parse (lessons[1].json)).bottomTabs.joinIntoString (","),
+               "Mixer,Rack");
+}
+
+// A lesson needing the browser, the Routing tab and two ruler lanes finds them
+// hidden, the routing graph in the tracks area and a search in the browser.
+TEST_F (TutorialLayout, ALessonsPanelsAreShownBeforeItStarts)
+{
+    const auto lesson = Virodad::loadTutorialLessonIndex()[2].json;
+    if (shell->isBrowserVisible())
+        shell->toggleBrowserVisible();
+    shell->setBottomPanelVisible (false);
+    shell->showRoutingView (true);
+    ASSERT_TRUE (shell->isRoutingViewShown());
+    toggleLane ("view.toggleTempoLane");
+    toggleLane ("view.toggleMarkerLane");
+    ASSERT_FALSE (shell->isLaneVisible (3));
+    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    pumpMessages (BrowserPanel::searchDebounceMs + 100);
+    const auto selectedTab = shell->getBottomTabs().getCurrentTabName();
+
+    const auto changed = changedBy ("{\"lesson\": " + lesson + "}");
+    EXPECT_EQ (changed.joinIntoString ("; "),
+               "tracks view; browser; browser search cleared; bottom panel; lane tempo; lane markers");
+    EXPECT_TRUE (shell->isBrowserVisible());
+    EXPECT_TRUE (shell->isBottomPanelVisible());
+    EXPECT_FALSE (shell->isRoutingViewShown());
+    EXPECT_TRUE (shell->isLaneVisible (3) && shell->isLaneVisible (1));
+    EXPECT_EQ (shell->getBottomTabs().getCurrentTabName(), selectedTab) << "the user's tab stays selected";
+    EXPECT_TRUE (shell->getBrowserPanel().getSearchText().isEmpty());
+
+    // The second call finds nothing to change.
+    EXPECT_EQ (changedBy ("{\"lesson\": " + lesson + "}").joinIntoString ("; "), "");
+
+    // The window as the lesson's first scene finds it, below the toolbar's live meters.
+    pumpMessages (50);
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (shell->getToolbar().toolbarBackground.getBottom()));
+    const auto file = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden/tutorial_layout_prepared.png");
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, file));
+}
+
+TEST_F (TutorialLayout, TheObjectFormDocksTabsAndLeavesUnneededPanelsAlone)
+{
+    // The browser's search stays when the layout does not need the browser.
+    if (! shell->isBrowserVisible())
+        shell->toggleBrowserVisible();
+    shell->getBrowserPanel().getSearchBox().setText ("kick", true);
+    pumpMessages (BrowserPanel::searchDebounceMs + 100);
+    ASSERT_TRUE (shell->popOutCurrentBottomTab());
+    const auto outside = shell->listPoppedOutTabs();
+    ASSERT_EQ (outside.size(), 1);
+    const auto tabName = outside[0].fromFirstOccurrenceOf (":", false, false);
+    ASSERT_TRUE (shell->getTracksTabs().popOut ("Routing"));
+    if (shell->isLaneVisible (3))
+        toggleLane ("view.toggleTempoLane");
+
+    const auto changed = changedBy (R"({"routingTab": true, "bottomTabs": [")" + tabName + R"(", "Nowhere"], "lanes": ["tempo", "velocity"]})");
+    EXPECT_EQ (changed.joinIntoString ("; "), "dock Routing; tracks view; lane tempo; dock " + tabName);
+    EXPECT_FALSE (shell->isRoutingViewShown());
+    EXPECT_TRUE (shell->listPoppedOutTabs().isEmpty());
+    EXPECT_EQ (shell->getBrowserPanel().getSearchText(), "kick");
+}
+
+TEST_F (TutorialLayout, ResettingTheTutorialStopsTheGestureAndClearsItsMarks)
+{
+    shell->resetTutorialUi();
+    EXPECT_EQ (shell->getTutorialOverlay(), nullptr) << "nothing to reset makes no overlay";
+
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 2000})")));
+    ASSERT_TRUE (shell->isTutorialGestureRunning());
+    juce::PopupMenu menu;
+    menu.addItem (1, "Quantize Options");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({200, 200, 10, 10}));
+    pumpMessages (50);
+    EXPECT_TRUE (Virodad::isTutorialOverlayShowing()) << "the process-wide view sees the gesture";
+    shell->resetTutorialUi();
+    EXPECT_FALSE (shell->isTutorialGestureRunning());
+    pumpMessages (50);
+    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false) << "no menu is left open";
+    ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+    EXPECT_FALSE (shell->getTutorialOverlay()->isBusy());
+    EXPECT_FALSE (Virodad::isTutorialOverlayShowing());
+}
+
+// The phase callback mirrors a gesture on the overlay, and only while its target lives.
+TEST_F (TutorialLayout, GesturePhasesShowRingsOnlyForPressesOfALiveTarget)
+{
+    using Gesture = Virodad::SyntheticPointerGesture;
+    auto& overlay = shell->ensureTutorialOverlay();
+    EXPECT_EQ (&shell->ensureTutorialOverlay(), &overlay) << "one overlay";
+    int overlays = 0;
+    for (auto* child : shell->getChildren())
+        overlays += dynamic_cast<Virodad::TutorialOverlay*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (overlays, 1);
+
+    auto target = std::make_unique<juce::Component>();
+    shell->addAndMakeVisible (*target);
+    target->setBounds (100, 100, 50, 20);
+    AppShell::TutorialGestureFeedback feedback;
+    feedback.shell = shell.get();
+    feedback.target = target.get();
+    feedback.firstCaption = {"Hover here"};
+    feedback.hoverOnly = true;
+    feedback.arrivalPulse = true;
+
+    AppShell::onTutorialGesturePhase (feedback, Gesture::arrived, {5.0f, 5.0f});
+    EXPECT_EQ (overlay.getPointerPosition(), juce::Point<float> (105.0f, 105.0f)) << "in the shell's coordinates";
+    EXPECT_EQ (overlay.getCaptionLines(), juce::StringArray ("Hover here"));
+    EXPECT_TRUE (overlay.isArrivalPulseActive());
+    AppShell::onTutorialGesturePhase (feedback, Gesture::pressed, {6.0f, 6.0f});
+    AppShell::onTutorialGesturePhase (feedback, Gesture::released, {6.0f, 6.0f});
+    EXPECT_TRUE (overlay.isHoverMarkShown());
+    EXPECT_FALSE (overlay.isPressShown() || overlay.isReleaseShown()) << "a hover presses nothing";
+    AppShell::onTutorialGesturePhase (feedback, Gesture::finished, {6.0f, 6.0f});
+    EXPECT_TRUE (overlay.getCaptionLines().isEmpty());
+    EXPECT_GT (overlay.getCaptionFadeStart(), 0.0);
+
+    feedback.hoverOnly = false;
+    AppShell::onTutorialGesturePhase (feedback, Gesture::pressed, {10.0f, 10.0f});
+    EXPECT_TRUE (overlay.isPressShown());
+    AppShell::onTutorialGesturePhase (feedback, Gesture::released, {10.0f, 10.0f});
+    EXPECT_TRUE (overlay.isReleaseShown());
+
+    ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+    target.reset();
+    for (const auto phase : {Gesture::arrived, Gesture::pressed, Gesture::moving, Gesture::released, Gesture::finished})
+        AppShell::onTutorialGesturePhase (feedback, phase, {1.0f, 1.0f});
+    EXPECT_FALSE (overlay.isBusy()) << "a gone target changes nothing";
+}
+} // namespace

@@ -71,7 +71,10 @@ void SampleEditorContainer::registerSampleEditorCommands()
 
 bool SampleEditorContainer::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && waveform.getDragMode() != dragNone)
+    // Escape gives up a note drag or marquee; other drags have already
+    // changed the clip live and end only with the mouse.
+    const int drag = waveform.getDragMode();
+    if (key == juce::KeyPress::escapeKey && (drag == dragPitchNotes || drag == dragPitchMarquee))
     {
         waveform.cancelDrag();
         return true;

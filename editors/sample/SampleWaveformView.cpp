@@ -476,6 +476,8 @@ void SampleWaveformView::pitchMouseUp()
 
 void SampleWaveformView::cancelDrag()
 {
+    if (dragMode != dragPitchNotes && dragMode != dragPitchMarquee)
+        return;
     const int mode = std::exchange (dragMode, (int)dragNone);
     if (mode == dragPitchNotes)
     {
@@ -492,7 +494,6 @@ void SampleWaveformView::cancelDrag()
         pitchDragStarted = false;
     }
     hoveredNote = -1;
-    draggedMarker = -1;
     repaint();
 }
 

@@ -84,7 +84,8 @@ public:
     PitchLaneGeometry pitchGeometry() const;
     // Notes are edited only on a finished analysis of the shown audio.
     bool isPitchLaneUsable() const noexcept;
-    // Ends a running drag without its result: a note drag is reported as aborted.
+    // Ends a running note drag or marquee without its result (a note drag is
+    // reported as aborted); other drags go on.
     void cancelDrag();
 
     // Pitch lane gestures (drag modes 10 and 11 and the clicks).

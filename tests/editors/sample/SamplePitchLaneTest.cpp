@@ -352,3 +352,18 @@ TEST (SamplePitchLane, StoredEditsComeBackWithTheClipAndReDetectKeepsThem)
     EXPECT_EQ (Virodad::SampleEditorContainer::carryOverPitchEdits (from, to), 0);
     EXPECT_FLOAT_EQ (to[0].offsetCents, 50.0f);
 }
+
+TEST (SamplePitchLane, EscapeLeavesTheWaveformsHandleDragsAlone)
+{
+    // A handle drag has changed the clip live; dropping it on Escape would
+    // leave the change unreported.
+    SampleEditorFixture f;
+    auto& v = f.editor.getWaveformView();
+    const auto at = v.handleBounds (dragGain).getCentre();
+    v.mouseDown (mouseEventOn (v, at, left));
+    ASSERT_EQ (v.getDragMode(), (int)dragGain);
+    EXPECT_FALSE (f.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    v.cancelDrag();
+    EXPECT_EQ (v.getDragMode(), (int)dragGain);
+    v.mouseUp (mouseEventOn (v, at));
+}

@@ -35,6 +35,7 @@ struct Percentiles
             return;
         state.counters["p50_us"] = micros[micros.size() / 2];
         state.counters["p99_us"] = micros[std::min (micros.size() - 1, micros.size() * 99 / 100)];
+        state.counters["max_us"] = micros.back();
     }
 };
 
@@ -214,7 +215,9 @@ void BM_MultibandGraphFrame (benchmark::State& state)
 BENCHMARK (BM_MultibandGraphFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 // One 30 Hz frame of the visualizer at its default size (400 x 320) in each
 // mode (0 waveform .. 5 3D field): new buffer copies, then the canvas repaint (in
-// Scope mode the backdrop and the oscilloscope after a frame of samples).
+// Scope mode the backdrop and the oscilloscope after a frame of samples). The
+// canvas's clock steps 33.3 ms a frame, so the 3D field freezes a row every
+// fourth frame: the mean is the amortised cost, max_us the worst (freezing) frame.
 void BM_VisualizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -229,10 +232,13 @@ void BM_VisualizerFrame (benchmark::State& state)
     TriggeredScope scope ({});
     scope.setBounds (canvas.getLocalBounds().reduced (2).withTrimmedLeft (18));
     juce::AudioBuffer<float> samples (2, 1470);
+    double now = 1000.0;
+    canvas.nowMs = [&now] { return now; };
     Percentiles p;
     int frame = 0;
     for (auto _ : state)
     {
+        now += 1000.0 / 30.0;
         const auto t0 = std::chrono::steady_clock::now();
         if (mode == 4)
         {

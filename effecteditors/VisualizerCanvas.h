@@ -53,6 +53,8 @@ public:
     static void mapSpectrum (const float* bins, int n, double sampleRate, int points, std::vector<float>& out);
     // Background pictures rebuilt so far (mode, size or theme changes only).
     int getBackgroundBuilds() const noexcept { return backgroundBuilds; }
+    // Pictures of the 3D field's ground and frozen rows drawn so far (one per freeze, size or theme change).
+    int getFieldPictureBuilds() const noexcept { return fieldPictureBuilds; }
 
     // The amplitude grid of the waveform and scope: lines at +1 .. -1 across the plot, labels
     // in 16 x 10 boxes at the drawing rectangle's left edge.
@@ -87,15 +89,25 @@ private:
     void fillSpectrogramImage (int w, int h);
     void paintMeters (juce::Graphics& g, juce::Rectangle<float> r);
     void paintField (juce::Graphics& g, juce::Rectangle<float> r);
+    struct FieldFrame;
+    void paintFieldRow (juce::Graphics& g, int row, const FieldFrame& f);
 
     int mode = 4, channels = 0;
     bool paused = false;
     Copies data;
 
-    struct Background
+    // A cached picture drawn each frame: inside its opaque area copied without blending, only
+    // the margins and corners blended.
+    struct CachedPicture
     {
         juce::Image image, opaque;
         juce::Rectangle<int> opaqueArea;
+        void split (juce::Rectangle<float> inner);
+        void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;
+    };
+    struct Background
+    {
+        CachedPicture picture;
         int mode = -1, width = 0, height = 0;
         juce::uint64 generation = 0;
     } background;
@@ -116,6 +128,17 @@ private:
     std::vector<float> fieldHistory, fieldCurrent;
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
+    // Counts the history's shifts and resets: the frozen rows' picture is redrawn when it moves.
+    int fieldShifts = 0;
+    struct FieldCache
+    {
+        CachedPicture picture;
+        int width = 0, height = 0, rows = 0, points = 0, shifts = -1;
+        bool paused = false;
+        juce::uint64 generation = 0;
+        std::vector<juce::Point<float>> lastFrozen;
+    } fieldCache;
+    int fieldPictureBuilds = 0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;
     struct MeterText
     {

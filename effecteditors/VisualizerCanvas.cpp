@@ -98,7 +98,7 @@ void VisualizerCanvas::clearHistory()
     fieldHistory.clear();
     fieldRowCount = fieldPointCount = 0;
     lastShiftMs = 0.0;
-    ++fieldShifts;
+    ++fieldResets;
     previousRowPoints.clear();
 }
 
@@ -123,7 +123,7 @@ void VisualizerCanvas::updateField (int rows, int points)
         fieldPointCount = points;
         fieldHistory.assign ((size_t) (rows * points), 0.0f);
         lastShiftMs = 0.0;
-        ++fieldShifts;
+        ++fieldResets;
     }
     const int last = points - 1;
     fieldCurrent.assign ((size_t) points, 0.0f);
@@ -619,7 +619,7 @@ struct VisualizerCanvas::FieldFrame
     int rows, L;
 };
 
-void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, const FieldFrame& f)
+void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f)
 {
     const float x = f.x, w = f.w, h = f.h, yc = f.yc;
     const int rows = f.rows, L = f.L;
@@ -632,7 +632,7 @@ void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, const FieldFra
     for (int j = 0; j <= L; ++j)
     {
         const float a = (float) j / (float) L;
-        const float v = fieldValue (row, j);
+        const float v = fieldValue (historyRow, j);
         const float e = std::abs (v) > 0.0005f ? 0.025f * std::sin (juce::MathConstants<float>::twoPi * (8.0f * a + 5.5f * o + f.s)) : 0.0f;
         const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
                                      yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
@@ -703,38 +703,73 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     const FieldFrame f{x, y, w, h, y + h / 2.0f, paused ? 0.0f : (float) (nowMs() / 1000.0), rows, L};
 
     // Only the nearest row moves between freezes: the ground and the frozen rows are one picture,
-    // redrawn when a row freezes, the size or the theme changes, or pause stops the ripple.
+    // redrawn when a row freezes, the size or the theme changes, or pause stops the ripple. The rows
+    // that stay frozen after the next freeze are known ahead, so the next picture is drawn a third
+    // at a time between freezes and the freeze itself adds only the row it froze.
     auto& c = fieldCache;
     const auto generation = ThemePalette::instance().generation;
-    if (!c.picture.image.isValid() || c.width != getWidth() || c.height != getHeight() || c.generation != generation
-        || c.shifts != fieldShifts || c.paused != paused || c.rows != rows || c.points != L + 1)
-    {
-        // Redrawn in place several times a second: a software image, kept while the size holds.
-        if (c.picture.image.getWidth() != juce::jmax (1, getWidth()) || c.picture.image.getHeight() != juce::jmax (1, getHeight()))
-            c.picture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true,
-                                           juce::SoftwareImageType());
+    const int frozen = rows - 1;
+    const bool sameLook = c.picture.image.isValid() && c.width == getWidth() && c.height == getHeight() && c.generation == generation
+                          && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
+    auto startPicture = [&] (CachedPicture& p) {
+        if (p.image.getWidth() != juce::jmax (1, getWidth()) || p.image.getHeight() != juce::jmax (1, getHeight()))
+            p.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true, juce::SoftwareImageType());
         else
-            c.picture.image.clear (c.picture.image.getBounds());
-        {
-            juce::Graphics ig (c.picture.image);
-            drawBackground (ig, r);
-            // The nearest rows run wider than the panel; they stop at its edge.
-            ig.reduceClipRegion (r.toNearestInt());
-            previousRowPoints.clear();
-            for (int row = 0; row < rows - 1; ++row)
-                paintFieldRow (ig, row, f);
-        }
-        c.lastFrozen = previousRowPoints;
+            p.image.clear (p.image.getBounds());
+        juce::Graphics ig (p.image);
+        drawBackground (ig, r);
+    };
+    // Draws rows from..to - 1 of a picture; offset 1 reads them from the rows that will move there.
+    auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
+        juce::Graphics ig (p.image);
+        // The nearest rows run wider than the panel; they stop at its edge.
+        ig.reduceClipRegion (r.toNearestInt());
+        previousRowPoints = carried;
+        for (int row = from; row < to; ++row)
+            paintFieldRow (ig, row, row + offset, f);
+        carried = previousRowPoints;
+    };
+    auto finish = [&] {
+        c.lastFrozen = c.carried;
         c.picture.split (r.reduced (4.0f));
-        c.width = getWidth(), c.height = getHeight(), c.generation = generation;
-        c.shifts = fieldShifts, c.paused = paused, c.rows = rows, c.points = L + 1;
+        c.shifts = fieldShifts;
+        c.nextRows = -1;
         ++fieldPictureBuilds;
+    };
+    if (sameLook && c.shifts == fieldShifts - 1 && c.nextRows >= 0)
+    {
+        // The freeze the next picture was drawn for.
+        std::swap (c.picture, c.next);
+        c.carried = c.nextCarried;
+        drawRows (c.picture, c.nextRows, frozen, 0, c.carried);
+        finish();
+    }
+    else if (!sameLook || c.shifts != fieldShifts)
+    {
+        startPicture (c.picture);
+        c.carried.clear();
+        drawRows (c.picture, 0, frozen, 0, c.carried);
+        c.width = getWidth(), c.height = getHeight(), c.generation = generation;
+        c.resets = fieldResets, c.paused = paused, c.rows = rows, c.points = L + 1;
+        finish();
+    }
+    else if (!paused && c.nextRows < frozen - 1)
+    {
+        if (c.nextRows < 0)
+        {
+            startPicture (c.next);
+            c.nextRows = 0;
+            c.nextCarried.clear();
+        }
+        const int to = juce::jmin (frozen - 1, c.nextRows + (frozen + 1) / 3);
+        drawRows (c.next, c.nextRows, to, 1, c.nextCarried);
+        c.nextRows = to;
     }
     c.picture.draw (g, getLocalBounds());
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (r.toNearestInt());
     previousRowPoints = c.lastFrozen;
-    paintFieldRow (g, rows - 1, f);
+    paintFieldRow (g, rows - 1, rows - 1, f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
 }

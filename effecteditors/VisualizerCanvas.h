@@ -90,7 +90,7 @@ private:
     void paintMeters (juce::Graphics& g, juce::Rectangle<float> r);
     void paintField (juce::Graphics& g, juce::Rectangle<float> r);
     struct FieldFrame;
-    void paintFieldRow (juce::Graphics& g, int row, const FieldFrame& f);
+    void paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f);
 
     int mode = 4, channels = 0;
     bool paused = false;
@@ -128,15 +128,19 @@ private:
     std::vector<float> fieldHistory, fieldCurrent;
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
-    // Counts the history's shifts and resets: the frozen rows' picture is redrawn when it moves.
-    int fieldShifts = 0;
+    // Counts the history's shifts and resets: the frozen rows' picture is redrawn when they move.
+    int fieldShifts = 0, fieldResets = 0;
     struct FieldCache
     {
-        CachedPicture picture;
-        int width = 0, height = 0, rows = 0, points = 0, shifts = -1;
+        CachedPicture picture, next;
+        int width = 0, height = 0, rows = 0, points = 0, shifts = -1, resets = -1;
         bool paused = false;
         juce::uint64 generation = 0;
-        std::vector<juce::Point<float>> lastFrozen;
+        // The screen points of the newest frozen row (the live row's links start there), and of
+        // the last row drawn into each picture.
+        std::vector<juce::Point<float>> lastFrozen, carried, nextCarried;
+        // Rows of the next picture drawn so far, -1 before it is started.
+        int nextRows = -1;
     } fieldCache;
     int fieldPictureBuilds = 0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;

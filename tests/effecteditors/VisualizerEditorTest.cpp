@@ -214,6 +214,21 @@ TEST_F (VisualizerEditor, TheFieldRedrawsItsFrozenRowsOnlyWhenOneFreezes)
         EXPECT_GT (VirodadTest::differingPixels (image, previous), 0) << step.why << ": the live row is drawn every frame";
         previous = image;
     }
+    {
+        // The picture drawn ahead, a third a frame, against one drawn whole: the same rows in the same
+        // places. A second apart, the ripple's phase is the same for both.
+        now += 130.0;
+        EditorTest::paintOf (c);
+        for (int i = 0; i < 3; ++i)
+            EditorTest::paintOf (c);
+        now += 1000.0;
+        const auto ahead = EditorTest::paintOf (c);
+        ThemePalette::resetToDefaultsForTesting();
+        const auto whole = EditorTest::paintOf (c);
+        builds += 3;
+        EXPECT_EQ (c.getFieldPictureBuilds(), builds);
+        EXPECT_EQ (VirodadTest::differingPixels (ahead, whole), 0);
+    }
     c.setPaused (true);
     EditorTest::paintOf (c);
     EXPECT_EQ (c.getFieldPictureBuilds(), builds + 1) << "pause stops the ripple";

@@ -730,7 +730,6 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
         carried = previousRowPoints;
     };
     auto finish = [&] {
-        c.lastFrozen = c.carried;
         c.picture.split (r.reduced (4.0f));
         c.shifts = fieldShifts;
         c.nextRows = -1;
@@ -768,7 +767,7 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
     c.picture.draw (g, getLocalBounds());
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (r.toNearestInt());
-    previousRowPoints = c.lastFrozen;
+    previousRowPoints = c.carried;
     paintFieldRow (g, rows - 1, rows - 1, f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);

@@ -15,7 +15,8 @@ class VisualizerEffectProcessor;
 // copies, taken from the processor under the processor's analysis flag,
 // which it only tries: a held flag leaves the last copies in place. The
 // static parts of each mode are drawn once into a background image and kept
-// until the mode, the size or the theme changes. Message thread.
+// until the mode, the size or the theme changes; the 3D field's frozen rows are
+// one more picture, drawn ahead between freezes. Message thread.
 class VisualizerCanvas : public EditorVisualizer
 {
 public:
@@ -136,9 +137,9 @@ private:
         int width = 0, height = 0, rows = 0, points = 0, shifts = -1, resets = -1;
         bool paused = false;
         juce::uint64 generation = 0;
-        // The screen points of the newest frozen row (the live row's links start there), and of
-        // the last row drawn into each picture.
-        std::vector<juce::Point<float>> lastFrozen, carried, nextCarried;
+        // The screen points of the last row drawn into each picture (in the finished one the
+        // newest frozen row, where the live row's links start).
+        std::vector<juce::Point<float>> carried, nextCarried;
         // Rows of the next picture drawn so far, -1 before it is started.
         int nextRows = -1;
     } fieldCache;

@@ -760,7 +760,17 @@ void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
             c.nextRows = 0;
             c.nextCarried.clear();
         }
-        const int to = juce::jmin (frozen - 1, c.nextRows + (frozen + 1) / 3);
+        // A third of the work each frame: a row costs about its width, twice that with its fill.
+        auto cost = [&] (int row) {
+            const float o = (float) row / (float) (rows - 1);
+            return (0.92f * o + 0.38f) * (row > rows / 2 ? 2.0f : 1.0f);
+        };
+        float total = 0.0f;
+        for (int row = 0; row < frozen - 1; ++row)
+            total += cost (row);
+        int to = c.nextRows;
+        for (float spent = 0.0f; to < frozen - 1 && (to == c.nextRows || spent + cost (to) <= total / 3.0f + 0.01f); ++to)
+            spent += cost (to);
         drawRows (c.next, c.nextRows, to, 1, c.nextCarried);
         c.nextRows = to;
     }

@@ -35,6 +35,7 @@ struct Percentiles
             return;
         state.counters["p50_us"] = micros[micros.size() / 2];
         state.counters["p99_us"] = micros[std::min (micros.size() - 1, micros.size() * 99 / 100)];
+        state.counters["max_us"] = micros.back();
     }
 };
 
@@ -213,8 +214,10 @@ void BM_MultibandGraphFrame (benchmark::State& state)
 }
 BENCHMARK (BM_MultibandGraphFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 // One 30 Hz frame of the visualizer at its default size (400 x 320) in each
-// mode (0 waveform .. 5 3D field): new buffer copies, then the canvas repaint (in
-// Scope mode the backdrop and the oscilloscope after a frame of samples).
+// mode (0 waveform .. 5 3D field): new buffer contents, then the canvas repaint (in
+// Scope mode the backdrop and the oscilloscope after a frame of samples). The
+// canvas's clock steps 33.3 ms a frame, so the 3D field freezes a row every
+// fourth frame: the mean is the amortised cost, max_us the worst (freezing) frame.
 void BM_VisualizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -229,11 +232,14 @@ void BM_VisualizerFrame (benchmark::State& state)
     TriggeredScope scope ({});
     scope.setBounds (canvas.getLocalBounds().reduced (2).withTrimmedLeft (18));
     juce::AudioBuffer<float> samples (2, 1470);
+    double now = 1000.0;
+    canvas.nowMs = [&now] { return now; };
     Percentiles p;
     int frame = 0;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        now += 1000.0 / 30.0;
+        auto t0 = std::chrono::steady_clock::now();
         if (mode == 4)
         {
             ++frame;
@@ -242,12 +248,14 @@ void BM_VisualizerFrame (benchmark::State& state)
                 samples.setSample (0, i, 0.4f * std::sin ((float) (i + frame * 1470) * 0.05f));
                 samples.setSample (1, i, 0.6f * std::sin ((float) (i + frame * 1470) * 0.02f));
             }
+            t0 = std::chrono::steady_clock::now();
             scope.pushSamples (samples, samples.getNumSamples());
             juce::Graphics g (image);
             s.panel.backdrop.paintEntireComponent (g, false);
             g.setOrigin (scope.getPosition());
             scope.paintEntireComponent (g, false);
             p.add (t0);
+            state.SetIterationTime (p.micros.back() / 1.0e6);
             continue;
         }
         auto& d = canvas.copies();
@@ -269,14 +277,17 @@ void BM_VisualizerFrame (benchmark::State& state)
         d.peakLeft = d.peakRight = 0.5f;
         d.rmsLeft = d.rmsRight = 0.3f;
         d.valid = true;
+        // The test signal's sines are no part of the frame: the copies themselves are a memcpy.
+        t0 = std::chrono::steady_clock::now();
         paintInto (canvas, image);
         p.add (t0);
+        state.SetIterationTime (p.micros.back() / 1.0e6);
     }
     p.report (state);
     const char* names[] = {"waveform", "spectrum", "spectrogram", "meters", "scope", "3D field"};
     state.SetLabel (names[mode]);
 }
-BENCHMARK (BM_VisualizerFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VisualizerFrame)->DenseRange (0, 5)->UseManualTime()->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

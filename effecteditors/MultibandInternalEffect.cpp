@@ -368,8 +368,9 @@ void MultibandInternalEffect::layoutBody (juce::Rectangle<int> body)
     resizeHandle.setBounds (EffectResizeHandle::placeAt (body));
     resizeHandle.toFront (false);
     auto area = body;
-    auto stripArea = area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 34) : 0);
-    area.removeFromBottom (record.numBands > 0 ? juce::jmin (area.getHeight(), 4) : 0);
+    // The strip's row is kept while it is hidden, so adding the first band does not resize the graph.
+    auto stripArea = area.removeFromBottom (juce::jmin (area.getHeight(), 34));
+    area.removeFromBottom (juce::jmin (area.getHeight(), 4));
     graph.setBounds (area.reduced (2, 2));
     addBandButton.setBounds (graph.getRight() - 28, graph.getY() + 4, 20, 20);
     addBandButton.toFront (false);

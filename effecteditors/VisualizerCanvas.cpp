@@ -98,6 +98,7 @@ void VisualizerCanvas::clearHistory()
     fieldHistory.clear();
     fieldRowCount = fieldPointCount = 0;
     lastShiftMs = 0.0;
+    ++fieldResets;
     previousRowPoints.clear();
 }
 
@@ -122,6 +123,7 @@ void VisualizerCanvas::updateField (int rows, int points)
         fieldPointCount = points;
         fieldHistory.assign ((size_t) (rows * points), 0.0f);
         lastShiftMs = 0.0;
+        ++fieldResets;
     }
     const int last = points - 1;
     fieldCurrent.assign ((size_t) points, 0.0f);
@@ -138,6 +140,7 @@ void VisualizerCanvas::updateField (int rows, int points)
     {
         std::move (fieldHistory.begin() + points, fieldHistory.end(), fieldHistory.begin());
         lastShiftMs = now;
+        ++fieldShifts;
     }
     // The nearest row is live; the others are the rows frozen so far.
     std::copy (fieldCurrent.begin(), fieldCurrent.end(), fieldHistory.end() - points);
@@ -201,38 +204,46 @@ void VisualizerCanvas::drawBackground (juce::Graphics& g, juce::Rectangle<float>
 {
     const auto generation = ThemePalette::instance().generation;
     auto& bg = background;
-    if (!bg.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
+    if (!bg.picture.image.isValid() || bg.mode != mode || bg.width != getWidth() || bg.height != getHeight() || bg.generation != generation)
     {
-        bg.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        bg.picture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
         {
-            juce::Graphics ig (bg.image);
+            juce::Graphics ig (bg.picture.image);
             paintBackgroundPicture (ig, r);
         }
         bg.mode = mode, bg.width = getWidth(), bg.height = getHeight(), bg.generation = generation;
-        // Inside the panel's outline and corners the picture is opaque: copied there without blending.
         const auto panel = mode == 1 ? spectrumPlot (r) : mode == 0 ? r.withTrimmedLeft (labelMargin (r)) : r;
-        const auto inner = panel.reduced (4.0f);
-        const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
-        bg.opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
-                                                                  juce::jmax (y0, (int) std::floor (inner.getBottom())));
-        bg.opaque = bg.opaqueArea.isEmpty() ? juce::Image() : bg.image.getClippedImage (bg.opaqueArea).convertedToFormat (juce::Image::RGB);
+        bg.picture.split (panel.reduced (4.0f));
         ++backgroundBuilds;
     }
-    if (bg.opaqueArea.isEmpty())
+    bg.picture.draw (g, getLocalBounds());
+}
+
+void VisualizerCanvas::CachedPicture::split (juce::Rectangle<float> inner)
+{
+    const int x0 = (int) std::ceil (inner.getX()), y0 = (int) std::ceil (inner.getY());
+    opaqueArea = juce::Rectangle<int>::leftTopRightBottom (x0, y0, juce::jmax (x0, (int) std::floor (inner.getRight())),
+                                                           juce::jmax (y0, (int) std::floor (inner.getBottom())));
+    opaque = opaqueArea.isEmpty() ? juce::Image() : image.getClippedImage (opaqueArea).convertedToFormat (juce::Image::RGB);
+}
+
+void VisualizerCanvas::CachedPicture::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const
+{
+    if (opaqueArea.isEmpty())
     {
-        g.drawImageAt (bg.image, 0, 0);
+        g.drawImageAt (image, 0, 0);
         return;
     }
     {
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (bg.opaqueArea);
-        g.drawImageAt (bg.opaque, bg.opaqueArea.getX(), bg.opaqueArea.getY());
+        g.reduceClipRegion (opaqueArea);
+        g.drawImageAt (opaque, opaqueArea.getX(), opaqueArea.getY());
     }
     juce::Graphics::ScopedSaveState save (g);
-    juce::RectangleList<int> rest (getLocalBounds());
-    rest.subtract (bg.opaqueArea);
+    juce::RectangleList<int> rest (bounds);
+    rest.subtract (opaqueArea);
     g.reduceClipRegion (rest);
-    g.drawImageAt (bg.image, 0, 0);
+    g.drawImageAt (image, 0, 0);
 }
 
 void VisualizerCanvas::drawAmplitudeGrid (juce::Graphics& g, juce::Rectangle<float> drawing, juce::Rectangle<float> plot)
@@ -601,92 +612,173 @@ void VisualizerCanvas::paintMeter (juce::Graphics& g, juce::Rectangle<float> r, 
                 juce::Justification::centred);
 }
 
+// The field's fixed measures for one frame.
+struct VisualizerCanvas::FieldFrame
+{
+    float x, y, w, h, yc, s;
+    int rows, L;
+};
+
+void VisualizerCanvas::paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f)
+{
+    const float x = f.x, w = f.w, h = f.h, yc = f.yc;
+    const int rows = f.rows, L = f.L;
+    const bool nearest = row == rows - 1;
+    const float o = rows > 1 ? (float) row / (float) (rows - 1) : 0.0f;
+    const float yb = yc + (o - 0.5f) * 0.44f * h;
+    rowPoints.resize ((size_t) (L + 1));
+    juce::Path path;
+    path.preallocateSpace (3 * (L + 1) + 8);
+    for (int j = 0; j <= L; ++j)
+    {
+        const float a = (float) j / (float) L;
+        const float v = fieldValue (historyRow, j);
+        const float e = std::abs (v) > 0.0005f ? 0.025f * std::sin (juce::MathConstants<float>::twoPi * (8.0f * a + 5.5f * o + f.s)) : 0.0f;
+        const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
+                                     yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
+        rowPoints[(size_t) j] = pt;
+        if (j == 0)
+            path.startNewSubPath (pt);
+        else
+            path.lineTo (pt);
+    }
+    const auto& table = spectrumGradientColours();
+    float u = std::fmod (3.0f * juce::jlimit (0.0f, 1.0f, o), 2.0f);
+    if (u > 1.0f)
+        u = 2.0f - u;
+    const int k = juce::jlimit (0, 10, (int) std::floor (11.0f * u));
+    auto colour = table[(size_t) k].interpolatedWith (table[(size_t) k + 1], 11.0f * u - (float) k);
+    if (row % 4 == 0)
+        colour = colour.brighter (0.22f);
+    const auto shown = nearest ? colour.interpolatedWith (juce::Colours::white, 0.28f).withMultipliedBrightness (1.25f)
+                               : colour.withMultipliedBrightness (0.72f);
+    if (nearest)
+    {
+        g.setColour (shown.withAlpha (0.55f));
+        g.strokePath (path, juce::PathStrokeType (2.4f, joint, ends));
+        g.setColour (shown.withAlpha (0.92f));
+        g.strokePath (path, juce::PathStrokeType (0.85f, joint, ends));
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.strokePath (path, juce::PathStrokeType (0.3f, joint, ends));
+    }
+    else
+    {
+        const float mainAlpha = 0.22f * o + 0.035f;
+        g.setColour (shown.withAlpha (0.24f * mainAlpha));
+        g.strokePath (path, juce::PathStrokeType (1.6f, joint, ends));
+        g.setColour (shown.withAlpha (mainAlpha));
+        g.strokePath (path, juce::PathStrokeType (0.55f, joint, ends));
+    }
+    if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
+    {
+        const int step = L / 18 < 7 ? 6 : L / 18;
+        // One path for all of a row's connections: one edge table instead of one per line.
+        juce::Path links;
+        for (int j = 0; j <= L; j += step)
+            links.addLineSegment ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
+        g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
+        g.fillPath (links);
+    }
+    if (row > rows / 2)
+    {
+        path.lineTo (rowPoints.back().x, yc);
+        path.lineTo (rowPoints.front().x, yc);
+        path.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (shown.withAlpha (nearest ? 0.1f : 0.018f), 0.0f, yb, colour.withAlpha (0.0f), 0.0f, yc, false));
+        g.fillPath (path);
+    }
+    std::swap (previousRowPoints, rowPoints);
+}
+
 void VisualizerCanvas::paintField (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    drawBackground (g, r);
     if (r.getWidth() < 20.0f || r.getHeight() < 20.0f)
+    {
+        drawBackground (g, r);
         return;
-    // The nearest rows run wider than the panel; they stop at its edge.
-    juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (r.toNearestInt());
+    }
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const int rows = juce::jlimit (18, 40, (int) h / 4), L = juce::jlimit (80, 180, (int) w / 3);
     updateField (rows, L + 1);
+    const FieldFrame f{x, y, w, h, y + h / 2.0f, paused ? 0.0f : (float) (nowMs() / 1000.0), rows, L};
 
-    const float s = paused ? 0.0f : (float) (nowMs() / 1000.0);
-    const float yc = y + h / 2.0f;
-    const auto& table = spectrumGradientColours();
-    previousRowPoints.clear();
-    for (int row = 0; row < rows; ++row)
-    {
-        const bool nearest = row == rows - 1;
-        const float o = rows > 1 ? (float) row / (float) (rows - 1) : 0.0f;
-        const float yb = yc + (o - 0.5f) * 0.44f * h;
-        rowPoints.resize ((size_t) (L + 1));
-        juce::Path path;
-        for (int j = 0; j <= L; ++j)
-        {
-            const float a = (float) j / (float) L;
-            const float v = fieldValue (row, j);
-            const float e = std::abs (v) > 0.0005f
-                                ? 0.025f * std::sin (juce::MathConstants<float>::twoPi * (8.0f * a + 5.5f * o + s))
-                                : 0.0f;
-            const juce::Point<float> pt (x + w / 2.0f + (a - 0.5f) * w * (0.92f * o + 0.38f),
-                                         yb - (0.8f * o + 0.38f) * 0.32f * h * (e + v) * std::sin (juce::MathConstants<float>::pi * a));
-            rowPoints[(size_t) j] = pt;
-            if (j == 0)
-                path.startNewSubPath (pt);
-            else
-                path.lineTo (pt);
-        }
-        float u = std::fmod (3.0f * juce::jlimit (0.0f, 1.0f, o), 2.0f);
-        if (u > 1.0f)
-            u = 2.0f - u;
-        const int k = juce::jlimit (0, 10, (int) std::floor (11.0f * u));
-        auto colour = table[(size_t) k].interpolatedWith (table[(size_t) k + 1], 11.0f * u - (float) k);
-        if (row % 4 == 0)
-            colour = colour.brighter (0.22f);
-        const auto shown = nearest ? colour.interpolatedWith (juce::Colours::white, 0.28f).withMultipliedBrightness (1.25f)
-                                   : colour.withMultipliedBrightness (0.72f);
-        if (nearest)
-        {
-            g.setColour (shown.withAlpha (0.55f));
-            g.strokePath (path, juce::PathStrokeType (2.4f, joint, ends));
-            g.setColour (shown.withAlpha (0.92f));
-            g.strokePath (path, juce::PathStrokeType (0.85f, joint, ends));
-            g.setColour (juce::Colours::white.withAlpha (0.55f));
-            g.strokePath (path, juce::PathStrokeType (0.3f, joint, ends));
-        }
+    // Only the nearest row moves between freezes: the ground and the frozen rows are one picture,
+    // redrawn when a row freezes, the size or the theme changes, or pause stops the ripple. The rows
+    // that stay frozen after the next freeze are known ahead, so the next picture is drawn a third
+    // at a time between freezes and the freeze itself adds only the row it froze.
+    auto& c = fieldCache;
+    const auto generation = ThemePalette::instance().generation;
+    const int frozen = rows - 1;
+    const bool sameLook = c.picture.image.isValid() && c.width == getWidth() && c.height == getHeight() && c.generation == generation
+                          && c.resets == fieldResets && c.paused == paused && c.rows == rows && c.points == L + 1;
+    auto startPicture = [&] (CachedPicture& p) {
+        if (p.image.getWidth() != juce::jmax (1, getWidth()) || p.image.getHeight() != juce::jmax (1, getHeight()))
+            p.image = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true, juce::SoftwareImageType());
         else
-        {
-            const float mainAlpha = 0.22f * o + 0.035f;
-            g.setColour (shown.withAlpha (0.24f * mainAlpha));
-            g.strokePath (path, juce::PathStrokeType (1.6f, joint, ends));
-            g.setColour (shown.withAlpha (mainAlpha));
-            g.strokePath (path, juce::PathStrokeType (0.55f, joint, ends));
-        }
-        if (row % 2 == 0 && previousRowPoints.size() == rowPoints.size())
-        {
-            const int step = L / 18 < 7 ? 6 : L / 18;
-            // One path for all of a row's connections: one edge table instead of one per line.
-            juce::Path links;
-            for (int j = 0; j <= L; j += step)
-                links.addLineSegment ({previousRowPoints[(size_t) j], rowPoints[(size_t) j]}, 0.45f);
-            g.setColour (shown.withAlpha (nearest ? 0.28f : 0.08f * o + 0.035f));
-            g.fillPath (links);
-        }
-        if (row > rows / 2)
-        {
-            juce::Path area (path);
-            area.lineTo (rowPoints.back().x, yc);
-            area.lineTo (rowPoints.front().x, yc);
-            area.closeSubPath();
-            g.setGradientFill (juce::ColourGradient (shown.withAlpha (nearest ? 0.1f : 0.018f), 0.0f, yb,
-                                                     colour.withAlpha (0.0f), 0.0f, yc, false));
-            g.fillPath (area);
-        }
-        std::swap (previousRowPoints, rowPoints);
+            p.image.clear (p.image.getBounds());
+        juce::Graphics ig (p.image);
+        drawBackground (ig, r);
+    };
+    // Draws rows from..to - 1 of a picture; offset 1 reads them from the rows that will move there.
+    auto drawRows = [&] (CachedPicture& p, int from, int to, int offset, std::vector<juce::Point<float>>& carried) {
+        juce::Graphics ig (p.image);
+        // The nearest rows run wider than the panel; they stop at its edge.
+        ig.reduceClipRegion (r.toNearestInt());
+        previousRowPoints = carried;
+        for (int row = from; row < to; ++row)
+            paintFieldRow (ig, row, row + offset, f);
+        carried = previousRowPoints;
+    };
+    auto finish = [&] {
+        c.picture.split (r.reduced (4.0f));
+        c.shifts = fieldShifts;
+        c.nextRows = -1;
+        ++fieldPictureBuilds;
+    };
+    if (sameLook && c.shifts == fieldShifts - 1 && c.nextRows >= 0)
+    {
+        // The freeze the next picture was drawn for.
+        std::swap (c.picture, c.next);
+        c.carried = c.nextCarried;
+        drawRows (c.picture, c.nextRows, frozen, 0, c.carried);
+        finish();
     }
+    else if (!sameLook || c.shifts != fieldShifts)
+    {
+        startPicture (c.picture);
+        c.carried.clear();
+        drawRows (c.picture, 0, frozen, 0, c.carried);
+        c.width = getWidth(), c.height = getHeight(), c.generation = generation;
+        c.resets = fieldResets, c.paused = paused, c.rows = rows, c.points = L + 1;
+        finish();
+    }
+    else if (!paused && c.nextRows < frozen - 1)
+    {
+        if (c.nextRows < 0)
+        {
+            startPicture (c.next);
+            c.nextRows = 0;
+            c.nextCarried.clear();
+        }
+        // A third of the work each frame: a row costs about its width, twice that with its fill.
+        auto cost = [&] (int row) {
+            const float o = (float) row / (float) (rows - 1);
+            return (0.92f * o + 0.38f) * (row > rows / 2 ? 2.0f : 1.0f);
+        };
+        float total = 0.0f;
+        for (int row = 0; row < frozen - 1; ++row)
+            total += cost (row);
+        int to = c.nextRows;
+        for (float spent = 0.0f; to < frozen - 1 && (to == c.nextRows || spent + cost (to) <= total / 3.0f + 0.01f); ++to)
+            spent += cost (to);
+        drawRows (c.next, c.nextRows, to, 1, c.nextCarried);
+        c.nextRows = to;
+    }
+    c.picture.draw (g, getLocalBounds());
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (r.toNearestInt());
+    previousRowPoints = c.carried;
+    paintFieldRow (g, rows - 1, rows - 1, f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
 }

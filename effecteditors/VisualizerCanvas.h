@@ -15,7 +15,8 @@ class VisualizerEffectProcessor;
 // copies, taken from the processor under the processor's analysis flag,
 // which it only tries: a held flag leaves the last copies in place. The
 // static parts of each mode are drawn once into a background image and kept
-// until the mode, the size or the theme changes. Message thread.
+// until the mode, the size or the theme changes; the 3D field's frozen rows are
+// one more picture, drawn ahead between freezes. Message thread.
 class VisualizerCanvas : public EditorVisualizer
 {
 public:
@@ -53,6 +54,8 @@ public:
     static void mapSpectrum (const float* bins, int n, double sampleRate, int points, std::vector<float>& out);
     // Background pictures rebuilt so far (mode, size or theme changes only).
     int getBackgroundBuilds() const noexcept { return backgroundBuilds; }
+    // Pictures of the 3D field's ground and frozen rows drawn so far (one per freeze, size or theme change).
+    int getFieldPictureBuilds() const noexcept { return fieldPictureBuilds; }
 
     // The amplitude grid of the waveform and scope: lines at +1 .. -1 across the plot, labels
     // in 16 x 10 boxes at the drawing rectangle's left edge.
@@ -87,15 +90,25 @@ private:
     void fillSpectrogramImage (int w, int h);
     void paintMeters (juce::Graphics& g, juce::Rectangle<float> r);
     void paintField (juce::Graphics& g, juce::Rectangle<float> r);
+    struct FieldFrame;
+    void paintFieldRow (juce::Graphics& g, int row, int historyRow, const FieldFrame& f);
 
     int mode = 4, channels = 0;
     bool paused = false;
     Copies data;
 
-    struct Background
+    // A cached picture drawn each frame: inside its opaque area copied without blending, only
+    // the margins and corners blended.
+    struct CachedPicture
     {
         juce::Image image, opaque;
         juce::Rectangle<int> opaqueArea;
+        void split (juce::Rectangle<float> inner);
+        void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;
+    };
+    struct Background
+    {
+        CachedPicture picture;
         int mode = -1, width = 0, height = 0;
         juce::uint64 generation = 0;
     } background;
@@ -116,6 +129,21 @@ private:
     std::vector<float> fieldHistory, fieldCurrent;
     int fieldRowCount = 0, fieldPointCount = 0;
     double lastShiftMs = 0.0;
+    // Counts the history's shifts and resets: the frozen rows' picture is redrawn when they move.
+    int fieldShifts = 0, fieldResets = 0;
+    struct FieldCache
+    {
+        CachedPicture picture, next;
+        int width = 0, height = 0, rows = 0, points = 0, shifts = -1, resets = -1;
+        bool paused = false;
+        juce::uint64 generation = 0;
+        // The screen points of the last row drawn into each picture (in the finished one the
+        // newest frozen row, where the live row's links start).
+        std::vector<juce::Point<float>> carried, nextCarried;
+        // Rows of the next picture drawn so far, -1 before it is started.
+        int nextRows = -1;
+    } fieldCache;
+    int fieldPictureBuilds = 0;
     std::vector<juce::Point<float>> previousRowPoints, rowPoints;
     struct MeterText
     {

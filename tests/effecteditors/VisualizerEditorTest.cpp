@@ -183,6 +183,63 @@ TEST_F (VisualizerEditor, TheFieldFreezesARowEvery120MsAndStartsEmpty)
     EXPECT_NEAR (panel.canvas.fieldValue (rows - 1, mid), std::tanh (1.8f * (0.5f * (l + r) + 0.35f * (l - r))), 1.0e-5f);
 }
 
+// Between freezes only the live row is drawn anew over the picture of the frozen ones.
+TEST_F (VisualizerEditor, TheFieldRedrawsItsFrozenRowsOnlyWhenOneFreezes)
+{
+    panel.setBounds (0, 0, 400, 320);
+    panel.modeButton (5).onClick();
+    fillTestSignal (panel.canvas);
+    double now = 5000.0;
+    panel.canvas.nowMs = [&now] { return now; };
+    auto& c = panel.canvas;
+    const auto first = EditorTest::paintOf (c);
+    const int built = c.getFieldPictureBuilds();
+    struct Step
+    {
+        double ms;
+        int write;
+        int moreBuilds;
+        const char* why;
+    };
+    int builds = built;
+    juce::Image previous = first;
+    for (const auto& step : {Step{33.0, 300, 0, "the live row moves, nothing freezes"}, Step{33.0, 600, 0, "66 ms after the freeze"},
+                             Step{64.0, 900, 1, "130 ms: a row froze"}, Step{33.0, 1200, 0, "after that freeze"}})
+    {
+        now += step.ms;
+        c.copies().write = step.write;
+        const auto image = EditorTest::paintOf (c);
+        builds += step.moreBuilds;
+        EXPECT_EQ (c.getFieldPictureBuilds(), builds) << step.why;
+        EXPECT_GT (VirodadTest::differingPixels (image, previous), 0) << step.why << ": the live row is drawn every frame";
+        previous = image;
+    }
+    {
+        // The picture drawn ahead, a third a frame, against one drawn whole: the same rows in the same
+        // places. A second apart, the ripple's phase is the same for both.
+        now += 130.0;
+        EditorTest::paintOf (c);
+        for (int i = 0; i < 3; ++i)
+            EditorTest::paintOf (c);
+        now += 1000.0;
+        const auto ahead = EditorTest::paintOf (c);
+        ThemePalette::resetToDefaultsForTesting();
+        const auto whole = EditorTest::paintOf (c);
+        builds += 3;
+        EXPECT_EQ (c.getFieldPictureBuilds(), builds);
+        EXPECT_EQ (VirodadTest::differingPixels (ahead, whole), 0);
+    }
+    c.setPaused (true);
+    EditorTest::paintOf (c);
+    EXPECT_EQ (c.getFieldPictureBuilds(), builds + 1) << "pause stops the ripple";
+    now += 500.0;
+    EditorTest::paintOf (c);
+    EXPECT_EQ (c.getFieldPictureBuilds(), builds + 1) << "no freezes while paused";
+    panel.setBounds (0, 0, 420, 320);
+    EditorTest::paintOf (c);
+    EXPECT_EQ (c.getFieldPictureBuilds(), builds + 2) << "a new size";
+}
+
 TEST_F (VisualizerEditor, MeterReadoutsAndTheirTextCache)
 {
     panel.setBounds (0, 0, 400, 320);

@@ -858,6 +858,15 @@ public:
     Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
     Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept { return tutorialGesture.get(); }
     bool isTutorialGestureRunning() const noexcept { return tutorialGesture != nullptr && tutorialGesture->isRunning(); }
+    // Whether the overlay shows anything; false before it exists (installed with it).
+    bool isTutorialOverlayBusy() const { return tutorialOverlayBusy && tutorialOverlayBusy(); }
+    // The tutorial player's control bar and input shield while a lesson runs
+    // (null otherwise): gestures look past them, and the shield takes the
+    // keyboard focus back when a gesture ends.
+    void setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield);
+    // Takes up the arrangement's and the clips' finished background work now
+    // (stretches, pitch renders) instead of at their posted calls.
+    void drainBackgroundResults();
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
@@ -1121,6 +1130,8 @@ private:
     // abandoned in the tear-down; the overlay is a child made on first use.
     std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
     std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
+    std::function<bool()> tutorialOverlayBusy;
+    juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 

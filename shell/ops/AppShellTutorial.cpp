@@ -6,6 +6,7 @@
 
 #include "remote/ControlReplies.h"
 #include "remote/gestures/GestureParams.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
@@ -46,10 +47,22 @@ Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
         tutorialOverlay->setSystemInputAllowed (testMode);
         addAndMakeVisible (*tutorialOverlay);
         tutorialOverlay->setBounds (getLocalBounds());
+        // One for the shell, one process-wide that turns knob value bubbles off
+        // while a step shows; both outlive the overlay harmlessly.
+        const auto busy = [overlay = juce::Component::SafePointer<Virodad::TutorialOverlay> (tutorialOverlay.get())]
+        { return overlay != nullptr && overlay->isBusy(); };
+        tutorialOverlayBusy = busy;
+        MappedKnob::valuePopupSuppressed() = busy;
     }
     tutorialOverlay->setAlwaysOnTop (true);
     tutorialOverlay->toFront (false);
     return *tutorialOverlay;
+}
+
+void AppShell::setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield)
+{
+    tutorialControlBar = controlBar;
+    tutorialInputShield = inputShield;
 }
 
 void AppShell::finishTutorialGestureAndCloseMenus()
@@ -142,6 +155,8 @@ juce::var AppShell::startTutorialGesture (juce::Component& target, const Tutoria
                 case Gesture::finished:
                     o.setGesturePointerActive (false);
                     o.setKeyCaps ({});
+                    if (auto* shield = shell->tutorialInputShield.getComponent(); shield != nullptr && shield->isShowing())
+                        shield->grabKeyboardFocus();
                     break;
                 case Gesture::approach:
                 case Gesture::moving:
@@ -228,7 +243,8 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     for (int i = getNumChildComponents(); --i >= 0 && found == nullptr;)
     {
         auto* child = getChildComponent (i);
-        if (child == tutorialOverlay.get() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
+        if (child == tutorialOverlay.get() || child == tutorialControlBar.getComponent()
+            || child == tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
             continue;
         found = child->getComponentAt (child->getLocalPoint (this, centre).roundToInt());
     }

@@ -2,9 +2,12 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // The tutorial and gesture commands on the real window: replies, timing
 // rules, what the overlay shows, and pop-ups kept inside the window while a
@@ -119,12 +122,39 @@ TEST_F (TutorialCommands, TheOverlayShowsWhatTheTutorialCommandsAsk)
     ASSERT_TRUE (ok (run ("tutorial.clear")));
     EXPECT_FALSE (overlay->isHighlightActive());
     EXPECT_TRUE (overlay->isBusy()) << "the pointer stays until a full clear";
+    EXPECT_TRUE (shell->isTutorialOverlayBusy());
+    ASSERT_TRUE (MappedKnob::valuePopupSuppressed());
+    EXPECT_TRUE (MappedKnob::valuePopupSuppressed()()) << "knob value bubbles stay off while a step shows";
     ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
     EXPECT_FALSE (overlay->isBusy());
+    EXPECT_FALSE (shell->isTutorialOverlayBusy());
+    EXPECT_FALSE (MappedKnob::valuePopupSuppressed()());
     window->setSize (1200, 900);
     EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds()) << "the overlay resizes with the window";
     // Commands from a lesson (no control-command mark) draw the arrow even in test mode.
     EXPECT_FALSE (overlay->drivesSystemPointer());
+}
+
+// A lesson's input shield covers the window: gestures look past it to what
+// lies under the anchor, and it takes the keyboard focus back afterwards.
+TEST_F (TutorialCommands, GesturesLookPastTheLessonsInputShield)
+{
+    juce::Component shield, bar;
+    shield.setWantsKeyboardFocus (true);
+    shell->addAndMakeVisible (shield);
+    shield.setBounds (shell->getLocalBounds());
+    shell->setTutorialPlayerComponents (&bar, &shield);
+    const auto before = shell->getStore().getState().project.metronomeEnabled;
+    const auto reply = run ("ui.gesture", R"({"from": "transport/metronome", "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return shell->getStore().getState().project.metronomeEnabled != before; }, 3000));
+
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 0, "holdMs": 0, "settleMs": 0})")));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! shell->isTutorialGestureRunning(); }, 3000));
+    EXPECT_TRUE (shield.hasKeyboardFocus (false)) << "the shield has the keys again";
+    shell->setTutorialPlayerComponents (nullptr, nullptr);
+    shell->removeChildComponent (&shield);
 }
 
 TEST_F (TutorialCommands, MenusOpenInsideTheWindowWhileAGestureRuns)
@@ -219,5 +249,55 @@ TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
     EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/x").valid);
     EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/1/volume").valid);
     EXPECT_EQ (AppShell::parseArrangementClipAnchor ("clip/selected/4/fadeout-curve").part, 7);
+}
+} // namespace
+
+namespace
+{
+// The fade handles, the gain handle and a spot inside an audio clip are
+// pressed where the lane finds them, and their drags edit the clip.
+TEST_F (TutorialCommands, ArrangementGesturesReachTheFadesTheGainAndSpotsInsideAClip)
+{
+    auto reply = run ("track.create", R"({"type": "sample"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "sample", "startBeat": 4, "lengthBeats": 8})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = static_cast<juce::int64> (reply["data"]["contentId"]);
+    pumpMessages (50);
+    const auto at = [track] (const juce::String& rest) { return "clip/" + juce::String (track) + rest; };
+    const auto clip = [&] { return *shell->getStore().getState().findContent (id); };
+    const auto play = [&] (const juce::String& json)
+    {
+        const auto r = run ("arrangement.gesture", json);
+        EXPECT_TRUE (ok (r)) << json << " " << juce::JSON::toString (r);
+        pumpMessages (30);
+        return r;
+    };
+
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/6/fadein-curve") + R"("})")),
+               "from anchor not found: " + at ("/6/fadein-curve"))
+        << "a fade curve shows only where there is a fade";
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/6/at/20") + R"("})")),
+               "from anchor not found: " + at ("/6/at/20"))
+        << "a spot outside the clip";
+
+    reply = play (R"({"from": ")" + at ("/6/fadein") + R"(", "dxBeats": 1, "instant": true})");
+    EXPECT_EQ (static_cast<juce::int64> (reply["data"]["contentId"]), id);
+    EXPECT_NEAR (clip().fadeInBeats, 1.0, 1e-3);
+    play (R"({"from": ")" + at ("/6/fadeout") + R"(", "toBeat": 10, "instant": true})");
+    EXPECT_NEAR (clip().fadeOutBeats, 2.0, 1e-3);
+
+    // The curve handle now exists; dragged to the top of the body it bends fully.
+    play (R"({"from": ")" + at ("/6/fadein-curve") + R"(", "dy": -200, "instant": true})");
+    EXPECT_NEAR (clip().fadeInCurveY, 1.0, 1e-3);
+
+    // 20 pixels up raise the gain by 5 dB.
+    play (R"({"from": ")" + at ("/6/gain") + R"(", "dy": -20, "instant": true})");
+    EXPECT_NEAR (20.0 * std::log10 ((double) clip().sampleGain), 5.0, 0.01);
+
+    // A spot inside the clip: a drag from beat 7 moves the whole clip by a beat.
+    play (R"({"from": ")" + at ("/6/at/7/y/0.5") + R"(", "dxBeats": 1, "instant": true})");
+    EXPECT_NEAR (clip().startBeat, 5.0, 1e-6);
 }
 } // namespace

@@ -305,6 +305,7 @@ void AppShell::tearDown()
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
     arrangementPanel.isSampleEditorActive = nullptr;
+    arrangementPanel.onRulerLaneHidden = nullptr;
     arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();

@@ -874,6 +874,7 @@ public:
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
     juce::var handleArrangementGesture (const juce::var& params);
+    juce::var handleLanesGesture (const juce::var& params);
     // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
     struct ArrangementClipAnchor
     {

@@ -301,3 +301,55 @@ TEST_F (TutorialCommands, ArrangementGesturesReachTheFadesTheGainAndSpotsInsideA
     EXPECT_NEAR (clip().startBeat, 5.0, 1e-6);
 }
 } // namespace
+
+namespace
+{
+// The ruler lanes above the tracks take scripted drags: a marker moved to a
+// beat, a tempo point to a tempo; refusals name what is wrong.
+TEST_F (TutorialCommands, ALanesGestureMovesAMarkerAndATempoPoint)
+{
+    ASSERT_TRUE (ok (run ("marker.add", R"({"beat": 8, "name": "Verse"})")));
+    pumpMessages (30);
+
+    struct Case
+    {
+        const char* params;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"from": "lanes/markers"})", "a whole lane is a ring, not a press point - name a spot or what is at a beat: lanes/markers"},
+        {R"({"from": "lanes/markers/at/8", "kind": "spin"})", "kind must be drag, click, doubleClick or hover"},
+        {R"({"from": "lanes/markers/at/8", "button": "right"})", "the right button clicks (it opens a menu): lanes/markers/at/8"},
+        {R"({"from": "lanes/header/tempo", "kind": "click"})", "a row header takes a right-click (the lane menu): lanes/header/tempo"},
+        {R"({"from": "lanes/markers/at/9", "dx": 5})", "from anchor not on screen: lanes/markers/at/9"},
+        {R"({"from": "lanes/markers/at/8", "kind": "click", "dx": 5})", "dx is a drag's destination: lanes/markers/at/8"},
+        {R"({"from": "lanes/markers/beat/5", "dx": 5})", "a drag starts on a flag, a badge, a chord or a tempo point: lanes/markers/beat/5"},
+        {R"({"from": "lanes/markers/at/8", "toBeat": -1})", "toBeat must be a beat (>= 0): -1"},
+        {R"({"from": "lanes/markers/at/8", "toBpm": 120})", "toBpm drags a tempo point (lanes/tempo/at/<b>): lanes/markers/at/8"},
+        {R"({"from": "lanes/tempo/at/0", "toBpm": 5000})", "toBpm is outside the tempo lane's range: 5000"},
+        {R"({"from": "lanes/markers/at/8"})", "a drag needs a destination (to, toBeat, toBpm, dxBeats, dx or dy): lanes/markers/at/8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (error (run ("lanes.gesture", c.params)), c.message) << c.params;
+    EXPECT_FALSE (shell->isTutorialGestureRunning()) << "nothing started";
+
+    auto reply = run ("lanes.gesture", R"({"from": "lanes/markers/at/8", "toBeat": 12, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    pumpMessages (30);
+    const auto& markers = shell->getStore().getState().project.markers;
+    ASSERT_EQ (markers.size(), 1u);
+    EXPECT_NEAR (markers[0].beat, 12.0, 1e-6);
+    EXPECT_EQ (markers[0].name, "Verse");
+
+    reply = run ("lanes.gesture", R"({"from": "lanes/tempo/at/0", "toBpm": 130, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    pumpMessages (30);
+    const auto& project = shell->getStore().getState().project;
+    const double bpm = project.tempoPoints.empty() ? project.bpm : project.tempoPoints.front().bpm;
+    EXPECT_NEAR (bpm, 130.0, 1.5);
+
+    // A right click is what a row header takes.
+    EXPECT_TRUE (ok (run ("lanes.gesture", R"({"from": "lanes/header/tempo", "kind": "click", "button": "right", "instant": true})")));
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+} // namespace

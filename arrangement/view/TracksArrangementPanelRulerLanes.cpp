@@ -107,7 +107,8 @@ bool TracksArrangementPanel::resolveLanesGestureAnchor (const juce::String& text
     if (! rulerLanes->isVisible (row))
         return false;
     const auto height = (float) rulerLanes->infos()[(size_t) row].height;
-    if (a.kind == Anchor::header)
+    // A row header, and a whole lane, are its label in the track-info column.
+    if (a.kind == Anchor::header || (a.kind == Anchor::wholeLane && a.lane < Anchor::chords))
     {
         if (! isShowing())
             return false;

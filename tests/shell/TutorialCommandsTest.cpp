@@ -242,6 +242,10 @@ TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
     ASSERT_NE (clip, nullptr);
     EXPECT_NEAR (clip->lengthBeats, 6.0, 1e-6);
 
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": ")" + at ("/4/body") + R"("})")))
+        << "a clip anchor is a tutorial target too";
+    EXPECT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+
     const auto parsed = AppShell::parseArrangementClipAnchor ("clip/2/1.5/at/3/y/7");
     EXPECT_TRUE (parsed.valid);
     EXPECT_EQ (parsed.part, 9);
@@ -340,6 +344,12 @@ TEST_F (TutorialCommands, ALanesGestureMovesAMarkerAndATempoPoint)
     ASSERT_EQ (markers.size(), 1u);
     EXPECT_NEAR (markers[0].beat, 12.0, 1e-6);
     EXPECT_EQ (markers[0].name, "Verse");
+    // The tutorial commands point at the same anchors.
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": "lanes/markers/at/12"})")));
+    EXPECT_EQ (error (run ("tutorial.highlight", R"({"target": "lanes/markers/at/8"})")),
+               "highlight needs a resolvable 'target' or 'x','y','w','h'");
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": "lanes/tempo"})")));
+    EXPECT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
 
     reply = run ("lanes.gesture", R"({"from": "lanes/tempo/at/0", "toBpm": 130, "instant": true})");
     ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);

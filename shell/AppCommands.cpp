@@ -34,7 +34,10 @@ void AppShell::registerLaneToggle (int number, const juce::String& id, const juc
                              [this, row] (const juce::var&)
                              {
                                  if (row >= 0 && row < (int) laneVisible.size())
+                                 {
                                      laneVisible[(size_t) row] = !laneVisible[(size_t) row];
+                                     arrangementPanel.setRulerLaneVisible (row, laneVisible[(size_t) row]);
+                                 }
                                  menuItemsChanged();
                                  return juce::var();
                              });

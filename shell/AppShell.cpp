@@ -20,6 +20,7 @@
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "sync/TransportCoordinator.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/MidiCCCoalescer.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
@@ -258,6 +259,8 @@ void AppShell::tearDown()
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
     Virodad::TutorialPopupHost::setHostProvider ({});
+    if (tutorialOverlay != nullptr)
+        MappedKnob::valuePopupSuppressed() = {};
     modelCacheCheck.reset(); // kills a running probe and joins its thread
     clockTasks.clear();
     // A last backup of every running MIDI recording before its writer stops.
@@ -302,6 +305,7 @@ void AppShell::tearDown()
     // transport stops without a store notification.
     arrangementPanel.onIntent = nullptr;
     arrangementPanel.isSampleEditorActive = nullptr;
+    arrangementPanel.onRulerLaneHidden = nullptr;
     arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     shutDownStateStore();

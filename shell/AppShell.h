@@ -878,6 +878,15 @@ public:
     Virodad::TutorialOverlay* getTutorialOverlay() noexcept { return tutorialOverlay.get(); }
     Virodad::SyntheticPointerGesture* getTutorialGesture() noexcept { return tutorialGesture.get(); }
     bool isTutorialGestureRunning() const noexcept { return tutorialGesture != nullptr && tutorialGesture->isRunning(); }
+    // Whether the overlay shows anything; false before it exists (installed with it).
+    bool isTutorialOverlayBusy() const { return tutorialOverlayShowing && tutorialOverlayShowing(); }
+    // The tutorial player's control bar and input shield while a lesson runs
+    // (null otherwise): gestures look past them, and the shield takes the
+    // keyboard focus back when a gesture ends.
+    void setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield);
+    // Takes up the arrangement's and the clips' finished background work now
+    // (stretches, pitch renders) instead of at their posted calls.
+    void drainBackgroundResults();
     juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
@@ -885,6 +894,7 @@ public:
     juce::var handleBeatsGesture (const juce::var& params);
     juce::var handleRoutingGesture (const juce::var& params);
     juce::var handleArrangementGesture (const juce::var& params);
+    juce::var handleLanesGesture (const juce::var& params);
     // "clip/<track>/<beat>[/<part>]" or "clip/<track>/<beat>/at/<beat2>[/y/<fraction>]".
     struct ArrangementClipAnchor
     {
@@ -1144,8 +1154,10 @@ private:
     // abandoned in the tear-down; the overlay is a child made on first use.
     std::unique_ptr<Virodad::SyntheticPointerGesture> tutorialGesture;
     std::unique_ptr<Virodad::TutorialOverlay> tutorialOverlay;
-    // Had the keyboard focus before the running tutorial gesture; given back at its end.
+    // Had the keyboard focus before the running tutorial gesture; given back at its end
+    // unless a lesson's input shield is showing, which takes it instead.
     juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
+    juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 

@@ -24,6 +24,7 @@ ShellControlHost::ShellControlHost (AppShell& owner) : shell (owner), surfaceCom
     executor.add ("pianoroll.gesture", [this] (const ControlCall& call) { return shell.handlePianoRollGesture (call.params); });
     executor.add ("beats.gesture", [this] (const ControlCall& call) { return shell.handleBeatsGesture (call.params); });
     executor.add ("arrangement.gesture", [this] (const ControlCall& call) { return shell.handleArrangementGesture (call.params); });
+    executor.add ("lanes.gesture", [this] (const ControlCall& call) { return shell.handleLanesGesture (call.params); });
     executor.add ("routing.gesture", [this] (const ControlCall& call) { return shell.handleRoutingGesture (call.params); });
     executor.add ("ui.gesture", [this] (const ControlCall& call) { return shell.handleTutorialCommand (call.method, call.params); });
     executor.add ("tutorial.prepareLayout", [this] (const ControlCall& call) { return shell.prepareTutorialLayout (call.params); });

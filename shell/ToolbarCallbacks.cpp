@@ -271,6 +271,8 @@ void AppShell::toggleTempoAndSignatureLanes()
     const bool visible = !(isLaneVisible ((int) Row::timeSignature) && isLaneVisible ((int) Row::tempo));
     laneVisible[(size_t) Row::timeSignature] = visible;
     laneVisible[(size_t) Row::tempo] = visible;
+    arrangementPanel.setRulerLaneVisible ((int) Row::timeSignature, visible);
+    arrangementPanel.setRulerLaneVisible ((int) Row::tempo, visible);
     saveSettings();
     menuItemsChanged();
 }

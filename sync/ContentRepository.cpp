@@ -130,17 +130,29 @@ ContentRepository::ContentRepository (HostAudioProcessor& e, Virodad::PitchRende
     : engine (e), pitchState (std::make_shared<AsyncPitchState>())
 {
     pitchState->owner = this;
-    // The worker only posts: the result reaches the repository on the message
-    // thread, and only while the repository still exists.
+    // The worker only queues and posts: the result reaches the repository on
+    // the message thread (the posted call or an earlier applyFinishedPitchRenders),
+    // and only while the repository still exists.
     scheduler = std::make_unique<Virodad::PitchRenderScheduler> (
         [state = pitchState] (Virodad::PitchRenderResult result)
         {
+            {
+                const std::lock_guard<std::mutex> lock (state->mutex);
+                if (state->owner == nullptr)
+                    return;
+                state->finished.push_back (std::move (result));
+            }
             juce::MessageManager::callAsync (
-                [state, result = std::move (result)]
+                [state]
                 {
-                    const std::lock_guard<std::mutex> lock (state->mutex);
-                    if (state->owner != nullptr)
-                        state->owner->applyPitchRenderResult (result);
+                    ContentRepository* owner = nullptr;
+                    {
+                        const std::lock_guard<std::mutex> lock (state->mutex);
+                        owner = state->owner;
+                    }
+                    // The owner is cleared only on this thread, so it cannot go meanwhile.
+                    if (owner != nullptr)
+                        owner->applyFinishedPitchRenders();
                 });
         },
         std::move (renderer));
@@ -610,6 +622,18 @@ bool ContentRepository::adoptPitchResult (Track& track, TrackContent& clip, cons
     if (adopted && pitchRenderApplied)
         pitchRenderApplied (clip.uniqueId);
     return adopted;
+}
+
+int ContentRepository::applyFinishedPitchRenders()
+{
+    std::vector<Virodad::PitchRenderResult> taken;
+    {
+        const std::lock_guard<std::mutex> lock (pitchState->mutex);
+        taken.swap (pitchState->finished);
+    }
+    for (const auto& result : taken)
+        applyPitchRenderResult (result);
+    return (int) taken.size();
 }
 
 void ContentRepository::applyPitchRenderResult (const Virodad::PitchRenderResult& result)

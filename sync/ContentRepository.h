@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace VirodadStore
 {
@@ -82,6 +83,10 @@ public:
     void stashDecodedSample (const juce::String& path, const juce::AudioBuffer<float>& audio, double sampleRate);
     void clearDecodedSamples();
 
+    // Adopts the pitch renders that finished already (their posted calls then
+    // find nothing); the number taken. Message thread.
+    int applyFinishedPitchRenders();
+
     // Renders every still pending pitch render now, on this thread; the number rendered.
     int settlePendingPitchRenders();
 
@@ -89,10 +94,14 @@ public:
     int pitchRendersInFlight() const { return scheduler->pendingCount(); }
 
 private:
+    // Hand-off from the scheduler's worker: it appends results to `finished`
+    // under `mutex`; the message thread takes them all at once. A result that
+    // arrives after the destructor cleared `owner` is dropped.
     struct AsyncPitchState
     {
         std::mutex mutex;
         ContentRepository* owner = nullptr; // cleared under mutex by the destructor
+        std::vector<Virodad::PitchRenderResult> finished;
     };
 
     void syncContentsDeferringRebuilds (const AppState& state);

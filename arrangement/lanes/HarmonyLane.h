@@ -10,6 +10,8 @@
 #include "Common/MusicalTime.h"
 #include "arrangement/lanes/HarmonyLaneNaming.h"
 
+#include "remote/gestures/GestureAnchors.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -47,6 +49,11 @@ public:
     int chordGrabZone (juce::Point<int> p, int chordIndex) const; // 0 none, 1 body, 2 left edge, 3 right edge
     juce::Rectangle<int> scaleChangeBounds (int index) const;
     int scaleChangeIndexAtPoint (juce::Point<int> p) const;
+    // Where a scripted gesture presses: the lane or one of its rows, a free
+    // spot, the chord (or its start or end) or the scale change at a beat;
+    // false when there is none (lane coordinates).
+    bool findGestureTarget (const Virodad::LanesGesture::Anchor& target, juce::Rectangle<float>& area,
+                            float& anchorX) const;
     double snapBeat (double beat) const;
     Virodad::HarmonyScaleEvent scaleAt (double beat) const;
     double newChordLength (double beat) const;

@@ -10,6 +10,8 @@
 
 #include "store/ProjectState.h"
 
+#include "remote/gestures/GestureAnchors.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -43,6 +45,10 @@ public:
     std::vector<Item> buildItems() const;
     juce::Rectangle<int> itemBounds (const Item& item) const;
     int itemIndexAt (juce::Point<int> p) const;
+    // Where a scripted gesture presses: a free spot, a marker at a beat, the
+    // start or the end flag; false when there is none (lane coordinates).
+    bool findGestureTarget (const Virodad::LanesGesture::Anchor& target, juce::Rectangle<float>& area,
+                            float& anchorX) const;
     double snapBeat (double beat) const;
     const std::vector<VirodadStore::MarkerState>& getMarkers() const noexcept { return markers; }
     double getSongStart() const noexcept { return songStartBeat; }

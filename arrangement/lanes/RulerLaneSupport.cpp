@@ -34,4 +34,22 @@ void followAutoScroll (juce::Component& lane, const std::function<bool (juce::Po
         return;
     lane.beginDragAutoRepeat (autoScroll (e.getScreenPosition()) ? autoScrollIntervalMs : 0);
 }
+juce::Range<int> widestHitRun (int from, int width, const std::function<bool (int x)>& hits)
+{
+    juce::Range<int> best;
+    int start = -1;
+    for (int x = from; x <= from + width; ++x)
+    {
+        const bool in = x < from + width && hits (x);
+        if (in && start < 0)
+            start = x;
+        else if (! in && start >= 0)
+        {
+            if (x - start > best.getLength())
+                best = {start, x};
+            start = -1;
+        }
+    }
+    return best;
+}
 } // namespace Virodad::RulerLane

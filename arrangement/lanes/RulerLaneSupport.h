@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace Virodad::RulerLane
 {
 constexpr int dragThresholdPixels = 3;
@@ -26,4 +28,9 @@ void repaintPlayheadMove (juce::Component& lane, double oldBeat, double newBeat,
 // drag every 30 ms while that scrolls.
 void followAutoScroll (juce::Component& lane, const std::function<bool (juce::Point<int>)>& autoScroll,
                        const juce::MouseEvent& e);
+
+// For scripted gestures: the widest run of consecutive x from `from` to
+// from + width - 1 where `hits` holds (the first of equally wide runs), so a
+// press lands on the visible part of an item others overlap; empty when none.
+juce::Range<int> widestHitRun (int from, int width, const std::function<bool (int x)>& hits);
 } // namespace Virodad::RulerLane

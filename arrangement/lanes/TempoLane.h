@@ -11,6 +11,8 @@
 #include "Common/MusicalTime.h"
 #include "widgets/AutomationLaneEditor.h"
 
+#include "remote/gestures/GestureAnchors.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -36,6 +38,10 @@ public:
     juce::String maxBpmText() const { return formatBpm (displayMaxBpm); }
     juce::String minBpmText() const { return formatBpm (displayMinBpm); }
     bool bpmToY (double bpm, float& y) const;
+    // Where a scripted gesture presses: a free spot at a beat and BPM, the
+    // point at a beat or the curve handle after it; false when there is none.
+    bool findGestureTarget (const Virodad::LanesGesture::Anchor& target, juce::Rectangle<float>& area,
+                            float& anchorX) const;
     static juce::String formatBpm (double bpm);
 
     const std::vector<Virodad::TempoPoint>& getPoints() const noexcept { return points; }

@@ -10,6 +10,8 @@
 
 #include "Common/MusicalTime.h"
 
+#include "remote/gestures/GestureAnchors.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -32,6 +34,10 @@ public:
     double getPixelsPerBeat() const noexcept { return pixelsPerBeat; }
     juce::Rectangle<int> chipBounds (int index) const;
     int chipIndexAt (juce::Point<int> p) const;
+    // Where a scripted gesture presses: a free spot or the change at a beat;
+    // false when there is none (lane coordinates).
+    bool findGestureTarget (const Virodad::LanesGesture::Anchor& target, juce::Rectangle<float>& area,
+                            float& anchorX) const;
     int getRepaintRequestCount() const noexcept { return repaintRequests; }
 
     // The menu's choices (1 edit, 2 delete, 3 hide) for the chip at the index.

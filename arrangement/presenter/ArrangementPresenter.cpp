@@ -43,6 +43,11 @@ void ArrangementPresenter::refresh (Arrangement::ArrangementPanelPort& panel)
     timeline.meterPoints = state.project.meterPoints;
     timeline.tempoPoints = state.project.tempoPoints;
     timeline.gridSnap = state.editorView.gridSnapBeats;
+    timeline.markers = state.project.markers;
+    timeline.songStartBeat = state.project.songStartBeat;
+    timeline.songEndBeat = state.project.songEndBeat;
+    timeline.harmonyScales = state.project.harmonyScaleEvents;
+    timeline.harmonyChords = state.project.harmonyChordEvents;
     panel.setTimeline (timeline);
 
     if (panel.isRefreshSuspended())

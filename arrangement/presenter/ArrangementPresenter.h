@@ -163,6 +163,8 @@ public:
     // false when some job was still unfinished.
     bool flushSampleStretches (int timeoutMs = 20000);
     int pendingStretchCount() const;
+    // Commits the stretches that finished already, without waiting for the rest.
+    void drainFinishedStretches();
 
     int getTransactionDepth() const noexcept { return transactionDepth; }
     const std::vector<int>& getPendingCrossfadeTracks() const noexcept { return pendingCrossfadeTracks; }

@@ -8,6 +8,7 @@
 #include "Common/AutomationLane.h"
 #include "Common/MusicalTime.h"
 #include "engine/TrackContent.h"
+#include "store/ProjectState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
@@ -148,5 +149,9 @@ struct TimelineInfo
     std::vector<Virodad::MeterPoint> meterPoints;
     std::vector<Virodad::TempoPoint> tempoPoints;
     double gridSnap = 0.0;
+    std::vector<VirodadStore::MarkerState> markers;
+    double songStartBeat = 0.0, songEndBeat = -1.0;
+    std::vector<Virodad::HarmonyScaleEvent> harmonyScales;
+    std::vector<Virodad::HarmonyChordEvent> harmonyChords;
 };
 } // namespace Virodad::Arrangement

@@ -456,6 +456,12 @@ bool ArrangementPresenter::flushSampleStretches (int timeoutMs)
     return stretchJobs == nullptr || stretchJobs->flush (timeoutMs);
 }
 
+void ArrangementPresenter::drainFinishedStretches()
+{
+    if (stretchJobs != nullptr)
+        stretchJobs->drainFinished();
+}
+
 int ArrangementPresenter::pendingStretchCount() const
 {
     return stretchJobs != nullptr ? stretchJobs->pendingCount() : 0;

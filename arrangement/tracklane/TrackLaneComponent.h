@@ -142,8 +142,11 @@ public:
     // the top (3, 4), the gain handle (7), else the edges (1, 2).
     EdgeHit hitTestClipHandle (juce::Point<float> p) const;
     // Where a scripted gesture presses a part of a clip: 1 the body, 2 the left
-    // edge, 3 the right edge (the zones the edge hit test takes); empty for other parts.
-    juce::Rectangle<float> clipPartArea (const ClipVM& clip, int part) const;
+    // edge, 3 the right edge, 4 and 5 the fade lengths, 6 and 7 the fade curves,
+    // 8 the gain handle, 9 the spot at atBeat and the body height fraction atY.
+    // Empty for a part the clip does not show (a fade curve without a fade,
+    // handles of a notes clip, a spot outside the clip).
+    juce::Rectangle<float> clipPartArea (const ClipVM& clip, int part, double atBeat = 0.0, double atY = 0.5) const;
     juce::int64 getFadeHandleClipId() const noexcept { return fadeHandleClipId; }
     // Gesture kinds: 1 left edge, 2 right edge, 3 fade-in, 4 fade-out, 5 fade-in
     // curve, 6 fade-out curve, 7 gain, 8 stretch from the left, 9 from the right.

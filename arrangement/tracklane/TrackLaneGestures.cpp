@@ -98,18 +98,42 @@ bool TrackLaneComponent::isStretchable (const ClipVM& c) const
            && c.pendingStretchRatio == 1.0;
 }
 
-juce::Rectangle<float> TrackLaneComponent::clipPartArea (const ClipVM& c, int part) const
+juce::Rectangle<float> TrackLaneComponent::clipPartArea (const ClipVM& c, int part, double atBeat, double atY) const
 {
     const float z = (float) pixelsPerBeat, x0 = (float) c.startBeat * z, x1 = (float) (c.startBeat + c.lengthBeats) * z;
-    const juce::Rectangle<float> body (x0, 3.0f, x1 - x0, juce::jmax (1.0f, (float) effectiveClipAreaHeight() - 6.0f));
+    const float bottom = (float) effectiveClipAreaHeight() - 3.0f, height = juce::jmax (1.0f, bottom - 3.0f);
+    const juce::Rectangle<float> body (x0, 3.0f, x1 - x0, height);
     const auto zone = edgeZoneWidth (x1 - x0);
-    if (part == 1)
-        return body;
-    if (part == 2)
-        return body.withWidth (zone);
-    if (part == 3)
-        return body.withLeft (x1 - zone);
-    return {};
+    const auto square = [] (float cx, float cy, float size)
+    { return juce::Rectangle<float> (size, size).withCentre ({cx, cy}); };
+    const bool audio = c.kind == audioKind;
+    switch (part)
+    {
+        case 1: return body;
+        case 2: return body.withWidth (zone);
+        case 3: return body.withLeft (x1 - zone);
+        // The handles sit where the lane draws them and its hit test finds them.
+        case 4: return audio ? square (x0 + (float) c.fadeInBeats * z, 6.0f, 6.0f) : juce::Rectangle<float>();
+        case 5: return audio ? square (x1 - (float) c.fadeOutBeats * z, 6.0f, 6.0f) : juce::Rectangle<float>();
+        case 6:
+            return audio && c.fadeInBeats > 0.0
+                       ? square (x0 + (float) c.fadeInBeats * z / 2.0f, bottom - (c.fadeInCurveY * 0.5f + 0.25f) * height, 5.0f)
+                       : juce::Rectangle<float>();
+        case 7:
+            return audio && c.fadeOutBeats > 0.0
+                       ? square (x1 - (float) c.fadeOutBeats * z / 2.0f, bottom - (c.fadeOutCurveY * 0.5f + 0.25f) * height, 5.0f)
+                       : juce::Rectangle<float>();
+        case 8: return audio && ! c.sampleNormalize ? square (x0 + (x1 - x0) / 2.0f, bottom - 5.0f, 8.0f) : juce::Rectangle<float>();
+        case 9:
+        {
+            // A spot inside the clip: a beat of the timeline, a height fraction of its body from the top.
+            const float x = (float) atBeat * z;
+            if (x < x0 || x > x1)
+                return {};
+            return square (x, 3.0f + (float) juce::jlimit (0.0, 1.0, atY) * height, 4.0f);
+        }
+        default: return {};
+    }
 }
 
 TrackLaneComponent::EdgeHit TrackLaneComponent::hitTestClipEdge (juce::Point<float> p, bool stretchableOnly) const

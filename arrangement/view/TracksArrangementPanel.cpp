@@ -1,6 +1,7 @@
 #include "arrangement/view/TracksArrangementPanel.h"
 
 #include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/view/RulerLaneStack.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "theme/ThemePalette.h"
 
@@ -20,6 +21,9 @@ TracksArrangementPanel::TracksArrangementPanel()
     wireEmptyAreas();
     addAndMakeVisible (*headerBar);
     addAndMakeVisible (*ruler);
+    rulerLanes = std::make_unique<RulerLaneStack> (*this);
+    rulerLanes->setPixelsPerBeat (pixelsPerBeat);
+    wireRulerLanes();
 
     infoViewport.setViewedComponent (infoContent.get(), false);
     infoViewport.setScrollBarsShown (false, false);
@@ -277,6 +281,9 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
                      l.beatsPerBar = beatsPerBar;
                      l.repaint();
                  });
+    rulerLanes->signatures.setTimeSignature (numerator, denominator, points);
+    rulerLanes->tempo.setMeterMap (meters);
+    rulerLanes->harmony.setMeterMap (meters);
     ruler->repaint();
     if (selectedSnapBeats < 0.0)
         refreshAdaptiveGrid();
@@ -307,6 +314,8 @@ void TracksArrangementPanel::setSongEndBeat (double beat)
         return;
     songEndBeat = beat;
     forEachLane ([beat] (TrackLaneComponent& l) { l.setSongEndBeat (beat); });
+    rulerLanes->markers.setContentEndBeat (beat);
+    rulerLanes->tempo.setContentEndBeat (beat);
     if (lanesContent->getWidth() < (int) (std::max (beat + 16.0, 64.0) * pixelsPerBeat))
         updateContentLayout();
 }
@@ -320,6 +329,7 @@ void TracksArrangementPanel::setPlayheadBeat (double beat, bool isPlaying)
     playing = isPlaying;
     const double shown = playing ? beat : -1.0;
     forEachLane ([shown] (TrackLaneComponent& l) { l.setPlayheadBeat (shown); });
+    rulerLanes->setPlayheadBeat (shown);
     // The ruler repaints two strips, like the lanes.
     const double first = getScrollX() / pixelsPerBeat;
     for (double b : {old, shown})
@@ -348,6 +358,7 @@ void TracksArrangementPanel::setGridSnapBeats (double beats)
                  });
     snapBeats = std::max (resolveGridBeats(), 0.0);
     forEachLane ([this] (TrackLaneComponent& l) { l.gridBeats = snapBeats; });
+    rulerLanes->setSnapBeats (snapBeats);
 }
 
 double TracksArrangementPanel::resolveGridBeats() const

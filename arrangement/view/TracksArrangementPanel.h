@@ -12,6 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class RulerLaneStack;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -103,6 +105,18 @@ public:
     int infoColumnWidth = 200;
     static constexpr int headerHeight = 30, rulerHeight = 20, zoomStripHeight = 16;
 
+    // ---- ruler lanes (rows 0 ruler, 1 markers, 2 time signature, 3 tempo, 4 harmony)
+    void setRulerLaneVisible (int row, bool visible);
+    bool isRulerLaneVisible (int row) const;
+    void setTempoLaneHeight (int height);
+    RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
+    std::function<void (int row)> onRulerLaneHidden; // a lane's own "Hide" item hid its row
+    // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel
+    // for a row header), its area there and, when asked, its beat position in the
+    // lanes' pixel scale; false when it is invalid, hidden or outside the view.
+    bool resolveLanesGestureAnchor (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
+                                    double* beatX = nullptr);
+
     // First form of the automation question: an open lane of exactly that id.
     bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
 
@@ -178,6 +192,9 @@ private:
 
     std::unique_ptr<HeaderBar> headerBar;
     std::unique_ptr<Ruler> ruler;
+    std::unique_ptr<RulerLaneStack> rulerLanes;
+    void wireRulerLanes();
+    void paintRulerLaneLabels (juce::Graphics& g);
     std::unique_ptr<InfoContent> infoContent;
     std::unique_ptr<LanesContent> lanesContent;
     WheelIgnoringViewport infoViewport, lanesViewport;

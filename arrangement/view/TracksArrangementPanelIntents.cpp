@@ -4,6 +4,8 @@
 #include "arrangement/view/OpaqueComponentCache.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include "arrangement/view/RulerLaneStack.h"
+
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "theme/ThemePalette.h"
@@ -315,6 +317,9 @@ void TracksArrangementPanel::setTimeline (const Arr::TimelineInfo& t)
     setTempoBpm (t.bpm);
     if (t.gridSnap != selectedSnapBeats)
         setGridSnapBeats (t.gridSnap);
+    rulerLanes->tempo.setTempo (t.bpm, t.tempoPoints);
+    rulerLanes->markers.setMarkers (t.markers, t.songStartBeat, t.songEndBeat);
+    rulerLanes->harmony.setHarmonyEvents (t.harmonyScales, t.harmonyChords);
 }
 
 void TracksArrangementPanel::setViewModel (const Arr::ArrangementViewModel& model)

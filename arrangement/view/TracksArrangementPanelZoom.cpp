@@ -2,6 +2,8 @@
 
 #include "arrangement/view/TracksArrangementPanel.h"
 
+#include "arrangement/view/RulerLaneStack.h"
+
 #include "arrangement/view/ArrangementGrid.h"
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "theme/ThemePalette.h"
@@ -50,6 +52,7 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
     const int anchor = anchorX();
     const int scroll = Arr::anchoredScroll (anchor, getScrollX(), old, ppb);
     pixelsPerBeat = ppb;
+    rulerLanes->setPixelsPerBeat (ppb);
     forEachLane ([ppb] (TrackLaneComponent& l)
                  {
                      l.pixelsPerBeat = ppb;
@@ -60,6 +63,7 @@ double TracksArrangementPanel::setPixelsPerBeat (double ppb)
     if (lanesContent->getWidth() < lanesViewport.getMaximumVisibleWidth() + scroll)
         lanesContent->setSize (lanesViewport.getMaximumVisibleWidth() + scroll, lanesContent->getHeight());
     lanesViewport.setViewPosition (scroll, lanesViewport.getViewPositionY());
+    rulerLanes->setScrollX (getScrollX());
     followReference = -1;
     syncZoomControls();
     ruler->repaint();
@@ -194,11 +198,13 @@ void TracksArrangementPanel::scrollBarMoved (juce::ScrollBar* bar, double start)
     else if (bar == &lanesViewport.getHorizontalScrollBar())
     {
         horizontalScrollBar.setCurrentRangeStart (start, juce::dontSendNotification);
+        rulerLanes->setScrollX ((int) start);
         ruler->repaint();
     }
     else if (bar == &horizontalScrollBar)
     {
         lanesViewport.setViewPosition ((int) start, lanesViewport.getViewPositionY());
+        rulerLanes->setScrollX (getScrollX());
         ruler->repaint();
     }
 }
@@ -228,8 +234,12 @@ void TracksArrangementPanel::resized()
         snapBox.setVisible (false);
     }
 
-    auto rulerRow = area.removeFromTop (std::min (rulerHeight, area.getHeight()));
+    const bool rulerShown = rulerLanes->isVisible (RulerLaneStack::rulerRow);
+    auto rulerRow = area.removeFromTop (std::min (rulerShown ? (int) rulerHeight : 0, area.getHeight()));
+    ruler->setVisible (rulerShown);
     ruler->setBounds (rulerRow.withTrimmedLeft (infoColumnWidth + 5));
+    rulerLanes->layout (infoColumnWidth + 5, getWidth(), rulerRow.getY());
+    area.removeFromTop (std::min (rulerLanes->heightBelowRuler(), area.getHeight()));
 
     auto zoomStrip = area.removeFromBottom (std::min (zoomStripHeight, area.getHeight()));
     infoViewport.setBounds (area.removeFromLeft (std::min (infoColumnWidth, area.getWidth())));
@@ -256,6 +266,8 @@ void TracksArrangementPanel::updateContentLayout()
     horizontalScrollBar.setRangeLimits (0.0, lanesContent->getWidth(), juce::dontSendNotification);
     horizontalScrollBar.setCurrentRange (getScrollX(), visibleWidth, juce::dontSendNotification);
     horizontalScrollBar.setVisible (visibleWidth < lanesContent->getWidth());
+    rulerLanes->setContentWidth (lanesContent->getWidth());
+    rulerLanes->setScrollX (getScrollX());
     ruler->repaint();
 }
 
@@ -285,8 +297,8 @@ void TracksArrangementPanel::paint (juce::Graphics& g)
     // The children cover the rest: only the ruler's corner, the splitter
     // column and the zoom strip are the panel's own.
     const auto& theme = ThemePalette::instance();
+    paintRulerLaneLabels (g);
     g.setColour (theme.app.tracks.laneBgDark);
-    g.fillRect (0, headerHeight, infoColumnWidth, rulerHeight);
     g.fillRect (0, getHeight() - zoomStripHeight, getWidth(), zoomStripHeight);
     g.setColour (theme.app.splitter.background);
     g.fillRect (infoColumnWidth, headerHeight, 5, getHeight() - headerHeight);

@@ -142,6 +142,14 @@ void AppShell::buildArrangement()
     arrangementPresenter->attach (arrangementPanel);
     // Delete and Backspace go to the sample editor while it is the bottom editor.
     arrangementPanel.isSampleEditorActive = [this] { return contentEditors.getActiveEditor() == &sampleEditor; };
+    for (int row = 0; row < (int) laneVisible.size(); ++row)
+        arrangementPanel.setRulerLaneVisible (row, laneVisible[(size_t) row]);
+    arrangementPanel.onRulerLaneHidden = [this] (int row)
+    {
+        if (row >= 0 && row < (int) laneVisible.size())
+            laneVisible[(size_t) row] = false;
+        menuItemsChanged();
+    };
 }
 
 void AppShell::buildContentEditorPresenter()

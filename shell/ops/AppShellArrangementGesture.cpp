@@ -3,6 +3,9 @@
 
 #include "shell/AppShell.h"
 
+#include "arrangement/presenter/ArrangementPresenter.h"
+#include "shell/ShellStateListener.h"
+
 #include "remote/ControlReplies.h"
 #include "remote/gestures/GestureParams.h"
 
@@ -13,6 +16,12 @@ using Gesture = Virodad::SyntheticPointerGesture;
 bool isAnchorNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
+}
+
+// The clip an anchor names: the one found at its beat, halfway down the lane.
+const TrackLaneComponent::ClipVM* clipAtAnchorBeat (const TrackLaneComponent& lane, double beat, double ppb)
+{
+    return lane.clipAt ({(float) (beat * ppb) + 0.5f, (float) lane.effectiveClipAreaHeight() / 2.0f});
 }
 
 juce::var invalid (const juce::String& message)
@@ -86,16 +95,23 @@ bool AppShell::resolveArrangementAnchor (const juce::String& text, juce::Rectang
     auto* lane = laneFor (clip.selectedTrack ? "selected" : juce::String (clip.track));
     if (lane == nullptr)
         return false;
-    const auto* found = lane->clipAt ({(float) clip.beat * ppb + 0.5f, (float) lane->effectiveClipAreaHeight() / 2.0f});
+    const auto* found = clipAtAnchorBeat (*lane, clip.beat, ppb);
     if (found == nullptr)
         return false;
-    // The fades, the gain handle and spots inside a clip have no area to press yet.
-    const auto local = lane->clipPartArea (*found, clip.part);
+    const auto local = lane->clipPartArea (*found, clip.part, clip.beat2, clip.y);
     if (local.isEmpty())
         return false;
     area = getLocalArea (lane, local);
     *laneOut = lane;
     return true;
+}
+
+void AppShell::drainBackgroundResults()
+{
+    if (arrangementPresenter != nullptr)
+        arrangementPresenter->drainFinishedStretches();
+    if (auto* sync = stateListener != nullptr ? stateListener->getSyncHolder().get() : nullptr)
+        sync->contentRepository().applyFinishedPitchRenders();
 }
 
 juce::var AppShell::handleArrangementGesture (const juce::var& params)
@@ -105,6 +121,8 @@ juce::var AppShell::handleArrangementGesture (const juce::var& params)
     if (from.isEmpty())
         return invalid ("from (an arrangement anchor) is required");
     finishTutorialGestureAndCloseMenus();
+    // A finished stretch or pitch render changes the clips the anchor names.
+    drainBackgroundResults();
     juce::Rectangle<float> area;
     TrackLaneComponent* lane = nullptr;
     if (! resolveArrangementAnchor (from, area, &lane))
@@ -125,8 +143,8 @@ juce::var AppShell::handleArrangementGesture (const juce::var& params)
     double clipLength = 0.0;
     const auto ppb = arrangementPanel.getPixelsPerBeat();
     const auto press = lane->getLocalPoint (this, area.getCentre());
-    if (from.startsWith ("clip/"))
-        if (const auto* clip = lane->clipAt (press))
+    if (const auto anchor = parseArrangementClipAnchor (from); anchor.valid)
+        if (const auto* clip = clipAtAnchorBeat (*lane, anchor.beat, ppb))
         {
             contentId = clip->contentId;
             clipLength = clip->lengthBeats;

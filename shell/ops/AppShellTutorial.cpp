@@ -6,6 +6,7 @@
 
 #include "remote/ControlReplies.h"
 #include "remote/gestures/GestureParams.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/gestures/GestureBuilderSupport.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
@@ -46,10 +47,13 @@ Virodad::TutorialOverlay& AppShell::ensureTutorialOverlay()
         tutorialOverlay->setSystemInputAllowed (testMode);
         addAndMakeVisible (*tutorialOverlay);
         tutorialOverlay->setBounds (getLocalBounds());
+        // One for the shell, one process-wide (it also turns knob value bubbles
+        // off while a step shows); both answer false once the shell is gone.
         tutorialOverlayShowing = [this] { return tutorialOverlay != nullptr && tutorialOverlay->isBusy(); };
         Virodad::setTutorialOverlayShowingPredicate ([safe = juce::WeakReference<AppShell> (this)] {
             return safe != nullptr && safe->tutorialOverlayShowing && safe->tutorialOverlayShowing();
         });
+        MappedKnob::valuePopupSuppressed() = [] { return Virodad::isTutorialOverlayShowing(); };
     }
     tutorialOverlay->setVisible (true);
     tutorialOverlay->toFront (false);
@@ -111,7 +115,9 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
             o.setGesturePointerActive (false);
             o.setKeyCaps ({});
             o.endGesture();
-            if (auto* focused = shell->focusBeforeTutorialGesture.getComponent(); focused != nullptr && focused->isShowing())
+            if (auto* shield = shell->tutorialInputShield.getComponent(); shield != nullptr && shield->isShowing())
+                shield->grabKeyboardFocus();
+            else if (auto* focused = shell->focusBeforeTutorialGesture.getComponent(); focused != nullptr && focused->isShowing())
                 focused->grabKeyboardFocus();
             shell->focusBeforeTutorialGesture = nullptr;
             break;
@@ -121,6 +127,12 @@ void AppShell::onTutorialGesturePhase (const TutorialGestureFeedback& f, Gesture
             o.placePointerAt (at);
             break;
     }
+}
+
+void AppShell::setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield)
+{
+    tutorialControlBar = controlBar;
+    tutorialInputShield = inputShield;
 }
 
 void AppShell::finishTutorialGestureAndCloseMenus()
@@ -266,7 +278,8 @@ juce::var AppShell::runUiGesture (const juce::var& params)
     for (int i = getNumChildComponents(); --i >= 0 && found == nullptr;)
     {
         auto* child = getChildComponent (i);
-        if (child == tutorialOverlay.get() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
+        if (child == tutorialOverlay.get() || child == tutorialControlBar.getComponent()
+            || child == tutorialInputShield.getComponent() || ! child->isVisible() || ! child->getBounds().toFloat().contains (centre))
             continue;
         found = child->getComponentAt (child->getLocalPoint (this, centre).roundToInt());
     }

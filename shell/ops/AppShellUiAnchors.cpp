@@ -201,8 +201,19 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
             return acceptWhole (slot);
         }
         case Kind::clip:
-        case Kind::beats:
+        {
+            TrackLaneComponent* lane = nullptr;
+            return resolveArrangementAnchor (path.text, area, &lane);
+        }
         case Kind::lanes:
+        {
+            juce::Component* found = nullptr;
+            juce::Rectangle<float> local;
+            if (! arrangementPanel.resolveLanesGestureAnchor (path.text, found, local) || found == nullptr)
+                return false;
+            return accept (*found, local, true);
+        }
+        case Kind::beats:
         case Kind::knob:
         case Kind::terrainViewport:
         case Kind::terrainControl:

@@ -1,4 +1,5 @@
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/RulerLaneStack.h"
 
 #include <gtest/gtest.h>
 
@@ -69,3 +70,41 @@ TEST (TracksArrangementPanel, TheEmptyAreaMenuOffersPresetsOnlyWhenThereAreSome)
     EXPECT_TRUE (std::holds_alternative<Virodad::Arrangement::ShowAddTrackDialogIntent> (sent[2]));
 }
 } // namespace
+
+// The ruler lanes stack under the header in their fixed order; a hidden lane
+// takes no room, and the tracks start below the last one shown.
+TEST (TracksArrangementPanel, RulerLanesStackUnderTheHeaderAndHiddenOnesTakeNoRoom)
+{
+    TracksArrangementPanel panel;
+    panel.setBounds (0, 0, 1000, 600);
+    auto& lanes = panel.getRulerLanes();
+    const auto top = [] (juce::Component& lane) { return lane.getParentComponent()->getParentComponent()->getY(); };
+    EXPECT_EQ (top (lanes.markers), 50);
+    EXPECT_EQ (top (lanes.signatures), 70);
+    EXPECT_EQ (top (lanes.tempo), 92);
+    EXPECT_EQ (top (lanes.harmony), 136);
+    EXPECT_EQ (panel.getLanesViewport().getY(), 176);
+    EXPECT_EQ (lanes.markers.getParentComponent()->getParentComponent()->getX(), panel.infoColumnWidth + 5);
+
+    panel.setRulerLaneVisible (0, false);
+    EXPECT_EQ (top (lanes.markers), 30) << "hiding the ruler moves the markers up";
+    panel.setRulerLaneVisible (3, false);
+    EXPECT_EQ (top (lanes.harmony), 72);
+    EXPECT_EQ (panel.getLanesViewport().getY(), 112);
+    EXPECT_FALSE (lanes.tempo.isVisible() && lanes.tempo.getParentComponent()->getParentComponent()->isVisible());
+    panel.setTempoLaneHeight (900);
+    EXPECT_EQ (lanes.getTempoLaneHeight(), 300);
+
+    juce::StringArray names;
+    for (const auto& info : lanes.infos())
+        names.add (juce::String (info.name) + ":" + info.hideText);
+    EXPECT_EQ (names.joinIntoString ("|"), "Ruler:Hide ruler lane|Markers:Hide marker lane|Time signature:Hide time "
+                                           "signature lane|Tempo:Hide tempo lane|Harmony:Hide Harmony lane");
+
+    // A lane's own "Hide" item tells the owner which row went.
+    int hidden = -1;
+    panel.onRulerLaneHidden = [&] (int row) { hidden = row; };
+    lanes.markers.onHideRequested();
+    EXPECT_EQ (hidden, 1);
+    EXPECT_FALSE (panel.isRulerLaneVisible (1));
+}

@@ -2,9 +2,12 @@
 #include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "support/MessagePump.h"
+#include "widgets/MappedKnob.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // The tutorial and gesture commands on the real window: replies, timing
 // rules, what the overlay shows, and pop-ups kept inside the window while a
@@ -119,12 +122,39 @@ TEST_F (TutorialCommands, TheOverlayShowsWhatTheTutorialCommandsAsk)
     ASSERT_TRUE (ok (run ("tutorial.clear")));
     EXPECT_FALSE (overlay->isHighlightActive());
     EXPECT_TRUE (overlay->isBusy()) << "the pointer stays until a full clear";
+    EXPECT_TRUE (shell->isTutorialOverlayBusy());
+    ASSERT_TRUE (MappedKnob::valuePopupSuppressed());
+    EXPECT_TRUE (MappedKnob::valuePopupSuppressed()()) << "knob value bubbles stay off while a step shows";
     ASSERT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
     EXPECT_FALSE (overlay->isBusy());
+    EXPECT_FALSE (shell->isTutorialOverlayBusy());
+    EXPECT_FALSE (MappedKnob::valuePopupSuppressed()());
     window->setSize (1200, 900);
     EXPECT_EQ (overlay->getBounds(), shell->getLocalBounds()) << "the overlay resizes with the window";
     // Commands from a lesson (no control-command mark) draw the arrow even in test mode.
     EXPECT_FALSE (overlay->drivesSystemPointer());
+}
+
+// A lesson's input shield covers the window: gestures look past it to what
+// lies under the anchor, and it takes the keyboard focus back afterwards.
+TEST_F (TutorialCommands, GesturesLookPastTheLessonsInputShield)
+{
+    juce::Component shield, bar;
+    shield.setWantsKeyboardFocus (true);
+    shell->addAndMakeVisible (shield);
+    shield.setBounds (shell->getLocalBounds());
+    shell->setTutorialPlayerComponents (&bar, &shield);
+    const auto before = shell->getStore().getState().project.metronomeEnabled;
+    const auto reply = run ("ui.gesture", R"({"from": "transport/metronome", "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return shell->getStore().getState().project.metronomeEnabled != before; }, 3000));
+
+    ASSERT_TRUE (ok (run ("ui.gesture", R"({"from": "transport/play", "kind": "hover", "approachMs": 0, "holdMs": 0, "settleMs": 0})")));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! shell->isTutorialGestureRunning(); }, 3000));
+    EXPECT_TRUE (shield.hasKeyboardFocus (false)) << "the shield has the keys again";
+    shell->setTutorialPlayerComponents (nullptr, nullptr);
+    shell->removeChildComponent (&shield);
 }
 
 TEST_F (TutorialCommands, MenusOpenInsideTheWindowWhileAGestureRuns)
@@ -212,6 +242,10 @@ TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
     ASSERT_NE (clip, nullptr);
     EXPECT_NEAR (clip->lengthBeats, 6.0, 1e-6);
 
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": ")" + at ("/4/body") + R"("})")))
+        << "a clip anchor is a tutorial target too";
+    EXPECT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+
     const auto parsed = AppShell::parseArrangementClipAnchor ("clip/2/1.5/at/3/y/7");
     EXPECT_TRUE (parsed.valid);
     EXPECT_EQ (parsed.part, 9);
@@ -219,5 +253,113 @@ TEST_F (TutorialCommands, AnArrangementGestureDragsAClipEdgeAndNamesTheClip)
     EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/x").valid);
     EXPECT_FALSE (AppShell::parseArrangementClipAnchor ("clip/2/1/volume").valid);
     EXPECT_EQ (AppShell::parseArrangementClipAnchor ("clip/selected/4/fadeout-curve").part, 7);
+}
+} // namespace
+
+namespace
+{
+// The fade handles, the gain handle and a spot inside an audio clip are
+// pressed where the lane finds them, and their drags edit the clip.
+TEST_F (TutorialCommands, ArrangementGesturesReachTheFadesTheGainAndSpotsInsideAClip)
+{
+    auto reply = run ("track.create", R"({"type": "sample"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto track = static_cast<int> (shell->getStore().getState().tracks.size()) - 1;
+    reply = run ("content.create", R"({"trackIndex": )" + juce::String (track) + R"(, "type": "sample", "startBeat": 4, "lengthBeats": 8})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    const auto id = static_cast<juce::int64> (reply["data"]["contentId"]);
+    pumpMessages (50);
+    const auto at = [track] (const juce::String& rest) { return "clip/" + juce::String (track) + rest; };
+    const auto clip = [&] { return *shell->getStore().getState().findContent (id); };
+    const auto play = [&] (const juce::String& json)
+    {
+        const auto r = run ("arrangement.gesture", json);
+        EXPECT_TRUE (ok (r)) << json << " " << juce::JSON::toString (r);
+        pumpMessages (30);
+        return r;
+    };
+
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/6/fadein-curve") + R"("})")),
+               "from anchor not found: " + at ("/6/fadein-curve"))
+        << "a fade curve shows only where there is a fade";
+    EXPECT_EQ (error (run ("arrangement.gesture", R"({"from": ")" + at ("/6/at/20") + R"("})")),
+               "from anchor not found: " + at ("/6/at/20"))
+        << "a spot outside the clip";
+
+    reply = play (R"({"from": ")" + at ("/6/fadein") + R"(", "dxBeats": 1, "instant": true})");
+    EXPECT_EQ (static_cast<juce::int64> (reply["data"]["contentId"]), id);
+    EXPECT_NEAR (clip().fadeInBeats, 1.0, 1e-3);
+    play (R"({"from": ")" + at ("/6/fadeout") + R"(", "toBeat": 10, "instant": true})");
+    EXPECT_NEAR (clip().fadeOutBeats, 2.0, 1e-3);
+
+    // The curve handle now exists; dragged to the top of the body it bends fully.
+    play (R"({"from": ")" + at ("/6/fadein-curve") + R"(", "dy": -200, "instant": true})");
+    EXPECT_NEAR (clip().fadeInCurveY, 1.0, 1e-3);
+
+    // 20 pixels up raise the gain by 5 dB.
+    play (R"({"from": ")" + at ("/6/gain") + R"(", "dy": -20, "instant": true})");
+    EXPECT_NEAR (20.0 * std::log10 ((double) clip().sampleGain), 5.0, 0.01);
+
+    // A spot inside the clip: a drag from beat 7 moves the whole clip by a beat.
+    play (R"({"from": ")" + at ("/6/at/7/y/0.5") + R"(", "dxBeats": 1, "instant": true})");
+    EXPECT_NEAR (clip().startBeat, 5.0, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The ruler lanes above the tracks take scripted drags: a marker moved to a
+// beat, a tempo point to a tempo; refusals name what is wrong.
+TEST_F (TutorialCommands, ALanesGestureMovesAMarkerAndATempoPoint)
+{
+    ASSERT_TRUE (ok (run ("marker.add", R"({"beat": 8, "name": "Verse"})")));
+    pumpMessages (30);
+
+    struct Case
+    {
+        const char* params;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"from": "lanes/markers"})", "a whole lane is a ring, not a press point - name a spot or what is at a beat: lanes/markers"},
+        {R"({"from": "lanes/markers/at/8", "kind": "spin"})", "kind must be drag, click, doubleClick or hover"},
+        {R"({"from": "lanes/markers/at/8", "button": "right"})", "the right button clicks (it opens a menu): lanes/markers/at/8"},
+        {R"({"from": "lanes/header/tempo", "kind": "click"})", "a row header takes a right-click (the lane menu): lanes/header/tempo"},
+        {R"({"from": "lanes/markers/at/9", "dx": 5})", "from anchor not on screen: lanes/markers/at/9"},
+        {R"({"from": "lanes/markers/at/8", "kind": "click", "dx": 5})", "dx is a drag's destination: lanes/markers/at/8"},
+        {R"({"from": "lanes/markers/beat/5", "dx": 5})", "a drag starts on a flag, a badge, a chord or a tempo point: lanes/markers/beat/5"},
+        {R"({"from": "lanes/markers/at/8", "toBeat": -1})", "toBeat must be a beat (>= 0): -1"},
+        {R"({"from": "lanes/markers/at/8", "toBpm": 120})", "toBpm drags a tempo point (lanes/tempo/at/<b>): lanes/markers/at/8"},
+        {R"({"from": "lanes/tempo/at/0", "toBpm": 5000})", "toBpm is outside the tempo lane's range: 5000"},
+        {R"({"from": "lanes/markers/at/8"})", "a drag needs a destination (to, toBeat, toBpm, dxBeats, dx or dy): lanes/markers/at/8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (error (run ("lanes.gesture", c.params)), c.message) << c.params;
+    EXPECT_FALSE (shell->isTutorialGestureRunning()) << "nothing started";
+
+    auto reply = run ("lanes.gesture", R"({"from": "lanes/markers/at/8", "toBeat": 12, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    pumpMessages (30);
+    const auto& markers = shell->getStore().getState().project.markers;
+    ASSERT_EQ (markers.size(), 1u);
+    EXPECT_NEAR (markers[0].beat, 12.0, 1e-6);
+    EXPECT_EQ (markers[0].name, "Verse");
+    // The tutorial commands point at the same anchors.
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": "lanes/markers/at/12"})")));
+    EXPECT_EQ (error (run ("tutorial.highlight", R"({"target": "lanes/markers/at/8"})")),
+               "highlight needs a resolvable 'target' or 'x','y','w','h'");
+    EXPECT_TRUE (ok (run ("tutorial.highlight", R"({"target": "lanes/tempo"})")));
+    EXPECT_TRUE (ok (run ("tutorial.clear", R"({"all": true})")));
+
+    reply = run ("lanes.gesture", R"({"from": "lanes/tempo/at/0", "toBpm": 130, "instant": true})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply);
+    pumpMessages (30);
+    const auto& project = shell->getStore().getState().project;
+    const double bpm = project.tempoPoints.empty() ? project.bpm : project.tempoPoints.front().bpm;
+    EXPECT_NEAR (bpm, 130.0, 1.5);
+
+    // A right click is what a row header takes.
+    EXPECT_TRUE (ok (run ("lanes.gesture", R"({"from": "lanes/header/tempo", "kind": "click", "button": "right", "instant": true})")));
+    juce::PopupMenu::dismissAllActiveMenus();
 }
 } // namespace

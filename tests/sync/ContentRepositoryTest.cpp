@@ -306,6 +306,27 @@ TEST_F (ContentFixture, PitchRendersAreAdoptedOnlyWhileCurrent)
     EXPECT_FALSE (engineClip->pitchRenderPending);
 }
 
+// A gesture takes up finished renders at once; the posted call then finds none.
+TEST_F (ContentFixture, FinishedRendersCanBeTakenUpBeforeTheirPostedCall)
+{
+    sampleClip (55);
+    repo->syncContents (state);
+    EXPECT_EQ (repo->applyFinishedPitchRenders(), 0);
+    state.contents[55].pitchEditsData = pitchEditsFor (clipProcessingSignature (*repo->findEngineContent (55)));
+    repo->syncContents (state);
+    int taken = 0;
+    for (int i = 0; i < 500 && taken == 0; ++i) // no message loop: only the direct take can adopt it
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        taken = repo->applyFinishedPitchRenders();
+    }
+    EXPECT_EQ (taken, 1);
+    EXPECT_EQ (pitchApplied, 1);
+    EXPECT_FALSE (repo->findEngineContent (55)->pitchRenderPending);
+    VirodadTest::pumpMessages (50);
+    EXPECT_EQ (pitchApplied, 1) << "the posted call adopts nothing twice";
+}
+
 TEST_F (ContentFixture, ALoadDropsArrivingResultsAndTheSettleRendersThem)
 {
     bool loading = true;

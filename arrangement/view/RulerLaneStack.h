@@ -1,0 +1,74 @@
+#pragma once
+
+// The ruler lanes under the ruler: markers, time signatures, tempo and
+// harmony, each in a viewport of its own that scrolls with the track lanes.
+// The panel owns the stack, lays it out, feeds it musical time and turns the
+// lanes' edits into intents. Message thread.
+
+#include "arrangement/lanes/HarmonyLane.h"
+#include "arrangement/lanes/MarkerLane.h"
+#include "arrangement/lanes/TempoLane.h"
+#include "arrangement/lanes/TimeSignatureLane.h"
+#include "arrangement/view/WheelIgnoringViewport.h"
+
+#include <array>
+
+class RulerLaneStack
+{
+public:
+    enum Row
+    {
+        rulerRow = 0,
+        markersRow,
+        signaturesRow,
+        tempoRow,
+        harmonyRow,
+        rowCount
+    };
+
+    struct Info
+    {
+        int id = 0;
+        const char* name = "";
+        const char* hideText = "";
+        bool visible = true;
+        int height = 0;
+    };
+
+    explicit RulerLaneStack (juce::Component& parent);
+
+    // The five lanes in stack order, with their names, hide texts and heights.
+    std::array<Info, rowCount> infos() const;
+    bool isVisible (int row) const { return row >= 0 && row < rowCount && visible[(size_t) row]; }
+    // False when nothing changed.
+    bool setVisible (int row, bool shown);
+    int getTempoLaneHeight() const noexcept { return tempoHeight; }
+    bool setTempoLaneHeight (int height);
+    // Height of the visible rows below the ruler, and their y from `top`.
+    int heightBelowRuler() const;
+    int rowTop (int row, int top) const;
+
+    // Places rows 1..4 below the ruler row, which starts at `top` (taking no
+    // room when hidden), x `left` to `right`; hidden rows get empty bounds.
+    void layout (int left, int right, int top);
+    void setContentWidth (int width);
+    void setScrollX (int x);
+
+    void setPixelsPerBeat (double ppb);
+    void setPlayheadBeat (double beat);
+    void setSnapBeats (double beats);
+
+    MarkerLane markers;
+    TimeSignatureLane signatures;
+    TempoLane tempo;
+    HarmonyLane harmony;
+
+    juce::Component* laneComponent (int row);
+    const juce::Component* laneComponent (int row) const;
+
+private:
+    std::array<WheelIgnoringViewport, 4> views;
+    std::array<bool, rowCount> visible{true, true, true, true, true};
+    int tempoHeight = 44;
+    double pixelsPerBeat = -1.0;
+};

@@ -1,0 +1,158 @@
+// The ruler lanes of the panel: their rows, their labels in the track-info
+// column, their edits as intents and where scripted gestures press on them.
+
+#include "arrangement/view/RulerLaneStack.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "arrangement/view/TracksArrangementPanelParts.h"
+
+namespace Arr = Virodad::Arrangement;
+
+void TracksArrangementPanel::wireRulerLanes()
+{
+    auto& s = *rulerLanes;
+    const auto hide = [this] (int row)
+    {
+        return [this, row]
+        {
+            setRulerLaneVisible (row, false);
+            if (onRulerLaneHidden)
+                onRulerLaneHidden (row);
+        };
+    };
+    s.markers.onMarkersChanged = [this] (const std::vector<VirodadStore::MarkerState>& m) { send (Arr::EditMarkersIntent{m}); };
+    s.markers.onSongRangeChanged = [this] (double start, double end) { send (Arr::SetSongBoundsIntent{start, end}); };
+    s.markers.onSeekRequested = [this] (double beat) { send (Arr::SeekIntent{beat}); };
+    s.markers.onHideRequested = hide (RulerLaneStack::markersRow);
+    s.signatures.onMeterPointsChanged = [this] (const std::vector<Virodad::MeterPoint>& p)
+    { send (Arr::EditTimeSignatureChangesIntent{p}); };
+    s.signatures.onHideRequested = hide (RulerLaneStack::signaturesRow);
+    s.tempo.onTempoPointsChanged = [this] (const std::vector<Virodad::TempoPoint>& p) { send (Arr::EditTempoAutomationIntent{p}); };
+    s.tempo.onHideRequested = hide (RulerLaneStack::tempoRow);
+    s.tempo.onHeightChanged = [this] (int height) { setTempoLaneHeight (height); };
+    s.tempo.onDisplayRangeChanged = [this] { repaint(); };
+    s.harmony.onChordEventsChanged = [this] (const std::vector<Virodad::HarmonyChordEvent>& e)
+    { send (Arr::EditHarmonyChordsIntent{e}); };
+    s.harmony.onScaleEventsChanged = [this] (const std::vector<Virodad::HarmonyScaleEvent>& e)
+    { send (Arr::EditHarmonyScaleChangesIntent{e}); };
+    s.harmony.onHideRequested = hide (RulerLaneStack::harmonyRow);
+}
+
+void TracksArrangementPanel::setRulerLaneVisible (int row, bool visible)
+{
+    if (! rulerLanes->setVisible (row, visible))
+        return;
+    resized();
+    repaint();
+}
+
+bool TracksArrangementPanel::isRulerLaneVisible (int row) const
+{
+    return rulerLanes->isVisible (row);
+}
+
+void TracksArrangementPanel::setTempoLaneHeight (int height)
+{
+    if (! rulerLanes->setTempoLaneHeight (height))
+        return;
+    resized();
+    repaint();
+}
+
+void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
+{
+    const auto& theme = ThemePalette::instance();
+    const auto text = theme.app.loopMarkers.barNumberText;
+    auto& tempo = rulerLanes->tempo;
+    for (const auto& info : rulerLanes->infos())
+    {
+        if (! info.visible)
+            continue;
+        const int top = rulerLanes->rowTop (info.id, headerHeight);
+        g.setColour (theme.app.tracks.laneBgDark);
+        g.fillRect (0, top, infoColumnWidth, info.height);
+        g.setColour (text);
+        g.setFont (juce::Font (11.0f));
+        const juce::Rectangle<int> label (0, top, std::max (0, infoColumnWidth - 6), info.height);
+        if (info.id == RulerLaneStack::harmonyRow)
+        {
+            g.drawText (TRANS ("Chords"), label.withHeight (20), juce::Justification::centredRight, false);
+            g.drawText (TRANS ("Scale"), label.withTrimmedTop (20), juce::Justification::centredRight, false);
+        }
+        else if (info.id == RulerLaneStack::tempoRow)
+        {
+            const juce::Font small (10.0f);
+            const int values = (int) std::ceil (std::max (small.getStringWidthFloat (tempo.maxBpmText()),
+                                                          small.getStringWidthFloat (tempo.minBpmText())));
+            g.drawText (TRANS (info.name), label.withTrimmedRight (values + 6), juce::Justification::centredRight, false);
+            g.setFont (small);
+            g.setColour (text.withAlpha (0.7f));
+            const int x = std::max (0, infoColumnWidth - 46);
+            g.drawText (tempo.maxBpmText(), x, top + 2, 40, 11, juce::Justification::centredRight, false);
+            g.drawText (tempo.minBpmText(), x, top + info.height - 13, 40, 11, juce::Justification::centredRight, false);
+        }
+        else
+            g.drawText (TRANS (info.name), label, juce::Justification::centredRight, false);
+    }
+}
+
+bool TracksArrangementPanel::resolveLanesGestureAnchor (const juce::String& text, juce::Component*& component,
+                                                        juce::Rectangle<float>& area, double* beatX)
+{
+    using Anchor = Virodad::LanesGesture::Anchor;
+    const auto a = Virodad::LanesGesture::parseAnchor (text);
+    if (! a.valid)
+        return false;
+    // The chord and scale rows belong to the harmony lane.
+    const int row = a.lane >= Anchor::chords ? (int) RulerLaneStack::harmonyRow : a.lane;
+    if (! rulerLanes->isVisible (row))
+        return false;
+    const auto height = (float) rulerLanes->infos()[(size_t) row].height;
+    // A row header, and a whole lane, are its label in the track-info column.
+    if (a.kind == Anchor::header || (a.kind == Anchor::wholeLane && a.lane < Anchor::chords))
+    {
+        if (! isShowing())
+            return false;
+        component = this;
+        area = {0.0f, (float) rulerLanes->rowTop (row, headerHeight), (float) infoColumnWidth, height};
+        if (beatX != nullptr)
+            *beatX = 0.0;
+        return true;
+    }
+    juce::Rectangle<float> found;
+    float x = 0.0f;
+    juce::Component* lane = rulerLanes->laneComponent (row);
+    juce::Rectangle<float> visible;
+    if (row == RulerLaneStack::rulerRow)
+    {
+        if (a.kind != Anchor::spot)
+            return false;
+        // The ruler paints itself scrolled: its x 0 is the first visible pixel.
+        lane = ruler.get();
+        x = (float) (std::max (0.0, a.beat) * pixelsPerBeat);
+        found = juce::Rectangle<float> (8.0f, 8.0f).withCentre ({x - (float) getScrollX() + 0.5f, height / 2.0f});
+        visible = lane->getLocalBounds().toFloat();
+    }
+    else
+    {
+        auto& s = *rulerLanes;
+        const bool ok = row == RulerLaneStack::markersRow      ? s.markers.findGestureTarget (a, found, x)
+                        : row == RulerLaneStack::signaturesRow ? s.signatures.findGestureTarget (a, found, x)
+                        : row == RulerLaneStack::tempoRow      ? s.tempo.findGestureTarget (a, found, x)
+                                                               : s.harmony.findGestureTarget (a, found, x);
+        if (! ok)
+            return false;
+        const auto* view = lane->getParentComponent();
+        visible = juce::Rectangle<float> ((float) getScrollX(), 0.0f, view != nullptr ? (float) view->getWidth() : 0.0f,
+                                          (float) lane->getHeight());
+    }
+    if (lane == nullptr || ! lane->isShowing())
+        return false;
+    found = found.getIntersection (visible);
+    if (found.isEmpty())
+        return false;
+    component = lane;
+    area = found;
+    if (beatX != nullptr)
+        *beatX = x;
+    return true;
+}

@@ -239,6 +239,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 parallelJobs[(size_t)k] = parallelJobs[(size_t)(k - 1)];
             parallelJobs[(size_t)k] = j;
         }
+        if (offline)
+            dealHomes (parallel, workers);
+        homesActive.store (offline, std::memory_order_relaxed);
         parallelCount.store (parallel, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
         nextParallel.store (0, std::memory_order_relaxed);
@@ -269,6 +272,15 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
             while (mixed < kept && (jobs[(size_t)mixed].state.load (std::memory_order_acquire) & doneBit) != 0)
                 mixDown (mixed++, stage);
         };
+
+        if (offline)
+            for (int k = homeBegin[(size_t)workers].load (std::memory_order_relaxed);
+                 k < homeBegin[(size_t)workers + 1].load (std::memory_order_relaxed); ++k)
+            {
+                mixReady();
+                if (const int j = homeJobs[(size_t)k].load (std::memory_order_relaxed); claim (j, gen))
+                    runJob (j);
+            }
 
         for (;;)
         {
@@ -322,6 +334,68 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
     jobCount = 0;
 }
 
+void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
+{
+    // The owner is home number `workers`. Homes stay while the count does
+    // and every track has one; they are dealt again now and then as the
+    // costs move.
+    const int homes = workers + 1;
+    bool deal = homes != homeCount || ++stagesSinceHomes >= rehomeAfterStages;
+    for (int k = 0; k < parallel && !deal; ++k)
+    {
+        const int home = trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex];
+        deal = home < 0 || home >= homes;
+    }
+    if (deal)
+    {
+        // Largest first (the shared order) to the least loaded home.
+        std::array<int64_t, maxThreads + 1> load{};
+        for (int k = 0; k < parallel; ++k)
+        {
+            const auto& job = jobs[(size_t)parallelJobs[(size_t)k]];
+            int least = 0;
+            for (int h = 1; h < homes; ++h)
+                least = load[(size_t)h] < load[(size_t)least] ? h : least;
+            load[(size_t)least] += job.costUs;
+            trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
+        }
+        homeCount = homes;
+        stagesSinceHomes = 0;
+    }
+
+    // Each home's jobs together, in job order: the results then arrive
+    // about in the order the owner mixes them down.
+    std::array<int16_t, maxThreads + 2> begin{};
+    std::array<bool, 128> shared{};
+    for (int k = 0; k < parallel; ++k)
+        shared[(size_t)parallelJobs[(size_t)k]] = true;
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            ++begin[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex] + 1];
+    for (int h = 0; h <= maxThreads; ++h)
+        begin[(size_t)h + 1] = (int16_t)(begin[(size_t)h + 1] + begin[(size_t)h]);
+    for (int h = homes + 1; h < maxThreads + 2; ++h)
+        begin[(size_t)h] = begin[(size_t)homes];
+    auto next = begin;
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            homeJobs[(size_t)next[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex]]++].store (
+                (int16_t)j, std::memory_order_relaxed);
+    for (size_t h = 0; h < begin.size(); ++h)
+        homeBegin[h].store (begin[h], std::memory_order_relaxed);
+}
+
+void RenderWorkerPool::runHomeJobs (int home, uint32_t gen) noexcept
+{
+    if (!homesActive.load (std::memory_order_acquire) || home < 0 || home > maxThreads)
+        return;
+    const int end = homeBegin[(size_t)home + 1].load (std::memory_order_relaxed);
+    for (int k = homeBegin[(size_t)home].load (std::memory_order_relaxed);
+         k < end && k < 128 && generation.load (std::memory_order_acquire) == gen; ++k)
+        if (const int j = homeJobs[(size_t)k].load (std::memory_order_relaxed); claim (j, gen))
+            runJob (j);
+}
+
 void RenderWorkerPool::workerLoop (int index) noexcept
 {
     juce::ignoreUnused (index);
@@ -363,6 +437,11 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
         while (holdWorkersForTest.load (std::memory_order_acquire) && !stopRequested.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        // Its own jobs first (it has none at or past the stage's worker
+        // count, the owner's home and above), then whatever no one has taken.
+        if (index < activeWorkers.load (std::memory_order_acquire))
+            runHomeJobs (index, seen);
 
         // Every woken worker takes part: the owner posts one wake-up per
         // worker it wants, whichever threads take them.

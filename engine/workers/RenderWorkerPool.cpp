@@ -146,6 +146,13 @@ void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage) n
         engine.mixdownTrack (result, stage);
 }
 
+void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept
+{
+    const auto started = juce::Time::getHighResolutionTicks();
+    mixDown (jobIndex, stage);
+    stageMixUs += elapsedUs (started);
+}
+
 void RenderWorkerPool::finishStage() noexcept
 {
     const auto* stage = stageContext.load (std::memory_order_acquire);
@@ -203,8 +210,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
 
-    const int serialBelow =
-        engine.offlineRendering.load (std::memory_order_relaxed) ? offlineSerialBelowUs : serialBelowUs;
+    const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
+    const int serialBelow = offline ? offlineSerialBelowUs : serialBelowUs;
+    stageMixUs = 0;
     const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
     {
@@ -224,7 +232,6 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         // count as equal, so jobs of like cost go in job order: the owner's
         // in-order mixdown then follows the workers through the stage
         // instead of waiting at its end for an early job claimed last.
-        const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
         int32_t largest = 1;
         for (int i = 0; i < parallel; ++i)
             largest = std::max (largest, jobs[(size_t)parallelJobs[(size_t)i]].costUs);
@@ -270,7 +277,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         auto mixReady = [&]
         {
             while (mixed < kept && (jobs[(size_t)mixed].state.load (std::memory_order_acquire) & doneBit) != 0)
-                mixDown (mixed++, stage);
+                timedMixDown (mixed++, stage);
         };
 
         if (offline)
@@ -299,7 +306,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         {
             if ((jobs[(size_t)i].state.load (std::memory_order_acquire) & doneBit) != 0)
             {
-                mixDown (i, stage);
+                timedMixDown (i, stage);
                 ++i;
                 continue;
             }
@@ -326,6 +333,8 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     if (serialStage)
         finishStage();
+    else if (offline)
+        ownerMixUs = updatedCostEstimate (ownerMixUs, (int32_t)std::clamp<int64_t> (stageMixUs, 1, 1000000));
 
     activeWorkers.store (0, std::memory_order_relaxed);
     parallelCount.store (0, std::memory_order_relaxed);
@@ -348,8 +357,10 @@ void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
     }
     if (deal)
     {
-        // Largest first (the shared order) to the least loaded home.
+        // Largest first (the shared order) to the least loaded home; the
+        // owner's load starts with its mixdowns.
         std::array<int64_t, maxThreads + 1> load{};
+        load[(size_t)workers] = ownerMixUs;
         for (int k = 0; k < parallel; ++k)
         {
             const auto& job = jobs[(size_t)parallelJobs[(size_t)k]];

@@ -79,6 +79,7 @@ private:
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
     void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
+    void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
     void dealHomes (int parallel, int workers) noexcept;
     void runHomeJobs (int home, uint32_t gen) noexcept;
 
@@ -117,6 +118,8 @@ private:
     std::array<std::atomic<int16_t>, maxThreads + 2> homeBegin{};
     std::atomic<bool> homesActive{false};
     int homeCount = 0, stagesSinceHomes = 0; // the owner's own
+    int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
+    int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
     static constexpr int rehomeAfterStages = 1000;
 
     // How long a worker that finished a stage watches for the next one

@@ -493,18 +493,20 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         meterBank.setTrackPeakPair (job.trackIndex, 0, left, right);
     }
 
+    // The chain's last slot already checked and measured its output.
+    Virodad::ChainOutput chainOutput;
     if (!frozenPlayback)
     {
         // The start-up trim into the chain; frozen audio already carries it.
         if (const float trim = preEffectGainLinear.load (std::memory_order_relaxed); trim != 1.0f)
             buffer.applyGain (0, n, trim);
 
-        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage, &chainOutput); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = badSlot;
         }
-        else if (Virodad::clearIfNonFinite (buffer, n))
+        else if (!chainOutput.checked && Virodad::clearIfNonFinite (buffer, n))
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = -2;
@@ -514,7 +516,9 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     // 19. What the chain gives out, before its output gain.
     if (!stage.meteringSuspended)
     {
-        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        const bool known = chainOutput.peakValid && chainOutput.samples == n && buffer.getNumSamples() == n;
+        const auto [left, right] = known ? std::pair (chainOutput.peakLeft, chainOutput.peakRight)
+                                         : Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
         meterBank.updateTrackSecondaryPeaks (job.trackIndex, left, right);
     }
     if (freezeCapture != nullptr)

@@ -392,16 +392,15 @@ void JpReverbEngine::runEarlyStages (const float* inL, const float* inR, const f
 }
 
 template <bool unwrapped>
-void JpReverbEngine::runLateStages (int& slot, float low, float mid, float high, float rate, float* outL,
-                                    float* outR, int* reads) noexcept
+void JpReverbEngine::runLateStages (int& slot, float low, float mid, float high, const float* sines,
+                                    const float* cosines, float* outL, float* outR, int* reads) noexcept
 {
     Lanes a, b;
     const int length = (int)mainLines[0].size();
     const float longest = std::max (1.0f, (float)length - 1.0f);
     for (int k = 0; k < lanes; ++k)
     {
-        float s, c;
-        lfo (rate, s, c);
+        const float s = sines[k], c = cosines[k];
         // As after the sample's write: the write position one on.
         slot = slot + 1 == length ? 0 : slot + 1;
         a[k] = readLinear (mainLines[0], slot, std::clamp (modulationDepth * s + baseOffset, 1.0f, longest));
@@ -424,6 +423,19 @@ void JpReverbEngine::processBlock (const float* inL, const float* inR, int n, fl
         const float firstL = feedbackL, firstR = feedbackR;
         std::array<int, allpassCount> reads{};
         runEarlyStages<false> (inL, inR, &firstL, &firstR, 1, reads.data());
+        // The modulation of the samples taken four at a time, ahead in runs:
+        // the same calls in the same order, apart from the stages' chain.
+        const int fourWide = n / lanes * lanes;
+        int lfoFrom = 0, lfoTo = 0;
+        const auto lfoAhead = [&]
+        {
+            if (i + lanes <= lfoTo)
+                return;
+            lfoFrom = i;
+            lfoTo = std::min (fourWide, i + lfoRun);
+            for (int k = lfoFrom; k < lfoTo; ++k)
+                lfo (rate, lfoSines[(size_t)(k - lfoFrom)], lfoCosines[(size_t)(k - lfoFrom)]);
+        };
         while (i + lanes <= n)
         {
             // Runs of groups without a wrap skip the checks; the group at a
@@ -431,7 +443,9 @@ void JpReverbEngine::processBlock (const float* inL, const float* inR, int n, fl
             const int groups = std::min (groupsWithoutWrap (reads.data()), (n - i - lanes) / lanes);
             for (int g = 0; g < groups; ++g, i += lanes)
             {
-                runLateStages<true> (slot, low, mid, high, rate, outL + i, outR + i, reads.data());
+                lfoAhead();
+                runLateStages<true> (slot, low, mid, high, lfoSines.data() + (i - lfoFrom),
+                                     lfoCosines.data() + (i - lfoFrom), outL + i, outR + i, reads.data());
                 runEarlyStages<true> (inL + i + 1, inR + i + 1, outL + i, outR + i, lanes, reads.data());
             }
             if (groups > 0)
@@ -440,7 +454,9 @@ void JpReverbEngine::processBlock (const float* inL, const float* inR, int n, fl
                         allpassWrite[(size_t)j] = 0;
             if (i + lanes > n)
                 break;
-            runLateStages<false> (slot, low, mid, high, rate, outL + i, outR + i, reads.data());
+            lfoAhead();
+            runLateStages<false> (slot, low, mid, high, lfoSines.data() + (i - lfoFrom),
+                                  lfoCosines.data() + (i - lfoFrom), outL + i, outR + i, reads.data());
             runEarlyStages<false> (inL + i + 1, inR + i + 1, outL + i, outR + i,
                                    i + 2 * lanes <= n ? lanes : lanes - 1, reads.data());
             i += lanes;

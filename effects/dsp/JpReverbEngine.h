@@ -42,8 +42,10 @@ private:
     void runEarlyStages (const float* inL, const float* inR, const float* previousL, const float* previousR,
                          int count, int* reads) noexcept;
     template <bool unwrapped>
-    void runLateStages (int& slot, float low, float mid, float high, float rate, float* outL, float* outR,
-                        int* reads) noexcept;
+    void runLateStages (int& slot, float low, float mid, float high, const float* sines, const float* cosines,
+                        float* outL, float* outR, int* reads) noexcept;
+    static constexpr int lfoRun = 256; // a multiple of four
+    std::array<float, lfoRun> lfoSines{}, lfoCosines{};
     void lfo (float rate, float& s, float& c) noexcept;
     void filterOutput (float a, float b, float low, float mid, float high, float& outL, float& outR) noexcept;
     static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;

@@ -271,7 +271,8 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
 
 TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch& scratch,
                                                        const BlockTransport& transport,
-                                                       const juce::AudioBuffer<float>* routedInputs) noexcept
+                                                       const juce::AudioBuffer<float>* routedInputs,
+                                                       bool prepareScratch) noexcept
 {
     TrackRenderJob job;
     if ((unsigned)t >= (unsigned)maxTracks)
@@ -281,12 +282,29 @@ TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch
     if (!entry.render || entry.track == nullptr)
         return job;
 
+    job.trackIndex = t;
+    job.track = entry.track;
+    job.entry = &entry;
+    job.transport = &transport;
+    job.scratch = &scratch;
+    if (prepareScratch)
+        prepareTrackScratch (job, routedInputs);
+    return job;
+}
+
+void HostAudioProcessor::prepareTrackScratch (const TrackRenderJob& job,
+                                              const juce::AudioBuffer<float>* routedInputs) noexcept
+{
+    if (!job.valid())
+        return;
+    auto& scratch = *job.scratch;
+    const auto& transport = *job.transport;
     scratch.clearForJob (2, transport.numSamples);
 
     // A bus starts from what was routed into it during this segment.
-    if (entry.hasRoutedInput && routedInputs != nullptr)
+    if (job.entry->hasRoutedInput && routedInputs != nullptr)
     {
-        const auto& source = routedInputs[t];
+        const auto& source = routedInputs[job.trackIndex];
         const int start = std::min (std::max (transport.inputOffset, 0), source.getNumSamples());
         const int count = std::min (source.getNumSamples() - start, scratch.trackBuffer.getNumSamples());
         if (!source.hasBeenCleared() && count > 0)
@@ -294,13 +312,6 @@ TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch
                  ++ch)
                 scratch.trackBuffer.copyFrom (ch, 0, source, ch, start, count);
     }
-
-    job.trackIndex = t;
-    job.track = entry.track;
-    job.entry = &entry;
-    job.transport = &transport;
-    job.scratch = &scratch;
-    return job;
 }
 
 bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noexcept

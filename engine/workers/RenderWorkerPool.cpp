@@ -126,6 +126,7 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     if (context != nullptr && stage != nullptr)
     {
         const auto started = juce::Time::getHighResolutionTicks();
+        engine.prepareTrackScratch (job.job, stage->routedInputs);
         job.result = engine.renderTrack (*context, job.job, *stage);
         engine.finishTrackOutput (job.result, *stage);
         const auto elapsed = (int32_t)std::clamp<int64_t> (elapsedUs (started), 1, 1000000);
@@ -181,7 +182,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         if (scratchIndex < 0)
             continue;
         const auto made =
-            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs);
+            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs, false);
         if (!made.valid())
             continue;
 

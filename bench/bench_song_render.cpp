@@ -17,7 +17,9 @@
 // (JPverb, 30 % mix) after it on every eighth track; a 16-bit WAV at 44.1 kHz
 // without dither. range(0) tracks; range(1) 0 workers or 1 the headless
 // render's offline setting (a worker for every other core it may use).
-// VIRODAD_SONG_BARS shortens the song for quick comparisons.
+// VIRODAD_SONG_BARS shortens the song for quick comparisons; VIRODAD_SONG_KEEP
+// names a file the render is copied to, for a null test between builds
+// (VIRODAD_SONG_BITS=32 writes it in 32-bit float).
 //
 //     taskset -c 0-7 build/bench/bench_song_render --benchmark_filter=SongRender
 namespace
@@ -133,7 +135,7 @@ void BM_SongRender (benchmark::State& state)
     juce::TemporaryFile file (".wav");
     Virodad::SongExportRequest request;
     request.file = file.getFile();
-    request.bitDepth = 16;
+    request.bitDepth = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SONG_BITS", "16").getIntValue() == 32 ? 32 : 16;
     request.sampleRate = rate;
     request.dither = false;
     request.endSeconds = bars * 4 * 60.0 / bpm;
@@ -150,6 +152,8 @@ void BM_SongRender (benchmark::State& state)
             return;
         }
         wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        if (const auto keep = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SONG_KEEP", {}); keep.isNotEmpty())
+            file.getFile().copyFileTo (juce::File (keep));
         const auto cpuAfter = cpuSeconds();
         cpu += (cpuAfter.user - cpuBefore.user) + (cpuAfter.kernel - cpuBefore.kernel);
         kernel += cpuAfter.kernel - cpuBefore.kernel;

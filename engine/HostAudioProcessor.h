@@ -610,8 +610,13 @@ public:
                            const EngineGraphSnapshot* graph) noexcept;
     TrackRenderResult renderTrack (BlockRenderContext& context, const TrackRenderJob& job,
                                    const StageRenderContext& stage) noexcept;
+    // prepareScratch false leaves the scratch's clearing and the bus input's
+    // copy to prepareTrackScratch on the thread that renders the job, so
+    // the buffer is written first where it is used.
     TrackRenderJob makeTrackRenderJob (int trackIndex, TrackRenderScratch& scratch, const BlockTransport& transport,
-                                       const juce::AudioBuffer<float>* routedInputs) noexcept;
+                                       const juce::AudioBuffer<float>* routedInputs,
+                                       bool prepareScratch = true) noexcept;
+    void prepareTrackScratch (const TrackRenderJob& job, const juce::AudioBuffer<float>* routedInputs) noexcept;
     void renderStageSerial (BlockRenderContext& context, const int* trackIndices, int count,
                             const StageRenderContext& stage) noexcept;
     // A rendered track's own finish (fader, delay compensation, width, its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -271,8 +272,26 @@ bool JpReverbEngine::canRunFourAtATime() const noexcept
     return shortest >= (float)(lanes + 1);
 }
 
+// Groups of four from here on in which no line's reads or writes wrap; the
+// read position of every line into reads.
+int JpReverbEngine::groupsWithoutWrap (int* reads) const noexcept
+{
+    int groups = std::numeric_limits<int>::max();
+    for (int j = 0; j < allpassCount; ++j)
+    {
+        const int length = (int)allpass[(size_t)j].size();
+        const int w = allpassWrite[(size_t)j], d = steadyDelay[(size_t)j];
+        const int r = w < d ? w - d + length : w - d;
+        reads[j] = r;
+        // The last group writes w .. w + 3 and reads r .. r + 4.
+        groups = std::min ({groups, (length - w) / lanes, (length - 1 - r) / lanes});
+    }
+    return std::max (groups, 0);
+}
+
+template <bool unwrapped>
 [[gnu::always_inline]] inline void JpReverbEngine::runAllpasses (int first, Lanes& x, Lanes& y, float coefficient,
-                                                                 int count) noexcept
+                                                                 int count, int* reads) noexcept
 {
     const Lanes coefficients = {coefficient, coefficient, coefficient, coefficient};
     const Lanes zero = {};
@@ -283,9 +302,27 @@ bool JpReverbEngine::canRunFourAtATime() const noexcept
         const int d = steadyDelay[(size_t)j];
         int& w = allpassWrite[(size_t)j];
         float* data = line.data();
+        const Lanes g = {gains[(size_t)j], gains[(size_t)j], gains[(size_t)j], gains[(size_t)j]};
+        if constexpr (unwrapped)
+        {
+            // The arithmetic of the checked way below, without its checks.
+            int& r = reads[j];
+            __builtin_prefetch (data + w + prefetchAhead, 1);
+            __builtin_prefetch (data + r + prefetchAhead, 0);
+            Lanes x0, x1;
+            std::memcpy (&x0, data + r, sizeof x0);
+            std::memcpy (&x1, data + r + 1, sizeof x1);
+            const Lanes read = x0 + (x1 - x0) * zero;
+            const Lanes v = read * coefficients + io;
+            const Lanes written = v * g;
+            std::memcpy (data + w, &written, sizeof written);
+            io = read - v * coefficients;
+            w += lanes;
+            r += lanes;
+            return;
+        }
         __builtin_prefetch (data + w + prefetchAhead, 1);
         __builtin_prefetch (data + (w - d) + prefetchAhead + (w < d ? length : 0), 0);
-        const Lanes g = {gains[(size_t)j], gains[(size_t)j], gains[(size_t)j], gains[(size_t)j]};
         if (count == lanes && w >= d && w + lanes <= length && w - d + lanes < length)
         {
             // No wrap in the reads or writes: runAllpass's arithmetic on four at once.
@@ -329,8 +366,9 @@ bool JpReverbEngine::canRunFourAtATime() const noexcept
     }
 }
 
+template <bool unwrapped>
 void JpReverbEngine::runEarlyStages (const float* inL, const float* inR, const float* previousL,
-                                     const float* previousR, int count) noexcept
+                                     const float* previousR, int count, int* reads) noexcept
 {
     Lanes a = {}, b = {};
     for (int k = 0; k < count; ++k)
@@ -338,7 +376,7 @@ void JpReverbEngine::runEarlyStages (const float* inL, const float* inR, const f
         a[k] = inL[k] + previousL[k];
         b[k] = inR[k] + previousR[k];
     }
-    runAllpasses (0, a, b, earlyCoefficient, count);
+    runAllpasses<unwrapped> (0, a, b, earlyCoefficient, count, reads);
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& line = mainLines[(size_t)ch];
@@ -353,22 +391,22 @@ void JpReverbEngine::runEarlyStages (const float* inL, const float* inR, const f
     }
 }
 
-void JpReverbEngine::runLateStages (int& slot, float low, float mid, float high, float rate, float* outL,
-                                    float* outR) noexcept
+template <bool unwrapped>
+void JpReverbEngine::runLateStages (int& slot, float low, float mid, float high, const float* sines,
+                                    const float* cosines, float* outL, float* outR, int* reads) noexcept
 {
     Lanes a, b;
     const int length = (int)mainLines[0].size();
     const float longest = std::max (1.0f, (float)length - 1.0f);
     for (int k = 0; k < lanes; ++k)
     {
-        float s, c;
-        lfo (rate, s, c);
+        const float s = sines[k], c = cosines[k];
         // As after the sample's write: the write position one on.
         slot = slot + 1 == length ? 0 : slot + 1;
         a[k] = readLinear (mainLines[0], slot, std::clamp (modulationDepth * s + baseOffset, 1.0f, longest));
         b[k] = readLinear (mainLines[1], slot, std::clamp (modulationDepth * c + baseOffset, 1.0f, longest));
     }
-    runAllpasses (8, a, b, loopCoefficient, lanes);
+    runAllpasses<unwrapped> (8, a, b, loopCoefficient, lanes, reads);
     for (int k = 0; k < lanes; ++k)
         filterOutput (a[k], b[k], low, mid, high, outL[k], outR[k]);
 }
@@ -383,11 +421,45 @@ void JpReverbEngine::processBlock (const float* inL, const float* inR, int n, fl
         // and the early stages of the next four, the last time of three.
         int slot = mainWrite[0];
         const float firstL = feedbackL, firstR = feedbackR;
-        runEarlyStages (inL, inR, &firstL, &firstR, 1);
-        for (; i + lanes <= n; i += lanes)
+        std::array<int, allpassCount> reads{};
+        runEarlyStages<false> (inL, inR, &firstL, &firstR, 1, reads.data());
+        // The modulation of the samples taken four at a time, ahead in runs:
+        // the same calls in the same order, apart from the stages' chain.
+        const int fourWide = n / lanes * lanes;
+        int lfoFrom = 0, lfoTo = 0;
+        const auto lfoAhead = [&]
         {
-            runLateStages (slot, low, mid, high, rate, outL + i, outR + i);
-            runEarlyStages (inL + i + 1, inR + i + 1, outL + i, outR + i, i + 2 * lanes <= n ? lanes : lanes - 1);
+            if (i + lanes <= lfoTo)
+                return;
+            lfoFrom = i;
+            lfoTo = std::min (fourWide, i + lfoRun);
+            for (int k = lfoFrom; k < lfoTo; ++k)
+                lfo (rate, lfoSines[(size_t)(k - lfoFrom)], lfoCosines[(size_t)(k - lfoFrom)]);
+        };
+        while (i + lanes <= n)
+        {
+            // Runs of groups without a wrap skip the checks; the group at a
+            // wrap and the last (its early stages take three) keep them.
+            const int groups = std::min (groupsWithoutWrap (reads.data()), (n - i - lanes) / lanes);
+            for (int g = 0; g < groups; ++g, i += lanes)
+            {
+                lfoAhead();
+                runLateStages<true> (slot, low, mid, high, lfoSines.data() + (i - lfoFrom),
+                                     lfoCosines.data() + (i - lfoFrom), outL + i, outR + i, reads.data());
+                runEarlyStages<true> (inL + i + 1, inR + i + 1, outL + i, outR + i, lanes, reads.data());
+            }
+            if (groups > 0)
+                for (int j = 0; j < allpassCount; ++j)
+                    if (allpassWrite[(size_t)j] == (int)allpass[(size_t)j].size())
+                        allpassWrite[(size_t)j] = 0;
+            if (i + lanes > n)
+                break;
+            lfoAhead();
+            runLateStages<false> (slot, low, mid, high, lfoSines.data() + (i - lfoFrom),
+                                  lfoCosines.data() + (i - lfoFrom), outL + i, outR + i, reads.data());
+            runEarlyStages<false> (inL + i + 1, inR + i + 1, outL + i, outR + i,
+                                   i + 2 * lanes <= n ? lanes : lanes - 1, reads.data());
+            i += lanes;
         }
         feedbackL = outL[i - 1];
         feedbackR = outR[i - 1];

@@ -33,10 +33,19 @@ private:
     static constexpr int lanes = 4;
     using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
     bool canRunFourAtATime() const noexcept;
-    void runAllpasses (int first, Lanes& x, Lanes& y, float coefficient, int count) noexcept;
+    int groupsWithoutWrap (int* reads) const noexcept;
+    // unwrapped: no read or write of the run wraps (groupsWithoutWrap), and
+    // reads holds each line's read position, moved on with its write.
+    template <bool unwrapped>
+    void runAllpasses (int first, Lanes& x, Lanes& y, float coefficient, int count, int* reads) noexcept;
+    template <bool unwrapped>
     void runEarlyStages (const float* inL, const float* inR, const float* previousL, const float* previousR,
-                         int count) noexcept;
-    void runLateStages (int& slot, float low, float mid, float high, float rate, float* outL, float* outR) noexcept;
+                         int count, int* reads) noexcept;
+    template <bool unwrapped>
+    void runLateStages (int& slot, float low, float mid, float high, const float* sines, const float* cosines,
+                        float* outL, float* outR, int* reads) noexcept;
+    static constexpr int lfoRun = 256; // a multiple of four
+    std::array<float, lfoRun> lfoSines{}, lfoCosines{};
     void lfo (float rate, float& s, float& c) noexcept;
     void filterOutput (float a, float b, float low, float mid, float high, float& outL, float& outR) noexcept;
     static float readLinear (const std::vector<float>& line, int writeIndex, float delay) noexcept;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 namespace
@@ -301,18 +303,60 @@ void Reverb2EffectProcessor::processDarkStar (juce::AudioBuffer<float>& buffer, 
 void Reverb2EffectProcessor::guardOutput (juce::AudioBuffer<float>& buffer, int channels, int n) noexcept
 {
     const float a = 1.0f - audio.mix;
-    float sum = 0.0f, peak = 0.0f;
+    // The largest |wet| four lanes wide, and whether any is not finite. The
+    // sum below only tells whether it overflows, which it cannot while every
+    // value is finite and n times the peak is far from the float limit: then
+    // the one-by-one pass is left out (it decides the same in any case).
+    using Lanes = float __attribute__ ((vector_size (16)));
+    Lanes lanePeak = {}, laneBad = {};
+    const Lanes mixes = {a, a, a, a}, largest = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float quickPeak = 0.0f;
+    bool quickBad = false;
     for (int c = 0; c < channels; ++c)
     {
         const auto* out = buffer.getReadPointer (c);
         const auto* d = dry.getReadPointer (c);
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes o, e;
+            std::memcpy (&o, out + i, sizeof o);
+            std::memcpy (&e, d + i, sizeof e);
+            const Lanes diff = o - mixes * e;
+            const Lanes w = diff < 0.0f ? -diff : diff;
+            lanePeak = w > lanePeak ? w : lanePeak;
+            laneBad = w <= largest ? laneBad : largest; // NaN and infinity compare false
+        }
+        for (; i < n; ++i)
         {
             const float w = std::abs (out[i] - a * d[i]);
-            sum += w;
-            peak = std::max (peak, w);
-            if (!std::isfinite (w))
-                peak = w;
+            quickPeak = w > quickPeak ? w : quickPeak;
+            quickBad = quickBad || !(w <= std::numeric_limits<float>::max());
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        quickPeak = lanePeak[k] > quickPeak ? lanePeak[k] : quickPeak;
+        quickBad = quickBad || laneBad[k] != 0.0f;
+    }
+
+    float sum = 0.0f, peak = quickPeak;
+    if (quickBad || quickPeak * (float)(n * channels) >= 1.0e36f)
+    {
+        peak = 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto* out = buffer.getReadPointer (c);
+            const auto* d = dry.getReadPointer (c);
+            for (int i = 0; i < n; ++i)
+            {
+                const float w = std::abs (out[i] - a * d[i]);
+                sum += w;
+                peak = std::max (peak, w);
+                if (!std::isfinite (w))
+                    peak = w;
+            }
         }
     }
 

@@ -133,6 +133,8 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
 
         const auto [left, right] = blockPeak (buffer, n, 1.0f, 1.0f);
         recordMeter (run, slot, i, left, right, 1);
+        if (run.output != nullptr)
+            *run.output = {true, true, n, left, right};
         slot->modulators.endBlock();
 
         if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
@@ -140,8 +142,12 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
             run.midiOut->queueBuffer (*run.slotMidi);
 
         if (run.loopWrapInSegment && run.loopWrapOffset >= 0 && run.loopWrapOffset < n)
+        {
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.clear (ch, run.loopWrapOffset, n - run.loopWrapOffset);
+            if (run.output != nullptr)
+                run.output->peakValid = false; // silence written: still checked, another peak
+        }
     }
 
     return badSlot;
@@ -155,7 +161,8 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
     return stage->sourceBuffer (slot.sidechainSourceIndex);
 }
 
-int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept
+int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
+                                ChainOutput* output) noexcept
 {
     const auto* chain = job.track->effectChain.readForAudio();
     if (chain == nullptr || chain->empty())
@@ -230,6 +237,7 @@ int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderCont
     run.meters = &scratch;
     run.stage = &stage;
     run.midiOut = &scratch;
+    run.output = output;
     const auto badSlot = renderEffectSlots (*chain, run);
 
     for (int i = 0; i < std::min ((int)chain->size(), 64); ++i)

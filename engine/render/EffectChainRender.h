@@ -16,6 +16,18 @@
 // has no scratch and no sidechain.
 namespace Virodad
 {
+// What a chain run leaves in its buffer: checked when a processed slot's
+// output was cleared if non-finite and nothing but silence was written after
+// it; that output's peak over `samples` when peakValid. The track's render
+// then needs neither pass again.
+struct ChainOutput
+{
+    bool checked = false;
+    bool peakValid = false;
+    int samples = 0;
+    float peakLeft = 0.0f, peakRight = 0.0f;
+};
+
 struct EffectChainRun
 {
     juce::AudioBuffer<float>* buffer = nullptr;
@@ -31,6 +43,7 @@ struct EffectChainRun
     EngineMeterBank* meterBank = nullptr; // the master chain meters straight into the bank under track -1
     const StageRenderContext* stage = nullptr; // sidechain sources; null: no sidechains (the master)
     MidiOutSink* midiOut = nullptr;            // MIDI that hosted effects produce
+    ChainOutput* output = nullptr;             // null: not wanted
 };
 
 // The buffer a slot's sidechain reads: a track's output of this block once
@@ -81,7 +94,8 @@ uint64_t slotMeterKey (const void* slot) noexcept;
 
 // The effect chain of one track's render, with the segment's automation.
 // Returns the id of the slot that produced bad audio, or 0.
-int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage) noexcept;
+int64_t renderTrackEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
+                                ChainOutput* output = nullptr) noexcept;
 
 // The transport record built-in effects receive for this segment.
 TransportInfo effectTransportInfo (const BlockTransport& transport) noexcept;

@@ -271,7 +271,8 @@ void HostAudioProcessor::planTrackRenders (BlockRenderContext& context, const Bl
 
 TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch& scratch,
                                                        const BlockTransport& transport,
-                                                       const juce::AudioBuffer<float>* routedInputs) noexcept
+                                                       const juce::AudioBuffer<float>* routedInputs,
+                                                       bool prepareScratch) noexcept
 {
     TrackRenderJob job;
     if ((unsigned)t >= (unsigned)maxTracks)
@@ -281,12 +282,29 @@ TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch
     if (!entry.render || entry.track == nullptr)
         return job;
 
+    job.trackIndex = t;
+    job.track = entry.track;
+    job.entry = &entry;
+    job.transport = &transport;
+    job.scratch = &scratch;
+    if (prepareScratch)
+        prepareTrackScratch (job, routedInputs);
+    return job;
+}
+
+void HostAudioProcessor::prepareTrackScratch (const TrackRenderJob& job,
+                                              const juce::AudioBuffer<float>* routedInputs) noexcept
+{
+    if (!job.valid())
+        return;
+    auto& scratch = *job.scratch;
+    const auto& transport = *job.transport;
     scratch.clearForJob (2, transport.numSamples);
 
     // A bus starts from what was routed into it during this segment.
-    if (entry.hasRoutedInput && routedInputs != nullptr)
+    if (job.entry->hasRoutedInput && routedInputs != nullptr)
     {
-        const auto& source = routedInputs[t];
+        const auto& source = routedInputs[job.trackIndex];
         const int start = std::min (std::max (transport.inputOffset, 0), source.getNumSamples());
         const int count = std::min (source.getNumSamples() - start, scratch.trackBuffer.getNumSamples());
         if (!source.hasBeenCleared() && count > 0)
@@ -294,13 +312,6 @@ TrackRenderJob HostAudioProcessor::makeTrackRenderJob (int t, TrackRenderScratch
                  ++ch)
                 scratch.trackBuffer.copyFrom (ch, 0, source, ch, start, count);
     }
-
-    job.trackIndex = t;
-    job.track = entry.track;
-    job.entry = &entry;
-    job.transport = &transport;
-    job.scratch = &scratch;
-    return job;
 }
 
 bool HostAudioProcessor::canSkipIdleTrack (const TrackRenderJob& job) const noexcept
@@ -493,18 +504,20 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
         meterBank.setTrackPeakPair (job.trackIndex, 0, left, right);
     }
 
+    // The chain's last slot already checked and measured its output.
+    Virodad::ChainOutput chainOutput;
     if (!frozenPlayback)
     {
         // The start-up trim into the chain; frozen audio already carries it.
         if (const float trim = preEffectGainLinear.load (std::memory_order_relaxed); trim != 1.0f)
             buffer.applyGain (0, n, trim);
 
-        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage); badSlot != 0)
+        if (const auto badSlot = Virodad::renderTrackEffectChain (job, stage, &chainOutput); badSlot != 0)
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = badSlot;
         }
-        else if (Virodad::clearIfNonFinite (buffer, n))
+        else if (!chainOutput.checked && Virodad::clearIfNonFinite (buffer, n))
         {
             trackNonFiniteCount[(size_t)job.trackIndex].fetch_add (1, std::memory_order_relaxed);
             state.nonFiniteSource = -2;
@@ -514,7 +527,9 @@ TrackRenderResult HostAudioProcessor::renderTrack (BlockRenderContext&, const Tr
     // 19. What the chain gives out, before its output gain.
     if (!stage.meteringSuspended)
     {
-        const auto [left, right] = Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
+        const bool known = chainOutput.peakValid && chainOutput.samples == n && buffer.getNumSamples() == n;
+        const auto [left, right] = known ? std::pair (chainOutput.peakLeft, chainOutput.peakRight)
+                                         : Virodad::blockPeak (buffer, n, 1.0f, 1.0f);
         meterBank.updateTrackSecondaryPeaks (job.trackIndex, left, right);
     }
     if (freezeCapture != nullptr)

@@ -126,6 +126,7 @@ void RenderWorkerPool::runJob (int jobIndex) noexcept
     if (context != nullptr && stage != nullptr)
     {
         const auto started = juce::Time::getHighResolutionTicks();
+        engine.prepareTrackScratch (job.job, stage->routedInputs);
         job.result = engine.renderTrack (*context, job.job, *stage);
         engine.finishTrackOutput (job.result, *stage);
         const auto elapsed = (int32_t)std::clamp<int64_t> (elapsedUs (started), 1, 1000000);
@@ -144,6 +145,13 @@ void RenderWorkerPool::mixDown (int jobIndex, const StageRenderContext& stage) n
     const auto& result = jobs[(size_t)jobIndex].result;
     if (result.trackIndex >= 0 && result.trackBuffer != nullptr && result.numSamples > 0)
         engine.mixdownTrack (result, stage);
+}
+
+void RenderWorkerPool::timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept
+{
+    const auto started = juce::Time::getHighResolutionTicks();
+    mixDown (jobIndex, stage);
+    stageMixUs += elapsedUs (started);
 }
 
 void RenderWorkerPool::finishStage() noexcept
@@ -174,7 +182,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         if (scratchIndex < 0)
             continue;
         const auto made =
-            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs);
+            engine.makeTrackRenderJob (t, stage.scratches[scratchIndex], *stage.transport, stage.routedInputs, false);
         if (!made.valid())
             continue;
 
@@ -203,8 +211,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     const int workers = std::min ({threadCount.load (std::memory_order_acquire), parallelism, parallel});
 
-    const int serialBelow =
-        engine.offlineRendering.load (std::memory_order_relaxed) ? offlineSerialBelowUs : serialBelowUs;
+    const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
+    const int serialBelow = offline ? offlineSerialBelowUs : serialBelowUs;
+    stageMixUs = 0;
     const bool serialStage = workers < 2 || parallel < 2 || parallelCost < serialBelow;
     if (serialStage)
     {
@@ -224,7 +233,6 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         // count as equal, so jobs of like cost go in job order: the owner's
         // in-order mixdown then follows the workers through the stage
         // instead of waiting at its end for an early job claimed last.
-        const bool offline = engine.offlineRendering.load (std::memory_order_relaxed);
         int32_t largest = 1;
         for (int i = 0; i < parallel; ++i)
             largest = std::max (largest, jobs[(size_t)parallelJobs[(size_t)i]].costUs);
@@ -239,6 +247,9 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
                 parallelJobs[(size_t)k] = parallelJobs[(size_t)(k - 1)];
             parallelJobs[(size_t)k] = j;
         }
+        if (offline)
+            dealHomes (parallel, workers);
+        homesActive.store (offline, std::memory_order_relaxed);
         parallelCount.store (parallel, std::memory_order_relaxed);
         activeWorkers.store (workers, std::memory_order_relaxed);
         nextParallel.store (0, std::memory_order_relaxed);
@@ -267,8 +278,17 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         auto mixReady = [&]
         {
             while (mixed < kept && (jobs[(size_t)mixed].state.load (std::memory_order_acquire) & doneBit) != 0)
-                mixDown (mixed++, stage);
+                timedMixDown (mixed++, stage);
         };
+
+        if (offline)
+            for (int k = homeBegin[(size_t)workers].load (std::memory_order_relaxed);
+                 k < homeBegin[(size_t)workers + 1].load (std::memory_order_relaxed); ++k)
+            {
+                mixReady();
+                if (const int j = homeJobs[(size_t)k].load (std::memory_order_relaxed); claim (j, gen))
+                    runJob (j);
+            }
 
         for (;;)
         {
@@ -287,7 +307,7 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
         {
             if ((jobs[(size_t)i].state.load (std::memory_order_acquire) & doneBit) != 0)
             {
-                mixDown (i, stage);
+                timedMixDown (i, stage);
                 ++i;
                 continue;
             }
@@ -314,12 +334,78 @@ void RenderWorkerPool::renderStage (BlockRenderContext& context, const int* trac
 
     if (serialStage)
         finishStage();
+    else if (offline)
+        ownerMixUs = updatedCostEstimate (ownerMixUs, (int32_t)std::clamp<int64_t> (stageMixUs, 1, 1000000));
 
     activeWorkers.store (0, std::memory_order_relaxed);
     parallelCount.store (0, std::memory_order_relaxed);
     blockContext.store (nullptr, std::memory_order_relaxed);
     stageContext.store (nullptr, std::memory_order_relaxed);
     jobCount = 0;
+}
+
+void RenderWorkerPool::dealHomes (int parallel, int workers) noexcept
+{
+    // The owner is home number `workers`. Homes stay while the count does
+    // and every track has one; they are dealt again now and then as the
+    // costs move.
+    const int homes = workers + 1;
+    bool deal = homes != homeCount || ++stagesSinceHomes >= rehomeAfterStages;
+    for (int k = 0; k < parallel && !deal; ++k)
+    {
+        const int home = trackHome[(size_t)jobs[(size_t)parallelJobs[(size_t)k]].job.trackIndex];
+        deal = home < 0 || home >= homes;
+    }
+    if (deal)
+    {
+        // Largest first (the shared order) to the least loaded home; the
+        // owner's load starts with its mixdowns.
+        std::array<int64_t, maxThreads + 1> load{};
+        load[(size_t)workers] = ownerMixUs;
+        for (int k = 0; k < parallel; ++k)
+        {
+            const auto& job = jobs[(size_t)parallelJobs[(size_t)k]];
+            int least = 0;
+            for (int h = 1; h < homes; ++h)
+                least = load[(size_t)h] < load[(size_t)least] ? h : least;
+            load[(size_t)least] += job.costUs;
+            trackHome[(size_t)job.job.trackIndex] = (int8_t)least;
+        }
+        homeCount = homes;
+        stagesSinceHomes = 0;
+    }
+
+    // Each home's jobs together, in job order: the results then arrive
+    // about in the order the owner mixes them down.
+    std::array<int16_t, maxThreads + 2> begin{};
+    std::array<bool, 128> shared{};
+    for (int k = 0; k < parallel; ++k)
+        shared[(size_t)parallelJobs[(size_t)k]] = true;
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            ++begin[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex] + 1];
+    for (int h = 0; h <= maxThreads; ++h)
+        begin[(size_t)h + 1] = (int16_t)(begin[(size_t)h + 1] + begin[(size_t)h]);
+    for (int h = homes + 1; h < maxThreads + 2; ++h)
+        begin[(size_t)h] = begin[(size_t)homes];
+    auto next = begin;
+    for (int j = 0; j < jobCount; ++j)
+        if (shared[(size_t)j])
+            homeJobs[(size_t)next[(size_t)trackHome[(size_t)jobs[(size_t)j].job.trackIndex]]++].store (
+                (int16_t)j, std::memory_order_relaxed);
+    for (size_t h = 0; h < begin.size(); ++h)
+        homeBegin[h].store (begin[h], std::memory_order_relaxed);
+}
+
+void RenderWorkerPool::runHomeJobs (int home, uint32_t gen) noexcept
+{
+    if (!homesActive.load (std::memory_order_acquire) || home < 0 || home > maxThreads)
+        return;
+    const int end = homeBegin[(size_t)home + 1].load (std::memory_order_relaxed);
+    for (int k = homeBegin[(size_t)home].load (std::memory_order_relaxed);
+         k < end && k < 128 && generation.load (std::memory_order_acquire) == gen; ++k)
+        if (const int j = homeJobs[(size_t)k].load (std::memory_order_relaxed); claim (j, gen))
+            runJob (j);
 }
 
 void RenderWorkerPool::workerLoop (int index) noexcept
@@ -363,6 +449,11 @@ void RenderWorkerPool::workerLoop (int index) noexcept
 
         while (holdWorkersForTest.load (std::memory_order_acquire) && !stopRequested.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        // Its own jobs first (it has none at or past the stage's worker
+        // count, the owner's home and above), then whatever no one has taken.
+        if (index < activeWorkers.load (std::memory_order_acquire))
+            runHomeJobs (index, seen);
 
         // Every woken worker takes part: the owner posts one wake-up per
         // worker it wants, whichever threads take them.

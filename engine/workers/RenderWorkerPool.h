@@ -79,6 +79,9 @@ private:
     bool claim (int jobIndex, uint32_t gen) noexcept;
     void finishStage() noexcept;
     void mixDown (int jobIndex, const StageRenderContext& stage) noexcept;
+    void timedMixDown (int jobIndex, const StageRenderContext& stage) noexcept;
+    void dealHomes (int parallel, int workers) noexcept;
+    void runHomeJobs (int home, uint32_t gen) noexcept;
 
     HostAudioProcessor& engine;
     std::array<Job, 128> jobs;
@@ -98,6 +101,26 @@ private:
     std::atomic<int32_t> doneCount{0};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sleepingWorkers{0}; // workers waiting on workAvailable
+
+    // Offline, every track has a home: a worker (its thread index) or the
+    // owner (the index after the stage's workers), which renders it block
+    // after block, so its reverb lines, echo line and scratch stay in that
+    // core's caches instead of moving to another core each block. A thread
+    // takes its own jobs first, in job order, then any left in the shared
+    // order; the stage's rules stay: every job is claimed once, the owner
+    // mixes down in job order and returns only when all are done. The owner
+    // deals the homes and writes the lists before it publishes the stage
+    // (the generation's release); a worker late from the stage before may
+    // still read them, so they are atomics, and its claims of the old
+    // generation fail. homesActive is false for live stages.
+    std::array<int8_t, 128> trackHome = [] { std::array<int8_t, 128> a{}; a.fill (-1); return a; }();
+    std::array<std::atomic<int16_t>, 128> homeJobs{};
+    std::array<std::atomic<int16_t>, maxThreads + 2> homeBegin{};
+    std::atomic<bool> homesActive{false};
+    int homeCount = 0, stagesSinceHomes = 0; // the owner's own
+    int64_t stageMixUs = 0;                   // the owner's: its mixdowns in this stage
+    int32_t ownerMixUs = 0;                   // the owner's: their moving average, part of its home's load
+    static constexpr int rehomeAfterStages = 1000;
 
     // How long a worker that finished a stage watches for the next one
     // before it goes to sleep: stages follow each other within a block. An

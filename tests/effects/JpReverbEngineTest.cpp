@@ -64,7 +64,8 @@ TEST (JpReverbEngine, OutputIsTheSameToTheBit)
 // A block computed stage by stage, four samples at a time, gives what the
 // samples one by one give, each fed back as the next one's feedback: steady
 // and moving sizes, modulation shallow enough for four at a time or too deep,
-// and blocks of odd lengths, the shortest that take four at a time among them.
+// and blocks of odd lengths, the shortest that take four at a time among them,
+// and the offline render's long blocks, whose runs between wraps skip the checks.
 TEST (JpReverbEngine, ABlockIsTheSamplesOneByOneToTheBit)
 {
     struct Case
@@ -76,7 +77,8 @@ TEST (JpReverbEngine, ABlockIsTheSamplesOneByOneToTheBit)
     const Case cases[] = {
         {44100.0, 1.0f, 0.1f, 1.0f, 512}, {48000.0, 2.3f, 0.0f, 2.3f, 511}, {44100.0, 0.5f, 0.5f, 1.7f, 64},
         {96000.0, 4.9f, 1.0f, 0.6f, 97},  {44100.0, 1.0f, 0.02f, 1.0f, 1},  {44100.0, 1.0f, 0.1f, 0.7f, 5},
-        {44100.0, 1.0f, 0.1f, 1.0f, 8},   {96000.0, 5.0f, 0.0f, 5.0f, 333},
+        {44100.0, 1.0f, 0.1f, 1.0f, 8},   {96000.0, 5.0f, 0.0f, 5.0f, 333}, {44100.0, 1.0f, 0.1f, 1.0f, 2048},
+        {48000.0, 0.5f, 0.1f, 3.0f, 2048},
     };
     for (const auto& c : cases)
     {

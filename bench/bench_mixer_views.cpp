@@ -178,14 +178,17 @@ static void BM_RoutingCanvasHoverFrame (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingCanvasHoverFrame)->Unit (benchmark::kMillisecond);
 
-// A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
+// A frame while all 128 tracks play: the meters and every wire's activity move. What the
+// audio thread feeds the taps and meters is not timed.
 static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
 {
     Views v;
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
     for (auto _ : state)
     {
+        state.PauseTiming();
         v.feedTracks();
+        state.ResumeTiming();
         v.routing->refreshActivity();
         juce::Graphics g (image);
         v.routing->getCanvas().paintEntireComponent (g, true);

@@ -140,6 +140,7 @@ void VisualMixerPanel::beginGesture (const juce::String& label)
     {
         store.beginTransaction (label);
         gestureOpen = true;
+        dragWatch.startTimerHz (10);
     }
 }
 
@@ -147,6 +148,7 @@ void VisualMixerPanel::endGesture()
 {
     drag = DragKind::none;
     draggedTrackId = 0;
+    dragWatch.stopTimer();
     if (gestureOpen)
     {
         gestureOpen = false;

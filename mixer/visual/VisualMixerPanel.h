@@ -289,6 +289,14 @@ private:
         VisualMixerPanel& panel;
     } showingWatcher{*this};
     void endGestureUnlessShowing();
+    // A window taken off the screen tells its children nothing, and a minimised one nothing
+    // either; while a drag holds an undo group open this looks ten times a second.
+    struct DragWatch : Virodad::UiClockedTimer
+    {
+        explicit DragWatch (VisualMixerPanel& p) : Virodad::UiClockedTimer (nullptr, free), panel (p) {}
+        void timerCallback() override { panel.endGestureUnlessShowing(); }
+        VisualMixerPanel& panel;
+    } dragWatch{*this};
 
     Virodad::ThemedControls::MenuButton guideButton, tracksButton;
     juce::Component::SafePointer<juce::Component> openPopup;

@@ -164,6 +164,8 @@ private:
     // Draws the snapshot's edge k when it is shown and within `visible`; gives the area it may cover.
     juce::Rectangle<float> drawEdgeAt (juce::Graphics&, size_t k, juce::Rectangle<int> visible);
     bool differsFromRest (const Edge&, Pass rest) const;
+    // Nothing hovered, lit, selected or active: the layer would be the picture at rest.
+    bool atRest() const;
     const RestingLayer& restingLayer (Pass rest, const LayerKey&);
     void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);

@@ -103,6 +103,13 @@ const RoutingGraphPanel::Canvas::RestingLayer& RoutingGraphPanel::Canvas::restin
     return cached;
 }
 
+bool RoutingGraphPanel::Canvas::atRest() const
+{
+    if (hoveredNodeId.isNotEmpty() || (connectionDrag && connectionDrag->target))
+        return false;
+    return std::none_of (snapshot.edges.begin(), snapshot.edges.end(), [this] (const Edge& e) { return differsFromRest (e, Pass::resting); });
+}
+
 void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& key, const RestingLayer& resting)
 {
     // The wires and cards at rest (or dimmed beside a hovered card) come from their own image;
@@ -187,8 +194,12 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
         k.litNode = {};
         return k;
     };
+    // The layer may be the picture at rest itself, which nothing draws into.
+    const bool layerIsResting = layer.getPixelData() == restingLayers[0].image.getPixelData();
     if (layerValid && !(key == layerKey) && unlit (key) == unlit (layerKey))
     {
+        if (layerIsResting)
+            layer = layer.createCopy();
         // Only the drop target moved: draw the cards it left and reached afresh, clipped to them.
         for (const auto& id : {layerKey.litNode, key.litNode})
             if (const auto area = litNodeLayerArea (id, key.scale); !area.isEmpty())
@@ -202,11 +213,19 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
         layerKey = key;
         ++layerPatches;
     }
+    else if ((!layerValid || !(key == layerKey)) && atRest())
+    {
+        // Nothing is drawn otherwise than at rest: the picture at rest is the layer.
+        layer = restingLayer (Pass::resting, key).image;
+        layerKey = key;
+        layerValid = true;
+        ++layerRenders;
+    }
     else if (!layerValid || !(key == layerKey))
     {
         const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
         const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
-        if (layer.getWidth() != w || layer.getHeight() != h)
+        if (layer.getWidth() != w || layer.getHeight() != h || layerIsResting)
             layer = juce::Image (juce::Image::RGB, w, h, false);
         const auto& resting = restingLayer (hoveredNodeId.isNotEmpty() ? Pass::dimmed : Pass::resting, key);
         Virodad::BandedImagePaint::paint (layer, [this, &key, &resting] (juce::Graphics& lg) {

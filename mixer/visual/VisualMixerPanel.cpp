@@ -227,7 +227,23 @@ void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
         draggedTrackId = id;
         if (const auto* c = channelOf (id))
             send (M::TrackSelectedIntent{c->trackIndex});
-        beginGesture ("Move track in visual mixer");
+        beginGesture ("Move track in mixer");
+    }
+}
+
+void VisualMixerPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The press before it opened a move with nothing in it: the reset is a step of its own.
+    endGesture();
+    if (cameraMode > 0 || e.mods.isPopupMenu())
+        return;
+    if (const auto* c = channelOf (puckAt (e.position)))
+    {
+        const int index = c->trackIndex;
+        beginGesture ("Reset track to center");
+        send (M::SetTrackPanIntent{index, 0.0f});
+        send (M::SetTrackVolumeIntent{index, 1.0f});
+        endGesture();
     }
 }
 

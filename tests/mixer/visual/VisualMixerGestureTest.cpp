@@ -54,7 +54,7 @@ TEST (VisualMixerPanel, ADragThatLosesItsMouseClosesItsGroupEveryWay)
         VirodadTest::pumpMessagesUntil ([&rig] { return !rig.store.isInTransaction(); }, 2000);
         EXPECT_FALSE (rig.store.isInTransaction()) << c.cut;
         EXPECT_EQ (rig.store.getUndoCount(), undo + 1) << c.cut << ": the drag is one step of its own";
-        EXPECT_EQ (rig.store.getUndoLabels()[0], "Move track in visual mixer") << c.cut;
+        EXPECT_EQ (rig.store.getUndoLabels()[0], "Move track in mixer") << c.cut;
         rig.send (Virodad::Mixer::SetTrackVolumeIntent{2, 0.25f});
         EXPECT_EQ (rig.store.getUndoCount(), undo + 2) << c.cut << ": a later edit is a step apart";
 

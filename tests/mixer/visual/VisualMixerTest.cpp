@@ -100,6 +100,31 @@ TEST (VisualMixerPanel, APuckDragSetsPanAndVolumeInOneUndoStep)
     juce::ignoreUnused (plot);
 }
 
+// A double click puts a puck back in the centre at unity gain as one step; the press before it leaves none.
+TEST (VisualMixerPanel, ADoubleClickOnAPuckResetsItInOneUndoStep)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    const auto at = rig.puckCentre (2);
+    ASSERT_NE (rig.state().tracks[2].pan, 0.0f);
+    const auto undo = rig.store.getUndoCount();
+    p.mouseDown (VirodadTest::mouseEventOn (p, at));
+    p.mouseUp (VirodadTest::mouseEventOn (p, at));
+    p.mouseDown (VirodadTest::mouseEventOn (p, at));
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, at));
+    p.mouseUp (VirodadTest::mouseEventOn (p, at));
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_EQ (rig.state().tracks[2].pan, 0.0f);
+    EXPECT_EQ (rig.state().tracks[2].volume, 1.0f);
+    ASSERT_EQ (rig.store.getUndoCount(), undo + 1);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Reset track to center");
+    // Not in the room, nor off the pucks.
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, {3.0f, 3.0f}));
+    p.setCameraMode (1);
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, at));
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
+}
+
 TEST (VisualMixerPanel, HidingThePanelMidDragClosesTheGroupSoLaterEditsStayApart)
 {
     VisualRig rig;

@@ -209,7 +209,7 @@ private:
     bool analyseTracks (double nowSeconds);
     bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
-    void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
     void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, bool narrowed);
     struct PuckImage;
     const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);

@@ -95,3 +95,51 @@ TEST (MixAnalysisSettings, TheUpdateIntervalPacesEachTracksAnalyses)
     EXPECT_EQ (feedAndTick (4096), 3);
     EXPECT_EQ (feedAndTick (256), 4);
 }
+
+// While the transport plays, a track that went silent fades out of the room over the silence
+// timeout and is then drawn no more, as if it were hidden; stopped, it stays.
+TEST (MixAnalysisSettings, ASilentTrackFadesOutOfTheRoomWhilePlaying)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    p.setCameraMode (1);
+    std::vector<float> block (4096);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double)i / 48000.0);
+    double now = 1000.0;
+    p.tick (now, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int t = 0; t < 3; ++t)
+            rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
+        p.tick (now += 33.0, true);
+    }
+    const auto id = rig.state().tracks[0].trackId;
+    ASSERT_TRUE (p.analysisOf (id)->valid);
+    auto paint = [&p] {
+        juce::Image image (juce::Image::ARGB, p.getWidth(), p.getHeight(), true);
+        juce::Graphics g (image);
+        p.paintEntireComponent (g, true);
+        return image;
+    };
+    // Below the button row, whose tracks caption counts the hidden tracks.
+    auto differing = [&p] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = p.getTracksButton().getBottom() + 2; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y);
+        return n;
+    };
+    const auto heard = paint();
+    p.tick (now += 500.0, true); // stopped: kept at full strength
+    EXPECT_FLOAT_EQ (p.findTrackAnalysis (id)->fade, 1.0f);
+    rig.engine.playing = true;
+    p.tick (now += 100.0, true); // playing, 0.6 s without a frame: past the 0.2 s timeout
+    EXPECT_FLOAT_EQ (p.findTrackAnalysis (id)->fade, 0.0f);
+    EXPECT_TRUE (p.analysisOf (id)->valid) << "dropped only after 3 s";
+    const auto faded = paint();
+    EXPECT_GT (differing (heard, faded), 100);
+    p.setTracksVisible ({rig.state().tracks[0].trackId, rig.state().tracks[1].trackId, rig.state().tracks[2].trackId}, false);
+    EXPECT_EQ (differing (faded, paint()), 0) << "faded out is as good as hidden";
+    rig.engine.playing = false;
+}

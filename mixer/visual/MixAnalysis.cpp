@@ -1,5 +1,7 @@
 #include "mixer/visual/MixAnalysis.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <limits>
 
@@ -56,7 +58,7 @@ float widthFromPowers (float left, float right, float cross)
 float spreadOf (float pan, float width) { return (1.0f - std::min (std::abs (pan), 1.0f)) * std::max (width, 0.0f); }
 
 StereoBandAnalyzer::StereoBandAnalyzer (int windowOrder)
-    : n (1 << juce::jlimit (10, 13, windowOrder)), fft (juce::jlimit (10, 13, windowOrder)), window ((size_t)n), in ((size_t)n),
+    : n (1 << juce::jlimit (10, 13, windowOrder)), fft (std::make_unique<juce::dsp::FFT> (juce::jlimit (10, 13, windowOrder))), window ((size_t)n), in ((size_t)n),
       out ((size_t)n)
 {
     double sumSquares = 0.0;
@@ -69,6 +71,8 @@ StereoBandAnalyzer::StereoBandAnalyzer (int windowOrder)
     normalisation = (float)(2.0 / (n * sumSquares));
 }
 
+StereoBandAnalyzer::~StereoBandAnalyzer() = default;
+
 void StereoBandAnalyzer::analyse (const float* left, const float* right, double rate, const MixAnalysisSettings& s, BandPowers& bands)
 {
     bands.fill ({});
@@ -76,7 +80,7 @@ void StereoBandAnalyzer::analyse (const float* left, const float* right, double 
         return;
     for (int i = 0; i < n; ++i)
         in[(size_t)i] = {window[(size_t)i] * left[i], window[(size_t)i] * right[i]};
-    fft.perform (in.data(), out.data(), false);
+    fft->perform (in.data(), out.data(), false);
     const int count = bandCount (s);
     const int perOctave = juce::jlimit (1, 6, s.bandsPerOctave);
     const double df = rate / n;

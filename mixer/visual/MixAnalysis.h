@@ -1,10 +1,14 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
+#include <complex>
 #include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 // What the visual mixer measures of one track's recent output: band powers of
 // both channels and their correlation on a log-frequency band layout, and from
@@ -65,6 +69,7 @@ class StereoBandAnalyzer
 {
 public:
     explicit StereoBandAnalyzer (int windowOrder); // clamped to 10..13
+    ~StereoBandAnalyzer();
     int size() const noexcept { return n; }
     // Zeroes all bands, then with both inputs and a positive rate adds each bin's powers
     // to the bands it overlaps, in proportion to the overlap.
@@ -72,7 +77,7 @@ public:
 
 private:
     int n;
-    juce::dsp::FFT fft;
+    std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
     std::vector<std::complex<float>> in, out;
     float normalisation;

@@ -53,6 +53,9 @@ void paint (juce::Image& target, const std::function<void (juce::Graphics&)>& pa
     }
     const juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);
     const auto format = target.getFormat();
+    // Hand-off: each band thread gets the painter, the format and the opened pixels by
+    // reference, and writes only its own rows; retired when this returns, after every band's
+    // future is joined (get() also passes on what a band threw).
     std::vector<std::future<void>> others;
     auto bandTop = [&target, bands] (int i) { return target.getHeight() * i / bands; };
     for (int i = 1; i < bands; ++i)

@@ -21,7 +21,8 @@ const juce::Colour warning{0xffff4500};
 // The layers are painted in bands on several threads, and JUCE's typefaces fill their
 // glyph tables on first use without a lock: the canvas draws its text one at a time.
 // A line of text is laid out once per text, font and box (JUCE's own cache holds 128
-// lines, fewer than a canvas shows) and drawn moved to where its box is.
+// lines, fewer than a canvas shows) and drawn moved to where its box is. The laid-out lines
+// are read, added and dropped only under the text lock, so none goes while one is drawn.
 std::mutex textMutex;
 struct LaidOutLine
 {

@@ -1,5 +1,9 @@
 #include "mixer/routing/WireStrokeCache.h"
 
+// Hand-off between the bands of one paint: entries change only under the lock; an outline
+// is handed out as a shared pointer to a const path, so one replaced meanwhile is retired
+// when the last band drawing it lets go.
+
 std::shared_ptr<const juce::Path> WireStrokeCache::get (size_t edge, Stroke stroke, const juce::Path& path,
                                                         const juce::PathStrokeType& type, float accuracy,
                                                         const std::vector<float>& dashes)

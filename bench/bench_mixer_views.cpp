@@ -57,6 +57,7 @@ struct Views
     Views()
     {
         store.replaceState (bigProject(), true);
+        engine.setRateAndBufferSizeDetails (48000.0, 512);
         hooks.engine = &engine;
         hooks.store = &store;
         hooks.trackPalette = &palette;
@@ -178,14 +179,17 @@ static void BM_RoutingCanvasHoverFrame (benchmark::State& state)
 }
 BENCHMARK (BM_RoutingCanvasHoverFrame)->Unit (benchmark::kMillisecond);
 
-// A frame while the meters move and the wires' activity stays: the cached layer and what goes over it.
+// A frame while all 128 tracks play: the meters and every wire's activity move. What the
+// audio thread feeds the taps and meters is not timed.
 static void BM_RoutingCanvasMeterFrame (benchmark::State& state)
 {
     Views v;
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
     for (auto _ : state)
     {
+        state.PauseTiming();
         v.feedTracks();
+        state.ResumeTiming();
         v.routing->refreshActivity();
         juce::Graphics g (image);
         v.routing->getCanvas().paintEntireComponent (g, true);
@@ -226,10 +230,17 @@ static void BM_VisualMixerRoomTick (benchmark::State& state)
     Views v;
     v.visual->setCameraMode (4);
     v.visual->updateAnalysisTaps (true);
-    v.feedTracks();
     double now = 1000.0;
+    v.visual->tick (now, true); // binds every track to its tap
     for (auto _ : state)
+    {
+        // The audio side plays on (not timed): every track has a window of new frames.
+        state.PauseTiming();
+        v.feedTracks();
+        state.ResumeTiming();
         v.visual->tick (now += 33.0, true);
+    }
+    state.counters["analysesPerTick"] = (double)v.visual->getAnalysisCount() / (double)state.iterations();
 }
 BENCHMARK (BM_VisualMixerRoomTick)->Unit (benchmark::kMicrosecond);
 
@@ -255,8 +266,12 @@ static void BM_VisualMixerRoomPaint (benchmark::State& state)
     v.visual->updateAnalysisTaps (true);
     v.feedTracks();
     double now = 1000.0;
+    v.visual->tick (now, true);
     for (int i = 0; i < 40; ++i)
-        v.visual->tick (now += 33.0, true); // every track measured once
+    {
+        v.feedTracks();
+        v.visual->tick (now += 33.0, true); // every track measured at least once
+    }
     juce::Image image (juce::Image::ARGB, 1920, 560, true);
     for (auto _ : state)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mixer/routing/RoutingGraphPanel.h"
+#include "mixer/routing/WireStrokeCache.h"
 
 // The node-and-wire editor inside the routing panel. It changes only its
 // own view, hover, selection, drags and user-placed node positions (kept
@@ -139,8 +140,11 @@ private:
     juce::Colour wireColour (Virodad::RoutingGraph::EdgeType type, bool dimmed, float activity) const;
     juce::Colour nodeColour (const Node& node) const;
     void drawHeader (juce::Graphics&);
-    void drawWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
-    void drawSidechainWire (juce::Graphics&, const Edge&, const EdgeGeometry&);
+    // k: the edge's index in the snapshot, whose strokes the cache keeps (none past the end).
+    void drawWire (juce::Graphics&, size_t k, const Edge&, const EdgeGeometry&);
+    void drawSidechainWire (juce::Graphics&, size_t k, const Edge&, const EdgeGeometry&);
+    // The flattening accuracy Graphics::strokePath would use in this context.
+    static float strokeAccuracy (const juce::Graphics& g) { return g.getInternalContext().getPhysicalPixelScaleFactor(); }
     const juce::Image& backgroundImage();
     void drawWireLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, juce::Colour, const Emphasis&);
     void drawNode (juce::Graphics&, const Node&, Area, bool withMeter = true);
@@ -154,11 +158,14 @@ private:
     struct LayerKey;
     void paintRestingWires (juce::Graphics&);
     void paintRestingCards (juce::Graphics&);
-    void paintLayer (juce::Graphics&, const LayerKey&);
+    struct RestingLayer;
+    // Runs on several threads at once (one per band of the layer): reads only.
+    void paintLayer (juce::Graphics&, const LayerKey&, const RestingLayer&);
     // Draws the snapshot's edge k when it is shown and within `visible`; gives the area it may cover.
     juce::Rectangle<float> drawEdgeAt (juce::Graphics&, size_t k, juce::Rectangle<int> visible);
     bool differsFromRest (const Edge&, Pass rest) const;
-    struct RestingLayer;
+    // Nothing hovered, lit, selected or active: the layer would be the picture at rest.
+    bool atRest() const;
     const RestingLayer& restingLayer (Pass rest, const LayerKey&);
     void drawStatusChips (juce::Graphics&, const Node&, juce::Colour, juce::Rectangle<float>);
     void drawNodeBadges (juce::Graphics&, const Node&, juce::Colour, Area);
@@ -206,6 +213,7 @@ private:
         juce::Image image, wires; // with the cards, and what lies under them
     };
     std::array<RestingLayer, 2> restingLayers;
+    WireStrokeCache wireStrokes; // an entry serves only an equal path, so it outlives snapshots
     Pass pass = Pass::live;
     int restingRenders = 0;
     bool layerValid = false;
@@ -217,6 +225,7 @@ public:
     int getLayerRenderCount() const noexcept { return layerRenders; }
     int getRestingRenderCount() const noexcept { return restingRenders; }
     int getLayerPatchCount() const noexcept { return layerPatches; }
+    int getWireStrokesMade() const { return wireStrokes.getStrokesMade(); }
     // What a connection drag repaints for its current state, local coordinates: the
     // wire, its end, a refusal's box and the target card with its ports.
     juce::Rectangle<int> dragFrameArea();

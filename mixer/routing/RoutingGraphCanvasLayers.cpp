@@ -1,6 +1,7 @@
 #include "mixer/routing/RoutingGraphCanvas.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/BandedImagePaint.h"
 
 // The canvas's cached layers: the wires and cards at rest, the layer composed over them
 // for hover, selection, activity and the drop target, and what paint puts on top.
@@ -53,9 +54,9 @@ juce::Rectangle<float> RoutingGraphPanel::Canvas::drawEdgeAt (juce::Graphics& g,
     if (!bounds.toNearestIntEdges().intersects (visible))
         return {};
     if (e.type == RG::EdgeType::sidechain)
-        drawSidechainWire (g, e, geo);
+        drawSidechainWire (g, k, e, geo);
     else
-        drawWire (g, e, geo);
+        drawWire (g, k, e, geo);
     return bounds;
 }
 
@@ -83,29 +84,38 @@ const RoutingGraphPanel::Canvas::RestingLayer& RoutingGraphPanel::Canvas::restin
         const int w = std::max (1, juce::roundToInt ((float)key.width * key.scale));
         const int h = std::max (1, juce::roundToInt ((float)key.height * key.scale));
         const juce::ScopedValueSetter<Pass> drawing (pass, rest);
+        // The bands draw at once: what they read is made before they start.
+        backgroundImage();
+        getLayout();
         cached.wires = juce::Image (juce::Image::RGB, w, h, false);
-        {
-            juce::Graphics wg (cached.wires);
+        Virodad::BandedImagePaint::paint (cached.wires, [this, &key] (juce::Graphics& wg) {
             wg.addTransform (juce::AffineTransform::scale (key.scale));
             paintRestingWires (wg);
-        }
+        }, false);
         cached.image = cached.wires.createCopy();
-        juce::Graphics cg (cached.image);
-        cg.addTransform (juce::AffineTransform::scale (key.scale));
-        paintRestingCards (cg);
+        Virodad::BandedImagePaint::paint (cached.image, [this, &key] (juce::Graphics& cg) {
+            cg.addTransform (juce::AffineTransform::scale (key.scale));
+            paintRestingCards (cg);
+        }, true);
         cached.key = restKey;
         ++restingRenders;
     }
     return cached;
 }
 
-void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& key)
+bool RoutingGraphPanel::Canvas::atRest() const
+{
+    if (hoveredNodeId.isNotEmpty() || (connectionDrag && connectionDrag->target))
+        return false;
+    return std::none_of (snapshot.edges.begin(), snapshot.edges.end(), [this] (const Edge& e) { return differsFromRest (e, Pass::resting); });
+}
+
+void RoutingGraphPanel::Canvas::paintLayer (juce::Graphics& g, const LayerKey& key, const RestingLayer& resting)
 {
     // The wires and cards at rest (or dimmed beside a hovered card) come from their own image;
     // a card drawn otherwise now first gets back the wires under it, then the wires that look
     // otherwise go over everything, then those cards and the ones such wires cross.
     const auto rest = hoveredNodeId.isNotEmpty() ? Pass::dimmed : Pass::resting;
-    const auto& resting = restingLayer (rest, key);
     const auto toLayer = viewTransform().scaled (key.scale);
     const auto contentVisible = g.getClipBounds().toFloat().transformedBy (viewTransform().inverted()).getSmallestIntegerContainer();
     std::vector<size_t> changedEdges;
@@ -184,29 +194,44 @@ void RoutingGraphPanel::Canvas::paint (juce::Graphics& g)
         k.litNode = {};
         return k;
     };
+    // The layer may be the picture at rest itself, which nothing draws into.
+    const bool layerIsResting = layer.getPixelData() == restingLayers[0].image.getPixelData();
     if (layerValid && !(key == layerKey) && unlit (key) == unlit (layerKey))
     {
+        if (layerIsResting)
+            layer = layer.createCopy();
         // Only the drop target moved: draw the cards it left and reached afresh, clipped to them.
         for (const auto& id : {layerKey.litNode, key.litNode})
             if (const auto area = litNodeLayerArea (id, key.scale); !area.isEmpty())
             {
+                const auto& resting = restingLayer (hoveredNodeId.isNotEmpty() ? Pass::dimmed : Pass::resting, key);
                 juce::Graphics lg (layer);
                 lg.reduceClipRegion (area);
                 lg.addTransform (juce::AffineTransform::scale (key.scale));
-                paintLayer (lg, key);
+                paintLayer (lg, key, resting);
             }
         layerKey = key;
         ++layerPatches;
+    }
+    else if ((!layerValid || !(key == layerKey)) && atRest())
+    {
+        // Nothing is drawn otherwise than at rest: the picture at rest is the layer.
+        layer = restingLayer (Pass::resting, key).image;
+        layerKey = key;
+        layerValid = true;
+        ++layerRenders;
     }
     else if (!layerValid || !(key == layerKey))
     {
         const int w = std::max (1, juce::roundToInt ((float)getWidth() * key.scale));
         const int h = std::max (1, juce::roundToInt ((float)getHeight() * key.scale));
-        if (layer.getWidth() != w || layer.getHeight() != h)
+        if (layer.getWidth() != w || layer.getHeight() != h || layerIsResting)
             layer = juce::Image (juce::Image::RGB, w, h, false);
-        juce::Graphics lg (layer);
-        lg.addTransform (juce::AffineTransform::scale (key.scale));
-        paintLayer (lg, key);
+        const auto& resting = restingLayer (hoveredNodeId.isNotEmpty() ? Pass::dimmed : Pass::resting, key);
+        Virodad::BandedImagePaint::paint (layer, [this, &key, &resting] (juce::Graphics& lg) {
+            lg.addTransform (juce::AffineTransform::scale (key.scale));
+            paintLayer (lg, key, resting);
+        }, false);
         layerKey = key;
         layerValid = true;
         ++layerRenders;

@@ -4,6 +4,8 @@
 #include "widgets/GlyphButtons.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace RG = Virodad::RoutingGraph;
 
@@ -15,6 +17,61 @@ juce::Colour midiColour() { return pal().accent.secondary; }
 juce::Colour sidechainColour() { return pal().accent.primary; }
 juce::Colour canvasBase() { return pal().app.pluginWindow.background; }
 const juce::Colour warning{0xffff4500};
+
+// The layers are painted in bands on several threads, and JUCE's typefaces fill their
+// glyph tables on first use without a lock: the canvas draws its text one at a time.
+// A line of text is laid out once per text, font and box (JUCE's own cache holds 128
+// lines, fewer than a canvas shows) and drawn moved to where its box is. The laid-out lines
+// are read, added and dropped only under the text lock, so none goes while one is drawn.
+std::mutex textMutex;
+struct LaidOutLine
+{
+    juce::Font font;
+    float width, height;
+    int justification;
+    bool ellipsis;
+    juce::GlyphArrangement glyphs;
+};
+std::unordered_map<juce::String, std::vector<LaidOutLine>> laidOutLines;
+constexpr size_t laidOutLimit = 4096;
+
+void drawTextLocked (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j, bool ellipsis)
+{
+    if (text.isEmpty() || !g.getInternalContext().clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+    const std::scoped_lock lock (textMutex);
+    const auto font = g.getCurrentFont();
+    if (laidOutLines.size() > laidOutLimit)
+        laidOutLines.clear();
+    auto& lines = laidOutLines[text];
+    auto it = std::find_if (lines.begin(), lines.end(), [&] (const LaidOutLine& l) {
+        return l.width == area.getWidth() && l.height == area.getHeight() && l.justification == j.getFlags() && l.ellipsis == ellipsis
+               && l.font == font;
+    });
+    if (it == lines.end())
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), ellipsis);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), j);
+        lines.push_back ({font, area.getWidth(), area.getHeight(), j.getFlags(), ellipsis, std::move (glyphs)});
+        it = std::prev (lines.end());
+    }
+    it->glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+}
+void drawTextLocked (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification j, bool ellipsis)
+{
+    drawTextLocked (g, text, area.toFloat(), j, ellipsis);
+}
+void drawTextLocked (const juce::Graphics& g, const juce::String& text, int x, int y, int w, int h, juce::Justification j, bool ellipsis)
+{
+    drawTextLocked (g, text, juce::Rectangle<int> (x, y, w, h).toFloat(), j, ellipsis);
+}
+template <typename... Args>
+void drawFittedTextLocked (const juce::Graphics& g, Args&&... args)
+{
+    const std::scoped_lock lock (textMutex);
+    g.drawFittedText (std::forward<Args> (args)...);
+}
 
 // "RRGGBB" or "AARRGGBB"; anything but hex digits is skipped.
 std::optional<juce::Colour> parseColourText (juce::String text)
@@ -32,7 +89,7 @@ std::optional<juce::Colour> parseColourText (juce::String text)
 
 void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification j)
 {
-    g.drawText (text, area, j, true);
+    drawTextLocked (g, text, area, j, true);
 }
 } // namespace
 
@@ -64,15 +121,18 @@ float RoutingGraphPanel::Canvas::wireActivity (const Edge& e) const
 {
     if (pass != Pass::live)
         return 0.0f;
+    // In steps of 1/64 (a colour step of about one in 255, a width step of 0.05 pixel), so a
+    // wire whose level barely moved keeps its strokes from the cache.
+    auto stepped = [] (float level) { return std::round (level * 64.0f) / 64.0f; };
     float best = 0.0f;
     for (const auto& f : meterFrame.flows)
         if (f.source == e.source && f.target == e.target && f.role == e.role && (f.slotIndex == -1 || f.slotIndex == e.slotIndex))
             best = std::max (best, f.level);
     if (best > 0.0f || (e.role != RG::EdgeRole::mainOutput && e.role != RG::EdgeRole::masterOutput))
-        return best;
+        return stepped (best);
     for (const auto& l : meterFrame.levels)
         if (l.nodeId == e.source)
-            return l.level * juce::jlimit (0.0f, 1.0f, e.level);
+            return stepped (l.level * juce::jlimit (0.0f, 1.0f, e.level));
     return 0.0f;
 }
 
@@ -138,17 +198,38 @@ juce::Colour RoutingGraphPanel::Canvas::wireColour (RG::EdgeType type, bool dimm
 
 namespace
 {
-void strokeWire (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float base, float activity, float extra, float glow)
+// One wire's outline, from the canvas's stroke cache when it has an edge index.
+void fillStroke (juce::Graphics& g, WireStrokeCache* cache, size_t k, WireStrokeCache::Stroke which, const juce::Path& path,
+                 const juce::PathStrokeType& type, float accuracy, const std::vector<float>& dashes = {})
+{
+    if (cache != nullptr)
+    {
+        g.fillPath (*cache->get (k, which, path, type, accuracy, dashes));
+        return;
+    }
+    juce::Path outline;
+    if (dashes.empty())
+        type.createStrokedPath (outline, path, {}, accuracy);
+    else
+        type.createDashedStroke (outline, path, dashes.data(), (int)dashes.size(), {}, accuracy);
+    g.fillPath (outline);
+}
+
+void strokeWire (juce::Graphics& g, WireStrokeCache* cache, size_t k, float accuracy, const juce::Path& path, juce::Colour colour,
+                 float base, float activity, float extra, float glow)
 {
     const float gl = juce::jlimit (0.0f, 1.0f, activity + glow);
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    using Stroke = WireStrokeCache::Stroke;
     if (gl > 0.01f)
     {
         g.setColour (colour.withMultipliedAlpha (0.34f * gl));
-        g.strokePath (path, juce::PathStrokeType (base + extra + 8 * gl, joint, juce::PathStrokeType::rounded));
+        fillStroke (g, cache, k, Stroke::glow, path, juce::PathStrokeType (base + extra + 8 * gl, joint, juce::PathStrokeType::rounded),
+                    accuracy);
     }
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (base + extra + 3.2f * activity, joint, juce::PathStrokeType::rounded));
+    fillStroke (g, cache, k, Stroke::core, path, juce::PathStrokeType (base + extra + 3.2f * activity, joint, juce::PathStrokeType::rounded),
+                accuracy);
 }
 
 juce::Colour emphasise (juce::Colour c, bool emphasised, bool selected, float alphaScale)
@@ -174,7 +255,7 @@ void RoutingGraphPanel::Canvas::drawWireLabel (juce::Graphics& g, const juce::St
     fitText (g, text, r.reduced (4.0f, 0.0f), juce::Justification::centred);
 }
 
-void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
+void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, size_t k, const Edge& e, const EdgeGeometry& geo)
 {
     if (!geo.valid)
         return;
@@ -199,13 +280,14 @@ void RoutingGraphPanel::Canvas::drawWire (juce::Graphics& g, const Edge& e, cons
         const float my = std::trunc (geo.start.y + (geo.end.y - geo.start.y) / 2 + 0.75f * geo.parallelOffset);
         label = {mx - 38, my - 9, 76, 18};
     }
-    strokeWire (g, geo.path, colour, base, activity, m.extraWidth, m.glow);
+    strokeWire (g, k < snapshot.edges.size() ? &wireStrokes : nullptr, k, strokeAccuracy (g), geo.path, colour, base, activity,
+                m.extraWidth, m.glow);
     g.setColour (colour);
     g.fillPath (head);
     drawWireLabel (g, e.label, label, colour, m);
 }
 
-void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const Edge& e, const EdgeGeometry& geo)
+void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, size_t k, const Edge& e, const EdgeGeometry& geo)
 {
     if (!geo.valid)
         return;
@@ -213,17 +295,17 @@ void RoutingGraphPanel::Canvas::drawSidechainWire (juce::Graphics& g, const Edge
     const auto m = wireEmphasis (e);
     const auto colour = emphasise (wireColour (e.type, e.dimmed, activity), m.emphasised, m.selected, m.alphaScale);
     const float gl = juce::jlimit (0.0f, 1.0f, activity + m.glow);
+    auto* cache = k < snapshot.edges.size() ? &wireStrokes : nullptr;
+    const float accuracy = strokeAccuracy (g);
     if (gl > 0.01f)
     {
         g.setColour (colour.withMultipliedAlpha (0.3f * gl));
-        g.strokePath (geo.path, juce::PathStrokeType (3 + 6 * gl));
+        fillStroke (g, cache, k, WireStrokeCache::Stroke::glow, geo.path, juce::PathStrokeType (3 + 6 * gl), accuracy);
     }
-    juce::Path dashed;
-    const float dashes[] = {5.0f, 4.0f};
-    juce::PathStrokeType (m.extraWidth + 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createDashedStroke (dashed, geo.path, dashes, 2);
+    static const std::vector<float> dashes{5.0f, 4.0f};
     g.setColour (colour);
-    g.fillPath (dashed);
+    fillStroke (g, cache, k, WireStrokeCache::Stroke::core, geo.path,
+                juce::PathStrokeType (m.extraWidth + 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), 1.0f, dashes);
     juce::Path head;
     head.addTriangle (geo.end, {geo.end.x - 4, geo.end.y - 8}, {geo.end.x + 4, geo.end.y - 8});
     g.fillPath (head);
@@ -309,7 +391,7 @@ void RoutingGraphPanel::Canvas::drawNodeBadges (juce::Graphics& g, const Node& n
         g.fillRoundedRectangle (Area (x, area.getY(), bw, area.getHeight()).toFloat(), 3.0f);
         g.setColour (pal().text.label.withAlpha (0.78f));
         g.setFont (juce::Font (7.8f));
-        g.drawText (badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, true);
+        drawTextLocked (g, badges[i], x + 3, area.getY(), std::max (bw - 6, 0), area.getHeight(), juce::Justification::centred, true);
         x += bw + 3;
     }
 }
@@ -360,7 +442,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     const int th = std::max (0, r.getHeight() - 12), tt = std::min (17, th);
     g.setColour (dim ? pal().text.muted : pal().text.bright);
     g.setFont (juce::Font (12.5f, juce::Font::bold));
-    g.drawText (n.label, tx, ty, tw, tt, juce::Justification::centredLeft, true);
+    drawTextLocked (g, n.label, tx, ty, tw, tt, juce::Justification::centredLeft, true);
     if (n.kind == RG::NodeKind::track || n.kind == RG::NodeKind::bus)
     {
         drawStatusChips (g, n, c, Area (tx, ty + tt, tw, th - tt).toFloat());
@@ -370,7 +452,7 @@ void RoutingGraphPanel::Canvas::drawNode (juce::Graphics& g, const Node& n, Area
     {
         g.setColour (pal().text.muted);
         g.setFont (juce::Font (10.5f));
-        g.drawText (n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, true);
+        drawTextLocked (g, n.detail, tx, ty + tt, tw, std::min (15, th - tt), juce::Justification::centredLeft, true);
     }
 }
 
@@ -442,9 +524,9 @@ void RoutingGraphPanel::Canvas::drawAddTrackButton (juce::Graphics& g, Area r)
     const int pw = std::min (18, std::max (r.getWidth() - 24, 0));
     g.setColour (active ? pal().text.bright : pal().text.label);
     g.setFont (juce::Font (17.0f, juce::Font::bold));
-    g.drawText ("+", r.getX() + 12, r.getY(), pw, r.getHeight(), juce::Justification::centredLeft, true);
+    drawTextLocked (g, "+", r.getX() + 12, r.getY(), pw, r.getHeight(), juce::Justification::centredLeft, true);
     g.setFont (juce::Font (11.5f, juce::Font::bold));
-    g.drawText (juce::translate ("Add track"), r.getX() + 12 + pw, r.getY(), std::max (r.getWidth() - 24, 0) - pw,
+    drawTextLocked (g, juce::translate ("Add track"), r.getX() + 12 + pw, r.getY(), std::max (r.getWidth() - 24, 0) - pw,
                 r.getHeight(), juce::Justification::centredLeft, true);
 }
 
@@ -513,7 +595,7 @@ void RoutingGraphPanel::Canvas::drawDragPreview (juce::Graphics& g)
         g.fillRoundedRectangle ({x + 12, y - 10, 230, 20}, 5.0f);
         g.setColour (warning.withAlpha (0.95f));
         g.setFont (juce::Font (10.5f));
-        g.drawFittedText (v->text, (int)x + 18, (int)y - 10, 218, 20, juce::Justification::centredLeft, 1, 1.0f);
+        drawFittedTextLocked (g, v->text, (int)x + 18, (int)y - 10, 218, 20, juce::Justification::centredLeft, 1, 1.0f);
     }
 }
 
@@ -537,7 +619,7 @@ void drawLegendChip (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour 
     else
         g.drawRoundedRectangle (chip, 6.0f, 1.0f);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText (text, chip, juce::Justification::centred, true);
+    drawTextLocked (g, text, chip, juce::Justification::centred, true);
 }
 } // namespace
 
@@ -547,7 +629,7 @@ void RoutingGraphPanel::Canvas::drawHeader (juce::Graphics& g)
     area = area.withHeight (std::min (42, area.getHeight()));
     g.setColour (pal().text.bright);
     g.setFont (juce::Font (16.0f, juce::Font::bold));
-    g.drawText (juce::translate ("Routing"), area.removeFromLeft (std::min (120, area.getWidth())),
+    drawTextLocked (g, juce::translate ("Routing"), area.removeFromLeft (std::min (120, area.getWidth())),
                 juce::Justification::centredLeft, true);
     drawLegendChip (g, area.removeFromLeft (std::min (92, area.getWidth())), midiColour(), juce::translate ("MIDI"), false);
     area.removeFromLeft (std::min (8, area.getWidth()));
@@ -560,7 +642,7 @@ void RoutingGraphPanel::Canvas::drawHeader (juce::Graphics& g)
     {
         g.setColour (pal().text.muted);
         g.setFont (juce::Font (10.5f));
-        g.drawFittedText (connectionDrag ? juce::translate ("Drop on an input, MIDI or key port to connect")
+        drawFittedTextLocked (g, connectionDrag ? juce::translate ("Drop on an input, MIDI or key port to connect")
                                          : juce::translate ("Drag from a node's output port to connect. Right-click for options."),
                           area, juce::Justification::centredLeft, 1, 1.0f);
     }

@@ -3,43 +3,14 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
-#include <memory>
+#include <limits>
 
 namespace Virodad::VisualMixer
 {
 namespace
 {
-// What a spectrum of one size at one rate needs, made once: the transform, the
-// window, each bin's log frequency and the work buffers. Per thread, as the
-// analysis runs on the message thread and in tests on others.
-struct SpectrumTables
-{
-    SpectrumTables (int o, double r) : order (o), rate (r), fft (o)
-    {
-        const int size = 1 << order;
-        window.resize ((size_t)size);
-        for (int i = 0; i < size; ++i)
-            window[(size_t)i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
-        logHz.assign ((size_t)(size / 2), 0.0);
-        for (int b = 1; b < size / 2; ++b)
-            logHz[(size_t)b] = std::log2 (b * rate / size);
-        data.resize ((size_t)(2 * size));
-        energy.resize ((size_t)(size / 2));
-    }
-    int order;
-    double rate;
-    juce::dsp::FFT fft;
-    std::vector<float> window, data;
-    std::vector<double> logHz, energy;
-};
-
-SpectrumTables& spectrumTables (int order, double rate)
-{
-    thread_local std::unique_ptr<SpectrumTables> tables;
-    if (tables == nullptr || tables->order != order || tables->rate != rate)
-        tables = std::make_unique<SpectrumTables> (order, rate);
-    return *tables;
-}
+constexpr double lowestHz = 20.0, highestHz = 20480.0;
+double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1e-20)); }
 } // namespace
 
 MixAnalysisSettings clampedSettings (MixAnalysisSettings s)
@@ -51,73 +22,227 @@ MixAnalysisSettings clampedSettings (MixAnalysisSettings s)
     return s;
 }
 
-MixAnalysisResult analyseMix (const float* left, const float* right, int n, double rate, const MixAnalysisSettings& settings)
+int bandCount (const MixAnalysisSettings& s) { return 10 * juce::jlimit (1, 6, s.bandsPerOctave); }
+
+double bandLowerHz (int b, const MixAnalysisSettings& s)
 {
-    MixAnalysisResult r;
-    if (left == nullptr || right == nullptr || n < 64 || rate <= 0)
-        return r;
-    double el = 0, er = 0, cross = 0;
+    return lowestHz * std::pow (2.0, juce::jlimit (0, bandCount (s) - 1, b) / (double)juce::jlimit (1, 6, s.bandsPerOctave));
+}
+
+double bandUpperHz (int b, const MixAnalysisSettings& s)
+{
+    return lowestHz * std::pow (2.0, (juce::jlimit (0, bandCount (s) - 1, b) + 1) / (double)juce::jlimit (1, 6, s.bandsPerOctave));
+}
+
+double bandCentreHz (int b, const MixAnalysisSettings& s)
+{
+    return lowestHz * std::pow (2.0, (juce::jlimit (0, bandCount (s) - 1, b) + 0.5) / (double)juce::jlimit (1, 6, s.bandsPerOctave));
+}
+
+float panFromPowers (float left, float right)
+{
+    const float a = std::sqrt (std::max (left, 0.0f)), b = std::sqrt (std::max (right, 0.0f));
+    if (a + b <= 0.0f)
+        return 0.0f;
+    return juce::jlimit (-1.0f, 1.0f, std::atan2 (b, a) / juce::MathConstants<float>::halfPi * 2.0f - 1.0f);
+}
+
+float widthFromPowers (float left, float right, float cross)
+{
+    const float most = std::max (left, right);
+    if (most <= 0.0f || std::min (left, right) <= 1e-6f * most)
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, 1.0f - cross / std::sqrt (left * right));
+}
+
+float spreadOf (float pan, float width) { return (1.0f - std::min (std::abs (pan), 1.0f)) * std::max (width, 0.0f); }
+
+StereoBandAnalyzer::StereoBandAnalyzer (int windowOrder)
+    : n (1 << juce::jlimit (10, 13, windowOrder)), fft (std::make_unique<juce::dsp::FFT> (juce::jlimit (10, 13, windowOrder))), window ((size_t)n), in ((size_t)n),
+      out ((size_t)n)
+{
+    double sumSquares = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        el += (double)left[i] * left[i];
-        er += (double)right[i] * right[i];
-        cross += (double)left[i] * right[i];
+        // The periodic Hann window.
+        window[(size_t)i] = (float)(0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / n));
+        sumSquares += (double)window[(size_t)i] * window[(size_t)i];
     }
-    const double meanSquare = (el + er) / (2.0 * n);
-    r.levelDb = meanSquare > 1e-20 ? (float)(10.0 * std::log10 (meanSquare)) : -100.0f;
-    if (r.levelDb < (float)settings.silenceThresholdDb)
+    normalisation = (float)(2.0 / (n * sumSquares));
+}
+
+StereoBandAnalyzer::~StereoBandAnalyzer() = default;
+
+void StereoBandAnalyzer::analyse (const float* left, const float* right, double rate, const MixAnalysisSettings& s, BandPowers& bands)
+{
+    bands.fill ({});
+    if (left == nullptr || right == nullptr || rate <= 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        in[(size_t)i] = {window[(size_t)i] * left[i], window[(size_t)i] * right[i]};
+    fft->perform (in.data(), out.data(), false);
+    const int count = bandCount (s);
+    const int perOctave = juce::jlimit (1, 6, s.bandsPerOctave);
+    const double df = rate / n;
+    std::array<double, maxBands + 1> edges{};
+    for (int b = 0; b <= count; ++b)
+        edges[(size_t)b] = lowestHz * std::pow (2.0, b / (double)perOctave);
+    for (int k = 1; k < n / 2; ++k)
     {
-        r.levelDb = std::max (r.levelDb, -100.0f);
+        const double binLow = (k - 0.5) * df, binHigh = (k + 0.5) * df;
+        if (binHigh <= lowestHz)
+            continue;
+        if (binLow >= highestHz)
+            break;
+        // Left and right apart: XL = (Z[k] + conj Z[N-k]) / 2, XR = (Z[k] - conj Z[N-k]) / 2j.
+        const auto zk = out[(size_t)k], zm = out[(size_t)(n - k)];
+        const float lr = 0.5f * (zk.real() + zm.real()), li = 0.5f * (zk.imag() - zm.imag());
+        const float rr = 0.5f * (zk.imag() + zm.imag()), ri = -0.5f * (zk.real() - zm.real());
+        const float l = (lr * lr + li * li) * normalisation, r = (rr * rr + ri * ri) * normalisation;
+        const float x = (lr * rr + li * ri) * normalisation;
+        const double f = std::max (lowestHz, binLow);
+        int b = f >= lowestHz && f < highestHz ? juce::jlimit (0, count - 1, (int)std::floor (std::log2 (f / lowestHz) * perOctave)) : 0;
+        for (; b < count; ++b)
+        {
+            const double lower = edges[(size_t)b], upper = edges[(size_t)b + 1];
+            if (lower >= binHigh)
+                break;
+            const double overlap = std::min (upper, binHigh) - std::max (lower, binLow);
+            if (overlap > 0)
+            {
+                const auto share = (float)(overlap / df);
+                bands[(size_t)b].leftPower += share * l;
+                bands[(size_t)b].rightPower += share * r;
+                bands[(size_t)b].crossPower += share * x;
+            }
+            if (upper >= binHigh)
+                break;
+        }
+    }
+}
+
+MixAnalysisResult computeResult (const BandPowers& bands, const MixAnalysisSettings& s)
+{
+    MixAnalysisResult r;
+    const int count = bandCount (s);
+    r.bandCount = count;
+    double total = 0.0, peakPower = 0.0;
+    for (int b = 0; b < count; ++b)
+    {
+        const auto& band = bands[(size_t)b];
+        const double p = std::max (band.leftPower, 0.0f) + std::max (band.rightPower, 0.0f);
+        r.bandDb[(size_t)b] = (float)toDb (p);
+        r.bandPan[(size_t)b] = panFromPowers (band.leftPower, band.rightPower);
+        r.bandWidth[(size_t)b] = widthFromPowers (band.leftPower, band.rightPower, band.crossPower);
+        total += p;
+        if (p > 0.0 && p > peakPower)
+        {
+            peakPower = p;
+            r.peakBand = b;
+        }
+    }
+    r.levelDb = (float)toDb (total);
+    if (r.peakBand < 0 || r.levelDb < s.silenceThresholdDb)
+    {
+        r.peakBand = -1;
         return r;
     }
     r.valid = true;
-    r.pan = (float)((er - el) / (er + el));
-    // Width: how far the channels are from one scaled copy of each other.
-    const double normalised = std::sqrt (el * er) > 0 ? cross / std::sqrt (el * er) : 1.0;
-    r.width = (float)juce::jlimit (0.0, 1.0, 1.0 - std::abs (normalised));
-
-    int order = 6;
-    while ((2 << order) <= n && order < 13)
-        ++order;
-    const int size = 1 << order;
-    auto& t = spectrumTables (order, rate);
-    auto& data = t.data;
-    std::fill (data.begin(), data.end(), 0.0f);
-    for (int i = 0; i < size; ++i)
-        data[(size_t)i] = 0.5f * (left[n - size + i] + right[n - size + i]) * t.window[(size_t)i];
-    t.fft.performFrequencyOnlyForwardTransform (data.data());
-    double total = 0, weighted = 0;
-    auto& energy = t.energy;
-    std::fill (energy.begin(), energy.end(), 0.0);
-    for (int b = 1; b < size / 2; ++b)
+    const float threshold = r.bandDb[(size_t)r.peakBand] - 15.0f;
+    int lowest = r.peakBand, highest = r.peakBand;
+    for (int b = 0; b < count; ++b)
+        if (r.bandDb[(size_t)b] >= threshold)
+        {
+            lowest = std::min (lowest, b);
+            highest = std::max (highest, b);
+        }
+    r.lowHz = (float)bandLowerHz (lowest, s);
+    r.highHz = (float)bandUpperHz (highest, s);
+    double sumExcess = 0, sumLogCentre = 0, sumPower = 0, sumPan = 0, sumWidth = 0;
+    for (int b = lowest; b <= highest; ++b)
+        if (const double d = r.bandDb[(size_t)b] - threshold; d > 0)
+        {
+            const auto& band = bands[(size_t)b];
+            const double p = std::max (band.leftPower, 0.0f) + std::max (band.rightPower, 0.0f);
+            sumExcess += d;
+            sumLogCentre += d * std::log2 (bandCentreHz (b, s));
+            sumPower += p;
+            sumPan += p * r.bandPan[(size_t)b];
+            sumWidth += p * r.bandWidth[(size_t)b];
+        }
+    r.centroidHz = (float)(sumExcess > 0 ? std::pow (2.0, sumLogCentre / sumExcess) : bandCentreHz (r.peakBand, s));
+    r.pan = sumPower > 0 ? (float)(sumPan / sumPower) : 0.0f;
+    r.width = sumPower > 0 ? (float)(sumWidth / sumPower) : 0.0f;
+    r.spread = spreadOf (r.pan, r.width);
+    double lowLeft = 0, lowRight = 0, lowCross = 0, lowPeak = 0;
+    for (int b = 0; b < count && bandCentreHz (b, s) < 150.0; ++b)
     {
-        const double hz = b * rate / size;
-        if (hz < 20.0)
-            continue;
-        const double e = (double)data[(size_t)b] * data[(size_t)b];
-        energy[(size_t)b] = e;
-        total += e;
-        weighted += e * t.logHz[(size_t)b];
+        const auto& band = bands[(size_t)b];
+        lowLeft += std::max (band.leftPower, 0.0f);
+        lowRight += std::max (band.rightPower, 0.0f);
+        lowCross += band.crossPower;
+        lowPeak = std::max (lowPeak, (double)std::max (band.leftPower, 0.0f) + std::max (band.rightPower, 0.0f));
     }
-    if (total <= 0)
-        return r;
-    r.centroidHz = (float)std::pow (2.0, weighted / total);
-    double run = 0;
-    bool lowSet = false;
-    for (int b = 1; b < size / 2; ++b)
+    if (lowPeak > 0 && toDb (lowPeak) >= r.bandDb[(size_t)r.peakBand] - 12.0 && toDb (lowLeft + lowRight) >= s.silenceThresholdDb)
     {
-        run += energy[(size_t)b];
-        if (!lowSet && run >= 0.1 * total)
-        {
-            r.lowHz = (float)(b * rate / size);
-            lowSet = true;
-        }
-        if (run >= 0.9 * total)
-        {
-            r.highHz = (float)(b * rate / size);
-            break;
-        }
+        r.lowPan = panFromPowers ((float)lowLeft, (float)lowRight);
+        r.lowWidth = widthFromPowers ((float)lowLeft, (float)lowRight, (float)lowCross);
+        r.lowEndOffCentre = std::abs (r.lowPan) > 0.25f || r.lowWidth > 0.35f;
     }
     return r;
+}
+
+bool TrackMixAnalysis::update (const BandPowers& bands, double now, const MixAnalysisSettings& s)
+{
+    const int count = bandCount (s);
+    double total = 0;
+    for (int b = 0; b < count; ++b)
+        total += std::max (bands[(size_t)b].leftPower, 0.0f) + std::max (bands[(size_t)b].rightPower, 0.0f);
+    if (toDb (total) < s.silenceThresholdDb)
+        return false;
+    const double k = lastUpdateSeconds < 0 || !result.valid
+                         ? 1.0
+                         : 1.0 - std::exp (-std::max (now - lastUpdateSeconds, 0.0) / juce::jlimit (0.1, 2.0, s.smoothingSeconds));
+    for (int b = 0; b < count; ++b)
+    {
+        auto& to = smoothed[(size_t)b];
+        const auto& from = bands[(size_t)b];
+        to.leftPower += (float)((from.leftPower - to.leftPower) * k);
+        to.rightPower += (float)((from.rightPower - to.rightPower) * k);
+        to.crossPower += (float)((from.crossPower - to.crossPower) * k);
+    }
+    result = computeResult (smoothed, s);
+    lastUpdateSeconds = now;
+    return true;
+}
+
+double TrackMixAnalysis::ageSeconds (double now) const
+{
+    return lastUpdateSeconds < 0 ? std::numeric_limits<double>::infinity() : std::max (now - lastUpdateSeconds, 0.0);
+}
+
+bool TrackMixAnalysis::isStale (double now) const { return lastUpdateSeconds < 0 || ageSeconds (now) > 3.0; }
+
+float fadeFor (double age, bool playing, const MixAnalysisSettings& s)
+{
+    if (age <= 0.05)
+        return 1.0f;
+    if (!playing)
+        return age >= 3.0 ? 0.45f : 1.0f;
+    return (float)juce::jlimit (0.0, 1.0, 1.0 - (age - 0.05) / std::max (s.silenceTimeoutSeconds - 0.05, 0.01));
+}
+
+MixAnalysisResult analyseMix (const float* left, const float* right, int n, double rate, const MixAnalysisSettings& settings)
+{
+    if (left == nullptr || right == nullptr || n < 1024 || rate <= 0)
+        return {};
+    int order = 10;
+    while (order < 13 && (2 << order) <= n)
+        ++order;
+    StereoBandAnalyzer analyzer (order);
+    BandPowers bands;
+    const int offset = n - analyzer.size();
+    analyzer.analyse (left + offset, right + offset, rate, settings, bands);
+    return computeResult (bands, settings);
 }
 } // namespace Virodad::VisualMixer

@@ -1,34 +1,111 @@
 #pragma once
 
+#include <array>
+#include <complex>
+#include <memory>
 #include <vector>
 
-// What the visual mixer measures of one track's recent output: level,
-// spectral centre and range, balance and stereo width. A pure function of
-// the samples; message thread (it reads copies taken from the analysis tap).
+namespace juce::dsp
+{
+class FFT;
+}
+
+// What the visual mixer measures of one track's recent output: band powers of
+// both channels and their correlation on a log-frequency band layout, and from
+// them level, spectral centre and range, balance, stereo width and a check of
+// the low end; plus the smoothing and ageing of a track's measurement between
+// analyses. Pure functions and plain values; message thread (the samples are
+// copies taken from the analysis tap).
 namespace Virodad::VisualMixer
 {
-struct MixAnalysisResult
-{
-    bool valid = false;
-    float levelDb = -100.0f;     // RMS of both channels
-    float centroidHz = 1000.0f;  // energy-weighted centre on a log-frequency axis
-    float lowHz = 20.0f, highHz = 20480.0f; // where the energy between 10 % and 90 % lies
-    float pan = 0.0f;            // -1 all left .. 1 all right, by channel energy
-    float width = 0.0f;          // 0 the same in both channels (mono) .. 1 unrelated channels
-};
+constexpr int maxBands = 60;
 
 struct MixAnalysisSettings
 {
-    int bandsPerOctave = 3;              // 1..6
-    double smoothingSeconds = 0.75;      // 0.1..2
-    double silenceTimeoutSeconds = 0.2;  // 0.1..3
+    int bandsPerOctave = 3;              // 1..6; the bands are 10 octaves of this many each
+    double smoothingSeconds = 0.75;      // 0.1..2: how fast a track's bands follow a new analysis
+    double silenceTimeoutSeconds = 0.2;  // 0.1..3: how long a silent track fades while playing
     double silenceThresholdDb = -80.0;   // -90..-30; quieter than this is no measurement
 };
 
 // The settings with every value inside its range.
 MixAnalysisSettings clampedSettings (MixAnalysisSettings settings);
 
-// n frames of both channels at the given rate; n is rounded down to a power of two for the spectrum.
+int bandCount (const MixAnalysisSettings&);
+// Band b covers 20 x 2^(b / bands per octave) Hz up to the next; b is clamped to the bands.
+double bandLowerHz (int b, const MixAnalysisSettings&);
+double bandUpperHz (int b, const MixAnalysisSettings&);
+double bandCentreHz (int b, const MixAnalysisSettings&);
+
+// -1 fully left .. 1 fully right, from the two channels' powers.
+float panFromPowers (float left, float right);
+// 0 for identical channels .. 1 for unrelated or opposed ones, from the powers and cross power.
+float widthFromPowers (float left, float right, float cross);
+float spreadOf (float pan, float width);
+
+struct BandPower
+{
+    float leftPower = 0.0f, rightPower = 0.0f, crossPower = 0.0f;
+};
+using BandPowers = std::array<BandPower, maxBands>;
+
+struct MixAnalysisResult
+{
+    bool valid = false;
+    float levelDb = -100.0f;              // the power of both channels together
+    float centroidHz = 1000.0f;           // centre of the loud bands on a log-frequency axis
+    float lowHz = 20.0f, highHz = 20480.0f; // the bands within 15 dB of the loudest
+    float pan = 0.0f, width = 0.0f, spread = 0.0f;
+    int peakBand = -1, bandCount = 0;
+    std::array<float, maxBands> bandDb{}, bandPan{}, bandWidth{};
+    bool lowEndOffCentre = false;         // below 150 Hz off to one side or wide
+    float lowPan = 0.0f, lowWidth = 0.0f;
+};
+
+// Band powers of N frames of both channels from one complex FFT (left in the real
+// part, right in the imaginary part, separated by conjugate symmetry). Keeps its
+// transform, window and spectra between calls.
+class StereoBandAnalyzer
+{
+public:
+    explicit StereoBandAnalyzer (int windowOrder); // clamped to 10..13
+    ~StereoBandAnalyzer();
+    int size() const noexcept { return n; }
+    // Zeroes all bands, then with both inputs and a positive rate adds each bin's powers
+    // to the bands it overlaps, in proportion to the overlap.
+    void analyse (const float* left, const float* right, double sampleRate, const MixAnalysisSettings&, BandPowers& out);
+
+private:
+    int n;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<std::complex<float>> in, out;
+    float normalisation;
+};
+
+MixAnalysisResult computeResult (const BandPowers&, const MixAnalysisSettings&);
+
+// A track's bands smoothed over time and the result made from them.
+struct TrackMixAnalysis
+{
+    BandPowers smoothed{};
+    MixAnalysisResult result;
+    double lastUpdateSeconds = -1.0; // never
+
+    // Moves the smoothed bands toward new ones (at once the first time or after an invalid
+    // result) and remakes the result; false, changing nothing, for bands below the threshold.
+    bool update (const BandPowers&, double nowSeconds, const MixAnalysisSettings&);
+    void reset() { *this = {}; }
+    double ageSeconds (double nowSeconds) const;
+    bool isStale (double nowSeconds) const; // never updated, or older than 3 s
+};
+
+// How strongly a measurement of this age is drawn: kept (dimmed after 3 s) while stopped,
+// fading out over the silence timeout while playing.
+float fadeFor (double ageSeconds, bool playing, const MixAnalysisSettings&);
+
+// n frames of both channels at the given rate in one go: the band analysis of the latest
+// power of two frames (at least 1024, at most 8192) and its result.
 MixAnalysisResult analyseMix (const float* left, const float* right, int n, double sampleRate,
                               const MixAnalysisSettings& settings = {});
 } // namespace Virodad::VisualMixer

@@ -215,8 +215,8 @@ void VisualMixerPanel::showAnalysisSettingsMenu (juce::Point<int> screenPoint)
 
 void VisualMixerPanel::resetAnalysis()
 {
-    analyses.clear();
-    nextAnalysis = 0;
+    trackAnalyses.clear();
+    analyzer.reset();
     updateAnalysisTaps (isShowing());
     repaint();
 }

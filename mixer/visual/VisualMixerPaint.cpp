@@ -67,15 +67,15 @@ void VisualMixerPanel::paintVolumePlot (juce::Graphics& g, juce::Rectangle<int> 
     g.drawText ("-6 dB", plot.getX() + 4, (int)minus6 - 12, 38, 12, juce::Justification::centredLeft);
 }
 
-void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square)
+void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juce::Rectangle<int> square, float opacity)
 {
     const bool silenced = c.mute || c.dimmed;
     if (const auto* ghost = ghostOf (c.trackIndex))
     {
         MeterBarStyle style;
-        const auto colour = silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour;
+        const auto colour = (silenced ? c.colour.withMultipliedAlpha (0.35f) : c.colour).withMultipliedAlpha (opacity);
         style.barColour = silenced ? colour.withMultipliedAlpha (0.45f) : colour;
-        style.backgroundColour = juce::Colour (0xff333d4d);
+        style.backgroundColour = juce::Colour (0xff333d4d).withMultipliedAlpha (opacity);
         style.showPeakHold = false;
         drawPeakMeterBar (g, {square.getX() - 9, square.getCentreY() - 17, 3, 34}, ghost->meterDbLeft, -200.0f, -200.0f, style);
         drawPeakMeterBar (g, {square.getRight() + 6, square.getCentreY() - 17, 3, 34}, ghost->meterDbRight, -200.0f, -200.0f, style);
@@ -83,6 +83,7 @@ void VisualMixerPanel::paintFlatPuck (juce::Graphics& g, const ChannelVM& c, juc
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& cached = puckImage (c, square.getWidth(), square.getHeight(), scale);
     const auto at = cached.drawn.toFloat() / scale;
+    g.setOpacity (opacity);
     g.drawImage (cached.image, at.translated ((float)(square.getX() - puckMarginX), (float)(square.getY() - puckMarginY)));
 }
 
@@ -261,6 +262,7 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     {
         const ChannelVM* c;
         V::Projected p;
+        float opacity;
     };
     std::vector<Puck> pucks;
     int unheard = 0;
@@ -268,20 +270,25 @@ void VisualMixerPanel::paintRoomView (juce::Graphics& g, juce::Rectangle<int> pl
     {
         if (!isShown (c))
             continue;
-        const auto* a = analysisOf (c.trackId);
-        if (a == nullptr || !a->valid)
+        const auto* slot = findTrackAnalysis (c.trackId);
+        if (slot == nullptr || !slot->displayed.valid)
         {
             ++unheard;
             continue;
         }
-        pucks.push_back ({&c, V::projectRoomPoint (camera, room, c.pan, V::frequencyToRoomHeight (a->centroidHz),
-                                                   V::depthFromLevelDb (a->levelDb))});
+        // A silent track's measurement fades out (the puck's own look already dims a muted one).
+        const float opacity = slot->fade;
+        if (opacity * (c.mute || c.dimmed ? 0.4f : 1.0f) <= 0.01f)
+            continue;
+        const auto& a = slot->displayed;
+        pucks.push_back ({&c, V::projectRoomPoint (camera, room, c.pan, V::frequencyToRoomHeight (a.centroidHz), V::depthFromLevelDb (a.levelDb)),
+                          opacity});
     }
     std::sort (pucks.begin(), pucks.end(), [] (const Puck& a, const Puck& b) { return a.p.depth > b.p.depth; });
-    for (const auto& [c, p] : pucks)
+    for (const auto& [c, p, opacity] : pucks)
     {
         const float d = 30.0f * p.scale;
-        paintFlatPuck (g, *c, juce::Rectangle<float> (d, d).withCentre (p.screen).toNearestInt());
+        paintFlatPuck (g, *c, juce::Rectangle<float> (d, d).withCentre (p.screen).toNearestInt(), std::min (opacity, 1.0f));
     }
     if (unheard > 0)
     {

@@ -140,6 +140,7 @@ void VisualMixerPanel::beginGesture (const juce::String& label)
     {
         store.beginTransaction (label);
         gestureOpen = true;
+        dragWatch.startTimerHz (10);
     }
 }
 
@@ -147,6 +148,7 @@ void VisualMixerPanel::endGesture()
 {
     drag = DragKind::none;
     draggedTrackId = 0;
+    dragWatch.stopTimer();
     if (gestureOpen)
     {
         gestureOpen = false;
@@ -225,7 +227,23 @@ void VisualMixerPanel::mouseDown (const juce::MouseEvent& e)
         draggedTrackId = id;
         if (const auto* c = channelOf (id))
             send (M::TrackSelectedIntent{c->trackIndex});
-        beginGesture ("Move track in visual mixer");
+        beginGesture ("Move track in mixer");
+    }
+}
+
+void VisualMixerPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The press before it opened a move with nothing in it: the reset is a step of its own.
+    endGesture();
+    if (cameraMode > 0 || e.mods.isPopupMenu())
+        return;
+    if (const auto* c = channelOf (puckAt (e.position)))
+    {
+        const int index = c->trackIndex;
+        beginGesture ("Reset track to center");
+        send (M::SetTrackPanIntent{index, 0.0f});
+        send (M::SetTrackVolumeIntent{index, 1.0f});
+        endGesture();
     }
 }
 
@@ -348,10 +366,16 @@ void VisualMixerPanel::updateAnalysisTaps (bool showing)
     }
 }
 
+const VisualMixerPanel::TrackAnalysisSlot* VisualMixerPanel::findTrackAnalysis (juce::int64 trackId) const
+{
+    const auto it = trackAnalyses.find (trackId);
+    return it == trackAnalyses.end() ? nullptr : &it->second;
+}
+
 const V::MixAnalysisResult* VisualMixerPanel::analysisOf (juce::int64 trackId) const
 {
-    const auto it = analyses.find (trackId);
-    return it == analyses.end() ? nullptr : &it->second;
+    const auto* slot = findTrackAnalysis (trackId);
+    return slot == nullptr ? nullptr : &slot->displayed;
 }
 
 const VisualMixerPanel::GhostTrail* VisualMixerPanel::ghostOf (int trackIndex) const
@@ -359,24 +383,98 @@ const VisualMixerPanel::GhostTrail* VisualMixerPanel::ghostOf (int trackIndex) c
     return (unsigned)trackIndex < 128u ? &ghosts[(size_t)trackIndex] : nullptr;
 }
 
-bool VisualMixerPanel::analyseSome()
+// At most 8 tracks a tick, the selected first, then the rest in turn from a rotating start;
+// each once per update interval of new frames, and only after a full window of frames
+// arrived since its slot was bound to its engine slot.
+bool VisualMixerPanel::analyseTracks (double now)
 {
-    if (!tapsArmed)
+    const double rate = engine.getSampleRate();
+    if (!tapsArmed || rate <= 0)
         return false;
-    const auto& list = channels();
-    if (list.empty())
-        return false;
-    const double rate = engine.getSampleRate() > 0 ? engine.getSampleRate() : 48000.0;
-    for (int k = 0; k < analysesPerTick && k < (int)list.size(); ++k)
+    const int n = 1 << juce::jlimit (10, 13, windowOrder);
+    if (analyzer == nullptr || analyzer->size() != n)
+        analyzer = std::make_unique<V::StereoBandAnalyzer> (windowOrder);
+    if ((int)scratchLeft.size() < n)
     {
-        const auto& c = list[nextAnalysis++ % list.size()];
-        if (c.isMaster || c.trackIndex < 0)
-            continue;
-        const int frames = std::min (1 << windowOrder, (int)scratchLeft.size());
-        engine.analysisTap.readLatest (c.trackIndex, frames, scratchLeft.data(), scratchRight.data());
-        analyses[c.trackId] = V::analyseMix (scratchLeft.data(), scratchRight.data(), frames, rate, analysisSettings);
+        scratchLeft.resize ((size_t)n);
+        scratchRight.resize ((size_t)n);
     }
-    return true;
+    const auto& list = channels();
+    std::set<juce::int64> present;
+    for (const auto& c : list)
+        if (!c.isMaster)
+            present.insert (c.trackId);
+    for (auto it = trackAnalyses.begin(); it != trackAnalyses.end();)
+        it = present.count (it->first) == 0 ? trackAnalyses.erase (it) : std::next (it);
+    auto candidate = [this] (const ChannelVM& c) { return c.trackIndex >= 0 && c.trackId != 0 && isShown (c); };
+    int ran = 0;
+    auto visit = [&] (const ChannelVM& c) {
+        auto& slot = trackAnalyses[c.trackId];
+        const auto w = (juce::uint64)engine.analysisTap.writePosition (c.trackIndex);
+        if (slot.ringSlot != c.trackIndex)
+        {
+            slot.ringSlot = c.trackIndex;
+            slot.lastReadPosition = w;
+            slot.readyPosition = w + (juce::uint64)n;
+            return;
+        }
+        if (w < slot.readyPosition || w - slot.lastReadPosition < (juce::uint64)std::max (updateInterval, 1))
+            return;
+        engine.analysisTap.readLatest (c.trackIndex, n, scratchLeft.data(), scratchRight.data());
+        slot.lastReadPosition = w;
+        analyzer->analyse (scratchLeft.data(), scratchRight.data(), rate, analysisSettings, bandPowers);
+        slot.analysis.update (bandPowers, now, analysisSettings);
+        ++ran;
+        ++analysisCount;
+    };
+    for (const auto& c : list)
+        if (ran < analysesPerTick && candidate (c) && c.selected)
+            visit (c);
+    const int count = (int)list.size();
+    int visited = 0;
+    for (; visited < count && ran < analysesPerTick; ++visited)
+        if (const auto& c = list[(size_t)((visited + roundRobinOffset) % count)]; candidate (c) && !c.selected)
+            visit (c);
+    if (count > 0)
+        roundRobinOffset = (roundRobinOffset + std::max (visited, 1)) % count;
+
+    // Freshness: how long since the tap last moved or last heard more than the threshold.
+    const bool playing = engine.playing.load (std::memory_order_relaxed);
+    bool changed = ran > 0;
+    for (auto& [id, slot] : trackAnalyses)
+    {
+        double age = slot.analysis.ageSeconds (now);
+        if (slot.ringSlot >= 0)
+        {
+            const auto w = (juce::uint64)engine.analysisTap.writePosition (slot.ringSlot);
+            if (w != slot.lastSeenWritePosition)
+            {
+                slot.lastSeenWritePosition = w;
+                slot.lastWriteChangeSeconds = now;
+            }
+            else if (slot.lastWriteChangeSeconds < 0)
+                slot.lastWriteChangeSeconds = now;
+            const auto a = (juce::uint64)engine.analysisTap.lastActivePosition (slot.ringSlot);
+            const double quiet = w > a ? (double)(w - a) / rate : 0.0;
+            age = std::max (now - slot.lastWriteChangeSeconds, quiet);
+        }
+        const float fade = V::fadeFor (age, playing, analysisSettings);
+        const auto before = std::make_tuple (slot.displayed.valid, slot.stale, slot.fade);
+        slot.fade = fade;
+        if (playing && age > 3.0)
+        {
+            slot.analysis.reset();
+            slot.displayed = {};
+            slot.stale = true;
+        }
+        else
+        {
+            slot.displayed = slot.analysis.result;
+            slot.stale = slot.analysis.isStale (now);
+        }
+        changed = changed || before != std::make_tuple (slot.displayed.valid, slot.stale, slot.fade);
+    }
+    return changed;
 }
 
 namespace
@@ -442,7 +540,7 @@ void VisualMixerPanel::tick (double nowMs, bool showing)
     updateAnalysisTaps (showing);
     pushTrackWidthsToEngine();
     // Repaint only what moved: the model, the meters, the measurements or the camera.
-    bool dirty = analyseSome();
+    bool dirty = cameraMode > 0 && analyseTracks (nowMs / 1000.0);
     dirty = updateGhosts() || dirty;
     const auto version = viewModel != nullptr ? viewModel->version : -1;
     dirty = dirty || version != paintedVersion;

@@ -132,7 +132,20 @@ public:
     // The tick: view model, analyses (a few tracks per tick), ghosts, meters, camera, widths, taps.
     void timerCallback() override;
     void tick (double nowMs, bool showing);
+    // A track's measurement as the views draw it, with its freshness.
+    struct TrackAnalysisSlot
+    {
+        Virodad::VisualMixer::TrackMixAnalysis analysis;
+        Virodad::VisualMixer::MixAnalysisResult displayed;
+        bool stale = true;
+        float fade = 1.0f;
+        int ringSlot = -1; // the engine slot whose tap it reads
+        juce::uint64 lastReadPosition = 0, readyPosition = 0, lastSeenWritePosition = 0;
+        double lastWriteChangeSeconds = -1.0;
+    };
+    const TrackAnalysisSlot* findTrackAnalysis (juce::int64 trackId) const;
     const Virodad::VisualMixer::MixAnalysisResult* analysisOf (juce::int64 trackId) const;
+    int getAnalysisCount() const noexcept { return analysisCount; }
     const GhostTrail* ghostOf (int trackIndex) const;
     bool isGestureOpen() const noexcept { return gestureOpen; }
     int getPaintCount() const noexcept { return paintCount; }
@@ -143,6 +156,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    // On a puck of the volume plot: back to the centre at unity gain, one undo step.
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -191,10 +206,10 @@ private:
         if (onIntent)
             onIntent (intent);
     }
-    bool analyseSome();
+    bool analyseTracks (double nowSeconds);
     bool updateGhosts();
     void paintVolumePlot (juce::Graphics&, juce::Rectangle<int> plot);
-    void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square);
+    void paintFlatPuck (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, float opacity = 1.0f);
     void paintPuckBody (juce::Graphics&, const ChannelVM&, juce::Rectangle<int> square, bool narrowed);
     struct PuckImage;
     const PuckImage& puckImage (const ChannelVM&, int width, int height, float scale);
@@ -230,8 +245,10 @@ private:
     int highestWidthSlot = -1;
     bool tapsArmed = false;
 
-    std::map<juce::int64, Virodad::VisualMixer::MixAnalysisResult> analyses;
-    size_t nextAnalysis = 0;
+    std::map<juce::int64, TrackAnalysisSlot> trackAnalyses;
+    std::unique_ptr<Virodad::VisualMixer::StereoBandAnalyzer> analyzer; // made on demand for the window order
+    Virodad::VisualMixer::BandPowers bandPowers;
+    int roundRobinOffset = 0, analysisCount = 0;
     std::vector<float> scratchLeft, scratchRight;
     std::array<GhostTrail, 128> ghosts{};
     GhostTrail masterGhost;
@@ -274,6 +291,14 @@ private:
         VisualMixerPanel& panel;
     } showingWatcher{*this};
     void endGestureUnlessShowing();
+    // A window taken off the screen tells its children nothing, and a minimised one nothing
+    // either; while a drag holds an undo group open this looks ten times a second.
+    struct DragWatch : Virodad::UiClockedTimer
+    {
+        explicit DragWatch (VisualMixerPanel& p) : Virodad::UiClockedTimer (nullptr, free), panel (p) {}
+        void timerCallback() override { panel.endGestureUnlessShowing(); }
+        VisualMixerPanel& panel;
+    } dragWatch{*this};
 
     Virodad::ThemedControls::MenuButton guideButton, tracksButton;
     juce::Component::SafePointer<juce::Component> openPopup;

@@ -143,3 +143,33 @@ TEST (RoutingCanvasRepaint, HoverSelectionAndMovesRedrawTheRestingLayersOnlyWhen
         }
     }
 }
+
+// The wires' outlines are kept: painting everything afresh at the same zoom (a pan, a new size
+// of the window) strokes no wire again and gives the same pixels; a zoom strokes them anew.
+TEST (RoutingCanvasRepaint, AFreshPaintAtTheSameZoomReusesTheWireStrokes)
+{
+    PanelRig rig (6, 1000, 560);
+    auto s = rig.state();
+    s.tracks[4].type = S::TrackState::Type::Bus;
+    s.tracks[0].effectOutputBusTargets = {s.tracks[4].trackId};
+    s.tracks[1].effectOutputBusTargets = {s.tracks[4].trackId, 0};
+    s.tracks[1].effectOutputBusSendLevels = {1.0f, 0.5f};
+    rig.load (s);
+    auto& c = rig.canvas();
+    c.fitToView();
+    auto cold = [&c] {
+        c.invalidateAllLayers();
+        return freshPaint (c);
+    };
+    const auto first = cold();
+    const int made = c.getWireStrokesMade();
+    EXPECT_GT (made, 0);
+    const auto again = cold();
+    EXPECT_EQ (c.getWireStrokesMade(), made);
+    EXPECT_EQ (differing (first, again), 0);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    c.mouseWheelMove (VirodadTest::mouseEventOn (c, {500.0f, 300.0f}, juce::ModifierKeys()), wheel);
+    cold();
+    EXPECT_GT (c.getWireStrokesMade(), made);
+}

@@ -1,5 +1,6 @@
 #include "VisualMixerRig.h"
 #include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ TEST (VisualMixerPanel, ADragThatLosesItsMouseClosesItsGroupEveryWay)
         {"taken out of its parent", [] (VisualRig& r, Window& w) { w.holder.removeChildComponent (r.panel.get()); }},
         {"focus lost", [] (VisualRig& r, Window&) { r.panel->focusLost (juce::Component::focusChangedByMouseClick); }},
         {"the panel destroyed", [] (VisualRig& r, Window&) { r.panel.reset(); }},
+        {"its window closed", [] (VisualRig&, Window& w) { w.top.removeFromDesktop(); }},
+        {"its window hidden", [] (VisualRig&, Window& w) { w.top.setVisible (false); }},
     };
     for (const auto& c : cases)
     {
@@ -47,9 +50,11 @@ TEST (VisualMixerPanel, ADragThatLosesItsMouseClosesItsGroupEveryWay)
         const auto undo = rig.store.getUndoCount();
 
         c.cutOff (rig, w);
+        // A window gone from the screen is noticed by the next look, a tenth of a second on.
+        VirodadTest::pumpMessagesUntil ([&rig] { return !rig.store.isInTransaction(); }, 2000);
         EXPECT_FALSE (rig.store.isInTransaction()) << c.cut;
         EXPECT_EQ (rig.store.getUndoCount(), undo + 1) << c.cut << ": the drag is one step of its own";
-        EXPECT_EQ (rig.store.getUndoLabels()[0], "Move track in visual mixer") << c.cut;
+        EXPECT_EQ (rig.store.getUndoLabels()[0], "Move track in mixer") << c.cut;
         rig.send (Virodad::Mixer::SetTrackVolumeIntent{2, 0.25f});
         EXPECT_EQ (rig.store.getUndoCount(), undo + 2) << c.cut << ": a later edit is a step apart";
 

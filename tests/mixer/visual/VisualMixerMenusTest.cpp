@@ -78,6 +78,7 @@ TEST (VisualMixerMenus, AnalysisSettingsMenuItemsOutsideAndInsideTheRoom)
 {
     VisualRig rig;
     auto& p = *rig.panel;
+    rig.engine.setRateAndBufferSizeDetails (0.0, 512);
     ASSERT_LE (rig.engine.getSampleRate(), 0.0) << "labels are worked out at 48 kHz";
     EXPECT_EQ (joined (p.makeAnalysisSettingsMenu()),
                "Track shapes: All tracks\n"

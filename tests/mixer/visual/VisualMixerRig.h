@@ -24,6 +24,7 @@ struct VisualRig : MixerTest::Rig
         s.tracks[3].pan = 0.25f;
         s.tracks[3].volume = 1.5f;
         store.replaceState (s, true);
+        engine.setRateAndBufferSizeDetails (48000.0, 512); // the analysis waits for a running device
         panel = std::make_unique<VisualMixerPanel> (engine, store);
         presenter().attach (*panel);
         panel->setSize (900, 420);

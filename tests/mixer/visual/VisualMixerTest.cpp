@@ -18,12 +18,23 @@ TEST (MixAnalysis, AToneHardLeftAndDecorrelatedNoise)
     std::vector<float> left (n), right (n, 0.0f);
     for (int i = 0; i < n; ++i)
         left[(size_t)i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
-    const auto tone = V::analyseMix (left.data(), right.data(), n, rate);
-    ASSERT_TRUE (tone.valid);
-    EXPECT_NEAR (tone.centroidHz, 1000.0f, 80.0f);
-    EXPECT_NEAR (tone.pan, -1.0f, 0.01f);
-    EXPECT_NEAR (tone.width, 0.0f, 0.05f);
-    EXPECT_NEAR (tone.levelDb, 20.0f * std::log10 (0.5f / std::sqrt (2.0f)) - 3.01f, 0.5f);
+    // The centre is that of the band holding 1 kHz, at every resolution; the level is the power of both channels.
+    for (const int perOctave : {1, 3, 6})
+    {
+        V::MixAnalysisSettings settings;
+        settings.bandsPerOctave = perOctave;
+        const auto tone = V::analyseMix (left.data(), right.data(), n, rate, settings);
+        ASSERT_TRUE (tone.valid) << perOctave;
+        const int band = (int)std::floor (std::log2 (1000.0 / 20.0) * perOctave);
+        EXPECT_EQ (tone.bandCount, 10 * perOctave);
+        EXPECT_EQ (tone.peakBand, band) << perOctave;
+        EXPECT_NEAR (tone.centroidHz, V::bandCentreHz (band, settings), 1.0) << perOctave;
+        EXPECT_NEAR (tone.pan, -1.0f, 0.01f);
+        EXPECT_NEAR (tone.bandPan[(size_t)band], -1.0f, 0.01f);
+        EXPECT_NEAR (tone.width, 0.0f, 0.05f);
+        EXPECT_NEAR (tone.levelDb, 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 0.5f);
+    }
+    EXPECT_NEAR (V::analyseMix (left.data(), right.data(), n, rate).centroidHz, 1000.0f, 100.0f);
 
     std::mt19937 random (7);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
@@ -87,6 +98,31 @@ TEST (VisualMixerPanel, APuckDragSetsPanAndVolumeInOneUndoStep)
     EXPECT_LT (pan, 0.0f);
     EXPECT_GT (volume, 1.0f);
     juce::ignoreUnused (plot);
+}
+
+// A double click puts a puck back in the centre at unity gain as one step; the press before it leaves none.
+TEST (VisualMixerPanel, ADoubleClickOnAPuckResetsItInOneUndoStep)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    const auto at = rig.puckCentre (2);
+    ASSERT_NE (rig.state().tracks[2].pan, 0.0f);
+    const auto undo = rig.store.getUndoCount();
+    p.mouseDown (VirodadTest::mouseEventOn (p, at));
+    p.mouseUp (VirodadTest::mouseEventOn (p, at));
+    p.mouseDown (VirodadTest::mouseEventOn (p, at));
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, at));
+    p.mouseUp (VirodadTest::mouseEventOn (p, at));
+    EXPECT_FALSE (rig.store.isInTransaction());
+    EXPECT_EQ (rig.state().tracks[2].pan, 0.0f);
+    EXPECT_EQ (rig.state().tracks[2].volume, 1.0f);
+    ASSERT_EQ (rig.store.getUndoCount(), undo + 1);
+    EXPECT_EQ (rig.store.getUndoLabels()[0], "Reset track to center");
+    // Not in the room, nor off the pucks.
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, {3.0f, 3.0f}));
+    p.setCameraMode (1);
+    p.mouseDoubleClick (VirodadTest::mouseEventOn (p, at));
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
 }
 
 TEST (VisualMixerPanel, HidingThePanelMidDragClosesTheGroupSoLaterEditsStayApart)
@@ -183,8 +219,18 @@ TEST (VisualMixerGolden, VolumePlotAndRoom)
         rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
     }
     rig.panel->setGuideProfile (5);
+    // The tracks play on: each tick the tap gets the next part of each tone.
+    std::vector<float> part (1600);
     for (int i = 0; i < 120; ++i)
+    {
+        for (int t = 0; t < 4; ++t)
+        {
+            for (size_t k = 0; k < part.size(); ++k)
+                part[k] = levels[t] * (float)std::sin (2.0 * juce::MathConstants<double>::pi * tones[t] * (double)(4096 + i * 1600 + (int)k) / 48000.0);
+            rig.engine.analysisTap.push (t, part.data(), part.data(), (int)part.size(), 1.0f, 1.0f);
+        }
         rig.panel->tick (1000.0 + i * 33.0, true); // the camera settles on "Orbit"
+    }
     ASSERT_NE (rig.panel->analysisOf (rig.state().tracks[2].trackId), nullptr);
     EXPECT_TRUE (rig.panel->analysisOf (rig.state().tracks[2].trackId)->valid);
     EXPECT_TRUE (VirodadTest::matchesGolden (paint(), folder.getChildFile ("room-orbit.png")));

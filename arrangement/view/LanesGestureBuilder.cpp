@@ -15,11 +15,6 @@ juce::Result fail (const juce::String& message)
 {
     return juce::Result::fail (message);
 }
-
-bool isPresent (const juce::var& v)
-{
-    return ! v.isVoid() && ! v.isUndefined();
-}
 } // namespace
 
 juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Built& out)
@@ -60,7 +55,7 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
     if (kind != Kind::drag)
     {
         for (const char* name : {"to", "toBeat", "toBpm", "dxBeats", "dx", "dy"})
-            if (isPresent (gestureParam (params, name)))
+            if (isGestureValueGiven (gestureParam (params, name)))
                 return fail (juce::String (name) + " is a drag's destination: " + fromText);
         return juce::Result::ok();
     }
@@ -80,7 +75,7 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
         out.spec.to = component->getLocalPoint (toComponent, toArea.getCentre());
         destination = true;
     }
-    if (const auto toBeat = gestureParam (params, "toBeat"); isPresent (toBeat))
+    if (const auto toBeat = gestureParam (params, "toBeat"); isGestureValueGiven (toBeat))
     {
         if (! isGestureNumber (toBeat) || (double) toBeat < 0.0)
             return fail ("toBeat must be a beat (>= 0): " + toBeat.toString());
@@ -88,7 +83,7 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
         out.spec.to.x = out.spec.from.x + (float) ((double) toBeat * ppb - beatX);
         destination = true;
     }
-    if (const auto toBpm = gestureParam (params, "toBpm"); isPresent (toBpm))
+    if (const auto toBpm = gestureParam (params, "toBpm"); isGestureValueGiven (toBpm))
     {
         if (from.lane != Anchor::tempo || from.kind != Anchor::item)
             return fail ("toBpm drags a tempo point (lanes/tempo/at/<b>): " + fromText);
@@ -98,13 +93,13 @@ juce::Result build (TracksArrangementPanel& panel, const juce::var& params, Buil
         out.spec.to.y = y;
         destination = true;
     }
-    if (const auto dxBeats = gestureParam (params, "dxBeats"); isPresent (dxBeats))
+    if (const auto dxBeats = gestureParam (params, "dxBeats"); isGestureValueGiven (dxBeats))
     {
         out.spec.to.x += (float) (gestureNumber (params, "dxBeats", 0.0) * ppb);
         destination = true;
     }
     for (const char* name : {"dx", "dy"})
-        if (isPresent (gestureParam (params, name)))
+        if (isGestureValueGiven (gestureParam (params, name)))
         {
             (juce::String (name) == "dx" ? out.spec.to.x : out.spec.to.y) += (float) gestureNumber (params, name, 0.0);
             destination = true;

@@ -16,11 +16,6 @@ juce::Result fail (const juce::String& message)
     return juce::Result::fail (message);
 }
 
-bool isPresent (const juce::var& v)
-{
-    return ! v.isVoid() && ! v.isUndefined();
-}
-
 // Where an anchor is, in the coordinates of the component that shows it.
 bool resolve (BeatsEditorContainer& container, const juce::String& text, juce::Component*& component,
               juce::Point<float>& centre)
@@ -82,7 +77,7 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
             if (const auto r = installClickAction (*component, choose, fromText, popupHost, out.spec, out.menu); r.failed())
                 return r;
         for (const auto* name : destinations)
-            if (isPresent (gestureParam (params, name)))
+            if (isGestureValueGiven (gestureParam (params, name)))
                 return fail (juce::String (name) + " is a drag's destination: " + fromText);
     }
     else
@@ -106,10 +101,10 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
         const auto toRow = gestureParam (params, "toRow");
         const auto toVelocity = gestureParam (params, "toVelocity");
         const auto toPan = gestureParam (params, "toPan");
-        if (! onStep && (isPresent (toStep) || isPresent (toRow) || isPresent (toVelocity) || isPresent (toPan)))
+        if (! onStep && (isGestureValueGiven (toStep) || isGestureValueGiven (toRow) || isGestureValueGiven (toVelocity) || isGestureValueGiven (toPan)))
             return fail ("toStep, toRow, toVelocity and toPan drag from a step: " + fromText);
         const auto cellWidth = (float) container.getGrid().getCellWidth();
-        if (isPresent (toStep))
+        if (isGestureValueGiven (toStep))
         {
             const auto n = isGestureInteger (toStep) ? (juce::int64) toStep : -1;
             if (n < 0 || n >= container.shownStepCount())
@@ -118,7 +113,7 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
             hasDestination = true;
         }
         int row = fromRow;
-        if (isPresent (toRow))
+        if (isGestureValueGiven (toRow))
         {
             row = container.rowForAnchorText (toRow.toString().trim());
             if (row < 0)
@@ -126,9 +121,9 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
             to.y = (float) (row * BeatsGridGeometry::rowHeight) + 15.5f;
             hasDestination = true;
         }
-        if (isPresent (toVelocity) && isPresent (toPan))
+        if (isGestureValueGiven (toVelocity) && isGestureValueGiven (toPan))
             return fail ("a drag sets a velocity OR a pan: " + fromText);
-        if (isPresent (toVelocity))
+        if (isGestureValueGiven (toVelocity))
         {
             const auto v = isGestureNumber (toVelocity) ? (double) toVelocity : -1.0;
             if (! (v > 0.0 && v <= 1.0))
@@ -136,7 +131,7 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
             to.y = BeatsGridGeometry::levelY (fromRow, (float) v);
             hasDestination = true;
         }
-        if (isPresent (toPan))
+        if (isGestureValueGiven (toPan))
         {
             const auto p = isGestureNumber (toPan) ? (double) toPan : -2.0;
             if (! (p >= -1.0 && p <= 1.0))
@@ -144,7 +139,7 @@ juce::Result build (BeatsEditorContainer& container, const juce::var& params, Bu
             to.y = BeatsGridGeometry::levelY (fromRow, (float) ((p + 1.0) / 2.0));
             hasDestination = true;
         }
-        if (const auto toValue = gestureParam (params, "toValue"); isPresent (toValue))
+        if (const auto toValue = gestureParam (params, "toValue"); isGestureValueGiven (toValue))
         {
             auto* slider = dynamic_cast<juce::Slider*> (component);
             if (! onKnob || slider == nullptr)

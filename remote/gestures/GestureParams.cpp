@@ -33,6 +33,11 @@ juce::var gestureParam (const juce::var& params, const juce::String& name)
     return params.isObject() ? params.getProperty (juce::Identifier (name), {}) : juce::var();
 }
 
+bool isGestureValueGiven (const juce::var& value)
+{
+    return ! value.isVoid() && ! value.isUndefined();
+}
+
 bool isGestureInteger (const juce::var& value)
 {
     return value.isInt() || value.isInt64();

@@ -12,6 +12,8 @@ juce::var gestureParam (const juce::var& params, const juce::String& name);
 // The property as a double when it holds an int, int64 or double (a bool or a
 // numeric text is no number), else fallback.
 double gestureNumber (const juce::var& params, const juce::String& name, double fallback);
+// Whether the parameter was given at all (a JSON null counts as given).
+bool isGestureValueGiven (const juce::var& value);
 // Whether the value holds an int or int64.
 bool isGestureInteger (const juce::var& value);
 // Whether the value holds an int, int64 or double.

@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SamplePopupBoxes.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "support/GoldenImages.h"
 
@@ -10,28 +11,6 @@ using Virodad::StretchToProjBpmPopup;
 
 namespace
 {
-// The popup inside the first call-out box on the desktop, if any.
-template <typename Popup>
-Popup* openPopup()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            for (auto* child : box->getChildren())
-                if (auto* popup = dynamic_cast<Popup*> (child))
-                    return popup;
-    return nullptr;
-}
-
-void closeBoxes()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            box->exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
-
 // Clicks at 120 BPM: one short burst every half second.
 juce::AudioBuffer<float> clickTrack (double rate, double seconds)
 {
@@ -99,7 +78,7 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
 
     f.editor.showSlicePopup();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    auto* popup = openPopup<SlicePopupContent>();
+    auto* popup = openSamplePopup<SlicePopupContent>();
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getCountLabel().getText(), "2 slices"); // kept as they are
     EXPECT_TRUE (f.editor.getWaveformView().isSliceSelectMode());
@@ -108,7 +87,7 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
     popup->getModeSelector().setSelectedId (7, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getWaveformView().getSliceMarkers().empty());
     EXPECT_EQ (popup->getCountLabel().getText(), "0 slices");
-    closeBoxes(); // a click outside
+    closeSamplePopupBoxes(); // a click outside
     EXPECT_EQ (f.editor.getWaveformView().getSliceMarkers(), std::vector<int> ({0, 1234}));
     EXPECT_FALSE (f.editor.getWaveformView().isSliceSelectMode()) << "the tool from before comes back";
     EXPECT_TRUE (f.editor.getRectTool().getToggleState());
@@ -116,7 +95,7 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
 
     f.editor.showSlicePopup();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    popup = openPopup<SlicePopupContent>();
+    popup = openSamplePopup<SlicePopupContent>();
     ASSERT_NE (popup, nullptr);
     popup->getModeSelector().setSelectedId (4, juce::sendNotificationSync); // sixteenths: 1000 samples
     popup->getApplyButton().triggerClick();
@@ -127,8 +106,8 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
     EXPECT_EQ (f.editor.getSliceSettings().mode, 4);
     EXPECT_TRUE (f.editor.getWaveformView().isSliceSelectMode());
     EXPECT_TRUE (f.editor.getSliceTool().getToggleState());
-    EXPECT_EQ (openPopup<SlicePopupContent>(), nullptr);
-    closeBoxes();
+    EXPECT_EQ (openSamplePopup<SlicePopupContent>(), nullptr);
+    closeSamplePopupBoxes();
 }
 
 TEST (SampleStretchPopup, TheLabelStatesTheTemposAndTheRatio)
@@ -166,7 +145,7 @@ TEST (SampleStretchPopup, TheSamplesOwnTempoIsFoundOrTheUserIsTold)
     EXPECT_NEAR (bpm, 120.0, 1.5);
     f.editor.stretchToProjectBpm();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    auto* popup = openPopup<StretchToProjBpmPopup>();
+    auto* popup = openSamplePopup<StretchToProjBpmPopup>();
     ASSERT_NE (popup, nullptr);
     EXPECT_TRUE (popup->getText().getText().contains (juce::String (bpm / 100.0, 3))) << popup->getText().getText();
     popup->getApplyButton().triggerClick();
@@ -176,7 +155,7 @@ TEST (SampleStretchPopup, TheSamplesOwnTempoIsFoundOrTheUserIsTold)
     EXPECT_NEAR (f.clip.sampleEditOps[0].value, 8.0 * bpm / 100.0, 1.0e-3) << "played at 100 BPM it lasts longer";
     ASSERT_EQ (f.reports.size(), 1u);
     EXPECT_EQ (f.reports[0].label, "Stretch to project BPM");
-    closeBoxes();
+    closeSamplePopupBoxes();
 }
 
 TEST (SampleSlicePopup, Goldens)

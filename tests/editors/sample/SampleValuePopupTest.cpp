@@ -1,4 +1,5 @@
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SamplePopupBoxes.h"
 #include "editors/sample/SampleValuePopup.h"
 #include "support/MouseEvents.h"
 
@@ -18,26 +19,6 @@ SampleValuePopup::Config debounced()
     SampleValuePopup::Config c{"Pitch", -24.0, 24.0, 0.1, 0.0, " st", 1};
     c.debounceMs = 200;
     return c;
-}
-
-SampleValuePopup* openValuePopup()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            for (auto* child : box->getChildren())
-                if (auto* popup = dynamic_cast<SampleValuePopup*> (child))
-                    return popup;
-    return nullptr;
-}
-
-void closeBoxes()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            box->exitModalState (0);
-    pump (50);
 }
 } // namespace
 
@@ -92,7 +73,7 @@ TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
         VirodadTest::SampleEditorFixture f;
         c.playtime ? f.editor.showPlaytimePopup() : f.editor.showPitchPopup();
         pump (50);
-        auto* popup = openValuePopup();
+        auto* popup = VirodadTest::openSamplePopup<SampleValuePopup>();
         ASSERT_NE (popup, nullptr) << c.name;
         auto& slider = popup->getSlider();
         for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
@@ -109,7 +90,7 @@ TEST (SampleValuePopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValue)
             if (mods.isAltDown())
                 slider.mouseUp (event);
         }
-        closeBoxes();
+        VirodadTest::closeSamplePopupBoxes();
     }
 
     // Without a reset value a double click leaves the value alone.

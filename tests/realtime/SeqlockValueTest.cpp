@@ -24,8 +24,10 @@ TEST (SeqlockValue, ReadersSeeWholeWritesOnly)
             value.store ({f, f, f, f, f});
         }
     });
+    // A reader can lose many races in a row to a writer this fast; it keeps
+    // trying until some reads got through, so the check is never vacuous.
     int accepted = 0;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000 || (accepted < 100 && i < 100000000); ++i)
     {
         Fields r{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
         if (!value.tryLoad (r))

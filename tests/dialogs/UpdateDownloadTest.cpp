@@ -75,22 +75,28 @@ TEST (UpdateDownload, ABadHashATruncatedBodyACancelAndAnHttpAddressLeaveNoFile)
         juce::String url, hash;
         juce::int64 declared;
         bool cancel;
-        UpdateDownloadResult expected;
+        UpdateDownloadResult expected, alsoAllowed;
     };
     const Case cases[]{
-        {"wrong hash", "https://h/u.bin", sha256Of ("other"), -1, false, UpdateDownloadResult::verificationFailed},
-        // The HTTP stack itself may already fail the reply that was cut short.
-        {"closed early", "https://h/u.bin", {}, 1000, false, UpdateDownloadResult::networkError},
-        {"cancelled", "https://h/u.bin", {}, -1, true, UpdateDownloadResult::cancelled},
-        {"plain http", "http://h/u.bin", {}, -1, false, UpdateDownloadResult::insecureAddress},
-        {"no scheme", "ftp://h/u.bin", {}, -1, false, UpdateDownloadResult::insecureAddress},
+        {"wrong hash", "https://h/u.bin", sha256Of ("other"), -1, false, UpdateDownloadResult::verificationFailed,
+         UpdateDownloadResult::verificationFailed},
+        // Whether the HTTP stack fails the reply cut short or hands over the
+        // short body for the length check depends on when the close arrives.
+        {"closed early", "https://h/u.bin", {}, 1000, false, UpdateDownloadResult::networkError,
+         UpdateDownloadResult::incomplete},
+        {"cancelled", "https://h/u.bin", {}, -1, true, UpdateDownloadResult::cancelled, UpdateDownloadResult::cancelled},
+        {"plain http", "http://h/u.bin", {}, -1, false, UpdateDownloadResult::insecureAddress,
+         UpdateDownloadResult::insecureAddress},
+        {"no scheme", "ftp://h/u.bin", {}, -1, false, UpdateDownloadResult::insecureAddress,
+         UpdateDownloadResult::insecureAddress},
     };
     for (const auto& c : cases)
     {
         Folder f;
         VirodadTest::LoopbackHttpServer server (200, body, c.declared);
         std::atomic<bool> cancel{c.cancel};
-        EXPECT_EQ (fetch (c.url, c.hash, f, server.port(), &cancel), c.expected) << c.what;
+        const auto result = fetch (c.url, c.hash, f, server.port(), &cancel);
+        EXPECT_TRUE (result == c.expected || result == c.alsoAllowed) << c.what << ": " << (int) result;
         EXPECT_EQ (f.files(), 0) << c.what;
         EXPECT_NE (Virodad::downloadResultText (c.expected, {}), Virodad::downloadResultText (UpdateDownloadResult::saved, {}));
     }

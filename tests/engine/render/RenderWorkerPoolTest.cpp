@@ -120,18 +120,21 @@ TEST (RenderWorkerPool, AnOfflineRenderSharesSmallStagesBitIdenticalToNone)
 TEST (RenderWorkerPool, WorkerThatNeverStartsCannotHangTheAudioThread)
 {
     PoolFixture serial (0), parallel (4);
+    const auto serialStarted = std::chrono::steady_clock::now();
     const auto a = renderBlocks (serial.engine, 10);
+    const auto serialTook = std::chrono::steady_clock::now() - serialStarted;
 
     // 12 tracks of 120 us each: the audio thread renders all of them itself
-    // while the workers stand still, well inside the time of 10 blocks of
-    // workers that never come.
+    // while the workers stand still, in about the time the serial render took
+    // (measured here, so a sanitizer build or a loaded machine scales both),
+    // never waiting out the workers that never come.
     parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (true);
     const auto started = std::chrono::steady_clock::now();
     const auto b = renderBlocks (parallel.engine, 10);
     const auto took = std::chrono::steady_clock::now() - started;
     parallel.engine.getRenderWorkerPool().holdWorkersForTest.store (false);
 
-    EXPECT_LT (took, std::chrono::milliseconds (200));
+    EXPECT_LT (took, serialTook * 3 + std::chrono::milliseconds (100));
     EXPECT_EQ (parallel.workerRenders(), 0);
     EXPECT_TRUE (bitIdentical (a, b));
 }

@@ -17,7 +17,7 @@ PACKAGES=(
   libebur128-dev
   lame openssl curl python3-websockets chromium
   xvfb xauth x11-utils xdotool scrot
-  python3-fonttools python3-brotli fonts-dejavu-core fonts-inter fonts-sixtyfour fonts-noto-cjk
+  python3-fonttools python3-brotli fonts-dejavu-core fonts-dejavu-extra fonts-inter fonts-sixtyfour fonts-noto-cjk
 )
 
 # npm comes with some Node.js builds; Debian packs it separately.

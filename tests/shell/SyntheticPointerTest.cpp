@@ -32,16 +32,25 @@ TEST (SyntheticPointer, ClicksATestButtonAndNeverTheRootWindow)
     if (!VirodadTest::prepareDesktopForWindows() || systemDesktopArea().width < 2)
         GTEST_SKIP() << "no display with XTest";
     ClickCounter button;
-    button.setBounds (100, 100, 120, 40);
+    // Away from the corner where other test programs on the display put their windows.
+    button.setBounds (1650, 400, 120, 40);
     button.addToDesktop (0);
     button.setVisible (true);
     VirodadTest::pumpMessagesUntil ([&] { return button.isShowing(); }, 2000);
     VirodadTest::pumpMessages (100);
 
+    // Another program's window can still come up over the button for a moment: the click
+    // is then rightly skipped, and tried again with the button in front.
     const auto centre = button.getScreenBounds().getCentre();
-    moveSystemPointerTo (centre.x, centre.y);
-    VirodadTest::pumpMessages (100);
-    EXPECT_EQ (clickSystemPointerOverOwnWindow(), 2);
+    int clicked = 0;
+    for (int attempt = 0; attempt < 5 && clicked == 0; ++attempt)
+    {
+        button.toFront (false);
+        moveSystemPointerTo (centre.x, centre.y);
+        VirodadTest::pumpMessages (100);
+        clicked = clickSystemPointerOverOwnWindow();
+    }
+    EXPECT_EQ (clicked, 2);
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return button.clicks == 1; }, 3000));
 
     // Over the bare root window the click is skipped. Other test programs share the display, so a

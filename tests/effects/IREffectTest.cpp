@@ -20,7 +20,10 @@ struct IrFolder
 
     IrFolder()
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("virodad_ir", "");
+        // Test programs run side by side: a name only this one can have, since
+        // "first free name" is raced by the others, which delete theirs at the end.
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("virodad_ir_" + juce::Uuid().toDashedString());
         root.createDirectory();
     }
     ~IrFolder() { root.deleteRecursively(); }

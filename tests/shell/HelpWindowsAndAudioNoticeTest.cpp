@@ -207,8 +207,13 @@ TEST_F (HelpWindowsTest, TheNoticeIsDrawnInThemeColours)
     ASSERT_NE (notice, nullptr);
     auto& window = *notice->getTopLevelComponent();
     VirodadTest::pumpMessages (20);
+    // "Audio Settings" takes the keyboard focus when the notice shows, but only
+    // while the notice's window has the display's focus, which another test
+    // program sharing the display can hold: each state has its picture.
     const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("no_audio_notice.png")));
+    const bool focused = notice->okButton.hasKeyboardFocus (false);
+    EXPECT_TRUE (VirodadTest::matchesGolden (
+        image, goldenFolder().getChildFile (focused ? "no_audio_notice.png" : "no_audio_notice_unfocused.png")));
 }
 
 // The news server of one test: the shell's requests go to it until the end.

@@ -34,7 +34,18 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
         return ::testing::AssertionFailure() << "golden " << file.getFileName() << " has another size";
     const int differing = differingPixels (image, golden);
     if (differing > image.getWidth() * image.getHeight() / 100)
-        return ::testing::AssertionFailure() << differing << " pixels differ from " << file.getFileName();
+    {
+        // The picture that was drawn goes beside the test programs, to look at.
+        const auto failed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getParentDirectory()
+                                .getChildFile ("golden-failures")
+                                .getChildFile (file.getFileNameWithoutExtension() + "-" + juce::Uuid().toDashedString() + ".png");
+        failed.getParentDirectory().createDirectory();
+        if (juce::FileOutputStream out (failed); out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        return ::testing::AssertionFailure() << differing << " pixels differ from " << file.getFileName() << " (drawn: "
+                                             << failed.getFullPathName() << ")";
+    }
     return ::testing::AssertionSuccess();
 }
 } // namespace VirodadTest

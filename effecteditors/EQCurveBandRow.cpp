@@ -9,17 +9,6 @@ namespace
 {
 const char* const typeNames[] = {"Peak", "Low Shelf", "High Shelf", "Low Cut", "High Cut", "Notch", "All Pass"};
 
-void setupValueLabel (juce::Label& l, const juce::String& text)
-{
-    l.setText (text, juce::dontSendNotification);
-    l.setJustificationType (juce::Justification::centredRight);
-    l.setColour (juce::Label::backgroundColourId, juce::Colour (0xff1e1e22));
-    l.setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    l.setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a3a));
-    l.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff1a2a3a));
-    l.setFont (juce::Font (7.5f));
-    l.setEditable (false, true, false);
-}
 
 void setupCaption (juce::Label& l, const juce::String& text, juce::Justification j = juce::Justification::centredLeft)
 {
@@ -79,6 +68,18 @@ void EQBandTypeButton::chooseType (int id)
         onTypeChosen (type);
 }
 
+void EQCurveBandParamLabel::applyValueStyle (const juce::String& text)
+{
+    setText (text, juce::dontSendNotification);
+    setJustificationType (juce::Justification::centredRight);
+    setColour (juce::Label::backgroundColourId, juce::Colour (0xff1e1e22));
+    setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
+    setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a3a));
+    setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff1a2a3a));
+    setFont (juce::Font (7.5f));
+    setEditable (false, true, false);
+}
+
 void EQCurveBandParamLabel::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu() && onRightClick)
@@ -125,9 +126,9 @@ EQCurveBandRow::EQCurveBandRow()
     dynButton.setTooltip (TRANS ("Dynamic EQ"));
     extButton.setButtonText ("EXT");
     extButton.setClickingTogglesState (true);
-    setupValueLabel (freqLabel, "1000");
-    setupValueLabel (gainLabel, "0.0");
-    setupValueLabel (qLabel, "1.00");
+    freqLabel.applyValueStyle ("1000");
+    gainLabel.applyValueStyle ("0.0");
+    qLabel.applyValueStyle ("1.00");
     setupCaption (freqUnit, "Hz");
     setupCaption (dbCaption, "dB");
     setupCaption (qCaption, "Q");

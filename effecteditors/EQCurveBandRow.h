@@ -39,6 +39,8 @@ public:
     std::function<void (juce::Point<int>)> onRightClick;
     std::function<void (float)> onWheel;
     std::function<juce::String()> editorText;
+    // The band rows' value look: small, right-aligned, edited on double-click.
+    void applyValueStyle (const juce::String& text);
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 

@@ -14,15 +14,8 @@ const float third = std::pow (2.0f, 1.0f / 3.0f);
 
 void setupEdgeLabel (EQCurveBandParamLabel& l, const juce::String& tip)
 {
-    l.setText ("100", juce::dontSendNotification);
-    l.setEditable (false, true, false);
+    l.applyValueStyle ("100");
     l.setBorderSize ({});
-    l.setJustificationType (juce::Justification::centredRight);
-    l.setColour (juce::Label::backgroundColourId, juce::Colour (0xff1e1e22));
-    l.setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    l.setColour (juce::Label::outlineColourId, juce::Colour (0xff3a3a3a));
-    l.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff1a2a3a));
-    l.setFont (juce::Font (7.5f));
     l.setTooltip (tip);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "shell/RackRuntimeReadings.h"
+#include "shell/DragFlyoutPill.h"
 #include "shell/PianoRollStoreBinding.h"
 #include "editors/sample/SampleEditorContainer.h"
 #include "shell/SampleEditorStoreBinding.h"
@@ -82,6 +83,7 @@
 #include "engine/notices/EngineNotices.h"
 #include "store/StateStore.h"
 #include "theme/CustomLookAndFeel.h"
+#include "widgets/ChatMessageText.h"
 #include "widgets/CommandPalette.h"
 #include "widgets/EffectDetailView.h"
 #include "widgets/CommandSet.h"
@@ -690,6 +692,11 @@ public:
     // targets its rows and MIDI-out menu offer, given again only when they
     // changed; whether the engine plays the clip solo; the play button's toggle.
     void refreshBeatsEditorTrackChoices();
+    // A MIDI output device chosen as a drum track's send is switched on in the settings.
+    void enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName);
+    // A beats clip described for the songwriting partner, with the kit of the
+    // track it is attached from (its own track when that index is invalid).
+    Virodad::WhatsAppChat::Attachment describeBeatsClipJson (juce::int64 contentId, int trackIndex) const;
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
     void toggleBeatsClipSolo (juce::int64 clipId);
     // The MIDI output devices the program can open; tests give their own.
@@ -758,6 +765,24 @@ public:
     void setClipSampleGain (juce::int64 contentId, float gain);
     // A piano-roll edit while no clip is shown (shell/ops/AppShellPianoRoll.cpp).
     void createTrackNotesClip (Virodad::PianoRollNoteList notes);
+    // Rejected drops on the arrangement (shell/ops/AppShellDropFeedback.cpp):
+    // the name flies back to the browser on a pill, in arrangement coordinates.
+    using DragFlyoutPill = Virodad::DragFlyoutPill;
+    void animateBrowserSampleDropRejected (const juce::String& name, juce::Point<int> dropPoint);
+    void animateInstrumentDropRejected (const juce::String& name, juce::Point<int> dropPoint);
+    // The piano roll's notes and the selected clip in the engine
+    // (shell/ops/AppShellContentPreview.cpp): the arpeggiator's working notes
+    // as the clip's track's preview override, the selected clip's preview
+    // (start and end in seconds), and whether rendered singing is current.
+    void syncPianoRollLiveNotes();
+    void clearOtherPreviewNoteOverrides (int keepTrack, bool rebuild);
+    void configureContentPreview (double startSeconds, double endSeconds);
+    juce::MidiMessageSequence buildPreviewNoteSequence (const TrackContent& clip, double secondsPerBeat) const;
+    // A running MIDI preview of this selected clip is rebuilt; nothing else is started.
+    void refreshRunningMidiPreview (juce::int64 contentId);
+    void followTempoInContentPreview (double bpm);
+    int getSingerRenderState (juce::int64 contentId) const;
+    juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // Keys (shell/ops/AppShellKeys.cpp): the stage that took the last key, the
     // computer-keyboard piano, and the command bindings' hook (pass 0 the
     // priority bindings, 1 the normal ones); without it the shell's own keys.
@@ -1071,8 +1096,6 @@ private:
     void buildContentEditors();
     void buildContentEditorPresenter();
     void wireBeatsEditorShellCallbacks();
-    // A drum track's MIDI out chose a device the MIDI settings leave off: it is enabled and saved.
-    void enableMidiOutputForBeats (const juce::String& deviceId, const juce::String& deviceName);
     void rearmBeatsSoloPreview (juce::int64 clipId, int steps);
     // The choices for the state as it is, with the devices of the last refresh.
     void giveBeatsEditorChoices();
@@ -1338,6 +1361,8 @@ private:
     void installTestStateProviders();
     double previewSecondsPerBeat() const;
     juce::MidiBuffer clipPreviewMidi (const TrackContent& clip) const;
+    void flyDropBack (const juce::String& label, juce::Point<int> dropPoint);
+    double previewTempoSeen = -1.0; // the tempo the selected clip's preview was built at
     Virodad::ShellKeyStages makeKeyStages (juce::Component* originating, bool fromTabWindow);
     void wireTypingPiano();
     Virodad::TypingPianoKeys typingPiano;

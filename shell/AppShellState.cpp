@@ -310,6 +310,7 @@ void AppShell::applyStateWithUiApplier (const VirodadStore::AppState& state)
     uiApplier->apply (state);
     updateToolbarFromState (state);
     giveBeatsEditorChoices(); // bus and instrument tracks come and go with the state
+    followTempoInContentPreview (state.project.bpm);
     refreshArrangement();
 }
 

@@ -64,6 +64,8 @@ void PianoRollStoreBinding::notesChanged()
     if (auto* a = applier ? applier() : nullptr)
         a->suppressNextRefresh = true;
     store.dispatch (action);
+    if (onNotesCommitted)
+        onNotesCommitted (action.contentId);
 }
 
 void PianoRollStoreBinding::selectionChanged()

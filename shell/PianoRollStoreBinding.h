@@ -33,6 +33,8 @@ public:
     // An edit while the roll shows no clip: the shell may make one from the
     // notes (its own undo step); without the hook the edit stays in the roll.
     std::function<void (const PianoRollNoteList&)> onNotesWithoutClip;
+    // After an edit of the shown clip went to the store.
+    std::function<void (juce::int64 contentId)> onNotesCommitted;
 
 private:
     void notesChanged();

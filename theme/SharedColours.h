@@ -76,3 +76,11 @@ inline const juce::Colour alert{0xffd64040};
 inline const juce::Colour scaleTick{0x55000000};
 inline const juce::Colour scaleLabel{0xb8ffffff};
 } // namespace InputMeterColours
+
+// The name pill a rejected drop sends back to the browser.
+namespace DragFlyoutColours
+{
+inline const juce::Colour fill{0xcc0d1117};
+inline const juce::Colour outline{0xff2a3a4a};
+inline const juce::Colour text{0xffffffff};
+} // namespace DragFlyoutColours

@@ -129,6 +129,10 @@ void AppShell::buildArrangement()
     d.placeRecorderTake = [this] (int64_t id, int track, double beat, double selStart, double selEnd)
     { placeRecorderTake (id, track, beat, selStart, selEnd); };
     d.extractStems = [this] (int track, TrackContent* clip) { showDemucsStemExtractionDialog (track, clip); };
+    d.flashSampleDropRejected = [this] (const juce::String& path, juce::Point<int> at)
+    { animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
+    d.flashInstrumentDropRejected = [this] (const juce::String& name, juce::Point<int> at)
+    { animateInstrumentDropRejected (name, at); };
     d.freezeTracks = [this] (const std::vector<int>& tracks) { freezeTracks (tracks); };
     d.unfreezeTracks = [this] (const std::vector<int>& tracks) { unfreezeTracks (tracks); };
     d.bounceTrack = [this] (int track, bool toNewTrack) { bounceTrack (track, toNewTrack); };

@@ -1,11 +1,13 @@
 // The beats editor's side in the shell: where its rows and MIDI out may
 // send, a MIDI device chosen there switched on in the program's settings,
-// and the play button's solo preview of the shown clip.
+// a beats clip described for the songwriting partner, and the play button's
+// solo preview of the shown clip.
 
 #include "shell/AppShell.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
+#include "shell/ops/BeatsClipDescription.h"
 #include "shell/ops/PlaySource.h"
 
 void AppShell::wireBeatsEditorShellCallbacks()
@@ -13,7 +15,7 @@ void AppShell::wireBeatsEditorShellCallbacks()
     beatsEditor->setRowPalette (Virodad::trackColorThemeColours (values.trackMixerColorTheme));
     beatsEditor->onMidiOutputDeviceChosen = [this] (const juce::String& id, const juce::String& name)
     {
-        enableMidiOutputForBeats (id, name);
+        enableMidiOutputForDrumTrackSend (id, name);
         refreshBeatsEditorTrackChoices();
     };
     beatsEditor->onPlaySoloToggled = [this] (juce::int64 clipId) { toggleBeatsClipSolo (clipId); };
@@ -34,7 +36,8 @@ void AppShell::giveBeatsEditorChoices()
         return;
     const auto& state = store.getState();
     const auto* shown = state.findContent (beatsEditor->getContent());
-    auto choices = Virodad::makeBeatsEditorChoices (state, shown != nullptr ? shown->trackIndex : -1,
+    const bool beatsShown = shown != nullptr && shown->type == VirodadStore::ContentState::Type::Beats;
+    auto choices = Virodad::makeBeatsEditorChoices (state, beatsShown ? shown->trackIndex : -1,
                                                     getAudioInterfaceOutputChoices(), knownMidiOutputDevices,
                                                     configuredMidiOutputs);
     // Given after every applied state: an unchanged list touches no row.
@@ -45,20 +48,28 @@ void AppShell::giveBeatsEditorChoices()
     beatsChoicesGiven = std::move (choices);
 }
 
-void AppShell::enableMidiOutputForBeats (const juce::String& deviceId, const juce::String& deviceName)
+void AppShell::enableMidiOutputForDrumTrackSend (const juce::String& deviceId, const juce::String& deviceName)
 {
-    auto outputs = configuredMidiOutputs;
-    auto entry = std::find_if (outputs.begin(), outputs.end(), [&] (const auto& e) { return e.id == deviceId; });
-    if (entry != outputs.end() && entry->enabled)
+    const auto outputs = Virodad::withMidiOutputEnabled (configuredMidiOutputs, deviceId, deviceName);
+    if (! outputs.has_value())
         return;
-    if (entry == outputs.end())
-        outputs.push_back ({deviceId, deviceName, true, 1, {}});
-    else
-        entry->enabled = true;
-    applyConfiguredMidiPorts (configuredMidiInputs, outputs);
+    applyConfiguredMidiPorts (configuredMidiInputs, *outputs);
     saveSettings();
     Virodad::AppLog::write ("[Beats] enabled MIDI output for drum-track send: "
                             + (deviceName.isNotEmpty() ? deviceName : deviceId));
+}
+
+Virodad::WhatsAppChat::Attachment AppShell::describeBeatsClipJson (juce::int64 contentId, int trackIndex) const
+{
+    const auto& state = store.getState();
+    const auto* clip = state.findContent (contentId);
+    if (clip == nullptr)
+        return {};
+    if (trackIndex < 0 || trackIndex >= (int)state.tracks.size())
+        trackIndex = clip->trackIndex;
+    const VirodadStore::TrackState none;
+    const bool valid = trackIndex >= 0 && trackIndex < (int)state.tracks.size();
+    return Virodad::describeBeatsClip (*clip, valid ? state.tracks[(size_t)trackIndex] : none);
 }
 
 bool AppShell::isBeatsClipPlayingSolo (juce::int64 clipId) const

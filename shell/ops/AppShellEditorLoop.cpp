@@ -4,34 +4,8 @@
 
 #include "shell/AppShell.h"
 
-#include "Common/MatchedNotePairs.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "sync/TransportCoordinator.h"
-
-double AppShell::previewSecondsPerBeat() const
-{
-    const double bpm = store.getState().project.bpm;
-    return bpm > 1.0e-6 ? 60.0 / bpm : 0.5;
-}
-
-juce::MidiBuffer AppShell::clipPreviewMidi (const TrackContent& clip) const
-{
-    juce::MidiMessageSequence sequence (clip.notes);
-    const double samplesPerBeat = previewSecondsPerBeat() * (engine.getSampleRate() > 0.0 ? engine.getSampleRate() : 44100.0);
-    for (int i = 0; i < sequence.getNumEvents(); ++i)
-    {
-        auto& message = sequence.getEventPointer (i)->message;
-        message.setTimeStamp (message.getTimeStamp() * samplesPerBeat);
-    }
-    Virodad::updateMatchedNotePairs (sequence);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < sequence.getNumEvents(); ++i)
-    {
-        const auto& message = sequence.getEventPointer (i)->message;
-        midi.addEvent (message, juce::roundToInt (message.getTimeStamp()));
-    }
-    return midi;
-}
 
 void AppShell::handleEditorLoopRangeChanged (Virodad::IContentEditor* editor, double start, double end)
 {

@@ -28,8 +28,13 @@ void AppShell::createTrackNotesClip (Virodad::PianoRollNoteList notes)
 void AppShell::wirePianoRollStoreBinding()
 {
     if (pianoRollBinding != nullptr)
+    {
         pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList& notes)
         { createTrackNotesClip (notes); }; // a copy: the roll reloads its notes from the new clip
+        pianoRollBinding->onNotesCommitted = [this] (juce::int64 id) { refreshRunningMidiPreview (id); };
+    }
+    pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };
+    pianoRoll.getSingerRenderState = [this] (juce::int64 id) { return getSingerRenderState (id); };
 }
 
 Virodad::PianoRollEngineAccess AppShell::makeShellPianoRollAccess()

@@ -12,25 +12,55 @@ BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, 
                                            const std::vector<MidiPortEntry>& configuredMidiOutputs)
 {
     BeatsEditorChoices out;
+    if (drumsTrack < 0 || drumsTrack >= (int)state.tracks.size())
+        return out;
     for (const auto& bus : listBusTrackOutputTargets (state, drumsTrack))
         out.buses.push_back ({bus.id, bus.name});
     for (const auto& output : interfaceOutputTargets (interfaceOutputs))
         out.interfaceOutputs.push_back ({output.id, output.name});
 
+    using Type = VirodadStore::TrackState::Type;
+    const auto& ownUid = state.tracks[(size_t)drumsTrack].trackUid;
     for (int i = 0; i < (int)state.tracks.size(); ++i)
     {
         const auto& track = state.tracks[(size_t)i];
-        if (i == drumsTrack || track.type != VirodadStore::TrackState::Type::Instrument)
+        if (i == drumsTrack || (track.type != Type::Instrument && track.type != Type::Drums)
+            || track.trackUid.isEmpty() || track.trackUid == ownUid)
             continue;
         out.midiDestinations.push_back (
-            {2, juce::String (track.trackId), track.name.isNotEmpty() ? track.name : "Track " + juce::String (i + 1), true});
+            {2, track.trackUid, track.name.isNotEmpty() ? track.name : "Track " + juce::String (i + 1), true});
     }
     for (const auto& device : midiOutputDevices)
     {
-        const bool enabled = std::any_of (configuredMidiOutputs.begin(), configuredMidiOutputs.end(),
-                                          [&] (const MidiPortEntry& e) { return e.enabled && e.id == device.identifier; });
-        out.midiDestinations.push_back ({1, device.identifier, device.name, enabled});
+        if (device.identifier.isEmpty())
+            continue;
+        const auto entry = std::find_if (configuredMidiOutputs.begin(), configuredMidiOutputs.end(),
+                                         [&] (const MidiPortEntry& e) { return e.id == device.identifier; });
+        const bool enabled = entry != configuredMidiOutputs.end() && entry->enabled;
+        out.midiDestinations.push_back (
+            {1, device.identifier, device.name.isNotEmpty() ? device.name : device.identifier, enabled});
     }
     return out;
+}
+
+std::optional<std::vector<MidiPortEntry>> withMidiOutputEnabled (const std::vector<MidiPortEntry>& outputs,
+                                                                 const juce::String& deviceId,
+                                                                 const juce::String& deviceName)
+{
+    if (deviceId.isEmpty())
+        return std::nullopt;
+    auto list = outputs;
+    const auto entry = std::find_if (list.begin(), list.end(), [&] (const MidiPortEntry& e) { return e.id == deviceId; });
+    if (entry == list.end())
+    {
+        list.push_back ({deviceId, deviceName.isNotEmpty() ? deviceName : deviceId, true, 1, {}});
+        return list;
+    }
+    if (entry->enabled)
+        return std::nullopt;
+    entry->enabled = true;
+    if (deviceName.isNotEmpty())
+        entry->name = deviceName;
+    return list;
 }
 } // namespace Virodad

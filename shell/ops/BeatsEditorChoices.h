@@ -11,6 +11,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <optional>
 #include <vector>
 
 namespace Virodad
@@ -22,11 +23,19 @@ struct BeatsEditorChoices
     bool operator== (const BeatsEditorChoices&) const = default;
 };
 
-// `drumsTrack` is left out of the lists (-1 for none); `interfaceOutputs` are
-// the active output pairs by first channel; a device counts as available
-// once the program's MIDI settings enable it.
+// `drumsTrack` is the shown beats clip's track, left out of the lists; -1
+// (no beats clip shown) gives empty lists. `interfaceOutputs` are the active
+// output pairs by first channel. Tracks are offered by uid; a device counts
+// as available once the program's MIDI settings enable it.
 BeatsEditorChoices makeBeatsEditorChoices (const VirodadStore::AppState& state, int drumsTrack,
                                            const std::vector<std::pair<int, juce::String>>& interfaceOutputs,
                                            const juce::Array<juce::MidiDeviceInfo>& midiOutputDevices,
                                            const std::vector<MidiPortEntry>& configuredMidiOutputs);
+
+// The MIDI output list with the device enabled: the first entry of exactly
+// that id is enabled (and renamed when a name is given), else one is added
+// on port 1. Nothing when the id is empty or the device is enabled already.
+std::optional<std::vector<MidiPortEntry>> withMidiOutputEnabled (const std::vector<MidiPortEntry>& outputs,
+                                                                 const juce::String& deviceId,
+                                                                 const juce::String& deviceName);
 } // namespace Virodad

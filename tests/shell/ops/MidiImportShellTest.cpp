@@ -253,6 +253,104 @@ TEST_F (MidiImportShell, TheDialogsAnswerMakesOneTrackPerRowOrOneForAllInOneUndo
     EXPECT_TRUE (info.contains ("Track 1: \"Lead\" (4 notes)\n"));
 }
 
+TEST (MidiImportFacts, TheFilesFirstTempoIsHeldAndAFileWithoutOneShowsNoTempoLine)
+{
+    const auto fileWith = [] (std::vector<std::pair<int, int>> tempos) // (microseconds per quarter, tick)
+    {
+        juce::MidiMessageSequence track;
+        for (const auto& [micros, tick] : tempos)
+            track.addEvent (juce::MidiMessage::tempoMetaEvent (micros), tick);
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), ppq);
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (ppq);
+        midi.addTrack (track);
+        return midi;
+    };
+    const std::vector<std::pair<std::vector<std::pair<int, int>>, double>> cases{
+        {{}, 0.0},
+        {{{12000000, 0}}, 10.0},             // 5 BPM is held at 10
+        {{{100000, 0}}, 400.0},              // 600 BPM at 400
+        {{{400000, ppq}, {600000, 0}}, 100.0}, // the earliest event, not the first listed
+    };
+    for (const auto& [tempos, bpm] : cases)
+    {
+        const auto midi = fileWith (tempos);
+        EXPECT_DOUBLE_EQ (Virodad::midiFileTempoBpm (midi), bpm) << tempos.size();
+        const auto info = Virodad::midiImportInfoText (midi, "/songs/a.mid", Virodad::analyseMidiTracks (midi), bpm);
+        EXPECT_TRUE (info.startsWith ("File: /songs/a.mid\nFormat: PPQ\nTime format: 480\nNum tracks: 1\n")) << info;
+        if (bpm > 0.0)
+            EXPECT_TRUE (info.contains ("Tempo: " + juce::String (bpm, 2) + " BPM\n\n")) << info;
+        else
+            EXPECT_FALSE (info.contains ("Tempo:")) << info;
+    }
+}
+
+TEST_F (MidiImportShell, ANewProjectImportAsksFirstWhenThereAreUnsavedChanges)
+{
+    juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
+    make();
+    window.setContentNonOwned (shell.get(), false);
+    window.setBounds (0, 0, 1200, 800);
+    window.setVisible (true);
+    const auto file = writeFixture (home.getChildFile ("Band.mid"));
+    Virodad::MidiReadFailure failure;
+    int type = 1;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure, &type);
+    ASSERT_TRUE (midi.has_value());
+    MidiImportDialog::Result result;
+    for (const auto& row : Virodad::listImportableMidiTracks (*midi, type))
+        result.tracks.push_back ({row, 0, {}, {}, {}, 0});
+    result.createNewProject = true;
+
+    VirodadStore::AddTrackAction add;
+    add.trackType = (int) VirodadStore::TrackState::Type::Audio;
+    add.insertIndex = -1;
+    add.name = "Keep me";
+    add.undo = VirodadStore::makeActionUndoInfo ("Add track", true, false);
+    shell->getStore().dispatch (add);
+    ASSERT_TRUE (state().isDirty);
+    const auto tracksBefore = state().tracks.size();
+
+    const auto answer = [&] (int button)
+    {
+        juce::AlertWindow* question = nullptr;
+        VirodadTest::pumpMessagesUntil ([&]
+        {
+            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    question = alert;
+            return question != nullptr;
+        }, 2000);
+        if (question == nullptr)
+            return false;
+        EXPECT_EQ (question->getName(), "Import MIDI File");
+        question->exitModalState (button);
+        VirodadTest::pumpMessages (50);
+        return true;
+    };
+    shell->importMidiWithOptions (file, result);
+    EXPECT_EQ (state().tracks.size(), tracksBefore) << "nothing happens before the answer";
+    ASSERT_TRUE (answer (0));
+    EXPECT_EQ (state().tracks.size(), tracksBefore) << "Cancel leaves the project as it was";
+    EXPECT_EQ (state().tracks.back().name, "Keep me");
+
+    shell->importMidiWithOptions (file, result);
+    ASSERT_TRUE (answer (1));
+    ASSERT_EQ (state().tracks.size(), 2u) << "the new project holds only the imported tracks";
+    EXPECT_EQ (state().tracks[0].name, "Beat");
+    EXPECT_EQ (state().tracks[1].name, "Lead");
+
+    // A clean project is replaced at once, without a question.
+    shell->getProjectController().newProject();
+    ASSERT_FALSE (state().isDirty);
+    shell->importMidiWithOptions (file, result);
+    EXPECT_EQ (state().tracks.size(), 2u);
+    EXPECT_EQ (state().tracks[1].name, "Lead");
+    window.clearContentComponent();
+}
+
 TEST_F (MidiImportShell, ChordsAreReadFromTheClickedOrSelectedClipsIntoTheHarmonyLane)
 {
     make();

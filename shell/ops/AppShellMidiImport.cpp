@@ -163,16 +163,8 @@ void AppShell::showMidiImportDialog (const juce::File& file)
     }
     const auto summaries = Virodad::analyseMidiTracks (*midi);
     const auto candidates = Virodad::listImportableMidiTracks (*midi, fileType);
-    std::vector<MidiImportDialog::InstrumentOption> choices;
-    for (const auto& [id, name] : InternalInstrumentRegistry::instance().listAvailable())
-        choices.push_back ({2, name, juce::String(), id, 0});
-    for (const auto& plugin : Virodad::PluginCatalog::findEntries ("Instrument"))
-    {
-        const juce::File pluginFile (plugin.path);
-        if (plugin.name.equalsIgnoreCase ("Sampler") || pluginFile.getFileNameWithoutExtension().equalsIgnoreCase ("Sampler"))
-            continue;
-        choices.push_back ({1, plugin.name, plugin.path, juce::String(), plugin.uid});
-    }
+    auto choices = Virodad::midiImportInstrumentChoices (InternalInstrumentRegistry::instance().listAvailable(),
+                                                         Virodad::PluginCatalog::findEntries ("Instrument"));
     const auto tempo = Virodad::midiFileTempoBpm (*midi);
     lastMidiImportInfo = Virodad::midiImportInfoText (*midi, file.getFullPathName(), summaries, tempo);
 

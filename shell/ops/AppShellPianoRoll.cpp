@@ -1,5 +1,6 @@
-// The piano roll's side of the shell: a first edit with no notes clip shown
-// makes the "Track Notes" clip on the selected instrument track, and a clip
+// The piano roll's side of the shell: an edit with no notes clip shown goes
+// to the selected clip or the selected track's first notes clip, else makes
+// the "Track Notes" clip on the selected instrument track, and a clip
 // brought into the roll scrolls it to its notes once the roll has its size.
 
 #include "shell/AppShell.h"
@@ -7,9 +8,43 @@
 #include "shell/ops/PianoRollCommit.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 void AppShell::createTrackNotesClip (Virodad::PianoRollNoteList notes)
 {
+    // The edit belongs to a clip already there: the first selected one, else
+    // (nothing selected) the selected track's first notes clip.
+    using Type = VirodadStore::ContentState::Type;
+    juce::int64 target = 0;
+    {
+        const auto& state = store.getState();
+        for (const auto id : state.editorView.selectedContentIds)
+            if (state.findContent (id) != nullptr)
+            {
+                target = id;
+                break;
+            }
+        if (target == 0 && activeContent == nullptr)
+            for (const auto* clip : state.trackContents (currentTrackIndex))
+                if (clip->type == Type::Notes)
+                {
+                    target = clip->id;
+                    break;
+                }
+    }
+    if (const auto* existing = target != 0 ? store.getState().findContent (target) : nullptr;
+        existing != nullptr && existing->type == Type::Notes)
+    {
+        const int clipTrack = existing->trackIndex;
+        store.dispatch (VirodadStore::SelectContentAction{target, false,
+                                                          VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+        store.dispatch (VirodadStore::SetContentNotesAction{target, Virodad::storedNotesValue (notes),
+                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        if (auto* clip = findEngineClip (target))
+            showCreatedClip (clipTrack, *clip);
+        return;
+    }
+
     const int trackIndex = currentTrackIndex;
     if (creationTrack (trackIndex, 0) == nullptr)
         return;
@@ -31,7 +66,13 @@ void AppShell::wirePianoRollStoreBinding()
     {
         pianoRollBinding->onNotesWithoutClip = [this] (const Virodad::PianoRollNoteList& notes)
         { createTrackNotesClip (notes); }; // a copy: the roll reloads its notes from the new clip
-        pianoRollBinding->onNotesCommitted = [this] (juce::int64 id) { refreshRunningMidiPreview (id); };
+        pianoRollBinding->onNotesCommitted = [this] (juce::int64 id)
+        {
+            // An applied arpeggio is the clip's own now: no override may mask later edits.
+            if (! pianoRoll.isArpOpen())
+                clearOtherPreviewNoteOverrides (-1, true);
+            refreshRunningMidiPreview (id);
+        };
     }
     pianoRoll.onNotesReplaced = [this] { syncPianoRollLiveNotes(); };
     pianoRoll.getSingerRenderState = [this] (juce::int64 id) { return getSingerRenderState (id); };

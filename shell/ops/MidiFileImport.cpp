@@ -193,4 +193,22 @@ std::vector<MidiTrackImportSpec> buildMidiTrackImportSpecs (const juce::MidiFile
     }
     return specs;
 }
+std::vector<MidiImportDialog::InstrumentOption>
+midiImportInstrumentChoices (const std::vector<std::pair<juce::String, juce::String>>& builtIns,
+                             const std::vector<ScannedPlugin>& instrumentPlugins)
+{
+    std::vector<MidiImportDialog::InstrumentOption> choices;
+    for (const auto& [id, name] : builtIns)
+        choices.push_back ({2, name, juce::String(), id, 0});
+    for (const auto& plugin : instrumentPlugins)
+    {
+        // The file name is read as text: a catalogue path need not be absolute.
+        const auto fileName = plugin.path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+        const auto stem = fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+        if (plugin.name.equalsIgnoreCase ("Sampler") || stem.equalsIgnoreCase ("Sampler"))
+            continue;
+        choices.push_back ({1, plugin.name, plugin.path, juce::String(), plugin.uid});
+    }
+    return choices;
+}
 } // namespace Virodad

@@ -8,6 +8,7 @@
 #include "browser/BrowserDropController.h"
 #include "interchange/midi/MidiImportDialog.h"
 #include "interchange/midi/MidiTrackAnalysis.h"
+#include "plugins/PluginCatalog.h"
 #include "store/HarmonyEvents.h"
 
 #include "Common/MusicalTime.h"
@@ -64,6 +65,13 @@ MidiClipNotes midiTracksClipNotes (const juce::MidiFile& file, double beatsPerSe
 int findClipCoveringBeat (const std::vector<std::pair<double, double>>& clips, double beat);
 // Existing notes with the added ones shifted by offset beats appended.
 juce::var appendShiftedNotes (const juce::var& existing, const juce::var& added, double offset);
+
+// The dialog's instrument choices: the built-in instruments (id, name) in
+// registry order, then the instrument plug-ins except any named "Sampler"
+// (by name or file name, in any case).
+std::vector<MidiImportDialog::InstrumentOption>
+midiImportInstrumentChoices (const std::vector<std::pair<juce::String, juce::String>>& builtIns,
+                             const std::vector<ScannedPlugin>& instrumentPlugins);
 
 // The new tracks of a dialog's answer: one for all selected rows (the
 // first row's instrument) or one per row; a row without a choice gets the

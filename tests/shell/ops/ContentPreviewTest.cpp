@@ -131,6 +131,15 @@ TEST_F (ContentPreviewShell, TheArpeggiatorsNotesPlayOnTheClipsTrackUntilItClose
     roll.closeArp();
     EXPECT_EQ (track->previewNotesContentId, 0u);
     EXPECT_EQ (roll.getEditedNotes().size(), 2u);
+
+    // Applied, the arpeggio becomes the clip's notes and leaves no override behind.
+    roll.getRoll().setSelectedNotes ({0, 1});
+    roll.openArp();
+    ASSERT_EQ (track->previewNotesContentId, (uint64_t) id);
+    const auto generated = roll.getEditedNotes().size();
+    roll.commitArp();
+    EXPECT_EQ (track->previewNotesContentId, 0u);
+    EXPECT_EQ (shell->getStore().getState().findContent (id)->notesData.size(), (int) generated);
 }
 
 TEST_F (ContentPreviewShell, TheSelectedClipsMidiPreviewFollowsItsNotesAndTheTempo)

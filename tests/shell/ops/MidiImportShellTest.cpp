@@ -287,6 +287,24 @@ TEST (MidiImportFacts, TheFilesFirstTempoIsHeldAndAFileWithoutOneShowsNoTempoLin
     }
 }
 
+TEST (MidiImportFacts, TheInstrumentChoicesAreTheBuiltInsThenThePluginsButNeverASampler)
+{
+    std::vector<Virodad::ScannedPlugin> plugins (5);
+    plugins[0] = {"Pad Synth", "/plugins/PadSynth.vst3", "Instrument", {}, {}, 7};
+    plugins[1] = {"SAMPLER", "/plugins/Other.vst3", "Instrument", {}, {}, 8};
+    plugins[2] = {"Renamed", "/plugins/sampler.vst3", "Instrument", {}, {}, 9};
+    plugins[3] = {"Sampler Pro", "/plugins/SamplerPro.vst3", "Instrument", {}, {}, 10};
+    plugins[4] = {"Relative", "Sampler", "Instrument", {}, {}, 11};
+    const auto choices = Virodad::midiImportInstrumentChoices ({{"synth", "Synth"}, {"sub", "Sub Bass"}}, plugins);
+    juce::StringArray shown;
+    for (const auto& c : choices)
+        shown.add (juce::String (c.kind) + ":" + c.displayName + ":" + c.builtInId + c.pluginReference + ":"
+                   + juce::String (c.pluginIndex));
+    EXPECT_EQ (shown.joinIntoString (";"),
+               "2:Synth:synth:0;2:Sub Bass:sub:0;1:Pad Synth:/plugins/PadSynth.vst3:7;"
+               "1:Sampler Pro:/plugins/SamplerPro.vst3:10");
+}
+
 TEST_F (MidiImportShell, ANewProjectImportAsksFirstWhenThereAreUnsavedChanges)
 {
     juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);

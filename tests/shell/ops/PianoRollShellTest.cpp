@@ -1,5 +1,6 @@
 #include "shell/ops/OpsShellFixture.h"
 #include "shell/ops/PianoRollCommit.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
 
@@ -72,6 +73,28 @@ TEST_F (PianoRollShell, AFirstEditWithNoClipMakesTrackNotesOnAnInstrumentTrackOn
     editInRoll ({note (60, 0.0, 1.0)});
     EXPECT_EQ (store.getState().contents.size(), 1u);
     EXPECT_EQ (store.getState().contents.begin()->second.notesData.size(), 1);
+}
+
+TEST_F (PianoRollShell, AnEditWithNoClipShownGoesToTheTracksFirstNotesClip)
+{
+    auto& store = shell->getStore();
+    const int keys = addTrack (VirodadStore::TrackState::Type::Instrument);
+    shell->selectTrack (keys);
+    shell->createAiClipAtBeat (keys, 4.0, "Verse", juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])"), 4.0);
+    ASSERT_EQ (store.getState().contents.size(), 1u);
+    const auto id = store.getState().contents.begin()->first;
+    store.dispatch (VirodadStore::DeselectAllAction{VirodadStore::makeActionUndoInfo ("Deselect all", false, false)});
+    shell->clearActiveContent();
+    shell->getPianoRoll().setContent (0);
+    VirodadTest::pumpMessages (20);
+    ASSERT_EQ (shell->getPianoRoll().getContent(), 0);
+
+    editInRoll ({note (62, 0.0, 1.0), note (64, 1.0, 2.0)});
+    ASSERT_EQ (store.getState().contents.size(), 1u) << "no new clip while the track has one";
+    EXPECT_EQ (store.getState().findContent (id)->notesData.size(), 2);
+    EXPECT_EQ (store.getState().editorView.selectedContentIds, std::vector<juce::int64>{id});
+    EXPECT_EQ (shell->getPianoRoll().getContent(), id) << "the roll now shows that clip";
+    EXPECT_EQ (store.getUndoLabels()[0], "Edit notes");
 }
 
 TEST_F (PianoRollShell, AClipOpenedInTheRollScrollsToItsNotes)

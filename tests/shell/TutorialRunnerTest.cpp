@@ -202,6 +202,35 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
 }
 
+TEST_F (TutorialRunner, RestartWhilePausedMakesANewProjectWithoutAskingAndStaysPaused)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    auto& player = shell->getTutorialPlayer();
+    shell->startTutorialByName (lessons[0].name);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    auto* bar = shell->getLessonControlBar();
+    ASSERT_NE (bar, nullptr);
+    bar->onPlayPauseClicked();
+    ASSERT_TRUE (player.paused);
+    bar->onNextSceneClicked();
+    EXPECT_TRUE (player.pending) << "the landing step waits for play";
+    ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 97})")));
+    ASSERT_TRUE (shell->getStore().getState().isDirty);
+
+    bar->onRestartClicked();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no question";
+    EXPECT_EQ (shell->getStore().getState().project.bpm, 120.0) << "a new project";
+    EXPECT_EQ (player.index, 0);
+    EXPECT_TRUE (player.paused);
+    EXPECT_TRUE (player.pending);
+    EXPECT_EQ (player.getElapsedMs(), 0.0);
+    bar->onPlayPauseClicked();
+    EXPECT_FALSE (player.pending);
+    EXPECT_TRUE (player.isTimerRunning());
+    shell->stopTutorial();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
 TEST_F (TutorialRunner, ThePausedLessonFlashesAroundItsBar)
 {
     const auto lessons = Virodad::loadTutorialLessonIndex();

@@ -1,7 +1,9 @@
 #include "support/GoldenImages.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,33 @@ TEST (TutorialControlBar, TimeTextAndSpeedSteps)
     up.deltaY = 0.5f;
     rig.bar.mouseWheelMove (mouseEventOn (rig.bar, rig.bar.getSpeedButton().getBounds().getCentre().toFloat()), up);
     EXPECT_EQ (rig.speeds, (std::vector<double>{0.5}));
+}
+
+TEST (TutorialControlBar, TheSpeedMenuSetsASpeedAndAlwaysReportsItsClosing)
+{
+    BarRig rig;
+    int closed = 0;
+    rig.bar.onMenuClosed = [&] { ++closed; };
+    juce::DocumentWindow window ("bar", juce::Colours::black, 0, true);
+    window.setContentNonOwned (&rig.bar, true);
+    window.setTopLeftPosition (1300, 40); // clear of other test windows on the display
+    window.setVisible (true);
+    namespace Host = Virodad::TutorialPopupHost;
+
+    rig.bar.showSpeedMenu();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupMenuItem (nullptr, "1.5x") != nullptr; }, 3000));
+    EXPECT_NE (Host::findPopupMenuItem (nullptr, "playback speed"), nullptr) << "under its header";
+    Host::pressMenuRow (*Host::findPopupMenuItem (nullptr, "1.5x"));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return closed == 1; }, 3000));
+    EXPECT_EQ (rig.speeds, (std::vector<double>{1.5}));
+    EXPECT_EQ (rig.bar.getSpeedButton().getButtonText(), "1.5x");
+
+    rig.bar.showSpeedMenu();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Host::findPopupMenuItem (nullptr, "0.25x") != nullptr; }, 3000));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return closed == 2; }, 3000));
+    EXPECT_EQ (rig.speeds.size(), 1u) << "dismissed: only the closing is told";
+    window.clearContentComponent();
 }
 
 TEST (TutorialInputShield, TakesClicksAndKeysAndFlashesAroundTheSparedArea)

@@ -1,3 +1,4 @@
+#include "Common/AppLog.h"
 #include "ShellMaker.h"
 #include "shell/AppShell.h"
 #include "shell/TutorialLessonIndex.h"
@@ -180,8 +181,27 @@ TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
 
     // Jump to the last step; at 5x its pause runs out in a few frames and the lesson ends itself.
+    // The skipped steps run at once: their routing targets name a track the
+    // lesson's start deleted, so those commands fail, are logged, and the lesson goes on.
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = juce::File::createTempFile ("log");
+    Virodad::AppLog::setLogFile (logFile);
     player.changeSpeed (5.0);
     player.seekToMs (player.startTimes[player.steps.size() - 1]);
+    Virodad::AppLog::setLogFile (previousLog);
+    juce::StringArray failures;
+    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+        if (line.contains ("[Tutorial] '"))
+            failures.add (line.fromFirstOccurrenceOf ("[Tutorial] ", true, false));
+    logFile.deleteFile();
+    ASSERT_FALSE (failures.isEmpty());
+    for (const auto& line : failures)
+    {
+        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + lessons[2].name + "': ")) << line;
+        EXPECT_TRUE (line.contains ("} failed: ")) << line;
+    }
+    EXPECT_TRUE (failures.contains (R"([Tutorial] ')" + lessons[2].name + R"(': tutorial.drag {"from": "routing/track/0", "to": "routing/master", "label": "Connect", "durationMs": 2340} failed: drag needs 'from' (target) or 'fromX'/'fromY')"))
+        << "the parameters as the script gave them, unscaled at 5x";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! running(); }, 3000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     EXPECT_EQ (player.speed, 5.0) << "the speed is kept for the next lesson";

@@ -5,6 +5,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "widgets/ThemedDialogContents.h"
 #include "widgets/tutorial/TutorialControlBar.h"
 #include "widgets/tutorial/TutorialInputShield.h"
 
@@ -17,6 +18,16 @@ namespace
 {
 using VirodadTest::pumpMessages;
 using VirodadTest::pumpMessagesUntil;
+
+// The open Yes/No question, if any.
+Virodad::ThemedDialog::detail::OkCancelDialogContent* openQuestion()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+                return c;
+    return nullptr;
+}
 
 class TutorialRunner : public VirodadTest::ShellWindowFixture
 {
@@ -128,18 +139,22 @@ TEST_F (TutorialRunner, UnsavedChangesAreAskedAboutFirst)
     const auto lessons = Virodad::loadTutorialLessonIndex();
     ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 97})")));
     ASSERT_TRUE (shell->getStore().getState().isDirty);
-    for (const int answer : {0, 1})
+    for (const bool yes : {false, true})
     {
         shell->startTutorialWithConfirm (lessons[0].name);
-        auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-        ASSERT_NE (question, nullptr);
-        EXPECT_EQ (question->getName(), "Start Tutorial");
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
+        auto* question = openQuestion();
+        EXPECT_EQ (question->message.getText(), "This starts a new project so the tutorial begins from a clean state.\n"
+                                                "Any unsaved changes will be lost. Continue?");
+        EXPECT_EQ (question->okButton.getButtonText(), "Yes");
+        EXPECT_EQ (question->cancelButton.getButtonText(), "No");
+        EXPECT_EQ (question->getTopLevelComponent()->getName(), "Start Tutorial");
         EXPECT_FALSE (running()) << "nothing starts before the answer";
-        question->exitModalState (answer);
-        pumpMessages (30);
-        EXPECT_EQ (running(), answer == 1);
-        EXPECT_EQ (shell->getStore().getState().project.bpm == 97.0, answer == 0)
-            << "declined keeps the project, agreed starts a new one";
+        question->finish (yes);
+        pumpMessagesUntil ([] { return openQuestion() == nullptr; }, 3000);
+        EXPECT_EQ (running(), yes);
+        EXPECT_EQ (shell->getStore().getState().project.bpm == 97.0, ! yes)
+            << "No keeps the project, Yes starts a new one";
     }
     shell->stopTutorial();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));

@@ -64,8 +64,9 @@ void AppShell::startTutorialByName (const juce::String& name)
         if (safe != nullptr)
             safe->invokeTutorialCommand (name, method, params);
     });
-    // Posted tails of an earlier lesson leave this one alone.
+    // Posted tails of an earlier lesson leave this one alone, and its steps stop now.
     const auto lesson = ++tutorialLessonCount;
+    tutorialPlayer.clear();
 
     auto& player = tutorialPlayer;
     player.onRestart = [this] {

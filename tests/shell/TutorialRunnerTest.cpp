@@ -174,6 +174,13 @@ TEST_F (TutorialRunner, StoppedWithinTheFirst400MsNothingPlays)
     EXPECT_TRUE (running());
     EXPECT_NE (shell->getLessonControlBar(), nullptr);
     ASSERT_TRUE (loaded());
+    // A lesson started over a running one: the old steps stop at once, the new ones load.
+    const auto firstSteps = shell->getTutorialPlayer().steps.size();
+    shell->startTutorialByName (lessons[1].name);
+    EXPECT_FALSE (loaded());
+    EXPECT_FALSE (shell->getTutorialPlayer().isTimerRunning());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    EXPECT_NE (shell->getTutorialPlayer().steps.size(), firstSteps);
     shell->stopTutorial();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
     pumpMessages (500);

@@ -66,8 +66,12 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
         EXPECT_EQ (items[i].first, lessons[i].name);
     ASSERT_FALSE (shell->getStore().getState().isDirty) << "a clean project starts without a question";
 
+    // A piano key held when the lesson starts ends with the start.
+    ASSERT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    ASSERT_EQ (shell->getTypingPiano().heldCount (60), 1);
     shell->menuItemSelected (items[0].second, 4);
     ASSERT_TRUE (running());
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0);
     auto* bar = shell->getLessonControlBar();
     auto* shield = shell->getLessonInputShield();
     ASSERT_NE (bar, nullptr);
@@ -100,6 +104,9 @@ TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('a'), shell.get()));
     EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE (shield->keyPressed (juce::KeyPress ('s')));
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::tutorial);
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0) << "the piano plays nothing";
     pumpMessages (30);
     EXPECT_EQ (shell->getStore().getState().transport.playing, playing);
     EXPECT_TRUE (running());

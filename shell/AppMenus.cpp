@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 
 #include "shell/AppClipboard.h"
+#include "shell/TutorialLessonIndex.h"
 #include "widgets/ShortcutRegistry.h"
 #include "widgets/ThemedDialog.h"
 
@@ -13,6 +14,8 @@ constexpr int unavailableItem = 1, recentBase = 1000, clearRecentItem = 1099;
 // Settings submenus: transposition n is 922 + n (-12 .. +12), velocity v is 980 + v / 10.
 // The keyboard settings pop-up's octave o is 1200 + o.
 constexpr int transposeItemBase = 922, velocityItemBase = 980, octaveItemBase = 1200;
+// Lesson i of the lesson index is 2000 + i.
+constexpr int lessonItemBase = 2000, maxLessonItems = 500;
 }
 
 juce::StringArray AppShell::getMenuBarNames() { return {"File", "Edit", "View", "Settings", "Help"}; }
@@ -159,6 +162,11 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
         {
             addMenuCommand (menu, 954, "User manual");
             addMenuCommand (menu, 952, "Keyboard Piano", hasMenuAction (952));
+            juce::PopupMenu lessons;
+            const auto index = Virodad::loadTutorialLessonIndex();
+            for (int i = 0; i < (int) index.size() && i < maxLessonItems; ++i)
+                lessons.addItem (lessonItemBase + i, index[(size_t) i].name);
+            menu.addSubMenu ("Tutorial", lessons);
             menu.addSeparator();
             addMenuCommand (menu, 956, "News");
             addMenuCommand (menu, 955, "Check for Updates...");
@@ -192,6 +200,13 @@ void AppShell::menuItemSelected (int itemId, int)
             return;
         }
         openProjectFile (file);
+        return;
+    }
+    if (itemId >= lessonItemBase && itemId < lessonItemBase + maxLessonItems)
+    {
+        const auto index = Virodad::loadTutorialLessonIndex();
+        if (const auto i = (size_t) (itemId - lessonItemBase); i < index.size())
+            startTutorialWithConfirm (index[i].name);
         return;
     }
     if (itemId >= transposeItemBase - 12 && itemId <= transposeItemBase + 12)

@@ -22,6 +22,8 @@
 #include "sync/TransportCoordinator.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/MidiCCCoalescer.h"
+#include "widgets/tutorial/TutorialControlBar.h"
+#include "widgets/tutorial/TutorialInputShield.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
 using Virodad::AppLog::verbose;
@@ -258,6 +260,7 @@ void AppShell::tearDown()
     controlServer.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
+    tutorialPlayer.clear();
     Virodad::TutorialPopupHost::setHostProvider ({});
     if (tutorialOverlay != nullptr)
         MappedKnob::valuePopupSuppressed() = {};

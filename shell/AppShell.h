@@ -54,6 +54,7 @@
 #include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellMixer.h"
 #include "widgets/gestures/SyntheticPointerGesture.h"
+#include "remote/tutorial/TutorialPlayer.h"
 #include "widgets/tutorial/TutorialOverlay.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/AudioSafeModeWatch.h"
@@ -106,6 +107,8 @@ namespace Virodad
 {
 class ArrangementPresenter;
 class ModelCacheCheck;
+class TutorialControlBar;
+class TutorialInputShield;
 }
 
 // The main window's content and the controller of the application: the
@@ -909,6 +912,20 @@ public:
     // (null otherwise): gestures look past them, and the shield takes the
     // keyboard focus back when a gesture ends.
     void setTutorialPlayerComponents (juce::Component* controlBar, juce::Component* inputShield);
+    // The lesson runner (shell/ops/AppShellTutorialRunner.cpp): a lesson
+    // starts from a new project (asked first when the project is unsaved),
+    // plays behind its input shield with its control bar, and stops at once.
+    void startTutorialWithConfirm (const juce::String& name);
+    void startTutorialByName (const juce::String& name);
+    void stopTutorial();
+    // Stops a running gesture, clears the overlay's pending work, closes a
+    // dialog the lesson opened and dismisses call-outs and menus.
+    void cancelTutorialInteractions();
+    // Only the title bar's window buttons and its bare background reach the window.
+    bool tutorialClickPassesThrough (juce::Point<int> point);
+    Virodad::TutorialPlayer& getTutorialPlayer() noexcept { return tutorialPlayer; }
+    Virodad::TutorialControlBar* getLessonControlBar() noexcept { return lessonControlBar.get(); }
+    Virodad::TutorialInputShield* getLessonInputShield() noexcept { return lessonInputShield.get(); }
     // Takes up the arrangement's and the clips' finished background work now
     // (stretches, pitch renders) instead of at their posted calls.
     void drainBackgroundResults();
@@ -1181,6 +1198,13 @@ private:
     // unless a lesson's input shield is showing, which takes it instead.
     juce::Component::SafePointer<juce::Component> focusBeforeTutorialGesture;
     juce::Component::SafePointer<juce::Component> tutorialControlBar, tutorialInputShield;
+    Virodad::TutorialPlayer tutorialPlayer;
+    std::unique_ptr<Virodad::TutorialControlBar> lessonControlBar;
+    std::unique_ptr<Virodad::TutorialInputShield> lessonInputShield;
+    int tutorialLessonCount = 0; // which start the posted tails belong to
+    void invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params);
+    void removeTutorialPlayerComponents();
+    void layoutTutorialPlayer();
     juce::var runUiGesture (const juce::var& params);
     void finishTutorialGestureAndCloseMenus();
 

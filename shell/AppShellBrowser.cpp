@@ -13,6 +13,7 @@
 #include "interchange/midi/MidiNoteClip.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "shell/FreshEffectState.h"
+#include "shell/TutorialLessonIndex.h"
 #include "store/actions/TrackActions.h"
 #include "widgets/ThemedDialog.h"
 
@@ -74,6 +75,10 @@ void AppShell::setUpBrowserPanel()
     panel.setStarredOnly (values.browserShowFavourites);
     panel.setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
                           values.autoPreviewTrackPresets);
+    juce::StringArray lessonNames;
+    for (const auto& lesson : Virodad::loadTutorialLessonIndex())
+        lessonNames.add (lesson.name);
+    panel.setTutorials (std::move (lessonNames));
     panel.endRebuildSuspension();
 
     panel.onStarsChanged = [this]
@@ -98,6 +103,11 @@ void AppShell::setUpBrowserPanel()
             values.browserShowFavourites = browserSlot.isStarredOnly();
             saveSettings();
         }
+    };
+    panel.onTutorialClicked = [this] (const juce::String& name)
+    {
+        setActivePanel (1); // the browser
+        startTutorialWithConfirm (name);
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
     panel.onSampleDoubleClicked = [this] (const juce::File& file)

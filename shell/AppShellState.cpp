@@ -12,6 +12,7 @@
 #include "plugins/PluginGestureUndo.h"
 #include "shell/AutoMuteFailedPlugins.h"
 #include "shell/ProjectLoadErrorsDialog.h"
+#include "widgets/ThemedDialog.h"
 #include "shell/ShellControlHost.h"
 #include "shell/StateSyncCallbacks.h"
 #include "sync/TransportCoordinator.h"
@@ -399,23 +400,23 @@ void AppShell::openProjectFile (const juce::File& file)
         { projectController->startProjectLoad (Virodad::ProjectLifecycleController::openRequestFor (file)); });
 }
 
+// "Yes" or nothing unsaved: the continuation runs past the cloud-save guard.
 void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const juce::String& text,
                                              std::function<void()> proceed)
 {
     if (!store.getState().isDirty)
     {
-        if (proceed)
-            proceed();
+        guardUnconfirmedCloudSave (std::move (proceed));
         return;
     }
-    juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::QuestionIcon, title, text, juce::translate ("OK"), juce::translate ("Cancel"), this,
-        juce::ModalCallbackFunction::create (
-            [safe = juce::WeakReference<AppShell> (this), proceed] (int answer)
-            {
-                if (answer == 1 && safe != nullptr && !safe->shuttingDown && proceed)
-                    proceed();
-            }));
+    Virodad::ThemedDialog::showOkCancel (
+        title, text,
+        [safe = juce::WeakReference<AppShell> (this), proceed] (bool yes)
+        {
+            if (yes && safe != nullptr && !safe->shuttingDown)
+                safe->guardUnconfirmedCloudSave (proceed);
+        },
+        this, juce::translate ("Yes"), juce::translate ("No"));
 }
 
 //==============================================================================

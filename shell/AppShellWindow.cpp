@@ -210,6 +210,7 @@ void AppShell::resized()
         projectController->layoutLoadingOverlay();
     if (toast != nullptr && toast->isVisible())
         toast->show (toast->getMessage());
+    layoutTutorialPlayer();
 }
 
 //==============================================================================

@@ -15,6 +15,9 @@ ActionUndoInfo undoable (const juce::String& label, bool mergeable = false)
     return makeActionUndoInfo (label, true, mergeable);
 }
 
+// What only changes how the rack looks (collapsed slots, open modulator panels) makes no undo entry.
+ActionUndoInfo viewOnly (const juce::String& label) { return makeActionUndoInfo (label, false, false); }
+
 template <typename T>
 RackIntentPlan single (T action)
 {
@@ -257,21 +260,21 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     return {};
                 if (i.slotKind == RackSlotKind::MidiEffect)
                     return single (SetMidiEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
-                                                                undoable ("Toggle MIDI effect collapsed")});
+                                                                viewOnly ("Toggle MIDI effect collapsed")});
                 const bool internal = (*audioChain (s, t.master, trackIndex))[(size_t) i.slotIndex].isInternal;
                 if (t.master)
                     return internal ? single (SetMasterInternalEffectCollapsedAction{
-                                          i.slotIndex, i.collapsed, undoable ("Toggle master internal effect collapsed")})
+                                          i.slotIndex, i.collapsed, viewOnly ("Toggle master internal effect collapsed")})
                                     : single (SetMasterVSTEffectCollapsedAction{
-                                          i.slotIndex, i.collapsed, undoable ("Toggle master VST effect collapsed")});
+                                          i.slotIndex, i.collapsed, viewOnly ("Toggle master VST effect collapsed")});
                 return internal ? single (SetInternalEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
-                                                                           undoable ("Toggle internal effect collapsed")})
+                                                                           viewOnly ("Toggle internal effect collapsed")})
                                 : single (SetVSTEffectCollapsedAction{trackIndex, i.slotIndex, i.collapsed,
-                                                                      undoable ("Toggle VST effect collapsed")});
+                                                                      viewOnly ("Toggle VST effect collapsed")});
             }
             else if constexpr (std::is_same_v<I, ToggleAllCollapsedIntent>)
                 return single (SetAllEffectsCollapsedAction{juce::jmax (0, trackIndex), t.master, i.collapsed,
-                                                            undoable ("Collapse all effects")});
+                                                            viewOnly ("Collapse all effects")});
             else if constexpr (std::is_same_v<I, SetSlotMuteIntent>)
             {
                 if (i.slotKind == RackSlotKind::Instrument)
@@ -374,13 +377,13 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                 if (!slotExists (s, t, i.slotKind, i.slotIndex))
                     return {};
                 if (i.slotKind == RackSlotKind::Instrument)
-                    return single (SetInstrumentModulatorsOpenAction{trackIndex, i.open, undoable ("Toggle instrument modulator panel")});
+                    return single (SetInstrumentModulatorsOpenAction{trackIndex, i.open, viewOnly ("Toggle instrument modulator panel")});
                 if (i.slotKind == RackSlotKind::MidiEffect)
                     return single (SetMidiEffectModulatorsOpenAction{trackIndex, i.slotIndex, i.open,
-                                                                     undoable ("Toggle MIDI effect modulator panel")});
+                                                                     viewOnly ("Toggle MIDI effect modulator panel")});
                 if (t.master)
-                    return single (SetMasterEffectModulatorsOpenAction{i.slotIndex, i.open, undoable ("Toggle master effect modulator panel")});
-                return single (SetEffectModulatorsOpenAction{trackIndex, i.slotIndex, i.open, undoable ("Toggle effect modulator panel")});
+                    return single (SetMasterEffectModulatorsOpenAction{i.slotIndex, i.open, viewOnly ("Toggle master effect modulator panel")});
+                return single (SetEffectModulatorsOpenAction{trackIndex, i.slotIndex, i.open, viewOnly ("Toggle effect modulator panel")});
             }
             else if constexpr (std::is_same_v<I, SetInstrumentOutputGainIntent>)
                 return t.master ? RackIntentPlan{}

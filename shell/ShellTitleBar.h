@@ -21,6 +21,11 @@ public:
     juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }
     juce::Button& getBrowserToggle() noexcept { return browserToggle; }
     juce::Button& getBottomToggle() noexcept { return bottomToggle; }
+    // The minimise, maximise and close buttons.
+    bool isWindowButton (const juce::Component* c) const noexcept
+    {
+        return c != nullptr && (c == &minimiseButton || c == &maximiseButton || c == &closeButton);
+    }
 
     void paint (juce::Graphics&) override;
     void resized() override;

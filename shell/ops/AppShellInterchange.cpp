@@ -80,14 +80,12 @@ void AppShell::browseAndImportReaper() { browseAndImportProject (ProjectImportKi
 void AppShell::browseAndImportProject (ProjectImportKind kind)
 {
     const auto& texts = textsFor (kind);
+    // The question runs its answer through the cloud-save guard.
     confirmDiscardUnsavedChanges (texts.title, texts.question, [this, kind]
     {
-        guardUnconfirmedCloudSave ([this, kind]
-        {
-            const auto& t = textsFor (kind);
-            launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
-                                    openOneFile, [this, kind] (const juce::File& f) { completeProjectImportChoice (kind, f); });
-        });
+        const auto& t = textsFor (kind);
+        launchShellFileChooser (std::make_unique<juce::FileChooser> (t.title, juce::File(), t.pattern, true),
+                                openOneFile, [this, kind] (const juce::File& f) { completeProjectImportChoice (kind, f); });
     });
 }
 

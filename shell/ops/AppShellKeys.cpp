@@ -24,11 +24,15 @@ void AppShell::wireTypingPiano()
     typingPiano.setLayout (Virodad::keyboardLayoutFromText (values.kbLayout));
     typingPiano.onNoteOn = [this] (int note, int velocity)
     {
+        if (tutorialRunning.load())
+            return;
         engine.queueLiveMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity)));
         pianoRoll.getRoll().setKeyActive (note, true);
     };
     typingPiano.onNoteOff = [this] (int note)
     {
+        if (tutorialRunning.load())
+            return;
         engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
         pianoRoll.getRoll().setKeyActive (note, false);
     };
@@ -55,7 +59,7 @@ Virodad::ShellKeyStages AppShell::makeKeyStages (juce::Component* originating, b
     s.fromTabWindow = fromTabWindow;
     s.windowActive = [this] { return windowActive; };
     s.tutorialRunning = [this] { return tutorialRunning.load(); };
-    s.stopTutorial = [this] { tutorialRunning = false; };
+    s.stopTutorial = [this] { stopTutorial(); };
     s.textInputTarget = [originating]
     {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();

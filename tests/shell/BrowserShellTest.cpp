@@ -195,7 +195,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
                                    "Exit"}));
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
-               juce::StringArray ({"User manual", "Keyboard Piano (off)", "News", "Check for Updates...", "Send Feedback...",
+               juce::StringArray ({"User manual", "Keyboard Piano (off)", "Tutorial", "News", "Check for Updates...", "Send Feedback...",
                                    "Support...", "License Agreement (EULA)", "Third-Party Licenses", "About"}));
     const auto settingsMenu = shell->getMenuForIndex (3, "Settings");
     EXPECT_EQ (itemsOf (settingsMenu), juce::StringArray ({"Audio Settings...", "MIDI Settings...", "Plugins...", "OpenGL renderer (experimental)",

@@ -184,3 +184,50 @@ TEST (RackIntentActions, StatusTexts)
     EXPECT_EQ (planRackIntent (s, 1, SetEffectChainOutputGainIntent{RackOwner::track (0, 1), 0.0f}, clipboard).statusMessage,
                "Lead rack output: 0.0 dB");
 }
+
+// Collapsing slots and opening modulator panels change how the rack looks,
+// not the project: they take effect without an undo entry, while a mute makes one.
+TEST (RackIntentActions, CollapsingAndModulatorPanelsMakeNoUndoEntry)
+{
+    const auto master = RackOwner::master();
+    auto collapse = slotIntent<ToggleCollapsedIntent> (RackSlotKind::AudioEffect, 1);
+    collapse.collapsed = true;
+    auto midiCollapse = slotIntent<ToggleCollapsedIntent> (RackSlotKind::MidiEffect, 0);
+    midiCollapse.collapsed = true;
+    auto masterCollapse = slotIntent<ToggleCollapsedIntent> (RackSlotKind::AudioEffect, 0, master);
+    masterCollapse.collapsed = true;
+    auto panel = slotIntent<SetModulatorsOpenIntent> (RackSlotKind::AudioEffect, 0);
+    panel.open = true;
+    auto instrumentPanel = slotIntent<SetModulatorsOpenIntent> (RackSlotKind::Instrument, 0);
+    instrumentPanel.open = true;
+    auto masterPanel = slotIntent<SetModulatorsOpenIntent> (RackSlotKind::AudioEffect, 0, master);
+    masterPanel.open = true;
+    auto mute = slotIntent<SetSlotMuteIntent> (RackSlotKind::AudioEffect, 2);
+    mute.muted = true;
+    const struct
+    {
+        const char* what;
+        RackIntent intent;
+        bool undo;
+    } cases[] = {{"collapse an effect", collapse, false},
+                 {"collapse a MIDI effect", midiCollapse, false},
+                 {"collapse a master effect", masterCollapse, false},
+                 {"collapse all on a track", ToggleAllCollapsedIntent{RackOwner::track (0, 1), true}, false},
+                 {"collapse all on the master", ToggleAllCollapsedIntent{master, true}, false},
+                 {"an effect's modulators", panel, false},
+                 {"the instrument's modulators", instrumentPanel, false},
+                 {"a master effect's modulators", masterPanel, false},
+                 {"mute makes one", mute, true}};
+    for (const auto& c : cases)
+    {
+        VirodadStore::StateStore store;
+        store.resetState (project());
+        AppClipboard clipboard;
+        const auto before = store.getState();
+        const auto plan = planRackIntent (store.getState(), 1, c.intent, clipboard);
+        ASSERT_EQ (plan.actions.size(), 1u) << c.what;
+        store.dispatch (plan.actions[0]);
+        EXPECT_FALSE (store.getState() == before) << c.what << ": it took effect";
+        EXPECT_EQ (store.canUndo(), c.undo) << c.what;
+    }
+}

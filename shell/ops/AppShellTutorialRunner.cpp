@@ -1,0 +1,193 @@
+// The lesson runner: starts a lesson from the lesson index, plays its steps
+// as control commands, connects the control bar and the input shield, and
+// ends the lesson. Message thread.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "shell/TutorialLessonIndex.h"
+#include "widgets/tutorial/TutorialControlBar.h"
+#include "widgets/tutorial/TutorialInputShield.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
+
+namespace
+{
+juce::var clearAllParams()
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("all", true);
+    return juce::var (o);
+}
+} // namespace
+
+void AppShell::startTutorialWithConfirm (const juce::String& name)
+{
+    confirmDiscardUnsavedChanges ("Start Tutorial",
+                                  "This starts a new project so the tutorial begins from a clean state.\n"
+                                  "Any unsaved changes will be lost. Continue?",
+                                  [safe = juce::Component::SafePointer<AppShell> (this), name] {
+                                      if (safe == nullptr)
+                                          return;
+                                      if (safe->projectController != nullptr)
+                                          safe->projectController->newProject();
+                                      safe->startTutorialByName (name);
+                                  });
+}
+
+void AppShell::invokeTutorialCommand (const juce::String& lesson, const juce::String& method, const juce::var& params)
+{
+    const auto reply = executeControlCommand (method, Virodad::scaleTutorialStepTiming (params, method, tutorialPlayer.speed));
+    if (reply.isObject() && ! (bool) reply.getProperty ("ok", true))
+        Virodad::AppLog::write ("[Tutorial] '" + lesson + "': " + method + " " + juce::JSON::toString (params, true, 15)
+                                + " failed: " + reply["error"]["message"].toString());
+}
+
+void AppShell::startTutorialByName (const juce::String& name)
+{
+    juce::String text;
+    bool found = false;
+    for (const auto& lesson : Virodad::loadTutorialLessonIndex())
+        if (lesson.name == name)
+        {
+            text = lesson.json;
+            found = true;
+            break;
+        }
+    if (! found)
+        return;
+    const auto script = juce::JSON::parse (text);
+    if (! script.isObject())
+        return;
+
+    const juce::Component::SafePointer<AppShell> safe (this);
+    auto steps = Virodad::TutorialBuild::buildSteps (script, [safe, name] (juce::String method, juce::var params) {
+        if (safe != nullptr)
+            safe->invokeTutorialCommand (name, method, params);
+    });
+    // Posted tails of an earlier lesson leave this one alone, and its steps stop now.
+    const auto lesson = ++tutorialLessonCount;
+    tutorialPlayer.clear();
+
+    auto& player = tutorialPlayer;
+    player.onRestart = [this] {
+        cancelTutorialInteractions();
+        if (projectController != nullptr)
+            projectController->newProject();
+        executeControlCommand ("tutorial.clear", clearAllParams());
+    };
+    player.onFinished = [this, safe, lesson] {
+        executeControlCommand ("tutorial.clear", clearAllParams());
+        juce::MessageManager::callAsync ([safe, lesson] {
+            if (safe == nullptr || safe->tutorialLessonCount != lesson)
+                return;
+            safe->tutorialRunning = false;
+            safe->menuItemsChanged();
+            safe->removeTutorialPlayerComponents();
+        });
+    };
+    player.onChanged = [this] {
+        if (lessonControlBar != nullptr)
+            lessonControlBar->repaint();
+    };
+
+    lessonControlBar = std::make_unique<Virodad::TutorialControlBar>();
+    auto& bar = *lessonControlBar;
+    bar.onRestartClicked = [&player] { player.restart(); };
+    bar.onPlayPauseClicked = [&player] { player.togglePause(); };
+    bar.onNextSceneClicked = [&player] { player.nextScene(); };
+    bar.onStopClicked = [this] { stopTutorial(); };
+    bar.onSeek = [&player] (double fraction) { player.seekToMs (juce::jlimit (0.0, 1.0, fraction) * player.totalMs); };
+    bar.elapsedMsProvider = [&player] { return player.getElapsedMs(); };
+    bar.totalMsProvider = [&player] { return player.totalMs; };
+    bar.isPausedProvider = [&player] { return player.paused; };
+    bar.onSpeedChanged = [&player] (double speed) { player.changeSpeed (speed); };
+    bar.onMenuClosed = [this] {
+        if (lessonInputShield != nullptr && lessonInputShield->isShowing())
+            lessonInputShield->grabKeyboardFocus();
+    };
+    bar.setSpeed (player.speed);
+    addAndMakeVisible (bar);
+
+    lessonInputShield = std::make_unique<Virodad::TutorialInputShield>();
+    auto& shield = *lessonInputShield;
+    shield.onEscape = [this] { stopTutorial(); };
+    shield.sparedAreaProvider = [this] {
+        return lessonControlBar != nullptr ? lessonControlBar->getBounds() : juce::Rectangle<int>();
+    };
+    shield.passesThrough = [this] (juce::Point<int> p) { return tutorialClickPassesThrough (p); };
+    addAndMakeVisible (shield);
+    setTutorialPlayerComponents (&bar, &shield);
+
+    // Held piano keys end now: their releases are ignored while the lesson runs.
+    typingPiano.releaseAll();
+    tutorialRunning = true;
+    menuItemsChanged();
+    layoutTutorialPlayer();
+
+    juce::Timer::callAfterDelay (400, [safe, lesson, steps = std::move (steps)]() mutable {
+        if (safe == nullptr || ! safe->tutorialRunning.load() || safe->tutorialLessonCount != lesson)
+            return;
+        // The new project's posted view updates may have given the shell the focus meanwhile.
+        if (auto* shield = safe->lessonInputShield.get(); shield != nullptr && shield->isShowing())
+            shield->grabKeyboardFocus();
+        safe->tutorialPlayer.setSteps (std::move (steps));
+    });
+}
+
+void AppShell::stopTutorial()
+{
+    tutorialRunning = false;
+    menuItemsChanged();
+    cancelTutorialInteractions();
+    if (tutorialPlayer.clear() && tutorialPlayer.onFinished)
+        tutorialPlayer.onFinished();
+    // The stop button and Escape call this from inside the bar and the shield.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (this), lesson = tutorialLessonCount] {
+        if (safe == nullptr || safe->tutorialLessonCount != lesson)
+            return;
+        safe->executeControlCommand ("tutorial.clear", clearAllParams());
+        safe->removeTutorialPlayerComponents();
+    });
+}
+
+void AppShell::removeTutorialPlayerComponents()
+{
+    setTutorialPlayerComponents (nullptr, nullptr);
+    lessonControlBar.reset();
+    lessonInputShield.reset();
+    if (! tutorialRunning.load() && isShowing())
+        grabKeyboardFocus();
+}
+
+void AppShell::cancelTutorialInteractions()
+{
+    resetTutorialUi();
+    // A dialog a lesson opened closes as its close button would close it.
+    if (auto* window = dynamic_cast<juce::DocumentWindow*> (gestureDialogWindow.get()))
+        window->userTriedToCloseWindow();
+    gestureDialogWindow = nullptr;
+}
+
+bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)
+{
+    if (titleBar == nullptr || ! titleBar->getBounds().contains (point))
+        return false;
+    const auto local = titleBar->getLocalPoint (this, point);
+    auto* hit = titleBar->getComponentAt (local);
+    return hit == titleBar.get() || titleBar->isWindowButton (hit);
+}
+
+void AppShell::layoutTutorialPlayer()
+{
+    if (lessonInputShield != nullptr)
+    {
+        lessonInputShield->setBounds (getLocalBounds());
+        lessonInputShield->toFront (false);
+    }
+    if (lessonControlBar != nullptr)
+    {
+        const int width = juce::jmin (832, getWidth() - 40);
+        lessonControlBar->setBounds ((getWidth() - width) / 2, getHeight() - 56, width, 46);
+        lessonControlBar->toFront (false);
+    }
+}

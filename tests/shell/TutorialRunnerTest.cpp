@@ -1,0 +1,304 @@
+#include "Common/AppLog.h"
+#include "ShellMaker.h"
+#include "shell/AppShell.h"
+#include "shell/TutorialLessonIndex.h"
+#include "support/GoldenImages.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "widgets/ThemedDialogContents.h"
+#include "widgets/tutorial/TutorialControlBar.h"
+#include "widgets/tutorial/TutorialInputShield.h"
+
+#include <gtest/gtest.h>
+
+// An embedded lesson played through the real window: started from the Help
+// menu and the browser, behind its input shield, with its control bar;
+// menus and keys held back while it runs, Escape and the stop button end it.
+namespace
+{
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// The open Yes/No question, if any.
+Virodad::ThemedDialog::detail::OkCancelDialogContent* openQuestion()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (auto* c = dynamic_cast<Virodad::ThemedDialog::detail::OkCancelDialogContent*> (w->getContentComponent()))
+                return c;
+    return nullptr;
+}
+
+class TutorialRunner : public VirodadTest::ShellWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        openShellWindow (1400, 1000);
+        pumpMessages (20);
+        shell->setMainWindowActive (true);
+    }
+
+    // The Help menu's Tutorial submenu: lesson names and their ids.
+    std::vector<std::pair<juce::String, int>> tutorialItems()
+    {
+        std::vector<std::pair<juce::String, int>> items;
+        const auto help = shell->getMenuForIndex (4, "Help");
+        for (juce::PopupMenu::MenuItemIterator it (help); it.next();)
+            if (it.getItem().text == "Tutorial" && it.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+                    items.emplace_back (sub.getItem().text, sub.getItem().itemID);
+        return items;
+    }
+
+    bool loaded() { return ! shell->getTutorialPlayer().steps.empty(); }
+    bool running() { return shell->tutorialRunning.load(); }
+    bool componentsGone() { return shell->getLessonControlBar() == nullptr && shell->getLessonInputShield() == nullptr; }
+};
+
+TEST_F (TutorialRunner, TheHelpMenuStartsALessonThatHoldsMenusAndKeysUntilEscape)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    const auto items = tutorialItems();
+    ASSERT_EQ (items.size(), lessons.size());
+    ASSERT_GE (items.size(), 3u);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ (items[i].first, lessons[i].name);
+    ASSERT_FALSE (shell->getStore().getState().isDirty) << "a clean project starts without a question";
+
+    // A piano key held when the lesson starts ends with the start.
+    ASSERT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    ASSERT_EQ (shell->getTypingPiano().heldCount (60), 1);
+    shell->menuItemSelected (items[0].second, 4);
+    ASSERT_TRUE (running());
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0);
+    auto* bar = shell->getLessonControlBar();
+    auto* shield = shell->getLessonInputShield();
+    ASSERT_NE (bar, nullptr);
+    ASSERT_NE (shield, nullptr);
+    EXPECT_EQ (shield->getBounds(), shell->getLocalBounds());
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> ((shell->getWidth() - 832) / 2, shell->getHeight() - 56, 832, 46));
+    EXPECT_FALSE (loaded()) << "the first step waits 400 ms";
+
+    for (int index = 0; index < 5; ++index)
+    {
+        const auto menu = shell->getMenuForIndex (index, shell->getMenuBarNames()[index]);
+        ASSERT_EQ (menu.getNumItems(), 1);
+        juce::PopupMenu::MenuItemIterator it (menu);
+        ASSERT_TRUE (it.next());
+        EXPECT_EQ (it.getItem().text, "Unavailable during tutorial");
+        EXPECT_FALSE (it.getItem().isEnabled);
+    }
+    const bool browserShown = shell->isBrowserVisible();
+    shell->menuItemSelected (848, 2);
+    EXPECT_EQ (shell->isBrowserVisible(), browserShown) << "menu ids do nothing meanwhile";
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    EXPECT_TRUE (shell->getTutorialPlayer().playing);
+    ASSERT_NE (shell->getTutorialOverlay(), nullptr);
+    EXPECT_TRUE (shield->hasKeyboardFocus (false)) << "the shield has the keys";
+
+    // Every key is consumed: space does not start the transport, a piano key plays nothing.
+    const bool playing = shell->getStore().getState().transport.playing;
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress (' ')));
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('a'), shell.get()));
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (shield->keyPressed (juce::KeyPress ('s')));
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress ('q', {}, 0)));
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::tutorial);
+    EXPECT_EQ (shell->getTypingPiano().heldCount (60), 0) << "the piano plays nothing";
+    pumpMessages (30);
+    EXPECT_EQ (shell->getStore().getState().transport.playing, playing);
+    EXPECT_TRUE (running());
+
+    // Only the title bar's background and window buttons let a click through.
+    EXPECT_TRUE (shield->hitTest (shell->getWidth() / 2, shell->getHeight() / 2)) << "the shield takes the click";
+    auto* titleBar = shell->getTitleBar();
+    ASSERT_NE (titleBar, nullptr);
+    {
+        // The bar's bare background moves the window: it passes.
+        juce::Point<int> background;
+        for (int x = 0; x < titleBar->getWidth() && background.isOrigin(); x += 4)
+            if (titleBar->getComponentAt (x, titleBar->getHeight() / 2) == titleBar)
+                background = shell->getLocalPoint (titleBar, juce::Point<int> (x, titleBar->getHeight() / 2));
+        ASSERT_FALSE (background.isOrigin());
+        EXPECT_TRUE (shell->tutorialClickPassesThrough (background));
+        EXPECT_FALSE (shield->hitTest (background.x, background.y));
+        const auto menuCentre = shell->getLocalArea (&titleBar->getMenuBar(), titleBar->getMenuBar().getLocalBounds()).getCentre();
+        EXPECT_FALSE (shell->tutorialClickPassesThrough (menuCentre)) << "the menu stays blocked";
+        const auto toggle = shell->getLocalArea (&titleBar->getBrowserToggle(), titleBar->getBrowserToggle().getLocalBounds()).getCentre();
+        EXPECT_FALSE (shell->tutorialClickPassesThrough (toggle)) << "so do the panel buttons";
+    }
+    EXPECT_FALSE (shell->tutorialClickPassesThrough (shell->getLocalBounds().getCentre()));
+
+    EXPECT_TRUE (shell->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (running());
+    EXPECT_FALSE (shell->getTutorialPlayer().playing);
+    EXPECT_FALSE (shell->getTutorialPlayer().isTimerRunning());
+    EXPECT_TRUE (shell->getTutorialPlayer().steps.empty());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+    EXPECT_GT (shell->getMenuForIndex (0, "File").getNumItems(), 1) << "the menus are back";
+    EXPECT_FALSE (shell->getTutorialOverlay()->isBusy()) << "the overlay cleared";
+}
+
+TEST_F (TutorialRunner, UnsavedChangesAreAskedAboutFirst)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 97})")));
+    ASSERT_TRUE (shell->getStore().getState().isDirty);
+    for (const bool yes : {false, true})
+    {
+        shell->startTutorialWithConfirm (lessons[0].name);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return openQuestion() != nullptr; }, 3000));
+        auto* question = openQuestion();
+        EXPECT_EQ (question->message.getText(), "This starts a new project so the tutorial begins from a clean state.\n"
+                                                "Any unsaved changes will be lost. Continue?");
+        EXPECT_EQ (question->okButton.getButtonText(), "Yes");
+        EXPECT_EQ (question->cancelButton.getButtonText(), "No");
+        EXPECT_EQ (question->getTopLevelComponent()->getName(), "Start Tutorial");
+        EXPECT_FALSE (running()) << "nothing starts before the answer";
+        question->finish (yes);
+        pumpMessagesUntil ([] { return openQuestion() == nullptr; }, 3000);
+        EXPECT_EQ (running(), yes);
+        EXPECT_EQ (shell->getStore().getState().project.bpm == 97.0, ! yes)
+            << "No keeps the project, Yes starts a new one";
+    }
+    shell->stopTutorial();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
+TEST_F (TutorialRunner, StoppedWithinTheFirst400MsNothingPlays)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    ASSERT_FALSE (lessons.empty());
+    shell->startTutorialByName (lessons[1].name);
+    ASSERT_TRUE (running());
+    shell->getLessonInputShield()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (running());
+    // A second lesson started at once is not disturbed by the first one's tails.
+    shell->startTutorialByName (lessons[0].name);
+    pumpMessages (600);
+    EXPECT_TRUE (running());
+    EXPECT_NE (shell->getLessonControlBar(), nullptr);
+    ASSERT_TRUE (loaded());
+    // A lesson started over a running one: the old steps stop at once, the new ones load.
+    const auto firstSteps = shell->getTutorialPlayer().steps.size();
+    shell->startTutorialByName (lessons[1].name);
+    EXPECT_FALSE (loaded());
+    EXPECT_FALSE (shell->getTutorialPlayer().isTimerRunning());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    EXPECT_NE (shell->getTutorialPlayer().steps.size(), firstSteps);
+    shell->stopTutorial();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+    pumpMessages (500);
+    EXPECT_FALSE (loaded());
+
+    shell->startTutorialByName ("No Such Lesson");
+    EXPECT_FALSE (running()) << "an unknown name does nothing";
+}
+
+TEST_F (TutorialRunner, ALessonRunsOutAndTheStopButtonEndsOneAtTheEnd)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    auto& player = shell->getTutorialPlayer();
+    // Started from the browser's tutorial item, as its click does.
+    auto& browser = shell->getBrowserPanel();
+    ASSERT_TRUE (browser.onTutorialClicked);
+    browser.onTutorialClicked (lessons[2].name);
+    ASSERT_TRUE (running());
+    EXPECT_EQ (shell->getActivePanel(), 1) << "the browser is the active panel";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+
+    // Jump to the last step; at 5x its pause runs out in a few frames and the lesson ends itself.
+    // The skipped steps run at once: their routing targets name a track the
+    // lesson's start deleted, so those commands fail, are logged, and the lesson goes on.
+    const auto previousLog = Virodad::AppLog::getLogFile();
+    const auto logFile = juce::File::createTempFile ("log");
+    Virodad::AppLog::setLogFile (logFile);
+    player.changeSpeed (5.0);
+    player.seekToMs (player.startTimes[player.steps.size() - 1]);
+    Virodad::AppLog::setLogFile (previousLog);
+    juce::StringArray failures;
+    for (const auto& line : juce::StringArray::fromLines (logFile.loadFileAsString()))
+        if (line.contains ("[Tutorial] '"))
+            failures.add (line.fromFirstOccurrenceOf ("[Tutorial] ", true, false));
+    logFile.deleteFile();
+    ASSERT_FALSE (failures.isEmpty());
+    for (const auto& line : failures)
+    {
+        EXPECT_TRUE (line.startsWith ("[Tutorial] '" + lessons[2].name + "': ")) << line;
+        EXPECT_TRUE (line.contains ("} failed: ")) << line;
+    }
+    EXPECT_TRUE (failures.contains (R"([Tutorial] ')" + lessons[2].name + R"(': tutorial.drag {"from": "routing/track/0", "to": "routing/master", "label": "Connect", "durationMs": 2340} failed: drag needs 'from' (target) or 'fromX'/'fromY')"))
+        << "the parameters as the script gave them, unscaled at 5x";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! running(); }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+    EXPECT_EQ (player.speed, 5.0) << "the speed is kept for the next lesson";
+
+    shell->startTutorialByName (lessons[2].name);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    auto* bar = shell->getLessonControlBar();
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getSpeedButton().getButtonText(), "5x");
+    // Next scene until the end: the bar stays and shows the total time.
+    for (int i = 0; i < 50 && player.playing; ++i)
+        bar->onNextSceneClicked();
+    EXPECT_FALSE (player.playing);
+    EXPECT_TRUE (running());
+    EXPECT_EQ (bar->getTimeText().fromLastOccurrenceOf (" / ", false, false), bar->getTimeText().upToFirstOccurrenceOf (" / ", false, false));
+    bar->mouseDown (VirodadTest::mouseEventOn (*bar, bar->getStopArea().getCentre()));
+    EXPECT_FALSE (running());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
+TEST_F (TutorialRunner, RestartWhilePausedMakesANewProjectWithoutAskingAndStaysPaused)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    auto& player = shell->getTutorialPlayer();
+    shell->startTutorialByName (lessons[0].name);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    auto* bar = shell->getLessonControlBar();
+    ASSERT_NE (bar, nullptr);
+    bar->onPlayPauseClicked();
+    ASSERT_TRUE (player.paused);
+    bar->onNextSceneClicked();
+    EXPECT_TRUE (player.pending) << "the landing step waits for play";
+    ASSERT_TRUE (ok (run ("transport.setTempo", R"({"bpm": 97})")));
+    ASSERT_TRUE (shell->getStore().getState().isDirty);
+
+    bar->onRestartClicked();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no question";
+    EXPECT_EQ (shell->getStore().getState().project.bpm, 120.0) << "a new project";
+    EXPECT_EQ (player.index, 0);
+    EXPECT_TRUE (player.paused);
+    EXPECT_TRUE (player.pending);
+    EXPECT_EQ (player.getElapsedMs(), 0.0);
+    bar->onPlayPauseClicked();
+    EXPECT_FALSE (player.pending);
+    EXPECT_TRUE (player.isTimerRunning());
+    shell->stopTutorial();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return componentsGone(); }, 2000));
+}
+
+TEST_F (TutorialRunner, ThePausedLessonFlashesAroundItsBar)
+{
+    const auto lessons = Virodad::loadTutorialLessonIndex();
+    auto& player = shell->getTutorialPlayer();
+    player.changeSpeed (1.0);
+    shell->startTutorialByName (lessons[0].name);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return loaded(); }, 3000));
+    player.togglePause();
+    player.seekToMs (2000.0);
+    run ("tutorial.clear", R"({"all": true})");
+    pumpMessages (100);
+    auto* shield = shell->getLessonInputShield();
+    ASSERT_NE (shield, nullptr);
+    shield->mouseDown (VirodadTest::mouseEventOn (*shield, {300, 300}));
+    const auto top = shell->getToolbar().toolbarBackground.getBottom();
+    const auto image = shell->createComponentSnapshot (shell->getLocalBounds().withTrimmedTop (top));
+    const auto file = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/shell/golden/tutorial_lesson_paused.png");
+    EXPECT_TRUE (VirodadTest::matchesGolden (image, file));
+    shell->stopTutorial();
+    pumpMessages (20);
+}
+} // namespace

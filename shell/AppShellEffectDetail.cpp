@@ -343,6 +343,8 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
         if (safe != nullptr)
             requestCloseEffectDetailView (&safe->getView(), true);
     };
+    shown->onActivated = [this, safe = juce::Component::SafePointer<juce::Component> (shown)]
+    { selectTrackOfEditorWindow (safe.getComponent()); };
     shown->addKeyListener (this);
     shown->setVisible (true);
     auto& entry = editorWindows.effectWindows[key];

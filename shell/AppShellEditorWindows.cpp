@@ -221,8 +221,7 @@ void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
         return;
     std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
 
-    const auto display = stored != nullptr && stored->name.isNotEmpty() ? stored->name : plugin->getName();
-    const auto title = Virodad::effectDetailTitle ({trackIndex, slotIndex}, display);
+    const auto title = Virodad::effectDetailTitle ({trackIndex, slotIndex}, plugin->getName());
     auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, title, std::move (editor), !made.isPluginEditor);
     auto* shown = window.get();
     placeFloatingWindow (*shown, "effect:" + plugin->getName(), false);

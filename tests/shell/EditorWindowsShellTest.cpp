@@ -107,11 +107,13 @@ protected:
     }
 
     // The project's test gain plug-in, appended to the track's chain; its engine slot.
-    EffectSlot* loadGain (int track)
+    EffectSlot* loadGain (int track) { return loadEffect (track, VIRODAD_TEST_VST3_GAIN); }
+
+    EffectSlot* loadEffect (int track, const char* path)
     {
         const int slot = (int) store().getState().tracks[(size_t) track].effects.size();
         store().dispatch (AddEffectAction{track, -1, makeActionUndoInfo ("Add effect slot", true, false)});
-        store().dispatch (LoadEffectAction{track, slot, juce::File (VIRODAD_TEST_VST3_GAIN).getFullPathName(), 0,
+        store().dispatch (LoadEffectAction{track, slot, juce::File (path).getFullPathName(), 0,
                                            makeActionUndoInfo ("Load effect", true, false)});
         EffectSlot* loaded = nullptr;
         pumpMessagesUntil ([&]
@@ -207,6 +209,21 @@ TEST_F (EditorWindowsFixture, PresetButtonsShowForSeveralProgramsAndStepBackward
     EXPECT_FALSE (effect->getPreviousPresetButton().isVisible());
     EXPECT_TRUE (effect->showsGenericEditor());
     EXPECT_TRUE (effect->getName().startsWith ("Track 2 FX 1: ")) << effect->getName();
+}
+
+TEST_F (EditorWindowsFixture, TheTestClapShowsItsOwnEditorInItsWindow)
+{
+    auto* slot = loadEffect (1, VIRODAD_TEST_CLAP);
+    ASSERT_NE (slot, nullptr);
+    shell->ensureEffectEditor (0, 1);
+    auto* shown = effectWindow (1, slot->uid);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_FALSE (shown->showsGenericEditor());
+    EXPECT_FALSE (shell->isGenericEditorWindow (shown));
+    // The current program follows in the title.
+    EXPECT_TRUE (shown->getName().startsWith ("Track 2 FX 1: " + slot->hostedPlugin->getName())) << shown->getName();
+    ASSERT_NE (shown->getContentComponent(), nullptr);
+    EXPECT_GT (shown->getContentComponent()->getWidth(), 0);
 }
 
 TEST_F (EditorWindowsFixture, AnEffectEditorIsFoundAgainByItsSlotNameAfterTheSlotMoves)

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 
+#include "effecteditors/RecorderInternalEffect.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/ops/EffectDetailSlots.h"
 #include "widgets/EffectDetailView.h"
@@ -108,6 +109,27 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                 handleRackIntent (Virodad::Rack::makeSlotIntent<Virodad::Rack::RemoveSlotIntent> (
                     Virodad::Rack::RackSlotRef{owner, Virodad::Rack::RackSlotKind::AudioEffect, {}, s}));
             });
+        };
+    }
+
+    if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
+    {
+        // The take goes to the track the slot is on now.
+        recorder->onSendTakeToTrack = [this, safe]
+        {
+            if (safe != nullptr)
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { sendTakeToTrack (t, s); });
+        };
+        recorder->onSendExcerptToTrack = [this, safe]
+        {
+            if (safe != nullptr)
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { sendExcerptToTrack (t, s); });
+        };
+        recorder->trackNameProvider = [this, safe]
+        {
+            if (safe == nullptr)
+                return juce::String();
+            return Virodad::recorderSourceName (store.getState(), safe->trackIndex);
         };
     }
 

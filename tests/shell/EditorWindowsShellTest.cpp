@@ -1,9 +1,12 @@
 #include "ShellFakes.h"
 #include "ShellMaker.h"
 
+#include "effecteditors/RecorderInternalEffect.h"
 #include "engine/EffectStandIns.h"
 #include "rack/RackIntent.h"
+#include "shell/EffectDetailWindow.h"
 #include "shell/PluginEditorWindow.h"
+#include "shell/ops/EffectDetailSlots.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 #include "widgets/GenericPluginEditor.h"
@@ -370,6 +373,42 @@ TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrac
     auto* second = effectWindow (2, two->uid);
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getWindowPosition(), juce::Point<int> (310, 220));
+}
+
+TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesThroughTheShell)
+{
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* recorder = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (recorder, nullptr);
+    ASSERT_TRUE (recorder->trackNameProvider != nullptr);
+    EXPECT_EQ (recorder->trackNameProvider(), Virodad::recorderSourceName (store().getState(), 1));
+    EXPECT_TRUE (recorder->onSendTakeToTrack != nullptr);
+    EXPECT_TRUE (recorder->onSendExcerptToTrack != nullptr);
+    // Without a take nothing is placed and nothing is dispatched.
+    const auto labels = store().getUndoLabels();
+    recorder->onSendTakeToTrack();
+    recorder->onSendExcerptToTrack();
+    pumpMessages (5);
+    EXPECT_EQ (store().getUndoLabels(), labels);
+}
+
+TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)
+{
+    auto state = makeDefaultAppState (3);
+    state.tracks[0].name = "Vocals";
+    state.tracks[2].name = {};
+    struct Case
+    {
+        int track;
+        const char* name;
+    };
+    for (const auto& c : {Case{-1, "Master"}, Case{0, "Vocals"}, Case{2, "Track 3"}, Case{3, ""}, Case{-2, ""}})
+        EXPECT_EQ (Virodad::recorderSourceName (state, c.track), c.name) << c.track;
 }
 
 TEST (EditorWindowRegistry, RemovingATrackForgetsItsWindowsAndMovesTheOnesBelowUp)

@@ -6,11 +6,14 @@
 #include "shell/AppShell.h"
 
 #include "effecteditors/RecorderInternalEffect.h"
+#include "rack/RackPresenter.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/ops/EffectDetailSlots.h"
 #include "widgets/EffectDetailView.h"
 #include "widgets/PoppableTabSet.h"
 #include "widgets/RackSidebarComponent.h"
+
+#include <optional>
 
 namespace
 {
@@ -97,6 +100,25 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                     store.dispatch (SetEffectSoloAction{t, s, on, separate ("Toggle effect solo")});
             });
         };
+        // Mix and pan carry the slot's name, colour and other value as the state has them.
+        auto setProperties = [this, guarded] (std::optional<float> mix, std::optional<float> pan)
+        {
+            guarded ([this, mix, pan] (int t, int s)
+            {
+                const auto* stored = Virodad::stateEffectSlotAt (store.getState(), {t, s});
+                if (stored == nullptr)
+                    return;
+                const float m = mix.value_or (stored->mixLevel), p = pan.value_or (stored->pan);
+                if (t == -1)
+                    store.dispatch (SetMasterEffectPropertiesAction{s, stored->name, stored->color, m, p,
+                                                                    mergeable ("Set master effect properties")});
+                else
+                    store.dispatch (SetEffectPropertiesAction{t, s, stored->name, stored->color, m, p,
+                                                              mergeable ("Set effect properties")});
+            });
+        };
+        sidebar->configureMixKnob ("Effect Mix", [setProperties] (double v) { setProperties ((float) v, std::nullopt); });
+        sidebar->configurePanKnob ("Effect Pan", [setProperties] (double v) { setProperties (std::nullopt, (float) v); });
         sidebar->onRemoveClicked = [this, safe]
         {
             if (safe == nullptr)
@@ -173,6 +195,13 @@ bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
     const bool chainOff = track != nullptr && (track->mute || track->effectChainBypassed);
     view->applySlotState (stored->internalState, stored->color, stored->mixLevel, stored->pan, stored->mute,
                           stored->solo, chainOff);
+    if (auto* editor = view->getEditor())
+    {
+        // The same source label the rack's panel shows.
+        editor->setSidechainActive (stored->sidechainSourceTrackId != 0);
+        editor->setSidechainSourceName (
+            Virodad::Rack::sidechainSourceLabel (state, stored->sidechainSourceTrackId, stored->sidechainInputName));
+    }
     view->applyModulatorBinding (&slot->modulators, processor, slot->bridge.get(), stored->modulatorSlots);
     auto name = stored->name;
     if (name.isEmpty())

@@ -397,6 +397,28 @@ TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesTh
     EXPECT_EQ (store().getUndoLabels(), labels);
 }
 
+TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    const auto before = store().getState().tracks[1].effects[0];
+    shell->ensureEffectEditor (0, 1);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* sidebar = shown->getView().getEditor()->getSlotSidebar();
+    ASSERT_NE (sidebar, nullptr);
+
+    sidebar->mixKnob.setValue (0.25, juce::sendNotificationSync);
+    sidebar->panKnob.setValue (-0.5, juce::sendNotificationSync);
+    pumpMessages (5);
+    const auto& after = store().getState().tracks[1].effects[0];
+    EXPECT_FLOAT_EQ (after.mixLevel, 0.25f);
+    EXPECT_FLOAT_EQ (after.pan, -0.5f);
+    EXPECT_EQ (after.name, before.name);
+    EXPECT_EQ (after.color, before.color);
+    EXPECT_EQ (store().getUndoLabels()[0], "Set effect properties");
+}
+
 TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)
 {
     auto state = makeDefaultAppState (3);

@@ -30,6 +30,7 @@
 #include "shell/EffectDetailTabHost.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/FloatingPluginWindow.h"
+#include "shell/PluginEditorWindow.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/GuiLoadPolicies.h"
 #include "shell/KbSettingsPopup.h"
@@ -324,6 +325,31 @@ public:
     void ensureInternalEffectDetailWindow (int slotIndex, int trackIndex);
     // After an applied state: every detail window re-binds, or closes when its slot is gone.
     void syncEffectDetailWindows();
+    // Hosted plug-in editor windows (AppShellEditorWindows.cpp), one per
+    // instrument track, effect slot (track -1: the master) and MIDI-effect
+    // slot, keyed by slot name; activating one selects its track.
+    void createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name);
+    void toggleInstrumentEditor (int trackIndex);
+    void bringInstrumentEditorToFront();
+    void ensureEffectEditor (int slotIndex, int trackIndex);
+    void ensureEffectEditorOnCurrentTrack (int slotIndex);
+    void ensureMidiEffectEditor (int slotIndex, int trackIndex);
+    // trackIndex INT_MIN: the engine's current track.
+    void setEffectEditorShown (int slotIndex, bool show, int trackIndex);
+    void setMidiEffectEditorShown (int slotIndex, bool show, int trackIndex);
+    void stepEffectSlotProgram (int trackIndex, int slotIndex, int delta);
+    void selectTrackOfEditorWindow (juce::Component* window);
+    // slotIndex -1: every effect window of the track.
+    void closeEffectWindowsOfTrack (int trackIndex, int slotIndex);
+    void forgetTrackEditorWindows (int trackIndex);
+    void renumberEditorWindowsAfterTrackRemoval (int removedIndex);
+    void closeAllEditorWindows();
+    void placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
+    void attachTypingPianoKeys (juce::Component& window);
+    bool isGenericEditorWindow (const juce::Component* component) const;
+    juce::Component* findActiveGenericEditorWindow() const;
+    bool isTypingPianoPollingWanted() const;
+    juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
     void resolveEffectDetailSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept { return bottomEqView.get(); }
@@ -1074,6 +1100,10 @@ public:
     void showShellMessageWithDetails (const juce::String& title, const juce::String& text, const juce::String& details);
 
 private:
+    EffectSlot* engineEffectSlot (int trackIndex, int slotIndex);
+    int findEditorWindowTrack (const juce::Component* window) const;
+    juce::Component* findActiveTabWindow() const;
+    void stepCurrentInstrumentProgram (int delta);
     void browseAndImportProject (ProjectImportKind kind);
     // The Edit commands give their Ctrl key to the piano roll while it shows
     // (with selected notes when `needsSelection`), else run `otherwise`.
@@ -1227,6 +1257,8 @@ private:
     VirodadStore::StateStore store;
     RecentProjectsList recentProjects;
     VirodadStore::AppState savedBaseline;
+    // Shared by every editor window; made before and kept after them.
+    std::unique_ptr<Virodad::PluginWindowTypingKeys> pluginWindowKeys;
     Virodad::PluginEditorWindows editorWindows;
     Virodad::BottomBarButtonSet bottomBarButtons;
     // Shell data the UI apply stage reads and writes.

@@ -5,11 +5,15 @@
 
 #include "shell/AppShell.h"
 
+#include "effecteditors/RecorderInternalEffect.h"
+#include "rack/RackPresenter.h"
 #include "shell/EffectDetailWindow.h"
 #include "shell/ops/EffectDetailSlots.h"
 #include "widgets/EffectDetailView.h"
 #include "widgets/PoppableTabSet.h"
 #include "widgets/RackSidebarComponent.h"
+
+#include <optional>
 
 namespace
 {
@@ -96,6 +100,25 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                     store.dispatch (SetEffectSoloAction{t, s, on, separate ("Toggle effect solo")});
             });
         };
+        // Mix and pan carry the slot's name, colour and other value as the state has them.
+        auto setProperties = [this, guarded] (std::optional<float> mix, std::optional<float> pan)
+        {
+            guarded ([this, mix, pan] (int t, int s)
+            {
+                const auto* stored = Virodad::stateEffectSlotAt (store.getState(), {t, s});
+                if (stored == nullptr)
+                    return;
+                const float m = mix.value_or (stored->mixLevel), p = pan.value_or (stored->pan);
+                if (t == -1)
+                    store.dispatch (SetMasterEffectPropertiesAction{s, stored->name, stored->color, m, p,
+                                                                    mergeable ("Set master effect properties")});
+                else
+                    store.dispatch (SetEffectPropertiesAction{t, s, stored->name, stored->color, m, p,
+                                                              mergeable ("Set effect properties")});
+            });
+        };
+        sidebar->configureMixKnob ("Effect Mix", [setProperties] (double v) { setProperties ((float) v, std::nullopt); });
+        sidebar->configurePanKnob ("Effect Pan", [setProperties] (double v) { setProperties (std::nullopt, (float) v); });
         sidebar->onRemoveClicked = [this, safe]
         {
             if (safe == nullptr)
@@ -108,6 +131,27 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
                 handleRackIntent (Virodad::Rack::makeSlotIntent<Virodad::Rack::RemoveSlotIntent> (
                     Virodad::Rack::RackSlotRef{owner, Virodad::Rack::RackSlotKind::AudioEffect, {}, s}));
             });
+        };
+    }
+
+    if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
+    {
+        // The take goes to the track the slot is on now.
+        recorder->onSendTakeToTrack = [this, safe]
+        {
+            if (safe != nullptr)
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { sendTakeToTrack (t, s); });
+        };
+        recorder->onSendExcerptToTrack = [this, safe]
+        {
+            if (safe != nullptr)
+                resolveEffectDetailSlot (*safe, [this] (int t, int s) { sendExcerptToTrack (t, s); });
+        };
+        recorder->trackNameProvider = [this, safe]
+        {
+            if (safe == nullptr)
+                return juce::String();
+            return Virodad::recorderSourceName (store.getState(), safe->trackIndex);
         };
     }
 
@@ -151,6 +195,13 @@ bool AppShell::syncEffectDetailViewFromState (Virodad::EffectDetailView* view)
     const bool chainOff = track != nullptr && (track->mute || track->effectChainBypassed);
     view->applySlotState (stored->internalState, stored->color, stored->mixLevel, stored->pan, stored->mute,
                           stored->solo, chainOff);
+    if (auto* editor = view->getEditor())
+    {
+        // The same source label the rack's panel shows.
+        editor->setSidechainActive (stored->sidechainSourceTrackId != 0);
+        editor->setSidechainSourceName (
+            Virodad::Rack::sidechainSourceLabel (state, stored->sidechainSourceTrackId, stored->sidechainInputName));
+    }
     view->applyModulatorBinding (&slot->modulators, processor, slot->bridge.get(), stored->modulatorSlots);
     auto name = stored->name;
     if (name.isEmpty())
@@ -343,6 +394,8 @@ void AppShell::ensureInternalEffectDetailWindow (int slotIndex, int trackIndex)
         if (safe != nullptr)
             requestCloseEffectDetailView (&safe->getView(), true);
     };
+    shown->onActivated = [this, safe = juce::Component::SafePointer<juce::Component> (shown)]
+    { selectTrackOfEditorWindow (safe.getComponent()); };
     shown->addKeyListener (this);
     shown->setVisible (true);
     auto& entry = editorWindows.effectWindows[key];

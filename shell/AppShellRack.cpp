@@ -159,14 +159,18 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                               });
         return;
     }
-    if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent); toggle != nullptr
-                                                                      && toggle->slotKind == RackSlotKind::AudioEffect)
+    if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent))
     {
-        // A built-in effect's editor is its detail window; hosted editors are not opened here yet.
         const int track = toggle->owner.isMaster()          ? -1
                           : toggle->owner.trackIndex < 0 ? currentTrackIndex
                                                            : toggle->owner.trackIndex;
-        ensureInternalEffectDetailWindow (toggle->slotIndex, track);
+        if (toggle->slotKind == RackSlotKind::AudioEffect)
+            ensureEffectEditor (toggle->slotIndex, track);
+        else if (toggle->slotKind == RackSlotKind::MidiEffect)
+            ensureMidiEffectEditor (toggle->slotIndex, track);
+        else if (toggle->slotKind == RackSlotKind::Instrument
+                 && !(toggle->ensureOpen && editorWindows.instrumentWindows.count (track) != 0))
+            toggleInstrumentEditor (track);
         return;
     }
     if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))

@@ -201,7 +201,10 @@ Virodad::ShellStateListener::Hooks AppShell::makeListenerHooks()
 {
     Virodad::ShellStateListener::Hooks h;
     h.closeEditorsOfDoomedPlugins = [this] (const VirodadStore::AppState& state)
-    { Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows); };
+    {
+        Virodad::followTracksOfEditorWindows (state, engine, editorWindows);
+        Virodad::closeEditorsOfDoomedPlugins (state, engine, editorWindows);
+    };
     h.clearStaleBeatsEditorBindings = [this] (const VirodadStore::AppState& state)
     { Virodad::clearStaleBeatsEditorBindings (state, engine, beatsBinding.get()); };
     h.autoMuteFailedPlugins = [this] (const VirodadStore::AppState& state)

@@ -20,6 +20,7 @@ FloatingPluginWindow::FloatingPluginWindow (juce::Component& content, const juce
 FloatingPluginWindow::~FloatingPluginWindow()
 {
     onBoundsChanged = nullptr;
+    onActivated = nullptr;
     clearContentComponent();
 }
 
@@ -51,6 +52,13 @@ void FloatingPluginWindow::resized()
         onBoundsChanged (getBounds());
 }
 
+void FloatingPluginWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    if (isActiveWindow() && onActivated)
+        onActivated();
+}
+
 void FloatingPluginWindow::lookAndFeelChanged()
 {
     juce::DocumentWindow::lookAndFeelChanged();
@@ -64,16 +72,17 @@ void FloatingPluginWindow::applyColours()
     setColour (juce::DocumentWindow::textColourId, palette.text.bright);
 }
 
-const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key)
+const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key,
+                                          bool parented)
 {
     for (const auto& p : positions)
-        if (p.key == key && !p.parented && p.w > 0 && p.h > 0)
+        if (p.key == key && p.parented == parented && p.w > 0 && p.h > 0)
             return &p;
     return nullptr;
 }
 
 void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
-                             juce::Rectangle<int> bounds)
+                             juce::Rectangle<int> bounds, bool parented)
 {
     if (key.isEmpty() || bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
         return;
@@ -81,7 +90,7 @@ void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce:
                                      [&key] (const WindowPosition& p) { return p.key == key; }),
                      positions.end());
     positions.insert (positions.begin(),
-                      WindowPosition{key, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), false});
+                      WindowPosition{key, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), parented});
     if ((int)positions.size() > maxWindowPositions)
         positions.resize ((size_t)maxWindowPositions);
 }

@@ -22,6 +22,8 @@ public:
     std::function<void()> onCloseRequested;
     // Every move or resize once the window is placed.
     std::function<void (juce::Rectangle<int>)> onBoundsChanged;
+    // The window became the active one.
+    std::function<void()> onActivated;
 
     // Centred over the shell (or the main display when there is none).
     void applyDefaultPlacement();
@@ -30,6 +32,7 @@ public:
     void moved() override;
     void resized() override;
     void lookAndFeelChanged() override;
+    void activeWindowStatusChanged() override;
 
 private:
     void applyColours();
@@ -37,11 +40,12 @@ private:
 };
 
 // The remembered place of a window: the newest entry for the key that was
-// not parented and has a size.
-const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key);
+// saved as parented as the window is now and has a size.
+const WindowPosition* findWindowPosition (const std::vector<WindowPosition>& positions, const juce::String& key,
+                                          bool parented = false);
 // The entry moves to the front; at most maxWindowPositions stay.
 void rememberWindowPosition (std::vector<WindowPosition>& positions, const juce::String& key,
-                             juce::Rectangle<int> bounds);
+                             juce::Rectangle<int> bounds, bool parented = false);
 // A remembered window rectangle brought back where it can be grabbed: at
 // least 50 pixels inside the work area across, its title bar inside it.
 juce::Rectangle<int> keepWindowReachable (juce::Rectangle<int> bounds, juce::Rectangle<int> workArea,

@@ -20,21 +20,52 @@ void unwatch (juce::AudioPluginInstance* instance)
         PluginGestureUndo::instance().unwatchProcessor (instance);
 }
 
+// The engine track that becomes state track i: the one with its uid, else
+// the one at that index (a state whose tracks carry no engine uid yet).
+Track* engineTrackFor (const VirodadStore::AppState& state, HostAudioProcessor& engine, int i)
+{
+    if (const auto* s = stateTrack (state, i); s != nullptr && s->trackUid.isNotEmpty())
+        for (int k = 0; k < HostAudioProcessor::maxTracks; ++k)
+            if (auto* t = engine.getTrack (k); t != nullptr && t->uid == s->trackUid)
+                return t;
+    return engine.getTrack (i);
+}
+
 // The effect slot the window shows: its plug-in path and instance, when it exists.
-std::pair<juce::String, juce::AudioPluginInstance*> engineEffect (HostAudioProcessor& engine, int t,
+std::pair<juce::String, juce::AudioPluginInstance*> engineEffect (const VirodadStore::AppState& state,
+                                                                  HostAudioProcessor& engine, int t,
                                                                   const juce::String& uid)
 {
-    const int k = findEffectSlotIndexByName (engine, t, uid);
-    if (k < 0)
-        return {};
-    const EffectSlot* slot = nullptr;
+    const juce::OwnedArray<EffectSlot>* chain = nullptr;
     if (t == -1)
-        slot = engine.masterEffectSlots[k];
-    else if (auto* track = engine.getTrack (t))
-        slot = track->effectSlots[k];
-    if (slot == nullptr)
+        chain = &engine.masterEffectSlots;
+    else if (auto* track = engineTrackFor (state, engine, t))
+        chain = &track->effectSlots;
+    if (chain == nullptr || uid.isEmpty())
         return {};
-    return {slot->description.fileOrIdentifier, slot->hostedPlugin};
+    for (const auto* slot : *chain)
+        if (slot != nullptr && slot->uid == uid)
+            return {slot->description.fileOrIdentifier, slot->hostedPlugin};
+    return {};
+}
+
+// The master's entries (-1) keep their key; a new index below -1 drops the entry.
+int remapKey (int key, const std::function<int (int)>& newIndexOf) { return key == -1 ? key : newIndexOf (key); }
+PluginEditorWindows::SlotKey remapKey (const PluginEditorWindows::SlotKey& key,
+                                       const std::function<int (int)>& newIndexOf)
+{
+    return {remapKey (key.first, newIndexOf), key.second};
+}
+bool kept (int key) { return key >= -1; }
+bool kept (const PluginEditorWindows::SlotKey& key) { return key.first >= -1; }
+
+template <typename Map> void remapMap (Map& map, const std::function<int (int)>& newIndexOf)
+{
+    Map moved;
+    for (auto& [key, value] : map)
+        if (const auto k = remapKey (key, newIndexOf); kept (k))
+            moved.emplace (k, std::move (value));
+    map.swap (moved); // the dropped windows close with `moved`
 }
 } // namespace
 
@@ -53,13 +84,48 @@ int findEffectSlotIndexByName (HostAudioProcessor& engine, int trackIndex, const
     return -1;
 }
 
+void remapEditorWindowTracks (PluginEditorWindows& windows, const std::function<int (int)>& newIndexOf)
+{
+    remapMap (windows.instrumentWindows, newIndexOf);
+    remapMap (windows.effectWindows, newIndexOf);
+    remapMap (windows.midiEffectWindows, newIndexOf);
+    std::vector<int> instruments;
+    for (const int i : windows.openInstrumentEditors)
+        if (const int k = remapKey (i, newIndexOf); k >= 0)
+            instruments.push_back (k);
+    windows.openInstrumentEditors = instruments;
+    std::vector<PluginEditorWindows::SlotKey> effects;
+    for (const auto& key : windows.openEffectEditors)
+        if (const auto k = remapKey (key, newIndexOf); kept (k))
+            effects.push_back (k);
+    windows.openEffectEditors = effects;
+}
+
+void followTracksOfEditorWindows (const VirodadStore::AppState& state, HostAudioProcessor& engine,
+                                  PluginEditorWindows& windows)
+{
+    if (windows.instrumentWindows.empty() && windows.effectWindows.empty() && windows.midiEffectWindows.empty())
+        return;
+    remapEditorWindowTracks (windows, [&] (int i)
+    {
+        const auto* track = engine.getTrack (i);
+        if (track == nullptr || track->uid.isEmpty())
+            return i; // not yet synced: nothing to follow
+        for (size_t k = 0; k < state.tracks.size(); ++k)
+            if (state.tracks[k].trackUid == track->uid)
+                return (int) k;
+        AppLog::write ("[PluginWindow] closing the editors of track " + juce::String (i) + " - the track goes");
+        return -2;
+    });
+}
+
 void closeEditorsOfDoomedPlugins (const VirodadStore::AppState& state, HostAudioProcessor& engine,
                                   PluginEditorWindows& windows)
 {
     for (auto it = windows.instrumentWindows.begin(); it != windows.instrumentWindows.end();)
     {
         const int i = it->first;
-        auto* track = engine.getTrack (i);
+        auto* track = engineTrackFor (state, engine, i);
         const auto enginePath = track != nullptr ? track->loadedInstrumentPath : juce::String();
         const auto* s = stateTrack (state, i);
         if (s != nullptr && enginePath.isNotEmpty() && enginePath == s->instrumentPluginPath)
@@ -83,7 +149,7 @@ void closeEditorsOfDoomedPlugins (const VirodadStore::AppState& state, HostAudio
             ++it;
             continue;
         }
-        const auto [enginePath, instance] = engineEffect (engine, t, uid);
+        const auto [enginePath, instance] = engineEffect (state, engine, t, uid);
         const std::vector<VirodadStore::EffectSlotState>* chain = nullptr;
         if (t == -1)
             chain = &state.project.masterEffects;
@@ -109,7 +175,7 @@ void closeEditorsOfDoomedPlugins (const VirodadStore::AppState& state, HostAudio
     {
         const auto& [t, uid] = it->first;
         const MidiEffectSlot* slot = nullptr;
-        if (auto* track = engine.getTrack (t))
+        if (auto* track = engineTrackFor (state, engine, t))
             for (auto* candidate : track->midiEffectSlots)
                 if (candidate != nullptr && candidate->uid == uid)
                     slot = candidate;

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -37,8 +38,19 @@ struct PluginEditorWindows
 // master chain), or -1.
 int findEffectSlotIndexByName (HostAudioProcessor& engine, int trackIndex, const juce::String& uid);
 
+// Re-keys every track's window by newIndexOf (old index); an index below -1
+// closes the window. The master's windows (-1) stay. Message thread.
+void remapEditorWindowTracks (PluginEditorWindows& windows, const std::function<int (int)>& newIndexOf);
+
+// Before a sync: every window follows its track (the engine track's uid) to
+// that track's index in `state`; the windows of a track `state` no longer
+// has close. Run before closeEditorsOfDoomedPlugins. Message thread.
+void followTracksOfEditorWindows (const VirodadStore::AppState& state, HostAudioProcessor& engine,
+                                  PluginEditorWindows& windows);
+
 // Before a sync: closes every editor whose plug-in instance the sync of
-// `state` will destroy, so no window outlives its plug-in. Message thread.
+// `state` will destroy, so no window outlives its plug-in. Windows are keyed
+// by their track's index in `state`. Message thread.
 void closeEditorsOfDoomedPlugins (const VirodadStore::AppState& state, HostAudioProcessor& engine,
                                   PluginEditorWindows& windows);
 

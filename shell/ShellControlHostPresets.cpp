@@ -8,22 +8,12 @@
 #include "remote/commands/PresetCommands.h"
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
+#include "shell/ops/PluginProgramStep.h"
 
 namespace Virodad
 {
 namespace
 {
-// Makes program the plug-in's current one and tells its listeners, as a host
-// does after its own program change.
-void selectProgram (juce::AudioPluginInstance& plugin, int program)
-{
-    plugin.setCurrentProgram (program);
-    plugin.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails()
-                                  .withLatencyChanged (true)
-                                  .withParameterInfoChanged (true)
-                                  .withProgramChanged (true));
-}
-
 template <typename Tracks> juce::String builtInInstrumentOf (const Tracks& tracks, int trackIndex)
 {
     return trackIndex >= 0 && trackIndex < static_cast<int> (tracks.size())
@@ -99,7 +89,7 @@ void ShellControlHost::stepInstrumentPreset (int step)
     const auto current = juce::jmax (0, plugin.getCurrentProgram());
     const auto next = stepProgramIndex (current, count, step);
     if (next != current)
-        selectProgram (plugin, next);
+        selectPluginProgram (plugin, next);
     shell.refreshRack();
 }
 
@@ -129,7 +119,7 @@ void ShellControlHost::chooseInstrumentPreset (int trackIndex, int presetIndex)
         return;
     }
     if (presetIndex < track->hostedInstrument->getNumPrograms())
-        selectProgram (*track->hostedInstrument, presetIndex);
+        selectPluginProgram (*track->hostedInstrument, presetIndex);
     if (trackIndex == shell.engine.currentTrackIndex)
         shell.refreshRack();
 }

@@ -165,7 +165,18 @@ void AppShell::uiTickWsPublish()
 
 void AppShell::uiTickFloatingWindows()
 {
-    // Floating editor windows keep themselves in view once they exist.
+    // Floating editor windows keep themselves in view and follow the main window.
+    auto upkeep = [] (juce::Component* window)
+    {
+        if (auto* shown = dynamic_cast<::FloatingPluginWindow*> (window))
+            shown->syncWithOwner();
+    };
+    for (auto& [track, window] : editorWindows.instrumentWindows)
+        upkeep (window.get());
+    for (auto& [key, entry] : editorWindows.effectWindows)
+        upkeep (entry.window.get());
+    for (auto& [key, window] : editorWindows.midiEffectWindows)
+        upkeep (window.get());
 }
 
 void AppShell::uiTickMeters()

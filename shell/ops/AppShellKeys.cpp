@@ -42,7 +42,7 @@ void AppShell::wireTypingPiano()
 
 bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
 {
-    if (!values.keyboardPianoEnabled || !windowActive || fileChooserActive)
+    if (!values.keyboardPianoEnabled || !isTypingPianoPollingWanted() || fileChooserActive)
         return false;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused == nullptr)
@@ -125,7 +125,8 @@ bool AppShell::keyStateChanged (bool isKeyDown)
 
 void AppShell::pollTypingPiano()
 {
-    typingPiano.pollHeldKeys (shouldRouteKeysToTypingPiano (nullptr) && juce::Process::isForegroundProcess(),
+    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (nullptr)
+                                  && juce::Process::isForegroundProcess(),
                               Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
                               [] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
 }

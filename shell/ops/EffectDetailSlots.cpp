@@ -85,4 +85,14 @@ juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String
                                              : "Track " + juce::String (place.trackIndex + 1) + " FX " + slot;
     return head + ": " + effectName;
 }
+
+juce::String recorderSourceName (const VirodadStore::AppState& state, int trackIndex)
+{
+    if (trackIndex == -1)
+        return "Master";
+    if (trackIndex < 0 || trackIndex >= (int) state.tracks.size())
+        return {};
+    const auto& name = state.tracks[(size_t) trackIndex].name;
+    return name.isNotEmpty() ? name : "Track " + juce::String (trackIndex + 1);
+}
 } // namespace Virodad

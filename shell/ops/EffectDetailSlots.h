@@ -37,6 +37,10 @@ struct EqSlotChoice
 };
 std::vector<EqSlotChoice> listEqSlots (HostAudioProcessor& engine, int trackIndex);
 
+// What a recorder panel names as its source: "Master", the track's name (or
+// "Track 2" when it has none), empty for an index outside the state.
+juce::String recorderSourceName (const VirodadStore::AppState& state, int trackIndex);
+
 // "Track 2 FX 1: EQ" or "Master FX 1: EQ".
 juce::String effectDetailTitle (const EffectSlotPlace& place, const juce::String& effectName);
 } // namespace Virodad

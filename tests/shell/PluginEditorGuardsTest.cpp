@@ -154,3 +154,44 @@ TEST (PluginEditorGuards, TheBeatsEditorIsUnboundBeforeTheSyncFreesItsEngine)
     sync.syncToEngine (state);
     EXPECT_EQ (engine.getTrack (0)->beatsEngine, nullptr);
 }
+
+// A window follows its track, so it is checked against that track's next
+// state: with a track above removed and its own instrument replaced in the
+// same step, it closes instead of outliving the plug-in it shows.
+TEST (PluginEditorGuards, AWindowIsCheckedAgainstItsOwnTrackAfterATrackAboveGoes)
+{
+    HostAudioProcessor engine;
+    const juce::StringArray uids {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+    {
+        engine.getTrack (i)->uid = uids[i];
+        engine.getTrack (i)->loadedInstrumentPath = "/synth.vst3";
+    }
+    auto state = makeDefaultAppState (2);
+    state.tracks[0].trackUid = "b";
+    state.tracks[0].instrumentPluginPath = "/other.vst3";
+    state.tracks[1].trackUid = "c";
+    state.tracks[1].instrumentPluginPath = "/synth.vst3";
+
+    PluginEditorWindows windows;
+    juce::Component::SafePointer<juce::Component> ofB, ofC;
+    auto make = [] (juce::Component::SafePointer<juce::Component>& watch)
+    {
+        auto window = std::make_unique<juce::Component>();
+        watch = window.get();
+        return window;
+    };
+    windows.instrumentWindows[1] = make (ofB);
+    windows.instrumentWindows[2] = make (ofC);
+    windows.openInstrumentEditors = {1, 2};
+
+    followTracksOfEditorWindows (state, engine, windows);
+    closeEditorsOfDoomedPlugins (state, engine, windows);
+
+    EXPECT_EQ (ofB, nullptr);
+    ASSERT_NE (ofC, nullptr);
+    ASSERT_EQ (windows.instrumentWindows.size(), 1u);
+    EXPECT_EQ (windows.instrumentWindows.begin()->first, 1);
+    EXPECT_EQ (windows.instrumentWindows.begin()->second.get(), ofC.getComponent());
+    EXPECT_EQ (windows.openInstrumentEditors, std::vector<int> {1});
+}

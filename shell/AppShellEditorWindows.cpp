@@ -1,0 +1,516 @@
+// Floating editor windows of hosted plug-ins: one per instrument track, per
+// effect slot and per MIDI-effect slot. Slots are keyed by name, so a moved
+// slot's window is still found; a window opens where the same plug-in was
+// last left; activating one selects its track, and the computer-keyboard
+// piano keeps playing while a generic parameter editor has the keys.
+
+#include "shell/AppShell.h"
+
+#include "Common/AppLog.h"
+#include "shell/EffectDetailWindow.h"
+#include "shell/PluginEditorWindow.h"
+#include "shell/ops/EffectDetailSlots.h"
+#include "shell/ops/PluginProgramStep.h"
+#include "theme/AlertSoundSuppression.h"
+#include "widgets/GenericPluginEditor.h"
+#include "widgets/PoppableTabSet.h"
+
+#include <climits>
+
+namespace
+{
+using Windows = Virodad::PluginEditorWindows;
+
+juce::String createdText (const Virodad::EditorCreation& made)
+{
+    if (made.editor == nullptr)
+        return "NULL";
+    return made.isPluginEditor ? "OK (plugin UI)" : "OK (no plugin UI - generic parameter editor)";
+}
+
+// A slot that never had a name gets one before its window is keyed: a master
+// slot the name of its stored twin, else a fresh unique one.
+template <typename Slot> void nameSlot (Slot& slot, const juce::String& storedName)
+{
+    if (slot.uid.isEmpty())
+        slot.uid = storedName.isNotEmpty() ? storedName : juce::Uuid().toString();
+}
+
+template <typename Map> auto findByWindow (Map& map, const juce::Component* window)
+{
+    for (auto it = map.begin(); it != map.end(); ++it)
+    {
+        const juce::Component* held = nullptr;
+        if constexpr (std::is_same_v<typename Map::mapped_type, Windows::EffectWindow>)
+            held = it->second.window.get();
+        else
+            held = it->second.get();
+        if (held != nullptr && held == window)
+            return it;
+    }
+    return map.end();
+}
+
+bool isActiveWindow (const juce::Component* window)
+{
+    const auto* top = dynamic_cast<const juce::TopLevelWindow*> (window);
+    return top != nullptr && top->isActiveWindow();
+}
+
+bool isGenericContent (const juce::Component* window)
+{
+    const auto* shown = dynamic_cast<const Virodad::PluginEditorWindow*> (window);
+    return shown != nullptr && shown->showsGenericEditor();
+}
+
+juce::String trackText (int trackIndex) { return "Track " + juce::String (trackIndex + 1); }
+} // namespace
+
+EffectSlot* AppShell::engineEffectSlot (int trackIndex, int slotIndex)
+{
+    const juce::OwnedArray<EffectSlot>* chain = nullptr;
+    if (trackIndex == -1)
+        chain = &engine.masterEffectSlots;
+    else if (trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks)
+        if (auto* track = engine.getTrack (trackIndex))
+            chain = &track->effectSlots;
+    if (chain == nullptr || slotIndex < 0 || slotIndex >= chain->size())
+        return nullptr;
+    return (*chain)[slotIndex];
+}
+
+void AppShell::createInstrumentEditorWindow (int trackIndex, juce::AudioPluginInstance* plugin, const juce::String& name)
+{
+    if (plugin == nullptr)
+        return;
+    const AlertSoundSuppressionScope quiet;
+    Virodad::AppLog::write ("[PluginLoad] >>> createEditor (instrument) name='" + name + "' track=" + juce::String (trackIndex));
+    const auto made = Virodad::createEditorFor (*plugin);
+    Virodad::AppLog::write ("[PluginLoad] <<< createEditor (instrument) returned " + createdText (made));
+    if (made.editor == nullptr)
+        return;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
+
+    auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex) : nullptr;
+    if (track != nullptr)
+    {
+        // A freshly loaded instrument stays silent until its editor exists;
+        // one with its own editor is prepared again once that is built.
+        const bool pending = track->instrumentLoadingPending.exchange (false);
+        const double rate = engine.getEngineSampleRate();
+        const int block = engine.getEngineBlockSize();
+        if (made.isPluginEditor && pending && rate > 0.0 && block > 0)
+        {
+            if (track->instrumentCrashed.load())
+                Virodad::AppLog::write ("[PluginLoad] re-prepare skipped (plugin already SEH-disabled): " + name);
+            else
+            {
+                Virodad::AppLog::write ("[PluginLoad] >>> re-prepare after editor (FL-style) name='" + name + "'");
+                {
+                    // The audio thread only try-locks, so it never sees a half-prepared plug-in.
+                    const juce::ScopedLock lock (engine.getEngineLock());
+                    plugin->releaseResources();
+                    plugin->prepareToPlay (rate, 4 * block);
+                }
+                Virodad::AppLog::write ("[PluginLoad] <<< re-prepare after editor (FL-style) name='" + name + "'");
+            }
+        }
+    }
+
+    auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, trackText (trackIndex) + ": " + name,
+                                                                 std::move (editor), !made.isPluginEditor);
+    auto* shown = window.get();
+    placeFloatingWindow (*shown, "instrument:" + name, false);
+    attachTypingPianoKeys (*shown);
+    const bool presets = plugin->getNumPrograms() > 1;
+    shown->getPreviousPresetButton().setVisible (presets);
+    shown->getNextPresetButton().setVisible (presets);
+    juce::Component::SafePointer<juce::Component> safe (shown);
+    shown->onCloseRequested = [shell = juce::WeakReference<AppShell> (this), safe]
+    {
+        juce::MessageManager::callAsync ([shell, safe]
+        {
+            if (shell == nullptr || safe == nullptr)
+                return;
+            auto& windows = shell->editorWindows;
+            const auto it = findByWindow (windows.instrumentWindows, safe.getComponent());
+            if (it == windows.instrumentWindows.end())
+                return;
+            const int track = it->first;
+            std::erase (windows.openInstrumentEditors, track);
+            windows.instrumentWindows.erase (it);
+            if (shell->engine.refreshInstrumentAuxOutputBuses (track))
+                shell->refreshRack();
+            shell->refreshRackViews (shell->store.getState());
+        });
+    };
+    shown->onPreviousPreset = [this] { stepCurrentInstrumentProgram (-1); };
+    shown->onNextPreset = [this] { stepCurrentInstrumentProgram (+1); };
+    shown->onActivated = [this, safe] { selectTrackOfEditorWindow (safe.getComponent()); };
+
+    std::erase (editorWindows.openInstrumentEditors, trackIndex);
+    editorWindows.openInstrumentEditors.push_back (trackIndex);
+    editorWindows.instrumentWindows[trackIndex] = std::move (window);
+}
+
+void AppShell::toggleInstrumentEditor (int trackIndex)
+{
+    if (editorWindows.instrumentWindows.count (trackIndex) != 0)
+    {
+        std::erase (editorWindows.openInstrumentEditors, trackIndex);
+        editorWindows.instrumentWindows.erase (trackIndex);
+        refreshRackViews (store.getState());
+        return;
+    }
+    auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex) : nullptr;
+    if (track == nullptr || track->hostedInstrument == nullptr)
+        return;
+    juce::String name = track->hostedInstrument->getName();
+    if (name.isEmpty())
+        name = track->instrumentName;
+    if (name.isEmpty())
+        name = "Instrument";
+    createInstrumentEditorWindow (trackIndex, track->hostedInstrument, name);
+}
+
+void AppShell::bringInstrumentEditorToFront()
+{
+    if (const auto it = editorWindows.instrumentWindows.find (engine.currentTrackIndex);
+        it != editorWindows.instrumentWindows.end() && it->second != nullptr)
+        it->second->toFront (false);
+    refreshRack();
+}
+
+void AppShell::stepCurrentInstrumentProgram (int delta)
+{
+    if (auto* track = engine.getTrack (engine.currentTrackIndex); track != nullptr && track->hostedInstrument != nullptr)
+        Virodad::stepPluginProgram (*track->hostedInstrument, delta);
+    refreshRack();
+}
+
+void AppShell::ensureEffectEditor (int slotIndex, int trackIndex)
+{
+    auto* slot = engineEffectSlot (trackIndex, slotIndex);
+    if (slot == nullptr)
+        return;
+    if (slot->isBuiltIn)
+    {
+        ensureInternalEffectDetailWindow (slotIndex, trackIndex);
+        return;
+    }
+    auto* plugin = slot->hostedPlugin;
+    if (plugin == nullptr)
+        return;
+    const auto& state = store.getState();
+    const auto* stored = Virodad::stateEffectSlotAt (state, {trackIndex, slotIndex});
+    nameSlot (*slot, trackIndex == -1 && stored != nullptr ? stored->uid : juce::String());
+    const Windows::SlotKey key{trackIndex, slot->uid};
+    if (const auto found = editorWindows.effectWindows.find (key);
+        found != editorWindows.effectWindows.end() && found->second.window != nullptr)
+    {
+        found->second.window->toFront (true);
+        return;
+    }
+
+    const AlertSoundSuppressionScope quiet;
+    Virodad::AppLog::write ("[PluginLoad] >>> createEditor (effect) name='" + plugin->getName() + "' track="
+                            + juce::String (trackIndex) + " slot=" + juce::String (slotIndex));
+    const auto made = Virodad::createEditorFor (*plugin);
+    Virodad::AppLog::write ("[PluginLoad] <<< createEditor (effect) returned " + createdText (made));
+    if (made.editor == nullptr)
+        return;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
+
+    const auto title = Virodad::effectDetailTitle ({trackIndex, slotIndex}, plugin->getName());
+    auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, title, std::move (editor), !made.isPluginEditor);
+    auto* shown = window.get();
+    placeFloatingWindow (*shown, "effect:" + plugin->getName(), false);
+    attachTypingPianoKeys (*shown);
+    const bool presets = plugin->getNumPrograms() > 1;
+    shown->getPreviousPresetButton().setVisible (presets);
+    shown->getNextPresetButton().setVisible (presets);
+    juce::Component::SafePointer<juce::Component> safe (shown);
+    shown->onCloseRequested = [shell = juce::WeakReference<AppShell> (this), safe]
+    {
+        juce::MessageManager::callAsync ([shell, safe]
+        {
+            if (shell == nullptr || safe == nullptr)
+                return;
+            auto& windows = shell->editorWindows;
+            if (const auto it = findByWindow (windows.effectWindows, safe.getComponent()); it != windows.effectWindows.end())
+            {
+                std::erase (windows.openEffectEditors, it->first);
+                windows.effectWindows.erase (it);
+            }
+            shell->refreshRackViews (shell->store.getState());
+        });
+    };
+    // The slot is found again by name at each click: it may have moved.
+    auto step = [this, safe] (int delta)
+    {
+        const auto it = findByWindow (editorWindows.effectWindows, safe.getComponent());
+        if (it != editorWindows.effectWindows.end())
+            stepEffectSlotProgram (it->first.first,
+                                   Virodad::findEffectSlotIndexByName (engine, it->first.first, it->first.second), delta);
+    };
+    shown->onPreviousPreset = [step] { step (-1); };
+    shown->onNextPreset = [step] { step (+1); };
+    shown->onActivated = [this, safe] { selectTrackOfEditorWindow (safe.getComponent()); };
+
+    auto& entry = editorWindows.effectWindows[key];
+    entry.window = std::move (window);
+    entry.showsBuiltInDetail = false;
+    std::erase (editorWindows.openEffectEditors, key);
+    editorWindows.openEffectEditors.push_back (key);
+}
+
+void AppShell::ensureEffectEditorOnCurrentTrack (int slotIndex)
+{
+    ensureEffectEditor (slotIndex, engine.currentTrackIndex);
+}
+
+void AppShell::ensureMidiEffectEditor (int slotIndex, int trackIndex)
+{
+    auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? engine.getTrack (trackIndex) : nullptr;
+    if (track == nullptr || slotIndex < 0 || slotIndex >= track->midiEffectSlots.size())
+        return;
+    auto* slot = track->midiEffectSlots[slotIndex];
+    if (slot == nullptr || slot->isBuiltIn || slot->hostedPlugin == nullptr)
+        return;
+    nameSlot (*slot, {});
+    const Windows::SlotKey key{trackIndex, slot->uid};
+    if (const auto found = editorWindows.midiEffectWindows.find (key);
+        found != editorWindows.midiEffectWindows.end() && found->second != nullptr)
+    {
+        found->second->toFront (true);
+        return;
+    }
+    auto* plugin = slot->hostedPlugin;
+    const AlertSoundSuppressionScope quiet;
+    const auto made = Virodad::createEditorFor (*plugin);
+    if (made.editor == nullptr)
+        return;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (made.editor);
+    const auto prefix = trackText (trackIndex) + " MIDI FX " + juce::String (slotIndex + 1) + ": ";
+    auto window = std::make_unique<Virodad::PluginEditorWindow> (*this, prefix + plugin->getName(), std::move (editor),
+                                                                 !made.isPluginEditor);
+    auto* shown = window.get();
+    placeFloatingWindow (*shown, "midifx:" + prefix, false);
+    attachTypingPianoKeys (*shown);
+    shown->getPreviousPresetButton().setVisible (false);
+    shown->getNextPresetButton().setVisible (false);
+    juce::Component::SafePointer<juce::Component> safe (shown);
+    shown->onCloseRequested = [shell = juce::WeakReference<AppShell> (this), safe]
+    {
+        juce::MessageManager::callAsync ([shell, safe]
+        {
+            if (shell == nullptr || safe == nullptr)
+                return;
+            auto& windows = shell->editorWindows.midiEffectWindows;
+            if (const auto it = findByWindow (windows, safe.getComponent()); it != windows.end())
+                windows.erase (it);
+            shell->refreshRack();
+        });
+    };
+    shown->onActivated = [this, safe] { selectTrackOfEditorWindow (safe.getComponent()); };
+    editorWindows.midiEffectWindows[key] = std::move (window);
+}
+
+void AppShell::setEffectEditorShown (int slotIndex, bool show, int trackIndex)
+{
+    if (trackIndex == INT_MIN)
+        trackIndex = engine.currentTrackIndex;
+    if (bottomTabs.indexOfTab ("Rack") >= 0)
+        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Rack"));
+    if (show)
+    {
+        ensureEffectEditor (slotIndex, trackIndex);
+        return;
+    }
+    if (auto* slot = engineEffectSlot (trackIndex, slotIndex); slot != nullptr && slot->uid.isNotEmpty())
+    {
+        const Windows::SlotKey key{trackIndex, slot->uid};
+        std::erase (editorWindows.openEffectEditors, key);
+        editorWindows.effectWindows.erase (key);
+    }
+    refreshRackViews (store.getState());
+}
+
+void AppShell::setMidiEffectEditorShown (int slotIndex, bool show, int trackIndex)
+{
+    if (trackIndex == INT_MIN)
+        trackIndex = engine.currentTrackIndex;
+    if (bottomTabs.indexOfTab ("Rack") >= 0)
+        bottomTabs.setCurrentTabIndex (bottomTabs.indexOfTab ("Rack"));
+    if (show)
+    {
+        ensureMidiEffectEditor (slotIndex, trackIndex);
+        return;
+    }
+    if (auto* track = engine.getTrack (trackIndex); track != nullptr && slotIndex >= 0
+                                                   && slotIndex < track->midiEffectSlots.size())
+        if (auto* slot = track->midiEffectSlots[slotIndex])
+            editorWindows.midiEffectWindows.erase ({trackIndex, slot->uid});
+    refreshRack();
+}
+
+void AppShell::stepEffectSlotProgram (int trackIndex, int slotIndex, int delta)
+{
+    if (auto* slot = engineEffectSlot (trackIndex, slotIndex); slot != nullptr && slot->hostedPlugin != nullptr)
+        Virodad::stepPluginProgram (*slot->hostedPlugin, delta);
+}
+
+// The track of a registered editor window: -1 for the master's, INT_MIN when none holds it.
+int AppShell::findEditorWindowTrack (const juce::Component* window) const
+{
+    auto& windows = const_cast<Windows&> (editorWindows);
+    if (const auto it = findByWindow (windows.instrumentWindows, window); it != windows.instrumentWindows.end())
+        return it->first;
+    if (const auto it = findByWindow (windows.effectWindows, window); it != windows.effectWindows.end())
+        return it->first.first;
+    if (const auto it = findByWindow (windows.midiEffectWindows, window); it != windows.midiEffectWindows.end())
+        return it->first.first;
+    return INT_MIN;
+}
+
+void AppShell::selectTrackOfEditorWindow (juce::Component* window)
+{
+    if (window == nullptr)
+        return;
+    const int index = findEditorWindowTrack (window);
+    const auto& state = store.getState();
+    // The master's windows (-1) select nothing.
+    if (index < 0 || index >= (int) state.tracks.size())
+        return;
+    if (state.editorView.selectedTrackIndices == std::vector<int>{index})
+        return;
+    juce::Component::SafePointer<juce::Component> safe (window);
+    store.dispatch (VirodadStore::SelectTracksAction{index, {index}, VirodadStore::makeActionUndoInfo ("Select tracks", false, false)});
+    // The selection may raise the main window; the editor stays in front.
+    if (safe != nullptr)
+        safe->toFront (false);
+}
+
+void AppShell::closeEffectWindowsOfTrack (int trackIndex, int slotIndex)
+{
+    juce::String only;
+    if (slotIndex >= 0)
+    {
+        auto* slot = engineEffectSlot (trackIndex, slotIndex);
+        if (slot == nullptr || slot->uid.isEmpty())
+            return;
+        only = slot->uid;
+    }
+    for (auto it = editorWindows.effectWindows.begin(); it != editorWindows.effectWindows.end();)
+    {
+        if (it->first.first == trackIndex && (only.isEmpty() || it->first.second == only))
+        {
+            std::erase (editorWindows.openEffectEditors, it->first);
+            it = editorWindows.effectWindows.erase (it);
+        }
+        else
+            ++it;
+    }
+}
+
+void AppShell::forgetTrackEditorWindows (int trackIndex)
+{
+    if (trackIndex < -1)
+        return;
+    std::erase (editorWindows.openInstrumentEditors, trackIndex);
+    editorWindows.instrumentWindows.erase (trackIndex);
+    closeEffectWindowsOfTrack (trackIndex, -1);
+    std::erase_if (editorWindows.midiEffectWindows, [trackIndex] (const auto& e) { return e.first.first == trackIndex; });
+}
+
+void AppShell::renumberEditorWindowsAfterTrackRemoval (int removedIndex)
+{
+    forgetTrackEditorWindows (removedIndex);
+    Virodad::remapEditorWindowTracks (editorWindows, [removedIndex] (int i) { return i > removedIndex ? i - 1 : i; });
+}
+
+void AppShell::closeAllEditorWindows()
+{
+    editorWindows.instrumentWindows.clear();
+    editorWindows.effectWindows.clear();
+    editorWindows.midiEffectWindows.clear();
+    editorWindows.openInstrumentEditors.clear();
+    editorWindows.openEffectEditors.clear();
+    if (bottomEqView != nullptr)
+        closeEqDetailTab();
+}
+
+void AppShell::placeFloatingWindow (::FloatingPluginWindow& window, const juce::String& key, bool restoreSize)
+{
+    if (const auto* saved = Virodad::findWindowPosition (values.windowPositions, key, window.isAttached()))
+        window.placeWindow ({saved->x, saved->y, saved->w, saved->h}, window.isAttached(), restoreSize);
+    else
+        window.centreOverOwner();
+    if (auto* shown = dynamic_cast<Virodad::PluginEditorWindow*> (&window))
+        shown->onBoundsChanged = [this, key] (juce::Rectangle<int> bounds, bool parented)
+        { Virodad::rememberWindowPosition (values.windowPositions, key, bounds, parented); };
+}
+
+void AppShell::attachTypingPianoKeys (juce::Component& window)
+{
+    if (pluginWindowKeys == nullptr)
+    {
+        pluginWindowKeys = std::make_unique<Virodad::PluginWindowTypingKeys>();
+        pluginWindowKeys->onKeyPressed = [this] (const juce::KeyPress& key, juce::Component* originating)
+        {
+            auto* top = originating != nullptr ? originating->getTopLevelComponent() : nullptr;
+            if (!isGenericEditorWindow (top) || !shouldRouteKeysToTypingPiano (originating))
+                return false;
+            return typingPiano.keyDown (key.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (key.getModifiers()));
+        };
+        pluginWindowKeys->onKeyStateChanged = [this] { pollTypingPiano(); };
+    }
+    window.addKeyListener (pluginWindowKeys.get());
+}
+
+bool AppShell::isGenericEditorWindow (const juce::Component* component) const
+{
+    if (component == nullptr || !isGenericContent (component))
+        return false;
+    auto& windows = const_cast<Windows&> (editorWindows);
+    return findByWindow (windows.instrumentWindows, component) != windows.instrumentWindows.end()
+           || findByWindow (windows.effectWindows, component) != windows.effectWindows.end()
+           || findByWindow (windows.midiEffectWindows, component) != windows.midiEffectWindows.end();
+}
+
+juce::Component* AppShell::findActiveGenericEditorWindow() const
+{
+    for (const auto& [track, window] : editorWindows.instrumentWindows)
+        if (window != nullptr && isActiveWindow (window.get()) && isGenericContent (window.get()))
+            return window.get();
+    for (const auto& [key, entry] : editorWindows.effectWindows)
+        if (entry.window != nullptr && isActiveWindow (entry.window.get()) && isGenericContent (entry.window.get()))
+            return entry.window.get();
+    for (const auto& [key, window] : editorWindows.midiEffectWindows)
+        if (window != nullptr && isActiveWindow (window.get()) && isGenericContent (window.get()))
+            return window.get();
+    return nullptr;
+}
+
+juce::Component* AppShell::findActiveTabWindow() const
+{
+    for (const auto* strip : {&bottomTabs, &tracksTabs})
+        if (auto* seam = dynamic_cast<Virodad::PoppableTabSeam*> (strip->getPopOutSeam()))
+            if (auto* window = seam->getSet().getActiveWindow())
+                return window;
+    return nullptr;
+}
+
+bool AppShell::isTypingPianoPollingWanted() const
+{
+    return windowActive || findActiveTabWindow() != nullptr || findActiveGenericEditorWindow() != nullptr;
+}
+
+juce::Component* AppShell::findTypingPianoFocusWindow()
+{
+    if (auto* tab = findActiveTabWindow())
+        return tab;
+    if (auto* editor = findActiveGenericEditorWindow())
+        return editor;
+    return this;
+}

@@ -1,0 +1,470 @@
+#include "ShellFakes.h"
+#include "ShellMaker.h"
+
+#include "effecteditors/RecorderInternalEffect.h"
+#include "engine/EffectStandIns.h"
+#include "rack/RackIntent.h"
+#include "shell/EffectDetailWindow.h"
+#include "shell/PluginEditorWindow.h"
+#include "shell/ops/EffectDetailSlots.h"
+#include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
+#include "widgets/GenericPluginEditor.h"
+
+#include <gtest/gtest.h>
+
+// The floating editor windows of hosted plug-ins in the running window with
+// the demo project: the project's test plug-ins and small stand-ins.
+namespace
+{
+using namespace VirodadStore;
+using VirodadTest::pumpMessages;
+using VirodadTest::pumpMessagesUntil;
+
+// An instrument with its own editor (or none) and four programs; remembers
+// how it was last prepared.
+class EditorInstrument : public VirodadTest::FakePluginInstance
+{
+public:
+    explicit EditorInstrument (bool ownEditor) : own (ownEditor) { name = "Keys Stand-In"; }
+    bool hasEditor() const override { return own; }
+    juce::AudioProcessorEditor* createEditor() override { return own ? new Editor (*this) : nullptr; }
+    int getNumPrograms() override { return 4; }
+    int getCurrentProgram() override { return program; }
+    void setCurrentProgram (int index) override { program = index; }
+    const juce::String getProgramName (int index) override { return "Program " + juce::String (index + 1); }
+    void prepareToPlay (double rate, int block) override
+    {
+        FakePluginInstance::prepareToPlay (rate, block);
+        preparedRate = rate;
+    }
+
+    const bool own;
+    int program = 0;
+    double preparedRate = 0.0;
+
+private:
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (300, 200); }
+        void paint (juce::Graphics& g) override { g.fillAll (ThemePalette::instance().background.gradientEnd); }
+    };
+};
+
+class EditorWindowsFixture : public VirodadTest::ShellHomeFixture
+{
+protected:
+    HostAudioProcessor engine;
+    juce::AudioDeviceManager devices;
+    juce::DocumentWindow window{"Virodad", juce::Colours::black, 0, true};
+    AppShell* shell = nullptr;
+
+    void SetUp() override
+    {
+        VirodadTest::ShellHomeFixture::SetUp();
+        ThemePalette::resetToDefaultsForTesting();
+        engine.prepareToPlay (48000.0, 256);
+        shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                        VIRODAD_DEMO_PROJECT)
+                    .release();
+        window.setContentOwned (shell, false);
+        window.setBounds (0, 0, 1400, 900);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getState().filePath.isNotEmpty(); }));
+        ASSERT_GE (store().getState().tracks.size(), 3u);
+    }
+
+    void TearDown() override
+    {
+        shell->closeAllEditorWindows();
+        window.clearContentComponent();
+        pumpMessages (10);
+        VirodadTest::ShellHomeFixture::TearDown();
+    }
+
+    StateStore& store() { return shell->getStore(); }
+    Virodad::PluginEditorWindows& windows() { return shell->getEditorWindows(); }
+
+    EditorInstrument* giveInstrument (int track, bool ownEditor)
+    {
+        engine.setCurrentTrack (track);
+        engine.setInstrument (std::make_unique<EditorInstrument> (ownEditor));
+        auto* t = engine.getTrack (track);
+        t->instrumentLoadingPending.store (true);
+        return dynamic_cast<EditorInstrument*> (t->hostedInstrument);
+    }
+
+    Virodad::PluginEditorWindow* instrumentWindow (int track)
+    {
+        const auto it = windows().instrumentWindows.find (track);
+        return it == windows().instrumentWindows.end() ? nullptr
+                                                        : dynamic_cast<Virodad::PluginEditorWindow*> (it->second.get());
+    }
+
+    Virodad::PluginEditorWindow* effectWindow (int track, const juce::String& uid)
+    {
+        const auto it = windows().effectWindows.find ({track, uid});
+        return it == windows().effectWindows.end()
+                   ? nullptr
+                   : dynamic_cast<Virodad::PluginEditorWindow*> (it->second.window.get());
+    }
+
+    // The project's test gain plug-in, appended to the track's chain; its engine slot.
+    EffectSlot* loadGain (int track) { return loadEffect (track, VIRODAD_TEST_VST3_GAIN); }
+
+    EffectSlot* loadEffect (int track, const char* path)
+    {
+        const int slot = (int) store().getState().tracks[(size_t) track].effects.size();
+        store().dispatch (AddEffectAction{track, -1, makeActionUndoInfo ("Add effect slot", true, false)});
+        store().dispatch (LoadEffectAction{track, slot, juce::File (path).getFullPathName(), 0,
+                                           makeActionUndoInfo ("Load effect", true, false)});
+        EffectSlot* loaded = nullptr;
+        pumpMessagesUntil ([&]
+        {
+            auto* t = engine.getTrack (track);
+            loaded = t != nullptr && slot < t->effectSlots.size() && t->effectSlots[slot]->hostedPlugin != nullptr
+                         ? t->effectSlots[slot]
+                         : nullptr;
+            return loaded != nullptr;
+        }, 20000);
+        return loaded;
+    }
+
+    void toggleEditor (int track, Virodad::Rack::RackSlotKind kind, int slot)
+    {
+        using namespace Virodad::Rack;
+        const auto& tracks = store().getState().tracks;
+        shell->handleRackIntent (makeSlotIntent<ToggleEditorIntent> (
+            RackSlotRef{RackOwner::track (tracks[(size_t) track].trackId, track), kind, {}, slot}));
+    }
+
+    void select (int track)
+    {
+        store().dispatch (SelectTracksAction{track, {track}, makeActionUndoInfo ("Select tracks", false, false)});
+        pumpMessages (5);
+    }
+};
+
+TEST_F (EditorWindowsFixture, OpeningAnInstrumentEditorPreparesAFreshlyLoadedPluginAgainOnlyWithItsOwnUi)
+{
+    struct Case
+    {
+        const char* what;
+        bool ownEditor, crashed;
+        int prepares;
+        bool generic;
+    };
+    for (const auto& c : {Case{"own editor", true, false, 1, false}, Case{"generic editor", false, false, 0, true},
+                          Case{"crashed plug-in", true, true, 0, false}})
+    {
+        SCOPED_TRACE (c.what);
+        auto* plugin = giveInstrument (0, c.ownEditor);
+        ASSERT_NE (plugin, nullptr);
+        engine.getTrack (0)->instrumentCrashed.store (c.crashed);
+        const int before = plugin->prepares, releasesBefore = plugin->releases;
+
+        toggleEditor (0, Virodad::Rack::RackSlotKind::Instrument, 0);
+        auto* shown = instrumentWindow (0);
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->getName(), "Track 1: Keys Stand-In - Program 1");
+        EXPECT_EQ (shown->showsGenericEditor(), c.generic);
+        EXPECT_FALSE (engine.getTrack (0)->instrumentLoadingPending.load());
+        EXPECT_EQ (plugin->prepares - before, c.prepares);
+        if (c.prepares > 0)
+        {
+            EXPECT_EQ (plugin->preparedRate, 48000.0);
+            EXPECT_EQ (plugin->preparedBlock, 1024);
+            EXPECT_EQ (plugin->releases - releasesBefore, 1);
+        }
+
+        // Closed and opened again: the pending flag is gone, no second preparation.
+        toggleEditor (0, Virodad::Rack::RackSlotKind::Instrument, 0);
+        EXPECT_EQ (instrumentWindow (0), nullptr);
+        toggleEditor (0, Virodad::Rack::RackSlotKind::Instrument, 0);
+        ASSERT_NE (instrumentWindow (0), nullptr);
+        EXPECT_EQ (plugin->prepares - before, c.prepares);
+        shell->closeAllEditorWindows();
+        engine.getTrack (0)->instrumentCrashed.store (false);
+    }
+}
+
+TEST_F (EditorWindowsFixture, PresetButtonsShowForSeveralProgramsAndStepBackwardsFromTheFirst)
+{
+    auto* plugin = giveInstrument (0, true);
+    toggleEditor (0, Virodad::Rack::RackSlotKind::Instrument, 0);
+    auto* shown = instrumentWindow (0);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->getPreviousPresetButton().isVisible());
+    EXPECT_TRUE (shown->getNextPresetButton().isVisible());
+    shown->getPreviousPresetButton().triggerClick();
+    pumpMessages (5);
+    EXPECT_EQ (plugin->program, 3);
+    shown->getNextPresetButton().triggerClick();
+    pumpMessages (5);
+    EXPECT_EQ (plugin->program, 0);
+
+    // The test gain plug-in has one program and no editor of its own.
+    auto* slot = loadGain (1);
+    ASSERT_NE (slot, nullptr);
+    toggleEditor (1, Virodad::Rack::RackSlotKind::AudioEffect, 0);
+    auto* effect = effectWindow (1, slot->uid);
+    ASSERT_NE (effect, nullptr);
+    EXPECT_FALSE (effect->getPreviousPresetButton().isVisible());
+    EXPECT_TRUE (effect->showsGenericEditor());
+    EXPECT_TRUE (effect->getName().startsWith ("Track 2 FX 1: ")) << effect->getName();
+}
+
+TEST_F (EditorWindowsFixture, TheTestClapShowsItsOwnEditorInItsWindow)
+{
+    auto* slot = loadEffect (1, VIRODAD_TEST_CLAP);
+    ASSERT_NE (slot, nullptr);
+    shell->ensureEffectEditor (0, 1);
+    auto* shown = effectWindow (1, slot->uid);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_FALSE (shown->showsGenericEditor());
+    EXPECT_FALSE (shell->isGenericEditorWindow (shown));
+    // The current program follows in the title.
+    EXPECT_TRUE (shown->getName().startsWith ("Track 2 FX 1: " + slot->hostedPlugin->getName())) << shown->getName();
+    ASSERT_NE (shown->getContentComponent(), nullptr);
+    EXPECT_GT (shown->getContentComponent()->getWidth(), 0);
+}
+
+TEST_F (EditorWindowsFixture, AnEffectEditorIsFoundAgainByItsSlotNameAfterTheSlotMoves)
+{
+    auto* slot = loadGain (1);
+    ASSERT_NE (slot, nullptr);
+    const auto uid = slot->uid;
+    shell->ensureEffectEditor (0, 1);
+    auto* first = effectWindow (1, uid);
+    ASSERT_NE (first, nullptr);
+    shell->ensureEffectEditor (0, 1);
+    EXPECT_EQ (windows().effectWindows.size(), 1u);
+    EXPECT_EQ (effectWindow (1, uid), first);
+
+    // A built-in effect in front of it: the same window for the slot at its new index.
+    store().dispatch (AddInternalEffectAction{1, "eqcurve", 0, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 2; }));
+    ASSERT_EQ (engine.getTrack (1)->effectSlots[1]->uid, uid);
+    shell->ensureEffectEditor (1, 1);
+    EXPECT_EQ (effectWindow (1, uid), first);
+    EXPECT_EQ (windows().openEffectEditors.size(), 1u);
+
+    // Closing through its own button forgets it on the next turn of the loop.
+    first->closeButtonPressed();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effectWindow (1, uid) == nullptr; }));
+    EXPECT_TRUE (windows().openEffectEditors.empty());
+
+    // Shown and hidden from the rack: the "Rack" tab comes to the front.
+    auto& tabs = shell->getBottomTabs();
+    tabs.setCurrentTabIndex (tabs.indexOfTab ("EQ"));
+    shell->setEffectEditorShown (1, true, 1);
+    EXPECT_NE (effectWindow (1, uid), nullptr);
+    EXPECT_EQ (tabs.getCurrentTabName(), "Rack");
+    shell->setEffectEditorShown (1, false, 1);
+    EXPECT_EQ (effectWindow (1, uid), nullptr);
+
+    // Closing everything also closes the "EQ" tab's view.
+    shell->ensureEffectEditor (1, 1);
+    shell->showEffectDetailTab (1, {});
+    ASSERT_NE (shell->getBottomEqView(), nullptr);
+    shell->closeAllEditorWindows();
+    EXPECT_TRUE (windows().effectWindows.empty());
+    EXPECT_EQ (shell->getBottomEqView(), nullptr);
+    EXPECT_LT (tabs.indexOfTab ("EQ"), 0);
+}
+
+TEST_F (EditorWindowsFixture, ActivatingAnEditorSelectsItsTrackOnceWithoutAnUndoStep)
+{
+    auto* slot = loadGain (2);
+    ASSERT_NE (slot, nullptr);
+    select (0);
+    const auto undoBefore = store().getUndoLabels();
+    shell->ensureEffectEditor (0, 2);
+    auto* shown = effectWindow (2, slot->uid);
+    ASSERT_NE (shown, nullptr);
+    shell->selectTrackOfEditorWindow (shown);
+    pumpMessages (5);
+    EXPECT_EQ (store().getState().editorView.selectedTrackIndices, std::vector<int> {2});
+    EXPECT_EQ (store().getUndoLabels(), undoBefore);
+
+    // Already the only selected track: nothing is dispatched.
+    const auto generation = shell->getStateGeneration();
+    shell->selectTrackOfEditorWindow (shown);
+    EXPECT_EQ (shell->getStateGeneration(), generation);
+
+    // The window's own activation goes the same way.
+    select (0);
+    window.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !shown->isActiveWindow(); }, 3000));
+    shown->toFront (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return store().getState().editorView.selectedTrackIndices == std::vector<int> {2}; }, 3000))
+        << "active: " << shown->isActiveWindow();
+}
+
+TEST_F (EditorWindowsFixture, PianoKeysPlayOnlyFromAGenericParameterEditor)
+{
+    auto* slot = loadGain (1);
+    ASSERT_NE (slot, nullptr);
+    shell->ensureEffectEditor (0, 1);
+    auto* generic = effectWindow (1, slot->uid);
+    giveInstrument (0, true);
+    shell->toggleInstrumentEditor (0);
+    auto* own = instrumentWindow (0);
+    ASSERT_NE (generic, nullptr);
+    ASSERT_NE (own, nullptr);
+    ASSERT_TRUE (shell->isKeyboardPianoEnabled());
+    EXPECT_TRUE (shell->isGenericEditorWindow (generic));
+    EXPECT_FALSE (shell->isGenericEditorWindow (own));
+    EXPECT_FALSE (shell->isGenericEditorWindow (shell));
+
+    // "x" raises the piano's octave when it reaches the piano.
+    auto& piano = shell->getTypingPiano();
+    const int octave = piano.getOctave();
+    // The user brings a window to the front, then types.
+    auto typeInto = [] (Virodad::PluginEditorWindow& target)
+    {
+        target.toFront (true);
+        target.grabKeyboardFocus();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return target.isActiveWindow(); }, 3000));
+        ASSERT_NE (target.getPeer(), nullptr);
+        target.getPeer()->handleKeyPress (juce::KeyPress ('x'));
+    };
+    typeInto (*own);
+    EXPECT_EQ (piano.getOctave(), octave);
+    typeInto (*generic);
+    EXPECT_EQ (piano.getOctave(), octave + 1);
+    piano.releaseAll();
+    piano.shiftOctave (-1);
+}
+
+TEST_F (EditorWindowsFixture, WindowsFollowTheirTrackWhenATrackAboveGoesAndCloseWithTheirOwn)
+{
+    auto* slot = loadGain (2);
+    ASSERT_NE (slot, nullptr);
+    const auto uid = slot->uid;
+    shell->ensureEffectEditor (0, 2);
+    juce::Component::SafePointer<juce::Component> shown (effectWindow (2, uid));
+    ASSERT_NE (shown, nullptr);
+
+    store().dispatch (RemoveTrackAction{0, 0, makeActionUndoInfo ("Delete track", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1) != nullptr && engine.getTrack (1)->effectSlots.size() == 1
+                                                 && engine.getTrack (1)->effectSlots[0]->uid == uid; }));
+    EXPECT_EQ (effectWindow (1, uid), shown.getComponent());
+    EXPECT_EQ (effectWindow (2, uid), nullptr);
+    EXPECT_EQ (windows().openEffectEditors, (std::vector<Virodad::PluginEditorWindows::SlotKey> {{1, uid}}));
+
+    store().dispatch (RemoveTrackAction{1, 0, makeActionUndoInfo ("Delete track", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown == nullptr; }));
+    EXPECT_TRUE (windows().effectWindows.empty());
+}
+
+TEST_F (EditorWindowsFixture, AMovedWindowIsWhereTheSamePluginOpensOnAnotherTrack)
+{
+    auto* one = loadGain (0);
+    auto* two = loadGain (2);
+    ASSERT_NE (one, nullptr);
+    ASSERT_NE (two, nullptr);
+    shell->ensureEffectEditor (0, 0);
+    auto* first = effectWindow (0, one->uid);
+    ASSERT_NE (first, nullptr);
+    first->setWindowPosition (310, 220);
+    pumpMessages (5);
+    shell->ensureEffectEditor (0, 2);
+    auto* second = effectWindow (2, two->uid);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getWindowPosition(), juce::Point<int> (310, 220));
+}
+
+TEST_F (EditorWindowsFixture, ARecordersDetailWindowNamesItsTrackAndSendsTakesThroughTheShell)
+{
+    store().dispatch (AddInternalEffectAction{1, "recorder", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* recorder = dynamic_cast<RecorderInternalEffect*> (shown->getView().getEditor());
+    ASSERT_NE (recorder, nullptr);
+    ASSERT_TRUE (recorder->trackNameProvider != nullptr);
+    EXPECT_EQ (recorder->trackNameProvider(), Virodad::recorderSourceName (store().getState(), 1));
+    EXPECT_TRUE (recorder->onSendTakeToTrack != nullptr);
+    EXPECT_TRUE (recorder->onSendExcerptToTrack != nullptr);
+    // Without a take nothing is placed and nothing is dispatched.
+    const auto labels = store().getUndoLabels();
+    recorder->onSendTakeToTrack();
+    recorder->onSendExcerptToTrack();
+    pumpMessages (5);
+    EXPECT_EQ (store().getUndoLabels(), labels);
+}
+
+TEST_F (EditorWindowsFixture, ADetailWindowsMixAndPanKeepTheSlotsOtherProperties)
+{
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    const auto before = store().getState().tracks[1].effects[0];
+    shell->ensureEffectEditor (0, 1);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+    auto* sidebar = shown->getView().getEditor()->getSlotSidebar();
+    ASSERT_NE (sidebar, nullptr);
+
+    sidebar->mixKnob.setValue (0.25, juce::sendNotificationSync);
+    sidebar->panKnob.setValue (-0.5, juce::sendNotificationSync);
+    pumpMessages (5);
+    const auto& after = store().getState().tracks[1].effects[0];
+    EXPECT_FLOAT_EQ (after.mixLevel, 0.25f);
+    EXPECT_FLOAT_EQ (after.pan, -0.5f);
+    EXPECT_EQ (after.name, before.name);
+    EXPECT_EQ (after.color, before.color);
+    EXPECT_EQ (store().getUndoLabels()[0], "Set effect properties");
+}
+
+TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)
+{
+    auto state = makeDefaultAppState (3);
+    state.tracks[0].name = "Vocals";
+    state.tracks[2].name = {};
+    struct Case
+    {
+        int track;
+        const char* name;
+    };
+    for (const auto& c : {Case{-1, "Master"}, Case{0, "Vocals"}, Case{2, "Track 3"}, Case{3, ""}, Case{-2, ""}})
+        EXPECT_EQ (Virodad::recorderSourceName (state, c.track), c.name) << c.track;
+}
+
+TEST (EditorWindowRegistry, RemovingATrackForgetsItsWindowsAndMovesTheOnesBelowUp)
+{
+    Virodad::PluginEditorWindows windows;
+    juce::Component::SafePointer<juce::Component> gone, kept, master;
+    auto make = [] (juce::Component::SafePointer<juce::Component>& watch)
+    {
+        auto c = std::make_unique<juce::Component>();
+        watch = c.get();
+        return c;
+    };
+    windows.instrumentWindows[0] = std::make_unique<juce::Component>();
+    windows.instrumentWindows[2] = make (gone);
+    windows.instrumentWindows[3] = make (kept);
+    windows.effectWindows[{-1, "m"}].window = make (master);
+    windows.effectWindows[{2, "x"}].window = std::make_unique<juce::Component>();
+    windows.effectWindows[{4, "y"}].window = std::make_unique<juce::Component>();
+    windows.midiEffectWindows[{3, "z"}] = std::make_unique<juce::Component>();
+    windows.openInstrumentEditors = {0, 2, 3};
+    windows.openEffectEditors = {{-1, "m"}, {2, "x"}, {4, "y"}};
+
+    Virodad::remapEditorWindowTracks (windows, [] (int i) { return i == 2 ? -2 : i > 2 ? i - 1 : i; });
+
+    EXPECT_EQ (gone, nullptr);
+    EXPECT_NE (kept, nullptr);
+    EXPECT_NE (master, nullptr);
+    EXPECT_EQ (windows.instrumentWindows.size(), 2u);
+    EXPECT_EQ (windows.instrumentWindows[2].get(), kept.getComponent());
+    EXPECT_EQ (windows.effectWindows.count ({-1, "m"}), 1u);
+    EXPECT_EQ (windows.effectWindows.count ({3, "y"}), 1u);
+    EXPECT_EQ (windows.effectWindows.size(), 2u);
+    EXPECT_EQ (windows.midiEffectWindows.count ({2, "z"}), 1u);
+    EXPECT_EQ (windows.openInstrumentEditors, (std::vector<int> {0, 2}));
+    EXPECT_EQ (windows.openEffectEditors, (std::vector<Virodad::PluginEditorWindows::SlotKey> {{-1, "m"}, {3, "y"}}));
+}
+} // namespace

@@ -111,6 +111,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     loadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure ({snapshot.busyFraction, snapshot.paintMsAvg, snapshot.framesPerSecond}); };
     loadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
+    starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
+    starvationWatch.isActive = [this] { return isOpenGlAttached(); };
+    frameDivisorGovernor = std::make_unique<Virodad::GuiLoadGovernor>();
 
     Virodad::SettingsDialogsController::Dependencies deps;
     fillSettingsDialogDependencies (deps);
@@ -256,6 +259,8 @@ void AppShell::tearDown()
     if (controlHost != nullptr)
         controlHost->beginShutdown();
     controlServer.reset();
+    starvationWatch.enabled = false;
+    frameDivisorGovernor.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();
     Virodad::TutorialPopupHost::setHostProvider ({});
@@ -607,8 +612,9 @@ void AppShell::addGuiLoadSample (double wallMs, double paintMs)
 {
     // The first sustained stretch slows the pacing to its slowest; only a
     // second one there detaches the renderer.
-    if (starvationDetector.addSample (wallMs, paintMs, isOpenGlAttached()))
-        handleSustainedGuiStarvation();
+    starvationWatch.addSample (wallMs, paintMs);
+    if (frameDivisorGovernor != nullptr)
+        frameDivisorGovernor->addSample (wallMs, paintMs);
 }
 
 void AppShell::logPaintLockPressure (const Virodad::PaintLoad& load)

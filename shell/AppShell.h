@@ -250,6 +250,8 @@ public:
     bool isLaneVisible (int row) const { return row >= 0 && row < 5 && laneVisible[(size_t) row]; }
     void refreshArrangement();
     void updateArrangementPlayhead();
+    // The shown clip's editor follows the transport (the playheads task's step).
+    void updateContentEditorPlayheads();
     TracksArrangementPanel& getArrangementPanel() noexcept { return arrangementPanel; }
     // Clip operations the arrangement asks for (ClipCallbacks.cpp); each checks
     // the clip and the target and dispatches one undo step, or does nothing.
@@ -504,6 +506,11 @@ public:
     // Documents/"Virodad"/"Controllers".
     static juce::File getControllerScriptsFolder();
     void setPlaybackTimeFont (const juce::String& font);
+    // The interface's typography preset and the themed dialogs' combo-box
+    // typography, applied to every window and saved when asked.
+    void applyTypographyPreset (const juce::String& name, bool save);
+    void applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save);
+    const CustomLookAndFeel& getShellLookAndFeel() const noexcept { return lookAndFeel; }
     // The piano roll's interaction preferences: stored, the roll's tool set
     // from the default tool (0 multitool, 1 pencil), saved.
     const Virodad::PianoRollInteraction& getPianoRollInteractionSettings() const noexcept
@@ -844,6 +851,7 @@ public:
     bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
     Virodad::PianoRollContainer& getPianoRoll() noexcept { return pianoRoll; }
+    Virodad::SampleEditorContainer& getSampleEditor() noexcept { return sampleEditor; }
 
     // Tutorial and gesture commands (shell/ops/AppShellTutorial.cpp, AppShellGestures.cpp).
     struct TutorialGestureRequest
@@ -1055,6 +1063,7 @@ private:
     };
     void setFlagPreference (FlagPreference which, bool on, bool save);
     void applyLoadedPreferences();
+    void refreshLookAndFeelEverywhere();
     bool isTempoKnobHeld() const;
     void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     std::array<juce::Colour, themeColourCount> currentThemeColours() const;
@@ -1163,7 +1172,9 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> glContext;
     Virodad::GuiLoadMonitor loadMonitor{33, 500};
-    Virodad::GpuStarvationDetector starvationDetector;
+    Virodad::GuiStarvationWatch starvationWatch;
+    // The only writer of the frame divider while the shell lives; its end puts the divider back to 1.
+    std::unique_ptr<Virodad::GuiLoadGovernor> frameDivisorGovernor;
     bool overrideActive = false, overrideValue = false, glDisabledForSession = false;
     int swapInterval = 1;
     double yieldMs = 0.0;

@@ -8,6 +8,8 @@
 
 #include "Common/AppLog.h"
 #include "theme/ThemePalette.h"
+#include "theme/Typography.h"
+#include "widgets/ThemedDialogStyles.h"
 #include "widgets/MappedKnob.h"
 
 #include <cmath>
@@ -205,6 +207,34 @@ void AppShell::applyLoadedPreferences()
     engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
     if (values.useThemeAccentOverrides)
         applyThemeColours (currentThemeColours());
+    applyTypographyPreset (values.typographyPreset, false);
+    applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
+}
+
+void AppShell::applyTypographyPreset (const juce::String& name, bool save)
+{
+    values.typographyPreset = Virodad::normaliseFontFamilyKey (name);
+    lookAndFeel.applyUiTypography (values.typographyPreset);
+    refreshLookAndFeelEverywhere();
+    saveIf (save);
+}
+
+void AppShell::applyThemedDialogComboBoxTypographyPreset (const juce::String& preset, bool save)
+{
+    values.themedDialogComboBoxTypographyPreset = Virodad::ThemedDialog::normaliseTypographyChoice (preset);
+    Virodad::ThemedDialog::setComboBoxTypography (values.themedDialogComboBoxTypographyPreset);
+    refreshLookAndFeelEverywhere();
+    saveIf (save);
+}
+
+void AppShell::refreshLookAndFeelEverywhere()
+{
+    // Fonts are read when components are laid out, so every window hears of the change.
+    sendLookAndFeelChange();
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != nullptr && !window->isParentOf (this))
+            window->sendLookAndFeelChange();
+    repaintDesktopWindows();
 }
 
 //==============================================================================

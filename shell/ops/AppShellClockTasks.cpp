@@ -189,6 +189,7 @@ void AppShell::uiTickPlayheads()
     if (status.recording)
         markSongLengthDirty();
     updateToolbarIndicators();
+    updateContentEditorPlayheads();
     updateArrangementPlayhead();
 }
 

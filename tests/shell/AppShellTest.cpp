@@ -8,6 +8,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
 #include "widgets/MappedKnob.h"
+#include "widgets/UiFrameClock.h"
 #include "widgets/MidiCCCoalescer.h"
 
 #include <gtest/gtest.h>
@@ -516,5 +517,50 @@ TEST_F (AppShellFixture, PaintsItsBackgroundAndCountsTheFrame)
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (shot, out);
     }
+}
+} // namespace
+
+namespace
+{
+// The load monitor's samples move the frame divider while the shell lives; its end puts it back.
+TEST_F (AppShellFixture, HeavyPaintingThinsTheClockAndTheShellsEndRestoresIt)
+{
+    auto shell = makeShell();
+    EXPECT_EQ (Virodad::animationDivider.load(), 1);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 80.0); // one 300 ms window above 70 %
+    EXPECT_EQ (Virodad::animationDivider.load(), 2);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 60.0); // above 55 %
+    EXPECT_EQ (Virodad::animationDivider.load(), 3);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 10.0);
+    EXPECT_EQ (Virodad::animationDivider.load(), 2);
+    for (int i = 0; i < 3; ++i)
+        shell->addGuiLoadSample (100.0, 80.0);
+    EXPECT_EQ (Virodad::animationDivider.load(), 4);
+    shell.reset();
+    EXPECT_EQ (Virodad::animationDivider.load(), 1);
+}
+
+// The keyboard settings pop-up's rows set the typing piano through the menu's items.
+TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
+{
+    auto shell = makeShell();
+    auto popup = shell->makeKeyboardSettingsPopup();
+    auto& piano = shell->getTypingPiano();
+    popup->getSlider (Virodad::KbSetting::octave).setValue (5.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::transpose).setValue (-7.0, juce::sendNotificationSync);
+    popup->getSlider (Virodad::KbSetting::velocity).setValue (60.0, juce::sendNotificationSync);
+    EXPECT_EQ (piano.getOctave(), 5);
+    EXPECT_EQ (piano.transpose, -7);
+    EXPECT_EQ (piano.getVelocity(), 60);
+    // Opened again, it starts from the piano's values.
+    auto again = shell->makeKeyboardSettingsPopup();
+    EXPECT_EQ (again->getSlider (Virodad::KbSetting::octave).getValue(), 5.0);
+    EXPECT_EQ (again->getSlider (Virodad::KbSetting::transpose).getValue(), -7.0);
+    // A pop-up outliving the shell does nothing.
+    shell.reset();
+    again->getSlider (Virodad::KbSetting::velocity).setValue (100.0, juce::sendNotificationSync);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/audio/TestAudioDevice.h"
 #include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "support/DesktopWindows.h"
 #include "widgets/GuiLoadMonitor.h"
@@ -181,8 +182,14 @@ static void BM_DemoPlayingGuiLoad (benchmark::State& state)
         paintShareSum += s.busyFraction;
         ++windows;
     };
-    // The song loops, so the whole measurement plays.
+    // The song loops over its length, so the whole measurement plays.
     program.shell->setLoopFromToolbar (true);
+    const double songEnd = program.shell->getStore().getState().project.songEndBeat;
+    VirodadStore::SetLoopRangeAction range;
+    range.startBeat = 0.0;
+    range.endBeat = songEnd > 0.0 ? songEnd : 16.0;
+    range.undo = VirodadStore::makeActionUndoInfo ("Set loop range", false, false);
+    program.shell->getStore().dispatch (range);
     pumpFor (100);
     for (auto _ : state)
     {

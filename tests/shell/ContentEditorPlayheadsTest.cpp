@@ -5,6 +5,7 @@
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
 #include "store/actions/SelectionTransportProjectActions.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
 
@@ -90,6 +91,10 @@ TEST_F (ContentEditorPlayheadsFixture, TheSampleEditorsLineAndMeterFollowThePlay
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (line.getPlayheadSeconds() - expected) < 1e-3; }, 2000))
         << line.getPlayheadSeconds() << " s, expected " << expected;
     EXPECT_TRUE (pumpMessagesUntil ([&] { return !editor.getLevelMeter().isAtRest(); }, 2000)) << "the meter reads the loop";
+    // The tracks' lanes stand at the same beat of the song.
+    auto* lane = shell->getArrangementPanel().getLane (0);
+    ASSERT_NE (lane, nullptr);
+    EXPECT_NEAR (lane->getPlayheadBeat(), clip->startBeat + 1.0, 1e-3);
 
     // Stopped: the line stays where the transport stands, the meter rests.
     moveTransport (clip->startBeat + 1.0, false);

@@ -93,6 +93,9 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
+    // The theme file now and whenever it changes; the user's accent colours stay on top of it.
+    themeWatcher.onThemeApplied = [this] { reapplyCustomThemeColours (false); };
+    themeWatcher.startWatching (themeWatcher.findThemeFile(), this, 500);
     workSplit.arrangementHeight = juce::jmax (0, values.tracksPanelHeight);
     workSplit.storedBottomHeight = juce::jmax (0, values.bottomPanelHeight);
     initializeStateStore();
@@ -260,6 +263,7 @@ void AppShell::tearDown()
         controlHost->beginShutdown();
     controlServer.reset();
     starvationWatch.enabled = false;
+    themeWatcher.stopWatching();
     frameDivisorGovernor.reset();
     if (tutorialGesture != nullptr)
         tutorialGesture->abandon();

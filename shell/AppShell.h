@@ -532,6 +532,9 @@ public:
     void setThemeColour (int index, juce::Colour colour);
     // The same while the user drags: applied, not stored.
     void previewThemeColour (int index, juce::Colour colour);
+    // The stored overrides again, when they are on (a reloaded theme file would hide them).
+    void reapplyCustomThemeColours (bool save);
+    ThemeFileWatcher& getThemeWatcher() noexcept { return themeWatcher; }
 
     // MIDI input devices: stores the configured lists and opens the enabled
     // inputs the system offers. What they send goes to the mapped controls
@@ -1065,7 +1068,7 @@ private:
     void applyLoadedPreferences();
     void refreshLookAndFeelEverywhere();
     bool isTempoKnobHeld() const;
-    void applyThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
+    void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     std::array<juce::Colour, themeColourCount> currentThemeColours() const;
     void saveIf (bool save);
     void timerCallback() override; // per-frame work while the renderer is attached

@@ -205,8 +205,7 @@ void AppShell::applyLoadedPreferences()
     setClipEdgeSnap (values.clipEdgeSnap, false);
     setClipAutoCrossfade (values.clipAutoCrossfade, false);
     engine.stopMode = HostAudioProcessor::parseStopMode (values.stopPlayheadMode);
-    if (values.useThemeAccentOverrides)
-        applyThemeColours (currentThemeColours());
+    reapplyCustomThemeColours (false);
     applyTypographyPreset (values.typographyPreset, false);
     applyThemedDialogComboBoxTypographyPreset (values.themedDialogComboBoxTypographyPreset, false);
 }
@@ -280,7 +279,14 @@ juce::Colour AppShell::getThemeColour (int index) const
     return index >= 0 && index < themeColourCount ? currentThemeColours()[(size_t)index] : juce::Colour();
 }
 
-void AppShell::applyThemeColours (const std::array<juce::Colour, themeColourCount>& c)
+void AppShell::reapplyCustomThemeColours (bool save)
+{
+    if (values.useThemeAccentOverrides)
+        applyCustomThemeColours (currentThemeColours());
+    saveIf (save);
+}
+
+void AppShell::applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& c)
 {
     ThemePalette::setAccentColours (c[primaryIndex], c[secondaryIndex], c[tertiaryIndex]);
     ThemePalette::setRackColours (c[rackTopIndex], c[rackBottomIndex], c[rackTitleBarIndex]);
@@ -300,7 +306,7 @@ void AppShell::setThemeColour (int index, juce::Colour colour)
     values.themeRackTopColor = colours[rackTopIndex].getARGB();
     values.themeRackBottomColor = colours[rackBottomIndex].getARGB();
     values.themeRackTitlebarColor = colours[rackTitleBarIndex].getARGB();
-    applyThemeColours (colours);
+    applyCustomThemeColours (colours);
     saveSettings();
 }
 
@@ -310,5 +316,5 @@ void AppShell::previewThemeColour (int index, juce::Colour colour)
         return;
     auto colours = currentThemeColours();
     replaceThemeColour (colours, index, colour);
-    applyThemeColours (colours);
+    applyCustomThemeColours (colours);
 }

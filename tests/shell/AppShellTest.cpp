@@ -7,6 +7,7 @@
 #include "Common/AppLog.h"
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
+#include "theme/ThemePalette.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/UiFrameClock.h"
 #include "widgets/MidiCCCoalescer.h"
@@ -562,5 +563,26 @@ TEST_F (AppShellFixture, TheKeyboardSettingsPopupSetsTheTypingPiano)
     // A pop-up outliving the shell does nothing.
     shell.reset();
     again->getSlider (Virodad::KbSetting::velocity).setValue (100.0, juce::sendNotificationSync);
+}
+} // namespace
+
+namespace
+{
+// A theme file loaded again (the watcher saw it change) leaves the user's accent colours on top.
+TEST_F (AppShellFixture, AReloadedThemeKeepsTheUsersAccentColours)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    juce::TemporaryFile themeName (".json");
+    const auto theme = themeName.getFile();
+    theme.replaceWithText (R"({"colors": {"accent": {"primary": {"rgb": "#102030"}}}})");
+    auto shell = makeShell();
+    shell->getThemeWatcher().startWatching (theme, shell.get(), 500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xff102030)) << "no overrides: the theme's own";
+    shell->setThemeColour (0, juce::Colour (0xffaa0000));
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
+    shell->getThemeWatcher().startWatching (theme, shell.get(), 500);
+    EXPECT_EQ (ThemePalette::instance().accent.primary, juce::Colour (0xffaa0000));
+    shell.reset();
+    ThemePalette::resetToDefaultsForTesting();
 }
 } // namespace
